@@ -1,0 +1,57 @@
+# Shared build settings of the suite's targets.
+
+if(QN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings are errors in our own code (not in what we include from the system).
+function(qn_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/include)
+endfunction()
+
+# A static unit library with hidden visibility: every deliverable that links it gets its
+# own copy with its own globals.
+function(qn_static_library target)
+  add_library(${target} STATIC ${ARGN})
+  qn_target_defaults(${target})
+endfunction()
+
+# A deliverable's shared library under its installed file name (for example "Dbfcore65.so").
+function(qn_module target file_name)
+  add_library(${target} SHARED ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${file_name})
+  qn_target_defaults(${target})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# A GoogleTest program registered with CTest; each test runs in a fresh environment
+# (registry, home and temporary folders) set up by the test-support library.
+function(qn_test target)
+  add_executable(${target} ${ARGN})
+  qn_target_defaults(${target})
+  target_link_libraries(${target} PRIVATE qntestsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QN_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};QN_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# Sources of a unit folder: every .cpp below it except its tests/ and ui/ test folders.
+function(qn_glob_sources out_var)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# One test program per tests/test_*.cpp file of the current folder, named <prefix>_<stem>,
+# linked with the given libraries.
+function(qn_folder_tests prefix)
+  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+  file(GLOB test_helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_helpers.cpp)
+  foreach(file IN LISTS test_files)
+    get_filename_component(stem ${file} NAME_WE)
+    string(REGEX REPLACE "^test_" "" stem ${stem})
+    qn_test(${prefix}_${stem} ${file} ${test_helpers})
+    target_link_libraries(${prefix}_${stem} PRIVATE ${ARGN})
+  endforeach()
+endfunction()

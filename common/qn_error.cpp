@@ -1,0 +1,2 @@
+// Anchor of the runtime's exception types.
+#include "common/qn_error.h"

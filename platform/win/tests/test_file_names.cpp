@@ -1,0 +1,32 @@
+#include "platform/win/file_names.h"
+#include "qn_test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(FileNames, StoredWindowsPathsBecomeNative) {
+  const struct { const char* stored; const char* native; } cases[] = {
+      {"C:\\Dati\\Progetto\\d_020.dbf", "/Dati/Progetto/d_020.dbf"},
+      {"c:/Dati/Progetto/d_020.dbf", "/Dati/Progetto/d_020.dbf"},
+      {"Dati\\\\Progetto/d_020.dbf", "Dati/Progetto/d_020.dbf"},
+      {"D:", "/"},
+      {"/home/user/d_020.dbf", "/home/user/d_020.dbf"},
+      {"\\\\server\\share\\x.dbf", "//server/share/x.dbf"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win::nativePath(c.stored), QString(c.native)) << c.stored;
+}
+
+TEST(FileNames, FileIsFoundIgnoringCaseOnce) {
+  const QString dir = qntest::freshDir("case");
+  QDir().mkpath(dir + "/Progetto");
+  QFile f(dir + "/Progetto/D_020.DBF");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+
+  EXPECT_EQ(win::resolveExistingPath(dir + "\\progetto\\d_020.dbf"), dir + "/Progetto/D_020.DBF");
+  EXPECT_EQ(win::resolveExistingPath(dir + "/Progetto/D_020.DBF"), dir + "/Progetto/D_020.DBF");
+  // Nothing matches: the caller gets the name it asked for, to create it.
+  EXPECT_EQ(win::resolveExistingPath(dir + "/progetto/new.dbf"), dir + "/progetto/new.dbf");
+}

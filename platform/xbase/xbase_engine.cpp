@@ -1,0 +1,2 @@
+// Placeholder unit until the engine's files land.
+namespace xbase {}

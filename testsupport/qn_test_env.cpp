@@ -1,0 +1,73 @@
+// Fresh per-process test environment: no test ever sees the user's real registry or home.
+#include "qn_test_env.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qntest {
+namespace {
+
+QString g_root;
+
+QString subDir(const char* name) {
+  const QString path = g_root + "/" + name;
+  QDir().mkpath(path);
+  ::chmod(QFile::encodeName(path).constData(), 0700);
+  return path;
+}
+
+void setEnv(const char* name, const QString& value) {
+  ::setenv(name, QFile::encodeName(value).constData(), 1);
+}
+
+}  // namespace
+
+QString root() { return g_root; }
+QString homeDir() { return subDir("home"); }
+QString registryDir() { return subDir("registry"); }
+QString tempDir() { return subDir("tmp"); }
+QString installDir() { return subDir("install"); }
+
+QString freshDir(const QString& name) {
+  QString path = g_root + "/t/" + name;
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path;
+}
+
+QString testDataDir() {
+  const char* src = std::getenv("QN_TEST_SOURCE_DIR");
+  return QString::fromLocal8Bit(src ? src : ".") + "/testdata";
+}
+
+QString binDir() {
+  const char* bin = std::getenv("QN_TEST_BINARY_DIR");
+  return QString::fromLocal8Bit(bin ? bin : ".") + "/bin";
+}
+
+void setUpProcessEnvironment() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/qntest-XXXXXX";
+  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed for the test folder");
+  g_root = QString::fromLocal8Bit(templ.c_str());
+  setEnv("HOME", homeDir());
+  setEnv("XDG_CONFIG_HOME", homeDir() + "/.config");
+  setEnv("XDG_CACHE_HOME", homeDir() + "/.cache");
+  setEnv("QN_REGISTRY_DIR", registryDir());
+  setEnv("TMPDIR", tempDir());
+  setEnv("QN_INSTALL_ROOT", installDir());
+}
+
+void tearDownProcessEnvironment() {
+  if (g_root.isEmpty() || std::getenv("QN_KEEP_TEST_DIR")) return;
+  QDir(g_root).removeRecursively();
+}
+
+}  // namespace qntest

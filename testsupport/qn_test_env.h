@@ -1,0 +1,31 @@
+// The environment every test process runs in: a fresh private folder that stands for the
+// user's home, registry hives, temporary files and installation root, removed at exit.
+#pragma once
+
+#include <QString>
+
+namespace qntest {
+
+// Root of this process's fresh folder (0700). Valid after main() set it up.
+QString root();
+
+// Subfolders of the root, created on first use.
+QString homeDir();       // $HOME
+QString registryDir();   // $QN_REGISTRY_DIR: the hive files
+QString tempDir();       // $TMPDIR
+QString installDir();    // $QN_INSTALL_ROOT: the installation's program folder
+
+// A new empty folder below the root, for one test's files.
+QString freshDir(const QString& name);
+
+// The source tree's testdata/ folder (shared fixtures).
+QString testDataDir();
+
+// The build's program folder, where the deliverables (Dbfcore65.so, Tablekit122.so, ...) are.
+QString binDir();
+
+// Called by the test main before any test runs.
+void setUpProcessEnvironment();
+void tearDownProcessEnvironment();
+
+}  // namespace qntest
