@@ -1,0 +1,401 @@
+// The free text and number routines.
+#include "common/text/text_routines.h"
+
+#include <QUuid>
+#include <cmath>
+#include <limits>
+
+#include "common/text/number_text.h"
+#include "common/text/string_list.h"
+
+namespace qn {
+
+namespace {
+
+bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+QChar localDecimal() { return FormatSettings().DecimalSeparator; }
+
+double toFloatOrZero(const QString& text, const TFormatSettings& settings) {
+  double v = 0;
+  return TryStrToFloat(text, v, settings) ? v : 0.0;
+}
+
+}  // namespace
+
+// --- numbers as text -------------------------------------------------------------------
+
+TFormatSettings DotFormatSettings() {
+  TFormatSettings s = FormatSettings();
+  s.DecimalSeparator = QLatin1Char('.');
+  s.ThousandSeparator = QLatin1Char(',');
+  return s;
+}
+
+bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings) {
+  const qsizetype n = text.size();
+  qsizetype p = 0;
+  while (p < n && text[p] == QLatin1Char(' ')) ++p;
+  // Rebuilt in the C locale's form so that strtod does the rounding.
+  std::string c;
+  if (p < n && (text[p] == QLatin1Char('+') || text[p] == QLatin1Char('-'))) c.push_back(static_cast<char>(text[p++].unicode()));
+  int digits = 0;
+  while (p < n && isAsciiDigit(text[p])) {
+    c.push_back(static_cast<char>(text[p++].unicode()));
+    ++digits;
+  }
+  if (p < n && text[p] == settings.DecimalSeparator) {
+    ++p;
+    c.push_back('.');
+    while (p < n && isAsciiDigit(text[p])) {
+      c.push_back(static_cast<char>(text[p++].unicode()));
+      ++digits;
+    }
+  }
+  if (digits == 0) return false;
+  if (p < n && (text[p] == QLatin1Char('E') || text[p] == QLatin1Char('e'))) {
+    ++p;
+    c.push_back('e');
+    if (p < n && (text[p] == QLatin1Char('+') || text[p] == QLatin1Char('-'))) c.push_back(static_cast<char>(text[p++].unicode()));
+    int expDigits = 0;
+    while (p < n && isAsciiDigit(text[p])) {
+      c.push_back(static_cast<char>(text[p++].unicode()));
+      ++expDigits;
+    }
+    if (expDigits == 0) return false;
+  }
+  while (p < n && text[p] == QLatin1Char(' ')) ++p;
+  if (p != n) return false;
+  const double v = std::strtod(c.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+double StrToFloatDot(const QString& text, double defaultValue) {
+  double v = 0;
+  return TryStrToFloat(text, v, DotFormatSettings()) ? v : defaultValue;
+}
+
+QString FloatToStrDot(double value) { return FormatGeneral(value, QLatin1Char('.')); }
+
+double StrToFloatLocal(const QString& text) {
+  QString s = text.trimmed();
+  const QChar dec = localDecimal();
+  s.remove(dec == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.'));
+  return toFloatOrZero(s, FormatSettings());
+}
+
+double StrToFloatAnySep(const QString& text) {
+  QString s = text.trimmed();
+  const QChar dec = localDecimal();
+  s.replace(QLatin1Char('.'), dec);
+  s.replace(QLatin1Char(','), dec);
+  return toFloatOrZero(s, FormatSettings());
+}
+
+double StrToFloatFiltered(const QString& text) {
+  const QChar dec = localDecimal();
+  QString s;
+  for (QChar c : text) {
+    if (c == QLatin1Char('-') || isAsciiDigit(c)) {
+      s += c;
+    } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+      s += dec;
+    }
+  }
+  return toFloatOrZero(s, FormatSettings());
+}
+
+double ExtractNumberLoose(const QString& text, bool allowSignAndSeparator) {
+  const QChar dec = localDecimal();
+  QString s;
+  bool separatorTaken = false;
+  for (QChar c : text) {
+    if (isAsciiDigit(c)) {
+      s += c;
+    } else if (allowSignAndSeparator && c == QLatin1Char('-')) {
+      s += c;
+    } else if (allowSignAndSeparator && c == dec && !separatorTaken) {
+      s += c;
+      separatorTaken = true;
+    }
+  }
+  if (s.isEmpty()) s = QStringLiteral("0");
+  return toFloatOrZero(s, FormatSettings());
+}
+
+QString CleanNumberText(const QString& text) {
+  const QChar dec = localDecimal();
+  QString s;
+  for (QChar c : text) {
+    if (c == QLatin1Char('-') || isAsciiDigit(c) || c == dec) s += c;
+  }
+  if (s.size() > 1) {
+    const bool leadingMinus = s.front() == QLatin1Char('-');
+    s.remove(QLatin1Char('-'));
+    if (leadingMinus) s.prepend(QLatin1Char('-'));
+  }
+  const qsizetype lastSep = s.lastIndexOf(dec);
+  if (lastSep >= 0) {
+    const QString head = s.left(lastSep);
+    s = QString(head).remove(dec) + s.mid(lastSep);
+  }
+  if (s == QStringLiteral("-") || s == QString(dec)) s.clear();
+  if (s.isEmpty()) s = QStringLiteral("0");
+  return s;
+}
+
+int StrToIntTrim(const QString& text, int defaultValue) {
+  bool ok = false;
+  const int v = text.trimmed().toInt(&ok, 10);
+  return ok ? v : defaultValue;
+}
+
+bool IsNumberText(const QString& text) {
+  const TFormatSettings& fs = FormatSettings();
+  int signs = 0;
+  int separators = 0;
+  for (QChar c : text) {
+    if (c.unicode() > 255) return false;
+    if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
+      if (++signs > 1) return false;
+    } else if (c == fs.DecimalSeparator) {
+      if (++separators > 1) return false;
+    } else if (!(c == QLatin1Char(' ') || c == QLatin1Char('_') || isAsciiDigit(c) || c == fs.ThousandSeparator)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsDigitsOnly(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text) {
+    if (!isAsciiDigit(c)) return false;
+  }
+  return true;
+}
+
+double RoundDecimals(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  // The bias goes away from zero on both sides, so -2.5 rounds to -3 as 2.5 rounds to 3.
+  const double magnitude = std::fabs(value) + 0.00000001;
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = magnitude * scale;
+  if (!std::isfinite(scaled) || scaled >= 9007199254740992.0) return value;  // no places left to round
+  const double rounded = std::floor(scaled + 0.5) / scale;
+  return value < 0 ? -rounded : rounded;
+}
+
+QString StrFloatWidth(double value, int width, int decimals) {
+  return PadLeft(FormatFixedDecimals(value, decimals, QLatin1Char('.')), width);
+}
+
+QString StrIntWidth(qint64 value, int width) { return PadLeft(QString::number(value), width); }
+
+QString DateToStrOrEmpty(TDateTime date) {
+  if (date == 0) return QString();
+  return FormatShortDate(date, FormatSettings());
+}
+
+// --- filling and trimming --------------------------------------------------------------
+
+QString Replicate(QChar ch, int count) { return count > 0 ? QString(count, ch) : QString(); }
+
+QString Space(int count) { return Replicate(QLatin1Char(' '), count); }
+
+QString PadLeft(const QString& text, int width) {
+  return text.size() >= width ? text : Space(static_cast<int>(width - text.size())) + text;
+}
+
+QString ZeroPad(const QString& text, int width) {
+  return text.size() >= width ? text : Replicate(QLatin1Char('0'), static_cast<int>(width - text.size())) + text;
+}
+
+QString PadRight(const QString& text, int width) {
+  if (width <= 0) return QString();
+  return text.size() >= width ? text.left(width) : text + Space(static_cast<int>(width - text.size()));
+}
+
+QString TrimTrailingSpaces(const QString& text) {
+  qsizetype n = text.size();
+  while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+  return text.left(n);
+}
+
+QString RTrim(const QString& text) {
+  qsizetype n = text.size();
+  while (n > 0 && text[n - 1].unicode() <= 32) --n;
+  return text.left(n);
+}
+
+QString AllTrim(const QString& text) {
+  qsizetype b = 0;
+  qsizetype e = text.size();
+  while (b < e && text[b].unicode() <= 32) ++b;
+  while (e > b && text[e - 1].unicode() <= 32) --e;
+  return text.mid(b, e - b);
+}
+
+// --- searching, joining and cutting ------------------------------------------------------
+
+QString ReplaceAll(const QString& text, const QString& search, const QString& replacement) {
+  if (text.isEmpty()) return QString();
+  if (search.isEmpty()) return text;
+  QString out;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype at = text.indexOf(search, from, Qt::CaseSensitive);
+    if (at < 0) break;
+    out += QStringView(text).mid(from, at - from);
+    out += replacement;
+    from = at + search.size();
+  }
+  out += QStringView(text).mid(from);
+  return out;
+}
+
+bool StartsWithStr(const QString& text, const QString& prefix) {
+  return text.startsWith(prefix, Qt::CaseSensitive);
+}
+
+void AppendWithSeparator(QString& text, const QString& part, QChar separator, bool firstPart) {
+  if (!firstPart) text += separator;
+  text += part;
+}
+
+void AppendToken(QString& text, const QString& token, QChar separator) {
+  text += token;
+  text += separator;
+}
+
+QString CutToken(QString& source, QChar separator) {
+  const qsizetype at = source.indexOf(separator);
+  if (at < 0) {
+    QString all = source;
+    source.clear();
+    return all;
+  }
+  QString head = source.left(at);
+  source.remove(0, at + 1);
+  return head;
+}
+
+QString CutTokenStr(QString& source, const QString& separator) {
+  const qsizetype at = separator.isEmpty() ? -1 : source.indexOf(separator);
+  if (at < 0) {
+    QString all = source;
+    source.clear();
+    return all;
+  }
+  QString head = source.left(at);
+  source.remove(0, at + separator.size());
+  return head;
+}
+
+void SplitQuoted(const QString& text, QStringList& list, QChar separator, bool keepEmpty) {
+  QString line = text;
+  const qsizetype crlf = line.indexOf(QStringLiteral("\r\n"));
+  if (crlf >= 0) line.remove(crlf, 2);
+  list.clear();
+  const QChar quote = QLatin1Char('"');
+  const qsizetype n = line.size();
+  if (n == 0) {
+    if (keepEmpty) list.append(QString());
+    return;
+  }
+  qsizetype p = 0;
+  while (p < n) {
+    QString field;
+    bool quoted = false;
+    if (line[p] == quote) {
+      quoted = true;
+      ++p;
+    }
+    while (p < n) {
+      const QChar c = line[p];
+      if (quoted) {
+        if (c == quote) {
+          if (p + 1 < n && line[p + 1] == quote) {
+            field += quote;
+            p += 2;
+          } else {
+            quoted = false;
+            ++p;
+          }
+          continue;
+        }
+      } else if (c == separator) {
+        ++p;
+        break;
+      }
+      field += c;
+      ++p;
+    }
+    if (!field.isEmpty() || keepEmpty) list.append(field);
+  }
+}
+
+void SplitQuoted(const QString& text, TStringList& list, QChar separator, bool keepEmpty) {
+  QStringList fields;
+  SplitQuoted(text, fields, separator, keepEmpty);
+  list.Clear();
+  for (const QString& f : fields) list.Add(f);
+}
+
+// --- small helpers ----------------------------------------------------------------------
+
+QString NewGuidHex() { return QUuid::createUuid().toString(QUuid::Id128).toUpper(); }
+
+QString StripCaption(const QString& text, bool removeAmpersands) {
+  QString s = text;
+  s.remove(QStringLiteral("..."));
+  s.remove(QLatin1Char(':'));
+  if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  if (removeAmpersands) s.remove(QLatin1Char('&'));
+  return s;
+}
+
+QString QuotesToBlanks(const QString& text) {
+  QString s = text;
+  s.replace(QLatin1Char('"'), QLatin1Char(' '));
+  return s;
+}
+
+QString NaturalSortKey(const QString& text) {
+  constexpr qsizetype kRunWidth = 6;
+  QString key;
+  key.reserve(text.size() + kRunWidth);
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const bool digits = isAsciiDigit(text[i]);
+    qsizetype j = i + 1;
+    while (j < text.size() && isAsciiDigit(text[j]) == digits) ++j;
+    const QStringView run = QStringView(text).mid(i, j - i);
+    const qsizetype fill = run.size() < kRunWidth ? kRunWidth - run.size() : 0;
+    if (digits) key += QString(fill, QLatin1Char(' '));
+    key += run;
+    if (!digits) key += QString(fill, QLatin1Char(' '));
+    i = j;
+  }
+  return key;
+}
+
+bool FindPrefix(const TStringList& list, const QString& text, qsizetype& index) {
+  if (list.Find(text, index)) return true;
+  const Qt::CaseSensitivity cs = list.CaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const qsizetype count = list.Count();
+  if (index < count && list.Strings(index).startsWith(text, cs)) return true;
+  if (index > 0 && index - 1 < count && list.Strings(index - 1).startsWith(text, cs)) {
+    --index;
+    return true;
+  }
+  if (index < count - 1 && list.Strings(index + 1).startsWith(text, cs)) {
+    ++index;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qn

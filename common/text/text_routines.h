@@ -1,0 +1,103 @@
+// The free text and number routines of every module: fixed-width filling for xBase fields
+// and reports, token cutting and quoted splitting, number conversions that accept either
+// decimal separator, the natural-order key and a few clean-ups. Positions count from 1.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include "common/text/format_settings.h"
+
+namespace qn {
+
+class TStringList;
+
+// --- numbers as text -------------------------------------------------------------------
+
+// A copy of the module's settings with "." as decimal and "," as thousands separator, for
+// numbers stored as text whatever the user's locale.
+TFormatSettings DotFormatSettings();
+
+// Strict conversion: optional blanks, sign, digits with one decimal separator, optional
+// exponent (E or e), optional blanks. No thousands separators. False when it is no number.
+bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings);
+
+double StrToFloatDot(const QString& text, double defaultValue);
+// General format, 15 significant digits, "." as separator: "1.5", "100", "1E20", "1E-5".
+QString FloatToStrDot(double value);
+// Trimmed; the thousands separator of the local convention is removed ("," when the local
+// decimal separator is ".", else "."); 0 when no number.
+double StrToFloatLocal(const QString& text);
+// Trimmed; "." and "," both read as the decimal separator; 0 when no number.
+double StrToFloatAnySep(const QString& text);
+// Only "-" and digits kept, "." and "," read as the decimal separator; 0 when no number.
+double StrToFloatFiltered(const QString& text);
+// The digits (with the flag also "-" and the first local decimal separator); an empty
+// result reads as 0, and so does one that is still no number ("1-2").
+double ExtractNumberLoose(const QString& text, bool allowSignAndSeparator);
+// A typed amount made convertible: "-12-3,4,5" gives "-1234,5" (comma decimal separator).
+QString CleanNumberText(const QString& text);
+int StrToIntTrim(const QString& text, int defaultValue);
+// Only blanks, signs, "_", digits and the local separators; at most one sign and one
+// decimal separator. True for an empty text.
+bool IsNumberText(const QString& text);
+// Not empty and only ASCII digits.
+bool IsDigitsOnly(const QString& text);
+// Rounded to `decimals` places, halves away from zero on both sides of zero; a bias of
+// 0.00000001 away from zero first makes binary near-halves (1.005) count as halves.
+double RoundDecimals(double value, int decimals);
+// Fixed-point with "." and `decimals` places, right-aligned with blanks to `width`; a
+// longer text is not cut.
+QString StrFloatWidth(double value, int width, int decimals);
+QString StrIntWidth(qint64 value, int width);
+// The local short date; empty for day 0.
+QString DateToStrOrEmpty(TDateTime date);
+
+// --- filling and trimming --------------------------------------------------------------
+
+QString Replicate(QChar ch, int count);
+QString Space(int count);
+QString PadLeft(const QString& text, int width);
+QString ZeroPad(const QString& text, int width);
+// Exactly `width` characters: cut on the right or filled with blanks.
+QString PadRight(const QString& text, int width);
+// Trailing character 32 only.
+QString TrimTrailingSpaces(const QString& text);
+// Trailing blanks and control characters (code 32 and below).
+QString RTrim(const QString& text);
+QString AllTrim(const QString& text);
+
+// --- searching, joining and cutting ------------------------------------------------------
+
+// Case-sensitive, left to right, replaced text not searched again; an empty `search`
+// leaves the text unchanged.
+QString ReplaceAll(const QString& text, const QString& search, const QString& replacement);
+bool StartsWithStr(const QString& text, const QString& prefix);
+void AppendWithSeparator(QString& text, const QString& part, QChar separator, bool firstPart);
+void AppendToken(QString& text, const QString& token, QChar separator);
+// The text before the first separator; `source` keeps what follows it. Without a
+// separator the whole source is returned and `source` becomes empty.
+QString CutToken(QString& source, QChar separator);
+QString CutTokenStr(QString& source, const QString& separator);
+// One line split at `separator`; a field starting with a double quote is read quoted
+// ("" is one quote, the closing quote ends the quoting). Empty fields only with keepEmpty;
+// a separator at the very end gives no last field.
+void SplitQuoted(const QString& text, QStringList& list, QChar separator, bool keepEmpty);
+void SplitQuoted(const QString& text, TStringList& list, QChar separator, bool keepEmpty);
+
+// --- small helpers ----------------------------------------------------------------------
+
+// 32 upper-case hexadecimal digits, no braces or hyphens.
+QString NewGuidHex();
+// Without "...", ":" and one trailing "."; with the flag without "&" too.
+QString StripCaption(const QString& text, bool removeAmpersands);
+QString QuotesToBlanks(const QString& text);
+// Every run of ASCII digits right-aligned and every other run left-aligned in at least 6
+// characters, so that ordinary string order puts K2 before K10.
+QString NaturalSortKey(const QString& text);
+// For a sorted list and the text typed so far: the index of the text, or of a neighbour
+// of its insert position that starts with it (the list's case sensitivity).
+bool FindPrefix(const TStringList& list, const QString& text, qsizetype& index);
+
+}  // namespace qn
