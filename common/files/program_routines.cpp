@@ -1,0 +1,83 @@
+// Programs, documents and file types.
+#include "common/files/program_routines.h"
+
+#include "platform/win/file_names.h"
+#include "platform/win/registry.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+
+namespace qn {
+namespace {
+
+// A program named with a folder is looked up as a stored path; a bare name goes to PATH.
+QString programPath(const QString& program) {
+  if (!program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\'))) return program;
+  return win::resolveExistingPath(program);
+}
+
+QString runningProgram() {
+  return QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                      : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+}  // namespace
+
+bool StartProgramEx(const QString& program, const QStringList& arguments,
+                    const QString& workingFolder, win::Process& process) {
+  const QString folder = workingFolder.isEmpty() ? QString() : win::resolveExistingPath(workingFolder);
+  return win::StartProcess(programPath(program), arguments, folder, &process);
+}
+
+bool StartProgramEx(const QString& commandLine, const QString& workingFolder, win::Process& process) {
+  QStringList words = win::SplitCommandLine(commandLine);
+  if (words.isEmpty()) return false;
+  const QString program = words.takeFirst();
+  return StartProgramEx(program, words, workingFolder, process);
+}
+
+bool StartProgram(const QString& commandLine, const QString& workingFolder) {
+  win::Process process;
+  return StartProgramEx(commandLine, workingFolder, process);
+}
+
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) {
+  win::Process process;
+  return StartProgramEx(program, arguments, workingFolder, process);
+}
+
+void WaitShellExecute(const QString& verb, const QString& file) {
+  if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) return;
+  win::Process process;
+  if (!win::OpenDocument(win::resolveExistingPath(file), &process)) return;
+  while (!process.wait(20) && !QCoreApplication::closingDown())
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  process.close();
+}
+
+void ShowInExplorer(win::WindowId, const QString& file) {
+  const QString path = win::resolveExistingPath(file);
+  if (!QFileInfo::exists(path)) return;
+  win::Process process;
+  win::OpenDocument(QFileInfo(path).absolutePath(), &process);
+}
+
+void RegisterFileType(const QString& ext, const QString& typeName, const QString& program,
+                      bool machineWide) {
+  const QString target = program.isEmpty() ? runningProgram() : program;
+  try {
+    win::TRegistry registry;
+    registry.SetRootKey(machineWide ? win::HKEY_LOCAL_MACHINE : win::HKEY_CURRENT_USER);
+    if (registry.OpenKey(QStringLiteral("\\Software\\Classes\\") + ext, true)) {
+      registry.WriteString(QString(), typeName);
+      registry.CloseKey();
+    }
+    if (registry.OpenKey(QStringLiteral("\\Software\\Classes\\") + typeName + QStringLiteral("\\shell\\open\\command"), true))
+      registry.WriteString(QString(), QStringLiteral("\"%1\" \"%2\"").arg(target, QStringLiteral("%1")));
+  } catch (const win::ERegistryException& error) {
+    qWarning().noquote() << "cannot register the file type" << ext << ":" << error.message();
+  }
+}
+
+}  // namespace qn

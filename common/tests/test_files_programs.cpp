@@ -1,0 +1,115 @@
+#include "common/files/program_routines.h"
+#include "platform/win/registry.h"
+#include "qn_test_env.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace qn;
+
+namespace {
+
+// A stand-in for a desktop program: writes its arguments, one per line, to `out`.
+QString fakeProgram(const QString& dir, const QString& name, const QString& out) {
+  QDir().mkpath(dir);
+  const QString path = dir + "/" + name;
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out + "'\n").toUtf8());
+  f.close();
+  ::chmod(QFile::encodeName(path).constData(), 0755);
+  return path;
+}
+
+QString readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
+}
+
+// Puts `dir` first on PATH for one test.
+class PathScope {
+ public:
+  explicit PathScope(const QString& dir) : old_(qgetenv("PATH")) {
+    qputenv("PATH", QFile::encodeName(dir) + ":" + old_);
+  }
+  ~PathScope() { qputenv("PATH", old_); }
+ private:
+  QByteArray old_;
+};
+
+}  // namespace
+
+TEST(Programs, FileNamesWithShellCharactersAreNotInterpreted) {
+  const QString dir = qntest::freshDir("prog dir");
+  const QString out = dir + "/args.txt";
+  const QString program = fakeProgram(dir + "/bin", "report", out);
+  const QString hostile = dir + "/Progetto; touch " + dir + "/pwned $(touch " + dir + "/pwned2).dwg";
+
+  win::Process process;
+  ASSERT_TRUE(StartProgramEx(program, {hostile, "*"}, dir, process));
+  ASSERT_TRUE(process.wait(10000));
+  EXPECT_EQ(readAll(out), hostile + "\n*\n");
+  EXPECT_FALSE(QFileInfo::exists(dir + "/pwned"));
+  EXPECT_FALSE(QFileInfo::exists(dir + "/pwned2"));
+
+  // A stored command line: quotes group, nothing else is interpreted.
+  QFile::remove(out);
+  win::Process second;
+  ASSERT_TRUE(StartProgramEx("\"" + program + "\" \"a b;c\" $(x) `y`", QString(), second));
+  ASSERT_TRUE(second.wait(10000));
+  EXPECT_EQ(readAll(out), "a b;c\n$(x)\n`y`\n");
+
+  EXPECT_FALSE(StartProgram(dir + "/missing.exe", {}, QString()));
+  EXPECT_FALSE(StartProgram(QString(), QString()));
+}
+
+TEST(Programs, StoredProgramPathIsFoundIgnoringCase) {
+  const QString dir = qntest::freshDir("Stored");
+  const QString out = dir + "/out.txt";
+  fakeProgram(dir + "/Bin", "Patchrun", out);
+  win::Process process;
+  ASSERT_TRUE(StartProgramEx(dir + "\\bin\\PATCHRUN /silent", dir, process));
+  ASSERT_TRUE(process.wait(10000));
+  EXPECT_EQ(readAll(out), "/silent\n");
+}
+
+TEST(Programs, WaitShellExecuteOpensTheDocumentAndWaits) {
+  const QString dir = qntest::freshDir("shell");
+  const QString out = dir + "/opened.txt";
+  fakeProgram(dir + "/bin", "xdg-open", out);
+  PathScope path(dir + "/bin");
+  const QString document = dir + "/Distinta $(x).pdf";
+  QFile(document).open(QIODevice::WriteOnly);
+
+  WaitShellExecute("open", document);
+  EXPECT_EQ(readAll(out), document + "\n");  // written before it returned
+
+  QFile::remove(out);
+  WaitShellExecute("print", document);  // no desktop verb for it: nothing runs
+  EXPECT_FALSE(QFileInfo::exists(out));
+
+  ShowInExplorer(0, dir + "/missing.pdf");  // a missing file shows nothing
+  ShowInExplorer(0, document);
+  // Not waited for: give the browser stand-in a moment to write.
+  for (int i = 0; i < 500 && readAll(out) != dir + "\n"; ++i) QThread::msleep(10);
+  EXPECT_EQ(readAll(out), dir + "\n");
+}
+
+TEST(Programs, RegisterFileTypeWritesTheOpenCommand) {
+  RegisterFileType(".upe", "Norvane.Progetto", "/opt/norvane/bin/plotview", false);
+  RegisterFileType(".upx", "Norvane.Altro", QString(), false);
+
+  win::TRegistry registry(win::KEY_READ);
+  ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Classes\\.upe"));
+  EXPECT_EQ(registry.ReadString(""), "Norvane.Progetto");
+  ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Classes\\Norvane.Progetto\\shell\\open\\command"));
+  EXPECT_EQ(registry.ReadString(""), "\"/opt/norvane/bin/plotview\" \"%1\"");
+  ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Classes\\Norvane.Altro\\shell\\open\\command"));
+  EXPECT_EQ(registry.ReadString(""), "\"" + QCoreApplication::applicationFilePath() + "\" \"%1\"");
+}
