@@ -8,6 +8,10 @@ endif()
 # Warnings are errors in our own code (not in what we include from the system).
 function(qn_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  # g++ 12 at -O3 reports false -Wrestrict overlaps inside std::string (GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/include)
 endfunction()
 
@@ -33,7 +37,7 @@ function(qn_test target)
   qn_target_defaults(${target})
   target_link_libraries(${target} PRIVATE qntestsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QN_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};QN_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Sources of a unit folder: every .cpp below it except its tests/ and ui/ test folders.

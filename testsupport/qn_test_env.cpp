@@ -42,15 +42,10 @@ QString freshDir(const QString& name) {
   return path;
 }
 
-QString testDataDir() {
-  const char* src = std::getenv("QN_TEST_SOURCE_DIR");
-  return QString::fromLocal8Bit(src ? src : ".") + "/testdata";
-}
+QString sourceDir() { return QStringLiteral(QN_TEST_SOURCE_DIR); }
+QString testDataDir() { return sourceDir() + "/testdata"; }
 
-QString binDir() {
-  const char* bin = std::getenv("QN_TEST_BINARY_DIR");
-  return QString::fromLocal8Bit(bin ? bin : ".") + "/bin";
-}
+QString binDir() { return QStringLiteral(QN_TEST_BINARY_DIR "/bin"); }
 
 void setUpProcessEnvironment() {
   const char* base = std::getenv("TMPDIR");

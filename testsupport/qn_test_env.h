@@ -18,7 +18,8 @@ QString installDir();    // $QN_INSTALL_ROOT: the installation's program folder
 // A new empty folder below the root, for one test's files.
 QString freshDir(const QString& name);
 
-// The source tree's testdata/ folder (shared fixtures).
+// The source tree, and its testdata/ folder (shared fixtures).
+QString sourceDir();
 QString testDataDir();
 
 // The build's program folder, where the deliverables (Dbfcore65.so, Tablekit122.so, ...) are.

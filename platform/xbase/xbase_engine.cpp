@@ -1,2 +1,0 @@
-// Placeholder unit until the engine's files land.
-namespace xbase {}
