@@ -27,7 +27,9 @@ function(qn_module target file_name)
   add_library(${target} SHARED ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${file_name})
   qn_target_defaults(${target})
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # Deliverables export the same flat names (the table library and the engine both have
+  # d4top, f4str, ...): a module's calls to its own functions must bind to itself.
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
 endfunction()
 
 # A GoogleTest program registered with CTest; each test runs in a fresh environment

@@ -1,0 +1,209 @@
+// The shared part of every table object: construction, field cache, recovery hooks,
+// change-log receiver and the base results of the operations a back end may not offer.
+#include "tables/kit/db_data.h"
+
+#include "platform/win/message_presenter.h"
+#include "tables/kit/db_data_manager.h"
+#include "tables/kit/db_relate.h"
+#include "tables/kit/db_server.h"
+#include "tables/kit/table_name.h"
+
+namespace tables {
+
+// ---- TDbField -------------------------------------------------------------------------
+
+QByteArray TDbField::name() const { return FOwner->GetFieldName(FField); }
+int TDbField::fieldtype() const { return FOwner->GetFieldInfo(FField, 0); }
+int TDbField::len() const { return FOwner->GetFieldInfo(FField, 1); }
+int TDbField::decimals() const { return FOwner->GetFieldInfo(FField, 2); }
+const char* TDbField::str() const { return FOwner->GetStr(FField); }
+char* TDbField::ptr() const { return FOwner->GetPtr(FField); }
+long long TDbField::asLong() const { return FOwner->GetLong(FField); }
+double TDbField::asDouble() const { return FOwner->GetDouble(FField); }
+unsigned TDbField::memoLen() const { return FOwner->GetMemoLen(FField); }
+const char* TDbField::memoStr() const { return FOwner->GetMemoStr(FField); }
+int TDbField::isTrue() const { return FOwner->GetTrue(FField); }
+int TDbField::assignN(const char* data, unsigned n) { return FOwner->SetStrN(FField, data, n); }
+int TDbField::memoAssignN(const char* data, unsigned n) { return FOwner->SetMemoN(FField, data, n); }
+int TDbField::assignUnicode(const char16_t* data) { return FOwner->SetUnicode(FField, data); }
+int TDbField::assignLong(long long value) { return FOwner->SetLong(FField, value); }
+int TDbField::assignDouble(double value) { return FOwner->SetDouble(FField, value); }
+
+// ---- TDbData --------------------------------------------------------------------------
+
+TDbData::TDbData(const TDbDataClass* cls, TDbServer* server, const QString& name)
+    : FClass(cls),
+      FDbServer(server),
+      FOwner(server ? server->Owner() : nullptr),
+      FName(name),
+      FParser(std::make_unique<TExpr4ParserCodebaseUtf8>()) {
+  if (FOwner) FOwner->Add(this);
+}
+
+void TDbData::OpenConstruct(const TDbInfo& info, const QString& fileName, const QString& indexFileName, int flag) {
+  FFileName = fileName;
+  FIndexFileName = indexFileName;
+  FFileNameA = ToAnsi(fileName);
+  FIndexFileNameA = ToAnsi(indexFileName);
+  FFieldInfo = info.FieldInfo;
+  FTagInfo = info.TagInfo;
+  SetTableNames();
+  if (Open(flag) == DB_OK) FOpened = true;
+}
+
+void TDbData::CloneConstruct(const TDbData& source) {
+  FFileName = source.FFileName;
+  FIndexFileName = source.FIndexFileName;
+  FFileNameA = source.FFileNameA;
+  FIndexFileNameA = source.FIndexFileNameA;
+  FFieldInfo = source.FFieldInfo;
+  FTagInfo = source.FTagInfo;
+  FOpenFlag = source.FOpenFlag;
+  FIsUTF8 = source.FIsUTF8;
+  SetTableNames();
+  if (FDbServer) FDbServer->Connect(FClass);
+}
+
+TDbData::~TDbData() {
+  // Close() is virtual: each back end's destructor closes its own table first; this call
+  // only finishes what the base holds.
+  TDbData::Close();
+  if (FDbUndoManager) {
+    FDbUndoManager->vtbl->Release(FDbUndoManager);
+    FDbUndoManager = nullptr;
+  }
+  if (FOwner) FOwner->Remove(this);
+  ClearFields();
+  // Relations not freed by their callers forget this table now, so that freeing them later
+  // touches nothing that is gone.
+  for (TDbRelate* relate : FRelates) relate->Detach();
+  FRelates.clear();
+  if (FDbServer) {
+    if (FDbServer->IsPrivate()) {
+      if (FDbServer->ReleaseUse() <= 0) {
+        FClass->InitUndo(FDbServer->Handle);
+        delete FDbServer;
+      }
+    } else if (FClass->ServerIsRefCounted(FDbServer)) {
+      FDbServer->Disconnect(false);
+    }
+  }
+}
+
+void TDbData::SetIndex(const QString& indexFileName, const TAG4INFO* tagInfo) {
+  FIndexFileName = indexFileName;
+  FIndexFileNameA = ToAnsi(indexFileName);
+  FTagInfo = tagInfo;
+  SetTableNames();
+}
+
+void TDbData::SetTableNames() {
+  FTableName = FileTitleOf(FFileName);
+  FIndexTableName = FileTitleOf(FIndexFileName);
+  if (FIndexTableName.isEmpty()) FIndexTableName = FTableName;
+}
+
+void TDbData::SqlOptions(int offset, int limit, int fetchSize, unsigned flags) {
+  FSqlOffset = offset;
+  FSqlLimit = limit;
+  FSqlFetchSize = fetchSize;
+  FSqlFlags = flags;
+}
+
+void TDbData::Close() {
+  for (qsizetype i = FRelates.size() - 1; i >= 0; --i) FRelates[i]->Release();
+  FOpened = false;
+}
+
+int TDbData::Select(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                    int) {
+  return DB_SELECT_END;
+}
+
+int TDbData::EnableCachedUpdates(const QByteArray& tag, const QByteArray&) {
+  TagSelect(tag);
+  return -1;
+}
+
+TDbField* TDbData::NewField(void* field) {
+  auto object = std::make_unique<TDbField>(this, field);
+  TDbField* result = object.get();
+  FFieldList[GetFieldName(field).toUpper()] = std::move(object);
+  return result;
+}
+
+TDbField* TDbData::Field(const QByteArray& name) {
+  auto it = FFieldList.find(name.toUpper());
+  if (it != FFieldList.end()) return it->second.get();
+  void* field = GetField(name);
+  return field ? NewField(field) : nullptr;
+}
+
+TDbField* TDbData::FieldJ(int j) {
+  void* field = GetFieldJ(j);
+  if (!field) return nullptr;
+  for (const auto& entry : FFieldList) {
+    if (entry.second->BackEndField() == field) return entry.second.get();
+  }
+  return NewField(field);
+}
+
+void TDbData::ClearFields() { FFieldList.clear(); }
+
+TDbRelate* TDbData::InitRelate() { return new TDbRelate(this); }
+
+bool TDbData::FixKeyForUtf8(const QString& key, QByteArray& utf8Key) {
+  QString expr;
+  if (TagExpr(expr) != DB_OK) return false;
+  if (FParser->Expression() != expr.trimmed() || FParser->Root()->Args.isEmpty()) {
+    if (!FParser->Parse(expr)) {
+      FParser->Clear();
+      return false;
+    }
+  }
+  return FitKeyForUtf8(*FParser,
+                       [this](const QString& name) {
+                         TDbField* field = Field(ToAnsi(name));
+                         return field ? field->len() : -1;
+                       },
+                       key, utf8Key);
+}
+
+bool TDbData::TryRecovery(bool doIt) {
+  if (!doIt || !FOwner) return false;
+  return FOwner->TryRecovery(this, nullptr);
+}
+
+bool TDbData::TryServerRecovery(bool doIt) {
+  if (!doIt || !FOwner) return false;
+  return FOwner->TryServerRecovery(this);
+}
+
+void TDbData::RecordChanging(bool isInsert) {
+  if (FDbUndoManager)
+    FDbUndoManager->vtbl->RecordChanging(FDbUndoManager, reinterpret_cast<DBDATA>(this), isInsert ? 1 : 0,
+                                         FAlwaysOpen ? 1 : 0);
+}
+
+void TDbData::TableClosing() {
+  if (FDbUndoManager) FDbUndoManager->vtbl->TableClosing(FDbUndoManager, reinterpret_cast<DBDATA>(this));
+}
+
+void TDbData::Error(const QString& msg) {
+  win::MessageBox(0, msg, QStringLiteral("Database"), win::MB_ICONWARNING | win::MB_OK);
+}
+
+void TDbData::LogChanges(IDbUndoManager* receiver, bool alwaysOpen) {
+  if (receiver == FDbUndoManager) return;
+  if (FDbUndoManager) {
+    FDbUndoManager->vtbl->TableClosing(FDbUndoManager, reinterpret_cast<DBDATA>(this));
+    FDbUndoManager->vtbl->Release(FDbUndoManager);
+  }
+  FDbUndoManager = receiver;
+  FAlwaysOpen = alwaysOpen;
+  if (receiver) receiver->vtbl->AddRef(receiver);
+  SetLogChanges(receiver != nullptr);
+  if (receiver) receiver->vtbl->TableAttached(receiver, reinterpret_cast<DBDATA>(this));
+}
+
+}  // namespace tables

@@ -1,0 +1,108 @@
+// Server entries and their connection data.
+#include "tables/kit/db_server.h"
+
+#include "platform/win/registry.h"
+#include "tables/kit/ansi_text.h"
+#include "tables/kit/db_data_class.h"
+#include "tables/kit/db_data_manager.h"
+#include "tables/kit/protected_password.h"
+#include "tables/kit/table_name.h"
+
+#include <QProcessEnvironment>
+
+namespace tables {
+
+TDbSimpleServer::TDbSimpleServer(TDbDataManager* owner, const QString& name, bool isPrivate)
+    : FOwner(owner), FName(name), FIsPrivate(isPrivate) {
+  ParseServerName(FName, ConnectioType, ServerName, DatabaseName);
+}
+
+QString TDbSimpleServer::CleanName() const { return FName.size() >= 2 ? FName.mid(1, FName.size() - 2) : QString(); }
+
+void TDbSimpleServer::SetCleanName(const QString& value) {
+  FName = value.isEmpty() ? QString() : u'<' + value + u'>';
+}
+
+void TDbSimpleServer::LoadData() { ResolveServerEntry(ServerName, ServerId, ProcessId, ServerType, UserName, Password); }
+
+TDbServer::TDbServer(TDbDataManager* owner, const QString& name, bool isPrivate) : TDbSimpleServer(owner, name, isPrivate) {
+  if (owner && !isPrivate) owner->AddServer(name, this);
+}
+
+TDbServer::~TDbServer() { Disconnect(true); }
+
+bool TDbServer::Connect(const TDbDataClass* cls) {
+  if (FConnectionRefCount <= 0) {
+    FDbDataClass = cls;
+    FConnectionRefCount = cls->Connect(this, Handle) ? 1 : 0;
+  } else {
+    FDbDataClass->RestoreConnection(this);
+    ++FConnectionRefCount;
+  }
+  return Connected();
+}
+
+void TDbServer::Disconnect(bool force) {
+  if (!Connected()) return;
+  --FConnectionRefCount;
+  if (!force && FDbDataClass->ServerIsRefCounted(this) && FConnectionRefCount > 0) return;
+  FDbDataClass->Disconnect(Handle);
+  Handle = nullptr;
+  FConnectionRefCount = 0;
+}
+
+int TDbServer::ReleaseUse() {
+  if (FConnectionRefCount > 0) --FConnectionRefCount;
+  return FConnectionRefCount;
+}
+
+QString ServerRegistryKey(const QString& serverName) {
+  return QStringLiteral("Software\\Norvane\\CBServers\\<%1>").arg(serverName);
+}
+
+QString RegReadStringDefault(const QString& key, const QString& valueName, const QString& defaultValue) {
+  try {
+    win::TRegistry registry;
+    registry.SetRootKey(win::HKEY_CURRENT_USER);
+    if (!registry.OpenKey(key, true)) return {};
+    if (registry.ValueExists(valueName)) return registry.ReadString(valueName);
+    registry.WriteString(valueName, defaultValue);
+    return defaultValue;
+  } catch (const win::ERegistryException&) {
+    return defaultValue;
+  }
+}
+
+QString EmbeddedFirebirdPassword() {
+  // Set by the installation for the embedded server; without it the connection fails.
+  return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QN_FIREBIRD_PASSWORD"));
+}
+
+void ResolveServerEntry(const QString& serverName, QByteArray& serverId, QByteArray& processId, QString& serverType,
+                        QString& userName, QString& password) {
+  if (serverName.isEmpty()) return;
+  if (serverName == u"*SQLITE*") {
+    serverId.clear();
+    processId.clear();
+    userName.clear();
+    password.clear();
+    serverType = QStringLiteral("SQLITE");
+    return;
+  }
+  if (serverName == u"*FIREBIRD*") {
+    serverId.clear();
+    processId.clear();
+    serverType = QStringLiteral("FIREBIRD");
+    userName = QStringLiteral("sysdba");
+    password = EmbeddedFirebirdPassword();
+    return;
+  }
+  const QString key = ServerRegistryKey(serverName);
+  serverId = ToAnsi(RegReadStringDefault(key, QStringLiteral("ServerId"), FromAnsi(serverId)));
+  processId = ToAnsi(RegReadStringDefault(key, QStringLiteral("ProcessId"), FromAnsi(processId)));
+  serverType = RegReadStringDefault(key, QStringLiteral("ServerType"), QString());
+  userName = RegReadStringDefault(key, QStringLiteral("UserName"), QString());
+  password = UnprotectPassword(RegReadStringDefault(key, QStringLiteral("Password"), QString()));
+}
+
+}  // namespace tables

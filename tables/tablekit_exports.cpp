@@ -1,0 +1,591 @@
+// The flat exports of Tablekit122.so: each converts its texts, forwards to the table
+// object and turns every failure into an integer result.
+#include "tablekit.h"
+
+#include "common/qn_error.h"
+#include "platform/win/message_presenter.h"
+#include "tables/kit/ansi_text.h"
+#include "tables/kit/db_data.h"
+#include "tables/kit/db_data_manager.h"
+#include "tables/kit/db_relate.h"
+#include "tables/kit/db_server.h"
+#include "tables/kit/table_name.h"
+#include "tables/local/db_data_local.h"
+#include "tables/server/db_data_remote.h"
+#include "tables/sql/db_data_fd.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+using namespace tables;
+
+namespace {
+
+// Library start-up registers the back ends in their fixed order (the first registration
+// creates the manager); unloading frees the manager once.
+struct TablekitStartup {
+  TablekitStartup() {
+    RegisterDbDataClass(local::DbDataClass());
+    RegisterDbDataClass(remote::DbDataClass());
+    RegisterDbDataClass(sql::DbDataClass());
+  }
+  ~TablekitStartup() { DbDataManagerFreeInstance(); }
+};
+const TablekitStartup startup;
+
+TDbData* T(DBDATA table) { return reinterpret_cast<TDbData*>(table); }
+DBDATA H(TDbData* table) { return reinterpret_cast<DBDATA>(table); }
+TDbField* F(DBFIELD field) { return reinterpret_cast<TDbField*>(field); }
+TDbRelate* R(DBRELATE relate) { return reinterpret_cast<TDbRelate*>(relate); }
+
+QString U(const char16_t* text) { return FromUtf16(text); }
+QByteArray A(const char16_t* text) { return ToAnsi(FromUtf16(text)); }
+
+// Copies `text` with its terminator; at most `maxChars` characters when that is 0 or more.
+void CopyOut(const QString& text, char16_t* buffer, qsizetype maxChars = -1) {
+  qsizetype n = maxChars < 0 ? text.size() : std::min(text.size(), maxChars);
+  // A cut never leaves half of a surrogate pair behind.
+  if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate()) --n;
+  std::memcpy(buffer, text.utf16(), size_t(n) * sizeof(char16_t));
+  buffer[n] = 0;
+}
+
+// Exceptions of the table layer end here: shown as the table library's warning, and the
+// export gives its failure result.
+template <class R, class Fn>
+R Guarded(R failure, Fn&& fn) {
+  try {
+    return fn();
+  } catch (const qn::EQnError& e) {
+    TDbData::Error(e.message());
+  } catch (const std::exception& e) {
+    TDbData::Error(QString::fromLocal8Bit(e.what()));
+  }
+  return failure;
+}
+
+template <class Fn>
+void GuardedVoid(Fn&& fn) {
+  Guarded(0, [&] {
+    fn();
+    return 0;
+  });
+}
+
+}  // namespace
+
+// ---- Library, manager and tables ------------------------------------------------------
+
+QN_EXPORT int32_t DbOpenFile(DBDATA* table, const tk_char16* dataFileName, const FIELD4INFO* fieldInfo,
+                             const tk_char16* indexFileName, const TAG4INFO* tagInfo, int32_t flags) {
+  return Guarded(int32_t(DB_NOT_OFFERED), [&]() -> int32_t {
+    TDbDataManager* manager = DbDataManager();
+    if (!manager) return DB_NOT_OFFERED;
+    TDbInfo info;
+    info.DataFileName = A(dataFileName);
+    info.IndexFileName = A(indexFileName);
+    info.name = DbInfoName(FromAnsi(info.DataFileName));
+    info.FieldInfo = fieldInfo;
+    info.TagInfo = tagInfo;
+    TDbData* opened = T(*table);
+    const int result = manager->DbOpen(info, opened, flags);
+    if (result == DB_OK || result == DB_NOT_OPENED) *table = H(opened);
+    return result;
+  });
+}
+
+QN_EXPORT int32_t d4close(DBDATA* table) {
+  if (!table || !*table) return 0;
+  TDbData* object = T(*table);
+  *table = nullptr;
+  GuardedVoid([&] { delete object; });
+  return 0;
+}
+
+QN_EXPORT DBDATA d4openClone(DBDATA table) {
+  return Guarded(DBDATA(nullptr), [&] { return H(T(table)->Clone()); });
+}
+
+QN_EXPORT int32_t DbOpenIndex(DBDATA table, const tk_char16* indexFileName, const TAG4INFO* tagInfo, int32_t flag) {
+  return Guarded(int32_t(DB_NOT_OPENED), [&]() -> int32_t {
+    QString rest;
+    SplitServerPart(U(indexFileName), rest);
+    T(table)->SetIndex(rest, tagInfo);
+    return T(table)->OpenIndex(flag);
+  });
+}
+
+QN_EXPORT int32_t DbCheckConnection(const tk_char16* tableName, int32_t force) {
+  return Guarded(int32_t(DB_OPEN_FAILED), [&]() -> int32_t {
+    TDbDataManager* manager = DbDataManager();
+    if (!manager) return DB_NOT_OFFERED;
+    return manager->DbCheckConnection(A(tableName), force != 0);
+  });
+}
+
+QN_EXPORT int32_t DbGetTableList(const tk_char16* tableName, tk_char16* buffer, int32_t length) {
+  return Guarded(int32_t(0), [&]() -> int32_t {
+    TDbDataManager* manager = DbDataManager();
+    if (!manager) return 0;
+    QStringList tables;
+    if (!manager->DbGetTableList(A(tableName), tables)) return 0;
+    QString joined;
+    for (const QString& name : tables) joined += name + u'|';
+    if (buffer) CopyOut(joined, buffer, length <= 0 ? -1 : length - 1);
+    return -1;
+  });
+}
+
+QN_EXPORT int32_t DbFormatFDServerConnectionDataStr(tk_char16* buffer, const tk_char16* server,
+                                                    const tk_char16* database, const tk_char16* table) {
+  if (!buffer) return 0;
+  CopyOut(FormatFDTableName(U(server), U(database), U(table)), buffer);
+  return 1;
+}
+
+QN_EXPORT int32_t DbType(DBDATA table) { return T(table)->Class()->DbType(); }
+QN_EXPORT void* DbHandle(DBDATA table) { return T(table)->GetHandle(); }
+QN_EXPORT int32_t DbErrorCode(DBDATA table) { return T(table)->ErrorCode(); }
+
+QN_EXPORT int32_t DbSqlOptions(DBDATA table, int32_t offset, int32_t limit, int32_t fetchSize, uint32_t flags) {
+  T(table)->SqlOptions(offset, limit, fetchSize, flags);
+  return 0;
+}
+
+QN_EXPORT int32_t DbSetReindexEvent(TReindexEvent event) {
+  TDbDataManager* manager = DbDataManager();
+  if (!manager) return DB_NO_MANAGER;
+  manager->OnReindex = event;
+  return 0;
+}
+
+QN_EXPORT int32_t DbSetPackEvent(TPackEvent event) {
+  TDbDataManager* manager = DbDataManager();
+  if (!manager) return DB_NO_MANAGER;
+  manager->OnPack = event;
+  return 0;
+}
+
+QN_EXPORT void DbLargeFilesOn(void) { local::SetLargeFilesOn(); }
+
+QN_EXPORT void DbDataManagerFree(void) {
+  GuardedVoid([] { DbDataManagerFreeInstance(); });
+}
+
+QN_EXPORT void DbDataManagerShowStatus(void) {
+  GuardedVoid([] {
+    TDbDataManager* manager = DbDataManager();
+    if (!manager) return;
+    QString text;
+    int number = 0;
+    for (const auto& entry : manager->Tables())
+      text += QStringLiteral("%1. %2 [%3]\n").arg(++number).arg(entry.second->Name(), entry.second->FileName());
+    if (!text.isEmpty()) win::MessageBox(0, text, QStringLiteral("Database"), win::MB_ICONINFORMATION | win::MB_OK);
+  });
+}
+
+QN_EXPORT int32_t DbDebug(void) {
+  GuardedVoid([] {
+    QString text;
+    if (TDbDataManager* manager = DbDataManager()) {
+      text += QStringLiteral("DbData classes:\n");
+      int number = 0;
+      for (const TDbDataClass* cls : manager->Classes())
+        text += QStringLiteral("  %1 %2 DbType=%3\n").arg(++number).arg(QLatin1String(cls->ClassName())).arg(cls->DbType());
+      text += QStringLiteral("Open tables:\n");
+      for (const auto& entry : manager->Tables()) text += QStringLiteral("  %1\n").arg(entry.second->Name());
+      text += u'\n';
+    }
+    win::MessageBox(0, text, QStringLiteral("QN"), win::MB_OK);
+  });
+  return 0;
+}
+
+QN_EXPORT void* QnAllocMem(uint32_t size) { return size == 0 ? nullptr : std::calloc(1, size); }
+
+QN_EXPORT int32_t QnFreeMem(void* block) {
+  std::free(block);
+  return 0;
+}
+
+// ---- Navigation and seeking -----------------------------------------------------------
+
+QN_EXPORT int32_t d4top(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Top(); }); }
+QN_EXPORT int32_t d4bottom(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Bottom(); }); }
+QN_EXPORT int32_t d4goEof(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->GoEof(); }); }
+QN_EXPORT int32_t d4skip(DBDATA table, int32_t count) {
+  return Guarded(int32_t(-1), [&] { return T(table)->Skip(count); });
+}
+QN_EXPORT int32_t d4go(DBDATA table, int32_t recNo) { return Guarded(int32_t(-1), [&] { return T(table)->Go(recNo); }); }
+QN_EXPORT int32_t d4recNo(DBDATA table) { return Guarded(int32_t(0), [&] { return T(table)->RecNo(); }); }
+QN_EXPORT int32_t d4recCount(DBDATA table) { return Guarded(int32_t(0), [&] { return T(table)->RecCount(); }); }
+QN_EXPORT int32_t d4eof(DBDATA table) { return Guarded(int32_t(1), [&] { return T(table)->Eof(); }); }
+QN_EXPORT int32_t d4bof(DBDATA table) { return Guarded(int32_t(1), [&] { return T(table)->Before(); }); }
+QN_EXPORT double d4position(DBDATA table) { return Guarded(0.0, [&] { return T(table)->GetPosition(); }); }
+QN_EXPORT int32_t d4positionSet(DBDATA table, double position) {
+  return Guarded(int32_t(-1), [&] { return T(table)->SetPosition(position); });
+}
+
+QN_EXPORT int32_t d4tagSelect(DBDATA table, const tk_char16* tagName) {
+  return Guarded(int32_t(-1), [&] { return T(table)->TagSelect(A(tagName)); });
+}
+
+QN_EXPORT const char* d4tagSelected(DBDATA table) {
+  return Guarded(static_cast<const char*>(nullptr), [&] { return T(table)->TagSelected(); });
+}
+
+QN_EXPORT int32_t DbTagSync(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->TagSync(); }); }
+
+namespace {
+
+// The 8-bit key of a seek and its length for an engine table (UTF-8 or ANSI).
+QByteArray PrepareEngineKey(TDbData* table, const QString& key, int& n) {
+  if (table->IsUTF8()) {
+    if (n > 0) {
+      QByteArray bytes = key.left(n).toUtf8();
+      n = int(bytes.size());
+      return bytes;
+    }
+    QByteArray fitted;
+    if (table->FixKeyForUtf8(key, fitted)) return fitted;
+    // As many bytes as the key has characters, ending on a whole character.
+    QByteArray bytes = Utf8CutToWidth(key, int(key.size()));
+    n = int(bytes.size());
+    return bytes;
+  }
+  QByteArray bytes = ToAnsi(key);
+  // The engine reads n bytes of the key: never more than the key holds.
+  if (n > bytes.size()) n = int(bytes.size());
+  return bytes;
+}
+
+}  // namespace
+
+QN_EXPORT int32_t d4seekN(DBDATA table, const tk_char16* key, int32_t length) {
+  return Guarded(int32_t(-1), [&]() -> int32_t {
+    TDbData* t = T(table);
+    if (t->Class()->DbType() == 2) return t->SeekN(key, length);
+    int n = length;
+    const QByteArray bytes = PrepareEngineKey(t, U(key), n);
+    return t->SeekN(bytes.constData(), n);
+  });
+}
+
+QN_EXPORT int32_t d4seekNextN(DBDATA table, const tk_char16* key, int32_t length) {
+  return Guarded(int32_t(-1), [&]() -> int32_t {
+    TDbData* t = T(table);
+    int n = length;
+    const QByteArray bytes = PrepareEngineKey(t, U(key), n);
+    return t->SeekNextN(bytes, n);
+  });
+}
+
+QN_EXPORT int32_t d4seekNW(DBDATA table, const tk_char16* key, int32_t length) {
+  return Guarded(int32_t(-1), [&] { return T(table)->SeekN(key, length); });
+}
+
+QN_EXPORT int32_t d4seek8N(DBDATA table, const char* key, int32_t length) {
+  return Guarded(int32_t(-1), [&] { return T(table)->SeekN(key, length); });
+}
+
+QN_EXPORT int32_t d4seekNext8N(DBDATA table, const char* key, int32_t length) {
+  return Guarded(int32_t(-1), [&] { return T(table)->SeekNextN(QByteArray(key ? key : ""), length); });
+}
+
+QN_EXPORT int32_t d4seekDouble(DBDATA table, double value) {
+  return Guarded(int32_t(-1), [&] { return T(table)->SeekDouble(value); });
+}
+
+QN_EXPORT int32_t d4seekNextDouble(DBDATA table, double value) {
+  return Guarded(int32_t(-1), [&] { return T(table)->SeekNextDouble(value); });
+}
+
+QN_EXPORT int32_t DbFixKeyForUtf8(DBDATA table, const tk_char16* key, tk_char16* buffer) {
+  if (!buffer) return DB_FIX_KEY_FAILED;
+  return Guarded(int32_t(DB_FIX_KEY_FAILED), [&]() -> int32_t {
+    const QString text = U(key);
+    CopyOut(text, buffer);
+    if (!T(table)->IsUTF8()) return DB_OK;
+    QByteArray fitted;
+    if (!T(table)->FixKeyForUtf8(text, fitted)) return DB_FIX_KEY_FAILED;
+    CopyOut(QString::fromUtf8(fitted), buffer);
+    return DB_OK;
+  });
+}
+
+// ---- Records --------------------------------------------------------------------------
+
+QN_EXPORT int32_t d4appendStart(DBDATA table, int32_t flag) {
+  return Guarded(int32_t(-1), [&] { return T(table)->AppendStart(flag); });
+}
+QN_EXPORT int32_t d4append(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Append(); }); }
+QN_EXPORT int32_t d4blank(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Blank(); }); }
+QN_EXPORT int32_t d4write(DBDATA table, int32_t recNo) {
+  return Guarded(int32_t(-1), [&] { return T(table)->Write(recNo); });
+}
+QN_EXPORT char* d4record(DBDATA table) {
+  return Guarded(static_cast<char*>(nullptr), [&] { return T(table)->GetRecord(); });
+}
+QN_EXPORT int32_t d4recWidth(DBDATA table) { return Guarded(int32_t(0), [&] { return T(table)->RecWidth(); }); }
+QN_EXPORT int32_t d4delete(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Delete(false); }); }
+QN_EXPORT int32_t d4recall(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Delete(true); }); }
+QN_EXPORT int32_t d4deleted(DBDATA table) { return Guarded(int32_t(0), [&] { return T(table)->Deleted(); }); }
+QN_EXPORT int32_t d4pack(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Pack(); }); }
+QN_EXPORT int32_t d4memoCompress(DBDATA table) {
+  return Guarded(int32_t(-1), [&] { return T(table)->MemoCompress(); });
+}
+QN_EXPORT int32_t d4flush(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Flush(); }); }
+QN_EXPORT int32_t d4zap(DBDATA table, int32_t firstRec, int32_t lastRec) {
+  return Guarded(int32_t(-1), [&] { return T(table)->Zap(firstRec, lastRec); });
+}
+QN_EXPORT int32_t d4lock(DBDATA table, int32_t recNo) {
+  return Guarded(int32_t(-1), [&] { return T(table)->Lock(recNo); });
+}
+QN_EXPORT int32_t d4lockAll(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Lock(-1); }); }
+QN_EXPORT int32_t d4unlock(DBDATA table) { return Guarded(int32_t(-1), [&] { return T(table)->Unlock(); }); }
+
+// ---- Fields by name -------------------------------------------------------------------
+
+QN_EXPORT int32_t DbStr(DBDATA table, const tk_char16* fieldName, tk_char16* buffer) {
+  return Guarded(int32_t(-1), [&]() -> int32_t {
+    CopyOut(T(table)->Str(A(fieldName)), buffer, 255);
+    return 0;
+  });
+}
+
+QN_EXPORT int32_t DbWideStr(DBDATA table, const tk_char16* fieldName, tk_char16* buffer) {
+  return Guarded(int32_t(-1), [&]() -> int32_t {
+    CopyOut(T(table)->Wide(A(fieldName)), buffer, 255);
+    return 0;
+  });
+}
+
+QN_EXPORT double DbDouble(DBDATA table, const tk_char16* fieldName) {
+  return Guarded(0.0, [&] { return T(table)->Double(A(fieldName)); });
+}
+QN_EXPORT int32_t DbInt(DBDATA table, const tk_char16* fieldName) {
+  return Guarded(int32_t(0), [&] { return T(table)->Int(A(fieldName)); });
+}
+QN_EXPORT int32_t DbAssign(DBDATA table, const tk_char16* fieldName, const tk_char16* value) {
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignStr(A(fieldName), U(value)); });
+}
+QN_EXPORT int32_t DbAssignWide(DBDATA table, const tk_char16* fieldName, const tk_char16* value) {
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignWide(A(fieldName), U(value)); });
+}
+QN_EXPORT int32_t DbAssignInt(DBDATA table, const tk_char16* fieldName, int32_t value) {
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignInt(A(fieldName), value); });
+}
+QN_EXPORT int32_t DbAssignDouble(DBDATA table, const tk_char16* fieldName, double value) {
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignDouble(A(fieldName), value); });
+}
+
+QN_EXPORT int32_t DbFieldInfo(DBDATA table, int32_t index, tk_char16* nameBuffer, int32_t* type, int32_t* width,
+                              int32_t* decimals) {
+  return Guarded(int32_t(-1), [&]() -> int32_t {
+    QByteArray name = index < 0 && nameBuffer ? ToAnsi(U(nameBuffer)) : QByteArray();
+    int t = 0, len = 0, dec = 0;
+    const int result = T(table)->FieldInfo(index, name, t, len, dec);
+    if (type) *type = t;
+    if (width) *width = len;
+    if (decimals) *decimals = dec;
+    if (result == 0 && index >= 0 && nameBuffer) CopyOut(FromAnsi(name), nameBuffer);
+    return result;
+  });
+}
+
+QN_EXPORT int32_t d4numFields(DBDATA table) { return Guarded(int32_t(0), [&] { return T(table)->NumFields(); }); }
+
+QN_EXPORT DBFIELD d4field(DBDATA table, const tk_char16* fieldName) {
+  return Guarded(DBFIELD(nullptr), [&] { return reinterpret_cast<DBFIELD>(T(table)->Field(A(fieldName))); });
+}
+
+QN_EXPORT DBFIELD d4fieldJ(DBDATA table, int32_t position) {
+  return Guarded(DBFIELD(nullptr), [&] { return reinterpret_cast<DBFIELD>(T(table)->FieldJ(position)); });
+}
+
+// ---- Field handles --------------------------------------------------------------------
+
+namespace {
+// The name of a field handle, kept until the next f4name call of this thread.
+thread_local QByteArray fieldNameBuffer;
+}  // namespace
+
+QN_EXPORT const char* f4name(DBFIELD field) {
+  fieldNameBuffer = F(field)->name();
+  return fieldNameBuffer.constData();
+}
+QN_EXPORT int32_t f4type(DBFIELD field) { return F(field)->fieldtype(); }
+QN_EXPORT int32_t f4len(DBFIELD field) { return F(field)->len(); }
+QN_EXPORT int32_t f4decimals(DBFIELD field) { return F(field)->decimals(); }
+QN_EXPORT int32_t f4true(DBFIELD field) { return F(field)->isTrue(); }
+QN_EXPORT const char* f4str(DBFIELD field) { return F(field)->str(); }
+QN_EXPORT char* f4ptr(DBFIELD field) { return F(field)->ptr(); }
+QN_EXPORT double f4double(DBFIELD field) { return F(field)->asDouble(); }
+QN_EXPORT int32_t f4int(DBFIELD field) { return int32_t(F(field)->asLong()); }
+QN_EXPORT uint32_t f4memoLen(DBFIELD field) { return F(field)->memoLen(); }
+QN_EXPORT const char* f4memoStr(DBFIELD field) { return F(field)->memoStr(); }
+QN_EXPORT int32_t f4assignN(DBFIELD field, const char* data, uint32_t length) {
+  return F(field)->assignN(data, length);
+}
+QN_EXPORT int32_t f4assignLong(DBFIELD field, int32_t value) { return F(field)->assignLong(value); }
+QN_EXPORT int32_t f4assignInt(DBFIELD field, int32_t value) { return F(field)->assignLong(value); }
+QN_EXPORT int32_t f4assignDouble(DBFIELD field, double value) { return F(field)->assignDouble(value); }
+QN_EXPORT int32_t f4assignUnicode(DBFIELD field, const tk_char16* data) { return F(field)->assignUnicode(data); }
+QN_EXPORT int32_t f4memoAssignN(DBFIELD field, const char* data, uint32_t length) {
+  return F(field)->memoAssignN(data, length);
+}
+
+// ---- Tags and expressions -------------------------------------------------------------
+
+QN_EXPORT int32_t DbTagInfo(DBDATA table, int32_t index, char* name, char* expression, char* filter) {
+  return Guarded(int32_t(-1), [&] {
+    return T(table)->TagInfo(index, QByteArray(name ? name : ""), name, expression, filter, nullptr, nullptr);
+  });
+}
+
+QN_EXPORT int32_t DbTagInfoEx(DBDATA table, int32_t index, char* name, char* expression, char* filter,
+                              int32_t* unique, int32_t* descending) {
+  return Guarded(int32_t(-1), [&] {
+    return T(table)->TagInfoEx(index, QByteArray(name ? name : ""), name, expression, filter, unique, descending);
+  });
+}
+
+QN_EXPORT int32_t DbTagAdd(DBDATA table, const TAG4INFO* tagInfo) {
+  return Guarded(int32_t(DB_TAG_ADD_FAILED), [&] { return T(table)->TagAdd(tagInfo); });
+}
+
+QN_EXPORT int32_t DbTagExpr(DBDATA table, tk_char16* buffer) {
+  return Guarded(int32_t(-1), [&]() -> int32_t {
+    QString expr;
+    const int result = T(table)->TagExpr(expr);
+    if (result == 0 && buffer) CopyOut(expr, buffer);
+    return result;
+  });
+}
+
+QN_EXPORT int32_t DbParseTagExpr(DBDATA table, tk_char16* buffer) {
+  return Guarded(int32_t(-1), [&]() -> int32_t {
+    QString value;
+    const int result = T(table)->ParseTagExpr(value);
+    if (result == 0 && buffer) CopyOut(value, buffer, 1000);
+    return result;
+  });
+}
+
+QN_EXPORT int32_t DbExprTrue(DBDATA table, const tk_char16* expression) {
+  return Guarded(int32_t(-1), [&] { return T(table)->ExprTrue(A(expression)); });
+}
+
+// ---- Operations of the SQL back end ---------------------------------------------------
+
+QN_EXPORT int32_t DbStartTransaction(DBDATA table) {
+  return Guarded(int32_t(-1), [&] { return T(table)->StartTransaction(); });
+}
+QN_EXPORT int32_t DbCommitTransaction(DBDATA table, int32_t rollback) {
+  return Guarded(int32_t(-1), [&] { return T(table)->CommitTransaction(rollback != 0); });
+}
+QN_EXPORT int32_t DbEnableCachedUpdates(DBDATA table, const tk_char16* tagName, const tk_char16* indexFields) {
+  return Guarded(int32_t(-1), [&] { return T(table)->EnableCachedUpdates(A(tagName), A(indexFields)); });
+}
+QN_EXPORT int32_t DbDisableCachedUpdates(DBDATA table) {
+  return Guarded(int32_t(-1), [&] { return T(table)->DisableCachedUpdates(); });
+}
+QN_EXPORT int32_t DbCachedUpdatesEnabled(DBDATA table) {
+  return Guarded(int32_t(0), [&]() -> int32_t { return T(table)->CachedUpdatesEnabled() ? -1 : 0; });
+}
+QN_EXPORT int32_t DbApplyUpdates(DBDATA table, int32_t rollback) {
+  return Guarded(int32_t(-1), [&] { return T(table)->ApplyUpdates(rollback != 0); });
+}
+QN_EXPORT int32_t DbLocate(DBDATA table, const tk_char16* values, const tk_char16* indexFields, int32_t locateNext,
+                           int32_t skipDeleted, int32_t caseSensitive) {
+  return Guarded(int32_t(-1), [&] {
+    return T(table)->Locate(A(values), A(indexFields), locateNext != 0, skipDeleted != 0, caseSensitive != 0);
+  });
+}
+QN_EXPORT int32_t DbBatchCopy(DBDATA target, DBDATA source) {
+  return Guarded(int32_t(-1), [&] { return T(target)->BatchCopy(T(source)); });
+}
+QN_EXPORT int32_t DbSqlSelect(DBDATA table, const tk_char16* selectFields, const tk_char16* orderFields,
+                              const tk_char16* groupByFields, const tk_char16* whereCondition,
+                              const tk_char16* joinTable, const tk_char16* joinCondition, int32_t flags) {
+  return Guarded(int32_t(-1), [&] {
+    return T(table)->Select(U(selectFields), U(orderFields), U(groupByFields), U(whereCondition), U(joinTable),
+                            U(joinCondition), flags);
+  });
+}
+
+// ---- File names -----------------------------------------------------------------------
+
+namespace {
+QString ServerNameOf(TDbData* table) { return table->Server() ? table->Server()->Name() : QString(); }
+}  // namespace
+
+QN_EXPORT const char* d4fileName(DBDATA table) {
+  TDbData* t = T(table);
+  t->FileNameBufferA = ToAnsi(ServerNameOf(t)) + t->FileNameA();
+  return t->FileNameBufferA.constData();
+}
+
+QN_EXPORT const char* i4fileName(DBDATA table) {
+  TDbData* t = T(table);
+  t->FileNameBufferA = ToAnsi(ServerNameOf(t)) + t->IndexFileNameA();
+  return t->FileNameBufferA.constData();
+}
+
+QN_EXPORT const tk_char16* d4fileNameW(DBDATA table) {
+  TDbData* t = T(table);
+  t->FileNameBufferW = FromAnsi(ToAnsi(ServerNameOf(t))) + t->FileName();
+  return reinterpret_cast<const tk_char16*>(t->FileNameBufferW.utf16());
+}
+
+QN_EXPORT const tk_char16* i4fileNameW(DBDATA table) {
+  TDbData* t = T(table);
+  t->FileNameBufferW = FromAnsi(ToAnsi(ServerNameOf(t))) + t->IndexFileName();
+  return reinterpret_cast<const tk_char16*>(t->FileNameBufferW.utf16());
+}
+
+// ---- Change log -----------------------------------------------------------------------
+
+QN_EXPORT void d4logChanges(DBDATA table, IDbUndoManager* receiver, int32_t alwaysOpen) {
+  GuardedVoid([&] { T(table)->LogChanges(receiver, alwaysOpen != 0); });
+}
+
+// ---- Relations ------------------------------------------------------------------------
+
+QN_EXPORT DBRELATE relate4init(DBDATA table) {
+  return Guarded(DBRELATE(nullptr), [&] { return reinterpret_cast<DBRELATE>(T(table)->InitRelate()); });
+}
+
+QN_EXPORT int32_t relate4free(DBRELATE relation) {
+  if (relation) GuardedVoid([&] { delete R(relation); });
+  return 0;
+}
+
+QN_EXPORT int32_t relate4querySet(DBRELATE relation, const tk_char16* query) {
+  return Guarded(int32_t(-1), [&] { return R(relation)->QuerySet(U(query)); });
+}
+QN_EXPORT int32_t relate4sortSet(DBRELATE relation, const tk_char16* sort) {
+  return Guarded(int32_t(-1), [&] { return R(relation)->SortSet(U(sort)); });
+}
+QN_EXPORT int32_t relate4top(DBRELATE relation) { return Guarded(int32_t(-1), [&] { return R(relation)->Top(); }); }
+QN_EXPORT int32_t relate4bottom(DBRELATE relation) {
+  return Guarded(int32_t(-1), [&] { return R(relation)->Bottom(); });
+}
+QN_EXPORT int32_t relate4eof(DBRELATE relation) { return Guarded(int32_t(-1), [&] { return R(relation)->Eof(); }); }
+QN_EXPORT int32_t relate4doAll(DBRELATE relation) {
+  return Guarded(int32_t(-1), [&] { return R(relation)->DoAll(); });
+}
+QN_EXPORT int32_t relate4skip(DBRELATE relation, int32_t count) {
+  return Guarded(int32_t(-1), [&] { return R(relation)->Skip(count); });
+}
+QN_EXPORT int32_t relate4retain(DBRELATE relation, int32_t flag) {
+  return Guarded(int32_t(-1), [&] { return R(relation)->Retain(flag); });
+}
+QN_EXPORT void* relate4createSlave(DBRELATE relation, DBDATA slave, const char* field, const char* tagName,
+                                   int32_t relateType) {
+  return Guarded(static_cast<void*>(nullptr), [&] {
+    return R(relation)->createSlave(T(slave), QByteArray(field ? field : ""), QByteArray(tagName ? tagName : ""),
+                                    relateType);
+  });
+}
