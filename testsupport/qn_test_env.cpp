@@ -47,6 +47,17 @@ QString testDataDir() { return sourceDir() + "/testdata"; }
 
 QString binDir() { return QStringLiteral(QN_TEST_BINARY_DIR "/bin"); }
 
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write the test file " + path.toStdString());
+}
+
 void setUpProcessEnvironment() {
   const char* base = std::getenv("TMPDIR");
   std::string templ = std::string(base && *base ? base : "/tmp") + "/qntest-XXXXXX";

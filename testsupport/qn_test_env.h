@@ -2,6 +2,7 @@
 // user's home, registry hives, temporary files and installation root, removed at exit.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace qntest {
@@ -24,6 +25,10 @@ QString testDataDir();
 
 // The build's program folder, where the deliverables (Dbfcore65.so, Tablekit122.so, ...) are.
 QString binDir();
+
+// A whole file's bytes (empty when it cannot be read), and a file written anew with bytes.
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
 
 // Called by the test main before any test runs.
 void setUpProcessEnvironment();

@@ -18,17 +18,6 @@ namespace {
 
 const QString kKey = QStringLiteral("Software\\Norvane\\R12.2\\Prove");
 
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
 bool valueExists(const QString& key, const QString& name) {
   win::TRegistry reg(win::KEY_READ);
   return reg.OpenKey(key, false) && reg.ValueExists(name);
@@ -91,7 +80,7 @@ TEST_F(SettingsTest, ValuesReadBackWithTheirType) {
   EXPECT_EQ(RegReadStr(kKey, "Str", "", false), QStringLiteral("Quadro è"));
   EXPECT_EQ(RegReadFloat(kKey, "Float", 0), -0.1);
   EXPECT_FALSE(RegReadBool(kKey, "Bool", true));
-  const QString text = QString::fromUtf8(readFile(win::hiveFilePath(win::HKEY_CURRENT_USER)));
+  const QString text = QString::fromUtf8(qntest::readFile(win::hiveFilePath(win::HKEY_CURRENT_USER)));
   EXPECT_TRUE(text.contains("\"Int\"=dword:0001e240"));
   EXPECT_TRUE(text.contains(QStringLiteral("\"Str\"=\"Quadro è\"")));
   EXPECT_TRUE(text.contains("\"Float\"=hex:9a,99,99,99,99,99,b9,bf"));
@@ -114,14 +103,14 @@ TEST_F(SettingsTest, ValuesOfAnotherTypeGiveTheDefault) {
 TEST_F(SettingsTest, BrokenHiveGivesDefaultsAndIsNotRewritten) {
   const QByteArray broken("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software]\r\n\"X\"=dword:zz\r\n");
   const QString hive = win::hiveFilePath(win::HKEY_CURRENT_USER);
-  writeFile(hive, broken);
+  qntest::writeFile(hive, broken);
   EXPECT_EQ(RegReadInt(kKey, "Valore", 4, true), 4);
   EXPECT_TRUE(RegReadBool(kKey, "B", true));
   EXPECT_EQ(RegReadStr(kKey, "S", "s", true), "s");
   EXPECT_EQ(RegReadFloat(kKey, "F", 3.0), 3.0);
   RegWriteInt(kKey, "Valore", 1);  // ignored, as every error of these routines
   EXPECT_FALSE(RegKeyExists("Software"));
-  EXPECT_EQ(readFile(hive), broken);
+  EXPECT_EQ(qntest::readFile(hive), broken);
 }
 
 TEST_F(SettingsTest, MachineStringsAndThe32BitView) {
@@ -144,7 +133,7 @@ TEST_F(SettingsTest, MachineStringsAndThe32BitView) {
 TEST_F(SettingsTest, IniReadStrOfMissingFileIsEmpty) {
   const QString file = dir_ + "/manca.ini";
   EXPECT_EQ(IniReadStr(file, "S", "K", "default"), QString());
-  writeFile(file, "[S]\r\nK=\"v\"\r\n");
+  qntest::writeFile(file, "[S]\r\nK=\"v\"\r\n");
   EXPECT_EQ(IniReadStr(file, "s", "k", "default"), "v");
   EXPECT_EQ(IniReadStr(file, "S", "Altra", "default"), "default");
 }
@@ -152,12 +141,12 @@ TEST_F(SettingsTest, IniReadStrOfMissingFileIsEmpty) {
 TEST_F(SettingsTest, CreateIniStartsWithByteOrderMarkAndPythonReadsIt) {
   const QString file = dir_ + "/nuovo.ini";
   auto ini = CreateIni(file);
-  ASSERT_TRUE(readFile(file).startsWith("\xFF\xFE"));
+  ASSERT_TRUE(qntest::readFile(file).startsWith("\xFF\xFE"));
   ini->WriteString("Generale", "Nome", QStringLiteral("Quadro è"));
   ini->WriteInteger("Generale", "N", 3);
   FreeIni(ini);
   EXPECT_EQ(ini, nullptr);
-  ASSERT_TRUE(readFile(file).startsWith("\xFF\xFE"));
+  ASSERT_TRUE(qntest::readFile(file).startsWith("\xFF\xFE"));
   QProcess python;
   python.start("python3", {"-c",
                            "import configparser,sys\n"
@@ -172,7 +161,7 @@ TEST_F(SettingsTest, CreateIniStartsWithByteOrderMarkAndPythonReadsIt) {
 
 TEST_F(SettingsTest, CreateMemIniWritesUtf16) {
   const QString file = dir_ + "/vecchio.ini";
-  writeFile(file, "[S]\r\nK=\xE8\r\n");  // an 8-bit file of an older build
+  qntest::writeFile(file, "[S]\r\nK=\xE8\r\n");  // an 8-bit file of an older build
   auto ini = CreateMemIni(file);
   EXPECT_EQ(ini->ReadString("S", "K", ""), QStringLiteral("è"));
   ini->WriteString("S", "J", "1");
@@ -180,41 +169,41 @@ TEST_F(SettingsTest, CreateMemIniWritesUtf16) {
   QByteArray expected("\xFF\xFE");
   const QString text = QStringLiteral("[S]\r\nK=è\r\nJ=1\r\n");
   expected.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  EXPECT_EQ(readFile(file), expected);
+  EXPECT_EQ(qntest::readFile(file), expected);
 }
 
 TEST_F(SettingsTest, IniWriteStrOnReadOnlyFileShowsTheLockedMessage) {
   const QString file = dir_ + "/ro.ini";
-  writeFile(file, "[S]\r\nK=1\r\n");
+  qntest::writeFile(file, "[S]\r\nK=1\r\n");
   ::chmod(QFile::encodeName(file).constData(), 0444);
   EXPECT_FALSE(IniWriteStr(file, "S", "K", "2"));
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].text,
             "Il file potrebbe essere in sola lettura o bloccato da un altro operatore.\r" + file + "\rAccesso negato.");
   EXPECT_EQ(boxes_.shown()[0].icon(), win::MB_ICONERROR);
-  EXPECT_EQ(readFile(file), QByteArray("[S]\r\nK=1\r\n"));
+  EXPECT_EQ(qntest::readFile(file), QByteArray("[S]\r\nK=1\r\n"));
   EXPECT_TRUE(IniWriteStr(dir_ + "/rw.ini", "S", "K", "2"));
   EXPECT_EQ(IniReadStr(dir_ + "/rw.ini", "S", "K", ""), "2");
 }
 
 TEST_F(SettingsTest, IniUpdateFileWritesReadOnlyFileAndKeepsItReadOnly) {
   const QString file = dir_ + "/ro.ini";
-  writeFile(file, "[S]\r\nK=1\r\n");
+  qntest::writeFile(file, "[S]\r\nK=1\r\n");
   ::chmod(QFile::encodeName(file).constData(), 0444);
   TMemIniFile ini(file);
   ini.WriteString("S", "K", "2");
   EXPECT_TRUE(IniUpdateFile(ini));
-  EXPECT_EQ(readFile(file), QByteArray("[S]\r\nK=2\r\n"));
+  EXPECT_EQ(qntest::readFile(file), QByteArray("[S]\r\nK=2\r\n"));
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
   // A file that could not be read is not overwritten; the error is shown.
-  writeFile(dir_ + "/bin.ini", QByteArray("\xFF\xFEx", 3));
+  qntest::writeFile(dir_ + "/bin.ini", QByteArray("\xFF\xFEx", 3));
   TMemIniFile bad(dir_ + "/bin.ini");
   bad.WriteString("S", "K", "1");
   EXPECT_FALSE(IniUpdateFile(bad));
   EXPECT_EQ(boxes_.shown().size(), 1u);
-  EXPECT_EQ(readFile(dir_ + "/bin.ini"), QByteArray("\xFF\xFEx", 3));
+  EXPECT_EQ(qntest::readFile(dir_ + "/bin.ini"), QByteArray("\xFF\xFEx", 3));
 }
 
 TEST_F(SettingsTest, CopyIniSectionWithPrefixAndSkipEmpty) {
@@ -240,7 +229,7 @@ TEST_F(SettingsTest, WriteMissingIniDefaultsKeepsOrOverwrites) {
   TMemIniFile source{QString()};
   source.SetStrings({"[A]", "X=nuovo", "Y=2", "[B]", "Z=3"});
   const QString file = dir_ + "/target.ini";
-  writeFile(file, "[A]\r\nX=vecchio\r\n");
+  qntest::writeFile(file, "[A]\r\nX=vecchio\r\n");
   {
     TMemIniFile target(file);
     WriteMissingIniDefaults(source, target, false);
@@ -255,22 +244,22 @@ TEST_F(SettingsTest, WriteMissingIniDefaultsKeepsOrOverwrites) {
 
 TEST_F(SettingsTest, NamedIniSettings) {
   EXPECT_EQ(NoExtractCodes(), "|");  // no main settings file
-  writeFile(Paths().MainIniFile, "[Code]\r\nNoExtractCode=\r\n");
+  qntest::writeFile(Paths().MainIniFile, "[Code]\r\nNoExtractCode=\r\n");
   EXPECT_EQ(NoExtractCodes(), "|");
-  writeFile(Paths().MainIniFile, "[Code]\r\nNoExtractCode=|A1|B2|\r\n");
+  qntest::writeFile(Paths().MainIniFile, "[Code]\r\nNoExtractCode=|A1|B2|\r\n");
   EXPECT_EQ(NoExtractCodes(), "|A1|B2|");
 
   EXPECT_EQ(SettingsIniName(), Paths().DefDir + "/Settings.ini");
   EXPECT_EQ(CommonDocsDir(false, ""), Paths().CommonDir + "/Docs");
   EXPECT_EQ(CommonImagesDir(true, "/base/"), "/base/Images");
-  writeFile(SettingsIniName(), "[General]\r\nCommonDocs=D:\\Archivio\\Documenti\\\r\nCommonImages=/srv/img/\r\n");
+  qntest::writeFile(SettingsIniName(), "[General]\r\nCommonDocs=D:\\Archivio\\Documenti\\\r\nCommonImages=/srv/img/\r\n");
   EXPECT_EQ(CommonDocsDir(false, ""), "/Archivio/Documenti");
   EXPECT_EQ(CommonImagesDir(false, ""), "/srv/img");
   EXPECT_EQ(CommonDocsDir(true, ""), Paths().CommonDir + "/Docs");
 
   const QString project = dir_ + "/Impianto.upe";
   EXPECT_FALSE(UsesLocationFunctions(project));
-  writeFile(dir_ + "/Impianto.inf", "[Global]\r\nUseUbiFun=1\r\nUseSheetUbiFun=0\r\n");
+  qntest::writeFile(dir_ + "/Impianto.inf", "[Global]\r\nUseUbiFun=1\r\nUseSheetUbiFun=0\r\n");
   EXPECT_TRUE(UsesLocationFunctions(project));
   EXPECT_FALSE(UsesSheetLocationFunctions(project));
   EXPECT_TRUE(ProjectInfBool(dir_ + "/IMPIANTO.UPE", "useubifun"));  // found ignoring case

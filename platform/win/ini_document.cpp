@@ -1,5 +1,6 @@
 // Parsing and editing ini text line for line, with Windows' lookup rules.
 #include "platform/win/ini_document.h"
+#include "platform/win/settings_file.h"
 
 #include <QSet>
 
@@ -42,20 +43,7 @@ QString stripProfileQuotes(const QString& value) {
   return value;
 }
 
-void IniDocument::parse(const QString& text) {
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      lines.append(text.mid(start, i - start));
-      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) lines.append(text.mid(start));
-  setLines(lines);
-}
+void IniDocument::parse(const QString& text) { setLines(splitTextLines(text)); }
 
 void IniDocument::setLines(const QStringList& lines) {
   sections_.clear();

@@ -4,7 +4,7 @@
 #include "platform/win/code_page.h"
 #include "platform/win/file_names.h"
 #include "platform/win/ini_document.h"
-#include "platform/win/registry_file_io.h"
+#include "platform/win/settings_file.h"
 
 #include <QDebug>
 #include <QFile>

@@ -2,7 +2,7 @@
 // change is a locked read-modify-write of the file.
 #include "platform/win/registry.h"
 
-#include "platform/win/registry_file_io.h"
+#include "platform/win/settings_file.h"
 #include "platform/win/registry_hive.h"
 
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include "platform/win/registry_hive.h"
 
 #include "platform/win/code_page.h"
-#include "platform/win/registry_file_io.h"
+#include "platform/win/settings_file.h"
 
 #include <QDebug>
 #include <QDir>
@@ -138,21 +138,6 @@ bool parseHexList(const QString& list, QByteArray* out, QString* error) {
   return true;
 }
 
-// Lines of the text, CRLF, LF or CR ended.
-QStringList splitLines(const QString& text) {
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      lines.append(text.mid(start, i - start));
-      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) lines.append(text.mid(start));
-  return lines;
-}
 
 // The common parser of hive files and import files.
 bool parseRegText(const QByteArray& bytes, std::vector<RegImportKey>* keys, bool allowDeletes,
@@ -161,7 +146,7 @@ bool parseRegText(const QByteArray& bytes, std::vector<RegImportKey>* keys, bool
   QString text;
   bool ansi = false;
   if (!decodeRegText(bytes, &text, &ansi, error)) return false;
-  const QStringList lines = splitLines(text);
+  const QStringList lines = splitTextLines(text);
   qsizetype i = 0;
   while (i < lines.size() && lines[i].trimmed().isEmpty()) ++i;
   if (i == lines.size()) return true;  // an empty file is an empty hive

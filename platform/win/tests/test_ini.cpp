@@ -19,17 +19,6 @@ using win::WritePrivateProfileString;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
 QByteArray utf16Bom(const QString& text) {
   QByteArray b("\xFF\xFE");
   b.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -56,7 +45,7 @@ QString configparserDump(const QString& path) {
 
 TEST(IniProfile, WindowsReadingRules) {
   const QString file = qntest::freshDir("rules") + "/Dalvoro.ini";
-  writeFile(file, "; commento\r\n"
+  qntest::writeFile(file, "; commento\r\n"
                   "Orfana=1\r\n"
                   "[Generale]\r\n"
                   "  Nome =  Quadro QG1  \r\n"
@@ -111,7 +100,7 @@ TEST(IniProfile, NewFileIsUtf16AndPythonReadsIt) {
   ASSERT_TRUE(WritePrivateProfileString("Generale", "Nome", QStringLiteral("Quadro è Ω"), file));
   ASSERT_TRUE(WritePrivateProfileString("Generale", "Numero", "12", file));
   ASSERT_TRUE(WritePrivateProfileString("Altro", "Chiave", "valore", file));
-  const QByteArray bytes = readFile(file);
+  const QByteArray bytes = qntest::readFile(file);
   ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
   EXPECT_EQ(configparserDump(file),
             QStringLiteral("Altro/Chiave=valore\nGenerale/Nome=Quadro è Ω\nGenerale/Numero=12"));
@@ -120,20 +109,20 @@ TEST(IniProfile, NewFileIsUtf16AndPythonReadsIt) {
 
 TEST(IniProfile, WritesKeepLayoutAndEncoding) {
   const QString file = qntest::freshDir("keep") + "/cad.ini";
-  writeFile(file, "; impostazioni\r\n[A]\r\nUno=1\r\n\r\n; fine di A\r\n[B]\r\nX=\xE8\r\n");
+  qntest::writeFile(file, "; impostazioni\r\n[A]\r\nUno=1\r\n\r\n; fine di A\r\n[B]\r\nX=\xE8\r\n");
   ASSERT_TRUE(WritePrivateProfileString("a", "Due", QStringLiteral("è"), file));
   ASSERT_TRUE(WritePrivateProfileString("A", "uno", "10", file));
   ASSERT_TRUE(WritePrivateProfileString("C", "Z", "3", file));
   ASSERT_TRUE(WritePrivateProfileString("B", "X", QString(), file));  // delete the key
   // Still 8-bit: every character fits Windows-1252.
-  EXPECT_EQ(readFile(file), QByteArray("; impostazioni\r\n[A]\r\nUno=10\r\nDue=\xE8\r\n\r\n; fine di A\r\n"
+  EXPECT_EQ(qntest::readFile(file), QByteArray("; impostazioni\r\n[A]\r\nUno=10\r\nDue=\xE8\r\n\r\n; fine di A\r\n"
                                        "[B]\r\n\r\n[C]\r\nZ=3\r\n"));
   ASSERT_TRUE(WritePrivateProfileString("B", QString(), QString(), file));  // erase the section
   EXPECT_EQ(win::GetPrivateProfileSectionNames(file), QStringList({"A", "C"}));
 
   // A character outside Windows-1252 turns the file into UTF-16 instead of losing it.
   ASSERT_TRUE(WritePrivateProfileString("A", "Greco", QStringLiteral("Ωμέγα"), file));
-  const QByteArray bytes = readFile(file);
+  const QByteArray bytes = qntest::readFile(file);
   ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
   EXPECT_EQ(GetPrivateProfileString("A", "Greco", "", file), QStringLiteral("Ωμέγα"));
   EXPECT_EQ(GetPrivateProfileString("A", "Due", "", file), QStringLiteral("è"));
@@ -142,33 +131,33 @@ TEST(IniProfile, WritesKeepLayoutAndEncoding) {
 
 TEST(IniProfile, Utf8WithBomIsReadAndKept) {
   const QString file = qntest::freshDir("utf8") + "/u.ini";
-  writeFile(file, "\xEF\xBB\xBF[S]\r\nK=\xCE\xA9\r\n");
+  qntest::writeFile(file, "\xEF\xBB\xBF[S]\r\nK=\xCE\xA9\r\n");
   EXPECT_EQ(GetPrivateProfileString("S", "K", "", file), QStringLiteral("Ω"));
   ASSERT_TRUE(WritePrivateProfileString("S", "J", QStringLiteral("è"), file));
-  EXPECT_EQ(readFile(file), QByteArray("\xEF\xBB\xBF[S]\r\nK=\xCE\xA9\r\nJ=\xC3\xA8\r\n"));
+  EXPECT_EQ(qntest::readFile(file), QByteArray("\xEF\xBB\xBF[S]\r\nK=\xCE\xA9\r\nJ=\xC3\xA8\r\n"));
 }
 
 TEST(IniProfile, UnsafeNamesAndValuesAreRefused) {
   const QString file = qntest::freshDir("unsafe") + "/u.ini";
   ASSERT_TRUE(WritePrivateProfileString("S", "K", "1", file));
-  const QByteArray before = readFile(file);
+  const QByteArray before = qntest::readFile(file);
   QString error;
   EXPECT_FALSE(WritePrivateProfileString("S", "K", "1\r\n[Admin]\r\nX=1", file, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(WritePrivateProfileString("S", "A=B", "1", file));
   EXPECT_FALSE(WritePrivateProfileString("S]x", "A", "1", file));
-  EXPECT_EQ(readFile(file), before);
+  EXPECT_EQ(qntest::readFile(file), before);
 }
 
 TEST(IniProfile, FailedWriteLeavesTheOldFile) {
   const QString dir = qntest::freshDir("ro");
   const QString file = dir + "/ro.ini";
-  writeFile(file, "[S]\r\nK=1\r\n");
+  qntest::writeFile(file, "[S]\r\nK=1\r\n");
   ::chmod(QFile::encodeName(file).constData(), 0444);
   QString error;
   EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", file, &error));
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(readFile(file), QByteArray("[S]\r\nK=1\r\n"));
+  EXPECT_EQ(qntest::readFile(file), QByteArray("[S]\r\nK=1\r\n"));
   // A missing folder fails the same way.
   EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", dir + "/manca/x.ini"));
   EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"ro.ini"}));
@@ -193,7 +182,7 @@ TEST(IniProfile, MalformedFilesGiveDefaultsAndStayUnchanged) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const QString file = dir + "/bad.ini";
-    writeFile(file, c.bytes);
+    qntest::writeFile(file, c.bytes);
     EXPECT_EQ(GetPrivateProfileString("S", "K", "def", file), "def");
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", file));
     TMemIniFile mem(file);
@@ -201,14 +190,14 @@ TEST(IniProfile, MalformedFilesGiveDefaultsAndStayUnchanged) {
     EXPECT_EQ(mem.ReadString("S", "K", "def"), "def");
     mem.WriteString("S", "K", "2");
     EXPECT_THROW(mem.UpdateFile(), win::EIniFileError);
-    EXPECT_EQ(readFile(file), c.bytes);
+    EXPECT_EQ(qntest::readFile(file), c.bytes);
   }
 }
 
 TEST(IniProfile, EnormousLinesAreReadWithoutTrouble) {
   const QString file = qntest::freshDir("big") + "/big.ini";
   const QByteArray big(4 * 1024 * 1024, 'x');
-  writeFile(file, "[S]\r\nK=" + big + "\r\nDopo=1\r\n" + big);
+  qntest::writeFile(file, "[S]\r\nK=" + big + "\r\nDopo=1\r\n" + big);
   EXPECT_EQ(GetPrivateProfileString("S", "K", "", file).size(), big.size());
   EXPECT_EQ(GetPrivateProfileString("S", "Dopo", "", file), "1");
 }
@@ -217,7 +206,7 @@ TEST(MemIniFile, SectionsKeysAndUpdateFile) {
   const QString file = qntest::freshDir("mem") + "/Settings.ini";
   const QByteArray original("; testa\r\n[General]\r\nCommonDocs=C:\\Docs\\\r\nQuoted=\"x\"\r\n\r\n"
                             "[Code]\r\nNoExtractCode=\r\n[Vuota]\r\n");
-  writeFile(file, original);
+  qntest::writeFile(file, original);
   TMemIniFile ini(file);
   EXPECT_EQ(ini.Encoding(), IniEncoding::Ansi);
   EXPECT_EQ(ini.ReadString("general", "commondocs", ""), "C:\\Docs\\");
@@ -246,17 +235,17 @@ TEST(MemIniFile, SectionsKeysAndUpdateFile) {
   QByteArray bin;
   EXPECT_EQ(ini.ReadBinaryStream("Numeri", "Bin", &bin), 2);
   EXPECT_EQ(bin, QByteArray("\x01\xAB", 2));
-  EXPECT_EQ(readFile(file), original);  // nothing written yet
+  EXPECT_EQ(qntest::readFile(file), original);  // nothing written yet
   ini.UpdateFile();
   EXPECT_FALSE(ini.Modified());
-  EXPECT_EQ(readFile(file), QByteArray("; testa\r\n[General]\r\nCommonDocs=C:\\Docs\\\r\n\r\n"
+  EXPECT_EQ(qntest::readFile(file), QByteArray("; testa\r\n[General]\r\nCommonDocs=C:\\Docs\\\r\n\r\n"
                                        "[Code]\r\nNoExtractCode=\r\n[Numeri]\r\nN=12\r\nB=1\r\nBin=01AB\r\n"));
 
   // Switched to UTF-16, the same content goes out with FF FE and Python reads it.
   ini.SetEncoding(IniEncoding::Utf16LE);
   ini.WriteString("General", "Nome", QStringLiteral("è"));
   ini.UpdateFile();
-  ASSERT_TRUE(readFile(file).startsWith("\xFF\xFE"));
+  ASSERT_TRUE(qntest::readFile(file).startsWith("\xFF\xFE"));
   EXPECT_EQ(configparserDump(file), QStringLiteral("Code/NoExtractCode=\nGeneral/CommonDocs=C:\\Docs\\\n"
                                                    "General/Nome=è\nNumeri/B=1\nNumeri/Bin=01AB\nNumeri/N=12"));
   TMemIniFile again(file);
@@ -279,12 +268,12 @@ TEST(MemIniFile, IntegerReadingAndStrings) {
 
 TEST(MemIniFile, EightBitFileBecomesUtf16ForForeignText) {
   const QString file = qntest::freshDir("mem8") + "/x.ini";
-  writeFile(file, "[S]\r\nK=\xE8\r\n");
+  qntest::writeFile(file, "[S]\r\nK=\xE8\r\n");
   TMemIniFile ini(file);
   ini.WriteString("S", "J", QStringLiteral("日本"));
   ini.UpdateFile();
   EXPECT_EQ(ini.Encoding(), IniEncoding::Utf16LE);
-  EXPECT_EQ(readFile(file), utf16Bom(QStringLiteral("[S]\r\nK=è\r\nJ=日本\r\n")));
+  EXPECT_EQ(qntest::readFile(file), utf16Bom(QStringLiteral("[S]\r\nK=è\r\nJ=日本\r\n")));
 }
 
 // Two processes writing different keys of one file at once: every key arrives.

@@ -21,17 +21,6 @@ namespace {
 
 const QString kKey = QStringLiteral("Software\\Norvane\\R12.2\\Prove");
 
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
 QByteArray utf16Bom(const QString& text) {
   QByteArray b("\xFF\xFE");
   b.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -91,7 +80,7 @@ TEST_F(RegistryTest, HiveFileIsRegistryEditorText) {
   reg.WriteInteger("Count", 42);
   reg.WriteString("Nome", QStringLiteral("QG\"1\" è"));
   reg.WriteFloat("Uno", 1.0);
-  const QString text = QString::fromUtf8(readFile(win::hiveFilePath(win::HKEY_CURRENT_USER)));
+  const QString text = QString::fromUtf8(qntest::readFile(win::hiveFilePath(win::HKEY_CURRENT_USER)));
   EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\r\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("[HKEY_CURRENT_USER\\Software\\Norvane\\R12.2\\Prove]\r\n"));
   EXPECT_TRUE(text.contains("\"Count\"=dword:0000002a\r\n"));
@@ -217,7 +206,7 @@ TEST_F(RegistryTest, ExportsOfTheRegistryEditorAreRead) {
       "\"Lungo\"=hex:01,02,03,\\\r\n"
       "  04,05\r\n"
       "\"Q\"=hex(b):01,00,00,00,00,00,00,00\r\n");
-  writeFile(win::hiveFilePath(win::HKEY_CURRENT_USER), utf16Bom(text));
+  qntest::writeFile(win::hiveFilePath(win::HKEY_CURRENT_USER), utf16Bom(text));
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey("Software\\Norvane\\R12.2", false));
   EXPECT_EQ(reg.ReadString(""), "predefinito");
@@ -244,7 +233,7 @@ TEST_F(RegistryTest, ImportMergesAndDeletes) {
     reg.WriteInteger("Via", 1);
   }
   const QString file = qntest::freshDir("import") + "/RegBackup.reg";
-  writeFile(file, QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
+  qntest::writeFile(file, QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
                              "[-HKEY_CURRENT_USER\\Software\\Norvane\\Vecchia]\r\n\r\n"
                              "[HKEY_CURRENT_USER\\Software\\Norvane\\R12.2]\r\n"
                              "\"Via\"=-\r\n\"Nuovo\"=\"s\xC3\xAC\"\r\n\r\n"
@@ -263,7 +252,7 @@ TEST_F(RegistryTest, ImportMergesAndDeletes) {
   ASSERT_TRUE(machine.OpenKey("Software\\Norvane\\R12.2", false));
   EXPECT_EQ(machine.ReadString("InstallDir"), "/opt/norvane");
 
-  writeFile(file, QByteArray("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\X]\r\n\"A\"=hex:zz\r\n"));
+  qntest::writeFile(file, QByteArray("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\X]\r\n\"A\"=hex:zz\r\n"));
   EXPECT_FALSE(win::importRegFile(file, &error));
   EXPECT_FALSE(reg.KeyExists("\\X"));
 }
@@ -291,14 +280,14 @@ TEST_F(RegistryTest, MalformedHiveGivesDefaultsAndStaysUnchanged) {
   const QString path = win::hiveFilePath(win::HKEY_CURRENT_USER);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(path, c.bytes);
+    qntest::writeFile(path, c.bytes);
     TRegistry reg;
     EXPECT_FALSE(reg.OpenKey(kKey, false));
     EXPECT_FALSE(reg.OpenKey(kKey, true));  // creating would rewrite the file
     EXPECT_TRUE(reg.GetKeyNames().isEmpty());
     EXPECT_THROW(reg.WriteInteger("N", 1), win::ERegistryException);
     EXPECT_FALSE(reg.DeleteKey("Software"));
-    EXPECT_EQ(readFile(path), c.bytes);
+    EXPECT_EQ(qntest::readFile(path), c.bytes);
   }
 }
 
@@ -327,7 +316,7 @@ TEST_F(RegistryTest, LargeHivesLoad) {
   text += "\"Bin\"=hex:00";
   for (int i = 0; i < kValues; ++i) text += ",\\\r\n  ff";
   text += "\r\n";
-  writeFile(win::hiveFilePath(win::HKEY_CURRENT_USER), text);
+  qntest::writeFile(win::hiveFilePath(win::HKEY_CURRENT_USER), text);
   TRegistry reg(win::KEY_READ);
   ASSERT_TRUE(reg.OpenKey("Grande", false));
   EXPECT_EQ(reg.GetValueNames().size(), kValues + 1);

@@ -4,12 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace win {
 
 // Files over this size are not taken as registry or ini text (they are read as broken and
 // never rewritten), so a stray huge file cannot exhaust memory.
 constexpr qint64 kMaxSettingsFileSize = 64 * 1024 * 1024;
+
+// The lines of a text, each ended by CR LF, LF or CR (the last one may have no end).
+QStringList splitTextLines(const QString& text);
 
 // Reads a whole file. 1: read; 0: the file does not exist; -1: it exists but could not be
 // read or is larger than kMaxSettingsFileSize (reason in `error`).

@@ -1,5 +1,5 @@
 // Atomic file replacement (temporary file + fsync + rename) and OFD file locks.
-#include "platform/win/registry_file_io.h"
+#include "platform/win/settings_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,21 @@
 #include <unistd.h>
 
 namespace win {
+
+QStringList splitTextLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      lines.append(text.mid(start, i - start));
+      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.append(text.mid(start));
+  return lines;
+}
 namespace {
 
 QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
