@@ -5,7 +5,7 @@
 #include "tables/kit/ansi_text.h"
 #include "tables/kit/db_data_class.h"
 #include "tables/kit/db_data_manager.h"
-#include "tables/kit/protected_password.h"
+#include "common/settings/protected_values.h"
 #include "tables/kit/table_name.h"
 
 #include <QProcessEnvironment>
@@ -102,7 +102,9 @@ void ResolveServerEntry(const QString& serverName, QByteArray& serverId, QByteAr
   processId = ToAnsi(RegReadStringDefault(key, QStringLiteral("ProcessId"), FromAnsi(processId)));
   serverType = RegReadStringDefault(key, QStringLiteral("ServerType"), QString());
   userName = RegReadStringDefault(key, QStringLiteral("UserName"), QString());
-  password = UnprotectPassword(RegReadStringDefault(key, QStringLiteral("Password"), QString()));
+  // Protected for the current user; a value an older installation wrote in the clear is
+  // still read as it stands.
+  password = qn::RegReadProtectedStr(key, QStringLiteral("Password"), QString(), true);
 }
 
 }  // namespace tables
