@@ -29,7 +29,11 @@ TDbServer::TDbServer(TDbDataManager* owner, const QString& name, bool isPrivate)
   if (owner && !isPrivate) owner->AddServer(name, this);
 }
 
-TDbServer::~TDbServer() { Disconnect(true); }
+TDbServer::~TDbServer() {
+  Disconnect(true);
+  // A failed connect leaves its connection object for the next try to reuse.
+  if (Handle && FDbDataClass) FDbDataClass->Disconnect(Handle);
+}
 
 bool TDbServer::Connect(const TDbDataClass* cls) {
   if (FConnectionRefCount <= 0) {

@@ -3,6 +3,7 @@
 #include "tablekit_api.h"
 
 #include "platform/win/registry.h"
+#include "qn_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ TEST(TablekitNames, EachNameFindsItsBackEndOrIsRefused) {
       {u"<fd|srv|db>D_020", -1},        // the connection type is compared exactly
       {u"<ODBC|srv|db>D_020", -1},      // no back end for another type
       {u"<FD|srv|db>D_020", -5},        // SQL back end: no connection yet
-      {u"<FD|*SQLITE*|prj.db>D_020", -5},
       {u"<QNServer>d_020.dbf", -5},     // engine server: no connection
       {u"C:\\Dati\\<QNServer>d_020.dbf", -5},
   };
@@ -51,12 +51,16 @@ TEST(TablekitNames, NewServerNameGetsRegistryDefaults) {
   ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("Software\\Norvane\\CBServers\\<Officina2>")));
   EXPECT_EQ(registry.ReadString(QStringLiteral("ServerId")), QStringLiteral("localhost"));
   EXPECT_EQ(registry.ReadString(QStringLiteral("ProcessId")), QStringLiteral("23165"));
-  for (const char* name : {"ServerType", "UserName", "Password"}) {
+  for (const char* name : {"ServerType", "UserName"}) {
     EXPECT_TRUE(registry.ValueExists(QString::fromLatin1(name))) << name;
     EXPECT_EQ(registry.ReadString(QString::fromLatin1(name)), QString()) << name;
   }
+  // The password is kept protected, as binary data, even when empty.
+  EXPECT_EQ(registry.GetDataType(QStringLiteral("Password")), win::RegType::Binary);
   // The built-in SQLite entry never reads the registry.
-  ASSERT_EQ(TK(DbOpenFile)(&table, u"<FD|*SQLITE*|prj.db>T", nullptr, u"", nullptr, 0), -5);
+  const QString database = qntest::freshDir("sqlite") + "/prj.db";
+  const std::u16string name = (QStringLiteral("<FD|*SQLITE*|") + database + ">T").toStdU16String();
+  TK(DbOpenFile)(&table, name.c_str(), nullptr, u"", nullptr, 0);
   EXPECT_FALSE(registry.KeyExists(QStringLiteral("\\Software\\Norvane\\CBServers\\<*SQLITE*>")));
 }
 

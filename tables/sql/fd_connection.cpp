@@ -1,0 +1,409 @@
+// The SQL back end's connection over Qt SQL.
+#include "tables/sql/fd_connection.h"
+
+#include "tables/sql/fd_firebird.h"
+#include "tables/sql/fd_sql_text.h"
+#include "tables/sql/sql_dialect.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QtSql/QSqlDriver>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+
+#include <algorithm>
+
+namespace tables::sql {
+
+namespace {
+
+const QString kDriverID = QStringLiteral("DriverID");
+
+bool SameName(const QString& line, const QString& name) {
+  return line.size() > name.size() && line.at(name.size()) == u'=' && line.startsWith(name, Qt::CaseInsensitive);
+}
+
+bool Contains(const QString& text, std::initializer_list<const char*> parts) {
+  for (const char* part : parts)
+    if (text.contains(QLatin1String(part), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+TFDErrorKind KindOf(TFDDbType type, const QSqlError& error) {
+  const QString code = error.nativeErrorCode();
+  const QString text = error.text();
+  switch (type) {
+    case TFDDbType::MySQL: {
+      const int number = code.toInt();
+      if (number == 1045 || number == 1044 || number == 1698) return TFDErrorKind::UserPwdInvalid;
+      if (number == 2002 || number == 2003 || number == 2005 || number == 2006 || number == 2013 || number == 2055)
+        return TFDErrorKind::ServerGone;
+      if (number == 1049) return TFDErrorKind::NotFound;
+      return TFDErrorKind::Other;
+    }
+    case TFDDbType::Firebird:
+      // Qt's driver reports only the SQL code, which is the same for all of these.
+      if (Contains(text, {"user name and password are not defined"})) return TFDErrorKind::UserPwdInvalid;
+      if (Contains(text, {"connection shutdown", "connection lost", "unable to complete network request",
+                          "error reading data from the connection", "error writing data to the connection",
+                          "connection rejected", "database shutdown"}))
+        return TFDErrorKind::ServerGone;
+      if (Contains(text, {"I/O error during"})) return TFDErrorKind::NotFound;
+      return TFDErrorKind::Other;
+    case TFDDbType::MSSQLServer:
+      if (Contains(text, {"28000", "Login failed"})) return TFDErrorKind::UserPwdInvalid;
+      if (Contains(text, {"08001", "08S01", "Communication link failure", "TCP Provider"})) return TFDErrorKind::ServerGone;
+      return TFDErrorKind::Other;
+    case TFDDbType::SQLite:
+      if (Contains(text, {"unable to open database"})) return TFDErrorKind::NotFound;
+      return TFDErrorKind::Other;
+    case TFDDbType::Unknown:
+      break;
+  }
+  return TFDErrorKind::Other;
+}
+
+}  // namespace
+
+TFDDbType FDDbTypeOf(const QString& serverType) {
+  if (serverType == u"SQLITE") return TFDDbType::SQLite;
+  if (serverType == u"MYSQL") return TFDDbType::MySQL;
+  if (serverType == u"FIREBIRD") return TFDDbType::Firebird;
+  if (serverType == u"MSSQLSERVER") return TFDDbType::MSSQLServer;
+  return TFDDbType::Unknown;
+}
+
+QString FDDriverId(TFDDbType type) {
+  switch (type) {
+    case TFDDbType::SQLite: return QStringLiteral("SQLite");
+    case TFDDbType::MySQL: return QStringLiteral("MySQL");
+    case TFDDbType::Firebird: return QStringLiteral("FB");
+    case TFDDbType::MSSQLServer: return QStringLiteral("MSSQL");
+    case TFDDbType::Unknown: break;
+  }
+  return {};
+}
+
+TFDDbType FDDbTypeOfDriverId(const QString& driverId) {
+  for (TFDDbType type : {TFDDbType::SQLite, TFDDbType::MySQL, TFDDbType::Firebird, TFDDbType::MSSQLServer})
+    if (driverId.compare(FDDriverId(type), Qt::CaseInsensitive) == 0) return type;
+  return TFDDbType::Unknown;
+}
+
+QString FDQtDriver(TFDDbType type) {
+  switch (type) {
+    case TFDDbType::SQLite: return QStringLiteral("QSQLITE");
+    case TFDDbType::MySQL: return QStringLiteral("QMYSQL");
+    case TFDDbType::Firebird: return QStringLiteral("QIBASE");
+    case TFDDbType::MSSQLServer: return QStringLiteral("QODBC");
+    case TFDDbType::Unknown: break;
+  }
+  return {};
+}
+
+// ---- TFDParams ----
+
+int TFDParams::IndexOf(const QString& name) const {
+  for (int i = 0; i < FLines.size(); ++i)
+    if (SameName(FLines[i], name)) return i;
+  return -1;
+}
+
+QString TFDParams::Value(const QString& name) const {
+  const int i = IndexOf(name);
+  return i < 0 ? QString() : FLines[i].mid(name.size() + 1);
+}
+
+QStringList TFDParams::Values(const QString& name) const {
+  QStringList values;
+  for (const QString& line : FLines)
+    if (SameName(line, name)) values.append(line.mid(name.size() + 1));
+  return values;
+}
+
+void TFDParams::SetValue(const QString& name, const QString& value) {
+  const int i = IndexOf(name);
+  if (i < 0)
+    Add(name, value);
+  else
+    FLines[i] = name + u'=' + value;
+}
+
+void TFDParams::Remove(const QString& name) {
+  for (int i = FLines.size() - 1; i >= 0; --i)
+    if (SameName(FLines[i], name)) FLines.removeAt(i);
+}
+
+QString TFDParams::TraceText() const {
+  QStringList lines;
+  for (const QString& line : FLines)
+    lines.append(SameName(line, QStringLiteral("Password")) ? QStringLiteral("Password=*****") : line);
+  return lines.join(u"; ");
+}
+
+// ---- TFDConnection ----
+
+TFDConnection::TFDConnection() {
+  static QAtomicInteger<quint64> counter;
+  FQtName = QStringLiteral("qn_fd_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+TFDConnection::~TFDConnection() {
+  if (QSqlDatabase::contains(FQtName)) {
+    Close();
+    QSqlDatabase::removeDatabase(FQtName);
+  }
+}
+
+QSqlDatabase TFDConnection::Database() const {
+  return QSqlDatabase::contains(FQtName) ? QSqlDatabase::database(FQtName, false) : QSqlDatabase();
+}
+
+bool TFDConnection::Connected() const { return Database().isOpen(); }
+
+QSqlDatabase TFDConnection::EnsureConnected() {
+  if (!Connected()) Open();
+  return Database();
+}
+
+void TFDConnection::SetConnected(bool value) {
+  if (value == Connected()) return;
+  if (value)
+    Open();
+  else
+    Close();
+}
+
+void TFDConnection::TraceText(const QString& text) const {
+  if (Monitor) Monitor->Trace(text);
+}
+
+void TFDConnection::RaiseError(const QSqlError& error, const QString& context) const {
+  const TFDDbType type = DbType();
+  QString message = error.databaseText().trimmed();
+  if (message.isEmpty()) message = error.driverText().trimmed();
+  if (message.isEmpty()) message = context;
+  TraceText(QStringLiteral("Error (%1): %2").arg(context, message));
+  const TFDErrorKind kind = KindOf(type, error);
+  if (type == TFDDbType::SQLite) throw ESQLiteNativeException(kind, message, error.nativeErrorCode());
+  throw EFDDBEngineException(kind, message, error.nativeErrorCode());
+}
+
+QString TFDConnection::OdbcConnectionString() const {
+  if (DbType() != TFDDbType::MSSQLServer) return {};
+  qn::TSqlServerLogin login;
+  login.Server = Params.Value(QStringLiteral("Server"));
+  login.Port = Params.Value(QStringLiteral("Port"));
+  const bool osAuthent = Params.Value(QStringLiteral("OSAuthent")).compare(u"Yes", Qt::CaseInsensitive) == 0;
+  if (!osAuthent) {
+    login.UserName = Params.Value(QStringLiteral("User_Name"));
+    login.Password = Params.Value(QStringLiteral("Password"));
+  }
+  login.DatabaseName = Params.Value(QStringLiteral("Database"));
+  return qn::OdbcConnectionString(login);
+}
+
+void TFDConnection::Open() {
+  const TFDDbType type = DbType();
+  if (type == TFDDbType::Unknown)
+    throw EFDDBEngineException(TFDErrorKind::Other, QStringLiteral("Unknown driver ID [%1]").arg(Params.Value(kDriverID)));
+  QSqlDatabase db = Database();
+  if (!db.isValid()) db = QSqlDatabase::addDatabase(FDQtDriver(type), FQtName);
+  if (!db.isValid() || !db.driver() || db.driverName() != FDQtDriver(type))
+    throw EFDDBEngineException(TFDErrorKind::Other, QStringLiteral("Driver %1 not available").arg(FDQtDriver(type)));
+
+  const QString server = Params.Value(QStringLiteral("Server"));
+  const QString port = Params.Value(QStringLiteral("Port"));
+  const QString user = Params.Value(QStringLiteral("User_Name"));
+  const QString password = Params.Value(QStringLiteral("Password"));
+  const QString database = Params.Value(QStringLiteral("Database"));
+  const QString openMode = Params.Value(QStringLiteral("OpenMode"));
+  const bool mayCreate = openMode.startsWith(u"Create", Qt::CaseInsensitive) ||
+                         openMode.compare(u"OpenOrCreate", Qt::CaseInsensitive) == 0;
+  TraceText(QStringLiteral("Connect: ") + Params.TraceText());
+
+  db.setHostName({});
+  db.setPort(-1);
+  db.setUserName({});
+  db.setPassword({});
+  db.setConnectOptions({});
+  switch (type) {
+    case TFDDbType::SQLite: {
+      if (!mayCreate && !database.isEmpty() && !QFileInfo::exists(database))
+        throw ESQLiteNativeException(TFDErrorKind::NotFound, QStringLiteral("unable to open database file"), QStringLiteral("14"));
+      db.setDatabaseName(database);
+      QStringList options;
+      const QString busy = Params.Value(QStringLiteral("BusyTimeout"));
+      options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait ? (busy.isEmpty() ? QString::number(kFDSQLiteBusyTimeoutMs) : busy) : QStringLiteral("0"));
+      if (Params.Value(QStringLiteral("SharedCache")).compare(u"True", Qt::CaseInsensitive) == 0)
+        options << QStringLiteral("QSQLITE_ENABLE_SHARED_CACHE");
+      db.setConnectOptions(options.join(u';'));
+      break;
+    }
+    case TFDDbType::MySQL: {
+      // "localhost" makes the client library take its Unix socket; the server's port is
+      // reached over TCP, as the connection data mean it.
+      db.setHostName(server.compare(u"localhost", Qt::CaseInsensitive) == 0 && !port.isEmpty() ? QStringLiteral("127.0.0.1") : server);
+      if (!port.isEmpty()) db.setPort(port.toInt());
+      db.setUserName(user);
+      db.setPassword(password);
+      db.setDatabaseName(database);
+      db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kFDLoginTimeoutSeconds));
+      break;
+    }
+    case TFDDbType::Firebird: {
+      // Qt's driver only attaches: a missing database is created first through the client
+      // library, which also tells a refused login from a missing database, within the
+      // login time-out.
+      if (FBClientAvailable() && !database.isEmpty())
+        FBEnsureDatabase({server, port, database, user, password, kFDLoginTimeoutSeconds}, mayCreate);
+      db.setHostName(server);
+      if (!port.isEmpty()) db.setPort(port.toInt());
+      db.setUserName(user);
+      db.setPassword(password);
+      db.setDatabaseName(database);
+      db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+      break;
+    }
+    case TFDDbType::MSSQLServer: {
+      // User and password travel inside the connection text, escaped: Qt's driver would
+      // append them unescaped.
+      db.setDatabaseName(OdbcConnectionString());
+      db.setConnectOptions(qn::OdbcConnectOptions());
+      break;
+    }
+    case TFDDbType::Unknown:
+      break;
+  }
+  const bool opened = db.open();
+  // The password stays in the parameters only.
+  db.setPassword({});
+  if (type == TFDDbType::MSSQLServer) db.setDatabaseName({});
+  if (!opened) RaiseError(db.lastError(), QStringLiteral("connect"));
+
+  if (type == TFDDbType::SQLite) {
+    static const std::pair<const char*, const char*> pragmas[] = {
+        {"Synchronous", "synchronous"}, {"LockingMode", "locking_mode"}, {"JournalMode", "journal_mode"}};
+    QStringList statements;
+    if (openMode.compare(u"CreateUTF8", Qt::CaseInsensitive) == 0) statements << QStringLiteral("PRAGMA encoding = 'UTF-8'");
+    for (const auto& [param, pragma] : pragmas) {
+      const QString value = Params.Value(QLatin1String(param));
+      // Only words reach the pragma text.
+      if (!value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        statements << QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(pragma), value.toUpper());
+    }
+    for (const QString& statement : statements) {
+      QSqlQuery query(db);
+      if (!query.exec(statement)) {
+        const QSqlError error = query.lastError();
+        query = QSqlQuery();
+        db.close();
+        RaiseError(error, statement);
+      }
+    }
+  }
+  TraceText(QStringLiteral("Connected"));
+}
+
+void TFDConnection::Close() {
+  QSqlDatabase db = Database();
+  if (db.isOpen()) {
+    db.close();
+    TraceText(QStringLiteral("Disconnected"));
+  }
+  FInTransaction = false;
+}
+
+void TFDConnection::ExecSQL(const QString& text, const QVariantList& values) {
+  Run(text, values, false);
+}
+
+QVariant TFDConnection::ExecSQLScalar(const QString& text, const QVariantList& values) {
+  QSqlQuery query = Run(text, values, true);
+  return query.next() ? query.value(0) : QVariant();
+}
+
+void TFDConnection::ExecSQL(const qn::TSqlStatement& statement) {
+  if (statement.Values.isEmpty())
+    ExecSQL(statement.Text);
+  else
+    ExecSQL(statement.Text, statement.Values);
+}
+
+QVariant TFDConnection::ExecSQLScalar(const qn::TSqlStatement& statement) {
+  return ExecSQLScalar(statement.Text, statement.Values);
+}
+
+QSqlQuery TFDConnection::Run(const QString& text, const QVariantList& values, bool forwardOnly) {
+  QSqlDatabase db = EnsureConnected();
+  TraceText(text);
+  QSqlQuery query(db);
+  query.setForwardOnly(forwardOnly);
+  if (!Exec(query, text, values)) RaiseError(query.lastError(), text);
+  return query;
+}
+
+void TFDConnection::ExecSQL(const QString& text) {
+  QSqlDatabase db = EnsureConnected();
+  // Qt's drivers run one statement per call; a text that holds several runs them in order
+  // (SQL Server takes the whole batch itself).
+  const QStringList statements =
+      DbType() == TFDDbType::MSSQLServer ? QStringList{text} : SplitSqlStatements(text);
+  for (const QString& statement : statements) {
+    TraceText(statement);
+    QSqlQuery query(db);
+    if (!query.exec(statement)) RaiseError(query.lastError(), statement);
+  }
+}
+
+QVariant TFDConnection::ExecSQLScalar(const QString& text) {
+  QSqlDatabase db = EnsureConnected();
+  TraceText(text);
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  if (!query.exec(text)) RaiseError(query.lastError(), text);
+  return query.next() ? query.value(0) : QVariant();
+}
+
+QStringList TFDConnection::GetTableNames(const QString& catalog) {
+  QSqlDatabase db = EnsureConnected();
+  QStringList names;
+  if (DbType() == TFDDbType::MySQL && !catalog.isEmpty()) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND "
+                                 "TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"));
+    query.addBindValue(catalog);
+    if (!query.exec()) RaiseError(query.lastError(), QStringLiteral("table list"));
+    while (query.next()) names.append(query.value(0).toString());
+    return names;
+  }
+  const QStringList tables = db.tables(QSql::Tables);
+  if (tables.isEmpty() && db.lastError().isValid()) RaiseError(db.lastError(), QStringLiteral("table list"));
+  for (const QString& name : tables) names.append(name.trimmed());
+  return names;
+}
+
+void TFDConnection::StartTransaction() {
+  QSqlDatabase db = Database();
+  TraceText(QStringLiteral("StartTransaction"));
+  if (!db.transaction()) RaiseError(db.lastError(), QStringLiteral("StartTransaction"));
+  FInTransaction = true;
+}
+
+void TFDConnection::Commit() {
+  QSqlDatabase db = Database();
+  TraceText(QStringLiteral("Commit"));
+  FInTransaction = false;
+  if (!db.commit()) RaiseError(db.lastError(), QStringLiteral("Commit"));
+}
+
+void TFDConnection::Rollback() {
+  QSqlDatabase db = Database();
+  TraceText(QStringLiteral("Rollback"));
+  FInTransaction = false;
+  if (!db.rollback()) RaiseError(db.lastError(), QStringLiteral("Rollback"));
+}
+
+}  // namespace tables::sql
