@@ -49,6 +49,10 @@ enum {
   e4append = -350,   /* d4append without d4appendStart */
   e4expr = -400,     /* an expression could not be parsed or evaluated */
   e4info = -410,     /* a call on a table state that does not allow it */
+  e4index = -310,    /* the index file is damaged */
+  e4tagName = -330,  /* no tag of that name */
+  e4tagInfo = -355,  /* a tag definition the index cannot hold (name, key length, a name
+                        already used) */
   e4memory = -920,
   e4parm = -930,     /* an invalid argument (null handle, bad range) */
   e4notSupported = -1090,
@@ -243,20 +247,43 @@ QN_EXPORT int expr4len(EXPR4* e);
 QN_EXPORT double expr4double(EXPR4* e);
 QN_EXPORT void expr4freeCB(EXPR4* e);
 
-/* ---- Relations and queries. ---- */
+/* ---- Relations and queries. A relation walks its master table (the selected tag's
+   order, record order without one, or the sort expression's order, ties kept in walk
+   order) and joins its slaves: a slave is found by evaluating the master expression on its
+   parent's record and seeking the result in the slave tag (no tag: the value is the
+   slave's record number). The query (ALIAS->FIELD reaches any table of the relation) keeps
+   the composite rows it is true for. Every call may be made on any relation of the tree;
+   it acts on the whole relation. relate4top, relate4bottom and relate4skip answer 0 on a
+   row (every table positioned on it; a slave without a match at end of file with a blank
+   record), r4eof past the last row, r4bof before the first; relate4skip backwards needs
+   relate4skipEnable. A query or sort that does not parse gives e4expr. relate4free frees
+   the whole relation when given its master (a slave: that slave and its own slaves), and
+   with closeFiles closes their tables. Tables must stay open while their relation lives. */
+enum {
+  relate4exact = 101,  /* the slave record whose key equals the value, else none (default) */
+  relate4scan = 102,   /* every such slave record, each its own composite row */
+  relate4approx = 103  /* that record, else the one with the next greater key */
+};
 QN_EXPORT RELATE4* relate4init(DATA4* master);
+/* NULL (reported) on an expression that does not parse or does not fit the tag's key, a
+   table already in the relation, or a tag of another table. The new slave is relate4exact. */
 QN_EXPORT RELATE4* relate4createSlave(RELATE4* master, DATA4* slave, const char* masterExpr,
                                       TAG4* slaveTag);
-QN_EXPORT int relate4type(RELATE4* r, int type);
+QN_EXPORT int relate4type(RELATE4* r, int type); /* the previous type; e4parm when unknown */
+/* NULL or blank: no filter, no sort. A query must be logical. An alias no table of the
+   relation has yet is accepted here and reported (e4expr) by the next relate4top. */
 QN_EXPORT int relate4querySet(RELATE4* r, const char* query);
 QN_EXPORT int relate4sortSet(RELATE4* r, const char* sort);
-QN_EXPORT int relate4skipEnable(RELATE4* r, int enable);
+QN_EXPORT int relate4skipEnable(RELATE4* r, int enable); /* 0 */
 QN_EXPORT int relate4top(RELATE4* r);
 QN_EXPORT int relate4bottom(RELATE4* r);
-QN_EXPORT int relate4skip(RELATE4* r, long count);
-QN_EXPORT int relate4eof(RELATE4* r);
+QN_EXPORT int relate4skip(RELATE4* r, long count); /* e4info before a top or bottom */
+QN_EXPORT int relate4eof(RELATE4* r); /* 1 when not on a row */
+/* Positions every slave for the master's current record (scan slaves on their first match). */
 QN_EXPORT int relate4doAll(RELATE4* r);
-QN_EXPORT int relate4free(RELATE4* r, int closeFiles);
+QN_EXPORT int relate4free(RELATE4* r, int closeFiles); /* NULL: 0 */
+/* With flag 1, top and bottom reuse the rows of the last walk instead of reading the
+   tables again, until the query, sort, a type or the slaves change; 0. */
 QN_EXPORT int relate4retain(RELATE4* r, int flag);
 
 /* Frees memory the engine handed out (i4tagInfo's array). */

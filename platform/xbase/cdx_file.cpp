@@ -12,7 +12,8 @@
 namespace xbase {
 namespace {
 
-constexpr size_t kMaxCachedPages = 4096;
+// Up to 32 MiB of pages a file: a tag of a million 20-byte keys stays whole in memory.
+constexpr size_t kMaxCachedPages = 65536;
 
 uint32_t getLe32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -43,6 +44,7 @@ bool cdxDecodeTagHeader(const uint8_t* bytes, CdxTagHeader& header, std::string*
   header.options = bytes[14];
   header.signature = bytes[15];
   header.descending = getLe16(bytes + 502) != 0;
+  header.uniqueCode = static_cast<int16_t>(getLe16(bytes + 16));
   const int forPos = getLe16(bytes + 504);
   const int forLen = getLe16(bytes + 506);
   const int keyPos = getLe16(bytes + 508);
@@ -67,6 +69,7 @@ void cdxEncodeTagHeader(const CdxTagHeader& header, uint8_t* bytes) {
   putLe32(bytes + 4, header.freeList);
   putLe32(bytes + 8, header.counter);
   putLe16(bytes + 12, static_cast<uint16_t>(header.keyLength));
+  if (header.options & kCdxOptUnique) putLe16(bytes + 16, static_cast<uint16_t>(header.uniqueCode));
   uint8_t options = header.options;
   if (header.filter.empty())
     options &= static_cast<uint8_t>(~kCdxOptFor);
@@ -180,6 +183,7 @@ int CdxFile::initEmpty() {
 
 int CdxFile::load() {
   cache_.clear();
+  ++epoch_;
   counterKnown_ = false;
   if (storage_->size() < kCdxHeaderSize + kCdxPageSize) return kCdxErrIndex;
   directory_ = std::make_unique<CdxTag>(*this, 0, CdxKeyType::Character);
@@ -189,8 +193,18 @@ int CdxFile::load() {
   return kCdxOk;
 }
 
+uint64_t CdxFile::fileSize() {
+  if (!sizeKnown_) {
+    size_ = storage_->size();
+    sizeKnown_ = true;
+  }
+  return size_;
+}
+
 void CdxFile::invalidate() {
   cache_.clear();
+  ++epoch_;
+  sizeKnown_ = false;
   counterKnown_ = false;
 }
 
@@ -199,7 +213,10 @@ int CdxFile::beginOperation() {
   if (!storage_->read(8, raw, 4)) return kCdxErrRead;
   const uint32_t counter = getLe32(raw);
   if (!counterKnown_ || counter != counter_) {
+    if (cacheOnly_) return kCdxNeedLock;
     cache_.clear();
+    ++epoch_;
+    sizeKnown_ = false;
     counter_ = counter;
     counterKnown_ = true;
   }
@@ -212,6 +229,7 @@ int CdxFile::finishChange() {
   putLe32(raw, counter_);
   if (!storage_->write(8, raw, 4)) {
     cache_.clear();
+    ++epoch_;
     counterKnown_ = false;
     return kCdxErrWrite;
   }
@@ -222,7 +240,7 @@ int CdxFile::finishChange() {
 
 bool CdxFile::isNodeOffset(uint32_t offset) {
   return offset != kCdxNoPage && offset % kCdxPageSize == 0 && offset >= kCdxHeaderSize &&
-         uint64_t{offset} + kCdxPageSize <= storage_->size();
+         uint64_t{offset} + kCdxPageSize <= fileSize();
 }
 
 int CdxFile::readPage(uint32_t offset, uint8_t* page) {
@@ -232,7 +250,8 @@ int CdxFile::readPage(uint32_t offset, uint8_t* page) {
     std::memcpy(page, it->second.data(), kCdxPageSize);
     return kCdxOk;
   }
-  if (uint64_t{offset} + kCdxPageSize > storage_->size()) return kCdxErrIndex;
+  if (cacheOnly_) return kCdxNeedLock;
+  if (uint64_t{offset} + kCdxPageSize > fileSize()) return kCdxErrIndex;
   if (!storage_->read(offset, page, kCdxPageSize)) return kCdxErrRead;
   if (cache_.size() >= kMaxCachedPages) cache_.clear();
   cache_[offset].assign(page, page + kCdxPageSize);
@@ -243,8 +262,11 @@ int CdxFile::writePage(uint32_t offset, const uint8_t* page) {
   if (offset % kCdxPageSize != 0) return kCdxErrIndex;
   if (!storage_->write(offset, page, kCdxPageSize)) {
     cache_.erase(offset);
+    ++epoch_;
+    sizeKnown_ = false;
     return kCdxErrWrite;
   }
+  if (sizeKnown_ && uint64_t{offset} + kCdxPageSize > size_) size_ = uint64_t{offset} + kCdxPageSize;
   if (cache_.size() >= kMaxCachedPages) cache_.clear();
   cache_[offset].assign(page, page + kCdxPageSize);
   return kCdxOk;
@@ -274,7 +296,7 @@ int CdxFile::allocPage(uint32_t* offset) {
     rc = writePage(0, header);
     if (rc != kCdxOk) return rc;
   }
-  uint64_t size = storage_->size();
+  uint64_t size = fileSize();
   size = (size + kCdxPageSize - 1) / kCdxPageSize * kCdxPageSize;
   if (size + kCdxPageSize > 0xFFFFFE00u) return kCdxErrWrite;
   *offset = static_cast<uint32_t>(size);
@@ -283,7 +305,7 @@ int CdxFile::allocPage(uint32_t* offset) {
 }
 
 int CdxFile::allocHeader(uint32_t* offset) {
-  uint64_t size = storage_->size();
+  uint64_t size = fileSize();
   size = (size + kCdxPageSize - 1) / kCdxPageSize * kCdxPageSize;
   if (size + kCdxHeaderSize > 0xFFFFFE00u) return kCdxErrWrite;
   *offset = static_cast<uint32_t>(size);
@@ -330,6 +352,7 @@ int CdxFile::addTag(const CdxTagDef& def) {
   header.keyLength = def.keyLength;
   header.options = kCdxOptCompact | kCdxOptCompound | (def.unique ? kCdxOptUnique : 0);
   header.descending = def.descending;
+  header.uniqueCode = def.unique ? def.uniqueCode : 0;
   header.expression = def.expression;
   header.filter = def.filter;
   uint32_t offset = 0;
@@ -378,6 +401,7 @@ int CdxFile::tags(std::vector<CdxTagInfo>* out) {
     info.keyLength = tag.keyLength();
     info.unique = tag.unique();
     info.descending = tag.descending();
+    info.uniqueCode = tag.uniqueCode();
     info.headerOffset = tag.headerOffset();
     out->push_back(std::move(info));
     if (out->size() > 0xFFFF) return kCdxErrIndex;

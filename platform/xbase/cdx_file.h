@@ -12,7 +12,8 @@
 //   14      options: 0x01 unique, 0x08 has a FOR filter, 0x20 compact, 0x40 compound,
 //           0x80 the tag directory (so 0xE0 for the directory, 0x60 plus flags for tags)
 //   15      signature, 1
-//   16-501  zero
+//   16-17   unique code of a unique tag as the engine's caller gave it (0: not recorded)
+//   18-501  zero
 //   502-503 1 when the tag is descending (its nodes still ascend; it is walked backwards)
 //   504-505 offset of the FOR expression in the expression pool
 //   506-507 length of the FOR expression including its NUL (1 when there is none)
@@ -53,8 +54,9 @@ constexpr int kCdxErrWrite = -120;
 constexpr int kCdxErrEntry = -300;   // the (key, record) to remove is not in the tag
 constexpr int kCdxErrIndex = -310;   // damaged index file
 constexpr int kCdxErrTagName = -330; // no tag of that name
-constexpr int kCdxErrTagInfo = -350; // unusable tag definition (name, key length,
+constexpr int kCdxErrTagInfo = -355; // unusable tag definition (name, key length,
                                      // expressions too long, name already used)
+constexpr int kCdxNeedLock = -9000;  // cache-only mode: the call needs the file itself
 
 constexpr uint8_t kCdxOptUnique = 0x01;
 constexpr uint8_t kCdxOptFor = 0x08;
@@ -73,6 +75,7 @@ struct CdxTagHeader {
   uint8_t options = kCdxOptCompact | kCdxOptCompound;
   uint8_t signature = 1;
   bool descending = false;
+  int uniqueCode = 0;
   std::string expression;
   std::string filter;
 };
@@ -128,6 +131,7 @@ struct CdxTagDef {
   int keyLength = 0;       // 1-240
   bool unique = false;
   bool descending = false;
+  int uniqueCode = 0;  // recorded with a unique tag, 0 for the default
 };
 
 // A tag as the file describes it.
@@ -138,6 +142,7 @@ struct CdxTagInfo {
   int keyLength = 0;
   bool unique = false;
   bool descending = false;
+  int uniqueCode = 0;
   uint32_t headerOffset = 0;
 };
 
@@ -174,11 +179,23 @@ class CdxFile {
   int check(std::string* report,
             const std::function<CdxKeyType(const CdxTagInfo&)>& keyTypeOf = nullptr);
 
+  // Cache-only mode, for reads without the index lock: a call that would read the file
+  // (a page not cached, or a change counter that moved) answers kCdxNeedLock instead, and
+  // the caller repeats it under the lock. The cached pages were read under the lock and
+  // the counter has not moved since, so they are one consistent state of the file.
+  void setCacheOnly(bool on) { cacheOnly_ = on; }
+  // The file's size as last known (refreshed when another process changed the file).
+  uint64_t fileSize();
+
   // Drops every cached page, as when another process is known to have changed the file.
   // Each operation also does so by itself when the change counter differs.
   void invalidate();
 
   CdxStorage& storage() { return *storage_; }
+  // Moves whenever the cache is dropped (another process changed the file, a failed
+  // write, invalidate()): what a tag decoded from pages before is stale then. A tag's
+  // own page writes do not move it; the tag keeps what it decoded in step itself.
+  uint64_t epoch() const { return epoch_; }
   // The change counter as this process last saw it.
   uint32_t counter() const { return counter_; }
 
@@ -204,6 +221,10 @@ class CdxFile {
   std::unordered_map<uint32_t, std::vector<uint8_t>> cache_;  // page offset -> bytes
   uint32_t counter_ = 0;  // change counter as last read or written
   bool counterKnown_ = false;
+  bool cacheOnly_ = false;
+  uint64_t epoch_ = 1;
+  uint64_t size_ = 0;     // file size, while sizeKnown_
+  bool sizeKnown_ = false;
 };
 
 // Tag names are kept upper case; false for a name the directory cannot hold.

@@ -6,7 +6,7 @@
 namespace xbase {
 
 char cdxTrailByte(CdxKeyType type) {
-  return type == CdxKeyType::Character ? ' ' : '\0';
+  return type == CdxKeyType::Character || type == CdxKeyType::Wide ? ' ' : '\0';
 }
 
 int cdxFixedKeyLength(CdxKeyType type) {
@@ -17,9 +17,26 @@ int cdxFixedKeyLength(CdxKeyType type) {
     case CdxKeyType::Logical:
       return 1;
     case CdxKeyType::Character:
+    case CdxKeyType::Wide:
       break;
   }
   return 0;
+}
+
+void cdxPadKey(std::string& key, int keyLength, CdxKeyType type) {
+  const size_t n = static_cast<size_t>(keyLength < 0 ? 0 : keyLength);
+  if (key.size() >= n) {
+    key.resize(n);
+    return;
+  }
+  if (type != CdxKeyType::Wide) {
+    key.resize(n, cdxTrailByte(type));
+    return;
+  }
+  // A key cut inside a unit keeps its byte; padding resumes on the unit boundary.
+  if (key.size() % 2) key.push_back('\0');
+  while (key.size() + 2 <= n) key.append(" \0", 2);
+  if (key.size() < n) key.push_back(' ');
 }
 
 std::string cdxCharacterKey(std::string_view text, int keyLength) {

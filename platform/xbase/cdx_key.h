@@ -19,10 +19,17 @@ enum class CdxKeyType : char {
   Numeric = 'N',
   Date = 'D',
   Logical = 'L',
+  // UTF-16LE text: a key of whole code units, padded with blank units (0x20 0x00). Its
+  // leaves compress trailing 0x20 bytes like character keys, which never strips a unit
+  // (a padded key ends in 0x00), so keys read back exactly as written.
+  Wide = 'W',
 };
 
 // Byte that leaf nodes drop from the end of a key of this type.
 char cdxTrailByte(CdxKeyType type);
+
+// Pads key to keyLength with the type's padding (blank units for wide keys).
+void cdxPadKey(std::string& key, int keyLength, CdxKeyType type);
 
 // Key length of a numeric, date or logical key (8, 8, 1); 0 for character keys, whose
 // length comes from their expression.

@@ -10,6 +10,7 @@ namespace xbase {
 namespace {
 
 constexpr int kMaxDepth = 64;
+constexpr size_t kMaxInteriorCached = 8192;
 
 bool beforeEntry(const CdxEntry& e, const CdxKeyEntry& t, size_t) {
   return cdxCompareEntry(e.key, e.recno, t.key, t.recno) < 0;
@@ -73,10 +74,13 @@ int CdxTag::createEmpty(CdxFile& file, const CdxTagHeader& header, uint32_t* hea
 int CdxTag::refresh() {
   int rc = file_.beginOperation();
   if (rc != kCdxOk) return rc;
+  // The root moves only with a page write, which moves the epoch.
+  if (rootEpoch_ == file_.epoch()) return kCdxOk;
   uint8_t page[kCdxPageSize];
   if ((rc = file_.readPage(headerOffset_, page)) != kCdxOk) return rc;
   header_.root = getLe32(page);
   if (!file_.isNodeOffset(header_.root)) return kCdxErrIndex;
+  rootEpoch_ = file_.epoch();
   return kCdxOk;
 }
 
@@ -91,7 +95,27 @@ int CdxTag::readNode(uint32_t page, CdxNode* node) {
 int CdxTag::writeNode(uint32_t page, const CdxNode& node) {
   uint8_t bytes[kCdxPageSize];
   cdxEncodeNode(node, format_, bytes);
-  return file_.writePage(page, bytes);
+  const int rc = file_.writePage(page, bytes);
+  if (rc == kCdxOk && interiorEpoch_ == file_.epoch()) {
+    if (node.isLeaf())
+      interior_.erase(page);
+    else
+      interior_[page] = node;
+  }
+  return rc;
+}
+
+// Pages change hands through the free list: a page this tag gives up or takes is not
+// one of its decoded nodes any more.
+int CdxTag::allocPage(uint32_t* page) {
+  const int rc = file_.allocPage(page);
+  if (rc == kCdxOk) interior_.erase(*page);
+  return rc;
+}
+
+int CdxTag::freePage(uint32_t page) {
+  interior_.erase(page);
+  return file_.freePage(page);
 }
 
 int CdxTag::writeRoot(uint32_t root) {
@@ -107,20 +131,41 @@ int CdxTag::writeRoot(uint32_t root) {
 int CdxTag::normalize(std::string_view key, std::string* out) const {
   if (key.size() > static_cast<size_t>(format_.keyLength)) return kCdxErrLength;
   out->assign(key);
-  out->resize(static_cast<size_t>(format_.keyLength), format_.trailByte);
+  cdxPadKey(*out, format_.keyLength, keyType_);
   return kCdxOk;
 }
 
 int CdxTag::descend(Before before, const CdxKeyEntry& target, size_t n,
-                    std::vector<Level>* path) {
+                    std::vector<Level>* path, bool keepInterior) {
   path->clear();
+  if (interiorEpoch_ != file_.epoch() || interior_.size() > kMaxInteriorCached) {
+    interior_.clear();
+    interiorEpoch_ = file_.epoch();
+  }
   uint32_t page = header_.root;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     Level level;
     level.page = page;
-    int rc = readNode(page, &level.node);
-    if (rc != kCdxOk) return rc;
-    const auto& es = level.node.entries;
+    // Reads that keep only the leaf take interior nodes from the decoded ones, valid
+    // while no page of the file changed.
+    const CdxNode* node = nullptr;
+    if (!keepInterior) {
+      auto it = interior_.find(page);
+      if (it != interior_.end()) node = &it->second;
+    }
+    if (!node) {
+      int rc = readNode(page, &level.node);
+      if (rc != kCdxOk) return rc;
+      if (!keepInterior && !level.node.isLeaf()) {
+        CdxNode& cached = interior_[page];
+        cached = std::move(level.node);
+        level.node = CdxNode{};
+        node = &cached;
+      } else {
+        node = &level.node;
+      }
+    }
+    const auto& es = node->entries;
     size_t lo = 0, hi = es.size();
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
@@ -130,7 +175,7 @@ int CdxTag::descend(Before before, const CdxKeyEntry& target, size_t n,
         hi = mid;
     }
     level.index = lo;
-    if (level.node.isLeaf()) {
+    if (node->isLeaf()) {
       path->push_back(std::move(level));
       return kCdxOk;
     }
@@ -178,7 +223,7 @@ int CdxTag::relocate() {
       sameEntry(leaf_.node.entries[leaf_.index], current_))
     return kCdxOk;
   std::vector<Level> path;
-  int rc = descend(beforeEntry, current_, 0, &path);
+  int rc = descend(beforeEntry, current_, 0, &path, false);
   if (rc != kCdxOk) return rc;
   leaf_ = std::move(path.back());
   leafCounter_ = file_.counter();
@@ -194,7 +239,7 @@ int CdxTag::stepForward() {
   int rc = relocate();
   if (rc < 0) return rc;
   size_t index = leaf_.index + (rc == kCdxOk ? 1 : 0);
-  const uint64_t limit = file_.storage().size() / kCdxPageSize + 1;
+  const uint64_t limit = file_.fileSize() / kCdxPageSize + 1;
   for (uint64_t hops = 0;; ++hops) {
     if (index < leaf_.node.entries.size()) {
       const CdxEntry& e = leaf_.node.entries[index];
@@ -222,7 +267,7 @@ int CdxTag::stepBackward() {
   int rc = relocate();
   if (rc < 0) return rc;
   long index = static_cast<long>(leaf_.index) - 1;
-  const uint64_t limit = file_.storage().size() / kCdxPageSize + 1;
+  const uint64_t limit = file_.fileSize() / kCdxPageSize + 1;
   for (uint64_t hops = 0;; ++hops) {
     if (index >= 0 && index < static_cast<long>(leaf_.node.entries.size())) {
       const CdxEntry& e = leaf_.node.entries[static_cast<size_t>(index)];
@@ -291,7 +336,7 @@ int CdxTag::next() {
     state_ = State::Eof;
     return kCdxEof;
   }
-  if (rc < 0) state_ = State::None;
+  if (rc < 0 && rc != kCdxNeedLock) state_ = State::None;  // kept for the locked retry
   return rc;
 }
 
@@ -304,7 +349,7 @@ int CdxTag::prev() {
     state_ = State::Bof;
     return kCdxBof;
   }
-  if (rc < 0) state_ = State::None;
+  if (rc < 0 && rc != kCdxNeedLock) state_ = State::None;  // kept for the locked retry
   return rc;
 }
 
@@ -318,7 +363,7 @@ int CdxTag::seek(std::string_view prefix) {
   target.key.assign(prefix.substr(0, static_cast<size_t>(format_.keyLength)));
   const size_t n = target.key.size();
   std::vector<Level> path;
-  rc = descend(descending() ? notAfterPrefix : beforePrefix, target, n, &path);
+  rc = descend(descending() ? notAfterPrefix : beforePrefix, target, n, &path, false);
   if (rc != kCdxOk) {
     state_ = State::None;
     return rc;
@@ -380,7 +425,7 @@ int CdxTag::seekEntry(std::string_view key, uint32_t recno) {
   }
   target.recno = recno;
   std::vector<Level> path;
-  if ((rc = descend(beforeEntry, target, 0, &path)) != kCdxOk) {
+  if ((rc = descend(beforeEntry, target, 0, &path, false)) != kCdxOk) {
     state_ = State::None;
     return rc;
   }
@@ -397,7 +442,7 @@ int CdxTag::seekEntry(std::string_view key, uint32_t recno) {
   setFromLeaf(leaf);
   rc = stepForward();
   if (rc == kCdxEof) state_ = State::Eof;
-  if (rc < 0) state_ = State::None;
+  if (rc < 0 && rc != kCdxNeedLock) state_ = State::None;  // kept for the locked retry
   return rc == kCdxOk ? kCdxAfter : rc;
 }
 
@@ -481,7 +526,7 @@ int CdxTag::storeUp(std::vector<Level>& path, size_t l) {
     std::vector<uint32_t> pages{lv.page};
     for (size_t i = 1; i < ends.size(); ++i) {
       uint32_t page = 0;
-      if ((rc = file_.allocPage(&page)) != kCdxOk) return rc;
+      if ((rc = allocPage(&page)) != kCdxOk) return rc;
       pages.push_back(page);
     }
     std::vector<CdxEntry> up;
@@ -505,7 +550,7 @@ int CdxTag::storeUp(std::vector<Level>& path, size_t l) {
     }
     if (l == 0) {
       uint32_t rootPage = 0;
-      if ((rc = file_.allocPage(&rootPage)) != kCdxOk) return rc;
+      if ((rc = allocPage(&rootPage)) != kCdxOk) return rc;
       Level root;
       root.page = rootPage;
       root.node.attributes = kCdxNodeRoot;
@@ -542,7 +587,7 @@ int CdxTag::removeAt(std::vector<Level>& path) {
       right.left = gone.left;
       if ((rc = writeNode(gone.right, right)) != kCdxOk) return rc;
     }
-    if ((rc = file_.freePage(path[l].page)) != kCdxOk) return rc;
+    if ((rc = freePage(path[l].page)) != kCdxOk) return rc;
     path.pop_back();
     --l;
     path[l].node.entries.erase(path[l].node.entries.begin() + static_cast<long>(path[l].index));
@@ -571,7 +616,7 @@ int CdxTag::collapseRoot() {
     node.attributes |= kCdxNodeRoot;
     node.left = node.right = kCdxNoPage;
     if ((rc = writeNode(child, node)) != kCdxOk || (rc = writeRoot(child)) != kCdxOk ||
-        (rc = file_.freePage(oldRoot)) != kCdxOk)
+        (rc = freePage(oldRoot)) != kCdxOk)
       return rc;
   }
   return kCdxErrIndex;
@@ -589,10 +634,25 @@ int CdxTag::insert(std::string_view key, uint32_t recno) {
     if ((rc = findKey(target.key, &holder)) < 0) return rc;
     if (rc == kCdxOk) return holder == recno ? kCdxOk : kCdxUnique;
   }
+  // Most inserts change one leaf only: the entry lands inside it (the parents keep its
+  // last key) and the leaf still fits. Those go through the decoded interior nodes.
+  if ((rc = descend(beforeEntry, target, 0, &path, false)) != kCdxOk) return rc;
+  {
+    Level& leaf = path.back();
+    if (leaf.index < leaf.node.entries.size() && sameEntry(leaf.node.entries[leaf.index], target))
+      return kCdxOk;
+    if (leaf.index < leaf.node.entries.size()) {
+      leaf.node.entries.insert(leaf.node.entries.begin() + static_cast<long>(leaf.index),
+                               CdxEntry{target.key, recno, 0});
+      if (cdxNodeFits(leaf.node, format_)) {
+        rc = writeNode(leaf.page, leaf.node);
+        const int frc = file_.finishChange();
+        return rc != kCdxOk ? rc : frc;
+      }
+    }
+  }
   if ((rc = descend(beforeEntry, target, 0, &path)) != kCdxOk) return rc;
   Level& leaf = path.back();
-  if (leaf.index < leaf.node.entries.size() && sameEntry(leaf.node.entries[leaf.index], target))
-    return kCdxOk;
   leaf.node.entries.insert(leaf.node.entries.begin() + static_cast<long>(leaf.index),
                            CdxEntry{target.key, recno, 0});
   rc = storeUp(path, path.size() - 1);
@@ -603,7 +663,7 @@ int CdxTag::insert(std::string_view key, uint32_t recno) {
 int CdxTag::findKey(const std::string& key, uint32_t* recno) {
   CdxKeyEntry target{key, 0};
   std::vector<Level> path;
-  int rc = descend(beforePrefix, target, key.size(), &path);
+  int rc = descend(beforePrefix, target, key.size(), &path, false);
   if (rc != kCdxOk) return rc;
   const Level& leaf = path.back();
   if (leaf.index < leaf.node.entries.size() && leaf.node.entries[leaf.index].key == key) {
@@ -620,10 +680,20 @@ int CdxTag::remove(std::string_view key, uint32_t recno) {
   if (rc != kCdxOk) return rc;
   target.recno = recno;
   std::vector<Level> path;
+  if ((rc = descend(beforeEntry, target, 0, &path, false)) != kCdxOk) return rc;
+  {
+    Level& leaf = path.back();
+    if (leaf.index >= leaf.node.entries.size() || !sameEntry(leaf.node.entries[leaf.index], target))
+      return kCdxErrEntry;
+    // An entry other than the leaf's last: the leaf alone changes.
+    if (leaf.index + 1 < leaf.node.entries.size()) {
+      leaf.node.entries.erase(leaf.node.entries.begin() + static_cast<long>(leaf.index));
+      rc = writeNode(leaf.page, leaf.node);
+      const int frc = file_.finishChange();
+      return rc != kCdxOk ? rc : frc;
+    }
+  }
   if ((rc = descend(beforeEntry, target, 0, &path)) != kCdxOk) return rc;
-  const Level& leaf = path.back();
-  if (leaf.index >= leaf.node.entries.size() || !sameEntry(leaf.node.entries[leaf.index], target))
-    return kCdxErrEntry;
   rc = removeAt(path);
   const int frc = file_.finishChange();
   return rc != kCdxOk ? rc : frc;
@@ -695,7 +765,7 @@ int CdxTag::build(std::vector<CdxKeyEntry> input, size_t* leftOut) {
   std::vector<uint32_t> old;
   if (rc == kCdxOk && collectPages(&old) != kCdxOk) old.clear();
   for (uint32_t page : old)
-    if ((rc = file_.freePage(page)) != kCdxOk) return rc;
+    if ((rc = freePage(page)) != kCdxOk) return rc;
 
   bool leaf = true;
   for (;;) {
@@ -706,7 +776,7 @@ int CdxTag::build(std::vector<CdxKeyEntry> input, size_t* leftOut) {
     if (ends.empty()) ends.push_back(0);
     std::vector<uint32_t> pages(ends.size());
     for (auto& page : pages)
-      if ((rc = file_.allocPage(&page)) != kCdxOk) return rc;
+      if ((rc = allocPage(&page)) != kCdxOk) return rc;
     std::vector<CdxEntry> up;
     size_t start = 0;
     for (size_t i = 0; i < ends.size(); ++i) {

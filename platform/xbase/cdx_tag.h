@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/xbase/cdx_file.h"
@@ -43,6 +44,7 @@ class CdxTag {
   int keyLength() const { return header_.keyLength; }
   bool unique() const { return (header_.options & kCdxOptUnique) != 0; }
   bool descending() const { return header_.descending; }
+  int uniqueCode() const { return header_.uniqueCode; }
   CdxKeyType keyType() const { return keyType_; }
   uint32_t headerOffset() const { return headerOffset_; }
 
@@ -107,9 +109,13 @@ class CdxTag {
   int refresh();
   int readNode(uint32_t page, CdxNode* node);
   int writeNode(uint32_t page, const CdxNode& node);
+  int allocPage(uint32_t* page);
+  int freePage(uint32_t page);
   int writeRoot(uint32_t root);
   int normalize(std::string_view key, std::string* out) const;
-  int descend(Before before, const CdxKeyEntry& target, size_t n, std::vector<Level>* path);
+  // keepInterior false: only the leaf of the path is filled in (read-only callers).
+  int descend(Before before, const CdxKeyEntry& target, size_t n, std::vector<Level>* path,
+              bool keepInterior = true);
   int descendEdge(bool last, std::vector<Level>* path);
   // kCdxOk with the first record holding exactly this (full length) key, else kCdxEof.
   int findKey(const std::string& key, uint32_t* recno);
@@ -131,6 +137,9 @@ class CdxTag {
   CdxKeyEntry current_;         // entry under the cursor
   Level leaf_;                  // leaf holding it and its index, read at leafCounter_
   uint32_t leafCounter_ = 0;    // file change counter when leaf_ was read
+  std::unordered_map<uint32_t, CdxNode> interior_;  // decoded interior nodes by page
+  uint64_t interiorEpoch_ = 0;  // the file's epoch they were read at
+  uint64_t rootEpoch_ = 0;      // the file's epoch header_.root was read at
 };
 
 }  // namespace xbase

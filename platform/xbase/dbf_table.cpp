@@ -10,6 +10,8 @@
 // - Memo data goes to new blocks before the record that points to them is written.
 #include "platform/xbase/dbf_table.h"
 
+#include "platform/xbase/dbf_index.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -372,6 +374,11 @@ Table* Table::clone() {
     delete t;
     return nullptr;
   }
+  // The clone keeps the same tags current: it opens the index file too.
+  if (index_ && !t->indexOpen(index_->path())) {
+    delete t;
+    return nullptr;
+  }
   ctx_.attach(t);
   return t;
 }
@@ -381,6 +388,8 @@ int Table::close() {
   if (file_.isOpen()) {
     rc = flushPending();
     unlock();
+    selected_ = nullptr;
+    index_.reset();
     memo_.close();
     file_.close();
     ctx_.detach(this);
@@ -455,6 +464,7 @@ int Table::go(long recNo) {
 }
 
 int Table::top() {
+  if (selected_) return tagTop(false);
   if (const int rc = flushPending()) return rc;
   const long count = header_.recCount > 0 ? static_cast<long>(header_.recCount) : recCount();
   if (count < 0) return e4read;
@@ -467,6 +477,7 @@ int Table::top() {
 }
 
 int Table::bottom() {
+  if (selected_) return tagTop(true);
   if (const int rc = flushPending()) return rc;
   const long count = recCount();
   if (count < 0) return e4read;
@@ -495,6 +506,7 @@ int Table::skip(long count) {
     if (ctx_.errSkip) error(r4entry, "Skip without a current record");
     return r4entry;
   }
+  if (selected_) return tagSkip(count);
   if (const int rc = flushPending()) return rc;
   if (count == 0) return eof_ ? r4eof : 0;
   const long target = recNo_ + count;
@@ -544,17 +556,37 @@ int Table::write(long recNo, bool unlockAfter, bool doLock) {
     lockedRecords_.insert(recNo);
     lockedHere = true;
   }
-  int rc = writeMemos();
+  // With an index the old keys come from the record on disk, all under the index lock,
+  // so that the tags and the table agree for every other opener at every moment.
+  const bool indexed = index_ && !index_->tags().empty();
+  std::vector<TagKeys> before, after;
+  int rc = indexed ? indexLock(true) : 0;
+  if (rc == 0 && indexed) {
+    rc = oldKeys(recNo, &before);
+    evalKeys(recNo, &after);
+    if (rc == 0) rc = checkUnique(&before, after, recNo);
+  }
+  if (rc == 0) rc = writeMemos();
   if (rc == 0) {
     if (logCallback_) logCallback_(logUser_);
     if (!file_.writeAt(header_.recordOffset(recNo), record_.data(), header_.recordLen))
       rc = error(e4write, "Cannot write record " + std::to_string(recNo));
+  }
+  if (indexed && indexLockDepth_ > 0) {
+    if (rc == 0) rc = applyKeys(&before, after, recNo);
+    indexUnlock();
+    tagSyncedRec_ = 0;
   }
   if (rc == 0) {
     changed_ = false;
     for (const auto& f : fields_) f->memoDirty_ = false;
   }
   if ((unlockAfter || lockedHere) && !fileLocked_ && lockedRecords_.erase(recNo)) locks_->unlockRecord(recNo);
+  if (rc == r4unique && recNo == recNo_) {
+    // A change a unique tag refused is dropped: the buffer shows the record as stored,
+    // and the next move does not try it again.
+    readRecord(recNo);
+  }
   return rc;
 }
 
@@ -589,16 +621,30 @@ int Table::appendStart(bool useMemoEntries) {
 int Table::append() {
   if (!appending_) return error(e4append, "Append without append start");
   if (const int rc = requireWritable("Append")) return rc;
-  if (const int rc = writeMemos()) return rc;
+  // The index lock is always the inner one: nobody waits for another lock holding it.
+  const bool indexed = index_ && !index_->tags().empty();
   if (!fileLocked_ && !locks_->lockAppend()) return error(e4lock, "Cannot lock the table for an append");
-  int rc = 0;
-  const long count = recCount();
-  if (count < 0) {
+  if (indexed) {
+    if (const int rc = indexLock(true)) {
+      if (!fileLocked_) locks_->unlockAppend();
+      return rc;
+    }
+  }
+  int rc = writeMemos();
+  std::vector<TagKeys> keys;
+  const long count = rc == 0 ? recCount() : 0;
+  if (rc != 0) {
+  } else if (count < 0) {
     rc = e4read;
   } else {
     const long recNo = count + 1;
     const uint64_t offset = header_.recordOffset(recNo);
-    if (!ctx_.largeFiles && offset + header_.recordLen + 1 > kSmallFileLimit) {
+    if (indexed) {
+      evalKeys(recNo, &keys);
+      rc = checkUnique(nullptr, keys, recNo);
+    }
+    if (rc != 0) {
+    } else if (!ctx_.largeFiles && offset + header_.recordLen + 1 > kSmallFileLimit) {
       rc = error(e4write, "The table reached its size limit (large files are off)");
     } else {
       if (logCallback_) logCallback_(logUser_);
@@ -616,11 +662,20 @@ int Table::append() {
         changed_ = false;
         appending_ = false;
         for (const auto& f : fields_) f->memoDirty_ = false;
+        if (indexed) rc = applyKeys(nullptr, keys, recNo);
       }
     }
   }
+  if (indexed) {
+    indexUnlock();
+    tagSyncedRec_ = 0;
+  }
   if (!fileLocked_) locks_->unlockAppend();
-  if (rc != 0) appending_ = false;
+  if (rc != 0) {
+    // The append is abandoned: its buffer must not be written over the current record.
+    appending_ = false;
+    changed_ = false;
+  }
   return rc;
 }
 
@@ -672,7 +727,9 @@ int Table::rewriteRecords(long firstRemoved, long lastRemoved, bool dropDeleted)
   if (const int rc = requireWritable("Pack")) return rc;
   if (const int rc = flushPending()) return rc;
   if (!locks_->beginAlone()) return error(r4locked, "The table is open elsewhere; pack and zap need it alone");
-  const int rc = compactRecords(firstRemoved, lastRemoved, dropDeleted);
+  int rc = compactRecords(firstRemoved, lastRemoved, dropDeleted);
+  // Record numbers moved: every tag is built again while the table is still alone.
+  if (rc == 0 && index_) rc = reindex();
   locks_->endAlone();
   if (rc != 0) return rc;
   const int top = this->top();
@@ -774,6 +831,14 @@ int Table::compactMemos() {
 }
 
 double Table::position() {
+  if (selected_) {
+    if (eof_) return 1.0;
+    if (bof_ || recNo_ < 1) return 0.0;
+    if (indexLock(false) != 0) return 0.0;
+    double pos = syncCursor(*selected_) == kCdxOk ? selected_->cdx().position() : 0.0;
+    indexUnlock();
+    return pos < 0 ? 0.0 : pos;
+  }
   const long count = recCount();
   if (count <= 0 || eof_) return 1.0;
   if (bof_ || count == 1 || recNo_ < 1) return 0.0;
@@ -783,6 +848,13 @@ double Table::position() {
 int Table::positionSet(double pos) {
   if (!(pos >= 0.0)) pos = 0.0;
   if (pos > 1.0) pos = 1.0;
+  if (selected_) {
+    if (const int rc = flushPending()) return rc;
+    if (const int rc = indexLock(false)) return rc;
+    const int rc = readTagRecord(selected_->cdx().positionSet(pos), *selected_);
+    indexUnlock();
+    return rc;
+  }
   const long count = recCount();
   if (count < 0) return e4read;
   if (count == 0) return goEof();

@@ -2,9 +2,11 @@
 // record-number order, record writes, appends, locks, pack and zap.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbfcore.h"
@@ -17,7 +19,9 @@
 namespace xbase {
 
 class Context;
+class Index;
 class Table;
+class Tag;
 
 // One field of an open table. Text pointers it returns stay valid until the next call
 // on the same field or a record move.
@@ -73,6 +77,8 @@ class Table : public ExprSource {
   Context& context() { return ctx_; }
   const DbfHeader& header() const { return header_; }
 
+  // Navigation follows the selected tag when one is selected (visiting only the records
+  // the tag holds), else record-number order.
   int top();
   int bottom();
   int goEof();
@@ -103,6 +109,40 @@ class Table : public ExprSource {
 
   double position();
   int positionSet(double position);
+
+  // ---- The compound index file (at most one open at a time) and its tags. Every record
+  // write, append, delete, recall, pack and zap keeps all its tags current.
+  // indexOpen/indexCreate report their failure to the context and return null; create
+  // builds every tag from the records (progress: records done of total, may be null).
+  Index* indexOpen(const std::string& path);
+  Index* indexCreate(const std::string& path, const TAG4INFO* tags,
+                     void (*progress)(void* user, long done, long total) = nullptr,
+                     void* progressUser = nullptr);
+  // Adds tags to the open index and builds them: 0, or an error code (nothing added when
+  // a name is already used or a definition is bad).
+  int indexAddTags(const TAG4INFO* tags, void (*progress)(void* user, long done, long total) = nullptr,
+                   void* progressUser = nullptr);
+  // Rebuilds every tag of the open index from the records.
+  int reindex();
+  Index* index() { return index_.get(); }
+  Tag* tag(std::string_view name);  // case-insensitive; null when none
+  Tag* defaultTag();                // the selected tag, else the first tag; null when none
+  void selectTag(Tag* tag);         // null: record-number order
+  Tag* selectedTag() const { return selected_; }
+  // Seeks in the selected tag with raw key bytes, a prefix of the key (a UTF-16 key may
+  // end in its NUL unit): r4success on the first record in tag order whose key starts
+  // with them, r4after on the record with the next greater key, r4eof (at end of file)
+  // when none follows; r4noTag with no tag selected. seekNext looks for the next record
+  // after the current one whose key matches, else as seek.
+  int seek(std::string_view key);
+  int seekNext(std::string_view key);
+  int seekDouble(double value);
+  int seekNextDouble(double value);
+  // Positions the tag's cursor on the current record (0), or r4noTag.
+  int tagSync(Tag* tag);
+  // The key of the current record buffer in `tag` (its keyLength bytes); false when the
+  // tag's filter leaves the record out.
+  bool tagKey(Tag* tag, std::string* key);
 
   int numFields() const { return static_cast<int>(fields_.size()); }
   Field* field(const char* name);
@@ -137,6 +177,29 @@ class Table : public ExprSource {
   int compactMemos();
   int error(int code, const std::string& text);
 
+  // Index upkeep and tag-order navigation (dbf_index.cpp).
+  struct TagKeys {
+    std::string key;
+    bool in = false;  // the tag's filter keeps the record
+  };
+  int indexLock(bool exclusive);
+  void indexUnlock();
+  int indexError(int rc, const std::string& what);
+  void evalKeys(long recNo, std::vector<TagKeys>* out);
+  int oldKeys(long recNo, std::vector<TagKeys>* out);
+  int checkUnique(const std::vector<TagKeys>* before, const std::vector<TagKeys>& after, long recNo);
+  int applyKeys(const std::vector<TagKeys>* before, const std::vector<TagKeys>& after, long recNo);
+  int refillUnique(std::vector<std::pair<size_t, std::string>>& wanted, long skipRec);
+  int buildTags(const std::vector<Tag*>& tags, void (*progress)(void*, long, long), void* user);
+  int loadTags(Index& index);
+  int readTagRecord(int cdxRc, Tag& tag);
+  int syncCursor(Tag& tag);
+  int tagTop(bool bottom);
+  int tagSkip(long count);
+  int tagSkipSteps(long count);
+  int indexRead(const std::function<int()>& op);
+  std::string seekKey(const Tag& tag, std::string_view key) const;
+
   Context& ctx_;
   int accessMode_;                // OPEN4DENY_* as opened
   bool readOnly_;                 // opened without write access
@@ -157,6 +220,10 @@ class Table : public ExprSource {
   bool fileLocked_ = false;       // this handle holds the whole-file lock
   LOG4CALLBACK logCallback_ = nullptr;
   void* logUser_ = nullptr;
+  std::unique_ptr<Index> index_;  // the open compound index, when one is open
+  Tag* selected_ = nullptr;       // tag that orders navigation; null: record order
+  long tagSyncedRec_ = 0;         // record the selected tag's cursor was last moved to
+  int indexLockDepth_ = 0;        // nesting of indexLock() on this handle
 };
 
 }  // namespace xbase

@@ -111,11 +111,22 @@ QN_EXPORT DATA4* d4open(CODE4* c, const char* fileName) {
 
 QN_EXPORT DATA4* d4create(CODE4* c, const char* fileName, const FIELD4INFO* fields, const TAG4INFO* tags) {
   if (!c) return nullptr;
-  if (tags && tags[0].name && tags[0].name[0]) {
-    ctx(c)->error(e4notSupported, "Tags are not supported yet");
-    return nullptr;
-  }
-  return guarded<DATA4*>(nullptr, [&] { return handle(Table::create(*ctx(c), fileName ? fileName : "", fields)); });
+  return guarded<DATA4*>(nullptr, [&]() -> DATA4* {
+    Table* t = Table::create(*ctx(c), fileName ? fileName : "", fields);
+    if (!t || !tags || !tags[0].name || !tags[0].name[0]) return handle(t);
+    // With tags, the production index: the data file's name with the extension .cdx.
+    std::string index = fileName;
+    const size_t slash = index.find_last_of('/');
+    const size_t dot = index.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) index.resize(dot);
+    index += ".cdx";
+    if (!t->indexCreate(index, tags)) {
+      t->close();
+      delete t;
+      return nullptr;
+    }
+    return handle(t);
+  });
 }
 
 QN_EXPORT DATA4* d4openClone(DATA4* d) {

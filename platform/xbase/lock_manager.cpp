@@ -10,7 +10,7 @@ namespace xbase {
 
 namespace {
 constexpr uint64_t kOpenByte = 0, kWriterByte = 1, kDenyWriteByte = 2, kAppendByte = 3,
-                   kMemoByte = 4, kRecordBase = 16, kRecordSpan = uint64_t{1} << 32;
+                   kMemoByte = 4, kIndexByte = 5, kRecordBase = 16, kRecordSpan = uint64_t{1} << 32;
 }
 
 bool LockManager::retry(const std::function<bool()>& attempt, bool untilTimeout) {
@@ -98,5 +98,12 @@ bool LockManager::lockMemo() {
 }
 
 void LockManager::unlockMemo() { file_.lock(kLockBase + kMemoByte, 1, XFile::LockKind::Unlock); }
+
+bool LockManager::lockIndex(bool exclusive) {
+  const auto kind = exclusive ? XFile::LockKind::Write : XFile::LockKind::Read;
+  return retry([&] { return file_.lock(kLockBase + kIndexByte, 1, kind); }, true);
+}
+
+void LockManager::unlockIndex() { file_.lock(kLockBase + kIndexByte, 1, XFile::LockKind::Unlock); }
 
 }  // namespace xbase

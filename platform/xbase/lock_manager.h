@@ -16,6 +16,9 @@ namespace xbase {
 //   +3  append:      held alone while the record count in the header grows (d4append),
 //                    so two writers never take the same record number
 //   +4  memo:        held alone while the memo file's next free block moves
+//   +5  index:       held alone while the index file changes (with the record write that
+//                    changes it), shared while it is read, so no reader meets a half-done
+//                    change and no tag ever disagrees with its table
 //   +16 + n          record n; [+16, +16 + 2^32) and the append byte are the whole-file
 //                    lock
 // The locks belong to the open file description (OFD locks), so two handles of one
@@ -45,6 +48,9 @@ class LockManager {
   void unlockAppend();
   bool lockMemo();
   void unlockMemo();
+  // The index lock waits up to the timeout: exclusive for a change, shared for a read.
+  bool lockIndex(bool exclusive);
+  void unlockIndex();
 
  private:
   bool retry(const std::function<bool()>& attempt, bool untilTimeout);

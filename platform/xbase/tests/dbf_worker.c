@@ -3,7 +3,10 @@
      append <table> <count> <tag>   appends <count> records (WHO = tag, SEQ = 1..count)
      lock <table> <record>          locks the record, says "locked", waits for a line on
                                     stdin, says "released" after unlocking
-     appendforever <table>          appends until killed, saying each 100th record number */
+     appendforever <table>          appends until killed, saying each 100th record number
+     indexmix <table> <index> <ops> <seed>
+                                    random appends, deletes, recalls and key changes (fields
+                                    K1, K2) with the index open, records locked for writes */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -76,11 +79,69 @@ static int appendForever(const char* path) {
   }
 }
 
+/* A small generator of our own: the same sequence on every platform. */
+static unsigned long nextRandom(unsigned long* state) {
+  *state = *state * 6364136223846793005UL + 1442695040888963407UL;
+  return (unsigned long)(*state >> 33);
+}
+
+static void setKeys(DATA4* d, unsigned long* rng, int which) {
+  char text[16];
+  if (which != 2) {
+    snprintf(text, sizeof text, "K%lu", nextRandom(rng) % 500);
+    f4assign(d4field(d, "K1"), text);
+  }
+  if (which != 1) f4assignLong(d4field(d, "K2"), (long)(nextRandom(rng) % 2000) - 1000);
+}
+
+static int indexMix(const char* path, const char* indexPath, long ops, unsigned long seed) {
+  CODE4* c = newContext();
+  DATA4* d = d4open(c, path);
+  if (!d) return 2;
+  if (!i4open(d, indexPath)) return 7;
+  unsigned long rng = seed;
+  long done = 0;
+  while (done < ops) {
+    const unsigned long op = nextRandom(&rng) % 100;
+    int rc;
+    if (op < 40) {
+      if (d4appendStart(d, 0) != 0) return 3;
+      d4blank(d);
+      setKeys(d, &rng, 0);
+      rc = d4append(d);
+      if (rc != 0) return 4;
+    } else {
+      const long count = d4recCountDo(d);
+      if (count < 1) continue;
+      const long rec = 1 + (long)(nextRandom(&rng) % (unsigned long)count);
+      if (d4lockInternal(d, rec, 1, 1) != 0) continue; /* the other process has it */
+      if (d4goLow(d, rec, 1) != 0) return 8;
+      if (op < 60)
+        d4delete(d);
+      else if (op < 75)
+        d4recall(d);
+      else
+        setKeys(d, &rng, 1 + (int)(nextRandom(&rng) % 3));
+      rc = d4writeLow(d, -1, 1, 1);
+      if (rc != 0) {
+        fprintf(stderr, "write %ld: %d\n", rec, rc);
+        return 9;
+      }
+    }
+    ++done;
+  }
+  d4close(d);
+  code4initUndo(c);
+  puts("done");
+  return 0;
+}
 
 int main(int argc, char** argv) {
   if (argc >= 5 && strcmp(argv[1], "append") == 0) return appendRecords(argv[2], atol(argv[3]), argv[4]);
   if (argc >= 4 && strcmp(argv[1], "lock") == 0) return holdLock(argv[2], atol(argv[3]));
   if (argc >= 3 && strcmp(argv[1], "appendforever") == 0) return appendForever(argv[2]);
+  if (argc >= 6 && strcmp(argv[1], "indexmix") == 0)
+    return indexMix(argv[2], argv[3], atol(argv[4]), strtoul(argv[5], NULL, 10));
   fprintf(stderr, "usage: xbase_dbf_worker append|lock|appendforever <table> ...\n");
   return 1;
 }
