@@ -33,7 +33,6 @@ QString root() { return g_root; }
 QString homeDir() { return subDir("home"); }
 QString registryDir() { return subDir("registry"); }
 QString tempDir() { return subDir("tmp"); }
-QString installDir() { return subDir("install"); }
 
 QString freshDir(const QString& name) {
   QString path = g_root + "/t/" + name;
@@ -43,7 +42,6 @@ QString freshDir(const QString& name) {
 }
 
 QString sourceDir() { return QStringLiteral(QN_TEST_SOURCE_DIR); }
-QString testDataDir() { return sourceDir() + "/testdata"; }
 
 QString binDir() { return QStringLiteral(QN_TEST_BINARY_DIR "/bin"); }
 
@@ -68,7 +66,6 @@ void setUpProcessEnvironment() {
   setEnv("XDG_CACHE_HOME", homeDir() + "/.cache");
   setEnv("QN_REGISTRY_DIR", registryDir());
   setEnv("TMPDIR", tempDir());
-  setEnv("QN_INSTALL_ROOT", installDir());
 }
 
 void tearDownProcessEnvironment() {

@@ -1,5 +1,5 @@
 // The environment every test process runs in: a fresh private folder that stands for the
-// user's home, registry hives, temporary files and installation root, removed at exit.
+// user's home, registry hives and temporary files, removed at exit.
 #pragma once
 
 #include <QByteArray>
@@ -14,14 +14,12 @@ QString root();
 QString homeDir();       // $HOME
 QString registryDir();   // $QN_REGISTRY_DIR: the hive files
 QString tempDir();       // $TMPDIR
-QString installDir();    // $QN_INSTALL_ROOT: the installation's program folder
 
 // A new empty folder below the root, for one test's files.
 QString freshDir(const QString& name);
 
-// The source tree, and its testdata/ folder (shared fixtures).
+// The source tree.
 QString sourceDir();
-QString testDataDir();
 
 // The build's program folder, where the deliverables (Dbfcore65.so, Tablekit122.so, ...) are.
 QString binDir();
