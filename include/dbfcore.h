@@ -289,4 +289,19 @@ QN_EXPORT int relate4retain(RELATE4* r, int flag);
 /* Frees memory the engine handed out (i4tagInfo's array). */
 QN_EXPORT void u4freeDefault(void* p);
 
+/* ---- Test control. For test programs only: no product code calls it, and an engine on
+   which it was never called behaves exactly as without it. Arms one fault of the file
+   layer: the countdown-th read (or write) of any file from now on fails or comes back
+   short, once. Kinds: 0 disarms every fault, 1 a read fails, 2 a read comes back short,
+   3 a write fails, 4 a write comes back short. Returns 0, e4parm for an unknown kind or
+   a countdown below 1. Tests arm faults while no other thread uses the engine. */
+enum {
+  code4testFaultNone = 0,
+  code4testFaultReadFail = 1,
+  code4testFaultReadShort = 2,
+  code4testFaultWriteFail = 3,
+  code4testFaultWriteShort = 4
+};
+QN_EXPORT int code4testFault(int kind, int countdown);
+
 #endif

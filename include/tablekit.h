@@ -54,7 +54,7 @@ _Static_assert(sizeof(TAG4INFO) == 28, "TAG4INFO is 28 bytes");
 
 /* ---- Handles ---------------------------------------------------------------------- */
 typedef struct TkDbData_* DBDATA;     /* one open table */
-typedef struct TkDbField_* DBFIELD;   /* a field of an open table, valid while it stays open */
+typedef struct TkDbField_* DBFIELD;   /* a field of an open table (see Field handles) */
 typedef struct TkDbRelate_* DBRELATE; /* a relation (query) over a table */
 
 /* Index-rebuild and pack progress: (file name, record count); (nil, 0) ends it. */
@@ -91,6 +91,38 @@ enum {
   DB_COLUMNS_DIFFER = 122,  /* SQL table columns differ from the field definitions */
   DB_NO_MANAGER = 190,      /* DbSetReindexEvent / DbSetPackEvent without a manager */
   DB_TAG_ADD_FAILED = -310  /* tags cannot be added */
+};
+
+/* ---- Text limits ------------------------------------------------------------------
+ * Exports that copy into a caller's buffer without being told its length, and the most
+ * each writes (characters, then the terminator; the caller's buffer holds at least that):
+ *   DbStr, DbWideStr                    DB_MAX_STR (255) UTF-16 units + terminator
+ *   DbParseTagExpr                      DB_MAX_PARSE_TAG_EXPR (1000) units + terminator
+ *   DbFixKeyForUtf8                     DB_MAX_KEY (255) units + terminator
+ *   DbFieldInfo (index >= 1: the name)  DB_MAX_FIELD_NAME (32) units + terminator
+ *   DbTagExpr                           DB_MAX_EXPRESSION (510) units + terminator
+ *   DbTagInfo, DbTagInfoEx (8-bit)      name DB_MAX_TAG_NAME (10) bytes, expression and
+ *                                       filter DB_MAX_EXPRESSION (510) bytes each, each
+ *                                       with its NUL; a nil buffer is skipped
+ *   DbFormatFDServerConnectionDataStr   the whole name: the three texts + 6 units
+ *                                       ("<FD|", "|", ">") + terminator
+ *   DbGetTableList                     at most length - 1 units + terminator; with a length
+ *                                       of 0 or less the whole list (every name and "|")
+ * A cut never splits a surrogate pair.
+ * Texts coming in: field and tag names longer than DB_MAX_NAME_IN characters and seek
+ * keys longer than DB_MAX_KEY characters are cut to that length (such a name stays
+ * unknown: no field or tag has one); expressions, queries and sort expressions are not
+ * cut (a cut would change their meaning): one that cannot be parsed is refused. A nil
+ * text counts as an empty one. Unknown names answer as the operation states (an empty
+ * text or 0 for fields, 80 for tags, nil for d4field). */
+enum {
+  DB_MAX_STR = 255,
+  DB_MAX_PARSE_TAG_EXPR = 1000,
+  DB_MAX_KEY = 255,
+  DB_MAX_FIELD_NAME = 32,
+  DB_MAX_TAG_NAME = 10,
+  DB_MAX_EXPRESSION = 510,
+  DB_MAX_NAME_IN = 255
 };
 
 /* ---- Open flags ------------------------------------------------------------------- */
@@ -190,7 +222,10 @@ QN_EXPORT DBFIELD d4fieldJ(DBDATA table, int32_t position);
 
 /* ---- Field handles ----------------------------------------------------------------
  * f4name's text stays valid until the next f4name call of the same thread; the other
- * texts point into the engine's field buffers, valid until the next call on the field. */
+ * texts point into the engine's field buffers, valid until the next call on the field.
+ * A handle stays safe to pass until its table is closed with d4close: after a recovery
+ * reopened (or failed to reopen) its table it is refused (empty texts, 0, assignments
+ * answer 5); ask d4field again for a working one. */
 QN_EXPORT const char* f4name(DBFIELD field);
 QN_EXPORT int32_t f4type(DBFIELD field);
 QN_EXPORT int32_t f4len(DBFIELD field);

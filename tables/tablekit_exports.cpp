@@ -42,11 +42,22 @@ TDbRelate* R(DBRELATE relate) { return reinterpret_cast<TDbRelate*>(relate); }
 QString U(const char16_t* text) { return FromUtf16(text); }
 QByteArray A(const char16_t* text) { return ToAnsi(FromUtf16(text)); }
 
+// A caller's text cut to `maxChars` characters, never inside a surrogate pair.
+QString Cut(const char16_t* text, qsizetype maxChars) {
+  QString value = FromUtf16(text);
+  value.truncate(WholeUnits(value, maxChars));
+  return value;
+}
+// Field and tag names: longer ones are cut (no field or tag has such a name, so they stay
+// unknown) before they reach the engine.
+QByteArray NameA(const char16_t* text) { return ToAnsi(Cut(text, DB_MAX_NAME_IN)); }
+// Seek keys: no index key is longer.
+QString Key(const char16_t* text) { return Cut(text, DB_MAX_KEY); }
+
 // Copies `text` with its terminator; at most `maxChars` characters when that is 0 or more.
 void CopyOut(const QString& text, char16_t* buffer, qsizetype maxChars = -1) {
-  qsizetype n = maxChars < 0 ? text.size() : std::min(text.size(), maxChars);
   // A cut never leaves half of a surrogate pair behind.
-  if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate()) --n;
+  const qsizetype n = maxChars < 0 ? text.size() : WholeUnits(text, maxChars);
   std::memcpy(buffer, text.utf16(), size_t(n) * sizeof(char16_t));
   buffer[n] = 0;
 }
@@ -228,7 +239,7 @@ QN_EXPORT int32_t d4positionSet(DBDATA table, double position) {
 }
 
 QN_EXPORT int32_t d4tagSelect(DBDATA table, const tk_char16* tagName) {
-  return Guarded(int32_t(-1), [&] { return T(table)->TagSelect(A(tagName)); });
+  return Guarded(int32_t(-1), [&] { return T(table)->TagSelect(NameA(tagName)); });
 }
 
 QN_EXPORT const char* d4tagSelected(DBDATA table) {
@@ -241,9 +252,10 @@ namespace {
 
 // The 8-bit key of a seek and its length for an engine table (UTF-8 or ANSI).
 QByteArray PrepareEngineKey(TDbData* table, const QString& key, int& n) {
+  if (n < 0) n = 0;
   if (table->IsUTF8()) {
     if (n > 0) {
-      QByteArray bytes = key.left(n).toUtf8();
+      QByteArray bytes = key.left(WholeUnits(key, n)).toUtf8();
       n = int(bytes.size());
       return bytes;
     }
@@ -265,9 +277,10 @@ QByteArray PrepareEngineKey(TDbData* table, const QString& key, int& n) {
 QN_EXPORT int32_t d4seekN(DBDATA table, const tk_char16* key, int32_t length) {
   return Guarded(int32_t(-1), [&]() -> int32_t {
     TDbData* t = T(table);
-    if (t->Class()->DbType() == 2) return t->SeekN(key, length);
+    const QString k = Key(key);
+    if (t->Class()->DbType() == 2) return t->SeekN(reinterpret_cast<const char16_t*>(k.utf16()), length);
     int n = length;
-    const QByteArray bytes = PrepareEngineKey(t, U(key), n);
+    const QByteArray bytes = PrepareEngineKey(t, k, n);
     return t->SeekN(bytes.constData(), n);
   });
 }
@@ -276,13 +289,16 @@ QN_EXPORT int32_t d4seekNextN(DBDATA table, const tk_char16* key, int32_t length
   return Guarded(int32_t(-1), [&]() -> int32_t {
     TDbData* t = T(table);
     int n = length;
-    const QByteArray bytes = PrepareEngineKey(t, U(key), n);
+    const QByteArray bytes = PrepareEngineKey(t, Key(key), n);
     return t->SeekNextN(bytes, n);
   });
 }
 
 QN_EXPORT int32_t d4seekNW(DBDATA table, const tk_char16* key, int32_t length) {
-  return Guarded(int32_t(-1), [&] { return T(table)->SeekN(key, length); });
+  return Guarded(int32_t(-1), [&] {
+    const QString k = Key(key);
+    return T(table)->SeekN(reinterpret_cast<const char16_t*>(k.utf16()), length);
+  });
 }
 
 QN_EXPORT int32_t d4seek8N(DBDATA table, const char* key, int32_t length) {
@@ -304,12 +320,12 @@ QN_EXPORT int32_t d4seekNextDouble(DBDATA table, double value) {
 QN_EXPORT int32_t DbFixKeyForUtf8(DBDATA table, const tk_char16* key, tk_char16* buffer) {
   if (!buffer) return DB_FIX_KEY_FAILED;
   return Guarded(int32_t(DB_FIX_KEY_FAILED), [&]() -> int32_t {
-    const QString text = U(key);
-    CopyOut(text, buffer);
+    const QString text = Key(key);
+    CopyOut(text, buffer, DB_MAX_KEY);
     if (!T(table)->IsUTF8()) return DB_OK;
     QByteArray fitted;
     if (!T(table)->FixKeyForUtf8(text, fitted)) return DB_FIX_KEY_FAILED;
-    CopyOut(QString::fromUtf8(fitted), buffer);
+    CopyOut(QString::fromUtf8(fitted), buffer, DB_MAX_KEY);
     return DB_OK;
   });
 }
@@ -349,47 +365,47 @@ QN_EXPORT int32_t d4unlock(DBDATA table) { return Guarded(int32_t(-1), [&] { ret
 
 QN_EXPORT int32_t DbStr(DBDATA table, const tk_char16* fieldName, tk_char16* buffer) {
   return Guarded(int32_t(-1), [&]() -> int32_t {
-    CopyOut(T(table)->Str(A(fieldName)), buffer, 255);
+    CopyOut(T(table)->Str(NameA(fieldName)), buffer, DB_MAX_STR);
     return 0;
   });
 }
 
 QN_EXPORT int32_t DbWideStr(DBDATA table, const tk_char16* fieldName, tk_char16* buffer) {
   return Guarded(int32_t(-1), [&]() -> int32_t {
-    CopyOut(T(table)->Wide(A(fieldName)), buffer, 255);
+    CopyOut(T(table)->Wide(NameA(fieldName)), buffer, DB_MAX_STR);
     return 0;
   });
 }
 
 QN_EXPORT double DbDouble(DBDATA table, const tk_char16* fieldName) {
-  return Guarded(0.0, [&] { return T(table)->Double(A(fieldName)); });
+  return Guarded(0.0, [&] { return T(table)->Double(NameA(fieldName)); });
 }
 QN_EXPORT int32_t DbInt(DBDATA table, const tk_char16* fieldName) {
-  return Guarded(int32_t(0), [&] { return T(table)->Int(A(fieldName)); });
+  return Guarded(int32_t(0), [&] { return T(table)->Int(NameA(fieldName)); });
 }
 QN_EXPORT int32_t DbAssign(DBDATA table, const tk_char16* fieldName, const tk_char16* value) {
-  return Guarded(int32_t(-1), [&] { return T(table)->AssignStr(A(fieldName), U(value)); });
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignStr(NameA(fieldName), U(value)); });
 }
 QN_EXPORT int32_t DbAssignWide(DBDATA table, const tk_char16* fieldName, const tk_char16* value) {
-  return Guarded(int32_t(-1), [&] { return T(table)->AssignWide(A(fieldName), U(value)); });
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignWide(NameA(fieldName), U(value)); });
 }
 QN_EXPORT int32_t DbAssignInt(DBDATA table, const tk_char16* fieldName, int32_t value) {
-  return Guarded(int32_t(-1), [&] { return T(table)->AssignInt(A(fieldName), value); });
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignInt(NameA(fieldName), value); });
 }
 QN_EXPORT int32_t DbAssignDouble(DBDATA table, const tk_char16* fieldName, double value) {
-  return Guarded(int32_t(-1), [&] { return T(table)->AssignDouble(A(fieldName), value); });
+  return Guarded(int32_t(-1), [&] { return T(table)->AssignDouble(NameA(fieldName), value); });
 }
 
 QN_EXPORT int32_t DbFieldInfo(DBDATA table, int32_t index, tk_char16* nameBuffer, int32_t* type, int32_t* width,
                               int32_t* decimals) {
   return Guarded(int32_t(-1), [&]() -> int32_t {
-    QByteArray name = index < 0 && nameBuffer ? ToAnsi(U(nameBuffer)) : QByteArray();
+    QByteArray name = index < 0 && nameBuffer ? NameA(nameBuffer) : QByteArray();
     int t = 0, len = 0, dec = 0;
     const int result = T(table)->FieldInfo(index, name, t, len, dec);
     if (type) *type = t;
     if (width) *width = len;
     if (decimals) *decimals = dec;
-    if (result == 0 && index >= 0 && nameBuffer) CopyOut(FromAnsi(name), nameBuffer);
+    if (result == 0 && index >= 0 && nameBuffer) CopyOut(FromAnsi(name), nameBuffer, DB_MAX_FIELD_NAME);
     return result;
   });
 }
@@ -397,7 +413,7 @@ QN_EXPORT int32_t DbFieldInfo(DBDATA table, int32_t index, tk_char16* nameBuffer
 QN_EXPORT int32_t d4numFields(DBDATA table) { return Guarded(int32_t(0), [&] { return T(table)->NumFields(); }); }
 
 QN_EXPORT DBFIELD d4field(DBDATA table, const tk_char16* fieldName) {
-  return Guarded(DBFIELD(nullptr), [&] { return reinterpret_cast<DBFIELD>(T(table)->Field(A(fieldName))); });
+  return Guarded(DBFIELD(nullptr), [&] { return reinterpret_cast<DBFIELD>(T(table)->Field(NameA(fieldName))); });
 }
 
 QN_EXPORT DBFIELD d4fieldJ(DBDATA table, int32_t position) {
@@ -438,16 +454,23 @@ QN_EXPORT int32_t f4memoAssignN(DBFIELD field, const char* data, uint32_t length
 
 // ---- Tags and expressions -------------------------------------------------------------
 
+namespace {
+// An 8-bit tag name from a caller's buffer, read up to its terminator or the longest name.
+QByteArray NameIn(const char* name) {
+  return name ? QByteArray(name, qsizetype(qstrnlen(name, DB_MAX_NAME_IN))) : QByteArray();
+}
+}  // namespace
+
 QN_EXPORT int32_t DbTagInfo(DBDATA table, int32_t index, char* name, char* expression, char* filter) {
   return Guarded(int32_t(-1), [&] {
-    return T(table)->TagInfo(index, QByteArray(name ? name : ""), name, expression, filter, nullptr, nullptr);
+    return T(table)->TagInfo(index, NameIn(name), name, expression, filter, nullptr, nullptr);
   });
 }
 
 QN_EXPORT int32_t DbTagInfoEx(DBDATA table, int32_t index, char* name, char* expression, char* filter,
                               int32_t* unique, int32_t* descending) {
   return Guarded(int32_t(-1), [&] {
-    return T(table)->TagInfoEx(index, QByteArray(name ? name : ""), name, expression, filter, unique, descending);
+    return T(table)->TagInfoEx(index, NameIn(name), name, expression, filter, unique, descending);
   });
 }
 
@@ -459,7 +482,7 @@ QN_EXPORT int32_t DbTagExpr(DBDATA table, tk_char16* buffer) {
   return Guarded(int32_t(-1), [&]() -> int32_t {
     QString expr;
     const int result = T(table)->TagExpr(expr);
-    if (result == 0 && buffer) CopyOut(expr, buffer);
+    if (result == 0 && buffer) CopyOut(expr, buffer, DB_MAX_EXPRESSION);
     return result;
   });
 }
@@ -468,7 +491,7 @@ QN_EXPORT int32_t DbParseTagExpr(DBDATA table, tk_char16* buffer) {
   return Guarded(int32_t(-1), [&]() -> int32_t {
     QString value;
     const int result = T(table)->ParseTagExpr(value);
-    if (result == 0 && buffer) CopyOut(value, buffer, 1000);
+    if (result == 0 && buffer) CopyOut(value, buffer, DB_MAX_PARSE_TAG_EXPR);
     return result;
   });
 }
@@ -486,7 +509,7 @@ QN_EXPORT int32_t DbCommitTransaction(DBDATA table, int32_t rollback) {
   return Guarded(int32_t(-1), [&] { return T(table)->CommitTransaction(rollback != 0); });
 }
 QN_EXPORT int32_t DbEnableCachedUpdates(DBDATA table, const tk_char16* tagName, const tk_char16* indexFields) {
-  return Guarded(int32_t(-1), [&] { return T(table)->EnableCachedUpdates(A(tagName), A(indexFields)); });
+  return Guarded(int32_t(-1), [&] { return T(table)->EnableCachedUpdates(NameA(tagName), A(indexFields)); });
 }
 QN_EXPORT int32_t DbDisableCachedUpdates(DBDATA table) {
   return Guarded(int32_t(-1), [&] { return T(table)->DisableCachedUpdates(); });

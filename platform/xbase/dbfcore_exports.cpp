@@ -7,6 +7,7 @@
 #include "dbfcore.h"
 #include "platform/xbase/dbf_table.h"
 #include "platform/xbase/xbase_context.h"
+#include "platform/xbase/xbase_file.h"
 
 using xbase::Context;
 using xbase::Field;
@@ -263,3 +264,20 @@ QN_EXPORT const char* f4memoStr(FIELD4* f) { return f4str(f); }
 
 // Arrays the engine hands out (i4tagInfo) are allocated with malloc.
 QN_EXPORT void u4freeDefault(void* p) { std::free(p); }
+
+// Test control: arms a fault of the file layer (see include/dbfcore.h).
+QN_EXPORT int code4testFault(int kind, int countdown) {
+  using xbase::FileFaults;
+  if (kind == code4testFaultNone) {
+    FileFaults::clear();
+    return 0;
+  }
+  if (countdown < 1) return e4parm;
+  switch (kind) {
+    case code4testFaultReadFail: FileFaults::failRead(countdown, FileFaults::Kind::Fail); return 0;
+    case code4testFaultReadShort: FileFaults::failRead(countdown, FileFaults::Kind::Short); return 0;
+    case code4testFaultWriteFail: FileFaults::failWrite(countdown, FileFaults::Kind::Fail); return 0;
+    case code4testFaultWriteShort: FileFaults::failWrite(countdown, FileFaults::Kind::Short); return 0;
+    default: return e4parm;
+  }
+}

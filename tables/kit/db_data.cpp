@@ -8,26 +8,46 @@
 #include "tables/kit/db_server.h"
 #include "tables/kit/table_name.h"
 
+#include <cstring>
+
 namespace tables {
 
 // ---- TDbField -------------------------------------------------------------------------
 
-QByteArray TDbField::name() const { return FOwner->GetFieldName(FField); }
-int TDbField::fieldtype() const { return FOwner->GetFieldInfo(FField, 0); }
-int TDbField::len() const { return FOwner->GetFieldInfo(FField, 1); }
-int TDbField::decimals() const { return FOwner->GetFieldInfo(FField, 2); }
-const char* TDbField::str() const { return FOwner->GetStr(FField); }
-char* TDbField::ptr() const { return FOwner->GetPtr(FField); }
-long long TDbField::asLong() const { return FOwner->GetLong(FField); }
-double TDbField::asDouble() const { return FOwner->GetDouble(FField); }
-unsigned TDbField::memoLen() const { return FOwner->GetMemoLen(FField); }
-const char* TDbField::memoStr() const { return FOwner->GetMemoStr(FField); }
-int TDbField::isTrue() const { return FOwner->GetTrue(FField); }
-int TDbField::assignN(const char* data, unsigned n) { return FOwner->SetStrN(FField, data, n); }
-int TDbField::memoAssignN(const char* data, unsigned n) { return FOwner->SetMemoN(FField, data, n); }
-int TDbField::assignUnicode(const char16_t* data) { return FOwner->SetUnicode(FField, data); }
-int TDbField::assignLong(long long value) { return FOwner->SetLong(FField, value); }
-int TDbField::assignDouble(double value) { return FOwner->SetDouble(FField, value); }
+// A retired field (its table was closed by a recovery) answers like a missing one.
+namespace {
+const char kEmptyText[] = "";
+// Room for the widest field, so that a caller still writing the width it learned before
+// the recovery stays inside it; zeroed at every hand-out.
+char kEmptyBuffer[256] = {0};
+}  // namespace
+
+QByteArray TDbField::name() const { return FField ? FOwner->GetFieldName(FField) : QByteArray(); }
+int TDbField::fieldtype() const { return FField ? FOwner->GetFieldInfo(FField, 0) : 0; }
+int TDbField::len() const { return FField ? FOwner->GetFieldInfo(FField, 1) : 0; }
+int TDbField::decimals() const { return FField ? FOwner->GetFieldInfo(FField, 2) : 0; }
+const char* TDbField::str() const { return FField ? FOwner->GetStr(FField) : kEmptyText; }
+char* TDbField::ptr() const {
+  if (FField) return FOwner->GetPtr(FField);
+  std::memset(kEmptyBuffer, 0, sizeof kEmptyBuffer);
+  return kEmptyBuffer;
+}
+long long TDbField::asLong() const { return FField ? FOwner->GetLong(FField) : 0; }
+double TDbField::asDouble() const { return FField ? FOwner->GetDouble(FField) : 0.0; }
+unsigned TDbField::memoLen() const { return FField ? FOwner->GetMemoLen(FField) : 0; }
+const char* TDbField::memoStr() const { return FField ? FOwner->GetMemoStr(FField) : kEmptyText; }
+int TDbField::isTrue() const { return FField ? FOwner->GetTrue(FField) : 0; }
+int TDbField::assignN(const char* data, unsigned n) {
+  return FField ? FOwner->SetStrN(FField, data, n) : int(DB_NO_TABLE);
+}
+int TDbField::memoAssignN(const char* data, unsigned n) {
+  return FField ? FOwner->SetMemoN(FField, data, n) : int(DB_NO_TABLE);
+}
+int TDbField::assignUnicode(const char16_t* data) {
+  return FField ? FOwner->SetUnicode(FField, data) : int(DB_NO_TABLE);
+}
+int TDbField::assignLong(long long value) { return FField ? FOwner->SetLong(FField, value) : int(DB_NO_TABLE); }
+int TDbField::assignDouble(double value) { return FField ? FOwner->SetDouble(FField, value) : int(DB_NO_TABLE); }
 
 // ---- TDbData --------------------------------------------------------------------------
 
@@ -73,7 +93,8 @@ TDbData::~TDbData() {
     FDbUndoManager = nullptr;
   }
   if (FOwner) FOwner->Remove(this);
-  ClearFields();
+  FFieldList.clear();
+  FRetiredFields.clear();
   // Relations not freed by their callers forget this table now, so that freeing them later
   // touches nothing that is gone.
   for (TDbRelate* relate : FRelates) relate->Detach();
@@ -148,7 +169,23 @@ TDbField* TDbData::FieldJ(int j) {
   return NewField(field);
 }
 
-void TDbData::ClearFields() { FFieldList.clear(); }
+void TDbData::ClearFields() {
+  // Callers may still hold these objects: they are refused from now on, not freed.
+  for (auto& entry : FFieldList) {
+    entry.second->Retire();
+    FRetiredFields.push_back(std::move(entry.second));
+  }
+  FFieldList.clear();
+}
+
+int TDbData::Reopen() {
+  const int flags = FOpenFlag;
+  FReopening = true;
+  const int result = Open(flags & ~(DB_OPEN_CREATE | DB_OPEN_REINDEX | DB_OPEN_PACK));
+  FReopening = false;
+  FOpenFlag = flags;
+  return result;
+}
 
 TDbRelate* TDbData::InitRelate() { return new TDbRelate(this); }
 

@@ -24,8 +24,10 @@ class TDbRelate;
 class TDbServer;
 
 // A field of an open table: forwards to its table's operations with the back end's field
-// pointer. Owned by the table's field cache; valid until the table is destroyed or a
-// recovery reopens it.
+// pointer. Owned by the table's field cache. A recovery that closes the table retires the
+// object instead of freeing it: a caller that still holds it is refused (empty texts, zero
+// values, code 5) rather than reaching a field of a closed engine table; it lives until
+// its table is destroyed.
 class TDbField {
  public:
   TDbField(TDbData* owner, void* field) : FOwner(owner), FField(field) {}
@@ -49,6 +51,8 @@ class TDbField {
 
   TDbData* Owner() const { return FOwner; }
   void* BackEndField() const { return FField; }
+  bool Retired() const { return FField == nullptr; }
+  void Retire() { FField = nullptr; }
 
  private:
   TDbData* FOwner;  // the table
@@ -194,6 +198,10 @@ class TDbData {
   // The UTF-16 seek key fitted to the selected tag of this UTF-8 table.
   bool FixKeyForUtf8(const QString& key, QByteArray& utf8Key);
   bool TryRecovery(bool doIt);
+  // Opens the table again after a recovery closed it, with the flags of its first open
+  // less those that would create, rebuild or pack: a file that vanished is reported as
+  // lost, never replaced by an empty one.
+  int Reopen();
   bool TryServerRecovery(bool doIt);
   void RecordChanging(bool isInsert);
   void TableClosing();
@@ -220,6 +228,8 @@ class TDbData {
   void SetOpened(bool value) { FOpened = value; }
   const FIELD4INFO* FieldInfoDefs() const { return FFieldInfo; }
   const TAG4INFO* TagInfoDefs() const { return FTagInfo; }
+  // True while Reopen runs: the back end must not create a missing file then.
+  bool Reopening() const { return FReopening; }
 
  private:
   void SetTableNames();
@@ -242,6 +252,9 @@ class TDbData {
   bool FOpened = false;
   // Field cache: upper-cased name to field (the names compare case-insensitively).
   std::map<QByteArray, std::unique_ptr<TDbField>> FFieldList;
+  // Field objects a recovery took out of the cache; callers may still hold them.
+  std::vector<std::unique_ptr<TDbField>> FRetiredFields;
+  bool FReopening = false;
   QList<TDbRelate*> FRelates;   // relations made on this table, in creation order
   bool FIsUTF8 = false;         // texts are stored as UTF-8
   std::unique_ptr<TExpr4ParserCodebaseUtf8> FParser;

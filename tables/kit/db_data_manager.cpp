@@ -158,6 +158,10 @@ bool TDbDataManager::DbGetTableList(const QByteArray& dataFileName, QStringList&
 }
 
 bool TDbDataManager::TryRecovery(TDbData* table, TDbServer* server) {
+  // A relation rebuilt during a recovery may meet the lost file again: that nested call
+  // reports failure instead of starting a recovery inside this one.
+  if (FRecovering) return false;
+  FRecovering = true;
   QList<TDbData*> collected;
   for (const auto& entry : FTables) {
     TDbData* candidate = entry.second;
@@ -172,21 +176,28 @@ bool TDbDataManager::TryRecovery(TDbData* table, TDbServer* server) {
   bool reopened = false;
   for (qsizetype i = 0; i < collected.size(); ++i) {
     TDbData* candidate = collected[i];
-    while (true) {
-      if (candidate->Open(candidate->OpenFlag()) == DB_OK) {
+    // Retry is the default answer, which a box without display gives every time: after
+    // kRecoveryAsks the table counts as cancelled.
+    for (int ask = 0;; ++ask) {
+      if (candidate->Reopen() == DB_OK) {
         candidate->SetOpened(true);
         candidate->TagSelect(candidate->SelectedTagName());
         for (TDbRelate* relate : candidate->Relates()) relate->Restore();
         reopened = true;
         break;
       }
-      if (i > 0) return reopened;
+      if (i > 0) {
+        FRecovering = false;
+        return reopened;
+      }
+      if (ask >= kRecoveryAsks) break;
       const int answer = win::MessageBox(
           0, QStringLiteral("File database \"%1\" non accessibile").arg(candidate->FileName()),
           QStringLiteral("Database"), win::MB_ICONERROR | win::MB_RETRYCANCEL | win::MB_TASKMODAL);
       if (answer != win::IDRETRY) break;
     }
   }
+  FRecovering = false;
   return reopened;
 }
 

@@ -60,6 +60,9 @@ class TDbDataManager {
   TPackEvent OnPack = nullptr;
 
  private:
+  // Times the "non accessibile" box is shown for one table before it counts as cancelled.
+  static constexpr int kRecoveryAsks = 3;
+  bool FRecovering = false;  // a recovery runs: nested ones report failure
   QList<std::pair<QString, TDbData*>> FTables;   // open tables: name, table; not owned
   std::vector<const TDbDataClass*> FClassList;    // back ends in registration order
   // Shared entries by name (ASCII letters compared without case), owned.

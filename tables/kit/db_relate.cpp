@@ -7,6 +7,10 @@
 
 namespace tables {
 
+namespace {
+constexpr int kRelateRetries = 3;  // repetitions after a successful recovery
+}  // namespace
+
 TDbRelate::TDbRelate(TDbData* owner) : FOwner(owner), FRelate(owner->InternalRelateInit()) { owner->AddRelate(this); }
 
 TDbRelate::~TDbRelate() {
@@ -33,18 +37,20 @@ int TDbRelate::SortSet(const QString& fieldName) {
 }
 
 int TDbRelate::Top() {
-  while (FRelate) {
+  // A recovery that reopens the table while the code stays 5 is not asked for forever.
+  for (int attempt = 0; FRelate && FOwner; ++attempt) {
     const int code = FOwner->InternalRelateDo(FRelate, 1);
-    if (code != DB_NO_TABLE) return code;
+    if (code != DB_NO_TABLE || attempt >= kRelateRetries) return code;
     if (!FOwner->TryRecovery(true)) return DB_NO_TABLE;
   }
   return DB_NO_TABLE;
 }
 
 int TDbRelate::Skip(int count) {
-  while (FRelate) {
+  // A recovery that reopens the table while the code stays 5 is not asked for forever.
+  for (int attempt = 0; FRelate && FOwner; ++attempt) {
     const int code = FOwner->InternalRelateSkip(FRelate, count);
-    if (code != DB_NO_TABLE) return code;
+    if (code != DB_NO_TABLE || attempt >= kRelateRetries) return code;
     if (!FOwner->TryRecovery(true)) return DB_NO_TABLE;
   }
   return DB_NO_TABLE;

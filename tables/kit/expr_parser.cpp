@@ -265,6 +265,13 @@ QByteArray Utf8CutToWidth(const QString& text, int width) {
   return bytes.left(cut);
 }
 
+qsizetype WholeUnits(const QString& text, qsizetype n) {
+  if (n <= 0) return 0;
+  if (n >= text.size()) return text.size();
+  // The n-th unit opening a surrogate pair goes with its second half, or not at all.
+  return text[n - 1].isHighSurrogate() && text[n].isLowSurrogate() ? n - 1 : n;
+}
+
 bool FitKeyForUtf8(const TExpr4ParserBase& parsedKeyExpr, const TExpr4ParserCodebaseUtf8::FieldWidthFn& fieldWidth,
                    const QString& key, QByteArray& utf8Key) {
   utf8Key.clear();
@@ -277,8 +284,9 @@ bool FitKeyForUtf8(const TExpr4ParserBase& parsedKeyExpr, const TExpr4ParserCode
       bool ok = false;
       int width = part->Args[2]->Name.toInt(&ok);
       if (!ok || width < 0) width = 0;
-      utf8Key += remaining.left(width).toUtf8();
-      remaining.remove(0, width);
+      const qsizetype units = WholeUnits(remaining, width);
+      utf8Key += remaining.left(units).toUtf8();
+      remaining.remove(0, units);
       continue;
     }
     QString fieldName;
@@ -293,11 +301,12 @@ bool FitKeyForUtf8(const TExpr4ParserBase& parsedKeyExpr, const TExpr4ParserCode
     }
     const int width = fieldWidth(fieldName);
     if (width < 0) return false;
-    QByteArray bytes = Utf8CutToWidth(remaining.left(width), width);
+    const qsizetype units = WholeUnits(remaining, width);
+    QByteArray bytes = Utf8CutToWidth(remaining.left(units), width);
     // A character that did not fit whole leaves blanks, as the stored value does.
     if (remaining.size() >= width && bytes.size() < width) bytes.append(QByteArray(width - bytes.size(), ' '));
     utf8Key += bytes;
-    remaining.remove(0, width);
+    remaining.remove(0, units);
   }
   return true;
 }

@@ -96,5 +96,8 @@ bool FitKeyForUtf8(const TExpr4ParserBase& parsedKeyExpr, const TExpr4ParserCode
 
 // `text` as UTF-8 cut to at most `width` bytes at a character boundary.
 QByteArray Utf8CutToWidth(const QString& text, int width);
+// How many of the first `n` UTF-16 units of `text` can be taken without splitting a
+// surrogate pair (n, or n - 1 when the n-th unit is the first half of a pair).
+qsizetype WholeUnits(const QString& text, qsizetype n);
 
 }  // namespace tables

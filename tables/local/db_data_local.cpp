@@ -56,11 +56,34 @@ QList<cb::EngineTag> EngineTagsOf(const TAG4INFO* tags) {
   return list;
 }
 
-void CopyText(char* buffer, const char* text) {
+// Copies into a caller's buffer: at most `maxBytes` bytes and the NUL (the flat interface
+// documents the limits).
+void CopyText(char* buffer, const char* text, size_t maxBytes) {
   if (!buffer) return;
   const char* source = text ? text : "";
-  std::memcpy(buffer, source, std::strlen(source) + 1);
+  const size_t n = strnlen(source, maxBytes);
+  std::memcpy(buffer, source, n);
+  buffer[n] = 0;
 }
+
+// The longest seek key handed to the engine: DB_MAX_KEY characters of four UTF-8 bytes.
+constexpr qsizetype kMaxKeyBytes = 4 * DB_MAX_KEY;
+
+// A caller's 8-bit key, read up to its terminator or kMaxKeyBytes; in a UTF-8 table a cut
+// steps back to the start of the character it would split.
+QByteArray KeyCopy(const char* key, bool utf8) {
+  if (!key) return {};
+  QByteArray copy(key, qsizetype(strnlen(key, size_t(kMaxKeyBytes) + 1)));
+  if (copy.size() > kMaxKeyBytes) {
+    qsizetype cut = kMaxKeyBytes;
+    while (utf8 && cut > 0 && (uchar(copy[cut]) & 0xC0) == 0x80) --cut;
+    copy.truncate(cut);
+  }
+  return copy;
+}
+
+// The engine reads `n` bytes of the key: never more than it holds, 0 for the whole key.
+int KeyLength(const QByteArray& key, int n) { return (n <= 0 || n > key.size()) ? 0 : n; }
 
 class TDbDataLocalClass final : public TDbDataClass {
  public:
@@ -162,7 +185,8 @@ int TDbDataLocal::Open(int flag) {
   }
   if (!Handle) {
     cb::code4errorCode(c, 0);
-    if (!FieldInfoDefs()) return DB_OPEN_FAILED;
+    // A recovery reopens what exists; a file that vanished meanwhile stays lost.
+    if (!FieldInfoDefs() || Reopening()) return DB_OPEN_FAILED;
     // Without "create anew" an existing file that merely did not open is not overwritten.
     if (!(flag & DB_OPEN_CREATE)) cb::code4safety(c, 1);
     Handle = cb::d4create(c, file, EngineFieldsOf(FieldInfoDefs()));
@@ -268,7 +292,9 @@ int TDbDataLocal::Go(int recNo) {
   if (!Handle || recNo <= 0) return DB_NO_TABLE;
   int code = cb::d4go(Handle, recNo);
   for (int attempt = 0; attempt < kRetries; ++attempt) {
-    if (code == DB_NO_TABLE && Handle && recNo <= cb::d4recCountDo(Handle) && TryRecovery(true)) {
+    // A failed read (-70) means a lost file here as it does for the other moves.
+    const bool lost = code == DB_NO_TABLE || code == -70;
+    if (lost && Handle && recNo <= cb::d4recCountDo(Handle) && TryRecovery(true)) {
       code = Handle ? cb::d4go(Handle, recNo) : DB_NO_TABLE;
     } else if (IsServerLost(code) && TryServerRecovery(true)) {
       code = Handle ? cb::d4go(Handle, recNo) : DB_NO_TABLE;
@@ -313,7 +339,8 @@ int TDbDataLocal::SetPosition(double pos) { return Handle ? cb::d4positionSet(Ha
 
 int TDbDataLocal::SeekN(const char* key, int n) {
   if (!Handle) return DB_NO_TABLE;
-  const QByteArray copy(key ? key : "");
+  const QByteArray copy = KeyCopy(key, IsUTF8());
+  n = KeyLength(copy, n);
   return WithRecovery(
       [&] {
         if (!Handle) return int(DB_NO_TABLE);
@@ -326,7 +353,8 @@ int TDbDataLocal::SeekN(const char16_t* key, int n) {
   if (!Handle) return DB_NO_TABLE;
   // The key goes to the engine as raw UTF-16 bytes, its terminator included for a whole key;
   // never more units than the key holds.
-  const QString copy = FromUtf16(key);
+  QString copy = FromUtf16(key);
+  copy.truncate(WholeUnits(copy, DB_MAX_KEY));
   const int available = int(copy.size()) + 1;
   const int units = (n <= 0 || n > available) ? available : n;
   return WithRecovery(
@@ -337,8 +365,10 @@ int TDbDataLocal::SeekN(const char16_t* key, int n) {
       false);
 }
 
-int TDbDataLocal::SeekNextN(const QByteArray& key, int n) {
+int TDbDataLocal::SeekNextN(const QByteArray& whole, int n) {
   if (!Handle) return DB_NO_TABLE;
+  const QByteArray key = KeyCopy(whole.constData(), IsUTF8());
+  n = KeyLength(key, n);
   return n == 0 ? cb::d4seekNext(Handle, key.constData()) : cb::d4seekNextN(Handle, key.constData(), n);
 }
 
@@ -433,8 +463,8 @@ int TDbDataLocal::TagInfo(int index, const QByteArray& name, char* nameOut, char
   TAG4* tag = cb::d4tag(Handle, name);
   if (!tag) return -1;
   (void)nameOut;
-  CopyText(expr, cb::t4exprCB(tag));
-  CopyText(filter, cb::t4filterCB(tag));
+  CopyText(expr, cb::t4exprCB(tag), DB_MAX_EXPRESSION);
+  CopyText(filter, cb::t4filterCB(tag), DB_MAX_EXPRESSION);
   if (unique) *unique = cb::t4unique(tag);
   return DB_OK;
 }
@@ -447,9 +477,9 @@ int TDbDataLocal::TagInfoEx(int index, const QByteArray& name, char* nameOut, ch
   for (qsizetype i = 0; i < tags.size(); ++i) {
     const cb::EngineTag& tag = tags[i];
     if (index > 0 ? index == i + 1 : tag.name == name) {
-      CopyText(nameOut, tag.name.constData());
-      CopyText(expr, tag.expression.constData());
-      CopyText(filter, tag.filter.constData());
+      CopyText(nameOut, tag.name.constData(), DB_MAX_TAG_NAME);
+      CopyText(expr, tag.expression.constData(), DB_MAX_EXPRESSION);
+      CopyText(filter, tag.filter.constData(), DB_MAX_EXPRESSION);
       if (unique) *unique = tag.unique;
       if (descending) *descending = tag.descending;
       return DB_OK;

@@ -55,11 +55,11 @@ class LocalIndexes : public ::testing::Test {
     TK(DbStr)(table_, u"NAME", buffer);
     return Text(buffer);
   }
-  // Opens the indexed table with three records, or skips while the engine builds no index.
+  // Opens the indexed table with three records.
   bool OpenFilled(const char* file, const FIELD4INFO* fields) {
     const int32_t result = Open(file, fields, kTags);
-    if (result == -2) return false;
     EXPECT_EQ(result, 0);
+    if (result != 0) return false;
     Add(u"Rossi", 3);
     Add(u"bianchi", 12);
     Add(u"Verdi", 7);
@@ -70,11 +70,11 @@ class LocalIndexes : public ::testing::Test {
   DBDATA table_ = nullptr;
 };
 
-#define OPEN_FILLED_OR_SKIP(file, fields) \
-  if (!OpenFilled(file, fields)) GTEST_SKIP() << "the engine builds no index yet"
+#define OPEN_FILLED(file, fields) \
+  if (!OpenFilled(file, fields)) FAIL() << "the indexed table did not open"
 
 TEST_F(LocalIndexes, DescribesTagsByPositionAndName) {
-  OPEN_FILLED_OR_SKIP("tags", kFields);
+  OPEN_FILLED("tags", kFields);
   char name[64], expr[256], filter[256];
   int32_t unique = -1, descending = -1;
   ASSERT_EQ(TK(DbTagInfoEx)(table_, 2, name, expr, filter, &unique, &descending), 0);
@@ -99,7 +99,7 @@ TEST_F(LocalIndexes, DescribesTagsByPositionAndName) {
 }
 
 TEST_F(LocalIndexes, SelectsTagsAndWarnsAboutUnknownOnes) {
-  OPEN_FILLED_OR_SKIP("select", kFields);
+  OPEN_FILLED("select", kFields);
   ASSERT_EQ(TK(d4tagSelect)(table_, u"BYNAME"), 0);
   EXPECT_STREQ(TK(d4tagSelected)(table_), "BYNAME");
   tk_char16 expr[256];
@@ -124,7 +124,7 @@ TEST_F(LocalIndexes, SelectsTagsAndWarnsAboutUnknownOnes) {
 }
 
 TEST_F(LocalIndexes, SeeksWholeAndPartialKeys) {
-  OPEN_FILLED_OR_SKIP("seek", kFields);
+  OPEN_FILLED("seek", kFields);
   ASSERT_EQ(TK(d4tagSelect)(table_, u"BYNAME"), 0);
   EXPECT_EQ(TK(d4seekN)(table_, u"VERDI         7", 0), 0);
   EXPECT_EQ(Name(), QStringLiteral("Verdi"));
@@ -142,7 +142,6 @@ TEST_F(LocalIndexes, FitsSeekKeysToUtf8Tables) {
   // Keys of the raw field bytes: no case folding of UTF-8 by the engine is assumed.
   const TAG4INFO tags[] = {{u"BYNAME", u"NAME+STR(QTY,5)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
   const int32_t result = Open("utf8", fields, tags);
-  if (result == -2) GTEST_SKIP() << "the engine builds no index yet";
   ASSERT_EQ(result, 0);
   Add(u"Perché", 5);
   Add(u"ÀÈÌÒÙ€", 6);  // stored as its first five characters (ten bytes)
@@ -162,6 +161,16 @@ TEST_F(LocalIndexes, FitsSeekKeysToUtf8Tables) {
   // A partial key: its characters in UTF-8.
   EXPECT_EQ(TK(d4seekN)(table_, u"ÀÈ", 2), 0);
   EXPECT_EQ(Name(), QStringLiteral("ÀÈÌÒÙ"));
+  // A character outside the BMP where the field ends is never split into halves: it moves
+  // out of the field part whole, and the fitted key is valid text throughout.
+  ASSERT_EQ(TK(DbFixKeyForUtf8)(table_, u"AAAAAAAAA\U0001F600    5", fitted), 0);
+  const QString withPair = Text(fitted);
+  EXPECT_TRUE(withPair.startsWith(QStringLiteral("AAAAAAAAA ")));
+  EXPECT_TRUE(withPair.contains(QStringLiteral("\U0001F600")));
+  EXPECT_FALSE(withPair.contains(QChar(QChar::ReplacementCharacter)));
+  // A partial length that ends inside a pair seeks without the half character.
+  EXPECT_EQ(TK(d4seekN)(table_, u"P\U0001F600", 2), 0);
+  EXPECT_EQ(Name(), QStringLiteral("Perché"));
 }
 
 TEST_F(LocalIndexes, OpensAnIndexNamedAfterTheOpen) {
@@ -171,7 +180,6 @@ TEST_F(LocalIndexes, OpensAnIndexNamedAfterTheOpen) {
   Add(u"Bianchi", 4);
   const QString index = folder_ + QStringLiteral("/late.cdx");
   const int32_t result = TK(DbOpenIndex)(table_, U16(QStringLiteral("<X>") + index).c_str(), kTags, 0);
-  if (result == -2) GTEST_SKIP() << "the engine builds no index yet";
   ASSERT_EQ(result, 0);
   EXPECT_EQ(Text(TK(i4fileNameW)(table_)), index) << "the server part of an index name is dropped";
   ASSERT_EQ(TK(d4tagSelect)(table_, u"BYNAME"), 0);
@@ -193,7 +201,6 @@ TEST_F(LocalIndexes, ReportsIndexRebuildsFromAThousandRecords) {
     TK(d4close)(&table_);
     Progress().clear();
     const int32_t result = Open(file, kFields, kTags);
-    if (result == -2) GTEST_SKIP() << "the engine builds no index yet";
     ASSERT_EQ(result, 0);
     const QString index = folder_ + u'/' + QString::fromLatin1(file) + QStringLiteral(".cdx");
     if (count == 999) {
@@ -225,6 +232,202 @@ TEST_F(LocalIndexes, PacksAfterOpeningWithProgress) {
   EXPECT_EQ(Progress()[0].second, 1001);
   EXPECT_EQ(Progress()[1], (std::pair<QString, int32_t>{QStringLiteral("<nil>"), 0}));
   EXPECT_EQ(TK(d4go)(table_, 0), 5) << "record 0 is refused without asking the engine";
+}
+
+// Seeks with every kind of key on the tag that suits it, and the moves that follow.
+TEST_F(LocalIndexes, SeeksEveryKeyKindAndMovesInTagOrder) {
+  const FIELD4INFO fields[] = {{u"NAME", 'C', 10, 0, 0}, {u"QTY", 'N', 5, 0, 0}, {u"PRICE", 'N', 10, 2, 0},
+                               {u"WIDE", 'W', 20, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  const TAG4INFO tags[] = {{u"BYNAME", u"UPPER(NAME)", nullptr, 0, 0},
+                           {u"BYPRICE", u"PRICE", nullptr, 0, 0},
+                           {u"BYWIDE", u"WIDE", nullptr, 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  ASSERT_EQ(Open("kinds", fields, tags), 0);
+  const struct {
+    const char16_t* name;
+    double price;
+    const char16_t* wide;
+  } rows[] = {{u"Rossi", 12.5, u"Città"}, {u"Bianchi", 3.25, u"Ünïcode"}, {u"Verdi", 7.0, u"Ωmega"},
+              {u"Neri", 7.0, u"Alfa"}};
+  for (const auto& row : rows) {
+    ASSERT_EQ(TK(d4appendStart)(table_, 0), 0);
+    TK(DbAssign)(table_, u"NAME", row.name);
+    TK(DbAssignDouble)(table_, u"PRICE", row.price);
+    TK(DbAssignWide)(table_, u"WIDE", row.wide);
+    ASSERT_EQ(TK(d4append)(table_), 0);
+  }
+
+  // 8-bit key, whole and partial, and the next equal key.
+  ASSERT_EQ(TK(d4tagSelect)(table_, u"BYNAME"), 0);
+  EXPECT_EQ(TK(d4seek8N)(table_, "VERDI", 0), 0);
+  EXPECT_EQ(Name(), QStringLiteral("Verdi"));
+  EXPECT_EQ(TK(d4seek8N)(table_, "BIxx", 2), 0);
+  EXPECT_EQ(Name(), QStringLiteral("Bianchi"));
+  EXPECT_NE(TK(d4seekNext8N)(table_, "BIANCHI", 0), 0) << "no second BIANCHI";
+
+  // Double keys: the first of two equal prices, then the second.
+  ASSERT_EQ(TK(d4tagSelect)(table_, u"BYPRICE"), 0);
+  ASSERT_EQ(TK(d4seekDouble)(table_, 7.0), 0);
+  const int32_t first = TK(d4recNo)(table_);
+  ASSERT_EQ(TK(d4seekNextDouble)(table_, 7.0), 0);
+  EXPECT_NE(TK(d4recNo)(table_), first);
+  EXPECT_NE(TK(d4seekNextDouble)(table_, 7.0), 0);
+  EXPECT_NE(TK(d4seekDouble)(table_, 8.0), 0);
+  EXPECT_EQ(TK(DbDouble)(table_, u"PRICE"), 12.5) << "a missed seek stands on the next greater key";
+
+  // UTF-16 keys on a UTF-16 field, sent as raw units.
+  ASSERT_EQ(TK(d4tagSelect)(table_, u"BYWIDE"), 0);
+  tk_char16 wide[256];
+  EXPECT_EQ(TK(d4seekNW)(table_, u"Ωme", 3), 0) << "the first three units";
+  TK(DbWideStr)(table_, u"WIDE", wide);
+  EXPECT_EQ(Text(wide), QStringLiteral("Ωmega"));
+  EXPECT_EQ(TK(d4seekNW)(table_, u"Alfa", 0), 0) << "the whole key and its terminator";
+  TK(DbWideStr)(table_, u"WIDE", wide);
+  EXPECT_EQ(Text(wide), QStringLiteral("Alfa"));
+
+  // Moves in the order of the price tag: 3.25, 7, 7, 12.5.
+  ASSERT_EQ(TK(d4tagSelect)(table_, u"BYPRICE"), 0);
+  ASSERT_EQ(TK(d4top)(table_), 0);
+  EXPECT_EQ(TK(DbDouble)(table_, u"PRICE"), 3.25);
+  EXPECT_EQ(TK(d4position)(table_), 0.0);
+  ASSERT_EQ(TK(d4skip)(table_, 3), 0);
+  EXPECT_EQ(TK(DbDouble)(table_, u"PRICE"), 12.5);
+  EXPECT_EQ(TK(d4position)(table_), 1.0);
+  EXPECT_NE(TK(d4skip)(table_, 1), 0);
+  EXPECT_NE(TK(d4eof)(table_), 0);
+  ASSERT_EQ(TK(d4bottom)(table_), 0);
+  ASSERT_EQ(TK(d4skip)(table_, -1), 0);
+  EXPECT_EQ(TK(DbDouble)(table_, u"PRICE"), 7.0);
+  ASSERT_EQ(TK(d4positionSet)(table_, 0.0), 0);
+  EXPECT_EQ(TK(DbDouble)(table_, u"PRICE"), 3.25);
+  ASSERT_EQ(TK(d4positionSet)(table_, 1.0), 0);
+  EXPECT_EQ(TK(DbDouble)(table_, u"PRICE"), 12.5);
+  ASSERT_EQ(TK(d4go)(table_, 2), 0);
+  EXPECT_EQ(Name(), QStringLiteral("Bianchi"));
+  ASSERT_EQ(TK(d4skip)(table_, 1), 0) << "a skip after go follows the tag from that record";
+  EXPECT_EQ(TK(DbDouble)(table_, u"PRICE"), 7.0);
+}
+
+TEST_F(LocalIndexes, DeleteRecallPackAndZapKeepTheIndexRight) {
+  OPEN_FILLED("edit", kFields);
+  ASSERT_EQ(TK(d4tagSelect)(table_, u"BYNAME"), 0);
+  ASSERT_EQ(TK(d4seekN)(table_, u"ROSSI", 5), 0);
+  ASSERT_EQ(TK(d4delete)(table_), 0);
+  EXPECT_NE(TK(d4deleted)(table_), 0);
+  ASSERT_EQ(TK(d4recall)(table_), 0);
+  EXPECT_EQ(TK(d4deleted)(table_), 0);
+  ASSERT_EQ(TK(d4delete)(table_), 0);
+  ASSERT_EQ(TK(d4flush)(table_), 0);
+
+  ASSERT_EQ(TK(d4pack)(table_), 0);
+  EXPECT_EQ(TK(d4recCount)(table_), 2);
+  EXPECT_NE(TK(d4seekN)(table_, u"ROSSI", 5), 0) << "the packed record left the index";
+  EXPECT_EQ(TK(d4seekN)(table_, u"VERDI", 5), 0);
+  EXPECT_EQ(Name(), QStringLiteral("Verdi"));
+  QStringList order;
+  for (int code = TK(d4top)(table_); code == 0 && !TK(d4eof)(table_); code = TK(d4skip)(table_, 1)) order << Name();
+  EXPECT_EQ(order, (QStringList{QStringLiteral("bianchi"), QStringLiteral("Verdi")}));
+
+  ASSERT_EQ(TK(d4zap)(table_, 1, TK(d4recCount)(table_)), 0);
+  EXPECT_EQ(TK(d4recCount)(table_), 0);
+  EXPECT_NE(TK(d4top)(table_), 0);
+  EXPECT_NE(TK(d4eof)(table_), 0);
+  Add(u"Nuovo", 1);
+  EXPECT_EQ(TK(d4seekN)(table_, u"NUOVO", 5), 0) << "the index works after a zap";
+}
+
+TEST_F(LocalIndexes, RebuildFlagRemakesTheIndexWithProgress) {
+  ASSERT_EQ(Open("rebuild", kFields, kTags), 0);
+  for (int i = 0; i < 1200; ++i) {
+    ASSERT_EQ(TK(d4appendStart)(table_, 0), 0);
+    TK(DbAssign)(table_, u"NAME", U16(QStringLiteral("N%1").arg(1200 - i, 4, 10, QLatin1Char('0'))).c_str());
+    TK(DbAssignInt)(table_, u"QTY", i);
+    ASSERT_EQ(TK(d4append)(table_), 0);
+  }
+  TK(d4close)(&table_);
+  ASSERT_EQ(TK(DbSetReindexEvent)(&RecordProgress), 0);
+  Progress().clear();
+  ASSERT_EQ(Open("rebuild", kFields, kTags, DB_OPEN_REINDEX), 0);
+  const QString index = folder_ + QStringLiteral("/rebuild.cdx");
+  EXPECT_EQ(Progress(), (std::vector<std::pair<QString, int32_t>>{{index, 1200}, {QStringLiteral("<nil>"), 0}}));
+  ASSERT_EQ(TK(d4tagSelect)(table_, u"BYNAME"), 0);
+  ASSERT_EQ(TK(d4top)(table_), 0);
+  EXPECT_EQ(Name(), QStringLiteral("N0001"));
+  EXPECT_EQ(TK(d4seekN)(table_, u"N0600", 0), 0);
+  EXPECT_EQ(TK(DbInt)(table_, u"QTY"), 600);
+}
+
+TEST_F(LocalIndexes, RelationsJoinSlaveTablesWithQueryAndSort) {
+  const FIELD4INFO customerFields[] = {{u"ID", 'N', 5, 0, 0}, {u"NAME", 'C', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  const TAG4INFO customerTags[] = {{u"BYID", u"ID", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+  const FIELD4INFO orderFields[] = {{u"CUST", 'N', 5, 0, 0}, {u"ITEM", 'C', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  DBDATA customers = nullptr;
+  ASSERT_EQ(TK(DbOpenFile)(&customers, U16(folder_ + QStringLiteral("/cust.dbf")).c_str(), customerFields,
+                           U16(folder_ + QStringLiteral("/cust.cdx")).c_str(), customerTags, 0),
+            0);
+  for (const auto& [id, name] : std::vector<std::pair<int, const char16_t*>>{{1, u"Rossi"}, {2, u"Bianchi"}}) {
+    ASSERT_EQ(TK(d4appendStart)(customers, 0), 0);
+    TK(DbAssignInt)(customers, u"ID", id);
+    TK(DbAssign)(customers, u"NAME", name);
+    ASSERT_EQ(TK(d4append)(customers), 0);
+  }
+  ASSERT_EQ(TK(DbOpenFile)(&table_, U16(folder_ + QStringLiteral("/orders.dbf")).c_str(), orderFields, u"", nullptr, 0),
+            0);
+  for (const auto& [cust, item] : std::vector<std::pair<int, const char16_t*>>{
+           {2, u"Viti"}, {1, u"Cavo"}, {2, u"Morsetti"}, {3, u"Fusibili"}, {1, u"Quadro"}}) {
+    ASSERT_EQ(TK(d4appendStart)(table_, 0), 0);
+    TK(DbAssignInt)(table_, u"CUST", cust);
+    TK(DbAssign)(table_, u"ITEM", item);
+    ASSERT_EQ(TK(d4append)(table_), 0);
+  }
+
+  DBRELATE relation = TK(relate4init)(table_);
+  ASSERT_NE(relation, nullptr);
+  ASSERT_NE(TK(relate4createSlave)(relation, customers, "CUST", "BYID", 101), nullptr);
+  ASSERT_EQ(TK(relate4querySet)(relation, u"CUST < 3"), 0);
+  ASSERT_EQ(TK(relate4sortSet)(relation, u"ITEM"), 0);
+  QStringList rows;
+  for (int code = TK(relate4top)(relation); code == 0; code = TK(relate4skip)(relation, 1)) {
+    tk_char16 item[256], name[256];
+    TK(DbStr)(table_, u"ITEM", item);
+    TK(DbStr)(customers, u"NAME", name);
+    rows << Text(item) + u'/' + Text(name);
+  }
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("Cavo/Rossi"), QStringLiteral("Morsetti/Bianchi"),
+                               QStringLiteral("Quadro/Rossi"), QStringLiteral("Viti/Bianchi")}));
+  EXPECT_NE(TK(relate4eof)(relation), 0);
+  // Backwards from the bottom, in the same order reversed.
+  ASSERT_EQ(TK(relate4bottom)(relation), 0);
+  tk_char16 item[256];
+  TK(DbStr)(table_, u"ITEM", item);
+  EXPECT_EQ(Text(item), QStringLiteral("Viti"));
+  ASSERT_EQ(TK(relate4skip)(relation, -1), 0);
+  TK(DbStr)(table_, u"ITEM", item);
+  EXPECT_EQ(Text(item), QStringLiteral("Quadro"));
+  EXPECT_EQ(TK(relate4free)(relation), 0);
+  TK(d4close)(&customers);
+}
+
+TEST_F(LocalIndexes, ClonesWalkTheSameTableOnTheirOwn) {
+  OPEN_FILLED("clone", kFields);
+  DBDATA clone = TK(d4openClone)(table_);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(TK(d4recCount)(clone), 3);
+  ASSERT_EQ(TK(d4go)(table_, 3), 0);
+  ASSERT_EQ(TK(d4go)(clone, 1), 0);
+  tk_char16 name[256];
+  TK(DbStr)(clone, u"NAME", name);
+  EXPECT_EQ(Text(name), QStringLiteral("Rossi"));
+  EXPECT_EQ(Name(), QStringLiteral("Verdi")) << "each handle keeps its own position";
+  // What one handle appends, the other sees.
+  Add(u"Gialli", 9);
+  ASSERT_EQ(TK(d4flush)(table_), 0);
+  EXPECT_EQ(TK(d4recCount)(clone), 4);
+  ASSERT_EQ(TK(d4go)(clone, 4), 0);
+  TK(DbStr)(clone, u"NAME", name);
+  EXPECT_EQ(Text(name), QStringLiteral("Gialli"));
+  TK(d4close)(&clone);
+  EXPECT_EQ(TK(d4recCount)(table_), 4);
 }
 
 }  // namespace

@@ -239,6 +239,15 @@ TEST_F(LocalTables, ErrorsOfTheTableLayerBecomeResultsAndWarnings) {
   EXPECT_TRUE(boxes[0].contains(QStringLiteral("[Database] Tag not selected on index \"\"."))) << boxes[0].toStdString();
   EXPECT_TRUE(boxes[1].contains(QStringLiteral("[Database] TagInfo da implementare, usare TagInfoEx")))
       << boxes[1].toStdString();
+
+  // A tag asked for and not found: the warning of the selection, then the expression's
+  // error names that tag.
+  EXPECT_EQ(TK(d4tagSelect)(table_, u"LOST"), 80);
+  EXPECT_EQ(TK(DbTagExpr)(table_, expr), -1);
+  const QStringList named = tktest::TakeMessageBoxes();
+  ASSERT_EQ(named.size(), 2);
+  EXPECT_TRUE(named[0].contains(QStringLiteral("[Database] Tag \"LOST\" not exists on index \"\"."))) << named[0].toStdString();
+  EXPECT_TRUE(named[1].contains(QStringLiteral("[Database] Tag \"LOST\" not exists on index \"\"."))) << named[1].toStdString();
 }
 
 TEST_F(LocalTables, EngineTablesKeepTheBaseResultsOfSqlOperations) {
@@ -342,10 +351,6 @@ TEST_F(LocalTables, RelationsWalkTheRecordsOfAQuery) {
   DBRELATE relation = TK(relate4init)(table_);
   ASSERT_NE(relation, nullptr);
   const int32_t set = TK(relate4querySet)(relation, u"QTY > 4 .AND. NAME <> 'Venti'");
-  if (set == 5) {
-    TK(relate4free)(relation);
-    GTEST_SKIP() << "the engine makes no relations yet";
-  }
   ASSERT_EQ(set, 0);
   ASSERT_EQ(TK(relate4sortSet)(relation, u"NAME"), 0);
   QStringList names;
@@ -367,10 +372,6 @@ TEST_F(LocalTables, RelationsOnUtf8TablesGetTheirQueryInUtf8) {
   ASSERT_NE(relation, nullptr);
   // "Èra" is four bytes in its four-byte field: compared as it is stored.
   const int32_t set = TK(relate4querySet)(relation, u"NAME = 'Èra' .OR. NAME = 'Cosa'");
-  if (set == 5) {
-    TK(relate4free)(relation);
-    GTEST_SKIP() << "the engine makes no relations yet";
-  }
   ASSERT_EQ(set, 0);
   QStringList names;
   for (int code = TK(relate4top)(relation); code == 0; code = TK(relate4skip)(relation, 1)) names << Str(u"NAME");

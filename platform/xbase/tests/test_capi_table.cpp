@@ -412,4 +412,26 @@ TEST_F(DbfTable, ExpressionsEvaluateOnTheCurrentRecord) {
   d4close(d);
 }
 
+TEST_F(DbfTable, TestControlArmsOneFaultOfTheFileLayer) {
+  EXPECT_EQ(code4testFault(99, 1), e4parm);
+  EXPECT_EQ(code4testFault(code4testFaultReadFail, 0), e4parm);
+  DATA4* d = createAllTypes("testfault");
+  ASSERT_NE(d, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    ASSERT_EQ(d4append(d), 0);
+  }
+  // The next read fails once, and the cursor is known to have lost its place.
+  ASSERT_EQ(code4testFault(code4testFaultReadFail, 1), 0);
+  EXPECT_EQ(d4goLow(d, 2, 1), e4read);
+  EXPECT_EQ(d4recNoLow(d), -1);
+  code4errorCode(c, 0);
+  EXPECT_EQ(d4goLow(d, 2, 1), 0);
+  // Armed and disarmed again, nothing happens.
+  ASSERT_EQ(code4testFault(code4testFaultReadFail, 1), 0);
+  ASSERT_EQ(code4testFault(code4testFaultNone, 0), 0);
+  EXPECT_EQ(d4goLow(d, 3, 1), 0);
+  d4close(d);
+}
+
 }  // namespace
