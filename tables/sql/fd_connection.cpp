@@ -309,6 +309,10 @@ void TFDConnection::Open() {
 void TFDConnection::Close() {
   QSqlDatabase db = Database();
   if (db.isOpen()) {
+    // Ending the transaction first: the database undoes it anyway when the session ends,
+    // and Qt's Firebird driver keeps a stale transaction handle otherwise, which fails every
+    // statement after the next connect.
+    if (FInTransaction) db.rollback();
     db.close();
     TraceText(QStringLiteral("Disconnected"));
   }

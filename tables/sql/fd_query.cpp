@@ -10,6 +10,19 @@
 
 namespace tables::sql {
 
+namespace {
+
+// Only statements that change rows have a count of them (Firebird's driver complains when
+// asked after any other statement).
+bool ChangesRows(const QString& statement) {
+  const QString head = statement.trimmed().left(8).toUpper();
+  for (const char* word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "MERGE"})
+    if (head.startsWith(QLatin1String(word))) return true;
+  return false;
+}
+
+}  // namespace
+
 TFDQuery::~TFDQuery() { Close(); }
 
 void TFDQuery::SetConnection(TFDConnection* connection) {
@@ -31,7 +44,7 @@ void TFDQuery::Open() {
   if (!FConnection) throw EFDDBEngineException(TFDErrorKind::Other, QStringLiteral("Connection not set"));
   FConnection->TraceText(SQL);
   FQuery = std::make_unique<QSqlQuery>(FConnection->EnsureConnected());
-  FQuery->setForwardOnly(false);
+  FQuery->setForwardOnly(true);
   if (!Exec(*FQuery, SQL, Params)) {
     const QSqlError error = FQuery->lastError();
     FQuery.reset();
@@ -41,8 +54,49 @@ void TFDQuery::Open() {
     FQuery.reset();
     throw EFDDBEngineException(TFDErrorKind::Other, QStringLiteral("Command text does not return a result set"));
   }
-  FActive = true;
-  First();
+  FRecord = FQuery->record();
+  if (!ForwardOnly) {
+    const int columns = FRecord.count();
+    while (FQuery->next()) {
+      QVariantList row;
+      row.reserve(columns);
+      for (int i = 0; i < columns; ++i) row.append(FQuery->value(i));
+      FRows.push_back(std::move(row));
+    }
+    // A fetch that broke off (a dropped connection) is an error, not a short result.
+    const QSqlError error = FQuery->lastError();
+    FQuery.reset();
+    if (error.isValid()) {
+      FRows.clear();
+      FRecord = QSqlRecord();
+      FConnection->RaiseError(error, SQL);
+    }
+  }
+  if (ForwardOnly) {
+    const bool any = FetchNext();
+    FActive = true;
+    FEof = !any;
+    FBof = true;
+    FPos = any ? 0 : -1;
+  } else {
+    FActive = true;
+    First();
+  }
+}
+
+bool TFDQuery::FetchNext() {
+  if (!FQuery) return false;
+  if (!FQuery->next()) {
+    const QSqlError error = FQuery->lastError();
+    FQuery.reset();
+    if (error.isValid()) FConnection->RaiseError(error, SQL);
+    return false;
+  }
+  QVariantList row;
+  for (int i = 0; i < FRecord.count(); ++i) row.append(FQuery->value(i));
+  FRows.assign(1, std::move(row));
+  ++FFetched;
+  return true;
 }
 
 int TFDQuery::ExecSQL() {
@@ -57,83 +111,113 @@ int TFDQuery::ExecSQL() {
     FConnection->TraceText(statement);
     QSqlQuery query(FConnection->Database());
     if (!Exec(query, statement, Params)) FConnection->RaiseError(query.lastError(), statement);
-    if (query.numRowsAffected() > 0) rows += query.numRowsAffected();
+    if (ChangesRows(statement) && query.numRowsAffected() > 0) rows += query.numRowsAffected();
   }
   return rows;
 }
 
 void TFDQuery::Close() {
   FQuery.reset();
+  FRecord = QSqlRecord();
+  FRows.clear();
+  FPos = -1;
+  FFetched = 0;
   FActive = false;
   FEof = FBof = true;
 }
 
 void TFDQuery::First() {
   RequireActive();
-  FEof = !FQuery->first();
   FBof = true;
+  if (ForwardOnly) {
+    // No going back: only a query still on its first row stands there.
+    FEof = FPos < 0;
+    return;
+  }
+  FEof = FRows.empty();
+  FPos = FRows.empty() ? -1 : 0;
 }
 
 void TFDQuery::Last() {
   RequireActive();
   FEof = true;
-  FBof = !FQuery->last();
+  if (ForwardOnly) {
+    while (FPos >= 0 && FetchNext()) {
+    }
+    FBof = FPos < 0;
+    return;
+  }
+  FBof = FRows.empty();
+  FPos = static_cast<int>(FRows.size()) - 1;
 }
 
 void TFDQuery::Next() {
   RequireActive();
   if (FEof) return;
   FBof = false;
-  if (!FQuery->next()) {
-    // Stay on the last row, as a table cursor does.
-    FQuery->last();
-    FEof = true;
+  if (ForwardOnly) {
+    // The last row stays current, as a table cursor does.
+    if (!FetchNext()) FEof = true;
+    return;
   }
+  if (FPos + 1 < static_cast<int>(FRows.size()))
+    ++FPos;
+  else
+    FEof = true;
 }
 
 void TFDQuery::Prior() {
   RequireActive();
   if (FBof) return;
   FEof = false;
-  if (!FQuery->previous()) {
-    FQuery->first();
+  if (ForwardOnly || FPos <= 0) {
     FBof = true;
+    return;
   }
+  --FPos;
 }
 
-int TFDQuery::RecNo() const { return Active() && FQuery->at() >= 0 ? FQuery->at() + 1 : 0; }
+int TFDQuery::RecNo() const {
+  if (!Active() || FPos < 0) return 0;
+  return ForwardOnly ? FFetched : FPos + 1;
+}
 
 int TFDQuery::RecordCount() {
   RequireActive();
-  const int at = FQuery->at();
-  int count = 0;
-  if (FQuery->last()) count = FQuery->at() + 1;
-  if (at >= 0) FQuery->seek(at); else FQuery->first();
-  return count;
+  return ForwardOnly ? FFetched : static_cast<int>(FRows.size());
 }
 
 bool TFDQuery::Locate(int recNo) {
   RequireActive();
-  if (recNo < 1 || !FQuery->seek(recNo - 1)) return false;
+  if (ForwardOnly) {
+    if (recNo < FFetched || FPos < 0) return false;
+    while (FFetched < recNo)
+      if (!FetchNext()) {
+        FEof = true;
+        return false;
+      }
+  } else {
+    if (recNo < 1 || recNo > static_cast<int>(FRows.size())) return false;
+    FPos = recNo - 1;
+  }
   FEof = FBof = false;
   return true;
 }
 
-int TFDQuery::FieldCount() const { return Active() ? FQuery->record().count() : 0; }
+int TFDQuery::FieldCount() const { return Active() ? FRecord.count() : 0; }
 
-QString TFDQuery::FieldName(int index) const { return Active() ? FQuery->record().fieldName(index) : QString(); }
+QString TFDQuery::FieldName(int index) const { return Active() ? FRecord.fieldName(index) : QString(); }
 
 int TFDQuery::FieldIndex(const QString& name) const {
   if (!Active()) return -1;
-  const QSqlRecord record = FQuery->record();
-  for (int i = 0; i < record.count(); ++i)
-    if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+  for (int i = 0; i < FRecord.count(); ++i)
+    if (FRecord.fieldName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
 TFDFieldType TFDQuery::FieldType(int index) const {
   if (!Active()) return TFDFieldType::Unknown;
-  const QSqlField field = FQuery->record().field(index);
+  const QSqlField field = FRecord.field(index);
   if (field.isAutoValue()) return TFDFieldType::AutoInc;
   switch (field.metaType().id()) {
     case QMetaType::Short: return TFDFieldType::Smallint;
@@ -156,13 +240,35 @@ TFDFieldType TFDQuery::FieldType(int index) const {
 }
 
 QVariant TFDQuery::Value(int index) const {
-  if (!Active() || FQuery->at() < 0) return {};
-  return FQuery->value(index);
+  if (!Active() || FPos < 0 || index < 0 || index >= FRecord.count()) return {};
+  return FRows[static_cast<size_t>(FPos)].at(index);
 }
 
 QVariant TFDQuery::Value(const QString& name) const {
   const int index = FieldIndex(name);
   return index < 0 ? QVariant() : Value(index);
+}
+
+QVariant TFDQuery::ValueAt(int recNo, int index) const {
+  if (!Active() || ForwardOnly || recNo < 1 || recNo > static_cast<int>(FRows.size()) || index < 0 ||
+      index >= FRecord.count())
+    return {};
+  return FRows[static_cast<size_t>(recNo - 1)].at(index);
+}
+
+void TFDQuery::SetValue(int index, const QVariant& value) {
+  if (!Active() || FPos < 0 || index < 0 || index >= FRecord.count()) return;
+  FRows[static_cast<size_t>(FPos)][index] = value;
+}
+
+void TFDQuery::AppendRow(const QVariantList& values) {
+  RequireActive();
+  if (ForwardOnly) return;
+  QVariantList row = values.mid(0, FRecord.count());
+  while (row.size() < FRecord.count()) row.append(QVariant());
+  FRows.push_back(std::move(row));
+  FPos = static_cast<int>(FRows.size()) - 1;
+  FEof = FBof = false;
 }
 
 }  // namespace tables::sql

@@ -1,13 +1,18 @@
 // A query on an SQL connection and its cursor: an open result set is walked forwards and
-// backwards like a table, its fields read by position or name.
+// backwards like a table, its fields read by position or name. The rows are fetched into
+// memory when the query opens, so that the statement is finished at once and holds no lock
+// or cursor on the server while the table is used; only a forward-only query reads its rows
+// on demand.
 #pragma once
 
 #include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 namespace tables::sql {
 
@@ -34,6 +39,10 @@ class TFDQuery {
   QVariantList Params;  // values of its "?" placeholders, in order; none: SQL may hold
                         // several statements (commands only)
 
+  // Rows are fetched on demand, one at a time, and the cursor cannot go back (Prior and
+  // First after the first row leave it where it is). Takes effect at the next Open.
+  bool ForwardOnly = false;
+
   // Runs SQL as a query and stands on its first row; raises the connection's exception.
   void Open();
   void Open(const QString& sql) { SQL = sql; Open(); }
@@ -41,7 +50,7 @@ class TFDQuery {
   int ExecSQL();
   int ExecSQL(const QString& sql) { SQL = sql; return ExecSQL(); }
   void Close();
-  bool Active() const { return FQuery != nullptr && FActive; }
+  bool Active() const { return FActive; }
 
   // Cursor. Eof: a move past the last row (or an empty result); Bof: before the first.
   void First();
@@ -54,6 +63,7 @@ class TFDQuery {
   int RecNo() const;
   // Rows of the result (all of them are fetched).
   int RecordCount();
+  // Stands on row `recNo` (from 1), neither Eof nor Bof; false when there is no such row.
   bool Locate(int recNo);
 
   int FieldCount() const;
@@ -63,13 +73,27 @@ class TFDQuery {
   TFDFieldType FieldType(int index) const;
   QVariant Value(int index) const;
   QVariant Value(const QString& name) const;
+  // A value of row `recNo` (from 1) without moving; invalid when there is no such row in
+  // memory (a forward-only query holds only its current row).
+  QVariant ValueAt(int recNo, int index) const;
+  // Changes a value of the current row in memory only (what a pending edit shows).
+  void SetValue(int index, const QVariant& value);
+  // Adds a row at the end of the result in memory and stands on it: a record just inserted,
+  // shown as a data set shows it until the query runs again. Not for a forward-only query.
+  void AppendRow(const QVariantList& values);
 
  private:
   void RequireActive() const;
   [[noreturn]] void Raise(const QString& context) const;
 
+  bool FetchNext();  // forward only: reads the next row into FRows; false at the end
+
   TFDConnection* FConnection;
-  std::unique_ptr<QSqlQuery> FQuery;
+  std::unique_ptr<QSqlQuery> FQuery;  // kept open only while a forward-only query reads
+  QSqlRecord FRecord;                 // the result's columns
+  std::vector<QVariantList> FRows;    // the rows (forward only: the current one)
+  int FPos = -1;                      // index of the current row in FRows; -1: none
+  int FFetched = 0;                   // forward only: rows read so far
   bool FActive = false;
   bool FEof = true;
   bool FBof = true;
