@@ -420,7 +420,11 @@ bool TDbDataFD::LoadStructure() {
     };
     FIsDbfConverted = FFDQuery->FieldCount() >= 3 && columnIs(0, "RECNO") && columnIs(1, "DELETED") &&
                       columnIs(2, "LOCKED");
-    if (EnsureDbfTable(FieldInfoDefs())) {
+    const bool described = EnsureDbfTable(FieldInfoDefs());
+    // Definitions that could not be written leave the structure unknown: guessing it from the
+    // columns would open the table with other widths and types than the caller's.
+    if (!described && FieldInfoDefs()) return false;
+    if (described) {
       FFDServiceQuery->ForwardOnly = false;
       FFDServiceQuery->Params.clear();
       FFDServiceQuery->Open(qn::ComposeSelectAll(*FParser, qn::DbfSideTableName(TableName())));
@@ -479,7 +483,9 @@ bool TDbDataFD::LoadStructure() {
     }
   }
   if (!cached) {
-    if (EnsureCdxTable(TagInfoDefs())) {
+    const bool described = EnsureCdxTable(TagInfoDefs());
+    if (!described && TagInfoDefs()) return false;
+    if (described) {
       FFDServiceQuery->ForwardOnly = false;
       FFDServiceQuery->Params.clear();
       FFDServiceQuery->Open(qn::ComposeSelectAll(*FParser, qn::CdxSideTableName(IndexTableName())));
@@ -508,28 +514,7 @@ bool TDbDataFD::EnsureDbfTable(const FIELD4INFO* fields) {
   const QString side = qn::DbfSideTableName(table);
   if (TableExists(side)) return true;
   if (!fields) return false;
-  QStringList statements;
-  if (!qn::ComposeCreateTable(*FParser, DatabaseName(), side, qn::DbfSideTableFields, nullptr, statements)) return false;
-  if (!ExecScript(*FFDServiceQuery, statements)) return false;
-  const QList<qn::TSqlStatement> inserts = qn::ComposeDbfSideRows(*FParser, table, fields);
-  if (inserts.isEmpty()) return true;
-  TFDConnection* connection = Connection();
-  const bool wrap = !connection->InTransaction();
-  try {
-    if (wrap) connection->StartTransaction();
-    for (const qn::TSqlStatement& insert : inserts) connection->ExecSQL(insert);
-    if (wrap) connection->Commit();
-  } catch (const std::exception& error) {
-    if (wrap && connection->InTransaction()) {
-      try {
-        connection->Rollback();
-      } catch (const std::exception&) {
-      }
-    }
-    ShowFDException(error);
-    return false;
-  }
-  return true;
+  return CreateSideTable(side, qn::DbfSideTableFields, qn::ComposeDbfSideRows(*FParser, table, fields));
 }
 
 bool TDbDataFD::EnsureCdxTable(const TAG4INFO* tags) {
@@ -538,16 +523,20 @@ bool TDbDataFD::EnsureCdxTable(const TAG4INFO* tags) {
   const QString side = qn::CdxSideTableName(indexTable);
   if (TableExists(side)) return true;
   if (!tags) return false;
+  return CreateSideTable(side, qn::CdxSideTableFields, qn::ComposeCdxSideRows(*FParser, indexTable, tags));
+}
+
+bool TDbDataFD::CreateSideTable(const QString& side, const FIELD4INFO* columns,
+                                const QList<qn::TSqlStatement>& rows) {
   QStringList statements;
-  if (!qn::ComposeCreateTable(*FParser, DatabaseName(), side, qn::CdxSideTableFields, nullptr, statements)) return false;
+  if (!qn::ComposeCreateTable(*FParser, DatabaseName(), side, columns, nullptr, statements)) return false;
   if (!ExecScript(*FFDServiceQuery, statements)) return false;
-  const QList<qn::TSqlStatement> inserts = qn::ComposeCdxSideRows(*FParser, indexTable, tags);
-  if (inserts.isEmpty()) return true;
+  if (rows.isEmpty()) return true;
   TFDConnection* connection = Connection();
   const bool wrap = !connection->InTransaction();
   try {
     if (wrap) connection->StartTransaction();
-    for (const qn::TSqlStatement& insert : inserts) connection->ExecSQL(insert);
+    for (const qn::TSqlStatement& row : rows) connection->ExecSQL(row);
     if (wrap) connection->Commit();
   } catch (const std::exception& error) {
     if (wrap && connection->InTransaction()) {

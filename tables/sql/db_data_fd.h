@@ -195,6 +195,9 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   bool AlterStructure();
   bool EnsureDbfTable(const FIELD4INFO* fields);
   bool EnsureCdxTable(const TAG4INFO* tags);
+  // Creates side table `side` with `columns` and fills it with `rows` in one transaction
+  // (the caller's, when one is open). The error is shown; false.
+  bool CreateSideTable(const QString& side, const FIELD4INFO* columns, const QList<qn::TSqlStatement>& rows);
   void ClearFieldList();
   void ClearTagList();
   // Drops temporary field entries (and the handle's field objects of them); the other
@@ -230,6 +233,9 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   // The column of the main query's result set the entry reads (bound on first use after
   // a query was composed); -1 when the result set has no such column.
   int BindField(qn::TFieldFD& field);
+  // The pending value of the field named `field` in the edit started for it; nil when the
+  // table has no such field or its result set no such column. `entry` receives the field.
+  QVariant* EditSlot(const QByteArray& field, qn::TFieldFD** entry = nullptr);
   qn::TFieldFD* FieldOfHandle(void* field) const;
 
   // ---- Shared routines: db_data_fd_transactions.cpp ----

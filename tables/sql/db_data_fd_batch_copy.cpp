@@ -2,6 +2,8 @@
 // for many rows, memos in a second pass, all of it in one transaction.
 #include "tables/sql/db_data_fd.h"
 
+#include "common/text/text_routines.h"
+
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
@@ -33,16 +35,6 @@ struct TMemoBuffer {
   int rnS = 0;       // record number of the source record
 };
 
-QString TrimRight(QString text) {
-  qsizetype n = text.size();
-  while (n > 0 && text.at(n - 1) == u' ') --n;
-  text.truncate(n);
-  return text;
-}
-
-bool IsNumberType(int type) { return type == 'N' || type == 'F' || type == 'I'; }
-// Fields whose texts are cut to their width, as an xBase field holds them.
-bool IsCharacterType(int type) { return type == '8' || type == 'C' || type == 'W' || type == 'D' || type == 'L'; }
 
 qsizetype DataSize(const QVariant& value) {
   switch (value.typeId()) {
@@ -57,7 +49,7 @@ QVariant DefaultValue(int type) {
   switch (type) {
     case '8': case 'C': case 'D': case 'L': case 'W': return QStringLiteral("");
     case 'M': return QByteArray("");
-    default: return IsNumberType(type) ? QVariant(0.0) : QVariant();
+    default: return qn::IsNumberFieldType(type) ? QVariant(0.0) : QVariant();
   }
 }
 
@@ -67,10 +59,10 @@ QVariant SourceValue(TDbData& source, void* field, int targetType, bool& isMemo)
   if (!field) return DefaultValue(targetType);
   const int type = source.GetFieldInfo(field, 0);
   switch (type) {
-    case '8': return TrimRight(QString::fromUtf8(source.GetStr(field)));
+    case '8': return qn::TrimTrailingSpaces(QString::fromUtf8(source.GetStr(field)));
     case 'C': case 'D': case 'L': {
       const char* text = source.GetStr(field);
-      return TrimRight(source.IsUTF8() ? QString::fromUtf8(text) : FromAnsi(text));
+      return qn::TrimTrailingSpaces(source.IsUTF8() ? QString::fromUtf8(text) : FromAnsi(text));
     }
     case 'M':
       isMemo = source.GetMemoLen(field) > 0;
@@ -78,7 +70,7 @@ QVariant SourceValue(TDbData& source, void* field, int targetType, bool& isMemo)
     case 'N': case 'F': case 'I':
       if (source.GetFieldInfo(field, 2) > 0) return source.GetDouble(field);
       return QVariant(static_cast<qlonglong>(source.GetLong(field)));
-    case 'W': return TrimRight(source.Wide(source.GetFieldName(field)));
+    case 'W': return qn::TrimTrailingSpaces(source.Wide(source.GetFieldName(field)));
     default: return DefaultValue(targetType);
   }
 }
@@ -184,9 +176,9 @@ int TDbDataFD::BatchCopy(TDbData* source) {
         bool isMemo = false;
         QVariant value = SourceValue(*source, sourceFields[i], fields[i]->FieldInfo.atype, isMemo);
         const int width = std::min<int>(fields[i]->FieldInfo.len, 254);
-        if (value.typeId() == QMetaType::QString && IsCharacterType(fields[i]->FieldInfo.atype) && width > 0 &&
+        if (value.typeId() == QMetaType::QString && qn::IsCharacterFieldType(fields[i]->FieldInfo.atype) && width > 0 &&
             value.toString().size() > width)
-          value = TrimRight(value.toString().left(width));
+          value = qn::TrimTrailingSpaces(value.toString().left(width));
         if (isMemo && FIsDbfConverted) memos.push_back({fields[i]->NameA(), counter, source->RecNo()});
         batch[static_cast<size_t>(firstField) + i].append(value);
         pending += DataSize(value);

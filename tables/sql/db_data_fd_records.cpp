@@ -2,6 +2,8 @@
 // row, posting edits and inserts, deletion marks, Pack and Zap on the emulation columns.
 #include "tables/sql/db_data_fd.h"
 
+#include "common/text/text_routines.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -23,34 +25,22 @@ const QString kRecNo = QStringLiteral("RECNO");
 const QString kDeleted = QStringLiteral("DELETED");
 const QString kLocked = QStringLiteral("LOCKED");
 
-bool IsTextType(int type) { return type == '8' || type == 'C' || type == 'W'; }
-bool IsBlobType(int type) { return type == 'M' || type == 'X' || type == 'B' || type == 'G'; }
-bool IsNumberType(int type) { return type == 'N' || type == 'F' || type == 'I'; }
-
-// Character columns of some databases (Firebird CHAR) come back padded to their width; the
-// table shows a text without trailing blanks, as it was written.
-QString TrimRight(QString text) {
-  qsizetype n = text.size();
-  while (n > 0 && text.at(n - 1) == u' ') --n;
-  text.truncate(n);
-  return text;
-}
 
 // The value a field of a new or blanked record holds: empty text, 0 or an empty blob.
 QVariant BlankValue(int type) {
-  if (IsNumberType(type)) return QVariant(0);
-  if (IsBlobType(type)) return QVariant(QByteArray(""));
+  if (qn::IsNumberFieldType(type)) return QVariant(0);
+  if (qn::IsBlobFieldType(type)) return QVariant(QByteArray(""));
   return QVariant(QStringLiteral(""));
 }
 
 // A text as a character field of `field` holds it: without trailing blanks, at most as long
 // as the field (a column of 254 characters for wider fields), as an xBase field cuts it.
 QString FitText(const TFieldFD& field, const QString& text) {
-  QString fitted = TrimRight(text);
+  QString fitted = qn::TrimTrailingSpaces(text);
   const int type = field.FieldInfo.atype;
-  const bool character = IsTextType(type) || type == 'D' || type == 'L';
+  const bool character = qn::IsCharacterFieldType(type);
   const int width = std::min<int>(field.FieldInfo.len, 254);
-  if (character && width > 0 && fitted.size() > width) fitted = TrimRight(fitted.left(width));
+  if (character && width > 0 && fitted.size() > width) fitted = qn::TrimTrailingSpaces(fitted.left(width));
   return fitted;
 }
 
@@ -206,17 +196,17 @@ const char* TDbDataFD::GetStr(void* field) {
   TFieldFD* entry = FieldOfHandle(field);
   const QVariant value = entry ? CurrentValue(BindField(*entry)) : QVariant();
   const int type = entry ? entry->FieldInfo.atype : 'C';
-  if (IsTextType(type)) {
-    FStringBuffer = TrimRight(value.toString()).toStdU16String();
+  if (qn::IsTextFieldType(type)) {
+    FStringBuffer = qn::TrimTrailingSpaces(value.toString()).toStdU16String();
     return reinterpret_cast<const char*>(FStringBuffer.c_str());
   }
   if (value.typeId() == QMetaType::QByteArray) {
     FAnsiStringBuffer = value.toByteArray();
-  } else if (IsNumberType(type) && !value.isNull()) {
+  } else if (qn::IsNumberFieldType(type) && !value.isNull()) {
     FAnsiStringBuffer = entry->FieldInfo.dec > 0 ? QByteArray::number(value.toDouble(), 'f', entry->FieldInfo.dec)
                                                  : QByteArray::number(value.toLongLong());
   } else {
-    FAnsiStringBuffer = ToAnsi(TrimRight(value.toString()));
+    FAnsiStringBuffer = ToAnsi(qn::TrimTrailingSpaces(value.toString()));
   }
   return FAnsiStringBuffer.constData();
 }
@@ -235,7 +225,7 @@ double TDbDataFD::GetDouble(void* field) {
 
 const char* TDbDataFD::GetMemoStr(void* field) {
   TFieldFD* entry = FieldOfHandle(field);
-  if (!entry || !IsBlobType(entry->FieldInfo.atype)) return GetStr(field);
+  if (!entry || !qn::IsBlobFieldType(entry->FieldInfo.atype)) return GetStr(field);
   FBytes = CurrentValue(BindField(*entry)).toByteArray();
   if (FBytes.isEmpty()) return nullptr;
   return FBytes.constData();  // QByteArray keeps a zero byte behind its data
@@ -244,7 +234,7 @@ const char* TDbDataFD::GetMemoStr(void* field) {
 unsigned TDbDataFD::GetMemoLen(void* field) {
   TFieldFD* entry = FieldOfHandle(field);
   if (!entry) return 0;
-  if (!IsBlobType(entry->FieldInfo.atype)) return entry->FieldInfo.len;
+  if (!qn::IsBlobFieldType(entry->FieldInfo.atype)) return entry->FieldInfo.len;
   return static_cast<unsigned>(CurrentValue(BindField(*entry)).toByteArray().size());
 }
 
@@ -258,10 +248,10 @@ QString TDbDataFD::Str(const QByteArray& field) {
   TFieldFD* entry = FindField(FromAnsi(field));
   if (!entry) return {};
   const QVariant value = CurrentValue(BindField(*entry));
-  if (IsNumberType(entry->FieldInfo.atype) && !value.isNull())
+  if (qn::IsNumberFieldType(entry->FieldInfo.atype) && !value.isNull())
     return entry->FieldInfo.dec > 0 ? QString::number(value.toDouble(), 'f', entry->FieldInfo.dec)
                                     : QString::number(value.toLongLong());
-  return TrimRight(value.toString());
+  return qn::TrimTrailingSpaces(value.toString());
 }
 
 QString TDbDataFD::Wide(const QByteArray& field) { return Str(field); }
@@ -343,7 +333,7 @@ int TDbDataFD::SetMemoN(void* field, const char* data, unsigned n) {
   TFieldFD* entry = FieldOfHandle(field);
   if (!entry) return -1;
   if (!EnsureMaxPacket(static_cast<int>(std::min<unsigned>(n, INT32_MAX)))) return -1;
-  if (!IsBlobType(entry->FieldInfo.atype)) return SetStrN(field, data, n);
+  if (!qn::IsBlobFieldType(entry->FieldInfo.atype)) return SetStrN(field, data, n);
   EnsureEdit();
   const int column = BindField(*entry);
   if (column < 0) return -1;
@@ -352,44 +342,44 @@ int TDbDataFD::SetMemoN(void* field, const char* data, unsigned n) {
 }
 
 int TDbDataFD::AssignStr(const QByteArray& field, const QString& value) {
-  TFieldFD* entry = FindField(FromAnsi(field));
-  if (!entry) return -1;
-  EnsureEdit();
-  const int column = BindField(*entry);
-  if (column < 0) return -1;
-  FEditValues[column] = IsNumberType(entry->FieldInfo.atype) ? QVariant(value.trimmed().toDouble())
-                                                             : QVariant(FitText(*entry, value));
+  TFieldFD* entry = nullptr;
+  QVariant* slot = EditSlot(field, &entry);
+  if (!slot) return -1;
+  *slot = qn::IsNumberFieldType(entry->FieldInfo.atype) ? QVariant(value.trimmed().toDouble())
+                                                        : QVariant(FitText(*entry, value));
   return 0;
 }
 
 int TDbDataFD::AssignWide(const QByteArray& field, const QString& value) {
-  TFieldFD* entry = FindField(FromAnsi(field));
-  if (!entry) return -1;
-  EnsureEdit();
-  const int column = BindField(*entry);
-  if (column < 0) return -1;
-  FEditValues[column] = FitText(*entry, value);
+  TFieldFD* entry = nullptr;
+  QVariant* slot = EditSlot(field, &entry);
+  if (!slot) return -1;
+  *slot = FitText(*entry, value);
   return 0;
 }
 
 int TDbDataFD::AssignInt(const QByteArray& field, int value) {
-  TFieldFD* entry = FindField(FromAnsi(field));
-  if (!entry) return -1;
-  EnsureEdit();
-  const int column = BindField(*entry);
-  if (column < 0) return -1;
-  FEditValues[column] = QVariant(value);
+  QVariant* slot = EditSlot(field);
+  if (!slot) return -1;
+  *slot = QVariant(value);
   return 0;
 }
 
 int TDbDataFD::AssignDouble(const QByteArray& field, double value) {
+  QVariant* slot = EditSlot(field);
+  if (!slot) return -1;
+  *slot = QVariant(value);
+  return 0;
+}
+
+QVariant* TDbDataFD::EditSlot(const QByteArray& field, TFieldFD** entryOut) {
   TFieldFD* entry = FindField(FromAnsi(field));
-  if (!entry) return -1;
+  if (!entry) return nullptr;
   EnsureEdit();
   const int column = BindField(*entry);
-  if (column < 0) return -1;
-  FEditValues[column] = QVariant(value);
-  return 0;
+  if (column < 0) return nullptr;
+  if (entryOut) *entryOut = entry;
+  return &FEditValues[column];
 }
 
 // ---- Posting ----

@@ -2,6 +2,8 @@
 // transaction) and Locate over the rows of the cursor.
 #include "tables/sql/db_data_fd.h"
 
+#include "common/text/text_routines.h"
+
 #include "tables/kit/ansi_text.h"
 #include "tables/sql/fd_errors.h"
 
@@ -33,14 +35,6 @@ QStringList SplitValues(const QByteArray& values) {
   return parts;
 }
 
-QString TrimRight(QString text) {
-  qsizetype n = text.size();
-  while (n > 0 && text.at(n - 1) == u' ') --n;
-  text.truncate(n);
-  return text;
-}
-
-bool IsNumberType(int type) { return type == 'N' || type == 'F' || type == 'I'; }
 
 }  // namespace
 
@@ -226,9 +220,9 @@ int TDbDataFD::Locate(const QByteArray& values, const QByteArray& indexFields, b
   auto matches = [&] {
     for (const TKeyPart& part : key) {
       const QVariant value = CurrentValue(part.column);
-      if (IsNumberType(part.type)) {
+      if (qn::IsNumberFieldType(part.type)) {
         if (value.toDouble() != part.value.trimmed().toDouble()) return false;
-      } else if (TrimRight(value.toString()).compare(TrimRight(part.value), sensitivity) != 0) {
+      } else if (qn::TrimTrailingSpaces(value.toString()).compare(qn::TrimTrailingSpaces(part.value), sensitivity) != 0) {
         return false;
       }
     }

@@ -11,6 +11,13 @@
 
 namespace qn {
 
+// Field kinds as the SQL back end stores them.
+inline bool IsNumberFieldType(int type) { return type == 'N' || type == 'F' || type == 'I'; }
+inline bool IsBlobFieldType(int type) { return type == 'M' || type == 'X' || type == 'B' || type == 'G'; }
+inline bool IsTextFieldType(int type) { return type == '8' || type == 'C' || type == 'W'; }
+// Fields whose texts are cut to their width, as an xBase field holds them.
+inline bool IsCharacterFieldType(int type) { return IsTextFieldType(type) || type == 'D' || type == 'L'; }
+
 class TFieldFD {
  public:
   // No name, type, width, decimals or null flag; not bound; position -1.
