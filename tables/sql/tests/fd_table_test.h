@@ -15,6 +15,7 @@
 #include "platform/win/message_presenter.h"
 #include "platform/win/registry.h"
 #include "qn_test_env.h"
+#include "qn_test_servers.h"
 #include "tables/kit/db_data_manager.h"
 #include "tables/kit/db_server.h"
 #include "tables/kit/table_name.h"
@@ -37,18 +38,6 @@ inline const char* DbName(Db db) {
   return "?";
 }
 
-inline std::map<QString, QString> ServiceSettings() {
-  std::map<QString, QString> values;
-  const QString path = qEnvironmentVariable("QN_TEST_SERVICES_ENV");
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return values;
-  QTextStream in(&file);
-  for (QString line; in.readLineInto(&line);) {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq > 0) values[line.left(eq)] = line.mid(eq + 1);
-  }
-  return values;
-}
 
 // Records the message boxes shown (and answers them).
 struct TBoxes final : win::MessagePresenter {
@@ -72,20 +61,9 @@ class TDatabase {
     if (db == Db::SQLite) {
       FServerPart = QStringLiteral("<FD|*SQLITE*|%1>").arg(qntest::freshDir(QStringLiteral("fdtable")) + QStringLiteral("/tables.db"));
     } else {
-      const auto values = ServiceSettings();
       const QString kind = db == Db::MySQL ? QStringLiteral("MYSQL") : QStringLiteral("FIREBIRD");
-      auto get = [&](const char* name) {
-        const auto it = values.find(QStringLiteral("QN_TEST_%1_%2").arg(kind, QLatin1String(name)));
-        return it == values.end() ? QString() : it->second;
-      };
-      if (values.empty()) {
-        reason = QStringLiteral("no test servers: run `scripts/services start` and set QN_TEST_SERVICES_ENV");
-        return false;
-      }
-      if (get("PORT").isEmpty()) {
-        reason = QStringLiteral("the %1 test server did not start: %2").arg(kind, get("UNAVAILABLE"));
-        return false;
-      }
+      qntest::TestServer settings;
+      if (!qntest::testServer(kind, settings, reason)) return false;
       win::TRegistry registry;
       registry.SetRootKey(win::HKEY_CURRENT_USER);
       const QString server = QStringLiteral("TEST") + kind;
@@ -93,12 +71,12 @@ class TDatabase {
         reason = QStringLiteral("registry not writable");
         return false;
       }
-      registry.WriteString(QStringLiteral("ServerId"), get("HOST"));
-      registry.WriteString(QStringLiteral("ProcessId"), get("PORT"));
+      registry.WriteString(QStringLiteral("ServerId"), settings.host);
+      registry.WriteString(QStringLiteral("ProcessId"), settings.port);
       registry.WriteString(QStringLiteral("ServerType"), kind);
-      registry.WriteString(QStringLiteral("UserName"), get("USER"));
-      registry.WriteString(QStringLiteral("Password"), get("PASSWORD"));
-      FServerPart = QStringLiteral("<FD|%1|%2>").arg(server, get("DATABASE"));
+      registry.WriteString(QStringLiteral("UserName"), settings.user);
+      registry.WriteString(QStringLiteral("Password"), settings.password);
+      FServerPart = QStringLiteral("<FD|%1|%2>").arg(server, settings.database);
     }
     FManager = std::make_unique<TDbDataManager>();
     FManager->AddClass(DbDataClass());

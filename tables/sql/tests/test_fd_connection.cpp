@@ -31,6 +31,7 @@
 #include "tables/sql/fd_query.h"
 #include "tables/sql/fd_server.h"
 #include "tables/sql/fd_sql_text.h"
+#include "qn_test_servers.h"
 
 using namespace tables;
 using namespace tables::sql;
@@ -39,46 +40,11 @@ namespace {
 
 // ---- settings of the test servers ----
 
-std::map<QString, QString> ServiceSettings() {
-  std::map<QString, QString> values;
-  const QString path = qEnvironmentVariable("QN_TEST_SERVICES_ENV");
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return values;
-  QTextStream in(&file);
-  for (QString line; in.readLineInto(&line);) {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq > 0) values[line.left(eq)] = line.mid(eq + 1);
-  }
-  return values;
-}
-
-struct TServerSettings {
-  QString host, port, user, password, database, dataDir;
-};
-
-// The settings of one server ("MYSQL", "FIREBIRD"), or the reason why there are none.
-bool SettingsOf(const QString& kind, TServerSettings& out, QString& reason) {
-  const auto values = ServiceSettings();
-  auto get = [&](const char* name) {
-    const auto it = values.find(QStringLiteral("QN_TEST_%1_%2").arg(kind, QLatin1String(name)));
-    return it == values.end() ? QString() : it->second;
-  };
-  if (values.empty()) {
-    reason = QStringLiteral("no test servers: run `scripts/services start` and set QN_TEST_SERVICES_ENV "
-                            "(scripts/test does both)");
-    return false;
-  }
-  if (!get("UNAVAILABLE").isEmpty() || get("PORT").isEmpty()) {
-    reason = QStringLiteral("the %1 test server did not start: %2").arg(kind, get("UNAVAILABLE"));
-    return false;
-  }
-  out = {get("HOST"), get("PORT"), get("USER"), get("PASSWORD"), get("DATABASE"), get("DATA_DIR")};
-  return true;
-}
+using TServerSettings = qntest::TestServer;
 
 #define REQUIRE_SERVER(kind, settings)                                   \
   TServerSettings settings;                                             \
-  if (QString reason_; !SettingsOf(kind, settings, reason_)) GTEST_SKIP() << reason_.toStdString()
+  if (QString reason_; !qntest::testServer(kind, settings, reason_)) GTEST_SKIP() << reason_.toStdString()
 
 QString UniqueName(const char* prefix) {
   return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(QRandomGenerator::global()->bounded(1u << 30));

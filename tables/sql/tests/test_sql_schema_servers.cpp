@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qn_test_servers.h"
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -30,35 +32,24 @@ const TAG4INFO kTags[] = {
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
-QMap<QString, QString> ServiceSettings() {
-  QMap<QString, QString> settings;
-  QFile file(qEnvironmentVariable("QN_TEST_SERVICES_ENV"));
-  if (!file.open(QIODevice::ReadOnly)) return settings;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const int eq = line.indexOf('=');
-    if (eq > 0) settings.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-  }
-  return settings;
-}
 
 class SqlServerSchema : public ::testing::TestWithParam<TSqlDialect> {
  protected:
   void SetUp() override {
-    const QMap<QString, QString> s = ServiceSettings();
     const bool mysql = GetParam() == TSqlDialect::MySQL;
-    const QString prefix = mysql ? QStringLiteral("QN_TEST_MYSQL_") : QStringLiteral("QN_TEST_FIREBIRD_");
-    if (!s.contains(prefix + QStringLiteral("HOST")))
-      GTEST_SKIP() << "no " << (mysql ? "MariaDB" : "Firebird") << " server: start scripts/services and set QN_TEST_SERVICES_ENV";
+    qntest::TestServer server;
+    if (QString reason; !qntest::testServer(mysql ? QStringLiteral("MYSQL") : QStringLiteral("FIREBIRD"), server, reason))
+      GTEST_SKIP() << reason.toStdString();
     connection_ = QStringLiteral("server-%1").arg(int(GetParam()));
     QSqlDatabase db = QSqlDatabase::addDatabase(mysql ? QStringLiteral("QMYSQL") : QStringLiteral("QIBASE"), connection_);
-    db.setHostName(s.value(prefix + QStringLiteral("HOST")));
-    db.setPort(s.value(prefix + QStringLiteral("PORT")).toInt());
-    db.setUserName(s.value(prefix + QStringLiteral("USER")));
-    db.setPassword(s.value(prefix + QStringLiteral("PASSWORD")));
-    db.setDatabaseName(s.value(prefix + QStringLiteral("DATABASE")));
+    db.setHostName(server.host);
+    db.setPort(server.port.toInt());
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    db.setDatabaseName(server.database);
     if (!mysql) db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    database_ = s.value(prefix + QStringLiteral("DATABASE"));
+    database_ = server.database;
     parser_ = NewExpr4Parser(GetParam(), &table_);
     table_.Name = QStringLiteral("Art%1").arg(::getpid());
     table_.Fields.insert(QStringLiteral("QTA"), {'N', 12, 0});
