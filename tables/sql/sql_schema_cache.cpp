@@ -7,7 +7,10 @@ namespace qn {
 
 namespace {
 
-std::unique_ptr<TDbDataFDStructuresCache> gCache;  // the process's cache, nil outside the back end's life
+// The process's cache, nil outside the back end's life. A plain pointer: the back end's class
+// object, which frees it, may be destroyed after this file's objects at exit, and a smart
+// pointer already destroyed would free it twice.
+TDbDataFDStructuresCache* gCache = nullptr;
 
 std::unique_ptr<TFieldFD> CopyOf(const TFieldFD& source) {
   auto copy = std::make_unique<TFieldFD>();
@@ -19,13 +22,16 @@ std::unique_ptr<TTagInfoCopy> CopyOf(const TTagInfoCopy& source) { return TTagIn
 
 }  // namespace
 
-TDbDataFDStructuresCache* TDbDataFDStructuresCache::Instance() { return gCache.get(); }
+TDbDataFDStructuresCache* TDbDataFDStructuresCache::Instance() { return gCache; }
 
 void TDbDataFDStructuresCache::Create() {
-  if (!gCache) gCache = std::make_unique<TDbDataFDStructuresCache>();
+  if (!gCache) gCache = new TDbDataFDStructuresCache();
 }
 
-void TDbDataFDStructuresCache::Free() { gCache.reset(); }
+void TDbDataFDStructuresCache::Free() {
+  delete gCache;
+  gCache = nullptr;
+}
 
 bool TDbDataFDStructuresCache::FindFields(const QString& key, TFieldFDList& fields, bool& isDbfConverted) const {
   QMutexLocker locker(&FLock);

@@ -6,16 +6,18 @@
 #include "platform/win/data_protection.h"
 #include "platform/win/registry.h"
 #include "qn_test_env.h"
+#include "qn_test_servers.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTextStream>
 
-#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,19 +35,6 @@ const char* BackendName(Backend backend) {
 }
 
 const tk_char16* W(const QString& text) { return reinterpret_cast<const tk_char16*>(text.utf16()); }
-
-std::map<QString, QString> ServiceSettings() {
-  std::map<QString, QString> values;
-  const QString path = qEnvironmentVariable("QN_TEST_SERVICES_ENV");
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return values;
-  QTextStream in(&file);
-  for (QString line; in.readLineInto(&line);) {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq > 0) values[line.left(eq)] = line.mid(eq + 1);
-  }
-  return values;
-}
 
 // Runs a database's own command-line client with the password in its environment (never on
 // the command line); false with its messages when it fails.
@@ -68,6 +57,27 @@ bool RunClient(const QString& program, const QStringList& args, const QString& p
 }
 
 int ordinal = 0;
+
+// Creating and dropping tables on Firebird is serialised among the test processes that share
+// the servers: concurrent DDL of different tables meets in the server's system tables, and a
+// commit that loses that race leaves Qt's Firebird driver without the transaction to undo.
+class TDdlLock {
+ public:
+  explicit TDdlLock(const QString& servicesEnv) {
+    if (servicesEnv.isEmpty()) return;
+    const QByteArray path = (servicesEnv + QStringLiteral(".ddl-lock")).toLocal8Bit();
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~TDdlLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TDdlLock(const TDdlLock&) = delete;
+  TDdlLock& operator=(const TDdlLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // Fixture: one back end, tables named uniquely for this process and test so that parallel
 // runs on the same servers never meet; what a test creates on a server is dropped after it.
@@ -98,50 +108,42 @@ class Conformance : public ::testing::TestWithParam<Backend> {
   // The registry entry of a database server, written as a user configures one; its password
   // protected for the current user.
   void ConfigureServer(const QString& kind) {
-    settings_ = ServiceSettings();
-    if (settings_.empty())
-      GTEST_SKIP() << "no test servers: run `scripts/services start` and set QN_TEST_SERVICES_ENV";
-    if (Setting(kind, "PORT").isEmpty())
-      GTEST_SKIP() << "the " << kind.toStdString() << " test server did not start: "
-                   << Setting(kind, "UNAVAILABLE").toStdString();
+    QString reason;
+    if (!qntest::testServer(kind, server_, reason)) GTEST_SKIP() << reason.toStdString();
     kind_ = kind;
     const QString server = QStringLiteral("QNCONF") + kind;
     win::TRegistry registry;
     registry.SetRootKey(win::HKEY_CURRENT_USER);
     ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Norvane\\CBServers\\<%1>").arg(server), true));
-    registry.WriteString(QStringLiteral("ServerId"), Setting(kind, "HOST"));
-    registry.WriteString(QStringLiteral("ProcessId"), Setting(kind, "PORT"));
+    registry.WriteString(QStringLiteral("ServerId"), server_.host);
+    registry.WriteString(QStringLiteral("ProcessId"), server_.port);
     registry.WriteString(QStringLiteral("ServerType"), kind);
-    registry.WriteString(QStringLiteral("UserName"), Setting(kind, "USER"));
+    registry.WriteString(QStringLiteral("UserName"), server_.user);
     QByteArray blob;
     QString error;
-    ASSERT_TRUE(win::protectForCurrentUser(Setting(kind, "PASSWORD").toUtf8(), &blob, &error)) << error.toStdString();
+    ASSERT_TRUE(win::protectForCurrentUser(server_.password.toUtf8(), &blob, &error)) << error.toStdString();
     registry.WriteBinaryData(QStringLiteral("Password"), blob);
-    serverPart_ = QStringLiteral("<FD|%1|%2>").arg(server, Setting(kind, "DATABASE"));
-  }
-
-  QString Setting(const QString& kind, const char* name) const {
-    const auto it = settings_.find(QStringLiteral("QN_TEST_%1_%2").arg(kind, QLatin1String(name)));
-    return it == settings_.end() ? QString() : it->second;
+    serverPart_ = QStringLiteral("<FD|%1|%2>").arg(server, server_.database);
   }
 
   // Every table (and Firebird generator) whose name starts with this test's prefix.
   void DropServerTables() {
     if (kind_ == u"MYSQL") {
-      const QStringList args = {QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), Setting(kind_, "HOST"),
-                                QStringLiteral("-P"), Setting(kind_, "PORT"), QStringLiteral("-u"),
-                                Setting(kind_, "USER"), QStringLiteral("-N"), Setting(kind_, "DATABASE")};
+      const QStringList args = {QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), server_.host,
+                                QStringLiteral("-P"), server_.port, QStringLiteral("-u"),
+                                server_.user, QStringLiteral("-N"), server_.database};
       QString drops;
-      RunClient(QStringLiteral("mysql"), args, QStringLiteral("MYSQL_PWD"), Setting(kind_, "PASSWORD"),
+      RunClient(QStringLiteral("mysql"), args, QStringLiteral("MYSQL_PWD"), server_.password,
                 QStringLiteral("SELECT CONCAT('DROP TABLE `', table_name, '`;') FROM information_schema.tables "
                                "WHERE table_schema = DATABASE() AND UPPER(table_name) LIKE '%1%';\n")
                     .arg(prefix_),
                 &drops);
       if (!drops.trimmed().isEmpty())
-        RunClient(QStringLiteral("mysql"), args, QStringLiteral("MYSQL_PWD"), Setting(kind_, "PASSWORD"), drops);
+        RunClient(QStringLiteral("mysql"), args, QStringLiteral("MYSQL_PWD"), server_.password, drops);
     } else if (kind_ == u"FIREBIRD") {
+      TDdlLock lock(qEnvironmentVariable("QN_TEST_SERVICES_ENV"));
       const QString database =
-          QStringLiteral("%1/%2:%3").arg(Setting(kind_, "HOST"), Setting(kind_, "PORT"), Setting(kind_, "DATABASE"));
+          QStringLiteral("%1/%2:%3").arg(server_.host, server_.port, server_.database);
       const QString script = QStringLiteral(
                                  "SET TERM ^;\n"
                                  "EXECUTE BLOCK AS DECLARE n VARCHAR(63); BEGIN\n"
@@ -154,8 +156,8 @@ class Conformance : public ::testing::TestWithParam<Backend> {
                                  "END^\n"
                                  "COMMIT^\n")
                                  .arg(prefix_);
-      RunClient(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), Setting(kind_, "USER"), database},
-                QStringLiteral("ISC_PASSWORD"), Setting(kind_, "PASSWORD"), script);
+      RunClient(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), server_.user, database},
+                QStringLiteral("ISC_PASSWORD"), server_.password, script);
     }
   }
 
@@ -171,6 +173,8 @@ class Conformance : public ::testing::TestWithParam<Backend> {
   DBDATA Open(const QString& stem, const FIELD4INFO* fields, const TAG4INFO* tags, int32_t flags = 0) {
     DBDATA table = nullptr;
     const QString index = IndexName(stem);
+    std::unique_ptr<TDdlLock> lock;
+    if (B() == Backend::Firebird) lock = std::make_unique<TDdlLock>(qEnvironmentVariable("QN_TEST_SERVICES_ENV"));
     const int32_t code = TK(DbOpenFile)(&table, W(Name(stem)), fields, index.isEmpty() ? nullptr : W(index), tags, flags);
     EXPECT_EQ(code, DB_OK) << "opening " << Name(stem).toStdString();
     if (table) tables_.push_back(table);
@@ -220,7 +224,7 @@ class Conformance : public ::testing::TestWithParam<Backend> {
   QString folder_;
   QString serverPart_;
   QString kind_;
-  std::map<QString, QString> settings_;
+  qntest::TestServer server_;
   std::vector<DBDATA> tables_;
 };
 
@@ -280,6 +284,12 @@ TEST_P(Conformance, CreatesFromDefinitionsAndReadsBackEveryFieldKind) {
   EXPECT_DOUBLE_EQ(TK(DbDouble)(table, u"PRICE"), 1234.567);
   EXPECT_EQ(Str(table, u"DAY"), QStringLiteral("20240229"));
   EXPECT_EQ(TK(f4true)(TK(d4field)(table, u"OK")), 1);
+  // A number as text: the engine gives the field as stored (right-aligned in its width), the
+  // SQL back end the column's value.
+  EXPECT_EQ(Str(table, u"PRICE").toStdString(), Sql() ? "1234.567" : "  1234.567");
+  EXPECT_EQ(Str(table, u"QTY").toStdString(), Sql() ? "-42" : "   -42");
+  EXPECT_EQ(Str(table, u"OK"), QStringLiteral("T"));
+  EXPECT_STREQ(TK(f4str)(TK(d4field)(table, u"DAY")), "20240229");
   EXPECT_EQ(Wide(table, u"WIDE"), QStringLiteral("Ωμέγα 東京"));
   note = TK(d4field)(table, u"NOTE");
   ASSERT_NE(note, nullptr);
@@ -293,6 +303,15 @@ TEST_P(Conformance, CreatesFromDefinitionsAndReadsBackEveryFieldKind) {
   EXPECT_DOUBLE_EQ(TK(DbDouble)(table, u"PRICE"), 0.125);
   EXPECT_EQ(TK(f4true)(TK(d4field)(table, u"OK")), 0);
   EXPECT_EQ(TK(DbInt)(table, u"QTY"), 0);
+  EXPECT_EQ(Str(table, u"DAY"), QString());  // no date
+  EXPECT_EQ(Wide(table, u"WIDE"), QString());
+  note = TK(d4field)(table, u"NOTE");
+  EXPECT_EQ(TK(f4memoLen)(note), 0u);
+  // An empty memo: the engine gives an empty text, the SQL back end no text at all.
+  if (Sql())
+    EXPECT_EQ(TK(f4memoStr)(note), nullptr);
+  else
+    EXPECT_STREQ(TK(f4memoStr)(note), "");
 
   // Field definitions as the table reports them. The SQL back end stores every character
   // field as Unicode text and reports 'C' as 'W'.
@@ -405,6 +424,13 @@ TEST_P(Conformance, SeeksFullPartialEightBitAndDoubleKeys) {
     EXPECT_EQ(TK(d4recNo)(table), 1);
   }
   EXPECT_EQ(TK(d4seekN)(table, u"ZULU", 0), DB_SELECT_END);
+  // A quote in the key is a character of the key, not of the statement.
+  EXPECT_EQ(TK(d4seekN)(table, u"O'B\"R", 0), DB_SELECT_END);
+
+  // A record outside the last seek's matches is still reached by its number.
+  EXPECT_EQ(TK(d4seekN)(table, u"BRAVO", 0), DB_OK);
+  ASSERT_EQ(TK(d4go)(table, 3), DB_OK);
+  EXPECT_EQ(Str(table, u"NAME"), QStringLiteral("CHARLIE"));
 
   // Numbers, ascending and descending.
   ASSERT_EQ(TK(d4tagSelect)(table, u"TCODE"), DB_OK);
@@ -416,14 +442,17 @@ TEST_P(Conformance, SeeksFullPartialEightBitAndDoubleKeys) {
 }
 
 TEST_P(Conformance, SeeksUnicodeKeys) {
-  const FIELD4INFO fields[] = {{u"WIDE", 'W', 20, 0, 0}, {u"CODE", 'N', 5, 0, 0}, {nullptr, 0, 0, 0, 0}};
-  const TAG4INFO tags[] = {{u"TWIDE", u"WIDE", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+  const FIELD4INFO fields[] = {{u"WIDE", 'W', 20, 0, 0}, {u"NAME", 'C', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  const TAG4INFO tags[] = {{u"TWIDE", u"WIDE", nullptr, 0, 0},
+                           {u"TNAME", u"NAME", nullptr, 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
   DBDATA table = Open(QStringLiteral("WSEEK"), fields, tags);
   ASSERT_NE(table, nullptr);
   const char16_t* names[] = {u"Ωμέγα", u"東京", u"Ätna", u"Zeta"};
   for (const char16_t* name : names) {
     ASSERT_EQ(TK(d4appendStart)(table, 0), DB_OK);
     ASSERT_EQ(TK(DbAssignWide)(table, u"WIDE", name), DB_OK);
+    ASSERT_EQ(TK(DbAssign)(table, u"NAME", W(QString::fromUtf16(name).toUpper())), DB_OK);
     ASSERT_EQ(TK(d4append)(table), DB_OK);
   }
   ASSERT_EQ(TK(d4tagSelect)(table, u"TWIDE"), DB_OK);
@@ -434,6 +463,15 @@ TEST_P(Conformance, SeeksUnicodeKeys) {
   EXPECT_EQ(TK(d4recNo)(table), 1);
   EXPECT_EQ(TK(d4seekNW)(table, u"Ätna", 0), DB_OK);
   EXPECT_EQ(TK(d4recNo)(table), 3);
+
+  // 8-bit keys in the ANSI code page (Windows-1252) on a character field.
+  ASSERT_EQ(TK(d4tagSelect)(table, u"TNAME"), DB_OK);
+  EXPECT_EQ(TK(d4seek8N)(table, "\xC4TNA", 0), DB_OK);
+  EXPECT_EQ(TK(d4recNo)(table), 3);
+  EXPECT_EQ(TK(d4seekN)(table, u"ÄTNA", 0), DB_OK);
+  EXPECT_EQ(TK(d4recNo)(table), 3);
+  EXPECT_EQ(TK(d4seekN)(table, u"ZETA", 0), DB_OK);
+  EXPECT_EQ(TK(d4recNo)(table), 4);
 }
 
 TEST_P(Conformance, DeletesRecallsPacksAndZaps) {
@@ -530,6 +568,35 @@ TEST_P(Conformance, TransactionsCommitAndRollBack) {
   DBDATA other = Open(QStringLiteral("TRANS"), kSampleFields, kSampleTags);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(WalkNames(other), (QStringList{"DELTA", "ALPHA", "CHARLIE", "ALPHA", "BRAVO", "FOXTROT"}));
+}
+
+// An SQL table whose field definitions cannot be written beside it (here a view stands where
+// the description goes) does not open: its structure guessed from the columns would give other
+// types and widths than the caller's.
+TEST(ConformanceSql, TableWhoseDescriptionCannotBeWrittenDoesNotOpen) {
+  SKIP_WITHOUT_ENGINE();
+  const QString file = qntest::freshDir(QStringLiteral("undescribed")) + QStringLiteral("/tables.db");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sqlite3, sys\n"
+                               "c = sqlite3.connect(sys.argv[1])\n"
+                               "c.execute('CREATE TABLE T (RECNO INTEGER PRIMARY KEY, DELETED INTEGER, LOCKED INTEGER, "
+                               "PRICE NUMERIC, DAY TEXT)')\n"
+                               "c.execute('CREATE VIEW T_DBF AS SELECT 1 AS X')\n"
+                               "c.commit()\n"),
+                file});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  tktest::TakeMessageBoxes();
+
+  const FIELD4INFO fields[] = {{u"PRICE", 'N', 10, 3, 0}, {u"DAY", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  DBDATA table = nullptr;
+  EXPECT_NE(TK(DbOpenFile)(&table, W(QStringLiteral("<FD|*SQLITE*|%1>T").arg(file)), fields, nullptr, nullptr, 0),
+            DB_OK);
+  EXPECT_EQ(table, nullptr);
+  if (table) TK(d4close)(&table);
+  EXPECT_FALSE(tktest::TakeMessageBoxes().isEmpty());  // the database's refusal is shown
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Conformance,
