@@ -5,26 +5,17 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "dbfcore.h"
 
 namespace {
 
-constexpr long kRecords = 1000000;
+using namespace qn::bench;
 
-const std::string& workDir() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/bench_dbf_XXXXXX";
-    const char* d = ::mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  return dir;
-}
+constexpr long kRecords = 1000000;
 
 const FIELD4INFO kDefs[] = {
     {const_cast<char*>("ID"), 'N', 10, 0, 0},
@@ -34,18 +25,12 @@ const FIELD4INFO kDefs[] = {
 };
 
 CODE4* context() {
-  static CODE4* c = [] {
-    CODE4* ctx = code4initP();
-    code4errOff(ctx, 1);
-    code4safety(ctx, 0);
-    code4lockAttempts(ctx, 2);
-    return ctx;
-  }();
+  static CODE4* c = quietContext(code4initP, code4errOff, code4safety, code4lockAttempts);
   return c;
 }
 
-std::string dbfPath() { return workDir() + "/bench.dbf"; }
-std::string sqlitePath() { return workDir() + "/bench.sqlite"; }
+std::string dbfPath() { return workPath("bench_dbf", "bench.dbf"); }
+std::string sqlitePath() { return workPath("bench_dbf", "bench.sqlite"); }
 
 // ---- DBF
 
@@ -72,8 +57,7 @@ void BM_DbfSequentialRead(benchmark::State& state) {
   DATA4* d = d4open(context(), dbfPath().c_str());
   if (!d) { state.SkipWithError("run the append benchmark first"); return; }
   for (auto _ : state) {
-    long n = 0;
-    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) ++n;
+    long n = walkCount([d] { return d4top(d); }, [d] { return d4skip(d, 1); });
     benchmark::DoNotOptimize(n);
   }
   d4close(d);
@@ -85,82 +69,60 @@ void BM_DbfFieldRead(benchmark::State& state) {
   if (!d) { state.SkipWithError("run the append benchmark first"); return; }
   FIELD4* name = d4field(d, "NAME");
   FIELD4* qty = d4field(d, "QTY");
-  for (auto _ : state) {
-    double sum = 0;
-    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
-      double v = 0;
-      f4double2(qty, &v);
-      sum += v + static_cast<double>(f4str(name)[0]);
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  recordPasses(state, kRecords, [d] { return d4top(d); }, [d] { return d4skip(d, 1); }, [=] {
+    double v = 0;
+    f4double2(qty, &v);
+    return v + static_cast<double>(f4str(name)[0]);
+  });
   d4close(d);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void BM_DbfFieldWrite(benchmark::State& state) {
   DATA4* d = d4open(context(), dbfPath().c_str());
   if (!d) { state.SkipWithError("run the append benchmark first"); return; }
   FIELD4* qty = d4field(d, "QTY");
-  for (auto _ : state) {
-    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
-      f4assignDouble(qty, 1.5);
-      d4writeLow(d, d4recNoLow(d), 0, 0);
-    }
-  }
+  recordPasses(state, kRecords, [d] { return d4top(d); }, [d] { return d4skip(d, 1); }, [=] {
+    f4assignDouble(qty, 1.5);
+    d4writeLow(d, d4recNoLow(d), 0, 0);
+  });
   d4close(d);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 // ---- SQLite
 
-sqlite3* openSqlite() {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(sqlitePath().c_str(), &db) != SQLITE_OK) std::abort();
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-  return db;
-}
-
 void BM_SqliteAppend(benchmark::State& state) {
   for (auto _ : state) {
     ::unlink(sqlitePath().c_str());
-    sqlite3* db = openSqlite();
-    sqlite3_exec(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty REAL); BEGIN;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO t(id, name, qty) VALUES (?, ?, ?)", -1, &st, nullptr);
-    for (long i = 1; i <= kRecords; ++i) {
-      sqlite3_bind_int64(st, 1, i);
-      sqlite3_bind_text(st, 2, "articolo", -1, SQLITE_STATIC);
-      sqlite3_bind_double(st, 3, static_cast<double>(i) / 4);
-      sqlite3_step(st);
-      sqlite3_reset(st);
+    SqliteDb db(openSqlite(sqlitePath()));
+    exec(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, qty REAL); BEGIN;");
+    {
+      SqliteStatement st(db, "INSERT INTO t(id, name, qty) VALUES (?, ?, ?)");
+      for (long i = 1; i <= kRecords; ++i) {
+        sqlite3_bind_int64(st, 1, i);
+        sqlite3_bind_text(st, 2, "articolo", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 3, static_cast<double>(i) / 4);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+      }
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    exec(db, "COMMIT;");
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void BM_SqliteSequentialRead(benchmark::State& state) {
-  sqlite3* db = openSqlite();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id FROM t ORDER BY id", -1, &st, nullptr);
+  SqliteDb db(openSqlite(sqlitePath()));
+  SqliteStatement st(db, "SELECT id FROM t ORDER BY id");
   for (auto _ : state) {
-    long n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) ++n;
-    sqlite3_reset(st);
+    long n = countRows(st);
     benchmark::DoNotOptimize(n);
   }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void BM_SqliteFieldRead(benchmark::State& state) {
-  sqlite3* db = openSqlite();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name, qty FROM t ORDER BY id", -1, &st, nullptr);
+  SqliteDb db(openSqlite(sqlitePath()));
+  SqliteStatement st(db, "SELECT name, qty FROM t ORDER BY id");
   for (auto _ : state) {
     double sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -168,27 +130,22 @@ void BM_SqliteFieldRead(benchmark::State& state) {
     sqlite3_reset(st);
     benchmark::DoNotOptimize(sum);
   }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void BM_SqliteFieldWrite(benchmark::State& state) {
-  sqlite3* db = openSqlite();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "UPDATE t SET qty = ? WHERE id = ?", -1, &st, nullptr);
+  SqliteDb db(openSqlite(sqlitePath()));
+  SqliteStatement st(db, "UPDATE t SET qty = ? WHERE id = ?");
   for (auto _ : state) {
-    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    exec(db, "BEGIN;");
     for (long i = 1; i <= kRecords; ++i) {
       sqlite3_bind_double(st, 1, 1.5);
       sqlite3_bind_int64(st, 2, i);
       sqlite3_step(st);
       sqlite3_reset(st);
     }
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    exec(db, "COMMIT;");
   }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 

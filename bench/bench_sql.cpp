@@ -4,20 +4,19 @@
 // order. The record count is QN_BENCH_SQL_RECORDS (default 1,000,000); Tablekit122.so is
 // loaded from the program folder as a host loads it.
 #include <benchmark/benchmark.h>
-
-#include <dlfcn.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "bench_support.h"
 #include "tablekit.h"
 
 namespace {
+
+using namespace qn::bench;
 
 long records() {
   static const long n = [] {
@@ -29,69 +28,20 @@ long records() {
 }
 constexpr long kSeeks = 10000;
 
-std::string programFolder() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) std::abort();
-  path[n] = 0;
-  std::string folder(path);
-  return folder.substr(0, folder.rfind('/'));
-}
+std::string file(const char* name) { return workPath("bench_sql", name); }
 
-void* tablekitModule() {
-  static void* handle = [] {
-    void* h = ::dlopen((programFolder() + "/Tablekit122.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      std::fprintf(stderr, "%s\n", ::dlerror());
-      std::abort();
-    }
-    return h;
-  }();
-  return handle;
-}
-void* symbol(const char* name) {
-  void* fn = ::dlsym(tablekitModule(), name);
-  if (!fn) {
-    std::fprintf(stderr, "missing %s\n", name);
-    std::abort();
-  }
-  return fn;
-}
-#define TK(name) reinterpret_cast<decltype(&::name)>(symbol(#name))
-
-const std::string& workDir() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/bench_sql_XXXXXX";
-    const char* d = ::mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  return dir;
-}
-std::u16string u16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+// The seeks here draw their record numbers from the low bits of the sequence.
+long pick(uint64_t& r) { return long(nextRandom(r) % uint64_t(records())) + 1; }
 
 // The two tables that Tablekit opens: a SQLite table and a DBF/CDX pair.
 std::u16string tableName(bool sql) {
-  return sql ? u16("<FD|*SQLITE*|" + workDir() + "/tablekit.db>BENCH") : u16(workDir() + "/bench.dbf");
+  return sql ? toU16("<FD|*SQLITE*|" + file("tablekit.db") + ">BENCH") : toU16(file("bench.dbf"));
 }
-std::u16string indexName(bool sql) { return sql ? std::u16string() : u16(workDir() + "/bench.cdx"); }
+std::u16string indexName(bool sql) { return sql ? std::u16string() : toU16(file("bench.cdx")); }
 
 const FIELD4INFO kFields[] = {
     {u"ID", 'N', 10, 0, 0}, {u"CODE", 'C', 20, 0, 0}, {u"QTY", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
 const TAG4INFO kTags[] = {{u"CODE", u"CODE", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-
-// The code of record i: a letter and 19 digits, scattered so that appends land all over the
-// key order.
-void code(long i, char* buf) {
-  const uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ULL;
-  std::snprintf(buf, 32, "%c%019llu", 'A' + static_cast<int>(h % 26),
-                static_cast<unsigned long long>((h >> 7) % 10000000000000000000ULL));
-}
-
-uint64_t nextRandom(uint64_t& r) {
-  r = r * 6364136223846793005ULL + 1442695040888963407ULL;
-  return r;
-}
 
 // ---- Tablekit: the SQL back end (sql = true) and the local engine ------------------------
 
@@ -111,7 +61,7 @@ void TablekitAppend(benchmark::State& state, bool sql) {
   const auto assignN = TK(f4assignN);
   const auto assignDouble = TK(f4assignDouble);
   for (auto _ : state) {
-    if (sql) std::remove((workDir() + "/tablekit.db").c_str());
+    if (sql) std::remove(file("tablekit.db").c_str());
     DBDATA t = tablekitOpen(sql, DB_OPEN_CREATE);
     if (!t) {
       state.SkipWithError("create failed");
@@ -122,18 +72,13 @@ void TablekitAppend(benchmark::State& state, bool sql) {
     DBFIELD qty = TK(d4field)(t, u"QTY");
     // The engine has no transactions (the call answers -1); the SQL table takes one.
     const bool inTransaction = TK(DbStartTransaction)(t) == 0;
-    char buf[32];
-    for (long i = 1; i <= records(); ++i) {
-      code(i, buf);
+    appendRecords(state, records(), [&](long i, const char* code) {
       appendStart(t, 0);
       assignLong(id, int32_t(i));
-      assignN(name, buf, 20);
+      assignN(name, code, 20);
       assignDouble(qty, static_cast<double>(i) / 4);
-      if (append(t) != 0) {
-        state.SkipWithError("append failed");
-        break;
-      }
-    }
+      return append(t) == 0;
+    });
     if (inTransaction) TK(DbCommitTransaction)(t, 0);
     if (TK(d4recCount)(t) != records()) state.SkipWithError("records missing after the appends");
     TK(d4close)(&t);
@@ -148,20 +93,12 @@ void TablekitSeek(benchmark::State& state, bool sql) {
     state.SkipWithError("run the append benchmark first");
     return;
   }
-  char buf[32];
   char16_t key[32];
-  for (auto _ : state) {
-    uint64_t r = 12345;
-    long found = 0;
-    for (long n = 0; n < kSeeks; ++n) {
-      code(long(nextRandom(r) % uint64_t(records())) + 1, buf);
-      for (int k = 0; k < 21; ++k) key[k] = char16_t(buf[k]);
-      if (seek(t, key, 0) == 0) ++found;
-    }
-    if (found != kSeeks) state.SkipWithError("a seek missed its key");
-  }
+  seekPasses(state, kSeeks, pick, [&](const char* code) {
+    widenCode(code, key);
+    return seek(t, key, 0) == 0;
+  });
   TK(d4close)(&t);
-  state.SetItemsProcessed(state.iterations() * kSeeks);
 }
 
 void TablekitOrderedWalk(benchmark::State& state, bool sql) {
@@ -197,76 +134,61 @@ void BM_LocalTablekitOrderedWalk(benchmark::State& state) { TablekitOrderedWalk(
 
 // ---- Bare SQLite: the same table, index and work with prepared statements ----------------
 
-std::string sqlitePath() { return workDir() + "/bare.db"; }
+std::string sqlitePath() { return file("bare.db"); }
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+// The database the appends wrote; null before they ran.
+sqlite3* openWritten() {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(sqlitePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) return db;
+  sqlite3_close(db);
+  return nullptr;
+}
 
 void BM_BareSqliteAppend(benchmark::State& state) {
   for (auto _ : state) {
     std::remove(sqlitePath().c_str());
-    sqlite3* db = nullptr;
-    sqlite3_open(sqlitePath().c_str(), &db);
+    sqlite3* handle = nullptr;
+    sqlite3_open(sqlitePath().c_str(), &handle);
+    SqliteDb db(handle);
     exec(db,
          "CREATE TABLE BENCH (RECNO INTEGER PRIMARY KEY, DELETED INTEGER DEFAULT 0, ID INTEGER, CODE TEXT, "
          "QTY REAL);"
          "CREATE INDEX BENCH_CODE ON BENCH (CODE);");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO BENCH (ID, CODE, QTY) VALUES (?, ?, ?);", -1, &insert, nullptr);
+    SqliteStatement insert(db, "INSERT INTO BENCH (ID, CODE, QTY) VALUES (?, ?, ?);");
     exec(db, "BEGIN;");
-    char buf[32];
-    for (long i = 1; i <= records(); ++i) {
-      code(i, buf);
+    appendRecords(state, records(), [&insert](long i, const char* code) {
       sqlite3_bind_int64(insert, 1, i);
-      sqlite3_bind_text(insert, 2, buf, 20, SQLITE_STATIC);
+      sqlite3_bind_text(insert, 2, code, 20, SQLITE_STATIC);
       sqlite3_bind_double(insert, 3, static_cast<double>(i) / 4);
-      if (sqlite3_step(insert) != SQLITE_DONE) {
-        state.SkipWithError("insert failed");
-        break;
-      }
+      if (sqlite3_step(insert) != SQLITE_DONE) return false;
       sqlite3_reset(insert);
-    }
+      return true;
+    });
     exec(db, "COMMIT;");
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
   }
   state.SetItemsProcessed(state.iterations() * records());
 }
 
 void BM_BareSqliteSeek(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* select = nullptr;
-  if (sqlite3_open_v2(sqlitePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db, "SELECT RECNO, ID, CODE, QTY FROM BENCH WHERE CODE = ? ORDER BY CODE;", -1, &select,
-                         nullptr) != SQLITE_OK) {
+  SqliteDb db(openWritten());
+  SqliteStatement select(db, "SELECT RECNO, ID, CODE, QTY FROM BENCH WHERE CODE = ? ORDER BY CODE;");
+  if (!select.ok()) {
     state.SkipWithError("run the append benchmark first");
-    sqlite3_close(db);
     return;
   }
-  char buf[32];
-  for (auto _ : state) {
-    uint64_t r = 12345;
-    long found = 0;
-    for (long n = 0; n < kSeeks; ++n) {
-      code(long(nextRandom(r) % uint64_t(records())) + 1, buf);
-      sqlite3_bind_text(select, 1, buf, 20, SQLITE_STATIC);
-      if (sqlite3_step(select) == SQLITE_ROW) ++found;
-      sqlite3_reset(select);
-    }
-    if (found != kSeeks) state.SkipWithError("a seek missed its key");
-  }
-  sqlite3_finalize(select);
-  sqlite3_close(db);
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  seekPasses(state, kSeeks, pick, [&select](const char* code) {
+    sqlite3_bind_text(select, 1, code, 20, SQLITE_STATIC);
+    const bool found = sqlite3_step(select) == SQLITE_ROW;
+    sqlite3_reset(select);
+    return found;
+  });
 }
 
 void BM_BareSqliteOrderedWalk(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* select = nullptr;
-  if (sqlite3_open_v2(sqlitePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db, "SELECT RECNO, ID, CODE, QTY FROM BENCH ORDER BY CODE;", -1, &select, nullptr) !=
-          SQLITE_OK) {
+  SqliteDb db(openWritten());
+  SqliteStatement select(db, "SELECT RECNO, ID, CODE, QTY FROM BENCH ORDER BY CODE;");
+  if (!select.ok()) {
     state.SkipWithError("run the append benchmark first");
-    sqlite3_close(db);
     return;
   }
   for (auto _ : state) {
@@ -280,8 +202,6 @@ void BM_BareSqliteOrderedWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     if (n != records()) state.SkipWithError("the walk missed records");
   }
-  sqlite3_finalize(select);
-  sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * records());
 }
 

@@ -6,61 +6,18 @@
 // benchmark to its Engine twin.
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "bench_support.h"
 #include "tablekit.h"
 
 namespace {
 
+using namespace qn::bench;
+
 constexpr long kRecords = 1000000;
 constexpr long kSeeks = 100000;
-
-// ---- Loading the two modules -----------------------------------------------------------
-
-std::string programFolder() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) std::abort();
-  path[n] = 0;
-  std::string folder(path);
-  return folder.substr(0, folder.rfind('/'));
-}
-
-void* module(const char* name) {
-  void* handle = ::dlopen((programFolder() + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    std::fprintf(stderr, "%s\n", ::dlerror());
-    std::abort();
-  }
-  return handle;
-}
-
-void* tablekitModule() {
-  static void* handle = module("Tablekit122.so");
-  return handle;
-}
-void* engineModule() {
-  static void* handle = module("Dbfcore65.so");
-  return handle;
-}
-void* symbol(void* handle, const char* name) {
-  void* fn = ::dlsym(handle, name);
-  if (!fn) {
-    std::fprintf(stderr, "missing %s\n", name);
-    std::abort();
-  }
-  return fn;
-}
-
-// A Tablekit export, typed by its declaration in tablekit.h.
-#define TK(name) reinterpret_cast<decltype(&::name)>(symbol(tablekitModule(), #name))
 
 // The engine's C interface (include/dbfcore.h shares the exports' names, so it is
 // declared here for the few calls this program makes).
@@ -108,7 +65,7 @@ struct Engine {
   const char* (*f4str)(H);
 };
 
-#define BIND(name) e.name = reinterpret_cast<decltype(e.name)>(symbol(engineModule(), #name))
+#define BIND(name) e.name = reinterpret_cast<decltype(e.name)>(engineSymbol(#name))
 const Engine& engine() {
   static const Engine instance = [] {
     Engine e{};
@@ -143,32 +100,15 @@ const Engine& engine() {
 #undef BIND
 
 void* context() {
-  static void* c = [] {
-    void* ctx = engine().code4initP();
-    engine().code4errOff(ctx, 1);
-    engine().code4safety(ctx, 0);
-    engine().code4lockAttempts(ctx, 2);
-    return ctx;
-  }();
+  static void* c = quietContext(engine().code4initP, engine().code4errOff, engine().code4safety,
+                                engine().code4lockAttempts);
   return c;
 }
 
 // ---- Files and definitions ------------------------------------------------------------
 
-const std::string& workDir() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/bench_tablekit_XXXXXX";
-    const char* d = ::mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  return dir;
-}
-std::string path(const char* side, const char* ext) { return workDir() + "/" + side + ext; }
-std::u16string path16(const char* side, const char* ext) {
-  const std::string p = path(side, ext);
-  return std::u16string(p.begin(), p.end());
-}
+std::string path(const char* side, const char* ext) { return workPath("bench_tablekit", std::string(side) + ext); }
+std::u16string path16(const char* side, const char* ext) { return toU16(path(side, ext)); }
 
 const EngineField kEngineFields[] = {
     {"ID", 'N', 10, 0, 0}, {"CODE", 'C', 20, 0, 0}, {"QTY", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
@@ -177,13 +117,7 @@ const FIELD4INFO kFields[] = {
     {u"ID", 'N', 10, 0, 0}, {u"CODE", 'C', 20, 0, 0}, {u"QTY", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
 const TAG4INFO kTags[] = {{u"CODE", u"CODE", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 
-// The code of record i: a letter and 19 digits, scattered so that appends land all over
-// the tag (as in bench_index).
-void code(long i, char* buf) {
-  const uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ULL;
-  std::snprintf(buf, 32, "%c%019llu", 'A' + static_cast<int>(h % 26),
-                static_cast<unsigned long long>((h >> 7) % 10000000000000000000ULL));
-}
+long pick(uint64_t& r) { return randomRecord(r, kRecords); }
 
 // ---- Appends: the plain table (bench_dbf) and the indexed one (bench_index) --------------
 
@@ -199,18 +133,13 @@ void EngineAppend(benchmark::State& state, bool indexed) {
     void* id = e.d4field(d, "ID");
     void* name = e.d4field(d, "CODE");
     void* qty = e.d4field(d, "QTY");
-    char buf[32];
-    for (long i = 1; i <= kRecords; ++i) {
-      code(i, buf);
+    appendRecords(state, kRecords, [&](long i, const char* code) {
       e.d4appendStart(d, 0);
       e.f4assignLong(id, i);
-      e.f4assignN(name, buf, 20);
+      e.f4assignN(name, code, 20);
       e.f4assignDouble(qty, static_cast<double>(i) / 4);
-      if (e.d4append(d) != 0) {
-        state.SkipWithError("append failed");
-        break;
-      }
-    }
+      return e.d4append(d) == 0;
+    });
     e.d4close(d);
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -236,18 +165,13 @@ void TablekitAppend(benchmark::State& state, bool indexed) {
     DBFIELD id = field(t, u"ID");
     DBFIELD name = field(t, u"CODE");
     DBFIELD qty = field(t, u"QTY");
-    char buf[32];
-    for (long i = 1; i <= kRecords; ++i) {
-      code(i, buf);
+    appendRecords(state, kRecords, [&](long i, const char* code) {
       appendStart(t, 0);
       assignLong(id, int32_t(i));
-      assignN(name, buf, 20);
+      assignN(name, code, 20);
       assignDouble(qty, static_cast<double>(i) / 4);
-      if (append(t) != 0) {
-        state.SkipWithError("append failed");
-        break;
-      }
-    }
+      return append(t) == 0;
+    });
     close(&t);
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -258,7 +182,7 @@ void BM_TablekitAppend(benchmark::State& state) { TablekitAppend(state, false); 
 void BM_EngineIndexedAppend(benchmark::State& state) { EngineAppend(state, true); }
 void BM_TablekitIndexedAppend(benchmark::State& state) { TablekitAppend(state, true); }
 
-// ---- Reads and writes on the plain table ------------------------------------------------
+// ---- Opening the tables that the appends wrote -------------------------------------------
 
 void* engineOpen(const char* side, bool indexed) {
   const Engine& e = engine();
@@ -282,50 +206,48 @@ DBDATA tablekitOpen(const char* side, bool indexed) {
   return t;
 }
 
-void BM_EngineSequentialRead(benchmark::State& state) {
-  const Engine& e = engine();
-  void* d = engineOpen("engine", false);
-  if (!d) { state.SkipWithError("run the append benchmark first"); return; }
-  for (auto _ : state) {
-    long n = 0;
-    for (int rc = e.d4top(d); rc == 0; rc = e.d4skip(d, 1)) ++n;
-    if (n != kRecords) state.SkipWithError("the walk missed records");
-  }
-  e.d4close(d);
-  state.SetItemsProcessed(state.iterations() * kRecords);
+const char* missingTable(bool indexed) {
+  return indexed ? "run the indexed append benchmark first" : "run the append benchmark first";
 }
 
-void BM_TablekitSequentialRead(benchmark::State& state) {
+// ---- Walks: the sequential read of the plain table and the walk in key order ------------
+
+void EngineWalk(benchmark::State& state, const char* side, bool indexed) {
+  const Engine& e = engine();
+  void* d = engineOpen(side, indexed);
+  if (!d) { state.SkipWithError(missingTable(indexed)); return; }
+  walkPasses(state, kRecords, [&] { return e.d4top(d); }, [&] { return e.d4skip(d, 1); });
+  e.d4close(d);
+}
+
+void TablekitWalk(benchmark::State& state, const char* side, bool indexed) {
   const auto top = TK(d4top);
   const auto skip = TK(d4skip);
-  DBDATA t = tablekitOpen("tablekit", false);
-  if (!t) { state.SkipWithError("run the append benchmark first"); return; }
-  for (auto _ : state) {
-    long n = 0;
-    for (int rc = top(t); rc == 0; rc = skip(t, 1)) ++n;
-    if (n != kRecords) state.SkipWithError("the walk missed records");
-  }
+  DBDATA t = tablekitOpen(side, indexed);
+  if (!t) { state.SkipWithError(missingTable(indexed)); return; }
+  walkPasses(state, kRecords, [&] { return top(t); }, [&] { return skip(t, 1); });
   TK(d4close)(&t);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
+
+void BM_EngineSequentialRead(benchmark::State& state) { EngineWalk(state, "engine", false); }
+void BM_TablekitSequentialRead(benchmark::State& state) { TablekitWalk(state, "tablekit", false); }
+void BM_EngineWalkInKeyOrder(benchmark::State& state) { EngineWalk(state, "engine_indexed", true); }
+void BM_TablekitWalkInKeyOrder(benchmark::State& state) { TablekitWalk(state, "tablekit_indexed", true); }
+
+// ---- Field reads and writes on the plain table ------------------------------------------
 
 void BM_EngineFieldRead(benchmark::State& state) {
   const Engine& e = engine();
   void* d = engineOpen("engine", false);
-  if (!d) { state.SkipWithError("run the append benchmark first"); return; }
+  if (!d) { state.SkipWithError(missingTable(false)); return; }
   void* name = e.d4field(d, "CODE");
   void* qty = e.d4field(d, "QTY");
-  for (auto _ : state) {
-    double sum = 0;
-    for (int rc = e.d4top(d); rc == 0; rc = e.d4skip(d, 1)) {
-      double v = 0;
-      e.f4double2(qty, &v);
-      sum += v + static_cast<double>(e.f4str(name)[0]);
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  recordPasses(state, kRecords, [&] { return e.d4top(d); }, [&] { return e.d4skip(d, 1); }, [&] {
+    double v = 0;
+    e.f4double2(qty, &v);
+    return v + static_cast<double>(e.f4str(name)[0]);
+  });
   e.d4close(d);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void BM_TablekitFieldRead(benchmark::State& state) {
@@ -334,16 +256,12 @@ void BM_TablekitFieldRead(benchmark::State& state) {
   const auto asDouble = TK(f4double);
   const auto str = TK(f4str);
   DBDATA t = tablekitOpen("tablekit", false);
-  if (!t) { state.SkipWithError("run the append benchmark first"); return; }
+  if (!t) { state.SkipWithError(missingTable(false)); return; }
   DBFIELD name = TK(d4field)(t, u"CODE");
   DBFIELD qty = TK(d4field)(t, u"QTY");
-  for (auto _ : state) {
-    double sum = 0;
-    for (int rc = top(t); rc == 0; rc = skip(t, 1)) sum += asDouble(qty) + static_cast<double>(str(name)[0]);
-    benchmark::DoNotOptimize(sum);
-  }
+  recordPasses(state, kRecords, [&] { return top(t); }, [&] { return skip(t, 1); },
+               [&] { return asDouble(qty) + static_cast<double>(str(name)[0]); });
   TK(d4close)(&t);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 // d4write locks the record it writes (d4writeLow with doLock 1): the engine side does
@@ -351,16 +269,13 @@ void BM_TablekitFieldRead(benchmark::State& state) {
 void BM_EngineFieldWrite(benchmark::State& state) {
   const Engine& e = engine();
   void* d = engineOpen("engine", false);
-  if (!d) { state.SkipWithError("run the append benchmark first"); return; }
+  if (!d) { state.SkipWithError(missingTable(false)); return; }
   void* qty = e.d4field(d, "QTY");
-  for (auto _ : state) {
-    for (int rc = e.d4top(d); rc == 0; rc = e.d4skip(d, 1)) {
-      e.f4assignDouble(qty, 1.5);
-      e.d4writeLow(d, e.d4recNoLow(d), 0, 1);
-    }
-  }
+  recordPasses(state, kRecords, [&] { return e.d4top(d); }, [&] { return e.d4skip(d, 1); }, [&] {
+    e.f4assignDouble(qty, 1.5);
+    e.d4writeLow(d, e.d4recNoLow(d), 0, 1);
+  });
   e.d4close(d);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void BM_TablekitFieldWrite(benchmark::State& state) {
@@ -370,108 +285,45 @@ void BM_TablekitFieldWrite(benchmark::State& state) {
   const auto write = TK(d4write);
   const auto recNo = TK(d4recNo);
   DBDATA t = tablekitOpen("tablekit", false);
-  if (!t) { state.SkipWithError("run the append benchmark first"); return; }
+  if (!t) { state.SkipWithError(missingTable(false)); return; }
   DBFIELD qty = TK(d4field)(t, u"QTY");
-  for (auto _ : state) {
-    for (int rc = top(t); rc == 0; rc = skip(t, 1)) {
-      assignDouble(qty, 1.5);
-      write(t, recNo(t));
-    }
-  }
+  recordPasses(state, kRecords, [&] { return top(t); }, [&] { return skip(t, 1); }, [&] {
+    assignDouble(qty, 1.5);
+    write(t, recNo(t));
+  });
   TK(d4close)(&t);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// ---- Seeks and the walk in key order on the indexed table ---------------------------------
-
-uint64_t nextRandom(uint64_t& r) {
-  r = r * 6364136223846793005ULL + 1442695040888963407ULL;
-  return r;
-}
+// ---- Seeks on the indexed table -----------------------------------------------------------
 
 void BM_EngineSeek(benchmark::State& state) {
   const Engine& e = engine();
   void* d = engineOpen("engine_indexed", true);
-  if (!d) { state.SkipWithError("run the indexed append benchmark first"); return; }
-  char buf[32];
-  for (auto _ : state) {
-    uint64_t r = 12345;
-    long found = 0;
-    for (long n = 0; n < kSeeks; ++n) {
-      code(1 + static_cast<long>((nextRandom(r) >> 33) % kRecords), buf);
-      found += e.d4seek(d, buf) == 0;
-    }
-    if (found != kSeeks) state.SkipWithError("a key was not found");
-  }
+  if (!d) { state.SkipWithError(missingTable(true)); return; }
+  seekPasses(state, kSeeks, pick, [&](const char* code) { return e.d4seek(d, code) == 0; });
   e.d4close(d);
-  state.SetItemsProcessed(state.iterations() * kSeeks);
 }
 
 // The 8-bit seek the calling modules bind by name.
 void BM_TablekitSeek8(benchmark::State& state) {
   const auto seek = TK(d4seek8N);
   DBDATA t = tablekitOpen("tablekit_indexed", true);
-  if (!t) { state.SkipWithError("run the indexed append benchmark first"); return; }
-  char buf[32];
-  for (auto _ : state) {
-    uint64_t r = 12345;
-    long found = 0;
-    for (long n = 0; n < kSeeks; ++n) {
-      code(1 + static_cast<long>((nextRandom(r) >> 33) % kRecords), buf);
-      found += seek(t, buf, 0) == 0;
-    }
-    if (found != kSeeks) state.SkipWithError("a key was not found");
-  }
+  if (!t) { state.SkipWithError(missingTable(true)); return; }
+  seekPasses(state, kSeeks, pick, [&](const char* code) { return seek(t, code, 0) == 0; });
   TK(d4close)(&t);
-  state.SetItemsProcessed(state.iterations() * kSeeks);
 }
 
 // The UTF-16 seek most callers use: the key is converted to the code page on the way.
 void BM_TablekitSeekUtf16(benchmark::State& state) {
   const auto seek = TK(d4seekN);
   DBDATA t = tablekitOpen("tablekit_indexed", true);
-  if (!t) { state.SkipWithError("run the indexed append benchmark first"); return; }
-  char buf[32];
+  if (!t) { state.SkipWithError(missingTable(true)); return; }
   char16_t key[32];
-  for (auto _ : state) {
-    uint64_t r = 12345;
-    long found = 0;
-    for (long n = 0; n < kSeeks; ++n) {
-      code(1 + static_cast<long>((nextRandom(r) >> 33) % kRecords), buf);
-      for (int i = 0; i < 21; ++i) key[i] = char16_t(static_cast<unsigned char>(buf[i]));
-      found += seek(t, key, 0) == 0;
-    }
-    if (found != kSeeks) state.SkipWithError("a key was not found");
-  }
+  seekPasses(state, kSeeks, pick, [&](const char* code) {
+    widenCode(code, key);
+    return seek(t, key, 0) == 0;
+  });
   TK(d4close)(&t);
-  state.SetItemsProcessed(state.iterations() * kSeeks);
-}
-
-void BM_EngineWalkInKeyOrder(benchmark::State& state) {
-  const Engine& e = engine();
-  void* d = engineOpen("engine_indexed", true);
-  if (!d) { state.SkipWithError("run the indexed append benchmark first"); return; }
-  for (auto _ : state) {
-    long n = 0;
-    for (int rc = e.d4top(d); rc == 0; rc = e.d4skip(d, 1)) ++n;
-    if (n != kRecords) state.SkipWithError("the walk missed records");
-  }
-  e.d4close(d);
-  state.SetItemsProcessed(state.iterations() * kRecords);
-}
-
-void BM_TablekitWalkInKeyOrder(benchmark::State& state) {
-  const auto top = TK(d4top);
-  const auto skip = TK(d4skip);
-  DBDATA t = tablekitOpen("tablekit_indexed", true);
-  if (!t) { state.SkipWithError("run the indexed append benchmark first"); return; }
-  for (auto _ : state) {
-    long n = 0;
-    for (int rc = top(t); rc == 0; rc = skip(t, 1)) ++n;
-    if (n != kRecords) state.SkipWithError("the walk missed records");
-  }
-  TK(d4close)(&t);
-  state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 }  // namespace
