@@ -8,7 +8,6 @@
 #include "common/settings/protected_values.h"
 #include "tables/kit/table_name.h"
 
-#include <QProcessEnvironment>
 
 namespace tables {
 
@@ -78,8 +77,10 @@ QString RegReadStringDefault(const QString& key, const QString& valueName, const
 }
 
 QString EmbeddedFirebirdPassword() {
-  // Set by the installation for the embedded server; without it the connection fails.
-  return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QN_FIREBIRD_PASSWORD"));
+  // Configured by the installation, kept protected like the servers' passwords; nothing is
+  // built in, and without it a connection that needs one fails.
+  return qn::RegReadProtectedStr(QStringLiteral("Software\\Norvane\\CBServers"),
+                                 QStringLiteral("FirebirdPassword"), QString(), false);
 }
 
 void ResolveServerEntry(const QString& serverName, QByteArray& serverId, QByteArray& processId, QString& serverType,

@@ -1,6 +1,11 @@
 // The grammar of table names: server parts, their fields and the manager's table name.
 #include "tables/kit/table_name.h"
 
+#include "common/settings/protected_values.h"
+#include "platform/win/registry.h"
+#include "qn_test_env.h"
+#include "tables/kit/db_server.h"
+
 #include <gtest/gtest.h>
 
 namespace tables {
@@ -63,3 +68,20 @@ TEST(TableName, NamesTablesAsTheManagerListsThem) {
 
 }  // namespace
 }  // namespace tables
+
+TEST(ServerEntry, BuiltInServersTakeTheirDataWithoutTheirOwnKeys) {
+  QByteArray serverId = "x", processId = "y";
+  QString serverType, userName, password;
+  tables::ResolveServerEntry(QStringLiteral("*SQLITE*"), serverId, processId, serverType, userName, password);
+  EXPECT_TRUE(serverId.isEmpty() && processId.isEmpty() && userName.isEmpty() && password.isEmpty());
+  EXPECT_EQ(serverType, QStringLiteral("SQLITE"));
+
+  // The embedded Firebird server's password is a protected setting of the installation.
+  ASSERT_TRUE(qn::RegWriteProtectedStr(QStringLiteral("Software\\Norvane\\CBServers"),
+                                       QStringLiteral("FirebirdPassword"), QStringLiteral("segreto-fb")));
+  tables::ResolveServerEntry(QStringLiteral("*FIREBIRD*"), serverId, processId, serverType, userName, password);
+  EXPECT_EQ(serverType, QStringLiteral("FIREBIRD"));
+  EXPECT_EQ(userName, QStringLiteral("sysdba"));
+  EXPECT_EQ(password, QStringLiteral("segreto-fb"));
+  EXPECT_FALSE(qntest::readFile(win::hiveFilePath(win::HKEY_CURRENT_USER)).contains("segreto"));
+}
