@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace qntest {
 
 // Root of this process's fresh folder (0700). Valid after main() set it up.
@@ -27,6 +29,11 @@ QString binDir();
 // A whole file's bytes (empty when it cannot be read), and a file written anew with bytes.
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// Runs `child(i)` for i = 0 .. count-1 in as many forked processes, released together so
+// that they really run at once; each exits with what `child` returned. Waits for all of
+// them and returns how many failed (a non-zero exit, a signal, or a fork that failed).
+int runConcurrently(int count, const std::function<int(int)>& child);
 
 // Called by the test main before any test runs.
 void setUpProcessEnvironment();

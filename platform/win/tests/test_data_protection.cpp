@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -193,32 +192,13 @@ TEST_F(DataProtectionTest, ProcessesCreatingTheKeyAtOnceShareIt) {
   for (int round = 0; round < kRounds; ++round) {
     useProfile(QStringLiteral("race%1").arg(round));
     const QString out = qntest::freshDir(QStringLiteral("race%1-out").arg(round));
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        ::close(gate[1]);
-        char c;
-        while (::read(gate[0], &c, 1) > 0) {
-        }
-        QByteArray blob;
-        if (!protectForCurrentUser(QByteArray("figlio ") + QByteArray::number(p), &blob)) ::_exit(1);
-        QFile f(out + QStringLiteral("/%1").arg(p));
-        const bool saved = f.open(QIODevice::WriteOnly) && f.write(blob) == blob.size() && f.flush();
-        ::_exit(saved ? 0 : 2);  // no destructors run after fork: flushed above
-      }
-      children.push_back(pid);
-    }
-    ::close(gate[0]);
-    ::close(gate[1]);  // opens the gate for all at once
-    for (pid_t pid : children) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    const int failed = qntest::runConcurrently(kProcesses, [&](int p) {
+      QByteArray blob;
+      if (!protectForCurrentUser(QByteArray("figlio ") + QByteArray::number(p), &blob)) return 1;
+      QFile f(out + QStringLiteral("/%1").arg(p));
+      return f.open(QIODevice::WriteOnly) && f.write(blob) == blob.size() && f.flush() ? 0 : 2;
+    });
+    EXPECT_EQ(failed, 0);
     EXPECT_EQ(QDir(dataProtectionKeyDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"user.key"});
     for (int p = 0; p < kProcesses; ++p) {

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using win::GetPrivateProfileString;
@@ -281,23 +280,13 @@ TEST(IniProfile, ConcurrentWritersLoseNothing) {
   const QString file = qntest::freshDir("conc") + "/comune.ini";
   constexpr int kWriters = 3;
   constexpr int kKeys = 30;
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWriters; ++w) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      bool ok = true;
-      for (int i = 0; i < kKeys; ++i)
-        ok = WritePrivateProfileString("S", QStringLiteral("W%1_%2").arg(w).arg(i), QString::number(i), file) && ok;
-      ::_exit(ok ? 0 : 1);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  const int failed = qntest::runConcurrently(kWriters, [&](int w) {
+    bool ok = true;
+    for (int i = 0; i < kKeys; ++i)
+      ok = WritePrivateProfileString("S", QStringLiteral("W%1_%2").arg(w).arg(i), QString::number(i), file) && ok;
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(win::GetPrivateProfileKeys("S", file).size(), kWriters * kKeys);
   EXPECT_EQ(GetPrivateProfileString("S", "W2_29", "", file), "29");
 }

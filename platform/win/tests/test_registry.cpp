@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 
@@ -163,28 +161,17 @@ TEST_F(RegistryTest, RegistryFolderIsPrivate) {
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   constexpr int kWriters = 3;
   constexpr int kValues = 40;
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWriters; ++w) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int failures = 0;
-      try {
-        TRegistry reg;
-        if (!reg.OpenKey(kKey + "\\Conc", true)) ::_exit(2);
-        for (int i = 0; i < kValues; ++i) reg.WriteInteger(QStringLiteral("W%1_%2").arg(w).arg(i), i);
-      } catch (...) {
-        ++failures;
-      }
-      ::_exit(failures ? 1 : 0);
+  const int failed = qntest::runConcurrently(kWriters, [&](int w) {
+    try {
+      TRegistry reg;
+      if (!reg.OpenKey(kKey + "\\Conc", true)) return 2;
+      for (int i = 0; i < kValues; ++i) reg.WriteInteger(QStringLiteral("W%1_%2").arg(w).arg(i), i);
+      return 0;
+    } catch (...) {
+      return 1;
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  });
+  EXPECT_EQ(failed, 0);
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kKey + "\\Conc", false));
   EXPECT_EQ(reg.GetValueNames().size(), kWriters * kValues);
