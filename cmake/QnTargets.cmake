@@ -38,13 +38,7 @@ function(qn_test target)
   add_executable(${target} ${ARGN})
   qn_target_defaults(${target})
   target_link_libraries(${target} PRIVATE qntestsupport GTest::gtest GTest::gmock)
-  # Tests that share an outside resource (the test database servers) name it in
-  # QN_TEST_RESOURCE_LOCK, so CTest runs them one at a time with each other.
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(QN_TEST_RESOURCE_LOCK)
-    list(APPEND properties RESOURCE_LOCK ${QN_TEST_RESOURCE_LOCK})
-  endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Sources of a unit folder: every .cpp below it except its tests/ and ui/ test folders.

@@ -7,6 +7,19 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's bookkeeping of dynamic thread-local storage misreads that of this
+// glibc and crashes the check at exit while a thread of a dlopen'ed library with such
+// storage lives (the Firebird client keeps two). Without it, what that library keeps only
+// there looks leaked, so its own allocations are left out of the report.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libtommath.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   qntest::setUpProcessEnvironment();

@@ -252,23 +252,20 @@ bool TDbDataFD::ExecScript(TFDQuery& query, const QStringList& statements) {
   query.Close();
   TFDConnection* connection = query.Connection();
   if (!connection) return false;
-  // Several statements are one transaction, unless the caller already holds one.
-  const bool wrap = statements.size() > 1 && !connection->InTransaction();
   try {
-    if (wrap) connection->StartTransaction();
-    for (const QString& statement : statements) query.ExecSQL(statement);
-    if (wrap) connection->Commit();
+    connection->ExecSchema(statements);
     return true;
   } catch (const std::exception& error) {
-    if (wrap && connection->InTransaction()) {
-      try {
-        connection->Rollback();
-      } catch (const std::exception&) {
-      }
-    }
     ShowFDException(error);
     return false;
   }
+}
+
+void TDbDataFD::DropTable(const QString& name) {
+  TFDConnection* connection = FFDServiceQuery->Connection();
+  if (!connection) throw EFDDBEngineException(TFDErrorKind::Other, QStringLiteral("Connection not set"));
+  FFDServiceQuery->Close();
+  connection->ExecSchema({qn::ComposeDropTable(*FParser, name)});
 }
 
 bool TDbDataFD::EnsureMaxPacket(int size) {
@@ -325,11 +322,11 @@ int TDbDataFD::Open(int flag) {
   if (exists && fields && (flag & (DB_OPEN_CREATE | DB_OPEN_REINDEX))) {
     try {
       if (flag & DB_OPEN_CREATE) {
-        FFDServiceQuery->ExecSQL(qn::ComposeDropTable(*FParser, table));
-        if (TableExists(dbfTable)) FFDServiceQuery->ExecSQL(qn::ComposeDropTable(*FParser, dbfTable));
+        DropTable(table);
+        if (TableExists(dbfTable)) DropTable(dbfTable);
         exists = false;
       }
-      if (TableExists(cdxTable)) FFDServiceQuery->ExecSQL(qn::ComposeDropTable(*FParser, cdxTable));
+      if (TableExists(cdxTable)) DropTable(cdxTable);
     } catch (const std::exception& error) {
       ShowFDException(error);
       return DB_FIX_KEY_FAILED;
@@ -346,9 +343,8 @@ int TDbDataFD::Open(int flag) {
     // Side tables left from a table that was dropped elsewhere describe that table, not
     // this one: they are written anew from the definitions.
     try {
-      if (TableExists(dbfTable)) FFDServiceQuery->ExecSQL(qn::ComposeDropTable(*FParser, dbfTable));
-      if (IndexTableName() == table && TableExists(cdxTable))
-        FFDServiceQuery->ExecSQL(qn::ComposeDropTable(*FParser, cdxTable));
+      if (TableExists(dbfTable)) DropTable(dbfTable);
+      if (IndexTableName() == table && TableExists(cdxTable)) DropTable(cdxTable);
     } catch (const std::exception& error) {
       ShowFDException(error);
       return DB_FIX_KEY_FAILED;

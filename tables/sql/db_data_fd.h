@@ -186,9 +186,11 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   // Points both queries at the server entry's current connection (a reconnect replaces it).
   void SyncConnection();
   bool TableExists(const QString& name);
-  // Runs the statements: one alone, several in one transaction (rolled back when one
-  // fails). The error is shown; false.
+  // Runs schema statements as one unit (see TFDConnection::ExecSchema). The error is
+  // shown; false.
   bool ExecScript(TFDQuery& query, const QStringList& statements);
+  // Drops the table; raises the connection's exception when it cannot.
+  void DropTable(const QString& name);
   // MySQL: makes sure the server accepts a packet of `size` bytes.
   bool EnsureMaxPacket(int size);
   bool LoadStructure();

@@ -232,9 +232,9 @@ int TDbDataFD::BatchCopy(TDbData* source) {
         const int last = connection->ExecSQLScalar(QStringLiteral("SELECT MAX(%1) FROM %2")
                                                        .arg(qn::QuoteName(dialect, QStringLiteral("RECNO")), table))
                              .toInt();
-        connection->ExecSQL(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3")
-                                .arg(table, qn::QuoteName(dialect, QStringLiteral("RECNO")))
-                                .arg(std::max(last, counter)));
+        connection->ExecSchema({QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3")
+                                    .arg(table, qn::QuoteName(dialect, QStringLiteral("RECNO")))
+                                    .arg(std::max(last, counter))});
       }
     } catch (const std::exception& error) {
       ShowFDException(error);

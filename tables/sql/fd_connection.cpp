@@ -370,6 +370,30 @@ QVariant TFDConnection::ExecSQLScalar(const QString& text) {
   return query.next() ? query.value(0) : QVariant();
 }
 
+void TFDConnection::ExecSchema(const QStringList& statements) {
+  if (statements.isEmpty()) return;
+  QSqlDatabase db = EnsureConnected();
+  if (DbType() == TFDDbType::Firebird && !FInTransaction) {
+    for (const QString& statement : statements) TraceText(statement);
+    FBExecuteSchema(db.driver()->handle(), statements);
+    return;
+  }
+  const bool wrap = statements.size() > 1 && !FInTransaction;
+  try {
+    if (wrap) StartTransaction();
+    for (const QString& statement : statements) ExecSQL(statement);
+    if (wrap) Commit();
+  } catch (const std::exception&) {
+    if (wrap && FInTransaction) {
+      try {
+        Rollback();
+      } catch (const std::exception&) {
+      }
+    }
+    throw;
+  }
+}
+
 QStringList TFDConnection::GetTableNames(const QString& catalog) {
   QSqlDatabase db = EnsureConnected();
   QStringList names;

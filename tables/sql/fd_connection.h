@@ -118,6 +118,10 @@ class TFDConnection {
   // A composed statement: its values bound, or, without values, every statement of its text.
   void ExecSQL(const qn::TSqlStatement& statement);
   QVariant ExecSQLScalar(const qn::TSqlStatement& statement);
+  // Schema statements (CREATE, ALTER, DROP) as one unit: all of them or, on failure, none
+  // (as far as the database undoes schema changes). Inside a transaction the caller holds
+  // they join it.
+  void ExecSchema(const QStringList& statements);
   // The tables (not views, not system tables) of the connected database; `catalog` names
   // the database for the types whose catalogue spans several (MySQL, SQL Server).
   QStringList GetTableNames(const QString& catalog);

@@ -5,9 +5,13 @@
 #include "tables/sql/fd_connection.h"
 
 #include <dlfcn.h>
+#include <cstring>
 #include <ibase.h>
 
 #include <QByteArray>
+#include <QThread>
+
+#include <random>
 
 namespace tables::sql {
 
@@ -18,6 +22,9 @@ struct TFBClient {
   decltype(&isc_detach_database) detach = nullptr;
   decltype(&isc_dsql_execute_immediate) executeImmediate = nullptr;
   decltype(&fb_interpret) interpret = nullptr;
+  decltype(&isc_start_transaction) startTransaction = nullptr;
+  decltype(&isc_commit_transaction) commit = nullptr;
+  decltype(&isc_rollback_transaction) rollback = nullptr;
   bool loaded = false;
 };
 
@@ -31,7 +38,11 @@ const TFBClient& Client() {
     c.detach = reinterpret_cast<decltype(c.detach)>(dlsym(lib, "isc_detach_database"));
     c.executeImmediate = reinterpret_cast<decltype(c.executeImmediate)>(dlsym(lib, "isc_dsql_execute_immediate"));
     c.interpret = reinterpret_cast<decltype(c.interpret)>(dlsym(lib, "fb_interpret"));
-    c.loaded = c.attach && c.detach && c.executeImmediate && c.interpret;
+    c.startTransaction = reinterpret_cast<decltype(c.startTransaction)>(dlsym(lib, "isc_start_transaction"));
+    c.commit = reinterpret_cast<decltype(c.commit)>(dlsym(lib, "isc_commit_transaction"));
+    c.rollback = reinterpret_cast<decltype(c.rollback)>(dlsym(lib, "isc_rollback_transaction"));
+    c.loaded = c.attach && c.detach && c.executeImmediate && c.interpret && c.startTransaction && c.commit &&
+               c.rollback;
     return c;
   }();
   return client;
@@ -57,6 +68,27 @@ TFDErrorKind KindOf(ISC_STATUS code) {
     default:
       return TFDErrorKind::Other;
   }
+}
+
+// Whether the failure is a clash with another connection's change that a new attempt,
+// once that change is committed, can get past.
+bool IsConflict(const ISC_STATUS* status) {
+  for (int i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+    if (status[i] == isc_arg_gds) {
+      switch (status[i + 1]) {
+        case isc_deadlock:
+        case isc_update_conflict:
+        case isc_lock_conflict:
+        case isc_lock_timeout:
+          return true;
+        default:
+          break;
+      }
+    }
+    // Counted strings carry a length before their address; every other item is a pair.
+    i += status[i] == isc_arg_cstring ? 3 : 2;
+  }
+  return false;
 }
 
 // The client library's message lines of a status vector, joined.
@@ -89,7 +121,60 @@ void AddDpbItem(QByteArray& dpb, char tag, const QByteArray& value) {
   dpb.append(value);
 }
 
+// One attempt at the unit: false when it clashed with another connection's change and was
+// rolled back; raises on any other failure, also rolled back.
+bool TrySchemaUnit(isc_db_handle* db, const QList<QByteArray>& statements) {
+  const TFBClient& client = Client();
+  // Read committed, waiting at most a few seconds for a row another transaction holds.
+  constexpr char kLockTimeoutSeconds = 3;
+  const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                      isc_tpb_wait,     isc_tpb_lock_timeout, 4, kLockTimeoutSeconds, 0, 0, 0};
+  ISC_STATUS_ARRAY status{};
+  isc_tr_handle transaction = 0;
+  if (client.startTransaction(status, &transaction, 1, db, static_cast<unsigned short>(sizeof tpb), tpb) != 0 ||
+      Failed(status))
+    Raise(status);
+  for (const QByteArray& statement : statements) {
+    if (client.executeImmediate(status, db, &transaction, 0, statement.constData(), SQL_DIALECT_V6, nullptr) == 0 &&
+        !Failed(status))
+      continue;
+    ISC_STATUS_ARRAY ignored{};
+    client.rollback(ignored, &transaction);
+    if (IsConflict(status)) return false;
+    Raise(status);
+  }
+  // Firebird applies schema changes at commit, so that is where a clash shows.
+  if (client.commit(status, &transaction) == 0 && !Failed(status)) return true;
+  ISC_STATUS_ARRAY ignored{};
+  client.rollback(ignored, &transaction);
+  if (IsConflict(status)) return false;
+  Raise(status);
+}
+
 }  // namespace
+
+void FBExecuteSchema(const QVariant& attachmentHandle, const QStringList& statements) {
+  const TFBClient& client = Client();
+  if (!client.loaded)
+    throw EFDDBEngineException(TFDErrorKind::Other, QStringLiteral("Firebird client library (libfbclient) not available"));
+  isc_db_handle db = 0;
+  if (attachmentHandle.isValid() && attachmentHandle.metaType().sizeOf() == sizeof db)
+    std::memcpy(&db, attachmentHandle.constData(), sizeof db);
+  if (db == 0) throw EFDDBEngineException(TFDErrorKind::ServerGone, QStringLiteral("Firebird: not connected"));
+  QList<QByteArray> texts;
+  for (const QString& statement : statements) texts << statement.toUtf8();
+
+  constexpr int kAttempts = 12;
+  std::minstd_rand jitter(std::random_device{}());
+  for (int attempt = 1;; ++attempt) {
+    if (TrySchemaUnit(&db, texts)) return;
+    if (attempt == kAttempts)
+      throw EFDDBEngineException(TFDErrorKind::Other,
+                                 QStringLiteral("Firebird: schema change refused, other connections kept changing it"));
+    // Spread the next attempts of clashing connections apart.
+    QThread::msleep(20 * attempt + jitter() % 50);
+  }
+}
 
 bool FBClientAvailable() { return Client().loaded; }
 

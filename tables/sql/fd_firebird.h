@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace tables::sql {
 
@@ -24,6 +26,14 @@ QString FBConnectionString(const TFBDatabaseRef& ref);
 // set, creates it (UTF-8 character set). Raises EFDDBEngineException with the client
 // library's message otherwise (refused login, unreachable server, missing database).
 void FBEnsureDatabase(const TFBDatabaseRef& ref, bool create);
+
+// Runs schema statements (CREATE, ALTER, DROP) as one unit on the attachment whose handle
+// Qt's driver reports, in a transaction of our own. Qt's driver forgets a transaction whose
+// commit failed without rolling it back, and that open transaction then blocks every later
+// schema change of the session; here a failed unit is rolled back. Schema changes of other
+// connections at the same moment make Firebird refuse the commit ("update conflicts"):
+// the unit is then run again, a bounded number of times. Raises EFDDBEngineException.
+void FBExecuteSchema(const QVariant& attachmentHandle, const QStringList& statements);
 
 // Whether the client library could be loaded (false: Firebird databases cannot be used).
 bool FBClientAvailable();

@@ -8,9 +8,7 @@
 #include "qn_test_env.h"
 #include "qn_test_servers.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -57,27 +55,6 @@ bool RunClient(const QString& program, const QStringList& args, const QString& p
 }
 
 int ordinal = 0;
-
-// Creating and dropping tables on Firebird is serialised among the test processes that share
-// the servers: concurrent DDL of different tables meets in the server's system tables, and a
-// commit that loses that race leaves Qt's Firebird driver without the transaction to undo.
-class TDdlLock {
- public:
-  explicit TDdlLock(const QString& servicesEnv) {
-    if (servicesEnv.isEmpty()) return;
-    const QByteArray path = (servicesEnv + QStringLiteral(".ddl-lock")).toLocal8Bit();
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~TDdlLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TDdlLock(const TDdlLock&) = delete;
-  TDdlLock& operator=(const TDdlLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 // Fixture: one back end, tables named uniquely for this process and test so that parallel
 // runs on the same servers never meet; what a test creates on a server is dropped after it.
@@ -141,7 +118,6 @@ class Conformance : public ::testing::TestWithParam<Backend> {
       if (!drops.trimmed().isEmpty())
         RunClient(QStringLiteral("mysql"), args, QStringLiteral("MYSQL_PWD"), server_.password, drops);
     } else if (kind_ == u"FIREBIRD") {
-      TDdlLock lock(qEnvironmentVariable("QN_TEST_SERVICES_ENV"));
       const QString database =
           QStringLiteral("%1/%2:%3").arg(server_.host, server_.port, server_.database);
       const QString script = QStringLiteral(
@@ -173,8 +149,6 @@ class Conformance : public ::testing::TestWithParam<Backend> {
   DBDATA Open(const QString& stem, const FIELD4INFO* fields, const TAG4INFO* tags, int32_t flags = 0) {
     DBDATA table = nullptr;
     const QString index = IndexName(stem);
-    std::unique_ptr<TDdlLock> lock;
-    if (B() == Backend::Firebird) lock = std::make_unique<TDdlLock>(qEnvironmentVariable("QN_TEST_SERVICES_ENV"));
     const int32_t code = TK(DbOpenFile)(&table, W(Name(stem)), fields, index.isEmpty() ? nullptr : W(index), tags, flags);
     EXPECT_EQ(code, DB_OK) << "opening " << Name(stem).toStdString();
     if (table) tables_.push_back(table);

@@ -155,7 +155,7 @@ inline void DropAll(TDbDataFD& any, const QString& table) {
   for (const QString& name : {table, table + QStringLiteral("_DBF"), table + QStringLiteral("_CDX")}) {
     try {
       if (any.Connection()->ExecSQLScalar(any.Dialect().ComposeTableExistsStr(any.DatabaseName(), name)).toInt() > 0)
-        any.Connection()->ExecSQL(QStringLiteral("DROP TABLE %1").arg(qn::QuoteName(any.DialectKind(), name)));
+        any.Connection()->ExecSchema({QStringLiteral("DROP TABLE %1").arg(qn::QuoteName(any.DialectKind(), name))});
     } catch (const std::exception&) {
     }
   }

@@ -89,7 +89,6 @@ class FDBatchCopy : public ::testing::TestWithParam<Db> {
     if (!source_.Open(folder + QStringLiteral("/source.dbf"), reason)) GTEST_SKIP() << reason.toStdString();
     t_ = OpenCreating(db_, name_, QStringLiteral("BC_"), kTargetFields, nullptr);
     ASSERT_NE(t_, nullptr) << boxes_.texts.join(u"\n").toStdString();
-    boxes_.texts.clear();  // refusals of attempts that were tried again
     gBatches = 0;
     gKillAfterFirst = false;
     gHookTable = t_;

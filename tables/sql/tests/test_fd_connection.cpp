@@ -536,8 +536,8 @@ TEST(FDConnectionFirebird, ConnectCreatesAMissingDatabaseOnce) {
   EXPECT_EQ(connection->Params.Value(QStringLiteral("OpenMode")), u"OpenOrCreate");
   EXPECT_EQ(connection->ExecSQLScalar(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE")).toString().trimmed(),
             u"UTF8");
-  connection->ExecSQL(QStringLiteral("CREATE TABLE D_030 (RECNO INTEGER NOT NULL PRIMARY KEY, TESTO CHAR(10));\r\n"
-                                     "CREATE INDEX T_D_030_00 ON D_030 (TESTO);"));
+  connection->ExecSchema({QStringLiteral("CREATE TABLE D_030 (RECNO INTEGER NOT NULL PRIMARY KEY, TESTO CHAR(10))"),
+                          QStringLiteral("CREATE INDEX T_D_030_00 ON D_030 (TESTO)")});
   QStringList tables;
   EXPECT_TRUE(FDGetTableList(entry.get(), tables));
   EXPECT_EQ(tables, QStringList{"D_030"});

@@ -27,7 +27,6 @@ class FDRecords : public ::testing::TestWithParam<Db> {
     if (!db_.Setup(GetParam(), reason)) GTEST_SKIP() << reason.toStdString();
     t_ = OpenCreating(db_, name_, QStringLiteral("REC_"), kFields, nullptr);
     ASSERT_NE(t_, nullptr) << boxes_.texts.join(u"\n").toStdString();
-    boxes_.texts.clear();  // refusals of attempts that were tried again
   }
   void TearDown() override {
     if (t_) DropAll(*t_, name_);
@@ -217,15 +216,7 @@ TEST_P(FDRecords, DeleteRecallPackAndZapWorkOnTheEmulationColumns) {
 TEST_P(FDRecords, APlainTableIsReadAndWrittenThroughItsOwnColumns) {
   const QString plain = QStringLiteral("PLAIN_%1").arg(UniqueSuffix());
   const QString quoted = qn::QuoteName(t_->DialectKind(), plain);
-  for (int attempt = 0;; ++attempt) {  // see OpenCreating
-    try {
-      t_->Connection()->ExecSQL(QStringLiteral("CREATE TABLE %1 (CODICE CHAR(10), NUM INTEGER)").arg(quoted));
-      break;
-    } catch (const std::exception&) {
-      if (attempt == 20) throw;
-      QThread::msleep(100 + 50 * attempt);
-    }
-  }
+  t_->Connection()->ExecSchema({QStringLiteral("CREATE TABLE %1 (CODICE CHAR(10), NUM INTEGER)").arg(quoted)});
   t_->Connection()->ExecSQL(QStringLiteral("INSERT INTO %1 (CODICE, NUM) VALUES (?, ?)").arg(quoted), {QStringLiteral("X1"), 1});
   t_->Connection()->ExecSQL(QStringLiteral("INSERT INTO %1 (CODICE, NUM) VALUES (?, ?)").arg(quoted), {QStringLiteral("X2"), 2});
   TDbDataFD* p = db_.Open(plain, nullptr, nullptr, 0);

@@ -95,6 +95,24 @@ TEST_P(FDTableOpen, MissingTableIsCreatedWithSideTablesAndReadBack) {
   EXPECT_EQ(clone->RecNo(), 2);
 }
 
+// Several programs creating their tables at the same moment: the schema changes meet in
+// the server's catalogue, and every one of them still ends with its table made.
+TEST_P(FDTableOpen, TablesCreatedByManyProcessesAtOnceAllOpen) {
+  constexpr int kProcesses = 6;
+  constexpr int kTablesEach = 3;
+  const int failed = qntest::runConcurrently(kProcesses, [&](int process) {
+    int bad = 0;
+    for (int i = 0; i < kTablesEach; ++i) {
+      const QString name = QStringLiteral("%1_%2_%3").arg(name_).arg(process).arg(i);
+      TDbDataFD* table = db_.Open(name, kFields, kTags, 0);
+      if (!table || !FieldIs(*table, u"CODE", 'N', 5, 0) || Count(*table, name + QStringLiteral("_DBF")) != 3) ++bad;
+      if (table) DropAll(*table, name);
+    }
+    return bad;
+  });
+  EXPECT_EQ(failed, 0);
+}
+
 TEST_P(FDTableOpen, FlagsCreateReindexAndNoCreate) {
   // 0x20: a missing table is not created.
   EXPECT_EQ(db_.OpenCode(name_, kFields, kTags, DB_OPEN_NO_CREATE), DB_OPEN_FAILED);
@@ -131,7 +149,7 @@ TEST_P(FDTableOpen, FlagsCreateReindexAndNoCreate) {
   EXPECT_EQ(ColumnsOf(*created, name_), (QStringList{"RECNO", "DELETED", "LOCKED", "NAME"}));
 
   // The table dropped elsewhere, its side tables left: a new table is described anew.
-  created->Connection()->ExecSQL(QStringLiteral("DROP TABLE %1").arg(qn::QuoteName(created->DialectKind(), name_)));
+  created->Connection()->ExecSchema({QStringLiteral("DROP TABLE %1").arg(qn::QuoteName(created->DialectKind(), name_))});
   TDbDataFD* fresh = db_.Open(name_, kFields, kTags, 0);
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(FieldIs(*fresh, u"NAME", 'C', 10, 0));
@@ -187,8 +205,8 @@ TEST_P(FDTableOpen, ServerTablesTakeTheirStructureFromTheProcessCache) {
   ASSERT_NE(table, nullptr);
   // The side tables go behind the back of the process.
   for (const char* side : {"_DBF", "_CDX"})
-    table->Connection()->ExecSQL(
-        QStringLiteral("DROP TABLE %1").arg(qn::QuoteName(table->DialectKind(), name_ + QLatin1String(side))));
+    table->Connection()->ExecSchema(
+        {QStringLiteral("DROP TABLE %1").arg(qn::QuoteName(table->DialectKind(), name_ + QLatin1String(side)))});
   TDbDataFD* again = db_.Open(name_, nullptr, nullptr, 0);
   ASSERT_NE(again, nullptr);
   if (GetParam() == Db::SQLite) {
@@ -215,9 +233,9 @@ TEST_P(FDTableOpen, PlainSqlTableOpensThroughItsOwnColumns) {
   const QString plain = QStringLiteral("PLAIN_%1").arg(UniqueSuffix());
   dropLater_ << plain;
   const QString quoted = qn::QuoteName(holder->DialectKind(), plain);
-  holder->Connection()->ExecSQL(QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(20))")
-                                    .arg(quoted, holder->Dialect().ColumnName(QStringLiteral("NUM")),
-                                         holder->Dialect().ColumnName(QStringLiteral("LABEL"))));
+  holder->Connection()->ExecSchema({QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(20))")
+                                        .arg(quoted, holder->Dialect().ColumnName(QStringLiteral("NUM")),
+                                             holder->Dialect().ColumnName(QStringLiteral("LABEL")))});
   for (int i = 1; i <= 3; ++i)
     holder->Connection()->ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(quoted),
                                   {i * 10, QStringLiteral("L%1").arg(i)});

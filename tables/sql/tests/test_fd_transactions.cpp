@@ -31,7 +31,6 @@ class FDTransactions : public ::testing::TestWithParam<Db> {
     if (!db_.Setup(GetParam(), reason)) GTEST_SKIP() << reason.toStdString();
     t_ = OpenCreating(db_, name_, QStringLiteral("TRX_"), kFields, kTags);
     ASSERT_NE(t_, nullptr) << boxes_.texts.join(u"\n").toStdString();
-    boxes_.texts.clear();  // refusals of attempts that were tried again
   }
   void TearDown() override {
     if (t_) {

@@ -3,12 +3,15 @@
 // values bound. A server that is not running is skipped with the reason.
 #include "tables/sql/sql_schema.h"
 
+#include "tables/sql/fd_firebird.h"
+
 #include <gtest/gtest.h>
 
 #include "qn_test_servers.h"
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -55,18 +58,32 @@ class SqlServerSchema : public ::testing::TestWithParam<TSqlDialect> {
     table_.Fields.insert(QStringLiteral("QTA"), {'N', 12, 0});
     table_.Fields.insert(QStringLiteral("PREZZO"), {'N', 12, 2});
     for (const QString& name : {table_.Name, DbfSideTableName(table_.Name), CdxSideTableName(table_.Name)}) {
-      if (Count(parser_->ComposeTableExistsStr(database_, name)) > 0) Run(ComposeDropTable(*parser_, name));
+      if (Count(parser_->ComposeTableExistsStr(database_, name)) > 0) Schema({ComposeDropTable(*parser_, name)});
     }
   }
   void TearDown() override {
     if (connection_.isEmpty()) return;
     for (const QString& name : {table_.Name, DbfSideTableName(table_.Name), CdxSideTableName(table_.Name)}) {
-      QSqlQuery(QSqlDatabase::database(connection_)).exec(ComposeDropTable(*parser_, name));
+      if (Count(parser_->ComposeTableExistsStr(database_, name)) > 0) Schema({ComposeDropTable(*parser_, name)});
     }
     QSqlDatabase::database(connection_).close();
     QSqlDatabase::removeDatabase(connection_);
   }
 
+  // Schema statements go the way the table library sends them: on Firebird in a transaction
+  // that is rolled back when its commit fails, and tried again when other test programs
+  // change the schema at the same moment.
+  void Schema(const QStringList& statements) {
+    if (GetParam() != TSqlDialect::FireBird) {
+      for (const QString& s : statements) Run(s);
+      return;
+    }
+    try {
+      tables::sql::FBExecuteSchema(QSqlDatabase::database(connection_).driver()->handle(), statements);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << statements.join(u'\n').toStdString() << ": " << error.what();
+    }
+  }
   QSqlQuery Run(const TSqlStatement& statement) {
     QSqlQuery query(QSqlDatabase::database(connection_));
     EXPECT_TRUE(query.prepare(statement.Text)) << statement.Text.toStdString() << ": "
@@ -97,11 +114,11 @@ class SqlServerSchema : public ::testing::TestWithParam<TSqlDialect> {
 TEST_P(SqlServerSchema, CreatedTableTakesRecordsAndAnswersFilters) {
   QStringList statements;
   ASSERT_TRUE(ComposeCreateTable(*parser_, database_, table_.Name, kFields, kTags, statements));
-  for (const QString& s : statements) Run(s);
+  Schema(statements);
   ASSERT_TRUE(ComposeCreateTable(*parser_, database_, DbfSideTableName(table_.Name), DbfSideTableFields, nullptr, statements));
-  for (const QString& s : statements) Run(s);
+  Schema(statements);
   ASSERT_TRUE(ComposeCreateTable(*parser_, database_, CdxSideTableName(table_.Name), CdxSideTableFields, nullptr, statements));
-  for (const QString& s : statements) Run(s);
+  Schema(statements);
   for (const TSqlStatement& row : ComposeDbfSideRows(*parser_, table_.Name, kFields)) Run(row);
   for (const TSqlStatement& row : ComposeCdxSideRows(*parser_, table_.Name, kTags)) Run(row);
   EXPECT_EQ(Count(parser_->ComposeTableExistsStr(database_, table_.Name)), 1);
@@ -171,7 +188,7 @@ TEST_P(SqlServerSchema, CreatedTableTakesRecordsAndAnswersFilters) {
   const FIELD4INFO added[] = {{u"EXTRA", 'C', 5, 0, 0}, {u"CONTO", 'N', 6, 1, 0}};
   ASSERT_TRUE(ComposeAddColumns(*parser_, table_.Name, {&added[0], &added[1]},
                                 {DbfSideTableName(table_.Name), CdxSideTableName(table_.Name)}, statements));
-  for (const QString& s : statements) Run(s);
+  Schema(statements);
   QSqlQuery probe = Run(ComposeStructureProbe(*parser_, table_.Name));
   EXPECT_TRUE(probe.record().contains(QStringLiteral("EXTRA")));
   EXPECT_EQ(Count(parser_->ComposeTableExistsStr(database_, DbfSideTableName(table_.Name))), 0);
