@@ -528,19 +528,11 @@ bool TDbDataFD::CreateSideTable(const QString& side, const FIELD4INFO* columns,
   if (!qn::ComposeCreateTable(*FParser, DatabaseName(), side, columns, nullptr, statements)) return false;
   if (!ExecScript(*FFDServiceQuery, statements)) return false;
   if (rows.isEmpty()) return true;
-  TFDConnection* connection = Connection();
-  const bool wrap = !connection->InTransaction();
   try {
-    if (wrap) connection->StartTransaction();
-    for (const qn::TSqlStatement& row : rows) connection->ExecSQL(row);
-    if (wrap) connection->Commit();
+    Connection()->RunAsUnit([&] {
+      for (const qn::TSqlStatement& row : rows) Connection()->ExecSQL(row);
+    });
   } catch (const std::exception& error) {
-    if (wrap && connection->InTransaction()) {
-      try {
-        connection->Rollback();
-      } catch (const std::exception&) {
-      }
-    }
     ShowFDException(error);
     return false;
   }

@@ -378,20 +378,13 @@ void TFDConnection::ExecSchema(const QStringList& statements) {
     FBExecuteSchema(db.driver()->handle(), statements);
     return;
   }
-  const bool wrap = statements.size() > 1 && !FInTransaction;
-  try {
-    if (wrap) StartTransaction();
-    for (const QString& statement : statements) ExecSQL(statement);
-    if (wrap) Commit();
-  } catch (const std::exception&) {
-    if (wrap && FInTransaction) {
-      try {
-        Rollback();
-      } catch (const std::exception&) {
-      }
-    }
-    throw;
+  if (statements.size() == 1) {
+    ExecSQL(statements.front());
+    return;
   }
+  RunAsUnit([&] {
+    for (const QString& statement : statements) ExecSQL(statement);
+  });
 }
 
 QStringList TFDConnection::GetTableNames(const QString& catalog) {
@@ -432,6 +425,26 @@ void TFDConnection::Rollback() {
   TraceText(QStringLiteral("Rollback"));
   FInTransaction = false;
   if (!db.rollback()) RaiseError(db.lastError(), QStringLiteral("Rollback"));
+}
+
+void TFDConnection::RunAsUnit(const std::function<void()>& work) {
+  if (FInTransaction) {
+    work();
+    return;
+  }
+  StartTransaction();
+  try {
+    work();
+    Commit();
+  } catch (const std::exception&) {
+    if (FInTransaction) {
+      try {
+        Rollback();
+      } catch (const std::exception&) {
+      }
+    }
+    throw;
+  }
 }
 
 }  // namespace tables::sql

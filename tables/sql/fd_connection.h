@@ -2,6 +2,8 @@
 // MySQL/MariaDB (QMYSQL), Firebird (QIBASE) and Microsoft SQL Server (QODBC).
 #pragma once
 
+#include <functional>
+
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QString>
@@ -129,6 +131,9 @@ class TFDConnection {
   void StartTransaction();
   void Commit();
   void Rollback();
+  // Runs `work` as one transaction, or inside the caller's when there is one: committed
+  // when it returns, rolled back when it raises (the error goes on to the caller).
+  void RunAsUnit(const std::function<void()>& work);
   bool InTransaction() const { return FInTransaction; }
 
   // The Qt connection, for queries on it; invalid until the first connect.

@@ -39,16 +39,27 @@ inline const char* DbName(Db db) {
 }
 
 
-// Records the message boxes shown (and answers them).
-struct TBoxes final : win::MessagePresenter {
-  TBoxes() { win::SetMessagePresenter(this); }
-  ~TBoxes() override { win::SetMessagePresenter(nullptr); }
-  int present(const win::MessageBoxRequest& request) override {
-    texts << request.text;
-    return request.defaultResult();
+// Records the message boxes shown (each answered with its default).
+struct TBoxes : win::ScriptedMessagePresenter {
+  QStringList texts() const {
+    QStringList out;
+    for (const win::MessageBoxRequest& request : shown()) out << request.text;
+    return out;
   }
-  QStringList texts;
 };
+
+// The user's connection data of a server name, as the installation keeps them.
+inline bool WriteServerData(const QString& name, const QString& type, const qntest::TestServer& s) {
+  win::TRegistry registry;
+  registry.SetRootKey(win::HKEY_CURRENT_USER);
+  if (!registry.OpenKey(ServerRegistryKey(name), true)) return false;
+  registry.WriteString(QStringLiteral("ServerId"), s.host);
+  registry.WriteString(QStringLiteral("ProcessId"), s.port);
+  registry.WriteString(QStringLiteral("ServerType"), type);
+  registry.WriteString(QStringLiteral("UserName"), s.user);
+  registry.WriteString(QStringLiteral("Password"), s.password);
+  return true;
+}
 
 inline QString UniqueSuffix() { return QString::number(QRandomGenerator::global()->bounded(1u << 24)); }
 
@@ -64,18 +75,11 @@ class TDatabase {
       const QString kind = db == Db::MySQL ? QStringLiteral("MYSQL") : QStringLiteral("FIREBIRD");
       qntest::TestServer settings;
       if (!qntest::testServer(kind, settings, reason)) return false;
-      win::TRegistry registry;
-      registry.SetRootKey(win::HKEY_CURRENT_USER);
       const QString server = QStringLiteral("TEST") + kind;
-      if (!registry.OpenKey(ServerRegistryKey(server), true)) {
+      if (!WriteServerData(server, kind, settings)) {
         reason = QStringLiteral("registry not writable");
         return false;
       }
-      registry.WriteString(QStringLiteral("ServerId"), settings.host);
-      registry.WriteString(QStringLiteral("ProcessId"), settings.port);
-      registry.WriteString(QStringLiteral("ServerType"), kind);
-      registry.WriteString(QStringLiteral("UserName"), settings.user);
-      registry.WriteString(QStringLiteral("Password"), settings.password);
       FServerPart = QStringLiteral("<FD|%1|%2>").arg(server, settings.database);
     }
     FManager = std::make_unique<TDbDataManager>();

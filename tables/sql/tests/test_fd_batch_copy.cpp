@@ -88,7 +88,7 @@ class FDBatchCopy : public ::testing::TestWithParam<Db> {
     const QString folder = qntest::freshDir(QStringLiteral("dbfsource"));
     if (!source_.Open(folder + QStringLiteral("/source.dbf"), reason)) GTEST_SKIP() << reason.toStdString();
     t_ = OpenCreating(db_, name_, QStringLiteral("BC_"), kTargetFields, nullptr);
-    ASSERT_NE(t_, nullptr) << boxes_.texts.join(u"\n").toStdString();
+    ASSERT_NE(t_, nullptr) << boxes_.texts().join(u"\n").toStdString();
     gBatches = 0;
     gKillAfterFirst = false;
     gHookTable = t_;
@@ -154,7 +154,7 @@ TEST_P(FDBatchCopy, CopiesLiveRecordsWithTheirNumbersMemosAndDefaults) {
   source_.Add(QStringLiteral("O'Ne\"il;"), 5, 5.0, "20250101", "T", {});
   ASSERT_EQ(source_->Flush(), 0);
 
-  ASSERT_EQ(t_->BatchCopy(&*source_), 0) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_EQ(t_->BatchCopy(&*source_), 0) << boxes_.texts().join(u"\n").toStdString();
   EXPECT_EQ(RowsElsewhere(), (QStringList{"1 UNO", "2 DUE", "3 QUATTRO perché", "4 O'Ne\"il;"}));
   EXPECT_EQ(gBatches, 1);
 
@@ -191,7 +191,7 @@ TEST_P(FDBatchCopy, ALargeCopyGoesInSeveralBatchesOfOneTransaction) {
   const int count = 6000;
   const QString filler = QString(190, u'x');
   for (int i = 1; i <= count; ++i) source_.Add(QStringLiteral("R%1 ").arg(i) + filler, i % 1000, 0.0, "20240101", "F", {});
-  ASSERT_EQ(t_->BatchCopy(&*source_), 0) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_EQ(t_->BatchCopy(&*source_), 0) << boxes_.texts().join(u"\n").toStdString();
   EXPECT_GE(gBatches, 2);
   const QStringList rows = RowsElsewhere();
   ASSERT_EQ(rows.size(), count);
@@ -206,7 +206,7 @@ TEST_P(FDBatchCopy, ACopyIntoATableThatHoldsRecordsIsRefusedAndLosesNothing) {
   source_.Add(QStringLiteral("NUOVO"), 1, 1.0, "20240101", "T", "memo");
   source_.Add(QStringLiteral("NUOVO2"), 2, 1.0, "20240101", "T", {});
   ASSERT_EQ(t_->BatchCopy(&*source_), -1);
-  EXPECT_FALSE(boxes_.texts.isEmpty());  // the database's refusal is shown
+  EXPECT_FALSE(boxes_.texts().isEmpty());  // the database's refusal is shown
   EXPECT_EQ(RowsElsewhere(), QStringList{"1 ESISTENTE"});
   // The table goes on working, and its numbering too.
   ASSERT_EQ(t_->AppendStart(0), 0);
@@ -229,7 +229,7 @@ TEST_P(FDBatchCopy, ACopyInsideTheCallersTransactionLeavesItToTheCaller) {
   // A copy that worked is undone with the caller's rollback.
   ASSERT_EQ(t_->Zap(1, 1), 0);
   ASSERT_EQ(t_->StartTransaction(), 0);
-  ASSERT_EQ(t_->BatchCopy(&*source_), 0) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_EQ(t_->BatchCopy(&*source_), 0) << boxes_.texts().join(u"\n").toStdString();
   ASSERT_EQ(t_->CommitTransaction(true), 0);
   EXPECT_TRUE(RowsElsewhere().isEmpty());
 }
@@ -242,7 +242,7 @@ TEST_P(FDBatchCopyLost, AConnectionLostBetweenBatchesRollsBackAndFails) {
   gKillAfterFirst = true;
   EXPECT_EQ(t_->BatchCopy(&*source_), -1);
   EXPECT_EQ(gBatches, 1);
-  EXPECT_FALSE(boxes_.texts.isEmpty());
+  EXPECT_FALSE(boxes_.texts().isEmpty());
   EXPECT_TRUE(RowsElsewhere().isEmpty());
 }
 

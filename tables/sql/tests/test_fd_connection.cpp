@@ -31,12 +31,16 @@
 #include "tables/sql/fd_query.h"
 #include "tables/sql/fd_server.h"
 #include "tables/sql/fd_sql_text.h"
+#include "tables/sql/tests/fd_table_test.h"
 #include "qn_test_servers.h"
 
 using namespace tables;
 using namespace tables::sql;
 
 namespace {
+
+using fdtest::TBoxes;
+using fdtest::WriteServerData;
 
 // ---- settings of the test servers ----
 
@@ -85,17 +89,6 @@ class TSilentServer {
   QString FPort;
 };
 
-// Records the message boxes shown.
-struct TBoxes final : win::MessagePresenter {
-  TBoxes() { win::SetMessagePresenter(this); }
-  ~TBoxes() override { win::SetMessagePresenter(nullptr); }
-  int present(const win::MessageBoxRequest& request) override {
-    texts << request.text;
-    return request.defaultResult();
-  }
-  QStringList texts;
-};
-
 // A server entry with its connection data set directly (not from the registry).
 std::unique_ptr<TDbServer> Entry(const QString& type, const QString& server, const QString& database,
                                  const TServerSettings& s) {
@@ -127,16 +120,29 @@ class TTestFDClass final : public TDbDataClass {
   TDbData* NewTable(TDbServer*, const TDbInfo&, const QString&, const QString&) const override { return nullptr; }
 };
 
-// The user's connection data of a server name, as the installation keeps them.
-void WriteServerData(const QString& name, const QString& type, const TServerSettings& s) {
-  win::TRegistry registry;
-  registry.SetRootKey(win::HKEY_CURRENT_USER);
-  ASSERT_TRUE(registry.OpenKey(ServerRegistryKey(name), true));
-  registry.WriteString(QStringLiteral("ServerId"), s.host);
-  registry.WriteString(QStringLiteral("ProcessId"), s.port);
-  registry.WriteString(QStringLiteral("ServerType"), type);
-  registry.WriteString(QStringLiteral("UserName"), s.user);
-  registry.WriteString(QStringLiteral("Password"), s.password);
+// Ends the session of one connection from a second one, as an administrator would
+// (`kill` takes the session's number from `idQuery`): the next statement on the first
+// reports the server gone, without waiting long.
+void ExpectKilledSessionRaisesServerGone(const QString& type, const TServerSettings& s, const QString& idQuery,
+                                         const QString& kill, const QString& probe) {
+  auto entry = Entry(type, QStringLiteral("TEST") + type, s.database, s);
+  void* handle = nullptr;
+  void* killerHandle = nullptr;
+  ASSERT_TRUE(FDConnect(entry.get(), handle));
+  ASSERT_TRUE(FDConnect(entry.get(), killerHandle));
+  const QString id = FDConnectionOf(handle)->ExecSQLScalar(idQuery).toString();
+  FDConnectionOf(killerHandle)->ExecSQL(kill.arg(id));
+  QElapsedTimer timer;
+  timer.start();
+  try {
+    FDConnectionOf(handle)->ExecSQLScalar(probe);
+    ADD_FAILURE() << "the statement ran on a session that was ended";
+  } catch (const EFDDBEngineException& error) {
+    EXPECT_EQ(error.Kind(), TFDErrorKind::ServerGone) << error.message().toStdString();
+  }
+  EXPECT_LT(timer.elapsed(), 5000);
+  FDDisconnect(handle);
+  FDDisconnect(killerHandle);
 }
 
 QString SqliteScalar(const QString& file, const QString& sql) {
@@ -435,8 +441,8 @@ TEST(FDConnectionMySQL, FailedCreateStatementIsShownAndConnectGoesOn) {
   auto entry = Entry(QStringLiteral("MYSQL"), QStringLiteral("TESTMY"), s.database, s);
   void* handle = nullptr;
   EXPECT_TRUE(FDConnect(entry.get(), handle, dialect));
-  ASSERT_EQ(boxes.texts.size(), 1);
-  EXPECT_TRUE(boxes.texts[0].contains(u"syntax")) << boxes.texts[0].toStdString();
+  ASSERT_EQ(boxes.texts().size(), 1);
+  EXPECT_TRUE(boxes.texts()[0].contains(u"syntax")) << boxes.texts()[0].toStdString();
   FDDisconnect(handle);
 }
 
@@ -483,7 +489,7 @@ TEST(FDConnectionMySQL, WrongPasswordIsRefusedWithTheCodesOfTheManager) {
     EXPECT_FALSE(error.message().contains(s.password));
   }
   // Through the manager: the connection check gives 70 and the open -5.
-  WriteServerData(QStringLiteral("BADPASS"), QStringLiteral("MYSQL"), s);
+  ASSERT_TRUE(WriteServerData(QStringLiteral("BADPASS"), QStringLiteral("MYSQL"), s));
   TTestFDClass cls;  // outlives the manager's entries
   TDbDataManager manager;
   manager.AddClass(&cls);
@@ -495,30 +501,14 @@ TEST(FDConnectionMySQL, WrongPasswordIsRefusedWithTheCodesOfTheManager) {
   EXPECT_EQ(table, nullptr);
   // With the right password the same check answers 0.
   s.password.chop(1);
-  WriteServerData(QStringLiteral("GOODPASS"), QStringLiteral("MYSQL"), s);
+  ASSERT_TRUE(WriteServerData(QStringLiteral("GOODPASS"), QStringLiteral("MYSQL"), s));
   EXPECT_EQ(manager.DbCheckConnection("<FD|GOODPASS|qntest>D_020", false), 0);
 }
 
 TEST(FDConnectionMySQL, DroppedConnectionRaisesServerGone) {
   REQUIRE_SERVER(QStringLiteral("MYSQL"), s);
-  auto entry = Entry(QStringLiteral("MYSQL"), QStringLiteral("TESTMY"), s.database, s);
-  void* handle = nullptr;
-  void* killerHandle = nullptr;
-  ASSERT_TRUE(FDConnect(entry.get(), handle));
-  ASSERT_TRUE(FDConnect(entry.get(), killerHandle));
-  const QString id = FDConnectionOf(handle)->ExecSQLScalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-  FDConnectionOf(killerHandle)->ExecSQL(QStringLiteral("KILL CONNECTION %1").arg(id));
-  QElapsedTimer timer;
-  timer.start();
-  try {
-    FDConnectionOf(handle)->ExecSQL(QStringLiteral("SELECT 1"));
-    FAIL();
-  } catch (const EFDDBEngineException& error) {
-    EXPECT_EQ(error.Kind(), TFDErrorKind::ServerGone) << error.message().toStdString();
-  }
-  EXPECT_LT(timer.elapsed(), 5000);
-  FDDisconnect(handle);
-  FDDisconnect(killerHandle);
+  ExpectKilledSessionRaisesServerGone(QStringLiteral("MYSQL"), s, QStringLiteral("SELECT CONNECTION_ID()"),
+                                      QStringLiteral("KILL CONNECTION %1"), QStringLiteral("SELECT 1"));
 }
 
 // ---- Firebird ----
@@ -565,7 +555,7 @@ TEST(FDConnectionFirebird, WrongPasswordIsRefusedAndCreatesNothing) {
     EXPECT_TRUE(error.message().contains(u"password")) << error.message().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(path));
-  WriteServerData(QStringLiteral("FBBAD"), QStringLiteral("FIREBIRD"), s);
+  ASSERT_TRUE(WriteServerData(QStringLiteral("FBBAD"), QStringLiteral("FIREBIRD"), s));
   TTestFDClass cls;  // outlives the manager's entries
   TDbDataManager manager;
   manager.AddClass(&cls);
@@ -575,24 +565,10 @@ TEST(FDConnectionFirebird, WrongPasswordIsRefusedAndCreatesNothing) {
 
 TEST(FDConnectionFirebird, DroppedConnectionRaisesServerGone) {
   REQUIRE_SERVER(QStringLiteral("FIREBIRD"), s);
-  auto entry = Entry(QStringLiteral("FIREBIRD"), QStringLiteral("TESTFB"), s.database, s);
-  void* handle = nullptr;
-  void* killerHandle = nullptr;
-  ASSERT_TRUE(FDConnect(entry.get(), handle));
-  ASSERT_TRUE(FDConnect(entry.get(), killerHandle));
-  const QString id = FDConnectionOf(handle)->ExecSQLScalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toString();
-  FDConnectionOf(killerHandle)->ExecSQL(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
-  QElapsedTimer timer;
-  timer.start();
-  try {
-    FDConnectionOf(handle)->ExecSQLScalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
-    FAIL();
-  } catch (const EFDDBEngineException& error) {
-    EXPECT_EQ(error.Kind(), TFDErrorKind::ServerGone) << error.message().toStdString();
-  }
-  EXPECT_LT(timer.elapsed(), 5000);
-  FDDisconnect(handle);
-  FDDisconnect(killerHandle);
+  ExpectKilledSessionRaisesServerGone(QStringLiteral("FIREBIRD"), s,
+                                      QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"),
+                                      QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1"),
+                                      QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
 }
 
 // The built-in "*FIREBIRD*" server is the local engine on a database file of this machine.
@@ -624,7 +600,7 @@ TEST(FDConnectionDown, ServerDownFailsAtOnceWithTheManagersCode) {
     EXPECT_LT(timer.elapsed(), 5000) << type.toStdString();
     FDDisconnect(handle);
 
-    WriteServerData(QStringLiteral("DOWN") + type, type, down);
+    ASSERT_TRUE(WriteServerData(QStringLiteral("DOWN") + type, type, down));
     TTestFDClass cls;  // outlives the manager's entries
     TDbDataManager manager;
     manager.AddClass(&cls);

@@ -26,7 +26,7 @@ class FDRecords : public ::testing::TestWithParam<Db> {
     QString reason;
     if (!db_.Setup(GetParam(), reason)) GTEST_SKIP() << reason.toStdString();
     t_ = OpenCreating(db_, name_, QStringLiteral("REC_"), kFields, nullptr);
-    ASSERT_NE(t_, nullptr) << boxes_.texts.join(u"\n").toStdString();
+    ASSERT_NE(t_, nullptr) << boxes_.texts().join(u"\n").toStdString();
   }
   void TearDown() override {
     if (t_) DropAll(*t_, name_);
@@ -207,7 +207,7 @@ TEST_P(FDRecords, DeleteRecallPackAndZapWorkOnTheEmulationColumns) {
   EXPECT_EQ(t_->Zap(4, 5), 0);
   EXPECT_EQ(RecNos(), (std::vector<int>{1, 3, 6}));
   EXPECT_EQ(t_->RecCount(), 3);
-  EXPECT_TRUE(boxes_.texts.isEmpty()) << boxes_.texts.join(u"\n").toStdString();
+  EXPECT_TRUE(boxes_.texts().isEmpty()) << boxes_.texts().join(u"\n").toStdString();
   // New records go on after the highest number ever given.
   AppendNames({"G"});
   EXPECT_GT(t_->RecNo(), 6);
@@ -220,7 +220,7 @@ TEST_P(FDRecords, APlainTableIsReadAndWrittenThroughItsOwnColumns) {
   t_->Connection()->ExecSQL(QStringLiteral("INSERT INTO %1 (CODICE, NUM) VALUES (?, ?)").arg(quoted), {QStringLiteral("X1"), 1});
   t_->Connection()->ExecSQL(QStringLiteral("INSERT INTO %1 (CODICE, NUM) VALUES (?, ?)").arg(quoted), {QStringLiteral("X2"), 2});
   TDbDataFD* p = db_.Open(plain, nullptr, nullptr, 0);
-  ASSERT_NE(p, nullptr) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_NE(p, nullptr) << boxes_.texts().join(u"\n").toStdString();
   ASSERT_FALSE(p->IsDbfConverted());
   ASSERT_EQ(p->Top(), 0);
   EXPECT_EQ(p->Deleted(), 0);
@@ -243,7 +243,7 @@ TEST_P(FDRecords, AppendOnAUniqueTagAddsToTheWholeTable) {
   const TAG4INFO tags[] = {{u"TUNIQ", u"NAME", nullptr, 25, 0}, {nullptr, nullptr, nullptr, 0, 0}};
   QString name;
   TDbDataFD* u = OpenCreating(db_, name, QStringLiteral("UNQ_"), kFields, tags);
-  ASSERT_NE(u, nullptr) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_NE(u, nullptr) << boxes_.texts().join(u"\n").toStdString();
   for (const char* text : {"A", "A", "B"}) {
     ASSERT_EQ(u->AppendStart(0), 0);
     u->AssignStr("NAME", QString::fromLatin1(text));

@@ -44,7 +44,7 @@ class FDTable : public ::testing::TestWithParam<Db> {
     if (!db_.Setup(GetParam(), reason)) GTEST_SKIP() << reason.toStdString();
     name_ = QStringLiteral("NAV_%1").arg(UniqueSuffix());
     table_ = db_.Open(name_, kFields, kTags, 0);
-    ASSERT_NE(table_, nullptr) << boxes_.texts.join(u"\n").toStdString();
+    ASSERT_NE(table_, nullptr) << boxes_.texts().join(u"\n").toStdString();
     for (const auto& row : kRows)
       InsertRow(*table_, {QStringLiteral("NAME"), QStringLiteral("CODE"), QStringLiteral("PRICE")},
                 {QString::fromUtf16(row.name), row.code, row.price});
@@ -307,7 +307,7 @@ TEST_P(FDTable, SlaveRelationJoinsTheOtherTable) {
     InsertRow(*cities, {QStringLiteral("CODE"), QStringLiteral("CITY")}, {code, QStringLiteral("C%1").arg(code)});
   void* relate = table_->InternalRelateInit();
   EXPECT_EQ(table_->InternalRelateCreateSlave(relate, cities, "CODE", "NAME+STR(CODE,5)", 0), table_->MainQuery());
-  ASSERT_EQ(table_->InternalRelateDo(relate, 1), DB_OK) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_EQ(table_->InternalRelateDo(relate, 1), DB_OK) << boxes_.texts().join(u"\n").toStdString();
   EXPECT_TRUE(table_->LastSelect().Text.contains(u" LEFT JOIN ")) << table_->LastSelect().Text.toStdString();
   // Every record of this table, in the relation's order, with the joined columns beside it.
   QStringList seen;
@@ -368,14 +368,14 @@ TEST_P(FDTable, DroppedConnectionEndsTheRequestWithoutHanging) {
                                    : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
   QElapsedTimer timer;
   timer.start();
-  boxes_.texts.clear();
+  boxes_.clear();
   EXPECT_EQ(table_->Top(), DB_SELECT_END);
   EXPECT_EQ(table_->RecCount(), 7);  // the count was kept
   EXPECT_EQ(table_->SeekN(u"ALPHA", 0), DB_SELECT_END);
   EXPECT_LT(timer.elapsed(), 10000);
-  EXPECT_FALSE(boxes_.texts.isEmpty());
+  EXPECT_FALSE(boxes_.texts().isEmpty());
   // The statement is named in the message, with its key in place.
-  EXPECT_TRUE(boxes_.texts.last().contains(u" [SELECT ")) << boxes_.texts.join(u"\n").toStdString();
+  EXPECT_TRUE(boxes_.texts().last().contains(u" [SELECT ")) << boxes_.texts().join(u"\n").toStdString();
   DropAll(*other, probe);
   // Once connected again the table works.
   connection->SetConnected(false);

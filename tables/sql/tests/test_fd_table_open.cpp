@@ -59,7 +59,7 @@ class FDTableOpen : public ::testing::TestWithParam<Db> {
 
 TEST_P(FDTableOpen, MissingTableIsCreatedWithSideTablesAndReadBack) {
   TDbDataFD* table = db_.Open(name_, kFields, kTags, 0);
-  ASSERT_NE(table, nullptr) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_NE(table, nullptr) << boxes_.texts().join(u"\n").toStdString();
   EXPECT_TRUE(table->IsDbfConverted());
   EXPECT_EQ(ColumnsOf(*table, name_), (QStringList{"RECNO", "DELETED", "LOCKED", "NAME", "CODE", "NOTE"}));
   EXPECT_EQ(Count(*table, name_ + QStringLiteral("_DBF")), 3);
@@ -141,7 +141,7 @@ TEST_P(FDTableOpen, FlagsCreateReindexAndNoCreate) {
   const FIELD4INFO otherFields[] = {{u"NAME", 'C', 20, 0, 0}, {nullptr, 0, 0, 0, 0}};
   const TAG4INFO nameTag[] = {{u"TNAME", u"NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
   TDbDataFD* created = db_.Open(name_, otherFields, nameTag, DB_OPEN_CREATE);
-  ASSERT_NE(created, nullptr) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_NE(created, nullptr) << boxes_.texts().join(u"\n").toStdString();
   EXPECT_EQ(Count(*created, name_), 0);
   EXPECT_EQ(Count(*created, name_ + QStringLiteral("_DBF")), 1);
   EXPECT_EQ(Count(*created, name_ + QStringLiteral("_CDX")), 1);
@@ -189,7 +189,7 @@ TEST_P(FDTableOpen, ColumnCheckReportsDifferencesAndAddsMissingFields) {
                              {u"EXTRA", 'C', 5, 0, 0}, {u"AMOUNT", 'N', 10, 2, 0}, {nullptr, 0, 0, 0, 0}};
   int result = -99;
   TDbDataFD* adapted = db_.Open(name_, more, kTags, DB_OPEN_CHECK_COLUMNS, &result);
-  ASSERT_NE(adapted, nullptr) << result << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_NE(adapted, nullptr) << result << boxes_.texts().join(u"\n").toStdString();
   EXPECT_EQ(ColumnsOf(*adapted, name_),
             (QStringList{"RECNO", "DELETED", "LOCKED", "NAME", "CODE", "NOTE", "EXTRA", "AMOUNT"}));
   EXPECT_EQ(Count(*adapted, name_ + QStringLiteral("_DBF")), 5);
@@ -267,7 +267,7 @@ TEST_P(FDTableOpen, NamesWithQuotesAndSqlStayNames) {
     dropLater_ << tableName;
     SCOPED_TRACE(tableName.toStdString());
     TDbDataFD* table = db_.Open(tableName, kFields, kTags, 0);
-    ASSERT_NE(table, nullptr) << boxes_.texts.join(u"\n").toStdString();
+    ASSERT_NE(table, nullptr) << boxes_.texts().join(u"\n").toStdString();
     EXPECT_EQ(table->TableName(), tableName);
     InsertRow(*table, {QStringLiteral("NAME")}, {QStringLiteral("it's \"x\"")});
     ASSERT_EQ(table->TagSelect("TNAME"), DB_OK);

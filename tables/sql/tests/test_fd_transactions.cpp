@@ -30,7 +30,7 @@ class FDTransactions : public ::testing::TestWithParam<Db> {
     QString reason;
     if (!db_.Setup(GetParam(), reason)) GTEST_SKIP() << reason.toStdString();
     t_ = OpenCreating(db_, name_, QStringLiteral("TRX_"), kFields, kTags);
-    ASSERT_NE(t_, nullptr) << boxes_.texts.join(u"\n").toStdString();
+    ASSERT_NE(t_, nullptr) << boxes_.texts().join(u"\n").toStdString();
   }
   void TearDown() override {
     if (t_) {
@@ -202,7 +202,7 @@ TEST_P(FDTransactions, ATransactionLostToAReconnectWritesNothingMoreAndFails) {
   EXPECT_EQ(t_->CommitTransaction(false), -1);
   EXPECT_EQ(CountElsewhere(), 0);
   // A new transaction works as before.
-  ASSERT_EQ(t_->StartTransaction(), 0) << boxes_.texts.join(u"\n").toStdString();
+  ASSERT_EQ(t_->StartTransaction(), 0) << boxes_.texts().join(u"\n").toStdString();
   Add(QStringLiteral("NUOVA"), QStringLiteral("N"), 2);
   EXPECT_EQ(t_->CommitTransaction(false), 0);
   EXPECT_EQ(CountElsewhere(), 1);
