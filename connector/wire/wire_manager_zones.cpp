@@ -247,23 +247,25 @@ void TWManager::DropStaleZonesAndWires() {
 void TWManager::AnalyzePendingSubZones() {
   DropStaleZonesAndWires();
   FNewZones.clear();
-  std::unordered_set<QString, TTextHash, std::equal_to<>> placed;  // only asked whether it holds an ID
-  placed.reserve(FPendingSubZones.size());
+  // The pending sub-zones outside any zone, in ID order, looked up once for both passes: the
+  // sheet relation holds each sub-zone with its ID.
+  std::vector<TWSubZoneGraph*> free;
+  free.reserve(FPendingSubZones.size());
+  for (const QString& id : FPendingSubZones)
+    if (!FZoneToSubZoneList.FindB(id))
+      if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
+  std::unordered_set<const TWSubZoneGraph*> placed;  // only asked whether it holds a sub-zone
+  placed.reserve(free.size());
   for (int pass = 0; pass < 2; ++pass) {
-    for (const QString& id : FPendingSubZones) {
-      if (placed.count(id) || FZoneToSubZoneList.FindB(id)) continue;
-      TWSheet* sheet = static_cast<TWSheet*>(nullptr);
-      QString shKey;
-      if (!FSheetToSubZone.FindB(id, 0, shKey) || !(sheet = FindSheet(shKey))) continue;
-      TWSubZoneGraph* sub = sheet->Find(id);
-      if (!sub) continue;
+    for (TWSubZoneGraph* sub : free) {
+      if (placed.count(sub)) continue;
       const bool first = sub->LinkType == ltCable || sub->LinkType == ltWireBus;
       if (first != (pass == 0)) continue;
       auto zone = std::make_unique<TWZone>(this);
       zone->Analyze(sub);
       zone->SetZoneData();
       for (const auto& [subID, z] : zone->SubZones) {
-        placed.insert(subID);
+        placed.insert(z);
         FZoneToSubZoneList.AddKeys(zone->ID(), subID);
       }
       FNewZones.push_back(zone->ID());
@@ -389,7 +391,7 @@ void TWManager::CheckReturnReferences(TWWire* wire) {
         if (mark.isEmpty()) continue;
         if (md.Riferimento.isEmpty()) {
           md.Riferimento = mark;
-          if (!callback) break;
+          if (!callback) return;  // nothing left to compare it with
         } else if (mark != md.Riferimento) {
           FNotify.NotifyMessage(15, {FieldText(ret->FData.POS_RIF), mark, md.Riferimento}, ret);
         }

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "connector/wire/wire_graph.h"
@@ -68,7 +69,7 @@ struct TWZoneResolution {
   std::vector<TWLinkEdge> LinkEdges;
   std::multimap<QString, int> PinKeyToHeads;   // pin key -> heads
   std::multimap<QString, int> EntityToHeads;   // entity ID -> heads
-  std::map<const TWSubZoneNode*, std::vector<int>> SubZoneNodeToHeads;
+  std::unordered_map<const TWSubZoneNode*, std::vector<int>> SubZoneNodeToHeads;  // only looked up
   std::multimap<const TWSubZoneEdge*, int> SubZoneEdgeToHeads;      // in the order associated
   std::multimap<const TWSubZoneEdge*, int> SubZoneEdgeToHeadEdges;  // head edge indexes
   std::multimap<QString, int> WireBusEndPoint2Node;  // end point entity ID -> its link nodes
