@@ -61,15 +61,18 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
   zoneIDs << zoneID;
   const TWZone* zone = FindZone(zoneID);
   if (!zone) return;
+  QStringList near, linked;
   for (const auto& [id, z] : zone->SubZones) {
     if (!z->Sheet) continue;
-    QStringList near, linked;
-    z->Sheet->GetProximityList(id, near, false);
+    // The sub-zone itself and those near it, then those its pins link to.
+    near = QStringList{id};
+    z->Sheet->SubZoneProximity().FindA(id, &near, true);
     z->GetSubZoneLinkedByPin(linked);
-    for (const QString& other : near + linked) {
-      QString otherZone;
-      if (FZoneToSubZoneList.FindB(other, 0, otherZone) && !zoneIDs.contains(otherZone)) zoneIDs << otherZone;
-    }
+    for (const QStringList* list : {&near, &linked})
+      for (const QString& other : *list) {
+        QString otherZone;
+        if (FZoneToSubZoneList.FindB(other, 0, otherZone) && !zoneIDs.contains(otherZone)) zoneIDs << otherZone;
+      }
   }
 }
 

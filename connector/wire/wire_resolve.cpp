@@ -3,6 +3,7 @@
 #include "connector/wire/wire_resolve.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -78,6 +79,8 @@ class TZoneResolver {
     R.SubZoneNodeToHeads.reserve(nodes);
     for (const auto& [id, sub] : Z->SubZones)
       for (int i = 0; i < sub->NodeCount(); ++i) StartHeadNodes(sub->Node(i));
+    std::stable_sort(R.EntityToHeads.begin(), R.EntityToHeads.end(),
+                     [](const auto& a, const auto& b) { return std::less<const TQnEnt*>()(a.first, b.first); });
     for (size_t h = 0; h < R.Heads.size(); ++h) ConnectHeadNode(R.Heads[h].get());
     SearchPaths.clear();
     EdgePairs.clear();
@@ -221,17 +224,17 @@ class TZoneResolver {
         auto* other = static_cast<TWSubZoneNode*>(OtherNode(n, e));
         if (!other || visited(other)) continue;
         if (!e->Entities.empty()) head->HasLines = true;
-        for (const auto& [id, ent] : e->Entities) R.EntityToHeads.emplace(id, head->Index);
+        for (const auto& [id, ent] : e->Entities) R.EntityToHeads.emplace_back(ent, head->Index);
         R.SubZoneEdgeToHeads.emplace(e, head->Index);
         for (qsizetype c = 0; c < e->Constraints.Count(); ++c) {
           TWConstraint* constraint = e->Constraints.GetKey(c);
           head->Constraints.push_back(constraint);
-          if (TQnEnt* ent = constraint->Entity()) R.EntityToHeads.emplace(FieldText(ent->FData.CID_RIF), head->Index);
+          if (TQnEnt* ent = constraint->Entity()) R.EntityToHeads.emplace_back(ent, head->Index);
         }
         if (other->IsAParallelNode) head->ParallelNodes.emplace_back(EdgeIndexAt(other, e), other);
         else f.Queue.push_back(other);
       }
-      for (TQnEnt* ret : n->ReturnList) R.EntityToHeads.emplace(FieldText(ret->FData.CID_RIF), head->Index);
+      for (TQnEnt* ret : n->ReturnList) R.EntityToHeads.emplace_back(ret, head->Index);
       for (TWSubZoneNode* p : PartnersOf(n)) f.Queue.push_back(p);
       // End points joined in series through a wire bus, and conductors joined through a
       // cable, belong to this head; end points joined in parallel are its neighbours.
@@ -625,10 +628,12 @@ std::vector<TWHeadNode*> TWZoneResolution::FindPinNodes(const QString& pinKey) c
   return out;
 }
 
-std::vector<TWHeadNode*> TWZoneResolution::FindEntityNodes(const QString& entityID) const {
+std::vector<TWHeadNode*> TWZoneResolution::FindEntityNodes(const TQnEnt* entity) const {
   std::vector<TWHeadNode*> out;
-  for (auto [it, end] = EntityToHeads.equal_range(entityID); it != end; ++it)
-    out.push_back(Heads[size_t(it->second)].get());
+  const auto [from, to] = std::equal_range(
+      EntityToHeads.begin(), EntityToHeads.end(), std::make_pair(entity, 0),
+      [](const auto& a, const auto& b) { return std::less<const TQnEnt*>()(a.first, b.first); });
+  for (auto it = from; it != to; ++it) out.push_back(Heads[size_t(it->second)].get());
   return out;
 }
 
