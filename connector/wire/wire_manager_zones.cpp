@@ -460,8 +460,10 @@ void TWManager::AssignWireMark(TWWire* wire, bool withIndex) {
   for (const QString& key : wire->SheetKeys) {
     const TWSheet* sheet = FindSheet(key);
     if (sheet && sheet->QnSheet() &&
-        !IsSheetCategoryExcluded(FParams.ExcludeCategoryMask, sheet->QnSheet()->PageData.Category))
+        !IsSheetCategoryExcluded(FParams.ExcludeCategoryMask, sheet->QnSheet()->PageData.Category)) {
       numbered = true;
+      break;
+    }
   }
   if (!numbered) return;
   const TShPage& page = start->QnSheet()->PageData;
@@ -565,7 +567,8 @@ void TWManager::AssignMarkWires() {
     }
     if (wire->LinkType != ltWire && wire->LinkType != ltWireBus) continue;
     bool inAnalysis = IsGlobalsAnalysis();
-    for (const QString& key : wire->SheetKeys) inAnalysis = inAnalysis || FAnalysisSheetList.count(key);
+    for (auto key = wire->SheetKeys.begin(); !inAnalysis && key != wire->SheetKeys.end(); ++key)
+      inAnalysis = FAnalysisSheetList.count(*key) != 0;
     if (numbering && inAnalysis) {
       const TWParseItem* item = FParser.GetParseItem(wire->MarkData);
       (item && item->HasType(paIndex) ? indexed : plain).push_back(wire);

@@ -288,6 +288,9 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!r2) continue;
     const QString& rID = *f.RetID;
     const QString r2ID = FieldText(r2->FData.CID_RIF);
+    // A pair joined already (the return the walk came in by) has its sheets held: nothing to
+    // look up again.
+    if (ReturnPairs.count({rID, r2ID})) continue;
     TWSheet* sheet2 = FOwner->FindSheet(TQnSheetsList::GetKey(FieldText(r2->FData.FOG_RIF), FieldText(r2->FData.DWG_NOM)));
     if (!sheet2) {
       // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
