@@ -5,6 +5,8 @@
 //   BuildAll/N: the connector's wire manager analysing it; x_baseline is the ratio to the
 //     baseline of the same size (goal: 25 at most), x_500 the ratio to BuildAll/500 (goal
 //     for 5,000: 12 at most).
+// Both sides take the fastest of their passes, so that a pass slowed by other work on the
+// machine does not move the ratios.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -141,21 +143,23 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void BM_Baseline(benchmark::State& state) {
   const TProject& project = Project(int(state.range(0)));
-  double seconds = 0;
+  double fastest = 0;
   int components = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     components = UnionFindPass(project);
-    seconds += SecondsSince(start);
+    const double seconds = SecondsSince(start);
+    if (fastest == 0 || seconds < fastest) fastest = seconds;
   }
-  g_baseline[int(state.range(0))] = seconds / double(state.iterations());
+  g_baseline[int(state.range(0))] = fastest;
   state.counters["components"] = components;
+  state.counters["fastest_ms"] = fastest * 1000;
 }
 
 void BM_BuildAll(benchmark::State& state) {
   const int wires = int(state.range(0));
   const TProject& project = Project(wires);
-  double seconds = 0;
+  double fastest = 0;
   int wireCount = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -175,21 +179,22 @@ void BM_BuildAll(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     dbc->WireManager()->BuildAll();
-    seconds += SecondsSince(start);
+    const double seconds = SecondsSince(start);
+    if (fastest == 0 || seconds < fastest) fastest = seconds;
     state.PauseTiming();
     wireCount = static_cast<TWManager*>(dbc->WireManager())->WireCount();
     dbc.reset();
     state.ResumeTiming();
   }
-  const double mean = seconds / double(state.iterations());
-  g_buildAll[wires] = mean;
+  g_buildAll[wires] = fastest;
   state.counters["wires"] = wireCount;
-  if (g_baseline[wires] > 0) state.counters["x_baseline"] = mean / g_baseline[wires];
-  if (g_buildAll[500] > 0) state.counters["x_500"] = mean / g_buildAll[500];
+  state.counters["fastest_ms"] = fastest * 1000;
+  if (g_baseline[wires] > 0) state.counters["x_baseline"] = fastest / g_baseline[wires];
+  if (g_buildAll[500] > 0) state.counters["x_500"] = fastest / g_buildAll[500];
 }
 
-BENCHMARK(BM_Baseline)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BuildAll)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildAll)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -222,7 +222,7 @@ QString TWIterator::SaveLevelsText(const TSaveEntData& item) const {
   }
   if (!item.Zone->Resolution) return QString();
   std::map<QString, QString> levels;  // natural key -> the first level of that key
-  for (const TWHeadNode* head : item.Zone->Resolution->FindEntityNodes(EntKey(item.Entity)))
+  for (const TWHeadNode* head : item.Zone->Resolution->FindEntityNodes(item.Entity))
     if (head->LevelRef && !head->LevelRef->Level.isEmpty())
       levels.try_emplace(NaturalSortKey(head->LevelRef->Level), head->LevelRef->Level);
   QStringList out;

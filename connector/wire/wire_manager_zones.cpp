@@ -61,15 +61,18 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
   zoneIDs << zoneID;
   const TWZone* zone = FindZone(zoneID);
   if (!zone) return;
+  QStringList near, linked;
   for (const auto& [id, z] : zone->SubZones) {
     if (!z->Sheet) continue;
-    QStringList near, linked;
-    z->Sheet->GetProximityList(id, near, false);
+    // The sub-zone itself and those near it, then those its pins link to.
+    near = QStringList{id};
+    z->Sheet->SubZoneProximity().FindA(id, &near, true);
     z->GetSubZoneLinkedByPin(linked);
-    for (const QString& other : near + linked) {
-      QString otherZone;
-      if (FZoneToSubZoneList.FindB(other, 0, otherZone) && !zoneIDs.contains(otherZone)) zoneIDs << otherZone;
-    }
+    for (const QStringList* list : {&near, &linked})
+      for (const QString& other : *list) {
+        QString otherZone;
+        if (FZoneToSubZoneList.FindB(other, 0, otherZone) && !zoneIDs.contains(otherZone)) zoneIDs << otherZone;
+      }
   }
 }
 
@@ -247,23 +250,25 @@ void TWManager::DropStaleZonesAndWires() {
 void TWManager::AnalyzePendingSubZones() {
   DropStaleZonesAndWires();
   FNewZones.clear();
-  std::unordered_set<QString, TTextHash, std::equal_to<>> placed;  // only asked whether it holds an ID
-  placed.reserve(FPendingSubZones.size());
+  // The pending sub-zones outside any zone, in ID order, looked up once for both passes: the
+  // sheet relation holds each sub-zone with its ID.
+  std::vector<TWSubZoneGraph*> free;
+  free.reserve(FPendingSubZones.size());
+  for (const QString& id : FPendingSubZones)
+    if (!FZoneToSubZoneList.FindB(id))
+      if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
+  std::unordered_set<const TWSubZoneGraph*> placed;  // only asked whether it holds a sub-zone
+  placed.reserve(free.size());
   for (int pass = 0; pass < 2; ++pass) {
-    for (const QString& id : FPendingSubZones) {
-      if (placed.count(id) || FZoneToSubZoneList.FindB(id)) continue;
-      TWSheet* sheet = static_cast<TWSheet*>(nullptr);
-      QString shKey;
-      if (!FSheetToSubZone.FindB(id, 0, shKey) || !(sheet = FindSheet(shKey))) continue;
-      TWSubZoneGraph* sub = sheet->Find(id);
-      if (!sub) continue;
+    for (TWSubZoneGraph* sub : free) {
+      if (placed.count(sub)) continue;
       const bool first = sub->LinkType == ltCable || sub->LinkType == ltWireBus;
       if (first != (pass == 0)) continue;
       auto zone = std::make_unique<TWZone>(this);
       zone->Analyze(sub);
       zone->SetZoneData();
       for (const auto& [subID, z] : zone->SubZones) {
-        placed.insert(subID);
+        placed.insert(z);
         FZoneToSubZoneList.AddKeys(zone->ID(), subID);
       }
       FNewZones.push_back(zone->ID());
@@ -389,7 +394,7 @@ void TWManager::CheckReturnReferences(TWWire* wire) {
         if (mark.isEmpty()) continue;
         if (md.Riferimento.isEmpty()) {
           md.Riferimento = mark;
-          if (!callback) break;
+          if (!callback) return;  // nothing left to compare it with
         } else if (mark != md.Riferimento) {
           FNotify.NotifyMessage(15, {FieldText(ret->FData.POS_RIF), mark, md.Riferimento}, ret);
         }
@@ -455,8 +460,10 @@ void TWManager::AssignWireMark(TWWire* wire, bool withIndex) {
   for (const QString& key : wire->SheetKeys) {
     const TWSheet* sheet = FindSheet(key);
     if (sheet && sheet->QnSheet() &&
-        !IsSheetCategoryExcluded(FParams.ExcludeCategoryMask, sheet->QnSheet()->PageData.Category))
+        !IsSheetCategoryExcluded(FParams.ExcludeCategoryMask, sheet->QnSheet()->PageData.Category)) {
       numbered = true;
+      break;
+    }
   }
   if (!numbered) return;
   const TShPage& page = start->QnSheet()->PageData;
@@ -560,7 +567,8 @@ void TWManager::AssignMarkWires() {
     }
     if (wire->LinkType != ltWire && wire->LinkType != ltWireBus) continue;
     bool inAnalysis = IsGlobalsAnalysis();
-    for (const QString& key : wire->SheetKeys) inAnalysis = inAnalysis || FAnalysisSheetList.count(key);
+    for (auto key = wire->SheetKeys.begin(); !inAnalysis && key != wire->SheetKeys.end(); ++key)
+      inAnalysis = FAnalysisSheetList.count(*key) != 0;
     if (numbering && inAnalysis) {
       const TWParseItem* item = FParser.GetParseItem(wire->MarkData);
       (item && item->HasType(paIndex) ? indexed : plain).push_back(wire);

@@ -3,7 +3,9 @@
 #include "connector/wire/wire_resolve.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <unordered_map>
 
 #include "common/text/text_routines.h"
 #include "connector/linkbase_core.h"
@@ -63,16 +65,22 @@ void AppendPath(TSearchPath& into, const TSearchPath& from) {
 class TZoneResolver {
  public:
   TZoneResolver(TWManager* m, TWZone* zone, TWZoneResolution& r) : M(m), Z(zone), R(r) {
+    Partners.reserve(2 * Z->ReturnEdges.size());
     for (const TWReturnEdge& e : Z->ReturnEdges) {
       if (!e.Return1 || !e.Return2) continue;
-      Partners[FieldText(e.Return1->FData.CID_RIF)].push_back(e.Node2);
-      Partners[FieldText(e.Return2->FData.CID_RIF)].push_back(e.Node1);
+      Partners[e.Return1].push_back(e.Node2);
+      Partners[e.Return2].push_back(e.Node1);
     }
   }
 
   void BuildHeadGraph() {
+    size_t nodes = 0;
+    for (const auto& [id, sub] : Z->SubZones) nodes += size_t(sub->NodeCount());
+    R.SubZoneNodeToHeads.reserve(nodes);
     for (const auto& [id, sub] : Z->SubZones)
       for (int i = 0; i < sub->NodeCount(); ++i) StartHeadNodes(sub->Node(i));
+    std::stable_sort(R.EntityToHeads.begin(), R.EntityToHeads.end(),
+                     [](const auto& a, const auto& b) { return std::less<const TQnEnt*>()(a.first, b.first); });
     for (size_t h = 0; h < R.Heads.size(); ++h) ConnectHeadNode(R.Heads[h].get());
     SearchPaths.clear();
     EdgePairs.clear();
@@ -93,11 +101,29 @@ class TZoneResolver {
 
   std::vector<TWSubZoneNode*> PartnersOf(const TWSubZoneNode* node) const {
     std::vector<TWSubZoneNode*> out;
-    for (TQnEnt* ret : node->ReturnList) {
-      const auto at = Partners.find(FieldText(ret->FData.CID_RIF));
+    for (const TQnEnt* ret : node->ReturnList) {
+      const auto at = Partners.find(ret);
       if (at != Partners.end()) out.insert(out.end(), at->second.begin(), at->second.end());
     }
     return out;
+  }
+
+  // The node's pins of that type, without adding an empty list to the node.
+  static const std::vector<TWPin*>& PinsOf(const TWSubZoneNode* n, TWPinType type) {
+    static const std::vector<TWPin*> none;
+    const auto at = n->PinDict.find(type);
+    return at == n->PinDict.end() ? none : at->second;
+  }
+
+  // Whether a head of that level key was flooded over the node already.
+  bool Flooded(const TWSubZoneNode* n, const QString& levelKey) const {
+    const auto at = R.SubZoneNodeToHeads.find(n);
+    if (at == R.SubZoneNodeToHeads.end()) return false;
+    for (int h : at->second) {
+      const TWLevelRef* ref = R.Heads[size_t(h)]->LevelRef.get();
+      if ((ref ? ref->GetUniqueKey() : QString()) == levelKey) return true;
+    }
+    return false;
   }
 
   static TQnEnt* FirstEntityOfFirstEdge(const TWSubZoneNode* n) {
@@ -106,6 +132,9 @@ class TZoneResolver {
   }
 
   void StartHeadNodes(TWSubZoneNode* n) {
+    // Without level references a node has one start: one flooded over already is passed by
+    // before its connection is looked at.
+    if (!Z->ZoneHasLevelRef && Flooded(n, QString())) return;
     if (!n->IsAConnectionPoint(true)) return;
     std::vector<const TWLevelRef*> refs;
     bool notConnected = false;
@@ -122,7 +151,7 @@ class TZoneResolver {
     }
     if (refs.empty()) refs.push_back(nullptr);
     for (const TWLevelRef* ref : refs) {
-      if (StartVisited.count({n, ref ? ref->GetUniqueKey() : QString()})) continue;
+      if (Flooded(n, ref ? ref->GetUniqueKey() : QString())) continue;
       TWHeadNode* head = FloodHeadNode(n, ref);
       head->NotConnectedBusHead = notConnected;
     }
@@ -169,44 +198,47 @@ class TZoneResolver {
     head->Index = int(R.Heads.size());
     head->LevelRef = CopyOf(ref);
     R.Heads.push_back(std::move(owned));
-    const QString levelKey = ref ? ref->GetUniqueKey() : QString();
-    std::set<const TWSubZoneNode*> visited;
+    // A node is visited when it lists this head, the newest one.
+    auto visited = [&](const TWSubZoneNode* n) {
+      const auto at = R.SubZoneNodeToHeads.find(n);
+      return at != R.SubZoneNodeToHeads.end() && !at->second.empty() && at->second.back() == head->Index;
+    };
     struct TFrame {
       std::vector<TWSubZoneNode*> Queue;
       size_t At = 0;
     };
     std::vector<TFrame> stack;
     auto enter = [&](TWSubZoneNode* n) {
-      if (!visited.insert(n).second) return;
-      if (n->IsAConnectionPoint(true)) StartVisited.insert({n, levelKey});
-      R.SubZoneNodeToHeads[n].push_back(head->Index);
+      auto& heads = R.SubZoneNodeToHeads[n];
+      if (!heads.empty() && heads.back() == head->Index) return;
+      heads.push_back(head->Index);
       TFrame f;
       const bool hasReturns = !n->ReturnList.empty();
       if (Z->LinkType != ltWireBus && !head->HasADisconnectedLine && !n->HasPins() && !hasReturns &&
           n->EdgeCount() == 1 && !static_cast<TWSubZoneEdge*>(n->Edges(0))->IsAWireBusLine())
         head->HasADisconnectedLine = true;
-      for (TWPin* pin : n->PinList()) AssociatePin(head, pin);
+      for (TWPin* pin : PinsOf(n, ptPin)) AssociatePin(head, pin);
       for (int i = 0; i < n->EdgeCount(); ++i) {
         auto* e = static_cast<TWSubZoneEdge*>(n->Edges(i));
         if (e->SubEdgeLevelRef && !(ref && e->SubEdgeLevelRef->IsEqual(*ref))) continue;
         auto* other = static_cast<TWSubZoneNode*>(OtherNode(n, e));
-        if (!other || visited.count(other)) continue;
+        if (!other || visited(other)) continue;
         if (!e->Entities.empty()) head->HasLines = true;
-        for (const auto& [id, ent] : e->Entities) R.EntityToHeads.emplace(id, head->Index);
+        for (const auto& [id, ent] : e->Entities) R.EntityToHeads.emplace_back(ent, head->Index);
         R.SubZoneEdgeToHeads.emplace(e, head->Index);
         for (qsizetype c = 0; c < e->Constraints.Count(); ++c) {
           TWConstraint* constraint = e->Constraints.GetKey(c);
           head->Constraints.push_back(constraint);
-          if (TQnEnt* ent = constraint->Entity()) R.EntityToHeads.emplace(FieldText(ent->FData.CID_RIF), head->Index);
+          if (TQnEnt* ent = constraint->Entity()) R.EntityToHeads.emplace_back(ent, head->Index);
         }
         if (other->IsAParallelNode) head->ParallelNodes.emplace_back(EdgeIndexAt(other, e), other);
         else f.Queue.push_back(other);
       }
-      for (TQnEnt* ret : n->ReturnList) R.EntityToHeads.emplace(FieldText(ret->FData.CID_RIF), head->Index);
+      for (TQnEnt* ret : n->ReturnList) R.EntityToHeads.emplace_back(ret, head->Index);
       for (TWSubZoneNode* p : PartnersOf(n)) f.Queue.push_back(p);
       // End points joined in series through a wire bus, and conductors joined through a
       // cable, belong to this head; end points joined in parallel are its neighbours.
-      for (TWPin* pin : n->GetPinDictList(ptWireBusEndPoint)) {
+      for (TWPin* pin : PinsOf(n, ptWireBusEndPoint)) {
         if (!pin->Entity) continue;
         AssociatePinNode(head, pin);
         const QString id = FieldText(pin->Entity->FData.CID_RIF);
@@ -216,7 +248,7 @@ class TZoneResolver {
           for (TWSubZoneNode* m : TWZone::PartnerNodes(Z->WBEndPointPairsParallel, id))
             head->WireBusEndPointParallelNodes.push_back(m);
       }
-      for (TWPin* pin : n->GetPinDictList(ptCableConductor)) {
+      for (TWPin* pin : PinsOf(n, ptCableConductor)) {
         if (!pin->Entity) continue;
         AssociatePinNode(head, pin);
         for (TWSubZoneNode* m : TWZone::PartnerNodes(Z->CableConductorPairs, pin->Key)) f.Queue.push_back(m);
@@ -581,8 +613,8 @@ class TZoneResolver {
   TWManager* M;
   TWZone* Z;
   TWZoneResolution& R;
-  std::map<QString, std::vector<TWSubZoneNode*>> Partners;  // return ID -> the partners' nodes
-  std::set<std::pair<const TWSubZoneNode*, QString>> StartVisited;  // (node, level key)
+  // Return -> the partners' nodes. By entity: a return's ID names one entity of the linkbase.
+  std::unordered_map<const TQnEnt*, std::vector<TWSubZoneNode*>> Partners;
   std::map<std::pair<const TWSubZoneNode*, int>, TSearchPath> SearchPaths;
   std::set<std::pair<int, int>> EdgePairs;
   std::vector<int> LinkEdgeCount;  // link node -> edges at it
@@ -596,10 +628,12 @@ std::vector<TWHeadNode*> TWZoneResolution::FindPinNodes(const QString& pinKey) c
   return out;
 }
 
-std::vector<TWHeadNode*> TWZoneResolution::FindEntityNodes(const QString& entityID) const {
+std::vector<TWHeadNode*> TWZoneResolution::FindEntityNodes(const TQnEnt* entity) const {
   std::vector<TWHeadNode*> out;
-  for (auto [it, end] = EntityToHeads.equal_range(entityID); it != end; ++it)
-    out.push_back(Heads[size_t(it->second)].get());
+  const auto [from, to] = std::equal_range(
+      EntityToHeads.begin(), EntityToHeads.end(), std::make_pair(entity, 0),
+      [](const auto& a, const auto& b) { return std::less<const TQnEnt*>()(a.first, b.first); });
+  for (auto it = from; it != to; ++it) out.push_back(Heads[size_t(it->second)].get());
   return out;
 }
 

@@ -12,12 +12,14 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "connector/wire/wire_graph.h"
 
 namespace qn {
 
+class TQnEnt;
 class TWConstraint;
 class TWPin;
 
@@ -67,14 +69,15 @@ struct TWZoneResolution {
   std::vector<TWLinkNode> LinkNodes;
   std::vector<TWLinkEdge> LinkEdges;
   std::multimap<QString, int> PinKeyToHeads;   // pin key -> heads
-  std::multimap<QString, int> EntityToHeads;   // entity ID -> heads
-  std::map<const TWSubZoneNode*, std::vector<int>> SubZoneNodeToHeads;
+  // Entity -> heads: by entity, in the order associated, sorted once the heads are flooded.
+  std::vector<std::pair<const TQnEnt*, int>> EntityToHeads;
+  std::unordered_map<const TWSubZoneNode*, std::vector<int>> SubZoneNodeToHeads;  // only looked up
   std::multimap<const TWSubZoneEdge*, int> SubZoneEdgeToHeads;      // in the order associated
   std::multimap<const TWSubZoneEdge*, int> SubZoneEdgeToHeadEdges;  // head edge indexes
   std::multimap<QString, int> WireBusEndPoint2Node;  // end point entity ID -> its link nodes
 
   std::vector<TWHeadNode*> FindPinNodes(const QString& pinKey) const;
-  std::vector<TWHeadNode*> FindEntityNodes(const QString& entityID) const;
+  std::vector<TWHeadNode*> FindEntityNodes(const TQnEnt* entity) const;
   // The first head the edge was flooded into; nil when none.
   TWHeadNode* FindHeadNodeOfSubZoneEdge(const TWSubZoneEdge* edge) const;
   // The head edges whose path runs over the edge.

@@ -3,6 +3,7 @@
 #include "connector/wire/wire_zones.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/text/text_routines.h"
 #include "connector/linkbase_core.h"
@@ -210,10 +211,16 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   // joins through wire buses and cables.
   struct TFrame {
     TWSubZoneGraph* Z;
-    std::vector<std::pair<QString, TWSubZoneNode*>> Returns;
-    size_t ReturnAt = 0;
+    std::map<QString, TWSubZoneNode*>::const_iterator ReturnAt, ReturnEnd;  // the map is not changed meanwhile
     TQnReturnLink Link;
     TQnEnt* Ret = nullptr;
+    const QString* RetID = nullptr;
+    TWSubZoneNode* RetNode = nullptr;
+    // The link of the return the walk came in by, asked of the link manager when the join was
+    // made: the walk of this sub-zone's returns takes it rather than asking again.
+    QString EntryID;
+    TQnReturnLink EntryLink;
+    bool EntryPending = false, EntryFound = false;
     size_t LinkedAt = 0;
     bool HasLink = false;
     bool JoinsCollected = false;
@@ -224,12 +231,13 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   TLinkbase* dbc = FOwner->Owner();
   TQnLinkManagerBase* links = dbc->LinkManager();
   const TWNotifySender& notify = FOwner->Notify();
-  auto push = [&](std::vector<TFrame>& stack, TWSubZoneGraph* z) {
-    if (!SubZones.emplace(z->ID(), z).second) return;
-    TFrame f;
+  auto push = [&](std::vector<TFrame>& stack, TWSubZoneGraph* z) -> TFrame* {
+    if (!SubZones.emplace(z->ID(), z).second) return nullptr;
+    TFrame& f = stack.emplace_back();
     f.Z = z;
-    for (const auto& [key, node] : z->ReturnToNodeList) f.Returns.emplace_back(key, node);
-    stack.push_back(std::move(f));
+    f.ReturnAt = z->ReturnToNodeList.cbegin();
+    f.ReturnEnd = z->ReturnToNodeList.cend();
+    return &f;
   };
   std::vector<TFrame> stack;
   push(stack, start);
@@ -245,15 +253,24 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
       continue;
     }
     if (!f.HasLink) {
-      if (f.ReturnAt >= f.Returns.size()) {
+      if (f.ReturnAt == f.ReturnEnd) {
         f.JoinsCollected = true;
         CollectJoins(f.Z, f.Joins);
         continue;
       }
-      const auto& [key, node] = f.Returns[f.ReturnAt++];
+      const auto& [key, node] = *f.ReturnAt++;
       f.Ret = dbc->Find(key, false);
+      f.RetID = &key;
+      f.RetNode = node;
       f.Link = TQnReturnLink();
-      if (!f.Ret || !links || !links->GetReturnLink(key, f.Link)) continue;
+      if (!f.Ret || !links) continue;
+      if (f.EntryPending && key == f.EntryID) {
+        f.EntryPending = false;
+        if (!f.EntryFound) continue;
+        f.Link = std::move(f.EntryLink);
+      } else if (!links->GetReturnLink(key, f.Link)) {
+        continue;
+      }
       const REntData& d = f.Ret->FData;
       if (f.Link.Linked.empty())
         notify.NotifyMessage(9, {FieldText(d.SIG_RIF), FieldText(d.POS_RIF)}, f.Ret);
@@ -269,11 +286,15 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     }
     TQnEnt* r2 = f.Link.Linked[f.LinkedAt++];
     if (!r2) continue;
-    const QString rID = FieldText(f.Ret->FData.CID_RIF), r2ID = FieldText(r2->FData.CID_RIF);
+    const QString& rID = *f.RetID;
+    const QString r2ID = FieldText(r2->FData.CID_RIF);
+    // A pair joined already (the return the walk came in by) has its sheets held: nothing to
+    // look up again.
+    if (ReturnPairs.count({rID, r2ID})) continue;
     TWSheet* sheet2 = FOwner->FindSheet(TQnSheetsList::GetKey(FieldText(r2->FData.FOG_RIF), FieldText(r2->FData.DWG_NOM)));
     if (!sheet2) {
       // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
-      f.ReturnAt = f.Returns.size();
+      f.ReturnAt = f.ReturnEnd;
       f.HasLink = false;
       continue;
     }
@@ -283,7 +304,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
     if (!ReturnPairs.emplace(rID, r2ID).second) continue;
     ReturnPairs.emplace(r2ID, rID);
-    TWSubZoneNode* n1 = f.Z->ReturnToNodeList.at(rID);
+    TWSubZoneNode* n1 = f.RetNode;
     TQnReturnLink link2;
     const bool r2Known = links->GetReturnLink(r2ID, link2);
     TWReturnEdge e;
@@ -292,7 +313,12 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     ReturnEdges.push_back(e);
     if (r2Known && link2.Forward != f.Link.Forward)
       notify.NotifyMessage(38, {FieldText(e.Return2->FData.SIG_RIF), FieldText(e.Return2->FData.POS_RIF)}, e.Return2);
-    push(stack, z2);  // invalidates f
+    if (TFrame* next = push(stack, z2)) {  // invalidates f
+      next->EntryID = r2ID;
+      next->EntryLink = std::move(link2);
+      next->EntryPending = true;
+      next->EntryFound = r2Known;
+    }
   }
 }
 
@@ -308,8 +334,16 @@ void TWZone::SetZoneData() {
   ReturnDir = 0;
   FirstLine->SetNull();
   SheetKeys.clear();
+  // Each sub-zone's sheet, asked of the manager once: a join names two of them.
+  std::unordered_map<const TWSubZoneGraph*, QString> keys;
+  keys.reserve(SubZones.size());
+  auto keyOf = [&](const TWSubZoneGraph* z) -> const QString& {
+    const auto [at, fresh] = keys.try_emplace(z);
+    if (fresh) at->second = SheetKeyOf(z);
+    return at->second;
+  };
   if (SubZones.size() == 1) {
-    StartSheetKey = SheetKeyOf(SubZones.begin()->second);
+    StartSheetKey = keyOf(SubZones.begin()->second);
   } else {
     // The start sheet: of the forward joins the smallest sheet, else of the backward ones
     // the greatest, taking the side of the join that has lines.
@@ -319,8 +353,8 @@ void TWZone::SetZoneData() {
       TWSubZoneGraph* z1 = e.Node1->SubZone();
       TWSubZoneGraph* z2 = e.Node2->SubZone();
       QString candidate;
-      if (z1->EdgeCount() > 0) candidate = SheetKeyOf(z1);
-      else if (z2->EdgeCount() > 0) candidate = SheetKeyOf(z2);
+      if (z1->EdgeCount() > 0) candidate = keyOf(z1);
+      else if (z2->EdgeCount() > 0) candidate = keyOf(z2);
       if (candidate.isEmpty()) continue;
       const QString sortKey = SortKeyOf(FOwner, candidate);
       if (e.DirForward) {
@@ -335,7 +369,7 @@ void TWZone::SetZoneData() {
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
-    const QString key = SheetKeyOf(z);
+    const QString key = keyOf(z);
     if (key.isEmpty()) continue;
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
       TWSheet* sheet = FOwner->FindSheet(key);

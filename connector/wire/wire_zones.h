@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,11 @@ class TWZone {
 
   std::map<QString, TWSubZoneGraph*> SubZones;  // by sub-zone ID
   std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
-  std::set<std::pair<QString, QString>> ReturnPairs;  // both directions
+  // Both directions; only asked whether it holds a pair.
+  struct TPairHash {
+    size_t operator()(const std::pair<QString, QString>& p) const { return qHashMulti(0, p.first, p.second); }
+  };
+  std::unordered_set<std::pair<QString, QString>, TPairHash> ReturnPairs;
   // Joined wire-bus end points (entity IDs), in series and through a parallel link edge, and
   // joined cable conductors (pin keys): both directions, each with the node on its first
   // key's side.
