@@ -132,6 +132,9 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   std::vector<TWork> work = std::move(FWork);
   work.clear();
   work.reserve(FUpdateList.size());
+  FParams->ReserveInfo(FUpdateList.size());
+  FEntities->Reserve(FUpdateList.size());
+  FGroups->Reserve(FUpdateList.size());
   const bool anyForced = !FForceList.empty();
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
     if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].second);

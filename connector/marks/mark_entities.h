@@ -148,6 +148,8 @@ class TQnMarkEntities {
   TQnMarkEntity* Find(TQnEnt* ent) const;
   TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark);
   void Remove(TQnEnt* ent);
+  // Room for `count` more entities, made once rather than by growing.
+  void Reserve(size_t count) { FCids.reserve(FCids.size() + count); }
   void CheckRepeatedMarks(bool forMarkReaction);
   void Clear();
   void AddToPostEnts(TQnEnt* ent);
@@ -257,6 +259,8 @@ class TQnMarkGroups {
   bool GetGroupKey(TQnEnt* ent, QString& key);
   TQnMarkGroup* Add(TQnEnt* ent, bool forMarkReaction);
   void Remove(TQnEnt* ent);
+  // Room for `count` more entities, made once rather than by growing.
+  void Reserve(size_t count) { FCids.reserve(FCids.size() + count); }
   TQnMarkGroup* Find(TQnEnt* ent) const;
   bool MarkExists(TQnEnt* ent, const QString& mark) const;
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);

@@ -166,6 +166,8 @@ class TQnMarkParams {
   bool GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const;
   PQnEntMarkInfo Info(TQnEnt* ent) const;
   void ClearInfo();
+  // Room for the information of `count` more entities, made once rather than by growing.
+  void ReserveInfo(size_t count) { FEntitiesInfo.reserve(FEntitiesInfo.size() + count); }
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);
