@@ -541,6 +541,7 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     auto created = std::make_unique<TQnEnt>(this);
     ent = created.get();
     SetField(ent->FData.CID_RIF, key);
+    ent->FCidKey = key;
     FEntList.push_back({std::move(key), std::move(created)});
     FEntIndex.Insert(FEntList.back().Key, ent);
     forceMark = (flags & DBC_FORCE_MARK) || ((flags & DBC_CRITICAL) && FieldView(data.SIG_RIF).isEmpty());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/text/text_hash.h"
+#include "connector/ent_record.h"
 #include "connector/managers.h"
 #include "connector/symbol_cache.h"
 #include "linkbase.h"
@@ -56,6 +57,13 @@ class TQnEnt {
   TQnSymbol* GetSymbol(bool searchInLocalCache);
   QString EncodePosition() const;
   TLinkbase* Dbc() const { return FDbc; }
+  // The record's key (CID_RIF) as a text shared by the lists that hold the entity, made
+  // again only when the record's key is not that text any more.
+  const QString& CidKey() const {
+    const QStringView now = FieldView(FData.CID_RIF);
+    if (FCidKey != now) FCidKey = now.toString();
+    return FCidKey;
+  }
 
   bool IsSchematic() const;
   bool IsBookmark() const;
@@ -72,6 +80,10 @@ class TQnEnt {
   // in a map: every update asks for it).
   TQnSheet* Sheet = nullptr;
   alignas(8) REntData FData;  // the private record
+
+ private:
+  friend class TLinkbase;   // gives a new entity the key it is listed under
+  mutable QString FCidKey;  // see CidKey
 
  private:
   TLinkbase* FDbc;                  // the owner

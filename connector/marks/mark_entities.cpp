@@ -38,21 +38,26 @@ QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark) {
 TQnMarkEntity::TQnMarkEntity(TQnMarkEntities* owner, const QString& mark)
     : FOwner(owner), FMark(mark), FParams(owner->Params()) {}
 
-TQnEnt* TQnMarkEntity::Items(int index) const {
-  if (!FOrderOk) {
-    FOrder.clear();
-    for (const auto& [key, ent] : FItems) FOrder.push_back(ent);
-    FOrderOk = true;
-  }
-  return FOrder[size_t(index)];
+namespace {
+
+// The place of the key in a formation's members (their keys in order, no two equal).
+std::vector<std::pair<QString, TQnEnt*>>::iterator MemberPlace(std::vector<std::pair<QString, TQnEnt*>>& items,
+                                                               QStringView key) {
+  const TCaseInsensitiveLess less;
+  if (items.empty() || less(items.back().first, key)) return items.end();
+  return std::lower_bound(items.begin(), items.end(), key,
+                          [&](const std::pair<QString, TQnEnt*>& item, QStringView k) { return less(item.first, k); });
 }
+
+}  // namespace
 
 bool TQnMarkEntity::Add(TQnEnt* ent) {
   if (!ent) return false;
-  if (!FItems.emplace(FieldText(ent->FData.CID_RIF), ent).second) return false;
+  const QString& key = ent->CidKey();
+  const auto at = MemberPlace(FItems, key);
+  if (at != FItems.end() && !TCaseInsensitiveLess()(key, at->first)) return false;
+  FItems.emplace(at, key, ent);
   FIecCycle = 0;
-  FOrder.clear();
-  FOrderOk = false;
   if (const PQnEntMarkInfo info = FParams->Info(ent)) {
     if (info->Main) {
       FMainEnts.Add(ent, info->SortKeyIEC, 0);
@@ -66,12 +71,11 @@ bool TQnMarkEntity::Add(TQnEnt* ent) {
 
 bool TQnMarkEntity::Remove(TQnEnt* ent) {
   if (!ent) return false;
-  const auto it = FItems.find(FieldView(ent->FData.CID_RIF));
-  if (it == FItems.end() || it->second != ent) return false;
+  const QStringView key = FieldView(ent->FData.CID_RIF);
+  const auto it = MemberPlace(FItems, key);
+  if (it == FItems.end() || TCaseInsensitiveLess()(key, it->first) || it->second != ent) return false;
   FItems.erase(it);
   FIecCycle = 0;
-  FOrder.clear();
-  FOrderOk = false;
   FMainEnts.Remove(ent);
   if (FContatti.Remove(ent)) FOwner->AddToPostEnts(ent);
   return true;
@@ -207,7 +211,7 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
     it = FItems.emplace_hint(it, key, std::make_unique<TQnMarkEntity>(this, key));
   TQnMarkEntity* f = it->second.get();
   if (f->Add(ent)) {
-    FCids[FieldText(ent->FData.CID_RIF)] = f;
+    FCids[ent->CidKey()] = f;
     FEntForms.Set(ent, f);
   }
   f->SetDummy(withDummyMark);
@@ -265,7 +269,7 @@ void TQnMarkEntities::Clear() {
 }
 
 void TQnMarkEntities::AddToPostEnts(TQnEnt* ent) {
-  if (ent) FPostEnts.emplace(FieldText(ent->FData.CID_RIF), ent);
+  if (ent) FPostEnts.emplace(ent->CidKey(), ent);
 }
 
 std::vector<TQnEnt*> TQnMarkEntities::PostEnts() const {
@@ -431,13 +435,13 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
 }
 
 void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group) {
-  FCids[FieldText(ent->FData.CID_RIF)] = group;
+  FCids[ent->CidKey()] = group;
   FGroupEnts.Set(ent, group);
   if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.emplace(*place, ent);
 }
 
 void TQnMarkGroups::UnsetGroupOf(TQnEnt* ent) {
-  FCids.erase(FieldText(ent->FData.CID_RIF));
+  FCids.erase(ent->CidKey());
   FGroupEnts.Erase(ent);
   if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.erase(*place);
 }

@@ -100,7 +100,7 @@ class TQnMarkEntity {
   QString GetAlias(TQnEnt* ent, const QString& mainMark);
 
   // Members in order of entity key.
-  TQnEnt* Items(int index) const;
+  TQnEnt* Items(int index) const { return FItems[size_t(index)].second; }
   int Count() const { return int(FItems.size()); }
   TQnMarkEntities* Owner() const { return FOwner; }
   const QString& Mark() const { return FMark; }
@@ -122,9 +122,9 @@ class TQnMarkEntity {
   std::map<char16_t, TIecLevel> FIecLevels;
   quint64 FIecCycle = 0;  // the owner's extraction the levels belong to; 0 none
 
-  std::map<QString, TQnEnt*, TCaseInsensitiveLess> FItems;  // CID_RIF -> member
-  mutable std::vector<TQnEnt*> FOrder;                      // FItems' values, rebuilt lazily
-  mutable bool FOrderOk = true;
+  // (CID_RIF, member) by key without regard to case, one member per key: a formation holds
+  // a few entities, and they mostly come in key order.
+  std::vector<std::pair<QString, TQnEnt*>> FItems;
   TQnMarkEntities* FOwner;
   QString FMark;                // the formation key
   TQnEntList<int> FMainEnts;    // main entities under SortKeyIEC
@@ -149,7 +149,7 @@ class TQnMarkEntities {
   TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
-  void Reserve(size_t count) { FCids.reserve(FCids.size() + count); }
+  void Reserve(size_t count) { ReserveMore(FCids, count); }
   void CheckRepeatedMarks(bool forMarkReaction);
   void Clear();
   void AddToPostEnts(TQnEnt* ent);
@@ -260,7 +260,7 @@ class TQnMarkGroups {
   TQnMarkGroup* Add(TQnEnt* ent, bool forMarkReaction);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
-  void Reserve(size_t count) { FCids.reserve(FCids.size() + count); }
+  void Reserve(size_t count) { ReserveMore(FCids, count); }
   TQnMarkGroup* Find(TQnEnt* ent) const;
   bool MarkExists(TQnEnt* ent, const QString& mark) const;
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);

@@ -433,7 +433,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     } else {
       auto created = std::make_unique<TQnEntMarkInfo>();
       info = created.get();
-      FEntitiesInfo.emplace(FieldText(d.CID_RIF), std::move(created));
+      FEntitiesInfo.emplace(ent->CidKey(), std::move(created));
     }
     info->Epoch = FInfoEpoch;
     ++FLiveInfos;
