@@ -71,6 +71,11 @@ class TQnEnt {
   bool IsTerminal() const;
   bool IsCxrEnt() const;
 
+ private:
+  friend class TLinkbase;   // gives a new entity the key it is listed under
+  mutable QString FCidKey;  // see CidKey; ahead of the record, near what the marking reads
+
+ public:
   bool FChildrenOk = true;  // own parent links registered with the parents
   // The mark information last found for this entity, valid while the serial is that of its
   // parameters (they change it whenever they forget their information).
@@ -80,10 +85,6 @@ class TQnEnt {
   // in a map: every update asks for it).
   TQnSheet* Sheet = nullptr;
   alignas(8) REntData FData;  // the private record
-
- private:
-  friend class TLinkbase;   // gives a new entity the key it is listed under
-  mutable QString FCidKey;  // see CidKey
 
  private:
   TLinkbase* FDbc;                  // the owner

@@ -311,7 +311,8 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
   if (FModifiedFrom < 0 || FModifiedFrom > index) FModifiedFrom = index;
 }
 
-bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex) {
+bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
+  if (key) key->clear();
   if (!ent) return false;
   QString prefix, suffix;
   if (!FParams->GetPrefix(ent, prefix, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
@@ -333,7 +334,7 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex)
         mark.chop(separator.size());
     }
     ++n;
-    if (iec || !FOwner->MarkExists(ent, mark)) return true;
+    if (iec || !FOwner->MarkExists(ent, mark, key)) return true;
   }
 }
 
@@ -539,8 +540,9 @@ TQnMarkGroup* TQnMarkGroups::Find(TQnEnt* ent) const {
   return it == FCids.end() ? nullptr : it->second;
 }
 
-bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark) const {
+bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut) const {
   const QString key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
+  if (keyOut) *keyOut = key;
   if (FNewMarkKeys.count(key)) return true;
   for (auto it = FCurMarks.lower_bound(TCurPlace{key, 0}); it != FCurMarks.end() && it->first.first == key; ++it)
     if (it->second != ent && !FModified.Contains(it->second)) return true;
@@ -549,8 +551,9 @@ bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark) const {
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
   TQnMarkGroup* g = Find(ent);
-  if (!g || !g->GetExactEntityMark(ent, mark, -1)) return false;
-  AddNewLockMark(ent, mark);
+  QString key;
+  if (!g || !g->GetExactEntityMark(ent, mark, -1, &key)) return false;
+  AddNewLockMark(ent, mark, std::move(key));
   return true;
 }
 
@@ -559,10 +562,10 @@ TQnEnt* TQnMarkGroups::GetPositionEntity(TQnEnt* ent) const {
   return f && f->Contatti().Count() > 0 ? f->Contatti().Items(0) : ent;
 }
 
-void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark) {
+void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
-  const QString key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
+  if (key.isEmpty()) key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
   const auto it = FNewMarks.find(ent);
   if (it != FNewMarks.end()) {
     if (--FNewMarkKeys[it->second.second] == 0) FNewMarkKeys.erase(it->second.second);

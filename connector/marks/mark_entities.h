@@ -194,7 +194,9 @@ class TQnMarkGroup {
   bool Remove(TQnEnt* ent);
   bool Find(TQnEnt* ent, int& index) const { return FItems.Find(ent, index); }
   // The first free candidate from the member's position (or fastIndex when 0 or more).
-  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex);
+  // key, when given, receives the current mark key of the mark when it was worked out on
+  // the way (else it is left empty).
+  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key = nullptr);
   // The part of the entity's mark between the group's fixed texts.
   bool ExtractMarkIndex(TQnEnt* ent, QString& index);
   void SetModifiedFrom(int index);
@@ -262,10 +264,12 @@ class TQnMarkGroups {
   // Room for `count` more entities, made once rather than by growing.
   void Reserve(size_t count) { ReserveMore(FCids, count); }
   TQnMarkGroup* Find(TQnEnt* ent) const;
-  bool MarkExists(TQnEnt* ent, const QString& mark) const;
+  // key, when given, receives the mark's current mark key.
+  bool MarkExists(TQnEnt* ent, const QString& mark, QString* key = nullptr) const;
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);
   TQnEnt* GetPositionEntity(TQnEnt* ent) const;
-  void AddNewLockMark(TQnEnt* ent, const QString& mark);
+  // key: the mark's current mark key when known already.
+  void AddNewLockMark(TQnEnt* ent, const QString& mark, QString key = QString());
   // The entity's position in the modified list; -1 when it is there already.
   int AddToModified(TQnEnt* ent, const QString& sortKey) {
     return FModified.Add(ent, sortKey) ? FModified.IndexOf(ent) : -1;
