@@ -34,6 +34,7 @@
 #include "common/paths/path_table.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
+#include "connector/wire/wire_manager.h"
 #include "linkbase.h"
 #include "platform/win/ini_file.h"
 #include "tables/project/db_defs.h"
@@ -228,6 +229,8 @@ void BM_InsertOneRelay(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto dbc = Load(p, marks);
+    // The load's wire update runs on after it, holding the connector: not the insert's cost.
+    if (auto* wires = dynamic_cast<TWManager*>(dbc->WireManager())) wires->WaitForUpdateThread();
     REntData e;
     std::memset(&e, 0, sizeof e);
     const QString sheet = QString::number(p.SheetCount / 2);

@@ -356,10 +356,10 @@ bool TLinkbase::IsLive(const void* dbc) {
 
 void TLinkbase::Clear() {
   if (FSheetsList) FSheetsList->Clear();
-  FEntIndex.clear();
+  FEntIndex.Clear();
   FEntList.clear();
+  FOrderedAt.clear();
   FOrdered.clear();
-  FOrderedOk = true;
   FHandles.clear();
 }
 
@@ -402,18 +402,53 @@ void TLinkbase::ExDataWrite(const QString& key, const QString& text) {
   FExData[key] = std::make_unique<std::u16string>(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
+TQnEnt* TLinkbase::TEntIndex::Find(QStringView key) const {
+  if (FSlots.empty()) return nullptr;
+  const size_t hash = TTextHash()(key), mask = FSlots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& s = FSlots[i];
+    if (!s.Ent) return nullptr;
+    if (s.Hash == hash && s.Key == key) return s.Ent;
+  }
+}
+
+void TLinkbase::TEntIndex::Insert(QStringView key, TQnEnt* ent) {
+  if (2 * (FCount + 1) > FSlots.size()) Grow();
+  const size_t hash = TTextHash()(key), mask = FSlots.size() - 1;
+  size_t i = hash & mask;
+  while (FSlots[i].Ent) i = (i + 1) & mask;
+  FSlots[i] = {hash, key, ent};
+  ++FCount;
+}
+
+void TLinkbase::TEntIndex::Grow() {
+  std::vector<TSlot> old(std::max<size_t>(64, 2 * FSlots.size()), TSlot{0, QStringView(), nullptr});
+  old.swap(FSlots);
+  const size_t mask = FSlots.size() - 1;
+  for (const TSlot& s : old) {
+    if (!s.Ent) continue;
+    size_t i = s.Hash & mask;
+    while (FSlots[i].Ent) i = (i + 1) & mask;
+    FSlots[i] = s;
+  }
+}
+
 TQnEnt* TLinkbase::Find(const QString& cidRif, bool findErased) const {
-  const auto it = FEntIndex.find(QStringView(cidRif));
-  if (it == FEntIndex.end()) return nullptr;
-  return findErased || !it->second->IsErased() ? it->second : nullptr;
+  TQnEnt* ent = FEntIndex.Find(cidRif);
+  return ent && (findErased || !ent->IsErased()) ? ent : nullptr;
 }
 
 const std::vector<TQnEnt*>& TLinkbase::Ordered() const {
-  if (!FOrderedOk) {
-    FOrdered.clear();
-    FOrdered.reserve(FEntList.size());
-    for (const auto& [key, ent] : FEntList) FOrdered.push_back(ent.get());
-    FOrderedOk = true;
+  const size_t sorted = FOrderedAt.size();
+  if (sorted < FEntList.size()) {
+    // The keys are distinct: the order is the text order of the keys, as a tree of them gives.
+    const auto byKey = [this](uint32_t a, uint32_t b) { return FEntList[a].Key < FEntList[b].Key; };
+    FOrderedAt.reserve(FEntList.size());
+    for (size_t i = sorted; i < FEntList.size(); ++i) FOrderedAt.push_back(uint32_t(i));
+    std::sort(FOrderedAt.begin() + std::ptrdiff_t(sorted), FOrderedAt.end(), byKey);
+    std::inplace_merge(FOrderedAt.begin(), FOrderedAt.begin() + std::ptrdiff_t(sorted), FOrderedAt.end(), byKey);
+    FOrdered.resize(FOrderedAt.size());
+    for (size_t i = 0; i < FOrderedAt.size(); ++i) FOrdered[i] = FEntList[FOrderedAt[i]].Ent.get();
   }
   return FOrdered;
 }
@@ -432,10 +467,14 @@ bool TLinkbase::GetHandleDWG(const QString& cidRif, QString& dwg, QString& handl
 }
 
 TQnEnt* TLinkbase::FindByHandle(const QString& handle, const QString& dwg) {
-  if (FHandles.empty())
-    for (const auto& [key, ent] : FEntList)
-      if (!ent->IsErased())
-        FHandles[JoinKey(FieldText(ent->FData.IDE_RIF), FieldText(ent->FData.DWG_NOM))] = key;
+  if (FHandles.empty()) {
+    Ordered();
+    // In key order, the last entity of a handle taking it.
+    for (const uint32_t at : FOrderedAt) {
+      const TEntEntry& e = FEntList[at];
+      if (!e.Ent->IsErased()) FHandles[JoinKey(FieldText(e.Ent->FData.IDE_RIF), FieldText(e.Ent->FData.DWG_NOM))] = e.Key;
+    }
+  }
   const auto it = FHandles.find(JoinKey(handle, dwg));
   return it == FHandles.end() ? nullptr : Find(it->second, false);
 }
@@ -466,7 +505,8 @@ bool TLinkbase::ExtractReaction(int& linkType, REntData*& parentBefore, REntData
 
 void TLinkbase::BuildAllLinks() {
   if (FAllLinkOk) return;
-  for (const auto& [key, ent] : FEntList)
+  // In key order: the children of an entity are listed in the order they were linked.
+  for (TQnEnt* ent : Ordered())
     if (!ent->FChildrenOk) ent->LinkToParents();
   FAllLinkOk = true;
 }
@@ -474,8 +514,8 @@ void TLinkbase::BuildAllLinks() {
 void TLinkbase::ReapplySymbol(QString& blockName) {
   blockName = blockName.toUpper();
   if (!GlobalCache()) return;
-  for (const auto& [key, ent] : FEntList)
-    if (FieldText(ent->FData.NOM_BLK) == blockName) GlobalCache()->SetEnt(ent->FData, FLocalCache.get());
+  for (TQnEnt* ent : Ordered())
+    if (FieldView(ent->FData.NOM_BLK) == blockName) GlobalCache()->SetEnt(ent->FData, FLocalCache.get());
 }
 
 int TLinkbase::Update(const REntData* entData, int flags, int counter) {
@@ -486,16 +526,13 @@ int TLinkbase::Update(const REntData* entData, int flags, int counter) {
   }
   if (!entData) return 0;
   QString key = FieldText(entData->CID_RIF);
-  // One search serves the query, the look-up and the place of a new entity.
-  const auto at = FEntList.lower_bound(key);
-  const bool known = at != FEntList.end() && at->first == key;
+  TQnEnt* known = FEntIndex.Find(key);
   if ((flags & DBC_QUERY) && known) return 1;
-  ApplyRecord(*entData, flags, counter, known ? at->second.get() : nullptr, std::move(key), at);
+  ApplyRecord(*entData, flags, counter, known, std::move(key));
   return 0;
 }
 
-void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key,
-                            TEntMap::iterator place) {
+void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key) {
   const bool notify = flags & DBC_NOTIFY;
   bool forceMark = false;
   if (ent) {
@@ -504,9 +541,9 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     auto created = std::make_unique<TQnEnt>(this);
     ent = created.get();
     SetField(ent->FData.CID_RIF, key);
-    const auto added = FEntList.emplace_hint(place, std::move(key), std::move(created));
-    FEntIndex.emplace(QStringView(added->first), ent);
-    FOrderedOk = false;
+    ent->FCidKey = key;
+    FEntList.push_back({std::move(key), std::move(created)});
+    FEntIndex.Insert(FEntList.back().Key, ent);
     forceMark = (flags & DBC_FORCE_MARK) || ((flags & DBC_CRITICAL) && FieldView(data.SIG_RIF).isEmpty());
   }
 

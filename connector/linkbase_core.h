@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/text/text_hash.h"
+#include "connector/ent_record.h"
 #include "connector/managers.h"
 #include "connector/symbol_cache.h"
 #include "linkbase.h"
@@ -56,6 +57,13 @@ class TQnEnt {
   TQnSymbol* GetSymbol(bool searchInLocalCache);
   QString EncodePosition() const;
   TLinkbase* Dbc() const { return FDbc; }
+  // The record's key (CID_RIF) as a text shared by the lists that hold the entity, made
+  // again only when the record's key is not that text any more.
+  const QString& CidKey() const {
+    const QStringView now = FieldView(FData.CID_RIF);
+    if (FCidKey != now) FCidKey = now.toString();
+    return FCidKey;
+  }
 
   bool IsSchematic() const;
   bool IsBookmark() const;
@@ -63,6 +71,11 @@ class TQnEnt {
   bool IsTerminal() const;
   bool IsCxrEnt() const;
 
+ private:
+  friend class TLinkbase;   // gives a new entity the key it is listed under
+  mutable QString FCidKey;  // see CidKey; ahead of the record, near what the marking reads
+
+ public:
   bool FChildrenOk = true;  // own parent links registered with the parents
   // The mark information last found for this entity, valid while the serial is that of its
   // parameters (they change it whenever they forget their information).
@@ -155,21 +168,48 @@ class TLinkbase {
   static void FreeLookupMarkDb();
 
  private:
-  using TEntMap = std::map<QString, std::unique_ptr<TQnEnt>>;
-  // ent: the known entity of the record's key, else nil and place the key's place.
-  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, TEntMap::iterator place);
+  // ent: the known entity of the record's key, else nil.
+  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key);
   void EndOfBatch(int flags);
   void ReactOnChange(TQnEnt* ent, TQnEnt* before);
   void ClearClones() { FCloneList.clear(); }
   const std::vector<TQnEnt*>& Ordered() const;
 
+  // Entities by key: open addressing over views of the keys, whose texts stay put. A load
+  // adds thousands of entities: growing moves a flat array once in a while, where a table
+  // of nodes allocates one per entity and walks them all at every growth.
+  class TEntIndex {
+   public:
+    TQnEnt* Find(QStringView key) const;
+    void Insert(QStringView key, TQnEnt* ent);  // a key not yet present
+    void Clear() {
+      FSlots.clear();
+      FSlots.shrink_to_fit();
+      FCount = 0;
+    }
+
+   private:
+    struct TSlot {
+      size_t Hash;
+      QStringView Key;
+      TQnEnt* Ent;  // nil: free
+    };
+    void Grow();
+    std::vector<TSlot> FSlots;  // a power of two of them, at most half taken
+    size_t FCount = 0;
+  };
+  struct TEntEntry {
+    QString Key;  // CID_RIF
+    std::unique_ptr<TQnEnt> Ent;
+  };
+
   QString FFileSchema;                                  // the schema name as given
-  std::map<QString, std::unique_ptr<TQnEnt>> FEntList;  // by CID_RIF
-  // FEntList's keys (views of the map's own texts, which stay put) for lookups by key: one
-  // probe instead of a walk down a tree of text compares.
-  std::unordered_map<QStringView, TQnEnt*, TTextHash> FEntIndex;
-  mutable std::vector<TQnEnt*> FOrdered;                // FEntList in key order, rebuilt after adds
-  mutable bool FOrderedOk = true;
+  std::vector<TEntEntry> FEntList;                      // in order of arrival; only cleared whole
+  TEntIndex FEntIndex;                                  // FEntList by key
+  // FEntList in key order: the positions and the entities, those since the last look
+  // sorted and merged in when next asked for.
+  mutable std::vector<uint32_t> FOrderedAt;
+  mutable std::vector<TQnEnt*> FOrdered;
   std::vector<TReaction*> FReactList;                   // the queue the host pulls, newest last
   std::vector<std::unique_ptr<TQnEnt>> FCloneList;      // snapshots made during updates
   bool FAllLinkOk = true;

@@ -74,7 +74,7 @@ bool TQnMarkDatabase::ForceMarkNeed(const REntData& prevEnt, const REntData& pos
 
 void TQnMarkDatabase::AddUpdate(TQnEnt* ent, bool forceMarkChange) {
   if (!ent) return;
-  QString key = FieldText(ent->FData.CID_RIF);
+  QString key = ent->CidKey();
   if (forceMarkChange || FieldView(ent->FData.SIG_RIF).isEmpty()) FForceList.insert(key);
   if (FUpdateSorted && !FUpdateList.empty() && !TCaseInsensitiveLess()(FUpdateList.back().first, key))
     FUpdateSorted = false;
@@ -121,7 +121,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     }
   }
   for (TQnEnt* m : companions) {
-    FUpdateList.emplace_back(FieldText(m->FData.CID_RIF), m);
+    FUpdateList.emplace_back(m->CidKey(), m);
     FUpdateSorted = false;
   }
   SortUpdateList();
@@ -132,6 +132,9 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   std::vector<TWork> work = std::move(FWork);
   work.clear();
   work.reserve(FUpdateList.size());
+  FParams->ReserveInfo(FUpdateList.size());
+  FEntities->Reserve(FUpdateList.size());
+  FGroups->Reserve(FUpdateList.size());
   const bool anyForced = !FForceList.empty();
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
     if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].second);

@@ -38,21 +38,26 @@ QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark) {
 TQnMarkEntity::TQnMarkEntity(TQnMarkEntities* owner, const QString& mark)
     : FOwner(owner), FMark(mark), FParams(owner->Params()) {}
 
-TQnEnt* TQnMarkEntity::Items(int index) const {
-  if (!FOrderOk) {
-    FOrder.clear();
-    for (const auto& [key, ent] : FItems) FOrder.push_back(ent);
-    FOrderOk = true;
-  }
-  return FOrder[size_t(index)];
+namespace {
+
+// The place of the key in a formation's members (their keys in order, no two equal).
+std::vector<std::pair<QString, TQnEnt*>>::iterator MemberPlace(std::vector<std::pair<QString, TQnEnt*>>& items,
+                                                               QStringView key) {
+  const TCaseInsensitiveLess less;
+  if (items.empty() || less(items.back().first, key)) return items.end();
+  return std::lower_bound(items.begin(), items.end(), key,
+                          [&](const std::pair<QString, TQnEnt*>& item, QStringView k) { return less(item.first, k); });
 }
+
+}  // namespace
 
 bool TQnMarkEntity::Add(TQnEnt* ent) {
   if (!ent) return false;
-  if (!FItems.emplace(FieldText(ent->FData.CID_RIF), ent).second) return false;
+  const QString& key = ent->CidKey();
+  const auto at = MemberPlace(FItems, key);
+  if (at != FItems.end() && !TCaseInsensitiveLess()(key, at->first)) return false;
+  FItems.emplace(at, key, ent);
   FIecCycle = 0;
-  FOrder.clear();
-  FOrderOk = false;
   if (const PQnEntMarkInfo info = FParams->Info(ent)) {
     if (info->Main) {
       FMainEnts.Add(ent, info->SortKeyIEC, 0);
@@ -66,12 +71,11 @@ bool TQnMarkEntity::Add(TQnEnt* ent) {
 
 bool TQnMarkEntity::Remove(TQnEnt* ent) {
   if (!ent) return false;
-  const auto it = FItems.find(FieldView(ent->FData.CID_RIF));
-  if (it == FItems.end() || it->second != ent) return false;
+  const QStringView key = FieldView(ent->FData.CID_RIF);
+  const auto it = MemberPlace(FItems, key);
+  if (it == FItems.end() || TCaseInsensitiveLess()(key, it->first) || it->second != ent) return false;
   FItems.erase(it);
   FIecCycle = 0;
-  FOrder.clear();
-  FOrderOk = false;
   FMainEnts.Remove(ent);
   if (FContatti.Remove(ent)) FOwner->AddToPostEnts(ent);
   return true;
@@ -207,7 +211,7 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
     it = FItems.emplace_hint(it, key, std::make_unique<TQnMarkEntity>(this, key));
   TQnMarkEntity* f = it->second.get();
   if (f->Add(ent)) {
-    FCids[FieldText(ent->FData.CID_RIF)] = f;
+    FCids[ent->CidKey()] = f;
     FEntForms.Set(ent, f);
   }
   f->SetDummy(withDummyMark);
@@ -265,7 +269,7 @@ void TQnMarkEntities::Clear() {
 }
 
 void TQnMarkEntities::AddToPostEnts(TQnEnt* ent) {
-  if (ent) FPostEnts.emplace(FieldText(ent->FData.CID_RIF), ent);
+  if (ent) FPostEnts.emplace(ent->CidKey(), ent);
 }
 
 std::vector<TQnEnt*> TQnMarkEntities::PostEnts() const {
@@ -307,7 +311,8 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
   if (FModifiedFrom < 0 || FModifiedFrom > index) FModifiedFrom = index;
 }
 
-bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex) {
+bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
+  if (key) key->clear();
   if (!ent) return false;
   QString prefix, suffix;
   if (!FParams->GetPrefix(ent, prefix, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
@@ -329,7 +334,7 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex)
         mark.chop(separator.size());
     }
     ++n;
-    if (iec || !FOwner->MarkExists(ent, mark)) return true;
+    if (iec || !FOwner->MarkExists(ent, mark, key)) return true;
   }
 }
 
@@ -431,13 +436,13 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
 }
 
 void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group) {
-  FCids[FieldText(ent->FData.CID_RIF)] = group;
+  FCids[ent->CidKey()] = group;
   FGroupEnts.Set(ent, group);
   if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.emplace(*place, ent);
 }
 
 void TQnMarkGroups::UnsetGroupOf(TQnEnt* ent) {
-  FCids.erase(FieldText(ent->FData.CID_RIF));
+  FCids.erase(ent->CidKey());
   FGroupEnts.Erase(ent);
   if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.erase(*place);
 }
@@ -535,8 +540,9 @@ TQnMarkGroup* TQnMarkGroups::Find(TQnEnt* ent) const {
   return it == FCids.end() ? nullptr : it->second;
 }
 
-bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark) const {
+bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut) const {
   const QString key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
+  if (keyOut) *keyOut = key;
   if (FNewMarkKeys.count(key)) return true;
   for (auto it = FCurMarks.lower_bound(TCurPlace{key, 0}); it != FCurMarks.end() && it->first.first == key; ++it)
     if (it->second != ent && !FModified.Contains(it->second)) return true;
@@ -545,8 +551,9 @@ bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark) const {
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
   TQnMarkGroup* g = Find(ent);
-  if (!g || !g->GetExactEntityMark(ent, mark, -1)) return false;
-  AddNewLockMark(ent, mark);
+  QString key;
+  if (!g || !g->GetExactEntityMark(ent, mark, -1, &key)) return false;
+  AddNewLockMark(ent, mark, std::move(key));
   return true;
 }
 
@@ -555,10 +562,10 @@ TQnEnt* TQnMarkGroups::GetPositionEntity(TQnEnt* ent) const {
   return f && f->Contatti().Count() > 0 ? f->Contatti().Items(0) : ent;
 }
 
-void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark) {
+void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
-  const QString key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
+  if (key.isEmpty()) key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
   const auto it = FNewMarks.find(ent);
   if (it != FNewMarks.end()) {
     if (--FNewMarkKeys[it->second.second] == 0) FNewMarkKeys.erase(it->second.second);

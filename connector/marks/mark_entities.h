@@ -100,7 +100,7 @@ class TQnMarkEntity {
   QString GetAlias(TQnEnt* ent, const QString& mainMark);
 
   // Members in order of entity key.
-  TQnEnt* Items(int index) const;
+  TQnEnt* Items(int index) const { return FItems[size_t(index)].second; }
   int Count() const { return int(FItems.size()); }
   TQnMarkEntities* Owner() const { return FOwner; }
   const QString& Mark() const { return FMark; }
@@ -122,9 +122,9 @@ class TQnMarkEntity {
   std::map<char16_t, TIecLevel> FIecLevels;
   quint64 FIecCycle = 0;  // the owner's extraction the levels belong to; 0 none
 
-  std::map<QString, TQnEnt*, TCaseInsensitiveLess> FItems;  // CID_RIF -> member
-  mutable std::vector<TQnEnt*> FOrder;                      // FItems' values, rebuilt lazily
-  mutable bool FOrderOk = true;
+  // (CID_RIF, member) by key without regard to case, one member per key: a formation holds
+  // a few entities, and they mostly come in key order.
+  std::vector<std::pair<QString, TQnEnt*>> FItems;
   TQnMarkEntities* FOwner;
   QString FMark;                // the formation key
   TQnEntList<int> FMainEnts;    // main entities under SortKeyIEC
@@ -148,6 +148,8 @@ class TQnMarkEntities {
   TQnMarkEntity* Find(TQnEnt* ent) const;
   TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark);
   void Remove(TQnEnt* ent);
+  // Room for `count` more entities, made once rather than by growing.
+  void Reserve(size_t count) { ReserveMore(FCids, count); }
   void CheckRepeatedMarks(bool forMarkReaction);
   void Clear();
   void AddToPostEnts(TQnEnt* ent);
@@ -192,7 +194,9 @@ class TQnMarkGroup {
   bool Remove(TQnEnt* ent);
   bool Find(TQnEnt* ent, int& index) const { return FItems.Find(ent, index); }
   // The first free candidate from the member's position (or fastIndex when 0 or more).
-  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex);
+  // key, when given, receives the current mark key of the mark when it was worked out on
+  // the way (else it is left empty).
+  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key = nullptr);
   // The part of the entity's mark between the group's fixed texts.
   bool ExtractMarkIndex(TQnEnt* ent, QString& index);
   void SetModifiedFrom(int index);
@@ -257,11 +261,15 @@ class TQnMarkGroups {
   bool GetGroupKey(TQnEnt* ent, QString& key);
   TQnMarkGroup* Add(TQnEnt* ent, bool forMarkReaction);
   void Remove(TQnEnt* ent);
+  // Room for `count` more entities, made once rather than by growing.
+  void Reserve(size_t count) { ReserveMore(FCids, count); }
   TQnMarkGroup* Find(TQnEnt* ent) const;
-  bool MarkExists(TQnEnt* ent, const QString& mark) const;
+  // key, when given, receives the mark's current mark key.
+  bool MarkExists(TQnEnt* ent, const QString& mark, QString* key = nullptr) const;
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);
   TQnEnt* GetPositionEntity(TQnEnt* ent) const;
-  void AddNewLockMark(TQnEnt* ent, const QString& mark);
+  // key: the mark's current mark key when known already.
+  void AddNewLockMark(TQnEnt* ent, const QString& mark, QString key = QString());
   // The entity's position in the modified list; -1 when it is there already.
   int AddToModified(TQnEnt* ent, const QString& sortKey) {
     return FModified.Add(ent, sortKey) ? FModified.IndexOf(ent) : -1;

@@ -349,9 +349,10 @@ bool TQnMarkParams::ComposeItems(const std::vector<std::pair<QString, int>>& ite
     switch (code) {
       case mtFunction:
       case mtLocation: {
-        const QString value = code == mtFunction ? FieldText(d.FUN_RIF) : FieldText(d.UBI_RIF);
+        const QStringView value = code == mtFunction ? FieldView(d.FUN_RIF) : FieldView(d.UBI_RIF);
         const QChar lead = code == mtFunction ? u'=' : u'+';
-        if (!value.isEmpty()) text += value.startsWith(lead) ? value : lead + value;
+        if (!value.isEmpty() && !value.startsWith(lead)) text += lead;
+        text += value;
         break;
       }
       case mtFamily:
@@ -362,20 +363,22 @@ bool TQnMarkParams::ComposeItems(const std::vector<std::pair<QString, int>>& ite
         }
         text += code == mtFamily ? family : second;
         break;
-      case mtPrefix: text += MarkPrefix(); break;
-      case mtSeparator: text += MarkSeparator(); break;
+      case mtPrefix: text += FieldView(FIntPrms.MarkPrefix); break;
+      case mtSeparator: text += FieldView(FIntPrms.MarkSeparator); break;
       case mtSheet:
         if (!sheetAllowed) break;
         if (FIntPrms.MarkWithUbicFunz == 2 && FUseSheetUbiFun) {
           TQnSheet* sheet =
               ent->Dbc() ? ent->Dbc()->SheetsList()->Find(FieldText(d.FOG_RIF), FieldText(d.DWG_NOM)) : nullptr;
           if (sheet) text += FieldText(sheet->PageData.Sigla);
+        } else if (!FUseSheetUbiFun) {
+          text += FieldView(d.FOG_RIF);  // the sheet's own name
         } else {
           text += EntSheetName(ent, FUseSheetUbiFun, FCEIEN61082, FIntPrms.MarkWithUbicFunz != 1);
         }
         break;
-      case mtColumn: text += FieldText(d.COL_RIF); break;
-      case mtRow: text += FieldText(d.RIG_RIF); break;
+      case mtColumn: text += FieldView(d.COL_RIF); break;
+      case mtRow: text += FieldView(d.RIG_RIF); break;
       default: text += item; break;
     }
   }
@@ -433,7 +436,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     } else {
       auto created = std::make_unique<TQnEntMarkInfo>();
       info = created.get();
-      FEntitiesInfo.emplace(FieldText(d.CID_RIF), std::move(created));
+      FEntitiesInfo.emplace(ent->CidKey(), std::move(created));
     }
     info->Epoch = FInfoEpoch;
     ++FLiveInfos;

@@ -127,6 +127,13 @@ struct TCaseInsensitiveEqual {
     return true;
   }
 };
+// Room for `more` entries in a hashed table, made at once; never fewer buckets (asking the
+// table itself for a size it holds already may shrink it, to grow again entry by entry).
+template <class M>
+void ReserveMore(M& table, size_t more) {
+  const size_t wanted = table.size() + more;
+  if (double(wanted) > double(table.bucket_count()) * double(table.max_load_factor())) table.reserve(wanted);
+}
 template <class T>
 using TCaseInsensitiveHashMap = std::unordered_map<QString, T, TCaseInsensitiveHash, TCaseInsensitiveEqual>;
 using TCaseInsensitiveHashSet = std::unordered_set<QString, TCaseInsensitiveHash, TCaseInsensitiveEqual>;
@@ -166,6 +173,8 @@ class TQnMarkParams {
   bool GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const;
   PQnEntMarkInfo Info(TQnEnt* ent) const;
   void ClearInfo();
+  // Room for the information of `count` more entities, made once rather than by growing.
+  void ReserveInfo(size_t count) { ReserveMore(FEntitiesInfo, count); }
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);

@@ -250,3 +250,29 @@ TEST_F(MarkGroups, LetterCaseRulesAndEqualKeysInOrderOfAddition) {
   same.WriteBack(same.Batch({Sym("P2", "REL", "", 1)}));
   EXPECT_EQ(same.Batch({Sym("P1", "REL", "", 1)}), (TList{{"P1", "K2", ""}}));
 }
+
+// A formation lists its members by key without regard to case, whatever their order of
+// arrival; a key that differs from a member's only in case is not a second member.
+TEST_F(MarkGroups, AFormationListsItsMembersByKeyWithoutRegardToCase) {
+  THost host;
+  host.Batch({Sym("m", "CONT", "K5", 3), Sym("D", "REL", "K5", 1), Sym("x", "CONT", "K5", 4)}, 0);
+  host.Batch({Sym("B", "CONT", "K5", 5), Sym("Q", "CONT", "K5", 6), Sym("a", "CONT", "K5", 2)}, 0);
+  TQnMarkDatabase& db = host.Db();
+  TQnMarkEntity* f = db.Entities()->Find(Ent(host, "D"));
+  ASSERT_NE(f, nullptr);
+  const auto members = [&] {
+    QStringList keys;
+    for (int i = 0; i < f->Count(); ++i) keys << FieldText(f->Items(i)->FData.CID_RIF);
+    return keys.join(u',');
+  };
+  EXPECT_EQ(members(), QStringLiteral("a,B,D,m,Q,x"));
+  EXPECT_FALSE(f->Add(Ent(host, "B")));
+  TQnEnt twin(nullptr);
+  EntAssign(twin.FData, Ent(host, "Q")->FData);
+  SetField(twin.FData.CID_RIF, QStringLiteral("q"));
+  EXPECT_FALSE(f->Add(&twin));
+  EXPECT_FALSE(f->Remove(&twin));  // the member of that key is another entity
+  EXPECT_TRUE(f->Remove(Ent(host, "m")));
+  EXPECT_FALSE(f->Remove(Ent(host, "m")));
+  EXPECT_EQ(members(), QStringLiteral("a,B,D,Q,x"));
+}

@@ -252,6 +252,41 @@ TEST(BatchUpdate, HandlesAnswerFromTheirIndexUntilReset) {
   EXPECT_EQ(dbc.FindByHandle(QStringLiteral("2F"), QStringLiteral("A.dwg")), dbc.Find(QStringLiteral("B"), false));
 }
 
+// Entities are found by key and listed in the text order of their keys (upper case before
+// lower), whatever the order of arrival and however many batches bring them.
+TEST(BatchUpdate, EntitiesAreListedInKeyOrderAcrossBatches) {
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  std::vector<QString> keys;
+  for (int i = 0; i < 700; ++i) keys.push_back(QStringLiteral("E%1").arg((i * 337) % 700));
+  keys.insert(keys.end(), {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a1"), QString()});
+  std::vector<QString> sent;
+  for (size_t from = 0; from < keys.size(); from += 150) {
+    for (size_t i = from; i < std::min(keys.size(), from + 150); ++i) {
+      Apply(dbc, Record(keys[i]));
+      sent.push_back(keys[i]);
+    }
+    std::vector<QString> ordered = sent;
+    std::sort(ordered.begin(), ordered.end());
+    ASSERT_EQ(dbc.Count(), int(ordered.size()));
+    for (int i = 0; i < dbc.Count(); ++i) ASSERT_EQ(FieldText(dbc.Items(i)->FData.CID_RIF), ordered[size_t(i)]) << i;
+  }
+  for (const QString& key : keys) {
+    TQnEnt* ent = dbc.Find(key, false);
+    ASSERT_NE(ent, nullptr) << key.toStdString();
+    EXPECT_EQ(FieldText(ent->FData.CID_RIF), key);
+  }
+  EXPECT_EQ(dbc.Find(QStringLiteral("A1"), true), nullptr);
+  EXPECT_EQ(dbc.Find(QStringLiteral("E700"), true), nullptr);
+  // Two entities of one handle: the last in key order answers.
+  REntData z = Record(QStringLiteral("Z")), y = Record(QStringLiteral("Y"));
+  SetField(z.IDE_RIF, QStringLiteral("7F"));
+  SetField(y.IDE_RIF, QStringLiteral("7F"));
+  Apply(dbc, z);
+  Apply(dbc, y);
+  dbc.ResetHandles();
+  EXPECT_EQ(dbc.FindByHandle(QStringLiteral("7F"), QStringLiteral("A.dwg")), dbc.Find(QStringLiteral("Z"), false));
+}
+
 TEST(BatchUpdate, TheLockIsReentrantAndSharedWithOtherThreads) {
   TLinkbase dbc(QStringLiteral("S"), nullptr);
   dbc.Lock();
