@@ -61,6 +61,7 @@ void TWManager::FreeSections() {
 void TWManager::Clear() {
   ++FUpdateCount;
   FChangedEntities.clear();
+  FBuildQueue.clear();
   FLockedWireMark.clear();
   FSheetInfo.clear();
   FPhasesWires.clear();
@@ -137,15 +138,20 @@ void TWManager::Init(bool enabled, bool, double symbolScale, void* params, void*
 }
 
 std::vector<TWPin*> TWManager::AllPins() const {
-  std::vector<const std::pair<const QString, TEntityState>*> entities;
-  for (const auto& entry : FEntities)
-    if (!entry.second.Pins.empty()) entities.push_back(&entry);
-  std::sort(entities.begin(), entities.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::vector<std::pair<QStringView, const TEntityState*>> entities;
+  for (const auto& [ent, state] : FEntities)
+    if (!state.Pins.empty()) entities.emplace_back(FieldView(ent->FData.CID_RIF), &state);
+  std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TWPin*> list;
   list.reserve(size_t(FPinCount));
-  for (const auto* entry : entities)
-    for (const auto& pin : entry->second.Pins) list.push_back(pin.get());
+  for (const auto& [id, state] : entities)
+    for (const auto& pin : state->Pins) list.push_back(pin.get());
   return list;
+}
+
+int TWManager::ChangedCount() const {
+  return int(FChangedEntities.size() +
+             size_t(std::count_if(FBuildQueue.begin(), FBuildQueue.end(), [](const TQueuedEntity& q) { return q.Registered; })));
 }
 
 bool TWManager::SheetAnalyzed(const QString& shKey) const {
@@ -198,8 +204,8 @@ void TWManager::RegisterChanged(TQnEnt* ent) {
 
 bool TWManager::Update(bool doResolveZones) {
   if (!FEnabled) return false;
-  if (FUpdateMode && !doResolveZones && FChangedEntities.empty()) return false;
-  const bool queued = !FChangedEntities.empty();
+  const bool queued = !FChangedEntities.empty() || !FBuildQueue.empty();
+  if (FUpdateMode && !doResolveZones && !queued) return false;
   ++FUpdateCount;
   LogStart(QStringLiteral("Update analysis start"));
   if (queued) {
@@ -207,6 +213,7 @@ bool TWManager::Update(bool doResolveZones) {
     LogStep(QStringLiteral("0: AnalyzeChangedSheets"), false);
     if (FTestHooks.Phase0Only) {
       FChangedEntities.clear();
+      FBuildQueue.clear();
       return true;
     }
     AnalyzePendingSubZones();
@@ -224,52 +231,30 @@ bool TWManager::Update(bool doResolveZones) {
     LogStep(QStringLiteral("4: AssignMarkWires"), false);
   }
   FChangedEntities.clear();
+  FBuildQueue.clear();
   LogStep(QStringLiteral("Update analysis end"), true);
   return true;
 }
 
 void TWManager::BuildAll() {
-  // Every entity is registered again, in key order; the entries queued already are kept (the
-  // same keys, walked side by side) rather than freed and made anew.
-  std::map<QString, TQnEnt*> queued = std::move(FChangedEntities);
+  // Every entity is registered again, in key order: the connector's order, listed as it is
+  // walked. What was queued already is among them.
   Clear();
   if (!FEnabled) return;
   if (FDebugEnabled) {
     DebugMsg(QStringLiteral("---"));
     DebugMsg(QStringLiteral("update all!"));
   }
-  auto at = queued.begin();
-  // The queue in key order is listed on the way, for the phase 0 that follows; the list
-  // goes however the build ends, since it points into the queue.
-  struct TDropList {
-    std::vector<std::pair<const QString*, TQnEnt*>>& List;
-    ~TDropList() { List.clear(); }
-  } dropList{FBuildQueue};
-  FBuildQueue.clear();
   FBuildQueue.reserve(size_t(FOwner->Count()));
   constexpr int kAhead = 8;
   for (int i = 0; i < FOwner->Count(); ++i) {
     PrefetchEntity(FOwner->Items(i + kAhead));
     TQnEnt* ent = FOwner->Items(i);
-    const QStringView id = FieldView(ent->FData.CID_RIF);
-    while (at != queued.end() && QStringView(at->first) < id) at = queued.erase(at);
-    const bool queuedAlready = at != queued.end() && QStringView(at->first) == id;
-    if (!Registrable(ent->FData)) {
-      if (queuedAlready) at = queued.erase(at);
-      continue;
-    }
-    if (queuedAlready) {
-      at->second = ent;
-      FBuildQueue.emplace_back(&at->first, ent);
-      ++at;
-    } else {
-      FBuildQueue.emplace_back(&queued.emplace_hint(at, id.toString(), ent)->first, ent);
-    }
-    NoteDataChange(ent->FData);
+    const bool registered = Registrable(ent->FData);
+    // The others are listed too: they tell which sheets the queue covers whole.
+    FBuildQueue.push_back({ent, registered});
+    if (registered) NoteDataChange(ent->FData);
   }
-  queued.erase(at, queued.end());
-  // Moving the map keeps its nodes, and with them the keys the list points at.
-  FChangedEntities = std::move(queued);
   Update(true);
 }
 
@@ -285,21 +270,41 @@ void TWManager::AnalyzeChangedSheets() {
   QStringView lastFog, lastDwg;
   QString key, scratch;
   // The queue is listed first, so that the records can be asked for well ahead; BuildAll has
-  // listed it already.
-  std::vector<std::pair<const QString*, TQnEnt*>> queue;
-  if (FBuildQueue.size() == FChangedEntities.size()) {
+  // listed it already. Changes registered beside a build's queue (one whose update failed)
+  // join it in key order.
+  std::vector<TQueuedEntity> queue;
+  if (!FBuildQueue.empty() && !FChangedEntities.empty()) {
+    for (const TQueuedEntity& q : FBuildQueue)
+      if (q.Registered) FChangedEntities.emplace(FieldText(q.Ent->FData.CID_RIF), q.Ent);
+    FBuildQueue.clear();
+  }
+  if (FChangedEntities.empty()) {
     queue.swap(FBuildQueue);
   } else {
     queue.reserve(FChangedEntities.size());
-    for (const auto& [id, ent] : FChangedEntities) queue.emplace_back(&id, ent);
+    for (const auto& [id, ent] : FChangedEntities) queue.push_back({ent, true});
   }
+  // The queued entities of each sheet of the connector, in key order with their pins: a sheet
+  // whose entities are all here is built from this list, without looking each one up again.
+  std::unordered_map<const TQnSheet*, std::vector<TWSheetMember>> members;
+  const TQnSheet* lastMemberSheet = nullptr;
+  std::vector<TWSheetMember>* lastMembers = nullptr;
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < queue.size(); ++i) {
-    if (i + kAhead < queue.size()) PrefetchEntity(queue[i + kAhead].second);
-    const QString& id = *queue[i].first;
-    TQnEnt* ent = queue[i].second;
+    if (i + kAhead < queue.size()) PrefetchEntity(queue[i + kAhead].Ent);
+    TQnEnt* ent = queue[i].Ent;
+    TWSheetMember* member = nullptr;
+    if (ent->Sheet) {
+      if (ent->Sheet != lastMemberSheet) {
+        lastMemberSheet = ent->Sheet;
+        lastMembers = &members[lastMemberSheet];
+      }
+      member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr});
+    }
+    if (!queue[i].Registered) continue;
+    const QStringView id = FieldView(ent->FData.CID_RIF);
     const QStringView fog = FieldView(ent->FData.FOG_RIF), dwg = FieldView(ent->FData.DWG_NOM);
-    TEntityState& state = FEntities.try_emplace(id).first->second;
+    TEntityState& state = FEntities.try_emplace(ent).first->second;
     if (key.isNull() || fog != lastFog || dwg != lastDwg) {
       scratch.resize(0);
       scratch.append(fog).append(kKeySep).append(dwg);
@@ -312,12 +317,15 @@ void TWManager::AnalyzeChangedSheets() {
     }
     if (!state.Sheet.isEmpty() && state.Sheet != key) EntityStep(ent, id, state.Sheet, state, work);
     state.Sheet = key;
+    if (member) member->Pins = &state.Pins;
   }
   // Sorted first: the pending set then takes each ID at its end.
   std::vector<QString> pending;
   for (const auto& [key, qnSheet] : work.ToAnalyze) {
     auto sheet = std::make_unique<TWSheet>(this);
-    sheet->Analyze(qnSheet);
+    const auto listed = members.find(qnSheet);
+    const bool whole = listed != members.end() && listed->second.size() == size_t(qnSheet->EntCount());
+    sheet->Analyze(qnSheet, whole ? &listed->second : nullptr);
     if (sheet->Count() == 0) continue;
     TWSheet* kept = sheet.get();
     FSheetList[key] = std::move(sheet);
@@ -330,7 +338,7 @@ void TWManager::AnalyzeChangedSheets() {
   FPendingSubZones.insert(pending.begin(), pending.end());
 }
 
-void TWManager::EntityStep(TQnEnt* ent, const QString& id, const QString& shKey, TEntityState& state,
+void TWManager::EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state,
                            TSheetsToAnalyze& work) {
   // A sheet's analysis is dropped, and the sheet looked up, the first time its key comes in
   // an update; dropping it again would change nothing.
@@ -427,7 +435,7 @@ QString TWManager::ComponentKey(const REntData& e) const {
   return tag + kKeySep + FieldText(e.UBI_RIF) + kKeySep + FieldText(e.FUN_RIF);
 }
 
-TWPin* TWManager::AddPin(TQnEnt* ent, const QString& id, TPinList& pins, const QString& tag, const QString& text,
+TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text,
                          TWPinType type, double x, double y) {
   const REntData& d = ent->FData;
   auto pin = std::make_unique<TWPin>();
@@ -436,7 +444,8 @@ TWPin* TWManager::AddPin(TQnEnt* ent, const QString& id, TPinList& pins, const Q
   pin->Text = text;
   pin->PinType = type;
   pin->PtPos = {x, y};
-  pin->Key = JoinKey(id, tag);
+  pin->Key.reserve(id.size() + 1 + tag.size());
+  pin->Key.append(id).append(kKeySep).append(tag);
   FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));
   if (type == ptWireBusEndPoint) {
     const QString block = FieldText(d.NOM_BLK);
@@ -452,7 +461,7 @@ TWPin* TWManager::AddPin(TQnEnt* ent, const QString& id, TPinList& pins, const Q
   return made;
 }
 
-TWPin* TWManager::AddTagPin(TQnEnt* ent, const QString& id, TPinList& pins, const QString& tag, const QString& text,
+TWPin* TWManager::AddTagPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text,
                             double x, double y, bool terminal, std::map<int, TWPinPair>* pairs) {
   const REntData& d = ent->FData;
   TWPinType type = ptNone;
@@ -475,7 +484,7 @@ TWPin* TWManager::AddTagPin(TQnEnt* ent, const QString& id, TPinList& pins, cons
   return pin;
 }
 
-void TWManager::LoadEntityPins(TQnEnt* ent, const QString& id, TPinList& pins) {
+void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   const REntData& d = ent->FData;
   const bool terminal = EntIsTerminal(d);
   std::unique_ptr<std::map<int, TWPinPair>> pairs;
@@ -530,14 +539,23 @@ void TWManager::LoadEntityPins(TQnEnt* ent, const QString& id, TPinList& pins) {
 }
 
 void TWManager::GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const {
+  GetEntityPinList(FOwner->Find(cidRif.toString(), true), list);
+}
+
+const std::vector<std::unique_ptr<TWPin>>* TWManager::EntityPins(const TQnEnt* ent) const {
+  const auto at = FEntities.find(ent);
+  return at == FEntities.end() ? nullptr : &at->second.Pins;
+}
+
+void TWManager::GetEntityPinList(const TQnEnt* ent, std::vector<TWPin*>& list) const {
   list.clear();
-  const auto at = FEntities.find(cidRif);
+  const auto at = FEntities.find(ent);
   if (at == FEntities.end()) return;
   for (const auto& pin : at->second.Pins) list.push_back(pin.get());
 }
 
 TWPin* TWManager::FindPin(const QString& entityID, const QString& tag) const {
-  const auto at = FEntities.find(entityID);
+  const auto at = FEntities.find(FOwner->Find(entityID, true));
   if (at == FEntities.end()) return nullptr;
   for (const auto& pin : at->second.Pins)
     if (pin->Tag == tag) return pin.get();
