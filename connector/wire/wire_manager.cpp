@@ -150,8 +150,10 @@ std::vector<TWPin*> TWManager::AllPins() const {
 }
 
 int TWManager::ChangedCount() const {
-  return int(FChangedEntities.size() +
-             size_t(std::count_if(FBuildQueue.begin(), FBuildQueue.end(), [](const TQueuedEntity& q) { return q.Registered; })));
+  std::set<const TQnEnt*> changed(FChangedEntities.begin(), FChangedEntities.end());
+  for (const TQueuedEntity& q : FBuildQueue)
+    if (q.Registered) changed.insert(q.Ent);
+  return int(changed.size());
 }
 
 bool TWManager::SheetAnalyzed(const QString& shKey) const {
@@ -198,8 +200,26 @@ void TWManager::NoteDataChange(const REntData& d) {
 
 void TWManager::RegisterChanged(TQnEnt* ent) {
   if (!FEnabled || !ent || !Registrable(ent->FData)) return;
-  FChangedEntities.emplace_hint(FChangedEntities.end(), FieldText(ent->FData.CID_RIF), ent);
+  if (FChangedEntities.empty() || FChangedEntities.back() != ent) FChangedEntities.push_back(ent);
+  // Entities sent again and again between updates do not grow the queue without end.
+  if (FChangedEntities.size() > 2 * size_t(FOwner->Count()) + 64) FChangedEntities = TakeChangedEntities();
   NoteDataChange(ent->FData);
+}
+
+std::vector<TQnEnt*> TWManager::TakeChangedEntities() {
+  std::vector<std::pair<QStringView, TQnEnt*>> keyed;
+  keyed.reserve(FChangedEntities.size());
+  for (TQnEnt* ent : FChangedEntities) keyed.emplace_back(FieldView(ent->FData.CID_RIF), ent);
+  FChangedEntities.clear();
+  // Hosts mostly send their records in key order already.
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(keyed.begin(), keyed.end(), byKey)) std::stable_sort(keyed.begin(), keyed.end(), byKey);
+  std::vector<TQnEnt*> list;
+  list.reserve(keyed.size());
+  // One entity per key: repeats lie side by side.
+  for (const auto& [key, ent] : keyed)
+    if (list.empty() || list.back() != ent) list.push_back(ent);
+  return list;
 }
 
 bool TWManager::Update(bool doResolveZones) {
@@ -264,7 +284,7 @@ void TWManager::AnalyzeChangedSheets() {
   FPendingSubZones.clear();
   TSheetsToAnalyze work;
   // Sized once: a whole build would otherwise grow the table step by step.
-  FEntities.reserve(FEntities.size() + FChangedEntities.size());
+  FEntities.reserve(FEntities.size() + FChangedEntities.size() + FBuildQueue.size());
   // Neighbours in key order often share a sheet. Otherwise the sheet key is written into a
   // scratch text and the step keeps one copy per sheet, which every entity of it shares.
   QStringView lastFog, lastDwg;
@@ -275,14 +295,15 @@ void TWManager::AnalyzeChangedSheets() {
   std::vector<TQueuedEntity> queue;
   if (!FBuildQueue.empty() && !FChangedEntities.empty()) {
     for (const TQueuedEntity& q : FBuildQueue)
-      if (q.Registered) FChangedEntities.emplace(FieldText(q.Ent->FData.CID_RIF), q.Ent);
+      if (q.Registered) FChangedEntities.push_back(q.Ent);
     FBuildQueue.clear();
   }
   if (FChangedEntities.empty()) {
     queue.swap(FBuildQueue);
   } else {
-    queue.reserve(FChangedEntities.size());
-    for (const auto& [id, ent] : FChangedEntities) queue.push_back({ent, true});
+    const std::vector<TQnEnt*> changed = TakeChangedEntities();
+    queue.reserve(changed.size());
+    for (TQnEnt* ent : changed) queue.push_back({ent, true});
   }
   // The queued entities of each sheet of the connector, in key order with their pins: a sheet
   // whose entities are all here is built from this list, without looking each one up again.

@@ -215,6 +215,8 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
     QString Sheet;
     TPinList Pins;
   };
+  // The queued entities in key order, once each; the queue is left empty.
+  std::vector<TQnEnt*> TakeChangedEntities();
   void EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state, TSheetsToAnalyze& work);
   void DropSheetAnalysis(const QString& shKey);
   void RemoveEntityPins(TEntityState& state);
@@ -258,7 +260,9 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   bool FAllSectionsEnabled = true;
   std::set<QString> FAnalysisSheetList;
   TWNotifySender FNotify;
-  std::map<QString, TQnEnt*> FChangedEntities;  // queued for the next update
+  // Queued for the next update, in the order registered (repeats possible); put in key order,
+  // once each, by TakeChangedEntities. No key is copied: the connector keeps its entities.
+  std::vector<TQnEnt*> FChangedEntities;
   // BuildAll's queue: every entity of the connector in key order, without a map of its own;
   // Registered marks those the model takes.
   struct TQueuedEntity {
