@@ -95,6 +95,8 @@ TWSheet::TWSheet(TWManager* owner) : FOwner(owner), FSortPointMode(owner ? owner
 TWSheet::~TWSheet() { Clear(); }
 
 void TWSheet::Clear() {
+  FLastLineEntity = nullptr;
+  FLastLineID.clear();
   FSubZoneLineGroup.clear();
   FLineGroups.clear();
   FSubZoneProximity.Clear();
@@ -150,7 +152,13 @@ TWSubZoneEdge* TWSheet::AddLineEdge(TWSubZoneGraph* graph, TWSubZoneNode* n1, TW
 
 void TWSheet::AttachLineEntity(TWSubZoneGraph* graph, TWSubZoneEdge* edge, TQnEnt* entity) {
   if (!entity) return;
-  const QString id = EntID(entity);
+  // The segments of a line come one after another: its ID is read once for them all (an
+  // entity's key never changes).
+  if (entity != FLastLineEntity) {
+    FLastLineEntity = entity;
+    FLastLineID = EntID(entity);
+  }
+  const QString& id = FLastLineID;
   edge->Entities[id] = entity;
   FLineToSubZone.AddKeys(id, graph->ID(), entity, graph);
 }
@@ -249,8 +257,8 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
     if (!isLine && member.Pins) {
       for (const auto& owned : *member.Pins) {
         TWPin* pin = owned.get();
-        if (pin->PinType == ptNone || pin->PinType == ptAddress || build.PinDict.count(pin->Key)) continue;
-        build.PinDict.emplace(pin->Key, pin);
+        if (pin->PinType == ptNone || pin->PinType == ptAddress || !build.PinDict.try_emplace(pin->Key, pin).second)
+          continue;
         build.Pins.Add(pin->PtPos, pin);
         if (pin->PinType != ptWireBusEndPoint) continue;
         TGraphPointMatrix& bus = build.Matrix(ltWireBus, FOwner->SortPointMode());

@@ -116,6 +116,8 @@ class TWSheet {
   TDoubleKeys FSubZoneProximity;
   std::vector<std::unique_ptr<TWLineGroup>> FLineGroups;
   std::map<QString, TWLineGroup*> FSubZoneLineGroup;  // sub-zone ID -> its group
+  const TQnEnt* FLastLineEntity = nullptr;  // the line entity of the last edge made, and its ID
+  QString FLastLineID;
 };
 
 // Link types from a wire line's link code (HasSigla): 2 bundle, 3 cable, 4 bus, else wire.
