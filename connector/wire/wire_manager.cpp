@@ -152,8 +152,16 @@ std::vector<TWPin*> TWManager::AllPins() const {
 int TWManager::ChangedCount() const {
   std::set<const TQnEnt*> changed(FChangedEntities.begin(), FChangedEntities.end());
   for (const TQueuedEntity& q : FBuildQueue)
-    if (q.Registered) changed.insert(q.Ent);
+    if (q.Registered > 0 || (q.Registered < 0 && Registrable(q.Ent->FData))) changed.insert(q.Ent);
   return int(changed.size());
+}
+
+bool TWManager::TakeQueued(TQueuedEntity& q) {
+  if (q.Registered < 0) {
+    q.Registered = Registrable(q.Ent->FData) ? 1 : 0;
+    if (q.Registered) NoteDataChange(q.Ent->FData);
+  }
+  return q.Registered > 0;
 }
 
 bool TWManager::SheetAnalyzed(const QString& shKey) const {
@@ -265,16 +273,10 @@ void TWManager::BuildAll() {
     DebugMsg(QStringLiteral("---"));
     DebugMsg(QStringLiteral("update all!"));
   }
+  // Listed without reading the records: phase 0 reads each one once, and tells then which
+  // the model takes. The others stay listed: they tell which sheets the queue covers whole.
   FBuildQueue.reserve(size_t(FOwner->Count()));
-  constexpr int kAhead = 8;
-  for (int i = 0; i < FOwner->Count(); ++i) {
-    PrefetchEntity(FOwner->Items(i + kAhead));
-    TQnEnt* ent = FOwner->Items(i);
-    const bool registered = Registrable(ent->FData);
-    // The others are listed too: they tell which sheets the queue covers whole.
-    FBuildQueue.push_back({ent, registered});
-    if (registered) NoteDataChange(ent->FData);
-  }
+  for (int i = 0; i < FOwner->Count(); ++i) FBuildQueue.push_back({FOwner->Items(i), -1});
   Update(true);
 }
 
@@ -291,20 +293,16 @@ void TWManager::AnalyzeChangedSheets() {
   QString key, scratch;
   // The queue is listed first, so that the records can be asked for well ahead; BuildAll has
   // listed it already. Changes registered beside a build's queue (one whose update failed)
-  // join it in key order.
-  std::vector<TQueuedEntity> queue;
+  // join it in key order. The list stays until the update ends, for the next one should this
+  // one fail.
   if (!FBuildQueue.empty() && !FChangedEntities.empty()) {
-    for (const TQueuedEntity& q : FBuildQueue)
-      if (q.Registered) FChangedEntities.push_back(q.Ent);
+    for (TQueuedEntity& q : FBuildQueue)
+      if (TakeQueued(q)) FChangedEntities.push_back(q.Ent);
     FBuildQueue.clear();
   }
-  if (FChangedEntities.empty()) {
-    queue.swap(FBuildQueue);
-  } else {
-    const std::vector<TQnEnt*> changed = TakeChangedEntities();
-    queue.reserve(changed.size());
-    for (TQnEnt* ent : changed) queue.push_back({ent, true});
-  }
+  if (!FChangedEntities.empty())
+    for (TQnEnt* ent : TakeChangedEntities()) FBuildQueue.push_back({ent, 1});
+  std::vector<TQueuedEntity>& queue = FBuildQueue;
   // The queued entities of each sheet of the connector, in key order with their pins: a sheet
   // whose entities are all here is built from this list, without looking each one up again.
   std::unordered_map<const TQnSheet*, std::vector<TWSheetMember>> members;
@@ -322,7 +320,7 @@ void TWManager::AnalyzeChangedSheets() {
       }
       member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr});
     }
-    if (!queue[i].Registered) continue;
+    if (!TakeQueued(queue[i])) continue;
     const QStringView id = FieldView(ent->FData.CID_RIF);
     const QStringView fog = FieldView(ent->FData.FOG_RIF), dwg = FieldView(ent->FData.DWG_NOM);
     TEntityState& state = FEntities.try_emplace(ent).first->second;

@@ -263,13 +263,16 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   // Queued for the next update, in the order registered (repeats possible); put in key order,
   // once each, by TakeChangedEntities. No key is copied: the connector keeps its entities.
   std::vector<TQnEnt*> FChangedEntities;
-  // BuildAll's queue: every entity of the connector in key order, without a map of its own;
-  // Registered marks those the model takes.
+  // BuildAll's queue: every entity of the connector in key order, without a map of its own.
+  // Registered: 1 the model takes the entity, 0 it does not, -1 not read yet.
   struct TQueuedEntity {
     TQnEnt* Ent;
-    bool Registered;
+    int8_t Registered;
   };
   std::vector<TQueuedEntity> FBuildQueue;
+  // True when the model takes the queued entity; the first time, reads its record and notes
+  // the change.
+  bool TakeQueued(TQueuedEntity& q);
   // By entity: the connector keeps each entity, and so its key, for its whole life, and the
   // steps that have the entity at hand find its state without hashing a text.
   std::unordered_map<const TQnEnt*, TEntityState> FEntities;
