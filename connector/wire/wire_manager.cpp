@@ -557,20 +557,20 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   }
 }
 
-void TWManager::GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const {
-  GetEntityPinList(FOwner->Find(cidRif.toString(), true), list);
-}
 
 const std::vector<std::unique_ptr<TWPin>>* TWManager::EntityPins(const TQnEnt* ent) const {
   const auto at = FEntities.find(ent);
   return at == FEntities.end() ? nullptr : &at->second.Pins;
 }
 
-void TWManager::GetEntityPinList(const TQnEnt* ent, std::vector<TWPin*>& list) const {
+void TWManager::GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const {
+  GetEntityPinList(cidRif.toString(), list);
+}
+
+void TWManager::GetEntityPinList(const QString& cidRif, std::vector<TWPin*>& list) const {
   list.clear();
-  const auto at = FEntities.find(ent);
-  if (at == FEntities.end()) return;
-  for (const auto& pin : at->second.Pins) list.push_back(pin.get());
+  if (const auto* pins = EntityPins(FOwner->Find(cidRif, true)))
+    for (const auto& pin : *pins) list.push_back(pin.get());
 }
 
 TWPin* TWManager::FindPin(const QString& entityID, const QString& tag) const {

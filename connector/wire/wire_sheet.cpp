@@ -228,8 +228,8 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   build.Pins.SetSortMode(FSortPointMode);
   build.ExtDir.SetSortMode(FSortPointMode);
   const double nearDistance = FOwner->NearDistance();
-  // Entity ID order: the connector's sheet keeps its entities as a set. Each ID is read
-  // from its record once.
+  // Entity ID order. Without the list from the manager, the connector sheet's own set is
+  // sorted: each ID is read from its record once.
   std::vector<TWSheetMember> sorted;
   if (!members) {
     std::vector<std::pair<QStringView, TQnEnt*>> entities;
