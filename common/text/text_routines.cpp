@@ -410,22 +410,23 @@ class TFastGuidSource {
 }  // namespace
 
 QString NewFastGuidHex() {
-  QString text(32, Qt::Uninitialized);
-  QChar* out = text.data();
   quint64 high = 0, low = 0;
+  bool seeded = false;
   {
     std::lock_guard<std::mutex> lock(gGuidLock);
-    if (gGuidSource) {
+    seeded = gGuidSource.has_value();
+    if (seeded) {
       high = (*gGuidSource)();
       low = (*gGuidSource)();
-      PutHex(PutHex(out, high, 16), low, 16);
-      return text;
     }
   }
-  thread_local TFastGuidSource source;
-  high = source.Next();
-  low = source.Next();
-  PutHex(PutHex(out, high, 16), low, 16);
+  if (!seeded) {
+    thread_local TFastGuidSource source;
+    high = source.Next();
+    low = source.Next();
+  }
+  QString text(32, Qt::Uninitialized);
+  PutHex(PutHex(text.data(), high, 16), low, 16);
   return text;
 }
 
