@@ -5,7 +5,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "common/text/string_list.h"
 
@@ -334,6 +338,34 @@ TEST(SmallHelpers, SeededGuidsRepeat) {
   SeedNewGuidHex(0);
   EXPECT_NE(NewGuidHex(), NewGuidHex());
   EXPECT_NE(NewGuidHex(), first);
+}
+
+TEST(SmallHelpers, FastGuidsAreUniqueAndFollowASeededSource) {
+  // Unique across threads, each of which seeds its own generator.
+  std::vector<QString> ids;
+  std::mutex lock;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      std::vector<QString> mine;
+      for (int i = 0; i < 5000; ++i) mine.push_back(NewFastGuidHex());
+      std::lock_guard guard(lock);
+      ids.insert(ids.end(), mine.begin(), mine.end());
+    });
+  for (std::thread& t : threads) t.join();
+  const QRegularExpression form("^[0-9A-F]{32}$");
+  for (const QString& id : ids) ASSERT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  // Seeded, both kinds draw from the one source, in the order asked.
+  SeedNewGuidHex(7);
+  const QString a = NewGuidHex(), b = NewFastGuidHex(), c = NewGuidHex();
+  SeedNewGuidHex(7);
+  EXPECT_EQ(NewFastGuidHex(), a);
+  EXPECT_EQ(NewGuidHex(), b);
+  EXPECT_EQ(NewFastGuidHex(), c);
+  SeedNewGuidHex(0);
+  EXPECT_NE(NewFastGuidHex(), a);
 }
 
 TEST(FindPrefix, ExactOrNeighbourStartingWithTheText) {

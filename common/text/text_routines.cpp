@@ -1,6 +1,7 @@
 // The free text and number routines.
 #include "common/text/text_routines.h"
 
+#include <QRandomGenerator>
 #include <QUuid>
 #include <cmath>
 #include <cstdlib>
@@ -377,6 +378,55 @@ QString NewGuidHex() {
   const QUuid id = QUuid::createUuid();
   out = PutHex(PutHex(PutHex(out, id.data1, 8), id.data2, 4), id.data3, 4);
   for (const uchar byte : id.data4) out = PutHex(out, byte, 2);
+  return text;
+}
+
+namespace {
+// xoshiro256**: 256 bits of state, seeded once per thread from the system's random source,
+// so that two threads (or two runs) never walk the same sequence.
+class TFastGuidSource {
+ public:
+  TFastGuidSource() {
+    QRandomGenerator* system = QRandomGenerator::system();
+    for (quint64& word : FState) word = system->generate64();
+    if (!(FState[0] | FState[1] | FState[2] | FState[3])) FState[0] = 1;
+  }
+  quint64 Next() {
+    const quint64 result = Rotl(FState[1] * 5, 7) * 9;
+    const quint64 t = FState[1] << 17;
+    FState[2] ^= FState[0];
+    FState[3] ^= FState[1];
+    FState[1] ^= FState[2];
+    FState[0] ^= FState[3];
+    FState[2] ^= t;
+    FState[3] = Rotl(FState[3], 45);
+    return result;
+  }
+
+ private:
+  static quint64 Rotl(quint64 x, int k) { return (x << k) | (x >> (64 - k)); }
+  quint64 FState[4];
+};
+}  // namespace
+
+QString NewFastGuidHex() {
+  quint64 high = 0, low = 0;
+  bool seeded = false;
+  {
+    std::lock_guard<std::mutex> lock(gGuidLock);
+    seeded = gGuidSource.has_value();
+    if (seeded) {
+      high = (*gGuidSource)();
+      low = (*gGuidSource)();
+    }
+  }
+  if (!seeded) {
+    thread_local TFastGuidSource source;
+    high = source.Next();
+    low = source.Next();
+  }
+  QString text(32, Qt::Uninitialized);
+  PutHex(PutHex(text.data(), high, 16), low, 16);
   return text;
 }
 

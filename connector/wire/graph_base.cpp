@@ -9,8 +9,8 @@
 namespace qn {
 
 namespace {
-template <class T>
-void EraseOne(std::vector<T*>& list, T* item) {
+template <class TList, class T>
+void EraseOne(TList& list, T* item) {
   auto it = std::find(list.begin(), list.end(), item);
   if (it != list.end()) list.erase(it);
 }
@@ -117,8 +117,6 @@ void TGraphEdge::Assign(const TGraphEdge* edge) {
 // --- nodes ---------------------------------------------------------------------------------
 
 TGraphNode::TGraphNode(TGraph* owner) : FOwner(owner) {
-  // Most nodes end one to four edges.
-  FEdges.reserve(4);
   if (owner) {
     FIndex = owner->NodeCount();
     owner->FNodes.push_back(this);
@@ -127,7 +125,7 @@ TGraphNode::TGraphNode(TGraph* owner) : FOwner(owner) {
 
 TGraphNode::~TGraphNode() {
   // The edges stay in the graph without this end; each edge appears once per end it has here.
-  const std::vector<TGraphEdge*> edges = FEdges;
+  const QVarLengthArray<TGraphEdge*, 4> edges = FEdges;
   for (TGraphEdge* edge : edges)
     for (int i = 0; i < 2; ++i)
       if (edge->FNodes[i] == this) {

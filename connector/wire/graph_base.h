@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <memory>
@@ -146,7 +147,9 @@ class TGraphNode {
   friend class TGraphEdge;
   int FIndex = -1;                  // position in the owner's list when created (see RenumberNodes)
   QString FLayer;                   // Connect and FindNode pair equal layers only
-  std::vector<TGraphEdge*> FEdges;  // the edges that touch the node, once per end
+  // The edges that touch the node, once per end. Most nodes end one to four edges: those
+  // are kept in the node, without an allocation of their own.
+  QVarLengthArray<TGraphEdge*, 4> FEdges;
   int FLevel = -1;                  // level of ArrangeFrom
   TGraphNode* FClone = nullptr;     // the copy made by Append
   std::unique_ptr<QStringList> FLines;

@@ -61,6 +61,7 @@ void TWManager::FreeSections() {
 void TWManager::Clear() {
   ++FUpdateCount;
   FChangedEntities.clear();
+  FBuildQueue.clear();
   FLockedWireMark.clear();
   FSheetInfo.clear();
   FPhasesWires.clear();
@@ -137,15 +138,30 @@ void TWManager::Init(bool enabled, bool, double symbolScale, void* params, void*
 }
 
 std::vector<TWPin*> TWManager::AllPins() const {
-  std::vector<const std::pair<const QString, TEntityState>*> entities;
-  for (const auto& entry : FEntities)
-    if (!entry.second.Pins.empty()) entities.push_back(&entry);
-  std::sort(entities.begin(), entities.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::vector<std::pair<QStringView, const TEntityState*>> entities;
+  for (const auto& [ent, state] : FEntities)
+    if (!state.Pins.empty()) entities.emplace_back(FieldView(ent->FData.CID_RIF), &state);
+  std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TWPin*> list;
   list.reserve(size_t(FPinCount));
-  for (const auto* entry : entities)
-    for (const auto& pin : entry->second.Pins) list.push_back(pin.get());
+  for (const auto& [id, state] : entities)
+    for (const auto& pin : state->Pins) list.push_back(pin.get());
   return list;
+}
+
+int TWManager::ChangedCount() const {
+  std::set<const TQnEnt*> changed(FChangedEntities.begin(), FChangedEntities.end());
+  for (const TQueuedEntity& q : FBuildQueue)
+    if (q.Registered > 0 || (q.Registered < 0 && Registrable(q.Ent->FData))) changed.insert(q.Ent);
+  return int(changed.size());
+}
+
+bool TWManager::TakeQueued(TQueuedEntity& q) {
+  if (q.Registered < 0) {
+    q.Registered = Registrable(q.Ent->FData) ? 1 : 0;
+    if (q.Registered) NoteDataChange(q.Ent->FData);
+  }
+  return q.Registered > 0;
 }
 
 bool TWManager::SheetAnalyzed(const QString& shKey) const {
@@ -192,14 +208,32 @@ void TWManager::NoteDataChange(const REntData& d) {
 
 void TWManager::RegisterChanged(TQnEnt* ent) {
   if (!FEnabled || !ent || !Registrable(ent->FData)) return;
-  FChangedEntities.emplace_hint(FChangedEntities.end(), FieldText(ent->FData.CID_RIF), ent);
+  if (FChangedEntities.empty() || FChangedEntities.back() != ent) FChangedEntities.push_back(ent);
+  // Entities sent again and again between updates do not grow the queue without end.
+  if (FChangedEntities.size() > 2 * size_t(FOwner->Count()) + 64) FChangedEntities = TakeChangedEntities();
   NoteDataChange(ent->FData);
+}
+
+std::vector<TQnEnt*> TWManager::TakeChangedEntities() {
+  std::vector<std::pair<QStringView, TQnEnt*>> keyed;
+  keyed.reserve(FChangedEntities.size());
+  for (TQnEnt* ent : FChangedEntities) keyed.emplace_back(FieldView(ent->FData.CID_RIF), ent);
+  FChangedEntities.clear();
+  // Hosts mostly send their records in key order already.
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(keyed.begin(), keyed.end(), byKey)) std::stable_sort(keyed.begin(), keyed.end(), byKey);
+  std::vector<TQnEnt*> list;
+  list.reserve(keyed.size());
+  // One entity per key: repeats lie side by side.
+  for (const auto& [key, ent] : keyed)
+    if (list.empty() || list.back() != ent) list.push_back(ent);
+  return list;
 }
 
 bool TWManager::Update(bool doResolveZones) {
   if (!FEnabled) return false;
-  if (FUpdateMode && !doResolveZones && FChangedEntities.empty()) return false;
-  const bool queued = !FChangedEntities.empty();
+  const bool queued = !FChangedEntities.empty() || !FBuildQueue.empty();
+  if (FUpdateMode && !doResolveZones && !queued) return false;
   ++FUpdateCount;
   LogStart(QStringLiteral("Update analysis start"));
   if (queued) {
@@ -207,6 +241,7 @@ bool TWManager::Update(bool doResolveZones) {
     LogStep(QStringLiteral("0: AnalyzeChangedSheets"), false);
     if (FTestHooks.Phase0Only) {
       FChangedEntities.clear();
+      FBuildQueue.clear();
       return true;
     }
     AnalyzePendingSubZones();
@@ -224,52 +259,24 @@ bool TWManager::Update(bool doResolveZones) {
     LogStep(QStringLiteral("4: AssignMarkWires"), false);
   }
   FChangedEntities.clear();
+  FBuildQueue.clear();
   LogStep(QStringLiteral("Update analysis end"), true);
   return true;
 }
 
 void TWManager::BuildAll() {
-  // Every entity is registered again, in key order; the entries queued already are kept (the
-  // same keys, walked side by side) rather than freed and made anew.
-  std::map<QString, TQnEnt*> queued = std::move(FChangedEntities);
+  // Every entity is registered again, in key order: the connector's order, listed as it is
+  // walked. What was queued already is among them.
   Clear();
   if (!FEnabled) return;
   if (FDebugEnabled) {
     DebugMsg(QStringLiteral("---"));
     DebugMsg(QStringLiteral("update all!"));
   }
-  auto at = queued.begin();
-  // The queue in key order is listed on the way, for the phase 0 that follows; the list
-  // goes however the build ends, since it points into the queue.
-  struct TDropList {
-    std::vector<std::pair<const QString*, TQnEnt*>>& List;
-    ~TDropList() { List.clear(); }
-  } dropList{FBuildQueue};
-  FBuildQueue.clear();
+  // Listed without reading the records: phase 0 reads each one once, and tells then which
+  // the model takes. The others stay listed: they tell which sheets the queue covers whole.
   FBuildQueue.reserve(size_t(FOwner->Count()));
-  constexpr int kAhead = 8;
-  for (int i = 0; i < FOwner->Count(); ++i) {
-    PrefetchEntity(FOwner->Items(i + kAhead));
-    TQnEnt* ent = FOwner->Items(i);
-    const QStringView id = FieldView(ent->FData.CID_RIF);
-    while (at != queued.end() && QStringView(at->first) < id) at = queued.erase(at);
-    const bool queuedAlready = at != queued.end() && QStringView(at->first) == id;
-    if (!Registrable(ent->FData)) {
-      if (queuedAlready) at = queued.erase(at);
-      continue;
-    }
-    if (queuedAlready) {
-      at->second = ent;
-      FBuildQueue.emplace_back(&at->first, ent);
-      ++at;
-    } else {
-      FBuildQueue.emplace_back(&queued.emplace_hint(at, id.toString(), ent)->first, ent);
-    }
-    NoteDataChange(ent->FData);
-  }
-  queued.erase(at, queued.end());
-  // Moving the map keeps its nodes, and with them the keys the list points at.
-  FChangedEntities = std::move(queued);
+  for (int i = 0; i < FOwner->Count(); ++i) FBuildQueue.push_back({FOwner->Items(i), -1});
   Update(true);
 }
 
@@ -279,27 +286,44 @@ void TWManager::AnalyzeChangedSheets() {
   FPendingSubZones.clear();
   TSheetsToAnalyze work;
   // Sized once: a whole build would otherwise grow the table step by step.
-  FEntities.reserve(FEntities.size() + FChangedEntities.size());
+  FEntities.reserve(FEntities.size() + FChangedEntities.size() + FBuildQueue.size());
   // Neighbours in key order often share a sheet. Otherwise the sheet key is written into a
   // scratch text and the step keeps one copy per sheet, which every entity of it shares.
   QStringView lastFog, lastDwg;
   QString key, scratch;
   // The queue is listed first, so that the records can be asked for well ahead; BuildAll has
-  // listed it already.
-  std::vector<std::pair<const QString*, TQnEnt*>> queue;
-  if (FBuildQueue.size() == FChangedEntities.size()) {
-    queue.swap(FBuildQueue);
-  } else {
-    queue.reserve(FChangedEntities.size());
-    for (const auto& [id, ent] : FChangedEntities) queue.emplace_back(&id, ent);
+  // listed it already. Changes registered beside a build's queue (one whose update failed)
+  // join it in key order. The list stays until the update ends, for the next one should this
+  // one fail.
+  if (!FBuildQueue.empty() && !FChangedEntities.empty()) {
+    for (TQueuedEntity& q : FBuildQueue)
+      if (TakeQueued(q)) FChangedEntities.push_back(q.Ent);
+    FBuildQueue.clear();
   }
+  if (!FChangedEntities.empty())
+    for (TQnEnt* ent : TakeChangedEntities()) FBuildQueue.push_back({ent, 1});
+  std::vector<TQueuedEntity>& queue = FBuildQueue;
+  // The queued entities of each sheet of the connector, in key order with their pins: a sheet
+  // whose entities are all here is built from this list, without looking each one up again.
+  std::unordered_map<const TQnSheet*, std::vector<TWSheetMember>> members;
+  const TQnSheet* lastMemberSheet = nullptr;
+  std::vector<TWSheetMember>* lastMembers = nullptr;
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < queue.size(); ++i) {
-    if (i + kAhead < queue.size()) PrefetchEntity(queue[i + kAhead].second);
-    const QString& id = *queue[i].first;
-    TQnEnt* ent = queue[i].second;
+    if (i + kAhead < queue.size()) PrefetchEntity(queue[i + kAhead].Ent);
+    TQnEnt* ent = queue[i].Ent;
+    TWSheetMember* member = nullptr;
+    if (ent->Sheet) {
+      if (ent->Sheet != lastMemberSheet) {
+        lastMemberSheet = ent->Sheet;
+        lastMembers = &members[lastMemberSheet];
+      }
+      member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr});
+    }
+    if (!TakeQueued(queue[i])) continue;
+    const QStringView id = FieldView(ent->FData.CID_RIF);
     const QStringView fog = FieldView(ent->FData.FOG_RIF), dwg = FieldView(ent->FData.DWG_NOM);
-    TEntityState& state = FEntities.try_emplace(id).first->second;
+    TEntityState& state = FEntities.try_emplace(ent).first->second;
     if (key.isNull() || fog != lastFog || dwg != lastDwg) {
       scratch.resize(0);
       scratch.append(fog).append(kKeySep).append(dwg);
@@ -312,12 +336,15 @@ void TWManager::AnalyzeChangedSheets() {
     }
     if (!state.Sheet.isEmpty() && state.Sheet != key) EntityStep(ent, id, state.Sheet, state, work);
     state.Sheet = key;
+    if (member) member->Pins = &state.Pins;
   }
   // Sorted first: the pending set then takes each ID at its end.
   std::vector<QString> pending;
   for (const auto& [key, qnSheet] : work.ToAnalyze) {
     auto sheet = std::make_unique<TWSheet>(this);
-    sheet->Analyze(qnSheet);
+    const auto listed = members.find(qnSheet);
+    const bool whole = listed != members.end() && listed->second.size() == size_t(qnSheet->EntCount());
+    sheet->Analyze(qnSheet, whole ? &listed->second : nullptr);
     if (sheet->Count() == 0) continue;
     TWSheet* kept = sheet.get();
     FSheetList[key] = std::move(sheet);
@@ -330,7 +357,7 @@ void TWManager::AnalyzeChangedSheets() {
   FPendingSubZones.insert(pending.begin(), pending.end());
 }
 
-void TWManager::EntityStep(TQnEnt* ent, const QString& id, const QString& shKey, TEntityState& state,
+void TWManager::EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state,
                            TSheetsToAnalyze& work) {
   // A sheet's analysis is dropped, and the sheet looked up, the first time its key comes in
   // an update; dropping it again would change nothing.
@@ -427,7 +454,7 @@ QString TWManager::ComponentKey(const REntData& e) const {
   return tag + kKeySep + FieldText(e.UBI_RIF) + kKeySep + FieldText(e.FUN_RIF);
 }
 
-TWPin* TWManager::AddPin(TQnEnt* ent, const QString& id, TPinList& pins, const QString& tag, const QString& text,
+TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text,
                          TWPinType type, double x, double y) {
   const REntData& d = ent->FData;
   auto pin = std::make_unique<TWPin>();
@@ -436,7 +463,8 @@ TWPin* TWManager::AddPin(TQnEnt* ent, const QString& id, TPinList& pins, const Q
   pin->Text = text;
   pin->PinType = type;
   pin->PtPos = {x, y};
-  pin->Key = JoinKey(id, tag);
+  pin->Key.reserve(id.size() + 1 + tag.size());
+  pin->Key.append(id).append(kKeySep).append(tag);
   FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));
   if (type == ptWireBusEndPoint) {
     const QString block = FieldText(d.NOM_BLK);
@@ -452,7 +480,7 @@ TWPin* TWManager::AddPin(TQnEnt* ent, const QString& id, TPinList& pins, const Q
   return made;
 }
 
-TWPin* TWManager::AddTagPin(TQnEnt* ent, const QString& id, TPinList& pins, const QString& tag, const QString& text,
+TWPin* TWManager::AddTagPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text,
                             double x, double y, bool terminal, std::map<int, TWPinPair>* pairs) {
   const REntData& d = ent->FData;
   TWPinType type = ptNone;
@@ -475,7 +503,7 @@ TWPin* TWManager::AddTagPin(TQnEnt* ent, const QString& id, TPinList& pins, cons
   return pin;
 }
 
-void TWManager::LoadEntityPins(TQnEnt* ent, const QString& id, TPinList& pins) {
+void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   const REntData& d = ent->FData;
   const bool terminal = EntIsTerminal(d);
   std::unique_ptr<std::map<int, TWPinPair>> pairs;
@@ -529,15 +557,24 @@ void TWManager::LoadEntityPins(TQnEnt* ent, const QString& id, TPinList& pins) {
   }
 }
 
+
+const std::vector<std::unique_ptr<TWPin>>* TWManager::EntityPins(const TQnEnt* ent) const {
+  const auto at = FEntities.find(ent);
+  return at == FEntities.end() ? nullptr : &at->second.Pins;
+}
+
 void TWManager::GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const {
+  GetEntityPinList(cidRif.toString(), list);
+}
+
+void TWManager::GetEntityPinList(const QString& cidRif, std::vector<TWPin*>& list) const {
   list.clear();
-  const auto at = FEntities.find(cidRif);
-  if (at == FEntities.end()) return;
-  for (const auto& pin : at->second.Pins) list.push_back(pin.get());
+  if (const auto* pins = EntityPins(FOwner->Find(cidRif, true)))
+    for (const auto& pin : *pins) list.push_back(pin.get());
 }
 
 TWPin* TWManager::FindPin(const QString& entityID, const QString& tag) const {
-  const auto at = FEntities.find(entityID);
+  const auto at = FEntities.find(FOwner->Find(entityID, true));
   if (at == FEntities.end()) return nullptr;
   for (const auto& pin : at->second.Pins)
     if (pin->Tag == tag) return pin.get();

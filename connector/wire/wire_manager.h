@@ -66,7 +66,7 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
 
   void Clear();
   bool IsDataChanged() const { return FEnabled && FDataChanged; }
-  int ChangedCount() const { return int(FChangedEntities.size()); }
+  int ChangedCount() const;
   bool IsGlobalsAnalysis() const { return !FUpdateMode && FSettings.Selection == 1; }
   bool SheetAnalyzed(const QString& shKey) const;
   bool SheetAnalyzed(int index) const;
@@ -82,6 +82,9 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
 
   // Pins.
   void GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const;
+  void GetEntityPinList(const QString& cidRif, std::vector<TWPin*>& list) const;
+  // The pins of a registered entity, in their order; nil for an entity the model never took.
+  const std::vector<std::unique_ptr<TWPin>>* EntityPins(const TQnEnt* ent) const;
   int PinCount() const { return FPinCount; }
   // Every pin: by entity key, each entity's pins in their order.
   std::vector<TWPin*> AllPins() const;
@@ -212,7 +215,9 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
     QString Sheet;
     TPinList Pins;
   };
-  void EntityStep(TQnEnt* ent, const QString& id, const QString& shKey, TEntityState& state, TSheetsToAnalyze& work);
+  // The queued entities in key order, once each; the queue is left empty.
+  std::vector<TQnEnt*> TakeChangedEntities();
+  void EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state, TSheetsToAnalyze& work);
   void DropSheetAnalysis(const QString& shKey);
   void RemoveEntityPins(TEntityState& state);
   // Phases 1 to 4 and their steps.
@@ -232,11 +237,11 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   void SetConnectedDevice(TWWire* wire);
   void AssignFirstIndex(const QString& shKey, int defaultIndex, int reservedCount);
   // Pins of an entity.
-  TWPin* AddPin(TQnEnt* ent, const QString& id, TPinList& pins, const QString& tag, const QString& text,
+  TWPin* AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text,
                 TWPinType type, double x, double y);
-  TWPin* AddTagPin(TQnEnt* ent, const QString& id, TPinList& pins, const QString& tag, const QString& text, double x,
+  TWPin* AddTagPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text, double x,
                    double y, bool terminal, std::map<int, TWPinPair>* pairs);
-  void LoadEntityPins(TQnEnt* ent, const QString& id, TPinList& pins);
+  void LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins);
   QString ComponentKey(const REntData& e) const;
   // Debug timing.
   void LogStart(const QString& text);
@@ -255,12 +260,22 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   bool FAllSectionsEnabled = true;
   std::set<QString> FAnalysisSheetList;
   TWNotifySender FNotify;
-  std::map<QString, TQnEnt*> FChangedEntities;  // queued for the next update
-  std::vector<std::pair<const QString*, TQnEnt*>> FBuildQueue;  // BuildAll's queue in key order
-  // Keys hashed once and kept with their nodes: the hasher is not noexcept, so the table
-  // stores each hash instead of hashing keys again while it walks a bucket. Entity texts
-  // are looked up as views, without a copy.
-  std::unordered_map<QString, TEntityState, TTextHash, std::equal_to<>> FEntities;  // by entity ID
+  // Queued for the next update, in the order registered (repeats possible); put in key order,
+  // once each, by TakeChangedEntities. No key is copied: the connector keeps its entities.
+  std::vector<TQnEnt*> FChangedEntities;
+  // BuildAll's queue: every entity of the connector in key order, without a map of its own.
+  // Registered: 1 the model takes the entity, 0 it does not, -1 not read yet.
+  struct TQueuedEntity {
+    TQnEnt* Ent;
+    int8_t Registered;
+  };
+  std::vector<TQueuedEntity> FBuildQueue;
+  // True when the model takes the queued entity; the first time, reads its record and notes
+  // the change.
+  bool TakeQueued(TQueuedEntity& q);
+  // By entity: the connector keeps each entity, and so its key, for its whole life, and the
+  // steps that have the entity at hand find its state without hashing a text.
+  std::unordered_map<const TQnEnt*, TEntityState> FEntities;
   int FPinCount = 0;
   std::map<QString, std::unique_ptr<TWSheet>> FSheetList;  // sheet key -> sheet graph
   TDoubleKeys FPinToComponentList;

@@ -95,6 +95,8 @@ TWSheet::TWSheet(TWManager* owner) : FOwner(owner), FSortPointMode(owner ? owner
 TWSheet::~TWSheet() { Clear(); }
 
 void TWSheet::Clear() {
+  FLastLineEntity = nullptr;
+  FLastLineID.clear();
   FSubZoneLineGroup.clear();
   FLineGroups.clear();
   FSubZoneProximity.Clear();
@@ -112,7 +114,7 @@ double TWSheet::GetReturnRadius() const {
   return radius > 0 ? radius : 0;
 }
 
-void TWSheet::Analyze(TQnSheet* sheet) {
+void TWSheet::Analyze(TQnSheet* sheet, const std::vector<TWSheetMember>* members) {
   Clear();
   FSh = sheet;
   if (!FOwner || !sheet) return;
@@ -123,7 +125,7 @@ void TWSheet::Analyze(TQnSheet* sheet) {
     FForceOrderLRTB = false;
     FSortPointMode = FOwner->SortPointMode();
   }
-  BuildSubZones();
+  BuildSubZones(members);
   AnalyzeJunctions();
   BuildLineGroups();
 }
@@ -132,7 +134,7 @@ void TWSheet::Analyze(TQnSheet* sheet) {
 
 TWSubZoneGraph* TWSheet::NewSubZone(TWLinkType linkType) {
   QString id;
-  do id = NewGuidHex();
+  do id = NewFastGuidHex();
   while (FSubZones.count(id));
   auto graph = std::make_unique<TWSubZoneGraph>(FOwner, this, id);
   graph->LinkType = linkType;
@@ -150,7 +152,13 @@ TWSubZoneEdge* TWSheet::AddLineEdge(TWSubZoneGraph* graph, TWSubZoneNode* n1, TW
 
 void TWSheet::AttachLineEntity(TWSubZoneGraph* graph, TWSubZoneEdge* edge, TQnEnt* entity) {
   if (!entity) return;
-  const QString id = EntID(entity);
+  // The segments of a line come one after another: its ID is read once for them all (an
+  // entity's key never changes).
+  if (entity != FLastLineEntity) {
+    FLastLineEntity = entity;
+    FLastLineID = EntID(entity);
+  }
+  const QString& id = FLastLineID;
   edge->Entities[id] = entity;
   FLineToSubZone.AddKeys(id, graph->ID(), entity, graph);
 }
@@ -215,33 +223,42 @@ void TWSheet::AddPinConstraint(TWPin* pin, TWSubZoneEdge* edge) {
   else AddConstraint(new TWPinConstraint(FOwner, pin), edge);
 }
 
-void TWSheet::BuildSubZones() {
+void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   TBuild build;
   build.Pins.SetSortMode(FSortPointMode);
   build.ExtDir.SetSortMode(FSortPointMode);
   const double nearDistance = FOwner->NearDistance();
-  // Entity ID order: the connector's sheet keeps its entities as a set. Each ID is read
-  // from its record once.
-  std::vector<std::pair<QStringView, TQnEnt*>> entities;
-  entities.reserve(FSh->Entities().size());
-  constexpr size_t kAhead = 4;
-  auto ahead = FSh->Entities().begin();
-  for (size_t i = 0; i < kAhead && ahead != FSh->Entities().end(); ++i) TWManager::PrefetchEntity(*ahead++);
-  for (TQnEnt* ent : FSh->Entities()) {
-    if (ahead != FSh->Entities().end()) TWManager::PrefetchEntity(*ahead++);
-    entities.emplace_back(FieldView(ent->FData.CID_RIF), ent);
+  // Entity ID order. Without the list from the manager, the connector sheet's own set is
+  // sorted: each ID is read from its record once.
+  std::vector<TWSheetMember> sorted;
+  if (!members) {
+    std::vector<std::pair<QStringView, TQnEnt*>> entities;
+    entities.reserve(FSh->Entities().size());
+    constexpr size_t kAhead = 4;
+    auto ahead = FSh->Entities().begin();
+    for (size_t i = 0; i < kAhead && ahead != FSh->Entities().end(); ++i) TWManager::PrefetchEntity(*ahead++);
+    for (TQnEnt* ent : FSh->Entities()) {
+      if (ahead != FSh->Entities().end()) TWManager::PrefetchEntity(*ahead++);
+      entities.emplace_back(FieldView(ent->FData.CID_RIF), ent);
+    }
+    std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted.reserve(entities.size());
+    for (const auto& [id, ent] : entities) sorted.push_back({ent, FOwner->EntityPins(ent)});
+    members = &sorted;
   }
-  std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<TWPin*> pins;
-  for (const auto& [id, ent] : entities) {
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < members->size(); ++i) {
+    if (i + kAhead < members->size()) TWManager::PrefetchEntity((*members)[i + kAhead].Ent);
+    const TWSheetMember& member = (*members)[i];
+    TQnEnt* ent = member.Ent;
     const REntData& d = ent->FData;
     if (d.Erased != 0) continue;
     const bool isLine = EntIsKindW(d);
-    if (!isLine) {
-      FOwner->GetEntityPinList(id, pins);
-      for (TWPin* pin : pins) {
-        if (pin->PinType == ptNone || pin->PinType == ptAddress || build.PinDict.count(pin->Key)) continue;
-        build.PinDict.emplace(pin->Key, pin);
+    if (!isLine && member.Pins) {
+      for (const auto& owned : *member.Pins) {
+        TWPin* pin = owned.get();
+        if (pin->PinType == ptNone || pin->PinType == ptAddress || !build.PinDict.try_emplace(pin->Key, pin).second)
+          continue;
         build.Pins.Add(pin->PtPos, pin);
         if (pin->PinType != ptWireBusEndPoint) continue;
         TGraphPointMatrix& bus = build.Matrix(ltWireBus, FOwner->SortPointMode());

@@ -26,6 +26,12 @@ class TQnEnt;
 class TQnSheet;
 class TWManager;
 
+// An entity of the connector's sheet with the pins the model keeps for it (nil: none).
+struct TWSheetMember {
+  TQnEnt* Ent;
+  const std::vector<std::unique_ptr<TWPin>>* Pins;
+};
+
 class TWSheet {
  public:
   explicit TWSheet(TWManager* owner);
@@ -35,8 +41,9 @@ class TWSheet {
 
   void Clear();
   // Rebuilds the sheet graph from the connector sheet's entities; nothing after Clear
-  // without a manager or sheet.
-  void Analyze(TQnSheet* sheet);
+  // without a manager or sheet. `members`, when given, lists every entity of the sheet in
+  // key order with its pins; else the sheet's own set is sorted and the pins looked up.
+  void Analyze(TQnSheet* sheet, const std::vector<TWSheetMember>* members = nullptr);
 
   TQnSheet* QnSheet() const { return FSh; }
   TGraphPointListSortMode SortPointMode() const { return FSortPointMode; }
@@ -83,7 +90,7 @@ class TWSheet {
   void AddConstraint(TWConstraint* constraint, TWSubZoneEdge* edge);
   void AddEntityConstraint(TQnEnt* entity, TWSubZoneEdge* edge);
   void AddPinConstraint(TWPin* pin, TWSubZoneEdge* edge);
-  void BuildSubZones();
+  void BuildSubZones(const std::vector<TWSheetMember>* members);
   void AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, const TGraphPoint& p1, const TGraphPoint& p2,
                   double radius, int segmentIndex);
   void AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType);
@@ -109,6 +116,8 @@ class TWSheet {
   TDoubleKeys FSubZoneProximity;
   std::vector<std::unique_ptr<TWLineGroup>> FLineGroups;
   std::map<QString, TWLineGroup*> FSubZoneLineGroup;  // sub-zone ID -> its group
+  const TQnEnt* FLastLineEntity = nullptr;  // the line entity of the last edge made, and its ID
+  QString FLastLineID;
 };
 
 // Link types from a wire line's link code (HasSigla): 2 bundle, 3 cable, 4 bus, else wire.

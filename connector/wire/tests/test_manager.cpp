@@ -52,6 +52,23 @@ TEST_F(WireManager, TwoLinesOverTheSameEndsGiveOneEdgeWithBothAndOneOverlapNotic
   EXPECT_EQ(messages[0].IdeRif, QStringLiteral("HL2"));
 }
 
+TEST_F(WireManager, RecordsSentOutOfKeyOrderOrAgainAreAnalysedOnceInKeyOrder) {
+  TWireHost host;
+  const TRec sheet = SheetRec(QStringLiteral("1"));
+  const TRec a = Line(QStringLiteral("L1"), {{0, 0, 10, 0}}), b = Line(QStringLiteral("L2"), {{10, 0, 0, 0}});
+  host.Feed({&b, &sheet, &a, &b, &a});
+  EXPECT_EQ(host.Wm().ChangedCount(), 2);
+  host.EndBatch();
+  EXPECT_EQ(host.Wm().ChangedCount(), 0);
+  ASSERT_NE(host.Sheet(), nullptr);
+  ASSERT_EQ(host.Sheet()->Count(), 1);
+  EXPECT_EQ(host.Sheet()->GetItems(0)->Edge(0)->Entities.size(), 2u);
+  // The overlap is told of the later key, as when the records come in order.
+  const auto messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].IdeRif, QStringLiteral("HL2"));
+}
+
 struct TBuildCase {
   const char* Name;
   std::vector<TRec> Records;
