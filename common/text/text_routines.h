@@ -90,8 +90,8 @@ void SplitQuoted(const QString& text, TStringList& list, QChar separator, bool k
 
 // 32 upper-case hexadecimal digits, no braces or hyphens.
 QString NewGuidHex();
-// The same form for IDs that live only in memory and are made by the thousand (the sub-zones
-// of a wire build): drawn from a per-thread generator seeded once from the system, without a
+// The same form for IDs that live only in memory and are made by the thousand (the sub-zones,
+// zones and wires of a wire build): drawn from a per-thread generator seeded once from the system, without a
 // system call each. IDs stored in tables keep NewGuidHex.
 QString NewFastGuidHex();
 // For tests: from now on NewGuidHex and NewFastGuidHex draw from one generator seeded with

@@ -66,7 +66,7 @@ void TWSubZoneGraph::GetSubZoneLinkedByPin(QStringList& subZoneIDs) const {
 
 // --- zones ---------------------------------------------------------------------------------
 
-TWZone::TWZone(TWManager* owner) : FirstLine(std::make_unique<TWLine>()), FOwner(owner), FID(NewGuidHex()) {}
+TWZone::TWZone(TWManager* owner) : FirstLine(std::make_unique<TWLine>()), FOwner(owner), FID(NewFastGuidHex()) {}
 
 // A join through a wire bus or a cable, found when its sub-zone's returns are walked and made
 // when its turn comes: the joins made meanwhile decide whether its pair is still new.
@@ -402,7 +402,7 @@ void TWZone::ExtractConstraints(std::vector<TWConstraint*>& list) const {
 
 // --- wires ---------------------------------------------------------------------------------
 
-TWWire::TWWire(TWManager* owner) : FirstLine(std::make_unique<TWLine>()), FOwner(owner), FID(NewGuidHex()) {
+TWWire::TWWire(TWManager* owner) : FirstLine(std::make_unique<TWLine>()), FOwner(owner), FID(NewFastGuidHex()) {
   ClearMarkData();
 }
 
