@@ -91,8 +91,8 @@ void SplitQuoted(const QString& text, TStringList& list, QChar separator, bool k
 // 32 upper-case hexadecimal digits, no braces or hyphens.
 QString NewGuidHex();
 // The same form for IDs that live only in memory and are made by the thousand (the sub-zones,
-// zones and wires of a wire build): drawn from a per-thread generator seeded once from the system, without a
-// system call each. IDs stored in tables keep NewGuidHex.
+// zones and wires of a wire build): drawn from a per-thread generator seeded once from the
+// system, without a system call each. IDs stored in tables keep NewGuidHex.
 QString NewFastGuidHex();
 // For tests: from now on NewGuidHex and NewFastGuidHex draw from one generator seeded with
 // `seed`, so that runs that order things by new GUIDs repeat; SeedNewGuidHex(0) goes back to
