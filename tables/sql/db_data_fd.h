@@ -307,6 +307,9 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   int RecNoColumn() const;
   // RECNO of the current row of a converted table, 0 when there is none.
   int CurrentRecNo() const;
+  // The main query's row of record `recNo` read from the database, for a row the cursor
+  // let go (see TFDQuery::AppendWrittenRow); false when the record is gone.
+  bool ReadWrittenRow(qint64 recNo, QVariantList& row);
 
   // ---- Shared routines: db_data_fd_records.cpp ----
   // Starts an edit of the current row unless an edit or insert is pending.
@@ -385,6 +388,7 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   // Cursor and edit state.
   qn::TSqlStatement FLastSelect;              // the main query's statement
   unsigned FLastSelectFlags = 0;              // its flags (forward only, descending)
+  bool FLastSelectWhole = false;              // it reads whole rows of this table only
   TFDEditState FEditState = TFDEditState::Browse;
   int FEditRecNo = 0;                         // RECNO of the row being edited
   TFDColumnValues FEditValues;               // pending values by result column

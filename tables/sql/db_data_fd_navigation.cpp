@@ -93,6 +93,7 @@ int TDbDataFD::OpenSelect(const TSqlStatement& where, const QString& joinTable, 
 
   ClearTemporaryFields();
   FLastSelect = statement;
+  FLastSelectWhole = fields.isEmpty() && joinTable.isEmpty() && groupBy.isEmpty();
   FLastSelectFlags = flags;
   FFDQuery->ForwardOnly = (flags & kFDForwardOnly) != 0;
   FFDQuery->SQL = statement.Text;
@@ -151,6 +152,20 @@ int TDbDataFD::RecNoColumn() const {
 int TDbDataFD::CurrentRecNo() const {
   const int column = RecNoColumn();
   return column < 0 ? 0 : FFDQuery->Value(column).toInt();
+}
+
+bool TDbDataFD::ReadWrittenRow(qint64 recNo, QVariantList& row) {
+  // The same columns in the same order as the main query's "SELECT *" of this table.
+  TFDQuery query(Connection());
+  query.SQL = QStringLiteral("SELECT * FROM %1 WHERE %2=?")
+                  .arg(qn::QuoteName(DialectKind(), TableName()), qn::QuoteName(DialectKind(), QStringLiteral("RECNO")));
+  query.Params = {recNo};
+  query.Open();
+  if (query.Eof() || query.FieldNames() != FFDQuery->FieldNames()) return false;
+  row.clear();
+  row.reserve(query.FieldCount());
+  for (int i = 0; i < query.FieldCount(); ++i) row.append(query.Value(i));
+  return true;
 }
 
 // ---- Seeks ----------------------------------------------------------------------------------

@@ -476,7 +476,15 @@ void TDbDataFD::PostEdit() {
   row.reserve(columns.size());
   for (int column = 0; column < columns.size(); ++column) row.append(values.Value(column));
   if (recNoColumn >= 0) row[recNoColumn] = newRecNo;
-  FFDQuery->AppendRow(std::move(row));
+  // A row of the table's own columns can be read again by its number: the cursor need not
+  // keep a copy of every record appended.
+  bool whole = FLastSelectWhole && newRecNo > 0 && recNoColumn >= 0 && FFDQuery->SQL == FLastSelect.Text;
+  for (int column = 0; whole && column < columns.size(); ++column)
+    whole = column == recNoColumn || values.Contains(column);
+  if (whole)
+    FFDQuery->AppendWrittenRow(std::move(row), recNoColumn);
+  else
+    FFDQuery->AppendRow(std::move(row));
 }
 
 int TDbDataFD::WriteChange(const TFDCachedChange& change) {

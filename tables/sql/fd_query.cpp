@@ -191,6 +191,7 @@ void TFDQuery::Close() {
   FQuery.reset();
   FRecord = QSqlRecord();
   FRows.clear();
+  ForgetWrittenRows();
   FPos = -1;
   FFetched = 0;
   FActive = false;
@@ -312,7 +313,7 @@ TFDFieldType TFDQuery::FieldType(int index) const {
 
 QVariant TFDQuery::Value(int index) const {
   if (!Active() || FPos < 0 || index < 0 || index >= FRecord.count()) return {};
-  return FRows[static_cast<size_t>(FPos)].at(index);
+  return Row(static_cast<size_t>(FPos)).at(index);
 }
 
 QVariant TFDQuery::Value(const QString& name) const {
@@ -324,12 +325,17 @@ QVariant TFDQuery::ValueAt(int recNo, int index) const {
   if (!Active() || ForwardOnly || recNo < 1 || recNo > static_cast<int>(FRows.size()) || index < 0 ||
       index >= FRecord.count())
     return {};
-  return FRows[static_cast<size_t>(recNo - 1)].at(index);
+  const auto at = static_cast<size_t>(recNo - 1);
+  // A search by key reads the kept key, not the whole record.
+  if (index == FWrittenKeyColumn && LetGo(at)) return FWrittenKeys[at - FWrittenFrom];
+  return Row(at).at(index);
 }
 
 void TFDQuery::SetValue(int index, const QVariant& value) {
   if (!Active() || FPos < 0 || index < 0 || index >= FRecord.count()) return;
-  FRows[static_cast<size_t>(FPos)][index] = value;
+  // A row changed in memory only keeps the change: it is never let go.
+  if (FPos == FWrittenLast) FWrittenLast = -1;
+  Row(static_cast<size_t>(FPos))[index] = value;
 }
 
 void TFDQuery::AppendRow(QVariantList values) {
@@ -337,8 +343,57 @@ void TFDQuery::AppendRow(QVariantList values) {
   if (ForwardOnly) return;
   values.resize(FRecord.count());
   FRows.push_back(std::move(values));
+  if (!FWrittenKeys.empty()) FWrittenKeys.push_back(0);
   FPos = static_cast<int>(FRows.size()) - 1;
   FEof = FBof = false;
+}
+
+void TFDQuery::AppendWrittenRow(QVariantList values, int keyColumn) {
+  RequireActive();
+  if (ForwardOnly) return;
+  const qint64 key = values.value(keyColumn).toLongLong();
+  if (!RowReader || keyColumn < 0 || keyColumn >= FRecord.count() || key == 0 ||
+      (FWrittenKeyColumn >= 0 && keyColumn != FWrittenKeyColumn)) {
+    AppendRow(std::move(values));
+    return;
+  }
+  // The last written row keeps only its key now that a newer one takes its place.
+  if (FWrittenLast >= 0) FRows[static_cast<size_t>(FWrittenLast)] = QVariantList();
+  if (FWrittenKeys.empty()) FWrittenFrom = FRows.size();
+  FWrittenKeyColumn = keyColumn;
+  AppendRow(std::move(values));
+  if (FWrittenKeys.size() < FRows.size() - FWrittenFrom)
+    FWrittenKeys.push_back(key);
+  else
+    FWrittenKeys.back() = key;
+  FWrittenLast = FPos;
+}
+
+bool TFDQuery::LetGo(std::size_t index) const {
+  return index >= FWrittenFrom && index - FWrittenFrom < FWrittenKeys.size() && FWrittenKeys[index - FWrittenFrom] != 0 &&
+         FRows[index].isEmpty();
+}
+
+QVariantList& TFDQuery::Row(std::size_t index) const {
+  QVariantList& row = FRows[index];
+  if (!LetGo(index)) return row;
+  const qint64 key = FWrittenKeys[index - FWrittenFrom];
+  QVariantList read;
+  // A record removed meanwhile (by another connection) shows its key and empty values.
+  if (!RowReader(key, read) || read.size() != FRecord.count()) {
+    read = QVariantList(FRecord.count());
+    read[FWrittenKeyColumn] = key;
+  }
+  row = std::move(read);
+  return row;
+}
+
+void TFDQuery::ForgetWrittenRows() {
+  FWrittenKeys.clear();
+  FWrittenKeys.shrink_to_fit();
+  FWrittenFrom = 0;
+  FWrittenKeyColumn = -1;
+  FWrittenLast = -1;
 }
 
 }  // namespace tables::sql
