@@ -257,6 +257,12 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
     QStringList UniqueColumns;
     qn::TSqlStatement Filter;
     bool FilterFailed = false;  // the filter does not translate: every seek ends with 3
+    // The statement of the last seek composed and what it was composed of: its condition's
+    // text, the seek's flags and the handle's limit and offset.
+    qn::TSqlStatement Last;
+    QString LastWhere;
+    unsigned LastFlags = 0;
+    int LastLimit = 0, LastOffset = 0;
   };
   // The plan of the selected tag; raises the parse errors of SeekN.
   const TSeekPlan& SeekPlan(bool join);
@@ -298,6 +304,14 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   int OpenSelect(const qn::TSqlStatement& where, const QString& joinTable, const qn::TSqlStatement& joinCondition,
                  const QList<qn::TSqlStatement>& fields, const QList<qn::TSqlStatement>& order,
                  const QList<qn::TSqlStatement>& groupBy, unsigned flags);
+  // The SELECT of OpenSelect; `flags` takes the handle's options. A table name that cannot
+  // be quoted is shown; false.
+  bool ComposeSelect(const qn::TSqlStatement& where, const QString& joinTable, const qn::TSqlStatement& joinCondition,
+                     const QList<qn::TSqlStatement>& fields, const QList<qn::TSqlStatement>& order,
+                     const QList<qn::TSqlStatement>& groupBy, unsigned& flags, qn::TSqlStatement& statement);
+  // Opens the main query on `statement` (which reads whole rows of this table only when
+  // `whole`) and stands on its first row.
+  int OpenStatement(const qn::TSqlStatement& statement, unsigned flags, bool whole);
   int GoFirst();
   // Runs the main query's statement again and stands on the row with the record number it
   // stood on (RECNO of a converted table, else the position), or on the first row when that
