@@ -69,6 +69,11 @@ class TFDColumnValues {
     const QVariant* value = Find(column);
     return value ? *value : QVariant();
   }
+  // The value of a column set, moved out (the column stays set, its value empty); an
+  // empty value when it is not set.
+  QVariant Take(int column) {
+    return Contains(column) ? std::move(FValues[static_cast<std::size_t>(column)]) : QVariant();
+  }
   // The slot of `column` (>= 0), marked set.
   QVariant& operator[](int column) {
     const auto at = static_cast<std::size_t>(column);

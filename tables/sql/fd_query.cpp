@@ -8,6 +8,8 @@
 #include <QtSql/QSqlField>
 #include <QtSql/QSqlRecord>
 
+#include <utility>
+
 namespace tables::sql {
 
 namespace {
@@ -283,7 +285,7 @@ QString TFDQuery::FieldName(int index) const { return Active() ? FNames.value(in
 int TFDQuery::FieldIndex(const QString& name) const {
   if (!Active()) return -1;
   for (int i = 0; i < FNames.size(); ++i)
-    if (FNames[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (FNames[i].size() == name.size() && FNames[i].compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
@@ -357,8 +359,13 @@ void TFDQuery::AppendWrittenRow(QVariantList values, int keyColumn) {
     AppendRow(std::move(values));
     return;
   }
-  // The last written row keeps only its key now that a newer one takes its place.
-  if (FWrittenLast >= 0) FRows[static_cast<size_t>(FWrittenLast)] = QVariantList();
+  // The last written row keeps only its key now that a newer one takes its place; its
+  // storage is kept for the next row.
+  if (FWrittenLast >= 0) {
+    FSpareRow = std::move(FRows[static_cast<size_t>(FWrittenLast)]);
+    FRows[static_cast<size_t>(FWrittenLast)] = QVariantList();
+    FSpareRow.clear();
+  }
   if (FWrittenKeys.empty()) FWrittenFrom = FRows.size();
   FWrittenKeyColumn = keyColumn;
   AppendRow(std::move(values));
@@ -388,7 +395,10 @@ QVariantList& TFDQuery::Row(std::size_t index) const {
   return row;
 }
 
+QVariantList TFDQuery::SpareRow() { return std::exchange(FSpareRow, QVariantList()); }
+
 void TFDQuery::ForgetWrittenRows() {
+  FSpareRow = QVariantList();
   FWrittenKeys.clear();
   FWrittenKeys.shrink_to_fit();
   FWrittenFrom = 0;

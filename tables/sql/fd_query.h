@@ -93,6 +93,8 @@ class TFDQuery {
   // Reads the row of the record with key `key` into `row` (the result's columns, in order);
   // false when there is no such record. Raises the connection's errors.
   std::function<bool(qint64 key, QVariantList& row)> RowReader;
+  // An empty list with the room of a row that AppendWrittenRow let go, for the next row.
+  QVariantList SpareRow();
 
  private:
   void RequireActive() const;
@@ -119,6 +121,7 @@ class TFDQuery {
   std::size_t FWrittenFrom = 0;
   int FWrittenKeyColumn = -1;
   std::ptrdiff_t FWrittenLast = -1;   // the newest written row, still whole; -1: none
+  QVariantList FSpareRow;             // see SpareRow
   int FPos = -1;                      // index of the current row in FRows; -1: none
   int FFetched = 0;                   // forward only: rows read so far
   bool FActive = false;
