@@ -472,8 +472,10 @@ void TDbDataFD::PostEdit() {
     return;
   }
   // A row of the table's own columns can be read again by its number: the cursor need not
-  // keep a copy of every record appended.
-  bool whole = FLastSelectWhole && newRecNo > 0 && recNoColumn >= 0 && FFDQuery->SQL == FLastSelect.Text;
+  // keep a copy of every record appended. Only where that read stays in this process
+  // (SQLite): a server would take a round trip for each record visited again.
+  bool whole = DialectKind() == qn::TSqlDialect::SQLite && FLastSelectWhole && newRecNo > 0 && recNoColumn >= 0 &&
+               FFDQuery->SQL == FLastSelect.Text;
   for (int column = 0; whole && column < columns.size(); ++column)
     whole = column == recNoColumn || values.Contains(column);
   // The new record is the current one, as after an xBase append. Its values move from the
