@@ -7,6 +7,12 @@
 // QN_BENCH_SQL_RECORDS and QN_BENCH_SQL_RECORDS (default 1,000,000), so that the cost per
 // record at both can be compared. Tablekit122.so is loaded from the program folder as a
 // host loads it.
+//
+// The SQLite appends run three passes in one run, each from an empty table in the same file
+// (the one before dropped outside the time, so that both sides reuse the freed pages alike),
+// and report the fastest pass: at 100,000 records a pass is short enough for the page cache
+// of a busy machine to decide a single one. Both sides write with the same settings
+// (rollback journal, normal syncs).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -112,14 +118,39 @@ DBDATA tablekitOpen(const std::u16string& name, const std::u16string& index, int
   return t;
 }
 
-void tablekitAppend(benchmark::State& state, const std::u16string& name, const std::u16string& index) {
+constexpr int kAppendPasses = 3;  // the SQLite appends: the fastest of these counts
+
+// Runs `passes` passes of pass() per iteration and reports the fastest as its time; before
+// each pass after the first, clear() runs outside the time.
+template <class Clear, class Pass>
+void fastestPasses(benchmark::State& state, int passes, Clear clear, Pass pass) {
+  for (auto _ : state) {
+    double fastest = 0;
+    for (int n = 0; n < passes; ++n) {
+      if (n > 0) clear();
+      const auto start = std::chrono::steady_clock::now();
+      pass();
+      const double seconds = secondsSince(start);
+      if (n == 0 || seconds < fastest) fastest = seconds;
+    }
+    state.SetIterationTime(fastest);
+  }
+}
+
+void tablekitAppend(benchmark::State& state, const std::u16string& name, const std::u16string& index,
+                    int passes = 1) {
   const long records = state.range(0);
   const auto appendStart = TK(d4appendStart);
   const auto append = TK(d4append);
   const auto assignLong = TK(f4assignLong);
   const auto assignN = TK(f4assignN);
   const auto assignDouble = TK(f4assignDouble);
-  for (auto _ : state) {
+  // The last pass's records are dropped outside the time.
+  auto clear = [&] {
+    DBDATA old = tablekitOpen(name, index, DB_OPEN_CREATE);
+    if (old) TK(d4close)(&old);
+  };
+  fastestPasses(state, passes, clear, [&] {
     DBDATA t = tablekitOpen(name, index, DB_OPEN_CREATE);
     if (!t) {
       state.SkipWithError("create failed");
@@ -140,7 +171,7 @@ void tablekitAppend(benchmark::State& state, const std::u16string& name, const s
     if (inTransaction) TK(DbCommitTransaction)(t, 0);
     if (TK(d4recCount)(t) != records) state.SkipWithError("records missing after the appends");
     TK(d4close)(&t);
-  }
+  });
   state.SetItemsProcessed(state.iterations() * records);
 }
 
@@ -190,7 +221,9 @@ void tablekitWalk(benchmark::State& state, const std::u16string& name, const std
 std::u16string localName(long records) { return toU16(file("bench" + std::to_string(records) + ".dbf")); }
 std::u16string localIndex(long records) { return toU16(file("bench" + std::to_string(records) + ".cdx")); }
 
-void BM_SqliteTablekitAppend(benchmark::State& s) { tablekitAppend(s, tablekitName(Db::SQLite, s.range(0)), {}); }
+void BM_SqliteTablekitAppend(benchmark::State& s) {
+  tablekitAppend(s, tablekitName(Db::SQLite, s.range(0)), {}, kAppendPasses);
+}
 void BM_SqliteTablekitSeek(benchmark::State& s) { tablekitSeek(s, tablekitName(Db::SQLite, s.range(0)), {}); }
 void BM_SqliteTablekitOrderedWalk(benchmark::State& s) { tablekitWalk(s, tablekitName(Db::SQLite, s.range(0)), {}); }
 void BM_LocalTablekitAppend(benchmark::State& s) { tablekitAppend(s, localName(s.range(0)), localIndex(s.range(0))); }
@@ -215,11 +248,18 @@ sqlite3* openWritten(long records) {
 
 void BM_BareSqliteAppend(benchmark::State& state) {
   const long records = state.range(0);
-  for (auto _ : state) {
-    std::remove(sqlitePath(records).c_str());
+  std::remove(sqlitePath(records).c_str());
+  auto clear = [records] {
+    SqliteDb old(openWritten(records));
+    exec(old, "DROP TABLE BENCH;");
+  };
+  fastestPasses(state, kAppendPasses, clear, [&] {
     sqlite3* handle = nullptr;
     sqlite3_open(sqlitePath(records).c_str(), &handle);
     SqliteDb db(handle);
+    // The settings the SQL back end gives its SQLite connections.
+    exec(db, "PRAGMA encoding = 'UTF-8'; PRAGMA synchronous = NORMAL; PRAGMA locking_mode = NORMAL; "
+             "PRAGMA journal_mode = DELETE;");
     // The very table the SQL back end makes for these definitions: its emulation columns,
     // the numbered key, and an index on DELETED, LOCKED and each key column.
     exec(db,
@@ -239,7 +279,7 @@ void BM_BareSqliteAppend(benchmark::State& state) {
       return true;
     });
     exec(db, "COMMIT;");
-  }
+  });
   state.SetItemsProcessed(state.iterations() * records);
 }
 
@@ -408,8 +448,8 @@ int main(int argc, char** argv) {
   const bool servers = configureServer(Db::MariaDB) | configureServer(Db::Firebird);
   benchmark::Initialize(&argc, argv);
   // Appends first: the seeks and walks read what they wrote.
-  BENCHMARK(BM_SqliteTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  BENCHMARK(BM_BareSqliteAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  BENCHMARK(BM_SqliteTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+  BENCHMARK(BM_BareSqliteAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   BENCHMARK(BM_LocalTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   BENCHMARK(BM_SqliteTablekitSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
   BENCHMARK(BM_BareSqliteSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -75,6 +75,7 @@ TDbDataFD::TDbDataFD(const TDbDataClass* cls, TDbServer* server, const QString& 
       FParser(qn::NewExpr4Parser(*qn::DialectClassFor(server->ServerType), this)),
       FDbDataFDClass(server->DbDataClass() ? server->DbDataClass() : cls) {
   FFDQuery = std::make_unique<TFDQuery>(Connection());
+  FFDQuery->RowReader = [this](qint64 recNo, QVariantList& row) { return ReadWrittenRow(recNo, row); };
   FFDServiceQuery = std::make_unique<TFDQuery>(Connection());
 }
 
@@ -510,6 +511,7 @@ bool TDbDataFD::LoadStructure() {
   // The probe row is no cursor: the first positioning request composes the table's query.
   FFDQuery->Close();
   FLastSelect = {};
+  FLastSelectWhole = false;
   return true;
 }
 

@@ -69,6 +69,11 @@ class TFDColumnValues {
     const QVariant* value = Find(column);
     return value ? *value : QVariant();
   }
+  // The value of a column set, moved out (the column stays set, its value empty); an
+  // empty value when it is not set.
+  QVariant Take(int column) {
+    return Contains(column) ? std::move(FValues[static_cast<std::size_t>(column)]) : QVariant();
+  }
   // The slot of `column` (>= 0), marked set.
   QVariant& operator[](int column) {
     const auto at = static_cast<std::size_t>(column);
@@ -257,6 +262,12 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
     QStringList UniqueColumns;
     qn::TSqlStatement Filter;
     bool FilterFailed = false;  // the filter does not translate: every seek ends with 3
+    // The statement of the last seek composed and what it was composed of: its condition's
+    // text, the seek's flags and the handle's limit and offset.
+    qn::TSqlStatement Last;
+    QString LastWhere;
+    unsigned LastFlags = 0;
+    int LastLimit = 0, LastOffset = 0;
   };
   // The plan of the selected tag; raises the parse errors of SeekN.
   const TSeekPlan& SeekPlan(bool join);
@@ -298,6 +309,14 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   int OpenSelect(const qn::TSqlStatement& where, const QString& joinTable, const qn::TSqlStatement& joinCondition,
                  const QList<qn::TSqlStatement>& fields, const QList<qn::TSqlStatement>& order,
                  const QList<qn::TSqlStatement>& groupBy, unsigned flags);
+  // The SELECT of OpenSelect; `flags` takes the handle's options. A table name that cannot
+  // be quoted is shown; false.
+  bool ComposeSelect(const qn::TSqlStatement& where, const QString& joinTable, const qn::TSqlStatement& joinCondition,
+                     const QList<qn::TSqlStatement>& fields, const QList<qn::TSqlStatement>& order,
+                     const QList<qn::TSqlStatement>& groupBy, unsigned& flags, qn::TSqlStatement& statement);
+  // Opens the main query on `statement` (which reads whole rows of this table only when
+  // `whole`) and stands on its first row.
+  int OpenStatement(const qn::TSqlStatement& statement, unsigned flags, bool whole);
   int GoFirst();
   // Runs the main query's statement again and stands on the row with the record number it
   // stood on (RECNO of a converted table, else the position), or on the first row when that
@@ -307,6 +326,9 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   int RecNoColumn() const;
   // RECNO of the current row of a converted table, 0 when there is none.
   int CurrentRecNo() const;
+  // The main query's row of record `recNo` read from the database, for a row the cursor
+  // let go (see TFDQuery::AppendWrittenRow); false when the record is gone.
+  bool ReadWrittenRow(qint64 recNo, QVariantList& row);
 
   // ---- Shared routines: db_data_fd_records.cpp ----
   // Starts an edit of the current row unless an edit or insert is pending.
@@ -385,6 +407,7 @@ class TDbDataFD final : public TDbData, public qn::TExpr4ParserOwner {
   // Cursor and edit state.
   qn::TSqlStatement FLastSelect;              // the main query's statement
   unsigned FLastSelectFlags = 0;              // its flags (forward only, descending)
+  bool FLastSelectWhole = false;              // it reads whole rows of this table only
   TFDEditState FEditState = TFDEditState::Browse;
   int FEditRecNo = 0;                         // RECNO of the row being edited
   TFDColumnValues FEditValues;               // pending values by result column

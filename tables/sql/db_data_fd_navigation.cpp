@@ -70,7 +70,16 @@ int TDbDataFD::OpenSelect(const TSqlStatement& where, const QString& joinTable, 
                           const QList<TSqlStatement>& fields, const QList<TSqlStatement>& order,
                           const QList<TSqlStatement>& groupBy, unsigned flags) {
   SyncConnection();
-  TSqlStatement statement(QStringLiteral("SELECT "));
+  TSqlStatement statement;
+  if (!ComposeSelect(where, joinTable, joinCondition, fields, order, groupBy, flags, statement)) return DB_SELECT_END;
+  return OpenStatement(statement, flags, fields.isEmpty() && joinTable.isEmpty() && groupBy.isEmpty());
+}
+
+bool TDbDataFD::ComposeSelect(const TSqlStatement& where, const QString& joinTable,
+                              const TSqlStatement& joinCondition, const QList<TSqlStatement>& fields,
+                              const QList<TSqlStatement>& order, const QList<TSqlStatement>& groupBy, unsigned& flags,
+                              TSqlStatement& statement) {
+  statement = TSqlStatement(QStringLiteral("SELECT "));
   statement += fields.isEmpty() ? TSqlStatement(QStringLiteral("*")) : JoinList(fields);
   try {
     statement += QStringLiteral(" FROM ") + qn::QuoteName(DialectKind(), TableName());
@@ -79,7 +88,7 @@ int TDbDataFD::OpenSelect(const TSqlStatement& where, const QString& joinTable, 
                    joinCondition;
   } catch (const qn::ESqlNameError& error) {
     ShowFDException(error);
-    return DB_SELECT_END;
+    return false;
   }
   if (!where.IsEmpty()) statement += QStringLiteral(" WHERE ") + where;
   if (!groupBy.isEmpty()) statement += QStringLiteral(" GROUP BY ") + JoinList(groupBy);
@@ -90,9 +99,13 @@ int TDbDataFD::OpenSelect(const TSqlStatement& where, const QString& joinTable, 
   if (FSqlLimit > 0)
     statement += QStringLiteral(" ") + FParser->ComposeLimitOffsetStr(FSqlLimit, std::max(FSqlOffset, 0), !order.isEmpty());
   statement += QStringLiteral(";");
+  return true;
+}
 
+int TDbDataFD::OpenStatement(const TSqlStatement& statement, unsigned flags, bool whole) {
   ClearTemporaryFields();
   FLastSelect = statement;
+  FLastSelectWhole = whole;
   FLastSelectFlags = flags;
   FFDQuery->ForwardOnly = (flags & kFDForwardOnly) != 0;
   FFDQuery->SQL = statement.Text;
@@ -151,6 +164,20 @@ int TDbDataFD::RecNoColumn() const {
 int TDbDataFD::CurrentRecNo() const {
   const int column = RecNoColumn();
   return column < 0 ? 0 : FFDQuery->Value(column).toInt();
+}
+
+bool TDbDataFD::ReadWrittenRow(qint64 recNo, QVariantList& row) {
+  // The same columns in the same order as the main query's "SELECT *" of this table.
+  TFDQuery query(Connection());
+  query.SQL = QStringLiteral("SELECT * FROM %1 WHERE %2=?")
+                  .arg(qn::QuoteName(DialectKind(), TableName()), qn::QuoteName(DialectKind(), QStringLiteral("RECNO")));
+  query.Params = {recNo};
+  query.Open();
+  if (query.Eof() || query.FieldNames() != FFDQuery->FieldNames()) return false;
+  row.clear();
+  row.reserve(query.FieldCount());
+  for (int i = 0; i < query.FieldCount(); ++i) row.append(query.Value(i));
+  return true;
 }
 
 // ---- Seeks ----------------------------------------------------------------------------------
@@ -247,7 +274,31 @@ int TDbDataFD::SeekN(const char16_t* key16, int n) {
   }
   unsigned flags = FSqlFlags;
   if (IsDescending(FCurTag)) flags |= kFDOrderDescending;
-  return OpenSelect(where, FQueryJoinTable, joinCondition, fields, order, group, flags);
+  if (!FCurTag || FQuerySet || join || !fields.isEmpty())
+    return OpenSelect(where, FQueryJoinTable, joinCondition, fields, order, group, flags);
+  // Seeks on the same tag whose conditions read alike differ only by their values: the
+  // statement composed for the first runs again with the values of the next.
+  SyncConnection();
+  TSeekPlan& plan = *FSeekPlan;
+  const bool same = !plan.Last.Text.isEmpty() && plan.LastWhere == where.Text && plan.LastFlags == flags &&
+                    plan.LastLimit == FSqlLimit && plan.LastOffset == FSqlOffset;
+  if (!same) {
+    plan.Last = {};
+    const unsigned asked = flags;
+    TSqlStatement statement;
+    if (!ComposeSelect(where, {}, {}, {}, order, group, flags, statement)) return DB_SELECT_END;
+    // Only a statement whose values are all the condition's can take another's.
+    if (statement.Values.size() == where.Values.size()) {
+      plan.Last = statement;
+      plan.LastWhere = where.Text;
+      plan.LastFlags = asked;
+      plan.LastLimit = FSqlLimit;
+      plan.LastOffset = FSqlOffset;
+    }
+    return OpenStatement(statement, flags, group.isEmpty());
+  }
+  plan.Last.Values = std::move(where.Values);
+  return OpenStatement(plan.Last, flags | FSqlFlags, group.isEmpty());
 }
 
 const TDbDataFD::TSeekPlan& TDbDataFD::SeekPlan(bool join) {

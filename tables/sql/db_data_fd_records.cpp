@@ -471,12 +471,23 @@ void TDbDataFD::PostEdit() {
     values.ForEach([&](int column, const QVariant& value) { FFDQuery->SetValue(column, value); });
     return;
   }
-  // The new record is the current one, as after an xBase append.
-  QVariantList row;
+  // A row of the table's own columns can be read again by its number: the cursor need not
+  // keep a copy of every record appended. Only where that read stays in this process
+  // (SQLite): a server would take a round trip for each record visited again.
+  bool whole = DialectKind() == qn::TSqlDialect::SQLite && FLastSelectWhole && newRecNo > 0 && recNoColumn >= 0 &&
+               FFDQuery->SQL == FLastSelect.Text;
+  for (int column = 0; whole && column < columns.size(); ++column)
+    whole = column == recNoColumn || values.Contains(column);
+  // The new record is the current one, as after an xBase append. Its values move from the
+  // change, written now, into the room of a row let go before.
+  QVariantList row = FFDQuery->SpareRow();
   row.reserve(columns.size());
-  for (int column = 0; column < columns.size(); ++column) row.append(values.Value(column));
+  for (int column = 0; column < columns.size(); ++column) row.append(values.Take(column));
   if (recNoColumn >= 0) row[recNoColumn] = newRecNo;
-  FFDQuery->AppendRow(std::move(row));
+  if (whole)
+    FFDQuery->AppendWrittenRow(std::move(row), recNoColumn);
+  else
+    FFDQuery->AppendRow(std::move(row));
 }
 
 int TDbDataFD::WriteChange(const TFDCachedChange& change) {

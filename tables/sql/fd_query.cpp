@@ -8,6 +8,8 @@
 #include <QtSql/QSqlField>
 #include <QtSql/QSqlRecord>
 
+#include <utility>
+
 namespace tables::sql {
 
 namespace {
@@ -191,6 +193,7 @@ void TFDQuery::Close() {
   FQuery.reset();
   FRecord = QSqlRecord();
   FRows.clear();
+  ForgetWrittenRows();
   FPos = -1;
   FFetched = 0;
   FActive = false;
@@ -282,7 +285,7 @@ QString TFDQuery::FieldName(int index) const { return Active() ? FNames.value(in
 int TFDQuery::FieldIndex(const QString& name) const {
   if (!Active()) return -1;
   for (int i = 0; i < FNames.size(); ++i)
-    if (FNames[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (FNames[i].size() == name.size() && FNames[i].compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
@@ -312,7 +315,7 @@ TFDFieldType TFDQuery::FieldType(int index) const {
 
 QVariant TFDQuery::Value(int index) const {
   if (!Active() || FPos < 0 || index < 0 || index >= FRecord.count()) return {};
-  return FRows[static_cast<size_t>(FPos)].at(index);
+  return Row(static_cast<size_t>(FPos)).at(index);
 }
 
 QVariant TFDQuery::Value(const QString& name) const {
@@ -324,12 +327,17 @@ QVariant TFDQuery::ValueAt(int recNo, int index) const {
   if (!Active() || ForwardOnly || recNo < 1 || recNo > static_cast<int>(FRows.size()) || index < 0 ||
       index >= FRecord.count())
     return {};
-  return FRows[static_cast<size_t>(recNo - 1)].at(index);
+  const auto at = static_cast<size_t>(recNo - 1);
+  // A search by key reads the kept key, not the whole record.
+  if (index == FWrittenKeyColumn && LetGo(at)) return FWrittenKeys[at - FWrittenFrom];
+  return Row(at).at(index);
 }
 
 void TFDQuery::SetValue(int index, const QVariant& value) {
   if (!Active() || FPos < 0 || index < 0 || index >= FRecord.count()) return;
-  FRows[static_cast<size_t>(FPos)][index] = value;
+  // A row changed in memory only keeps the change: it is never let go.
+  if (FPos == FWrittenLast) FWrittenLast = -1;
+  Row(static_cast<size_t>(FPos))[index] = value;
 }
 
 void TFDQuery::AppendRow(QVariantList values) {
@@ -337,8 +345,65 @@ void TFDQuery::AppendRow(QVariantList values) {
   if (ForwardOnly) return;
   values.resize(FRecord.count());
   FRows.push_back(std::move(values));
+  if (!FWrittenKeys.empty()) FWrittenKeys.push_back(0);
   FPos = static_cast<int>(FRows.size()) - 1;
   FEof = FBof = false;
+}
+
+void TFDQuery::AppendWrittenRow(QVariantList values, int keyColumn) {
+  RequireActive();
+  if (ForwardOnly) return;
+  const qint64 key = values.value(keyColumn).toLongLong();
+  if (!RowReader || keyColumn < 0 || keyColumn >= FRecord.count() || key == 0 ||
+      (FWrittenKeyColumn >= 0 && keyColumn != FWrittenKeyColumn)) {
+    AppendRow(std::move(values));
+    return;
+  }
+  // The last written row keeps only its key now that a newer one takes its place; its
+  // storage is kept for the next row.
+  if (FWrittenLast >= 0) {
+    FSpareRow = std::move(FRows[static_cast<size_t>(FWrittenLast)]);
+    FRows[static_cast<size_t>(FWrittenLast)] = QVariantList();
+    FSpareRow.clear();
+  }
+  if (FWrittenKeys.empty()) FWrittenFrom = FRows.size();
+  FWrittenKeyColumn = keyColumn;
+  AppendRow(std::move(values));
+  if (FWrittenKeys.size() < FRows.size() - FWrittenFrom)
+    FWrittenKeys.push_back(key);
+  else
+    FWrittenKeys.back() = key;
+  FWrittenLast = FPos;
+}
+
+bool TFDQuery::LetGo(std::size_t index) const {
+  return index >= FWrittenFrom && index - FWrittenFrom < FWrittenKeys.size() && FWrittenKeys[index - FWrittenFrom] != 0 &&
+         FRows[index].isEmpty();
+}
+
+QVariantList& TFDQuery::Row(std::size_t index) const {
+  QVariantList& row = FRows[index];
+  if (!LetGo(index)) return row;
+  const qint64 key = FWrittenKeys[index - FWrittenFrom];
+  QVariantList read;
+  // A record removed meanwhile (by another connection) shows its key and empty values.
+  if (!RowReader(key, read) || read.size() != FRecord.count()) {
+    read = QVariantList(FRecord.count());
+    read[FWrittenKeyColumn] = key;
+  }
+  row = std::move(read);
+  return row;
+}
+
+QVariantList TFDQuery::SpareRow() { return std::exchange(FSpareRow, QVariantList()); }
+
+void TFDQuery::ForgetWrittenRows() {
+  FSpareRow = QVariantList();
+  FWrittenKeys.clear();
+  FWrittenKeys.shrink_to_fit();
+  FWrittenFrom = 0;
+  FWrittenKeyColumn = -1;
+  FWrittenLast = -1;
 }
 
 }  // namespace tables::sql

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,16 @@ class TFDQuery {
   // Adds a row at the end of the result in memory and stands on it: a record just inserted,
   // shown as a data set shows it until the query runs again. Not for a forward-only query.
   void AppendRow(QVariantList values);
+  // The same for a record just written to the database, whose key (a whole number) is in
+  // column `keyColumn`: once the cursor has a newer such row, this one keeps only its key
+  // and its other values are read again through RowReader when the row is next read, so
+  // that a table filled by a million appends does not hold a copy of each in memory.
+  void AppendWrittenRow(QVariantList values, int keyColumn);
+  // Reads the row of the record with key `key` into `row` (the result's columns, in order);
+  // false when there is no such record. Raises the connection's errors.
+  std::function<bool(qint64 key, QVariantList& row)> RowReader;
+  // An empty list with the room of a row that AppendWrittenRow let go, for the next row.
+  QVariantList SpareRow();
 
  private:
   void RequireActive() const;
@@ -93,13 +104,24 @@ class TFDQuery {
   bool OpenNative();    // the same through the database's own interface; false: not there
   void OpenPrepared();  // reads the whole result through the connection's prepared statement
   void TakeNames();     // FNames from FRecord
+  // Row `index` of FRows, read again through RowReader when only its key is kept.
+  QVariantList& Row(std::size_t index) const;
+  bool LetGo(std::size_t index) const;  // the row keeps only its key
+  void ForgetWrittenRows();
 
   TFDConnection* FConnection;
   std::unique_ptr<QSqlQuery> FQuery;  // kept open only while a forward-only query reads
   QSqlRecord FRecord;                 // the result's columns
   QStringList FNames;                 // their names, taken from FRecord (kept past Close:
   QString FNamesSQL;                  //   the statement they are of, reused when it runs again)
-  std::vector<QVariantList> FRows;    // the rows (forward only: the current one)
+  // The rows (forward only: the current one). A row that AppendWrittenRow let go is empty
+  // and its key is in FWrittenKeys, at its index less FWrittenFrom (0 for other rows).
+  mutable std::vector<QVariantList> FRows;
+  std::vector<qint64> FWrittenKeys;
+  std::size_t FWrittenFrom = 0;
+  int FWrittenKeyColumn = -1;
+  std::ptrdiff_t FWrittenLast = -1;   // the newest written row, still whole; -1: none
+  QVariantList FSpareRow;             // see SpareRow
   int FPos = -1;                      // index of the current row in FRows; -1: none
   int FFetched = 0;                   // forward only: rows read so far
   bool FActive = false;

@@ -37,9 +37,12 @@ QVariant Value(sqlite3_stmt* statement, int column) {
       return sqlite3_column_double(statement, column);
     case SQLITE_NULL:
       return QVariant(QMetaType::fromType<QString>());
-    default:
-      return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, column)),
-                     sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+    default: {
+      // Read as stored (UTF-8) and decoded here: SQLite's own UTF-16 translation of every
+      // text read costs more than the statement's search.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
   }
 }
 

@@ -185,6 +185,47 @@ TEST_P(FDRecords, EditsArePostedByAMoveAndWriteChecksTheRecord) {
   EXPECT_THROW(t_->ExprTrue("NAME='A'"), EDbDataFDNotImplemented);
 }
 
+// Records appended one after another are found again with every value they were given,
+// also after newer appends (on SQLite read again from the file); an edit of one is shown and
+// written; a record that another statement removed meanwhile is still reached by its number.
+TEST_P(FDRecords, AppendedRecordsAreReadAgainWhenVisited) {
+  const int kRecords = 5;
+  auto name = [](int i) { return QStringLiteral("NAME%1").arg(i); };
+  auto note = [](int i) { return QStringLiteral("nota è %1").arg(i).toUtf8(); };
+  for (int i = 1; i <= kRecords; ++i) {
+    ASSERT_EQ(t_->AppendStart(0), 0);
+    ASSERT_EQ(t_->AssignStr("NAME", name(i)), 0);
+    ASSERT_EQ(t_->AssignDouble("PRICE", i + 0.25), 0);
+    ASSERT_EQ(t_->AssignInt("QTY", i), 0);
+    ASSERT_EQ(t_->SetMemoN(F("NOTE"), note(i).constData(), unsigned(note(i).size())), 0);
+    ASSERT_EQ(t_->AssignWide("UTEXT", QStringLiteral("Ελ%1").arg(i)), 0);
+    ASSERT_EQ(t_->Append(), 0);
+  }
+  for (int i : {1, 4, 2, 5, 3}) {
+    ASSERT_EQ(t_->Go(i), 0) << i;
+    EXPECT_EQ(t_->RecNo(), i);
+    EXPECT_EQ(t_->Str("NAME"), name(i));
+    EXPECT_DOUBLE_EQ(t_->GetDouble(F("PRICE")), i + 0.25);
+    EXPECT_EQ(t_->GetLong(F("QTY")), i);
+    EXPECT_EQ(QByteArray(t_->GetMemoStr(F("NOTE")), note(i).size()), note(i));
+    EXPECT_EQ(t_->Str("UTEXT"), QStringLiteral("Ελ%1").arg(i));
+  }
+  ASSERT_EQ(t_->Go(2), 0);
+  ASSERT_EQ(t_->AssignStr("NAME", QStringLiteral("EDITED")), 0);
+  ASSERT_EQ(t_->Go(4), 0);  // posts
+  ASSERT_EQ(t_->Go(2), 0);
+  EXPECT_EQ(t_->Str("NAME"), u"EDITED");
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM %1 WHERE RECNO=2")).toString().trimmed(), u"EDITED");
+
+  ASSERT_EQ(t_->AppendStart(0), 0);
+  ASSERT_EQ(t_->Append(), 0);
+  Scalar(QStringLiteral("DELETE FROM %1 WHERE RECNO=5"));
+  ASSERT_EQ(t_->Go(5), 0);
+  EXPECT_EQ(t_->RecNo(), 5);
+  ASSERT_EQ(t_->Go(3), 0);
+  EXPECT_EQ(t_->Str("NAME"), name(3));
+}
+
 // The pending values of one record must not leak into the next one, and an edit writes
 // only the columns it changed.
 TEST_P(FDRecords, EachRecordWritesOnlyItsOwnValues) {

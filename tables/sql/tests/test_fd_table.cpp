@@ -223,6 +223,36 @@ TEST_P(FDTable, SeeksWithFullAndPartialKeys) {
   EXPECT_EQ(table_->RecNo(), 4);
 }
 
+// Seeks whose conditions read alike run one statement, each with its own key; the order
+// and limit of the handle still apply to the next seek.
+TEST_P(FDTable, SeeksOfTheSameShapeBindTheirOwnKeys) {
+  ASSERT_EQ(table_->TagSelect("TNC"), DB_OK);
+  QString text;
+  for (int i = 0; i < 6; ++i) {  // the seventh name is longer than its field
+    const QString key = QString::fromUtf16(kRows[i].name).leftJustified(10) + QString::number(kRows[i].code).rightJustified(5);
+    ASSERT_EQ(table_->SeekN(reinterpret_cast<const char16_t*>(key.utf16()), 0), DB_OK) << key.toStdString();
+    EXPECT_EQ(table_->RecNo(), i + 1);
+    EXPECT_EQ(table_->Str("NAME"), QString::fromUtf16(kRows[i].name));
+    if (i > 0) {
+      EXPECT_EQ(table_->LastSelect().Text, text);
+    }
+    text = table_->LastSelect().Text;
+  }
+  table_->SqlOptions(0, 0, 0, kFDOrderDescending);
+  EXPECT_EQ(table_->SeekN(u"ALPHA", 0), DB_OK);
+  EXPECT_EQ(table_->RecNo(), 5);
+  EXPECT_EQ(table_->SeekN(u"ALPHA", 0), DB_OK);
+  EXPECT_EQ(table_->RecNo(), 5);
+  table_->SqlOptions(0, 1, 0, 0);
+  EXPECT_EQ(table_->SeekN(u"ALPHA", 0), DB_OK);
+  EXPECT_EQ(table_->RecNo(), 2);
+  EXPECT_EQ(table_->SeekNextN({}, 0), DB_SELECT_END);  // one row at most
+  table_->SqlOptions(0, 0, 0, 0);
+  EXPECT_EQ(table_->SeekN(u"ALPHA", 0), DB_OK);
+  EXPECT_EQ(table_->SeekNextN({}, 0), DB_OK);
+  EXPECT_EQ(table_->RecNo(), 5);
+}
+
 TEST_P(FDTable, GoFindsRecordsOutsideTheCurrentResult) {
   ASSERT_EQ(table_->TagSelect("TNC"), DB_OK);
   ASSERT_EQ(table_->SeekN(u"ALPHA", 0), DB_OK);
