@@ -238,10 +238,17 @@ void BM_FirebirdTablekitSeek(benchmark::State& s) { tablekitSeek(s, tablekitName
 
 std::string sqlitePath(long records) { return file("bare" + std::to_string(records) + ".db"); }
 
-// The database the appends wrote; null before they ran.
+// The settings the SQL back end gives its SQLite connections.
+constexpr const char* kBackEndSettings =
+    "PRAGMA synchronous = NORMAL; PRAGMA locking_mode = NORMAL; PRAGMA journal_mode = DELETE; "
+    "PRAGMA cache_size = 10000;";
+
+// The database the appends wrote, with the back end's settings; null before they ran.
 sqlite3* openWritten(long records) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(sqlitePath(records).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) return db;
+  if (sqlite3_open_v2(sqlitePath(records).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, kBackEndSettings, nullptr, nullptr, nullptr) == SQLITE_OK)
+    return db;
   sqlite3_close(db);
   return nullptr;
 }
@@ -257,9 +264,8 @@ void BM_BareSqliteAppend(benchmark::State& state) {
     sqlite3* handle = nullptr;
     sqlite3_open(sqlitePath(records).c_str(), &handle);
     SqliteDb db(handle);
-    // The settings the SQL back end gives its SQLite connections.
-    exec(db, "PRAGMA encoding = 'UTF-8'; PRAGMA synchronous = NORMAL; PRAGMA locking_mode = NORMAL; "
-             "PRAGMA journal_mode = DELETE;");
+    exec(db, "PRAGMA encoding = 'UTF-8';");
+    exec(db, kBackEndSettings);
     // The very table the SQL back end makes for these definitions: its emulation columns,
     // the numbered key, and an index on DELETED, LOCKED and each key column.
     exec(db,

@@ -390,12 +390,20 @@ void TFDConnection::Open() {
   if (!opened) RaiseError(db.lastError(), QStringLiteral("connect"));
 
   if (type == TFDDbType::SQLite) {
-    static const std::pair<const char*, const char*> pragmas[] = {
-        {"Synchronous", "synchronous"}, {"LockingMode", "locking_mode"}, {"JournalMode", "journal_mode"}};
+    // The page cache holds 10,000 pages unless the parameters say otherwise, as the
+    // connection layer always did: with SQLite's own 2 MB, inserts into a large index
+    // write out and read back pages at every record.
+    static const struct {
+      const char *Param, *Pragma, *Default;
+    } pragmas[] = {{"Synchronous", "synchronous", ""},
+                   {"LockingMode", "locking_mode", ""},
+                   {"JournalMode", "journal_mode", ""},
+                   {"CacheSize", "cache_size", "10000"}};
     QStringList statements;
     if (openMode.compare(u"CreateUTF8", Qt::CaseInsensitive) == 0) statements << QStringLiteral("PRAGMA encoding = 'UTF-8'");
-    for (const auto& [param, pragma] : pragmas) {
-      const QString value = Params.Value(QLatin1String(param));
+    for (const auto& [param, pragma, fallback] : pragmas) {
+      QString value = Params.Value(QLatin1String(param));
+      if (value.isEmpty()) value = QLatin1String(fallback);
       // Only words reach the pragma text.
       if (!value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c.isLetterOrNumber(); }))
         statements << QStringLiteral("PRAGMA %1 = %2").arg(QLatin1String(pragma), value.toUpper());

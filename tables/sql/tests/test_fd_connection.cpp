@@ -279,6 +279,7 @@ TEST(FDConnectionSQLite, CreatesTheFileWithItsPragmasAndListsTables) {
   EXPECT_EQ(connection->ExecSQLScalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1);  // NORMAL
   EXPECT_EQ(connection->ExecSQLScalar(QStringLiteral("PRAGMA locking_mode")).toString().toLower(), u"normal");
   EXPECT_EQ(connection->ExecSQLScalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 30000);
+  EXPECT_EQ(connection->ExecSQLScalar(QStringLiteral("PRAGMA cache_size")).toInt(), 10000);  // pages
   EXPECT_EQ(connection->ExecSQLScalar(QStringLiteral("PRAGMA encoding")).toString(), u"UTF-8");
 
   connection->ExecSQL(QStringLiteral("CREATE TABLE D_052 (RECNO INTEGER PRIMARY KEY AUTOINCREMENT, TESTO CHAR(20));"
