@@ -315,9 +315,17 @@ class TQnMarkGroups {
   // Taken current marks: entities under their current mark key, a key held by several in
   // order of addition (the place is the key and a counter).
   using TCurPlace = std::pair<QString, quint64>;
-  std::map<TCurPlace, TQnEnt*> FCurMarks;
-  TEntSlots<TCurPlace> FCurPlaces;                    // every current mark's place
-  std::map<TCurPlace, TQnEnt*> FCurMembers;           // the places of group members
+  // The order of the pairs, with one comparison of the texts where the pair's own order
+  // makes two.
+  struct TCurPlaceLess {
+    bool operator()(const TCurPlace& a, const TCurPlace& b) const {
+      const int order = a.first.compare(b.first);
+      return order != 0 ? order < 0 : a.second < b.second;
+    }
+  };
+  std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMarks;
+  TEntSlots<TCurPlace> FCurPlaces;                         // every current mark's place
+  std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMembers;  // the places of group members
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, and how many hold each current mark key.

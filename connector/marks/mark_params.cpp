@@ -1,6 +1,8 @@
 // Marking parameters: settings, mark key, entity mark information and messages.
 #include "connector/marks/mark_params.h"
 
+#include <QVarLengthArray>
+
 #include <atomic>
 #include <cstring>
 
@@ -27,10 +29,34 @@ bool IsNameIn(QStringView text, std::initializer_list<const char16_t*> names) {
   return false;
 }
 
-// Removes the first occurrence of `what`.
-void RemoveFirst(QString& text, QStringView what) {
-  const qsizetype at = text.indexOf(what);
-  if (at >= 0) text.remove(at, what.size());
+// A constraint field worked on in place: its marks are taken out one by one to find the IEC
+// letter that remains.
+class TConstraintText {
+ public:
+  explicit TConstraintText(QStringView text) : FText(text.utf16(), text.utf16() + text.size()) {}
+  // Removes the first occurrence of `what`.
+  void RemoveFirst(QStringView what) {
+    const qsizetype at = View().indexOf(what);
+    if (at >= 0) FText.erase(FText.begin() + at, FText.begin() + at + what.size());
+  }
+  // The first character that is not white space; a space when there is none.
+  QChar FirstNonSpace() const {
+    for (const char16_t c : FText)
+      if (!QChar(c).isSpace()) return QChar(c);
+    return QChar(u' ');
+  }
+
+ private:
+  QStringView View() const { return QStringView(FText.data(), qsizetype(FText.size())); }
+  QVarLengthArray<char16_t, 32> FText;
+};
+
+// `to` made equal to `from`, in its own room when it has it; left alone (and shared with
+// whoever shares it) when equal already.
+void CopyIfChanged(QString& to, QStringView from) {
+  if (to == from) return;
+  to.resize(from.size());
+  std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
 }
 
 }  // namespace
@@ -431,8 +457,12 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   } else {
     if (!EntIsMarkable(d, FEnableMarkForPlant)) return false;
     if (forgotten) {
+      // Made again in place; its key texts keep their room and are rewritten below.
       info = forgotten;
+      QString sortKey = std::move(info->SortKey), sortKeyIEC = std::move(info->SortKeyIEC);
       *info = TQnEntMarkInfo();
+      info->SortKey = std::move(sortKey);
+      info->SortKeyIEC = std::move(sortKeyIEC);
     } else {
       auto created = std::make_unique<TQnEntMarkInfo>();
       info = created.get();
@@ -455,17 +485,19 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   info->Contatto = constraint.contains(u'C');
   info->IEC_Char = u' ';
   if (!constraint.isEmpty()) {
-    QString vin = constraint.toString();
-    for (const char16_t* what : {u"#", u"@", u"C"}) RemoveFirst(vin, what);
+    TConstraintText vin(constraint);
+    for (const char16_t* what : {u"#", u"@", u"C"}) vin.RemoveFirst(what);
     for (const char16_t* what : {u"#", u"@", u"F", u"C", u"NO_ANALISI", u"A=M", u"X", u"\u00A7"})
-      RemoveFirst(vin, what);
-    vin = vin.trimmed();
-    if (!vin.isEmpty()) info->IEC_Char = vin[0];
+      vin.RemoveFirst(what);
+    info->IEC_Char = vin.FirstNonSpace();
   }
-  info->SortKey = EntSortKey(ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
-  info->SortKeyIEC.clear();
-  info->SortKeyIEC.reserve(info->SortKey.size() + 2);
-  info->SortKeyIEC.append(info->IEC_Char).append(QChar(info->Lamp ? u'0' : u'1')).append(info->SortKey);
+  // Both keys are built in one buffer kept from call to call, and written into the
+  // information only where they changed: a regeneration mostly finds them as they were.
+  FKeyBuffer.resize(0);
+  FKeyBuffer.append(info->IEC_Char).append(QChar(info->Lamp ? u'0' : u'1'));
+  AppendEntSortKey(FKeyBuffer, ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
+  CopyIfChanged(info->SortKeyIEC, FKeyBuffer);
+  CopyIfChanged(info->SortKey, QStringView(FKeyBuffer).mid(2));
   return true;
 }
 

@@ -254,6 +254,7 @@ class TQnMarkParams {
   // regeneration. FLiveInfos counts those of the current epoch.
   quint64 FInfoEpoch = 1;
   size_t FLiveInfos = 0;
+  QString FKeyBuffer;  // CheckInfo's keys are built here; never shared
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
   bool FIndexed = false;
   bool FColumnRow = false;
