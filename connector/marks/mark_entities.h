@@ -109,6 +109,8 @@ class TQnMarkEntity {
   TQnMarkParams* Params() const { return FParams; }
   bool Dummy() const { return FDummy; }
   void SetDummy(bool value) { FDummy = value; }
+  // Emptied to be used again under another mark: its lists keep their room.
+  void Reset(const QString& mark);
 
  private:
   QString IecLevelMark(QChar letter, TQnEnt* ent);
@@ -172,8 +174,14 @@ class TQnMarkEntities {
   TRepeatedMarkEvent OnRepeatedMark;
 
  private:
+  // Formations are kept for use again rather than freed: every regeneration forgets them
+  // all and makes as many anew.
+  std::unique_ptr<TQnMarkEntity> NewFormation(const QString& mark);
+  void Retire(std::unique_ptr<TQnMarkEntity> formation);
+
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkEntity>, TCaseInsensitiveLess> FItems;  // formation key
+  std::vector<std::unique_ptr<TQnMarkEntity>> FSpare;                               // emptied, for use again
   TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
   TEntSlots<TQnMarkEntity*> FEntForms;                                             // the same by entity
   std::map<QString, TQnEnt*, TCaseInsensitiveLess> FPostEnts;                      // CID_RIF -> entity
@@ -209,6 +217,8 @@ class TQnMarkGroup {
   const QString& Key() const { return FKey; }
   TQnMarkParams* Params() const { return FParams; }
   int ModifiedFrom() const { return FModifiedFrom; }
+  // Emptied to be used again under another key: its list keeps its room.
+  void Reset(const QString& key);
 
  private:
   TQnMarkGroups* FOwner;
@@ -262,7 +272,10 @@ class TQnMarkGroups {
   TQnMarkGroup* Add(TQnEnt* ent, bool forMarkReaction);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
-  void Reserve(size_t count) { ReserveMore(FCids, count); }
+  void Reserve(size_t count) {
+    ReserveMore(FCids, count);
+    ReserveMore(FCurMarks, count);
+  }
   TQnMarkGroup* Find(TQnEnt* ent) const;
   // key, when given, receives the mark's current mark key.
   bool MarkExists(TQnEnt* ent, const QString& mark, QString* key = nullptr) const;
@@ -307,9 +320,13 @@ class TQnMarkGroups {
   void UnsetGroupOf(TQnEnt* ent);
   void UpdateDependentMarks(TQnEnt* ent, bool removing);
   void MarkNextGroupChanged(TQnEnt* ent);
+  // Groups are kept for use again rather than freed, as formations are.
+  std::unique_ptr<TQnMarkGroup> NewGroup(const QString& key);
+  void Retire(std::unique_ptr<TQnMarkGroup> group);
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkGroup>, TCaseInsensitiveLess> FItems;  // group key
+  std::vector<std::unique_ptr<TQnMarkGroup>> FSpare;                              // emptied, for use again
   TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key
   // Taken current marks: entities under their current mark key, a key held by several in
@@ -323,7 +340,9 @@ class TQnMarkGroups {
       return order != 0 ? order < 0 : a.second < b.second;
     }
   };
-  std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMarks;
+  // The holders of each current mark key, each with its counter: only asked whether a key is
+  // held, so hashed; ordered by place where an order is needed.
+  std::unordered_multimap<QString, std::pair<quint64, TQnEnt*>, TTextHash, std::equal_to<>> FCurMarks;
   TEntSlots<TCurPlace> FCurPlaces;                         // every current mark's place
   std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMembers;  // the places of group members
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
