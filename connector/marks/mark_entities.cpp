@@ -161,12 +161,20 @@ TQnMarkEntities::TQnMarkEntities(TQnMarkDatabase* owner)
 TQnMarkEntities::~TQnMarkEntities() { Clear(); }
 
 QString TQnMarkEntities::GetEntityMark(TQnEnt* ent, bool withDummyMark) {
+  QString key;
+  BuildEntityMark(ent, withDummyMark, key);
+  return key;
+}
+
+void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key) {
+  // Emptied in its own room when it has one.
+  if (key.isDetached()) key.resize(0);
+  else key = QString();
   const PQnEntMarkInfo info = FParams->Info(ent);
-  if (!info) return QString();
+  if (!info) return;
   const REntData& d = ent->FData;
   const QStringView mark = FieldView(d.SIG_RIF);
   const bool dummy = withDummyMark && (info->Main || !mark.isEmpty());
-  QString key;
   key.reserve(1 + 66 + 42 + 11 + 12);
   key += QChar(info->Terminal ? u'1' : u'0');
   if (FParams->UseUbiFun()) key += UbiFunKey(d);
@@ -180,16 +188,16 @@ QString TQnMarkEntities::GetEntityMark(TQnEnt* ent, bool withDummyMark) {
     if (info->PLC) key += FieldView(d.GRP_COM);
     key.resize(from + 11, QLatin1Char(' '));
   }
-  if (info->Terminal || !dummy) return key;
+  if (info->Terminal || !dummy) return;
   TQnMarkEntity* f = FindMark(key);
   if (info->Main) {
     if (f && f->MainEnts().Count() > 0 && (FCheckIEC || info->IEC_Char == u' ')) key += QString::number(FDummyIndex++);
-    return key;
+    return;
   }
-  return f && f->MainEnts().Count() > 0 ? key : GetEntityMark(ent, false);
+  if (!f || f->MainEnts().Count() == 0) BuildEntityMark(ent, false, key);
 }
 
-TQnMarkEntity* TQnMarkEntities::FindMark(const QString& mark) const {
+TQnMarkEntity* TQnMarkEntities::FindMark(QStringView mark) const {
   const auto it = FItems.find(mark);
   return it == FItems.end() ? nullptr : it->second.get();
 }
@@ -212,12 +220,16 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
   if (!ent) return nullptr;
   if (TQnMarkEntity* held = Find(ent)) return held;
   if (FParams->IsLockedEntity(ent, forMarkReaction)) return nullptr;
-  const QString key = GetEntityMark(ent, withDummyMark);
+  BuildEntityMark(ent, withDummyMark, FKeyBuffer);
+  const QStringView key = FKeyBuffer;
   if (key.isEmpty()) return nullptr;
-  // One descent of the tree finds the formation or the place of a new one.
+  // One descent of the tree finds the formation or the place of a new one; the key is
+  // copied out of the buffer only for a new one.
   auto it = FItems.lower_bound(key);
-  if (it == FItems.end() || FItems.key_comp()(key, it->first))
-    it = FItems.emplace_hint(it, key, NewFormation(key));
+  if (it == FItems.end() || FItems.key_comp()(key, it->first)) {
+    const QString own(key.data(), key.size());
+    it = FItems.emplace_hint(it, own, NewFormation(own));
+  }
   TQnMarkEntity* f = it->second.get();
   if (f->Add(ent)) {
     FCids[ent->CidKey()] = f;

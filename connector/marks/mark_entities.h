@@ -144,7 +144,7 @@ class TQnMarkEntities {
 
   // The formation key; "" for nil or an entity without mark information.
   QString GetEntityMark(TQnEnt* ent, bool withDummyMark);
-  TQnMarkEntity* FindMark(const QString& mark) const;
+  TQnMarkEntity* FindMark(QStringView mark) const;
   TQnMarkEntity* FindMark(TQnEnt* ent);
   TQnMarkEntity* Find(const QString& cid) const;
   TQnMarkEntity* Find(TQnEnt* ent) const;
@@ -177,11 +177,14 @@ class TQnMarkEntities {
   // Formations are kept for use again rather than freed: every regeneration forgets them
   // all and makes as many anew.
   std::unique_ptr<TQnMarkEntity> NewFormation(const QString& mark);
+  // GetEntityMark written into `key` (emptied first).
+  void BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key);
   void Retire(std::unique_ptr<TQnMarkEntity> formation);
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkEntity>, TCaseInsensitiveLess> FItems;  // formation key
   std::vector<std::unique_ptr<TQnMarkEntity>> FSpare;                               // emptied, for use again
+  QString FKeyBuffer;  // Add's formation keys are built here; never shared
   TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
   TEntSlots<TQnMarkEntity*> FEntForms;                                             // the same by entity
   std::map<QString, TQnEnt*, TCaseInsensitiveLess> FPostEnts;                      // CID_RIF -> entity
