@@ -309,6 +309,9 @@ class TQnMarkGroups {
   TQnEnt* Modified(int index) const { return FModified.Items(index); }
   int ModifiedCount() const { return FModified.Count(); }
   int CurMarksCount() const { return int(FCurMarks.size()); }
+  // Nothing listed: no group member and no taken current mark (Find then answers nil for
+  // every entity, and Remove changes nothing while there is no formation either).
+  bool Empty() const { return FCids.empty() && FCurMarks.empty() && FItems.empty(); }
   // The mark handed to the entity in this pass; false when none.
   bool NewMark(TQnEnt* ent, QString* mark = nullptr) const;
   TQnMarkParams* Params() const { return FParams; }
