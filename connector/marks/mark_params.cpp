@@ -109,7 +109,8 @@ quint64 NewInfoSerial() {
 
 }  // namespace
 
-TQnMarkParams::TQnMarkParams(TQnMarkDatabase* owner) : FOwner(owner), FInfoSerial(NewInfoSerial()) {
+TQnMarkParams::TQnMarkParams(TQnMarkDatabase* owner)
+    : FOwner(owner), FInfoSerial(NewInfoSerial()), FStoreSerial(NewInfoSerial()) {
   std::memset(&FIntPrms, 0, sizeof FIntPrms);
   SetDefault();
 }
@@ -438,9 +439,9 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   TQnEntMarkInfo* info = Remembered(ent);
   TQnEntMarkInfo* forgotten = nullptr;  // a record of an older epoch, made again below
   if (!info) {
-    if (const auto it = FEntitiesInfo.find(FieldView(d.CID_RIF)); it != FEntitiesInfo.end()) {
-      if (it->second->Epoch == FInfoEpoch) Remember(ent, info = it->second.get());
-      else forgotten = it->second.get();
+    if (TQnEntMarkInfo* stored = Stored(ent)) {
+      if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
+      else forgotten = stored;
     }
   }
   if (info) {
@@ -459,14 +460,16 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     if (forgotten) {
       // Made again in place; its key texts keep their room and are rewritten below.
       info = forgotten;
-      QString sortKey = std::move(info->SortKey), sortKeyIEC = std::move(info->SortKeyIEC);
+      QString key = std::move(info->Key), sortKey = std::move(info->SortKey), sortKeyIEC = std::move(info->SortKeyIEC);
       *info = TQnEntMarkInfo();
+      info->Key = std::move(key);
       info->SortKey = std::move(sortKey);
       info->SortKeyIEC = std::move(sortKeyIEC);
     } else {
       auto created = std::make_unique<TQnEntMarkInfo>();
       info = created.get();
-      FEntitiesInfo.emplace(ent->CidKey(), std::move(created));
+      info->Key = ent->CidKey();
+      FEntitiesInfo.emplace(info->Key, std::move(created));
     }
     info->Epoch = FInfoEpoch;
     ++FLiveInfos;
@@ -514,7 +517,20 @@ TQnEntMarkInfo* TQnMarkParams::Remembered(const TQnEnt* ent) const {
 
 void TQnMarkParams::Remember(TQnEnt* ent, TQnEntMarkInfo* info) const {
   ent->MarkInfoSerial = FInfoSerial;
+  ent->MarkStoreSerial = FStoreSerial;
   ent->MarkInfo = info;
+}
+
+TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
+  const QStringView key = FieldView(ent->FData.CID_RIF);
+  // The record the entity was last given, when still stored and still under its key: found
+  // without hashing the key.
+  if (ent->MarkStoreSerial == FStoreSerial && ent->MarkInfo) {
+    auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
+    if (kept->Key == key) return kept;
+  }
+  const auto it = FEntitiesInfo.find(key);
+  return it == FEntitiesInfo.end() ? nullptr : it->second.get();
 }
 
 bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
@@ -523,9 +539,9 @@ bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
   info = Remembered(ent);
   if (info) return true;
   // The entity the information was made for, or a copy of it (same key).
-  const auto it = FEntitiesInfo.find(FieldView(ent->FData.CID_RIF));
-  if (it == FEntitiesInfo.end() || it->second->Epoch != FInfoEpoch) return false;
-  Remember(ent, info = it->second.get());
+  TQnEntMarkInfo* stored = Stored(ent);
+  if (!stored || stored->Epoch != FInfoEpoch) return false;
+  Remember(ent, info = stored);
   return true;
 }
 
@@ -537,7 +553,10 @@ PQnEntMarkInfo TQnMarkParams::Info(TQnEnt* ent) const {
 
 void TQnMarkParams::ClearInfo() {
   // Records of entities that no longer come back are dropped once they outnumber the rest.
-  if (FEntitiesInfo.size() > 2 * FLiveInfos + 1024) FEntitiesInfo.clear();
+  if (FEntitiesInfo.size() > 2 * FLiveInfos + 1024) {
+    FEntitiesInfo.clear();
+    FStoreSerial = NewInfoSerial();
+  }
   ++FInfoEpoch;
   FLiveInfos = 0;
   FInfoSerial = NewInfoSerial();

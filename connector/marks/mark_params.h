@@ -65,6 +65,7 @@ struct TQnEntMarkInfo {
   QString SortKey, SortKeyIEC;
   bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
   quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
+  QString Key;           // the CID_RIF it is stored under
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
@@ -239,6 +240,8 @@ class TQnMarkParams {
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
   TQnEntMarkInfo* Remembered(const TQnEnt* ent) const;
+  // The record stored under the entity's key, of whatever epoch; nil when none.
+  TQnEntMarkInfo* Stored(const TQnEnt* ent) const;
   void Remember(TQnEnt* ent, TQnEntMarkInfo* info) const;
 
   TQnMarkDatabase* FOwner;
@@ -249,6 +252,7 @@ class TQnMarkParams {
   std::unordered_map<QString, std::unique_ptr<TQnEntMarkInfo>, TTextHash, std::equal_to<>>
       FEntitiesInfo;  // by CID_RIF, exact; only those of the current epoch count
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
+  quint64 FStoreSerial;  // unique among all parameters; new whenever the records are freed
   // ClearInfo forgets the information by moving to a new epoch: the records are made again
   // in place at the next CheckInfo rather than freed and allocated anew at every
   // regeneration. FLiveInfos counts those of the current epoch.
