@@ -460,13 +460,16 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     if (forgotten) {
       // Made again in place; its key texts keep their room and are rewritten below.
       info = forgotten;
-      QString key = std::move(info->Key), sortKey = std::move(info->SortKey), sortKeyIEC = std::move(info->SortKeyIEC);
-      *info = TQnEntMarkInfo();
-      info->Key = std::move(key);
-      info->SortKey = std::move(sortKey);
-      info->SortKeyIEC = std::move(sortKeyIEC);
+      info->Renew();
     } else {
-      auto created = std::make_unique<TQnEntMarkInfo>();
+      std::unique_ptr<TQnEntMarkInfo> created;
+      if (FSpareInfos.empty()) {
+        created = std::make_unique<TQnEntMarkInfo>();
+      } else {
+        created = std::move(FSpareInfos.back());
+        FSpareInfos.pop_back();
+        created->Renew();
+      }
       info = created.get();
       info->Key = ent->CidKey();
       FEntitiesInfo.emplace(info->Key, std::move(created));
@@ -554,6 +557,8 @@ PQnEntMarkInfo TQnMarkParams::Info(TQnEnt* ent) const {
 void TQnMarkParams::ClearInfo() {
   // Records of entities that no longer come back are dropped once they outnumber the rest.
   if (FEntitiesInfo.size() > 2 * FLiveInfos + 1024) {
+    FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.size());
+    for (auto& [key, record] : FEntitiesInfo) FSpareInfos.push_back(std::move(record));
     FEntitiesInfo.clear();
     FStoreSerial = NewInfoSerial();
   }

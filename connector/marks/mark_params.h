@@ -71,6 +71,15 @@ struct TQnEntMarkInfo {
   TEntSlot<TQnMarkEntity*> Formation;
   TEntSlot<TQnMarkGroup*> Group;
   TEntSlot<std::pair<QString, quint64>> CurPlace;
+
+  // Made anew (for another epoch or entity), its texts keeping their room.
+  void Renew() {
+    QString key = std::move(Key), sortKey = std::move(SortKey), sortKeyIEC = std::move(SortKeyIEC);
+    *this = TQnEntMarkInfo();
+    Key = std::move(key);
+    SortKey = std::move(sortKey);
+    SortKeyIEC = std::move(sortKeyIEC);
+  }
 };
 using PQnEntMarkInfo = TQnEntMarkInfo*;
 
@@ -252,7 +261,9 @@ class TQnMarkParams {
   std::unordered_map<QString, std::unique_ptr<TQnEntMarkInfo>, TTextHash, std::equal_to<>>
       FEntitiesInfo;  // by CID_RIF, exact; only those of the current epoch count
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
-  quint64 FStoreSerial;  // unique among all parameters; new whenever the records are freed
+  quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped
+  // Records dropped from the store, used again for new entities rather than freed.
+  std::vector<std::unique_ptr<TQnEntMarkInfo>> FSpareInfos;
   // ClearInfo forgets the information by moving to a new epoch: the records are made again
   // in place at the next CheckInfo rather than freed and allocated anew at every
   // regeneration. FLiveInfos counts those of the current epoch.
