@@ -467,10 +467,20 @@ bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
 
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
   RemoveCurMark(ent);
-  const TCurPlace place{EntCurMarkKey(ent, FParams->UseUbiFun()), ++FCurCounter};
+  const TCurPlace place{CurMarkKey(ent), ++FCurCounter};
   FCurMarks.emplace(place.first, std::make_pair(place.second, ent));
   if (FGroupEnts.Contains(ent)) FCurMembers.emplace(place, ent);
   FCurPlaces.Set(ent, place);
+}
+
+QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
+  const PQnEntMarkInfo info = FParams->Info(ent);
+  if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
+  FKeyBuffer.resize(0);
+  if (FParams->UseUbiFun()) FKeyBuffer += UbiFunKey(ent->FData);
+  AppendNaturalSortKey(FKeyBuffer, FieldView(ent->FData.SIG_RIF));
+  CopyIfChanged(info->CurKey, FKeyBuffer);
+  return info->CurKey;
 }
 
 void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {

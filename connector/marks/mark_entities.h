@@ -321,6 +321,9 @@ class TQnMarkGroups {
 
  private:
   void SetCurMark(TQnEnt* ent);
+  // EntCurMarkKey of the entity, kept in its own information from one regeneration to the
+  // next so that an unchanged key is not made again.
+  QString CurMarkKey(TQnEnt* ent);
   void RemoveCurMark(TQnEnt* ent);
   void SetGroupOf(TQnEnt* ent, TQnMarkGroup* group);
   void UnsetGroupOf(TQnEnt* ent);
@@ -358,6 +361,7 @@ class TQnMarkGroups {
   std::unordered_map<QString, int> FNewMarkKeys;
   TQnMarkParams* FParams;
   bool FEnableModified = true;
+  QString FKeyBuffer;  // CurMarkKey builds keys here; never shared
 };
 
 }  // namespace qn

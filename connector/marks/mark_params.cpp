@@ -51,15 +51,14 @@ class TConstraintText {
   QVarLengthArray<char16_t, 32> FText;
 };
 
-// `to` made equal to `from`, in its own room when it has it; left alone (and shared with
-// whoever shares it) when equal already.
+
+}  // namespace
+
 void CopyIfChanged(QString& to, QStringView from) {
   if (to == from) return;
   to.resize(from.size());
   std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
 }
-
-}  // namespace
 
 // ---- user keys ----
 

@@ -66,6 +66,7 @@ struct TQnEntMarkInfo {
   bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
   quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
   QString Key;           // the CID_RIF it is stored under
+  QString CurKey;        // the last current mark key worked out for Ent
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
@@ -74,9 +75,11 @@ struct TQnEntMarkInfo {
 
   // Made anew (for another epoch or entity), its texts keeping their room.
   void Renew() {
-    QString key = std::move(Key), sortKey = std::move(SortKey), sortKeyIEC = std::move(SortKeyIEC);
+    QString key = std::move(Key), sortKey = std::move(SortKey), sortKeyIEC = std::move(SortKeyIEC),
+            curKey = std::move(CurKey);
     *this = TQnEntMarkInfo();
     Key = std::move(key);
+    CurKey = std::move(curKey);
     SortKey = std::move(sortKey);
     SortKeyIEC = std::move(sortKeyIEC);
   }
@@ -113,6 +116,10 @@ struct TCaseInsensitiveLess {
     return a.size() < b.size();
   }
 };
+
+// `to` made equal to `from`, in its own room when it has it; left alone (and shared with
+// whoever shares it) when equal already.
+void CopyIfChanged(QString& to, QStringView from);
 
 // Hashing and equality that match TCaseInsensitiveLess, for the lists keyed without regard to
 // case that are only looked up: one probe instead of a walk down a tree of texts.
