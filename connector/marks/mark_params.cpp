@@ -51,7 +51,6 @@ class TConstraintText {
   QVarLengthArray<char16_t, 32> FText;
 };
 
-
 }  // namespace
 
 void CopyIfChanged(QString& to, QStringView from) {
