@@ -81,6 +81,9 @@ class TQnEnt {
   // parameters (they change it whenever they forget their information).
   quint64 MarkInfoSerial = 0;
   void* MarkInfo = nullptr;
+  // The serial of the store that record lives in (it changes when the store drops its
+  // records): while it holds, the record is still there, whatever its serial above.
+  quint64 MarkStoreSerial = 0;
   // The sheet of the connector's sheet list that holds this entity (kept here rather than
   // in a map: every update asks for it).
   TQnSheet* Sheet = nullptr;

@@ -270,34 +270,39 @@ QString EntGridKey(const REntData& e, bool byRow) {
 }
 
 QString EntSortKey(TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
-  if (!ent) return QString();
+  QString key;
+  AppendEntSortKey(key, ent, byRow, useSheetUbiFun, orderByDwg);
+  return key;
+}
+
+void AppendEntSortKey(QString& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
+  if (!ent) return;
   const REntData& d = ent->FData;
   const bool kindI = EntIsKindI(d);
-  QString key;
+  const qsizetype start = key.size();
   if (!useSheetUbiFun && !orderByDwg) {
     // The sheet key is the sheet name's alone: no need to look the sheet up.
-    key.reserve(67 + 64 + 12);
+    key.reserve(start + 67 + 64 + 12);
     if (kindI) {
       AppendPadRight(key, FieldView(d.DWG_NOM), 67);
       key.resize(key.size() + 64, QLatin1Char(' '));
     } else {
-      key.resize(67, QLatin1Char(' '));
+      key.resize(start + 67, QLatin1Char(' '));
       AppendSheetNameKey(key, FieldView(d.FOG_RIF));
     }
   } else {
     const QString sheetKey =
         SheetSortKey(ent->Dbc(), FieldText(d.FOG_RIF), FieldText(d.DWG_NOM), useSheetUbiFun, orderByDwg);
-    key.reserve(67 + sheetKey.size() + 12);
+    key.reserve(start + 67 + sheetKey.size() + 12);
     if (kindI) {
       AppendPadRight(key, FieldView(d.DWG_NOM), 67);
       key.resize(key.size() + sheetKey.size(), QLatin1Char(' '));
     } else {
-      key.resize(67, QLatin1Char(' '));
+      key.resize(start + 67, QLatin1Char(' '));
       key += sheetKey;
     }
   }
   AppendEntGridKey(key, d, byRow);
-  return key;
 }
 
 QString EntSheetName(TQnEnt* ent, bool useSheetUbiFun, bool ceiEn61082, bool absolute) {

@@ -108,7 +108,11 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   // Companions: the first other main entity of each scheduled entity's formation, so that
   // the formation's representative is chosen again.
   std::vector<TQnEnt*> companions;
+  // A database emptied (a regeneration, a first load) has nothing to look up or take out:
+  // the look-ups below would all miss.
+  const bool fresh = FGroups->Empty() && FEntities->Count() == 0;
   for (const auto& [key, e] : FUpdateList) {
+    if (fresh) break;
     if (!FGroups->Find(e)) continue;
     TQnMarkEntity* f = FEntities->Find(e);
     if (!f) continue;
@@ -139,8 +143,10 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
     if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].second);
     const auto& [key, e] = FUpdateList[i];
-    FGroups->Remove(e);
-    FEntities->Remove(e);
+    if (!fresh) {
+      FGroups->Remove(e);
+      FEntities->Remove(e);
+    }
     int index = -1;
     const bool frozen = FFixed.Count() > 0 && !FFixed.Find(e, index);
     if (!FParams->CheckInfo(e, frozen)) continue;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <set>
 
 #include "common/text/text_routines.h"
 #include "connector/ent_record.h"
@@ -67,6 +66,16 @@ bool TQnMarkEntity::Add(TQnEnt* ent) {
     }
   }
   return true;
+}
+
+void TQnMarkEntity::Reset(const QString& mark) {
+  FMark = mark;
+  FItems.clear();
+  FMainEnts.Clear();
+  FContatti.Clear();
+  FIecLevels.clear();
+  FIecCycle = 0;
+  FDummy = false;
 }
 
 bool TQnMarkEntity::Remove(TQnEnt* ent) {
@@ -152,12 +161,20 @@ TQnMarkEntities::TQnMarkEntities(TQnMarkDatabase* owner)
 TQnMarkEntities::~TQnMarkEntities() { Clear(); }
 
 QString TQnMarkEntities::GetEntityMark(TQnEnt* ent, bool withDummyMark) {
+  QString key;
+  BuildEntityMark(ent, withDummyMark, key);
+  return key;
+}
+
+void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key) {
+  // Emptied in its own room when it has one.
+  if (key.isDetached()) key.resize(0);
+  else key = QString();
   const PQnEntMarkInfo info = FParams->Info(ent);
-  if (!info) return QString();
+  if (!info) return;
   const REntData& d = ent->FData;
   const QStringView mark = FieldView(d.SIG_RIF);
   const bool dummy = withDummyMark && (info->Main || !mark.isEmpty());
-  QString key;
   key.reserve(1 + 66 + 42 + 11 + 12);
   key += QChar(info->Terminal ? u'1' : u'0');
   if (FParams->UseUbiFun()) key += UbiFunKey(d);
@@ -171,16 +188,16 @@ QString TQnMarkEntities::GetEntityMark(TQnEnt* ent, bool withDummyMark) {
     if (info->PLC) key += FieldView(d.GRP_COM);
     key.resize(from + 11, QLatin1Char(' '));
   }
-  if (info->Terminal || !dummy) return key;
+  if (info->Terminal || !dummy) return;
   TQnMarkEntity* f = FindMark(key);
   if (info->Main) {
     if (f && f->MainEnts().Count() > 0 && (FCheckIEC || info->IEC_Char == u' ')) key += QString::number(FDummyIndex++);
-    return key;
+    return;
   }
-  return f && f->MainEnts().Count() > 0 ? key : GetEntityMark(ent, false);
+  if (!f || f->MainEnts().Count() == 0) BuildEntityMark(ent, false, key);
 }
 
-TQnMarkEntity* TQnMarkEntities::FindMark(const QString& mark) const {
+TQnMarkEntity* TQnMarkEntities::FindMark(QStringView mark) const {
   const auto it = FItems.find(mark);
   return it == FItems.end() ? nullptr : it->second.get();
 }
@@ -203,12 +220,16 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
   if (!ent) return nullptr;
   if (TQnMarkEntity* held = Find(ent)) return held;
   if (FParams->IsLockedEntity(ent, forMarkReaction)) return nullptr;
-  const QString key = GetEntityMark(ent, withDummyMark);
+  BuildEntityMark(ent, withDummyMark, FKeyBuffer);
+  const QStringView key = FKeyBuffer;
   if (key.isEmpty()) return nullptr;
-  // One descent of the tree finds the formation or the place of a new one.
+  // One descent of the tree finds the formation or the place of a new one; the key is
+  // copied out of the buffer only for a new one.
   auto it = FItems.lower_bound(key);
-  if (it == FItems.end() || FItems.key_comp()(key, it->first))
-    it = FItems.emplace_hint(it, key, std::make_unique<TQnMarkEntity>(this, key));
+  if (it == FItems.end() || FItems.key_comp()(key, it->first)) {
+    const QString own(key.data(), key.size());
+    it = FItems.emplace_hint(it, own, NewFormation(own));
+  }
   TQnMarkEntity* f = it->second.get();
   if (f->Add(ent)) {
     FCids[ent->CidKey()] = f;
@@ -226,7 +247,24 @@ void TQnMarkEntities::Remove(TQnEnt* ent) {
   f->Remove(ent);
   FCids.erase(it);
   FEntForms.Erase(ent);
-  if (f->Count() == 0) FItems.erase(f->Mark());
+  if (f->Count() == 0) {
+    const auto node = FItems.find(f->Mark());
+    Retire(std::move(node->second));
+    FItems.erase(node);
+  }
+}
+
+std::unique_ptr<TQnMarkEntity> TQnMarkEntities::NewFormation(const QString& mark) {
+  if (FSpare.empty()) return std::make_unique<TQnMarkEntity>(this, mark);
+  std::unique_ptr<TQnMarkEntity> f = std::move(FSpare.back());
+  FSpare.pop_back();
+  f->Reset(mark);
+  return f;
+}
+
+void TQnMarkEntities::Retire(std::unique_ptr<TQnMarkEntity> formation) {
+  formation->Reset(QString());
+  FSpare.push_back(std::move(formation));
 }
 
 void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
@@ -264,6 +302,8 @@ void TQnMarkEntities::Clear() {
   FPostEnts.clear();
   FCids.clear();
   FEntForms.Clear();
+  FSpare.reserve(FSpare.size() + FItems.size());
+  for (auto& [key, f] : FItems) Retire(std::move(f));
   FItems.clear();
   FDummyIndex = 0;
 }
@@ -301,6 +341,12 @@ bool TQnMarkGroup::Remove(TQnEnt* ent) {
   FItems.Remove(ent);
   SetModifiedFrom(index);
   return true;
+}
+
+void TQnMarkGroup::Reset(const QString& key) {
+  FKey = key;
+  FItems.Clear();
+  FModifiedFrom = -1;
 }
 
 void TQnMarkGroup::SetModifiedFrom(int index) {
@@ -421,17 +467,31 @@ bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
 
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
   RemoveCurMark(ent);
-  const TCurPlace place{EntCurMarkKey(ent, FParams->UseUbiFun()), ++FCurCounter};
-  FCurMarks.emplace(place, ent);
+  const TCurPlace place{CurMarkKey(ent), ++FCurCounter};
+  FCurMarks.emplace(place.first, std::make_pair(place.second, ent));
   if (FGroupEnts.Contains(ent)) FCurMembers.emplace(place, ent);
   FCurPlaces.Set(ent, place);
+}
+
+QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
+  const PQnEntMarkInfo info = FParams->Info(ent);
+  if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
+  FKeyBuffer.resize(0);
+  if (FParams->UseUbiFun()) FKeyBuffer += UbiFunKey(ent->FData);
+  AppendNaturalSortKey(FKeyBuffer, FieldView(ent->FData.SIG_RIF));
+  CopyIfChanged(info->CurKey, FKeyBuffer);
+  return info->CurKey;
 }
 
 void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
   const TCurPlace* place = FCurPlaces.Find(ent);
   if (!place) return;
   FCurMembers.erase(*place);
-  FCurMarks.erase(*place);
+  for (auto [it, end] = FCurMarks.equal_range(place->first); it != end; ++it)
+    if (it->second.first == place->second) {
+      FCurMarks.erase(it);
+      break;
+    }
   FCurPlaces.Erase(ent);
 }
 
@@ -476,10 +536,11 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   if (!GetGroupKey(r, key)) return nullptr;
   auto it = FItems.lower_bound(key);
   const bool made = it == FItems.end() || FItems.key_comp()(key, it->first);
-  if (made) it = FItems.emplace_hint(it, key, std::make_unique<TQnMarkGroup>(this, key));
+  if (made) it = FItems.emplace_hint(it, key, NewGroup(key));
   TQnMarkGroup* g = it->second.get();
   if (g->Add(r) >= 0) SetGroupOf(r, g);
   else if (made) {
+    Retire(std::move(it->second));
     FItems.erase(it);
     return nullptr;
   }
@@ -493,7 +554,11 @@ void TQnMarkGroups::Remove(TQnEnt* ent) {
     TQnMarkGroup* g = it->second;
     g->Remove(ent);
     UnsetGroupOf(ent);
-    if (g->Count() == 0) FItems.erase(g->Key());
+    if (g->Count() == 0) {
+      const auto node = FItems.find(g->Key());
+      Retire(std::move(node->second));
+      FItems.erase(node);
+    }
   } else {
     MarkNextGroupChanged(ent);
   }
@@ -544,8 +609,8 @@ bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut
   const QString key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
   if (keyOut) *keyOut = key;
   if (FNewMarkKeys.count(key)) return true;
-  for (auto it = FCurMarks.lower_bound(TCurPlace{key, 0}); it != FCurMarks.end() && it->first.first == key; ++it)
-    if (it->second != ent && !FModified.Contains(it->second)) return true;
+  for (auto [it, end] = FCurMarks.equal_range(key); it != end; ++it)
+    if (it->second.second != ent && !FModified.Contains(it->second.second)) return true;
   return false;
 }
 
@@ -584,11 +649,24 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 }
 
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
-  std::set<QString> seen;
-  for (const auto& [place, e] : FCurMarks) {
+  // The locked main symbols in order of place: key, then order of addition.
+  std::vector<std::pair<const QString*, std::pair<quint64, TQnEnt*>>> locked;
+  for (const auto& [key, holder] : FCurMarks) {
+    TQnEnt* e = holder.second;
     const PQnEntMarkInfo info = FParams->Info(e);
     if (!info || !FParams->IsLockedEntity(e, forMarkReaction) || !info->Main || info->Terminal || info->PLC) continue;
-    if (!seen.insert(place.first).second)
+    locked.emplace_back(&key, holder);
+  }
+  std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) {
+    const int order = a.first->compare(*b.first);
+    return order != 0 ? order < 0 : a.second.first < b.second.first;
+  });
+  const QString* previous = nullptr;  // equal keys are next to each other
+  for (const auto& [key, holder] : locked) {
+    TQnEnt* e = holder.second;
+    const bool repeated = previous && *previous == *key;
+    previous = key;
+    if (repeated)
       FParams->AddMsg(e, QStringLiteral("Simbolo %1 con sigla vincolata ripetuta in posizione %2.")
                              .arg(FieldText(e->FData.SIG_RIF), FieldText(e->FData.POS_RIF)));
   }
@@ -617,7 +695,22 @@ void TQnMarkGroups::Clear() {
   FGroupEnts.Clear();
   FModified.Clear();
   FCids.clear();
+  FSpare.reserve(FSpare.size() + FItems.size());
+  for (auto& [key, g] : FItems) Retire(std::move(g));
   FItems.clear();
+}
+
+std::unique_ptr<TQnMarkGroup> TQnMarkGroups::NewGroup(const QString& key) {
+  if (FSpare.empty()) return std::make_unique<TQnMarkGroup>(this, key);
+  std::unique_ptr<TQnMarkGroup> g = std::move(FSpare.back());
+  FSpare.pop_back();
+  g->Reset(key);
+  return g;
+}
+
+void TQnMarkGroups::Retire(std::unique_ptr<TQnMarkGroup> group) {
+  group->Reset(QString());
+  FSpare.push_back(std::move(group));
 }
 
 void TQnMarkGroups::ClearModified() {

@@ -109,6 +109,8 @@ class TQnMarkEntity {
   TQnMarkParams* Params() const { return FParams; }
   bool Dummy() const { return FDummy; }
   void SetDummy(bool value) { FDummy = value; }
+  // Emptied to be used again under another mark: its lists keep their room.
+  void Reset(const QString& mark);
 
  private:
   QString IecLevelMark(QChar letter, TQnEnt* ent);
@@ -142,7 +144,7 @@ class TQnMarkEntities {
 
   // The formation key; "" for nil or an entity without mark information.
   QString GetEntityMark(TQnEnt* ent, bool withDummyMark);
-  TQnMarkEntity* FindMark(const QString& mark) const;
+  TQnMarkEntity* FindMark(QStringView mark) const;
   TQnMarkEntity* FindMark(TQnEnt* ent);
   TQnMarkEntity* Find(const QString& cid) const;
   TQnMarkEntity* Find(TQnEnt* ent) const;
@@ -172,8 +174,17 @@ class TQnMarkEntities {
   TRepeatedMarkEvent OnRepeatedMark;
 
  private:
+  // Formations are kept for use again rather than freed: every regeneration forgets them
+  // all and makes as many anew.
+  std::unique_ptr<TQnMarkEntity> NewFormation(const QString& mark);
+  // GetEntityMark written into `key` (emptied first).
+  void BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key);
+  void Retire(std::unique_ptr<TQnMarkEntity> formation);
+
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkEntity>, TCaseInsensitiveLess> FItems;  // formation key
+  std::vector<std::unique_ptr<TQnMarkEntity>> FSpare;                               // emptied, for use again
+  QString FKeyBuffer;  // Add's formation keys are built here; never shared
   TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
   TEntSlots<TQnMarkEntity*> FEntForms;                                             // the same by entity
   std::map<QString, TQnEnt*, TCaseInsensitiveLess> FPostEnts;                      // CID_RIF -> entity
@@ -209,6 +220,8 @@ class TQnMarkGroup {
   const QString& Key() const { return FKey; }
   TQnMarkParams* Params() const { return FParams; }
   int ModifiedFrom() const { return FModifiedFrom; }
+  // Emptied to be used again under another key: its list keeps its room.
+  void Reset(const QString& key);
 
  private:
   TQnMarkGroups* FOwner;
@@ -262,7 +275,10 @@ class TQnMarkGroups {
   TQnMarkGroup* Add(TQnEnt* ent, bool forMarkReaction);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
-  void Reserve(size_t count) { ReserveMore(FCids, count); }
+  void Reserve(size_t count) {
+    ReserveMore(FCids, count);
+    ReserveMore(FCurMarks, count);
+  }
   TQnMarkGroup* Find(TQnEnt* ent) const;
   // key, when given, receives the mark's current mark key.
   bool MarkExists(TQnEnt* ent, const QString& mark, QString* key = nullptr) const;
@@ -293,6 +309,9 @@ class TQnMarkGroups {
   TQnEnt* Modified(int index) const { return FModified.Items(index); }
   int ModifiedCount() const { return FModified.Count(); }
   int CurMarksCount() const { return int(FCurMarks.size()); }
+  // Nothing listed: no group member and no taken current mark (Find then answers nil for
+  // every entity, and Remove changes nothing while there is no formation either).
+  bool Empty() const { return FCids.empty() && FCurMarks.empty() && FItems.empty(); }
   // The mark handed to the entity in this pass; false when none.
   bool NewMark(TQnEnt* ent, QString* mark = nullptr) const;
   TQnMarkParams* Params() const { return FParams; }
@@ -302,22 +321,39 @@ class TQnMarkGroups {
 
  private:
   void SetCurMark(TQnEnt* ent);
+  // EntCurMarkKey of the entity, kept in its own information from one regeneration to the
+  // next so that an unchanged key is not made again.
+  QString CurMarkKey(TQnEnt* ent);
   void RemoveCurMark(TQnEnt* ent);
   void SetGroupOf(TQnEnt* ent, TQnMarkGroup* group);
   void UnsetGroupOf(TQnEnt* ent);
   void UpdateDependentMarks(TQnEnt* ent, bool removing);
   void MarkNextGroupChanged(TQnEnt* ent);
+  // Groups are kept for use again rather than freed, as formations are.
+  std::unique_ptr<TQnMarkGroup> NewGroup(const QString& key);
+  void Retire(std::unique_ptr<TQnMarkGroup> group);
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkGroup>, TCaseInsensitiveLess> FItems;  // group key
+  std::vector<std::unique_ptr<TQnMarkGroup>> FSpare;                              // emptied, for use again
   TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key
   // Taken current marks: entities under their current mark key, a key held by several in
   // order of addition (the place is the key and a counter).
   using TCurPlace = std::pair<QString, quint64>;
-  std::map<TCurPlace, TQnEnt*> FCurMarks;
-  TEntSlots<TCurPlace> FCurPlaces;                    // every current mark's place
-  std::map<TCurPlace, TQnEnt*> FCurMembers;           // the places of group members
+  // The order of the pairs, with one comparison of the texts where the pair's own order
+  // makes two.
+  struct TCurPlaceLess {
+    bool operator()(const TCurPlace& a, const TCurPlace& b) const {
+      const int order = a.first.compare(b.first);
+      return order != 0 ? order < 0 : a.second < b.second;
+    }
+  };
+  // The holders of each current mark key, each with its counter: only asked whether a key is
+  // held, so hashed; ordered by place where an order is needed.
+  std::unordered_multimap<QString, std::pair<quint64, TQnEnt*>, TTextHash, std::equal_to<>> FCurMarks;
+  TEntSlots<TCurPlace> FCurPlaces;                         // every current mark's place
+  std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMembers;  // the places of group members
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, and how many hold each current mark key.
@@ -325,6 +361,7 @@ class TQnMarkGroups {
   std::unordered_map<QString, int> FNewMarkKeys;
   TQnMarkParams* FParams;
   bool FEnableModified = true;
+  QString FKeyBuffer;  // CurMarkKey builds keys here; never shared
 };
 
 }  // namespace qn

@@ -1,6 +1,8 @@
 // Marking parameters: settings, mark key, entity mark information and messages.
 #include "connector/marks/mark_params.h"
 
+#include <QVarLengthArray>
+
 #include <atomic>
 #include <cstring>
 
@@ -27,13 +29,35 @@ bool IsNameIn(QStringView text, std::initializer_list<const char16_t*> names) {
   return false;
 }
 
-// Removes the first occurrence of `what`.
-void RemoveFirst(QString& text, QStringView what) {
-  const qsizetype at = text.indexOf(what);
-  if (at >= 0) text.remove(at, what.size());
-}
+// A constraint field worked on in place: its marks are taken out one by one to find the IEC
+// letter that remains.
+class TConstraintText {
+ public:
+  explicit TConstraintText(QStringView text) : FText(text.utf16(), text.utf16() + text.size()) {}
+  // Removes the first occurrence of `what`.
+  void RemoveFirst(QStringView what) {
+    const qsizetype at = View().indexOf(what);
+    if (at >= 0) FText.erase(FText.begin() + at, FText.begin() + at + what.size());
+  }
+  // The first character that is not white space; a space when there is none.
+  QChar FirstNonSpace() const {
+    for (const char16_t c : FText)
+      if (!QChar(c).isSpace()) return QChar(c);
+    return QChar(u' ');
+  }
+
+ private:
+  QStringView View() const { return QStringView(FText.data(), qsizetype(FText.size())); }
+  QVarLengthArray<char16_t, 32> FText;
+};
 
 }  // namespace
+
+void CopyIfChanged(QString& to, QStringView from) {
+  if (to == from) return;
+  to.resize(from.size());
+  std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
+}
 
 // ---- user keys ----
 
@@ -83,7 +107,8 @@ quint64 NewInfoSerial() {
 
 }  // namespace
 
-TQnMarkParams::TQnMarkParams(TQnMarkDatabase* owner) : FOwner(owner), FInfoSerial(NewInfoSerial()) {
+TQnMarkParams::TQnMarkParams(TQnMarkDatabase* owner)
+    : FOwner(owner), FInfoSerial(NewInfoSerial()), FStoreSerial(NewInfoSerial()) {
   std::memset(&FIntPrms, 0, sizeof FIntPrms);
   SetDefault();
 }
@@ -412,9 +437,9 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   TQnEntMarkInfo* info = Remembered(ent);
   TQnEntMarkInfo* forgotten = nullptr;  // a record of an older epoch, made again below
   if (!info) {
-    if (const auto it = FEntitiesInfo.find(FieldView(d.CID_RIF)); it != FEntitiesInfo.end()) {
-      if (it->second->Epoch == FInfoEpoch) Remember(ent, info = it->second.get());
-      else forgotten = it->second.get();
+    if (TQnEntMarkInfo* stored = Stored(ent)) {
+      if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
+      else forgotten = stored;
     }
   }
   if (info) {
@@ -431,12 +456,21 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   } else {
     if (!EntIsMarkable(d, FEnableMarkForPlant)) return false;
     if (forgotten) {
+      // Made again in place; its key texts keep their room and are rewritten below.
       info = forgotten;
-      *info = TQnEntMarkInfo();
+      info->Renew();
     } else {
-      auto created = std::make_unique<TQnEntMarkInfo>();
+      std::unique_ptr<TQnEntMarkInfo> created;
+      if (FSpareInfos.empty()) {
+        created = std::make_unique<TQnEntMarkInfo>();
+      } else {
+        created = std::move(FSpareInfos.back());
+        FSpareInfos.pop_back();
+        created->Renew();
+      }
       info = created.get();
-      FEntitiesInfo.emplace(ent->CidKey(), std::move(created));
+      info->Key = ent->CidKey();
+      FEntitiesInfo.emplace(info->Key, std::move(created));
     }
     info->Epoch = FInfoEpoch;
     ++FLiveInfos;
@@ -455,17 +489,19 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   info->Contatto = constraint.contains(u'C');
   info->IEC_Char = u' ';
   if (!constraint.isEmpty()) {
-    QString vin = constraint.toString();
-    for (const char16_t* what : {u"#", u"@", u"C"}) RemoveFirst(vin, what);
+    TConstraintText vin(constraint);
+    for (const char16_t* what : {u"#", u"@", u"C"}) vin.RemoveFirst(what);
     for (const char16_t* what : {u"#", u"@", u"F", u"C", u"NO_ANALISI", u"A=M", u"X", u"\u00A7"})
-      RemoveFirst(vin, what);
-    vin = vin.trimmed();
-    if (!vin.isEmpty()) info->IEC_Char = vin[0];
+      vin.RemoveFirst(what);
+    info->IEC_Char = vin.FirstNonSpace();
   }
-  info->SortKey = EntSortKey(ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
-  info->SortKeyIEC.clear();
-  info->SortKeyIEC.reserve(info->SortKey.size() + 2);
-  info->SortKeyIEC.append(info->IEC_Char).append(QChar(info->Lamp ? u'0' : u'1')).append(info->SortKey);
+  // Both keys are built in one buffer kept from call to call, and written into the
+  // information only where they changed: a regeneration mostly finds them as they were.
+  FKeyBuffer.resize(0);
+  FKeyBuffer.append(info->IEC_Char).append(QChar(info->Lamp ? u'0' : u'1'));
+  AppendEntSortKey(FKeyBuffer, ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
+  CopyIfChanged(info->SortKeyIEC, FKeyBuffer);
+  CopyIfChanged(info->SortKey, QStringView(FKeyBuffer).mid(2));
   return true;
 }
 
@@ -482,7 +518,20 @@ TQnEntMarkInfo* TQnMarkParams::Remembered(const TQnEnt* ent) const {
 
 void TQnMarkParams::Remember(TQnEnt* ent, TQnEntMarkInfo* info) const {
   ent->MarkInfoSerial = FInfoSerial;
+  ent->MarkStoreSerial = FStoreSerial;
   ent->MarkInfo = info;
+}
+
+TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
+  const QStringView key = FieldView(ent->FData.CID_RIF);
+  // The record the entity was last given, when still stored and still under its key: found
+  // without hashing the key.
+  if (ent->MarkStoreSerial == FStoreSerial && ent->MarkInfo) {
+    auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
+    if (kept->Key == key) return kept;
+  }
+  const auto it = FEntitiesInfo.find(key);
+  return it == FEntitiesInfo.end() ? nullptr : it->second.get();
 }
 
 bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
@@ -491,9 +540,9 @@ bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
   info = Remembered(ent);
   if (info) return true;
   // The entity the information was made for, or a copy of it (same key).
-  const auto it = FEntitiesInfo.find(FieldView(ent->FData.CID_RIF));
-  if (it == FEntitiesInfo.end() || it->second->Epoch != FInfoEpoch) return false;
-  Remember(ent, info = it->second.get());
+  TQnEntMarkInfo* stored = Stored(ent);
+  if (!stored || stored->Epoch != FInfoEpoch) return false;
+  Remember(ent, info = stored);
   return true;
 }
 
@@ -505,7 +554,12 @@ PQnEntMarkInfo TQnMarkParams::Info(TQnEnt* ent) const {
 
 void TQnMarkParams::ClearInfo() {
   // Records of entities that no longer come back are dropped once they outnumber the rest.
-  if (FEntitiesInfo.size() > 2 * FLiveInfos + 1024) FEntitiesInfo.clear();
+  if (FEntitiesInfo.size() > 2 * FLiveInfos + 1024) {
+    FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.size());
+    for (auto& [key, record] : FEntitiesInfo) FSpareInfos.push_back(std::move(record));
+    FEntitiesInfo.clear();
+    FStoreSerial = NewInfoSerial();
+  }
   ++FInfoEpoch;
   FLiveInfos = 0;
   FInfoSerial = NewInfoSerial();

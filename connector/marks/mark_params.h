@@ -65,11 +65,24 @@ struct TQnEntMarkInfo {
   QString SortKey, SortKeyIEC;
   bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
   quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
+  QString Key;           // the CID_RIF it is stored under
+  QString CurKey;        // the last current mark key worked out for Ent
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
   TEntSlot<TQnMarkGroup*> Group;
   TEntSlot<std::pair<QString, quint64>> CurPlace;
+
+  // Made anew (for another epoch or entity), its texts keeping their room.
+  void Renew() {
+    QString key = std::move(Key), sortKey = std::move(SortKey), sortKeyIEC = std::move(SortKeyIEC),
+            curKey = std::move(CurKey);
+    *this = TQnEntMarkInfo();
+    Key = std::move(key);
+    CurKey = std::move(curKey);
+    SortKey = std::move(sortKey);
+    SortKeyIEC = std::move(sortKeyIEC);
+  }
 };
 using PQnEntMarkInfo = TQnEntMarkInfo*;
 
@@ -103,6 +116,10 @@ struct TCaseInsensitiveLess {
     return a.size() < b.size();
   }
 };
+
+// `to` made equal to `from`, in its own room when it has it; left alone (and shared with
+// whoever shares it) when equal already.
+void CopyIfChanged(QString& to, QStringView from);
 
 // Hashing and equality that match TCaseInsensitiveLess, for the lists keyed without regard to
 // case that are only looked up: one probe instead of a walk down a tree of texts.
@@ -239,6 +256,8 @@ class TQnMarkParams {
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
   TQnEntMarkInfo* Remembered(const TQnEnt* ent) const;
+  // The record stored under the entity's key, of whatever epoch; nil when none.
+  TQnEntMarkInfo* Stored(const TQnEnt* ent) const;
   void Remember(TQnEnt* ent, TQnEntMarkInfo* info) const;
 
   TQnMarkDatabase* FOwner;
@@ -249,11 +268,15 @@ class TQnMarkParams {
   std::unordered_map<QString, std::unique_ptr<TQnEntMarkInfo>, TTextHash, std::equal_to<>>
       FEntitiesInfo;  // by CID_RIF, exact; only those of the current epoch count
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
+  quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped
+  // Records dropped from the store, used again for new entities rather than freed.
+  std::vector<std::unique_ptr<TQnEntMarkInfo>> FSpareInfos;
   // ClearInfo forgets the information by moving to a new epoch: the records are made again
   // in place at the next CheckInfo rather than freed and allocated anew at every
   // regeneration. FLiveInfos counts those of the current epoch.
   quint64 FInfoEpoch = 1;
   size_t FLiveInfos = 0;
+  QString FKeyBuffer;  // CheckInfo's keys are built here; never shared
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
   bool FIndexed = false;
   bool FColumnRow = false;
