@@ -228,7 +228,7 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
   auto it = FItems.lower_bound(key);
   if (it == FItems.end() || FItems.key_comp()(key, it->first)) {
     const QString own(key.data(), key.size());
-    it = FItems.emplace_hint(it, own, NewFormation(own));
+    it = FItems.emplace_hint(it, own, FSpare.Take(this, own));
   }
   TQnMarkEntity* f = it->second.get();
   if (f->Add(ent)) {
@@ -249,22 +249,9 @@ void TQnMarkEntities::Remove(TQnEnt* ent) {
   FEntForms.Erase(ent);
   if (f->Count() == 0) {
     const auto node = FItems.find(f->Mark());
-    Retire(std::move(node->second));
+    FSpare.Give(std::move(node->second));
     FItems.erase(node);
   }
-}
-
-std::unique_ptr<TQnMarkEntity> TQnMarkEntities::NewFormation(const QString& mark) {
-  if (FSpare.empty()) return std::make_unique<TQnMarkEntity>(this, mark);
-  std::unique_ptr<TQnMarkEntity> f = std::move(FSpare.back());
-  FSpare.pop_back();
-  f->Reset(mark);
-  return f;
-}
-
-void TQnMarkEntities::Retire(std::unique_ptr<TQnMarkEntity> formation) {
-  formation->Reset(QString());
-  FSpare.push_back(std::move(formation));
 }
 
 void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
@@ -302,8 +289,8 @@ void TQnMarkEntities::Clear() {
   FPostEnts.clear();
   FCids.clear();
   FEntForms.Clear();
-  FSpare.reserve(FSpare.size() + FItems.size());
-  for (auto& [key, f] : FItems) Retire(std::move(f));
+  FSpare.Reserve(FItems.size());
+  for (auto& [key, f] : FItems) FSpare.Give(std::move(f));
   FItems.clear();
   FDummyIndex = 0;
 }
@@ -536,11 +523,11 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   if (!GetGroupKey(r, key)) return nullptr;
   auto it = FItems.lower_bound(key);
   const bool made = it == FItems.end() || FItems.key_comp()(key, it->first);
-  if (made) it = FItems.emplace_hint(it, key, NewGroup(key));
+  if (made) it = FItems.emplace_hint(it, key, FSpare.Take(this, key));
   TQnMarkGroup* g = it->second.get();
   if (g->Add(r) >= 0) SetGroupOf(r, g);
   else if (made) {
-    Retire(std::move(it->second));
+    FSpare.Give(std::move(it->second));
     FItems.erase(it);
     return nullptr;
   }
@@ -556,7 +543,7 @@ void TQnMarkGroups::Remove(TQnEnt* ent) {
     UnsetGroupOf(ent);
     if (g->Count() == 0) {
       const auto node = FItems.find(g->Key());
-      Retire(std::move(node->second));
+      FSpare.Give(std::move(node->second));
       FItems.erase(node);
     }
   } else {
@@ -695,22 +682,9 @@ void TQnMarkGroups::Clear() {
   FGroupEnts.Clear();
   FModified.Clear();
   FCids.clear();
-  FSpare.reserve(FSpare.size() + FItems.size());
-  for (auto& [key, g] : FItems) Retire(std::move(g));
+  FSpare.Reserve(FItems.size());
+  for (auto& [key, g] : FItems) FSpare.Give(std::move(g));
   FItems.clear();
-}
-
-std::unique_ptr<TQnMarkGroup> TQnMarkGroups::NewGroup(const QString& key) {
-  if (FSpare.empty()) return std::make_unique<TQnMarkGroup>(this, key);
-  std::unique_ptr<TQnMarkGroup> g = std::move(FSpare.back());
-  FSpare.pop_back();
-  g->Reset(key);
-  return g;
-}
-
-void TQnMarkGroups::Retire(std::unique_ptr<TQnMarkGroup> group) {
-  group->Reset(QString());
-  FSpare.push_back(std::move(group));
 }
 
 void TQnMarkGroups::ClearModified() {

@@ -80,6 +80,29 @@ class TEntSlots {
   std::unordered_map<const TQnEnt*, V> FOthers;
 };
 
+// Emptied formations or groups kept for use again, with the room their lists had, rather
+// than freed: every regeneration forgets them all and makes as many anew.
+template <class T>
+class TSpareList {
+ public:
+  template <class Owner>
+  std::unique_ptr<T> Take(Owner* owner, const QString& key) {
+    if (FItems.empty()) return std::make_unique<T>(owner, key);
+    std::unique_ptr<T> item = std::move(FItems.back());
+    FItems.pop_back();
+    item->Reset(key);
+    return item;
+  }
+  void Give(std::unique_ptr<T> item) {
+    item->Reset(QString());
+    FItems.push_back(std::move(item));
+  }
+  void Reserve(size_t more) { FItems.reserve(FItems.size() + more); }
+
+ private:
+  std::vector<std::unique_ptr<T>> FItems;
+};
+
 using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* ent, bool& replace)>;
 
 // Keys built from record fields.
@@ -174,16 +197,12 @@ class TQnMarkEntities {
   TRepeatedMarkEvent OnRepeatedMark;
 
  private:
-  // Formations are kept for use again rather than freed: every regeneration forgets them
-  // all and makes as many anew.
-  std::unique_ptr<TQnMarkEntity> NewFormation(const QString& mark);
   // GetEntityMark written into `key` (emptied first).
   void BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key);
-  void Retire(std::unique_ptr<TQnMarkEntity> formation);
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkEntity>, TCaseInsensitiveLess> FItems;  // formation key
-  std::vector<std::unique_ptr<TQnMarkEntity>> FSpare;                               // emptied, for use again
+  TSpareList<TQnMarkEntity> FSpare;
   QString FKeyBuffer;  // Add's formation keys are built here; never shared
   TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
   TEntSlots<TQnMarkEntity*> FEntForms;                                             // the same by entity
@@ -329,13 +348,10 @@ class TQnMarkGroups {
   void UnsetGroupOf(TQnEnt* ent);
   void UpdateDependentMarks(TQnEnt* ent, bool removing);
   void MarkNextGroupChanged(TQnEnt* ent);
-  // Groups are kept for use again rather than freed, as formations are.
-  std::unique_ptr<TQnMarkGroup> NewGroup(const QString& key);
-  void Retire(std::unique_ptr<TQnMarkGroup> group);
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkGroup>, TCaseInsensitiveLess> FItems;  // group key
-  std::vector<std::unique_ptr<TQnMarkGroup>> FSpare;                              // emptied, for use again
+  TSpareList<TQnMarkGroup> FSpare;
   TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key
   // Taken current marks: entities under their current mark key, a key held by several in
