@@ -22,13 +22,32 @@ quint64 NewSlotEpoch() {
   return ++epoch;
 }
 
-QString UbiFunKey(const REntData& e) { return PadRight(FieldText(e.FUN_RIF), 23) + PadRight(FieldText(e.UBI_RIF), 43); }
+void AppendUbiFunKey(QString& key, const REntData& e) {
+  // Each text cut or filled to its width.
+  qsizetype from = key.size();
+  key += FieldView(e.FUN_RIF).left(23);
+  key.resize(from + 23, QLatin1Char(' '));
+  from = key.size();
+  key += FieldView(e.UBI_RIF).left(43);
+  key.resize(from + 43, QLatin1Char(' '));
+}
+
+QString UbiFunKey(const REntData& e) {
+  QString key;
+  AppendUbiFunKey(key, e);
+  return key;
+}
+
+void BuildCurMarkKey(QString& key, TQnEnt* ent, bool useUbiFun, QStringView mark) {
+  EmptyKeepingRoom(key);
+  if (useUbiFun) AppendUbiFunKey(key, ent->FData);
+  AppendNaturalSortKey(key, mark);
+}
 
 QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark) {
   if (!ent) return QString();
   QString key;
-  if (useUbiFun) key = UbiFunKey(ent->FData);
-  AppendNaturalSortKey(key, mark ? QStringView(*mark) : FieldView(ent->FData.SIG_RIF));
+  BuildCurMarkKey(key, ent, useUbiFun, mark ? QStringView(*mark) : FieldView(ent->FData.SIG_RIF));
   return key;
 }
 
@@ -167,9 +186,7 @@ QString TQnMarkEntities::GetEntityMark(TQnEnt* ent, bool withDummyMark) {
 }
 
 void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key) {
-  // Emptied in its own room when it has one.
-  if (key.isDetached()) key.resize(0);
-  else key = QString();
+  EmptyKeepingRoom(key);
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info) return;
   const REntData& d = ent->FData;
@@ -177,7 +194,7 @@ void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& 
   const bool dummy = withDummyMark && (info->Main || !mark.isEmpty());
   key.reserve(1 + 66 + 42 + 11 + 12);
   key += QChar(info->Terminal ? u'1' : u'0');
-  if (FParams->UseUbiFun()) key += UbiFunKey(d);
+  if (FParams->UseUbiFun()) AppendUbiFunKey(key, d);
   // The mark cut or filled to 42 characters, then the PLC group to 11.
   qsizetype from = key.size();
   if (dummy) key += kDummy;
@@ -347,27 +364,46 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
 bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
   if (key) key->clear();
   if (!ent) return false;
-  QString prefix, suffix;
+  // The fixed texts are built in the owner's buffers, kept from call to call.
+  QString& prefix = FOwner->FPrefixBuffer;
+  QString& suffix = FOwner->FSuffixBuffer;
   if (!FParams->GetPrefix(ent, prefix, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
   if (!FParams->Info(ent)) return false;
   int n = fastIndex;
   if (n < 0 && !FItems.Find(ent, n)) return false;
   if (FParams->Indexed()) n += FParams->StartIndex();
-  const QString separator = FParams->MarkSeparator();
   const int pad = FParams->PadIndex();
   const bool iec = FParams->IsIECEntity(ent);
   for (;;) {
+    EmptyKeepingRoom(mark);
+    mark += prefix;
     if (n != 0 || (FParams->Indexed() && !FParams->ColumnRow())) {
-      QString number = QString::number(n);
-      if (pad > 0 && number.size() < pad) number = number.rightJustified(pad, u'0');
-      mark = prefix + number + suffix;
+      // The number as QString::number writes it, filled with zeros on the left to pad.
+      char16_t digits[16];
+      int count = 0;
+      qint64 rest = n < 0 ? -qint64(n) : qint64(n);
+      do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+      } while (rest != 0);
+      if (n < 0) digits[count++] = u'-';
+      std::reverse(digits, digits + count);
+      if (pad > count) mark.resize(mark.size() + (pad - count), QLatin1Char('0'));
+      mark += QStringView(digits, count);
+      mark += suffix;
     } else {
-      mark = prefix + suffix;
+      mark += suffix;
+      const QStringView separator = FieldView(FParams->Record().MarkSeparator);
       if (suffix.isEmpty() && !separator.isEmpty() && separator.size() < mark.size() && mark.endsWith(separator))
         mark.chop(separator.size());
     }
     ++n;
-    if (iec || !FOwner->MarkExists(ent, mark, key)) return true;
+    if (iec) return true;
+    const QString& candidateKey = FOwner->CandidateKey(ent, mark);
+    if (!FOwner->Taken(ent, candidateKey)) {
+      if (key) *key = QString(candidateKey.data(), candidateKey.size());
+      return true;
+    }
   }
 }
 
@@ -463,9 +499,7 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
 QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
-  FKeyBuffer.resize(0);
-  if (FParams->UseUbiFun()) FKeyBuffer += UbiFunKey(ent->FData);
-  AppendNaturalSortKey(FKeyBuffer, FieldView(ent->FData.SIG_RIF));
+  BuildCurMarkKey(FKeyBuffer, ent, FParams->UseUbiFun(), FieldView(ent->FData.SIG_RIF));
   CopyIfChanged(info->CurKey, FKeyBuffer);
   return info->CurKey;
 }
@@ -595,6 +629,15 @@ TQnMarkGroup* TQnMarkGroups::Find(TQnEnt* ent) const {
 bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut) const {
   const QString key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
   if (keyOut) *keyOut = key;
+  return Taken(ent, key);
+}
+
+const QString& TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const {
+  BuildCurMarkKey(FCandidateKeyBuffer, ent, FParams->UseUbiFun(), mark);
+  return FCandidateKeyBuffer;
+}
+
+bool TQnMarkGroups::Taken(TQnEnt* ent, const QString& key) const {
   if (FNewMarkKeys.count(key)) return true;
   for (auto [it, end] = FCurMarks.equal_range(key); it != end; ++it)
     if (it->second.second != ent && !FModified.Contains(it->second.second)) return true;

@@ -107,7 +107,10 @@ using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* e
 
 // Keys built from record fields.
 QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark = nullptr);
+// The same written into `key` (emptied first, keeping its room); ent is not nil.
+void BuildCurMarkKey(QString& key, TQnEnt* ent, bool useUbiFun, QStringView mark);
 QString UbiFunKey(const REntData& e);
+void AppendUbiFunKey(QString& key, const REntData& e);
 
 class TQnMarkEntity {
  public:
@@ -339,6 +342,13 @@ class TQnMarkGroups {
   void SetEnableModified(bool value) { FEnableModified = value; }
 
  private:
+  friend class TQnMarkGroup;
+  // The current mark key of the mark for the entity, built in a buffer of the groups: valid
+  // until the next call.
+  const QString& CandidateKey(TQnEnt* ent, const QString& mark) const;
+  // The current mark key is held by another entity kept out of renumbering, or was handed
+  // out in this pass.
+  bool Taken(TQnEnt* ent, const QString& key) const;
   void SetCurMark(TQnEnt* ent);
   // EntCurMarkKey of the entity, kept in its own information from one regeneration to the
   // next so that an unchanged key is not made again.
@@ -378,6 +388,10 @@ class TQnMarkGroups {
   TQnMarkParams* FParams;
   bool FEnableModified = true;
   QString FKeyBuffer;  // CurMarkKey builds keys here; never shared
+  // A group's GetExactEntityMark builds its texts here; never shared.
+  QString FPrefixBuffer;
+  QString FSuffixBuffer;
+  mutable QString FCandidateKeyBuffer;
 };
 
 }  // namespace qn
