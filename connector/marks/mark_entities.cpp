@@ -480,11 +480,13 @@ TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
 TQnMarkGroups::~TQnMarkGroups() { Clear(); }
 
 bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
-  QString prefix, suffix;
   const bool sheet = FParams->MarkSheetIndex();
-  if (!FParams->GetPrefix(ent, prefix, sheet) || !FParams->GetSuffix(ent, suffix, sheet)) return false;
-  key = (FParams->UseUbiFun() ? UbiFunKey(ent->FData) : QString()) + prefix +
-        (FParams->Indexed() ? QStringLiteral("@") : QString()) + suffix;
+  if (!FParams->GetPrefix(ent, FPrefixBuffer, sheet) || !FParams->GetSuffix(ent, FSuffixBuffer, sheet)) return false;
+  EmptyKeepingRoom(key);
+  if (FParams->UseUbiFun()) AppendUbiFunKey(key, ent->FData);
+  key += FPrefixBuffer;
+  if (FParams->Indexed()) key += u'@';
+  key += FSuffixBuffer;
   return true;
 }
 
@@ -553,11 +555,15 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   UpdateDependentMarks(r, false);
   if (locked || !found) return nullptr;
   if (const auto it = FCids.find(FieldView(r->FData.CID_RIF)); it != FCids.end()) return it->second;
-  QString key;
+  QString& key = FGroupKeyBuffer;
   if (!GetGroupKey(r, key)) return nullptr;
   auto it = FItems.lower_bound(key);
   const bool made = it == FItems.end() || FItems.key_comp()(key, it->first);
-  if (made) it = FItems.emplace_hint(it, key, FSpare.Take(this, key));
+  if (made) {
+    // Copied out of the buffer, which keeps its own room.
+    const QString own(key.data(), key.size());
+    it = FItems.emplace_hint(it, own, FSpare.Take(this, own));
+  }
   TQnMarkGroup* g = it->second.get();
   if (g->Add(r) >= 0) SetGroupOf(r, g);
   else if (made) {

@@ -388,9 +388,10 @@ class TQnMarkGroups {
   TQnMarkParams* FParams;
   bool FEnableModified = true;
   QString FKeyBuffer;  // CurMarkKey builds keys here; never shared
-  // A group's GetExactEntityMark builds its texts here; never shared.
+  // Group keys and a group's GetExactEntityMark build their texts here; never shared.
   QString FPrefixBuffer;
   QString FSuffixBuffer;
+  QString FGroupKeyBuffer;
   mutable QString FCandidateKeyBuffer;
 };
 
