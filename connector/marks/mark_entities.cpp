@@ -469,6 +469,70 @@ void TQnModifiedList::Clear() {
   FSeq = 0;
 }
 
+// ---- taken current marks ----
+
+void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
+  if ((FCount + FGone + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, (FCount + 1) * 4));
+  const size_t hash = qHash(QStringView(key));
+  const size_t mask = FSlots.size() - 1;
+  // The first slot not live along the probe: lookups go on past erased ones.
+  size_t i = hash & mask;
+  while (FStates[i] == kLive) i = (i + 1) & mask;
+  if (FStates[i] == kGone) --FGone;
+  FStates[i] = kLive;
+  FSlots[i] = TEntry{key, counter, ent, hash};
+  ++FCount;
+}
+
+bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
+  if (FCount == 0) return false;
+  const size_t hash = qHash(key);
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = hash & mask; FStates[i] != kFree; i = (i + 1) & mask) {
+    TEntry& e = FSlots[i];
+    if (FStates[i] != kLive || e.Counter != counter || e.Hash != hash || e.Key != key) continue;
+    FStates[i] = kGone;
+    e = TEntry();
+    --FCount;
+    ++FGone;
+    return true;
+  }
+  return false;
+}
+
+void TCurMarkTable::clear() {
+  for (size_t i = 0; i < FSlots.size(); ++i)
+    if (FStates[i] != kFree) {
+      FSlots[i] = TEntry();
+      FStates[i] = kFree;
+    }
+  FCount = 0;
+  FGone = 0;
+}
+
+void TCurMarkTable::ReserveMore(size_t more) {
+  const size_t wanted = FCount + more;
+  if ((wanted + FGone) * 2 > FSlots.size()) Rehash(wanted * 2);
+}
+
+void TCurMarkTable::Rehash(size_t capacity) {
+  size_t room = 16;
+  while (room < capacity) room *= 2;
+  std::vector<TEntry> entries(room);
+  std::vector<quint8> states(room, kFree);
+  const size_t mask = room - 1;
+  for (size_t i = 0; i < FSlots.size(); ++i) {
+    if (FStates[i] != kLive) continue;
+    size_t j = FSlots[i].Hash & mask;
+    while (states[j] != kFree) j = (j + 1) & mask;
+    states[j] = kLive;
+    entries[j] = std::move(FSlots[i]);
+  }
+  FSlots.swap(entries);
+  FStates.swap(states);
+  FGone = 0;
+}
+
 // ---- groups ----
 
 TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
@@ -493,7 +557,7 @@ bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
   RemoveCurMark(ent);
   const TCurPlace place{CurMarkKey(ent), ++FCurCounter};
-  FCurMarks.emplace(place.first, std::make_pair(place.second, ent));
+  FCurMarks.Insert(place.first, place.second, ent);
   if (FGroupEnts.Contains(ent)) FCurMembers.emplace(place, ent);
   FCurPlaces.Set(ent, place);
 }
@@ -510,11 +574,7 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
   const TCurPlace* place = FCurPlaces.Find(ent);
   if (!place) return;
   FCurMembers.erase(*place);
-  for (auto [it, end] = FCurMarks.equal_range(place->first); it != end; ++it)
-    if (it->second.first == place->second) {
-      FCurMarks.erase(it);
-      break;
-    }
+  FCurMarks.Erase(place->first, place->second);
   FCurPlaces.Erase(ent);
 }
 
@@ -645,9 +705,9 @@ const QString& TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) con
 
 bool TQnMarkGroups::Taken(TQnEnt* ent, const QString& key) const {
   if (FNewMarkKeys.count(key)) return true;
-  for (auto [it, end] = FCurMarks.equal_range(key); it != end; ++it)
-    if (it->second.second != ent && !FModified.Contains(it->second.second)) return true;
-  return false;
+  return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
+    return e.Ent != ent && !FModified.Contains(e.Ent);
+  });
 }
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
@@ -687,12 +747,12 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
   // The locked main symbols in order of place: key, then order of addition.
   std::vector<std::pair<const QString*, std::pair<quint64, TQnEnt*>>> locked;
-  for (const auto& [key, holder] : FCurMarks) {
-    TQnEnt* e = holder.second;
+  FCurMarks.ForEach([&](const TCurMarkTable::TEntry& held) {
+    TQnEnt* e = held.Ent;
     const PQnEntMarkInfo info = FParams->Info(e);
-    if (!info || !FParams->IsLockedEntity(e, forMarkReaction) || !info->Main || info->Terminal || info->PLC) continue;
-    locked.emplace_back(&key, holder);
-  }
+    if (!info || !FParams->IsLockedEntity(e, forMarkReaction) || !info->Main || info->Terminal || info->PLC) return;
+    locked.emplace_back(&held.Key, std::make_pair(held.Counter, e));
+  });
   std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) {
     const int order = a.first->compare(*b.first);
     return order != 0 ? order < 0 : a.second.first < b.second.first;
