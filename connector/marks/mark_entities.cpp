@@ -22,13 +22,32 @@ quint64 NewSlotEpoch() {
   return ++epoch;
 }
 
-QString UbiFunKey(const REntData& e) { return PadRight(FieldText(e.FUN_RIF), 23) + PadRight(FieldText(e.UBI_RIF), 43); }
+void AppendUbiFunKey(QString& key, const REntData& e) {
+  // Each text cut or filled to its width.
+  qsizetype from = key.size();
+  key += FieldView(e.FUN_RIF).left(23);
+  key.resize(from + 23, QLatin1Char(' '));
+  from = key.size();
+  key += FieldView(e.UBI_RIF).left(43);
+  key.resize(from + 43, QLatin1Char(' '));
+}
+
+QString UbiFunKey(const REntData& e) {
+  QString key;
+  AppendUbiFunKey(key, e);
+  return key;
+}
+
+void BuildCurMarkKey(QString& key, TQnEnt* ent, bool useUbiFun, QStringView mark) {
+  EmptyKeepingRoom(key);
+  if (useUbiFun) AppendUbiFunKey(key, ent->FData);
+  AppendNaturalSortKey(key, mark);
+}
 
 QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark) {
   if (!ent) return QString();
   QString key;
-  if (useUbiFun) key = UbiFunKey(ent->FData);
-  AppendNaturalSortKey(key, mark ? QStringView(*mark) : FieldView(ent->FData.SIG_RIF));
+  BuildCurMarkKey(key, ent, useUbiFun, mark ? QStringView(*mark) : FieldView(ent->FData.SIG_RIF));
   return key;
 }
 
@@ -167,9 +186,7 @@ QString TQnMarkEntities::GetEntityMark(TQnEnt* ent, bool withDummyMark) {
 }
 
 void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key) {
-  // Emptied in its own room when it has one.
-  if (key.isDetached()) key.resize(0);
-  else key = QString();
+  EmptyKeepingRoom(key);
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info) return;
   const REntData& d = ent->FData;
@@ -177,7 +194,7 @@ void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& 
   const bool dummy = withDummyMark && (info->Main || !mark.isEmpty());
   key.reserve(1 + 66 + 42 + 11 + 12);
   key += QChar(info->Terminal ? u'1' : u'0');
-  if (FParams->UseUbiFun()) key += UbiFunKey(d);
+  if (FParams->UseUbiFun()) AppendUbiFunKey(key, d);
   // The mark cut or filled to 42 characters, then the PLC group to 11.
   qsizetype from = key.size();
   if (dummy) key += kDummy;
@@ -347,27 +364,46 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
 bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
   if (key) key->clear();
   if (!ent) return false;
-  QString prefix, suffix;
+  // The fixed texts are built in the owner's buffers, kept from call to call.
+  QString& prefix = FOwner->FPrefixBuffer;
+  QString& suffix = FOwner->FSuffixBuffer;
   if (!FParams->GetPrefix(ent, prefix, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
   if (!FParams->Info(ent)) return false;
   int n = fastIndex;
   if (n < 0 && !FItems.Find(ent, n)) return false;
   if (FParams->Indexed()) n += FParams->StartIndex();
-  const QString separator = FParams->MarkSeparator();
   const int pad = FParams->PadIndex();
   const bool iec = FParams->IsIECEntity(ent);
   for (;;) {
+    EmptyKeepingRoom(mark);
+    mark += prefix;
     if (n != 0 || (FParams->Indexed() && !FParams->ColumnRow())) {
-      QString number = QString::number(n);
-      if (pad > 0 && number.size() < pad) number = number.rightJustified(pad, u'0');
-      mark = prefix + number + suffix;
+      // The number as QString::number writes it, filled with zeros on the left to pad.
+      char16_t digits[16];
+      int count = 0;
+      qint64 rest = n < 0 ? -qint64(n) : qint64(n);
+      do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+      } while (rest != 0);
+      if (n < 0) digits[count++] = u'-';
+      std::reverse(digits, digits + count);
+      if (pad > count) mark.resize(mark.size() + (pad - count), QLatin1Char('0'));
+      mark += QStringView(digits, count);
+      mark += suffix;
     } else {
-      mark = prefix + suffix;
+      mark += suffix;
+      const QStringView separator = FieldView(FParams->Record().MarkSeparator);
       if (suffix.isEmpty() && !separator.isEmpty() && separator.size() < mark.size() && mark.endsWith(separator))
         mark.chop(separator.size());
     }
     ++n;
-    if (iec || !FOwner->MarkExists(ent, mark, key)) return true;
+    if (iec) return true;
+    const QString& candidateKey = FOwner->CandidateKey(ent, mark);
+    if (!FOwner->Taken(ent, candidateKey)) {
+      if (key) *key = QString(candidateKey.data(), candidateKey.size());
+      return true;
+    }
   }
 }
 
@@ -433,6 +469,70 @@ void TQnModifiedList::Clear() {
   FSeq = 0;
 }
 
+// ---- taken current marks ----
+
+void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
+  if ((FCount + FGone + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, (FCount + 1) * 4));
+  const size_t hash = qHash(QStringView(key));
+  const size_t mask = FSlots.size() - 1;
+  // The first slot not live along the probe: lookups go on past erased ones.
+  size_t i = hash & mask;
+  while (FStates[i] == kLive) i = (i + 1) & mask;
+  if (FStates[i] == kGone) --FGone;
+  FStates[i] = kLive;
+  FSlots[i] = TEntry{key, counter, ent, hash};
+  ++FCount;
+}
+
+bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
+  if (FCount == 0) return false;
+  const size_t hash = qHash(key);
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = hash & mask; FStates[i] != kFree; i = (i + 1) & mask) {
+    TEntry& e = FSlots[i];
+    if (FStates[i] != kLive || e.Counter != counter || e.Hash != hash || e.Key != key) continue;
+    FStates[i] = kGone;
+    e = TEntry();
+    --FCount;
+    ++FGone;
+    return true;
+  }
+  return false;
+}
+
+void TCurMarkTable::clear() {
+  for (size_t i = 0; i < FSlots.size(); ++i)
+    if (FStates[i] != kFree) {
+      FSlots[i] = TEntry();
+      FStates[i] = kFree;
+    }
+  FCount = 0;
+  FGone = 0;
+}
+
+void TCurMarkTable::ReserveMore(size_t more) {
+  const size_t wanted = FCount + more;
+  if ((wanted + FGone) * 2 > FSlots.size()) Rehash(wanted * 2);
+}
+
+void TCurMarkTable::Rehash(size_t capacity) {
+  size_t room = 16;
+  while (room < capacity) room *= 2;
+  std::vector<TEntry> entries(room);
+  std::vector<quint8> states(room, kFree);
+  const size_t mask = room - 1;
+  for (size_t i = 0; i < FSlots.size(); ++i) {
+    if (FStates[i] != kLive) continue;
+    size_t j = FSlots[i].Hash & mask;
+    while (states[j] != kFree) j = (j + 1) & mask;
+    states[j] = kLive;
+    entries[j] = std::move(FSlots[i]);
+  }
+  FSlots.swap(entries);
+  FStates.swap(states);
+  FGone = 0;
+}
+
 // ---- groups ----
 
 TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
@@ -444,18 +544,20 @@ TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
 TQnMarkGroups::~TQnMarkGroups() { Clear(); }
 
 bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
-  QString prefix, suffix;
   const bool sheet = FParams->MarkSheetIndex();
-  if (!FParams->GetPrefix(ent, prefix, sheet) || !FParams->GetSuffix(ent, suffix, sheet)) return false;
-  key = (FParams->UseUbiFun() ? UbiFunKey(ent->FData) : QString()) + prefix +
-        (FParams->Indexed() ? QStringLiteral("@") : QString()) + suffix;
+  if (!FParams->GetPrefix(ent, FPrefixBuffer, sheet) || !FParams->GetSuffix(ent, FSuffixBuffer, sheet)) return false;
+  EmptyKeepingRoom(key);
+  if (FParams->UseUbiFun()) AppendUbiFunKey(key, ent->FData);
+  key += FPrefixBuffer;
+  if (FParams->Indexed()) key += u'@';
+  key += FSuffixBuffer;
   return true;
 }
 
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
   RemoveCurMark(ent);
   const TCurPlace place{CurMarkKey(ent), ++FCurCounter};
-  FCurMarks.emplace(place.first, std::make_pair(place.second, ent));
+  FCurMarks.Insert(place.first, place.second, ent);
   if (FGroupEnts.Contains(ent)) FCurMembers.emplace(place, ent);
   FCurPlaces.Set(ent, place);
 }
@@ -463,9 +565,7 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
 QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
-  FKeyBuffer.resize(0);
-  if (FParams->UseUbiFun()) FKeyBuffer += UbiFunKey(ent->FData);
-  AppendNaturalSortKey(FKeyBuffer, FieldView(ent->FData.SIG_RIF));
+  BuildCurMarkKey(FKeyBuffer, ent, FParams->UseUbiFun(), FieldView(ent->FData.SIG_RIF));
   CopyIfChanged(info->CurKey, FKeyBuffer);
   return info->CurKey;
 }
@@ -474,11 +574,7 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
   const TCurPlace* place = FCurPlaces.Find(ent);
   if (!place) return;
   FCurMembers.erase(*place);
-  for (auto [it, end] = FCurMarks.equal_range(place->first); it != end; ++it)
-    if (it->second.first == place->second) {
-      FCurMarks.erase(it);
-      break;
-    }
+  FCurMarks.Erase(place->first, place->second);
   FCurPlaces.Erase(ent);
 }
 
@@ -519,11 +615,15 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   UpdateDependentMarks(r, false);
   if (locked || !found) return nullptr;
   if (const auto it = FCids.find(FieldView(r->FData.CID_RIF)); it != FCids.end()) return it->second;
-  QString key;
+  QString& key = FGroupKeyBuffer;
   if (!GetGroupKey(r, key)) return nullptr;
   auto it = FItems.lower_bound(key);
   const bool made = it == FItems.end() || FItems.key_comp()(key, it->first);
-  if (made) it = FItems.emplace_hint(it, key, FSpare.Take(this, key));
+  if (made) {
+    // Copied out of the buffer, which keeps its own room.
+    const QString own(key.data(), key.size());
+    it = FItems.emplace_hint(it, own, FSpare.Take(this, own));
+  }
   TQnMarkGroup* g = it->second.get();
   if (g->Add(r) >= 0) SetGroupOf(r, g);
   else if (made) {
@@ -595,10 +695,19 @@ TQnMarkGroup* TQnMarkGroups::Find(TQnEnt* ent) const {
 bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut) const {
   const QString key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
   if (keyOut) *keyOut = key;
+  return Taken(ent, key);
+}
+
+const QString& TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const {
+  BuildCurMarkKey(FCandidateKeyBuffer, ent, FParams->UseUbiFun(), mark);
+  return FCandidateKeyBuffer;
+}
+
+bool TQnMarkGroups::Taken(TQnEnt* ent, const QString& key) const {
   if (FNewMarkKeys.count(key)) return true;
-  for (auto [it, end] = FCurMarks.equal_range(key); it != end; ++it)
-    if (it->second.second != ent && !FModified.Contains(it->second.second)) return true;
-  return false;
+  return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
+    return e.Ent != ent && !FModified.Contains(e.Ent);
+  });
 }
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
@@ -638,12 +747,12 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
   // The locked main symbols in order of place: key, then order of addition.
   std::vector<std::pair<const QString*, std::pair<quint64, TQnEnt*>>> locked;
-  for (const auto& [key, holder] : FCurMarks) {
-    TQnEnt* e = holder.second;
+  FCurMarks.ForEach([&](const TCurMarkTable::TEntry& held) {
+    TQnEnt* e = held.Ent;
     const PQnEntMarkInfo info = FParams->Info(e);
-    if (!info || !FParams->IsLockedEntity(e, forMarkReaction) || !info->Main || info->Terminal || info->PLC) continue;
-    locked.emplace_back(&key, holder);
-  }
+    if (!info || !FParams->IsLockedEntity(e, forMarkReaction) || !info->Main || info->Terminal || info->PLC) return;
+    locked.emplace_back(&held.Key, std::make_pair(held.Counter, e));
+  });
   std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) {
     const int order = a.first->compare(*b.first);
     return order != 0 ? order < 0 : a.second.first < b.second.first;

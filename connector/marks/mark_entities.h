@@ -6,6 +6,7 @@
 // handed out in the running pass.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -107,7 +108,10 @@ using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* e
 
 // Keys built from record fields.
 QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark = nullptr);
+// The same written into `key` (emptied first, keeping its room); ent is not nil.
+void BuildCurMarkKey(QString& key, TQnEnt* ent, bool useUbiFun, QStringView mark);
 QString UbiFunKey(const REntData& e);
+void AppendUbiFunKey(QString& key, const REntData& e);
 
 class TQnMarkEntity {
  public:
@@ -283,6 +287,53 @@ class TQnModifiedList {
   quint64 FSeq = 0;
 };
 
+// Taken current marks: entries (key, counter, entity) in one open-addressed table, several
+// under one key, with no allocation per entry. Emptied, it keeps its room for the next
+// regeneration.
+class TCurMarkTable {
+ public:
+  struct TEntry {
+    QString Key;
+    quint64 Counter = 0;
+    TQnEnt* Ent = nullptr;
+    size_t Hash = 0;
+  };
+  void Insert(const QString& key, quint64 counter, TQnEnt* ent);
+  // The entry of the key and counter; false when there is none.
+  bool Erase(QStringView key, quint64 counter);
+  // True when f answers true for one of the entries under the key.
+  template <class F>
+  bool AnyOf(QStringView key, F&& f) const {
+    if (FCount == 0) return false;
+    const size_t hash = qHash(key);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask; FStates[i] != kFree; i = (i + 1) & mask) {
+      const TEntry& e = FSlots[i];
+      if (FStates[i] == kLive && e.Hash == hash && e.Key == key && f(e)) return true;
+    }
+    return false;
+  }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < FSlots.size(); ++i)
+      if (FStates[i] == kLive) f(FSlots[i]);
+  }
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  void clear();
+  // Room for `more` entries beyond those held, made at once.
+  void ReserveMore(size_t more);
+
+ private:
+  enum : quint8 { kFree, kLive, kGone };
+  void Rehash(size_t capacity);
+
+  std::vector<TEntry> FSlots;   // a power of two of them, at most half taken (live or gone)
+  std::vector<quint8> FStates;
+  size_t FCount = 0;            // live entries
+  size_t FGone = 0;             // slots of erased entries, still ending no probe
+};
+
 class TQnMarkGroups {
  public:
   explicit TQnMarkGroups(TQnMarkDatabase* owner);
@@ -296,7 +347,7 @@ class TQnMarkGroups {
   // Room for `count` more entities, made once rather than by growing.
   void Reserve(size_t count) {
     ReserveMore(FCids, count);
-    ReserveMore(FCurMarks, count);
+    FCurMarks.ReserveMore(count);
   }
   TQnMarkGroup* Find(TQnEnt* ent) const;
   // key, when given, receives the mark's current mark key.
@@ -339,6 +390,13 @@ class TQnMarkGroups {
   void SetEnableModified(bool value) { FEnableModified = value; }
 
  private:
+  friend class TQnMarkGroup;
+  // The current mark key of the mark for the entity, built in a buffer of the groups: valid
+  // until the next call.
+  const QString& CandidateKey(TQnEnt* ent, const QString& mark) const;
+  // The current mark key is held by another entity kept out of renumbering, or was handed
+  // out in this pass.
+  bool Taken(TQnEnt* ent, const QString& key) const;
   void SetCurMark(TQnEnt* ent);
   // EntCurMarkKey of the entity, kept in its own information from one regeneration to the
   // next so that an unchanged key is not made again.
@@ -367,7 +425,7 @@ class TQnMarkGroups {
   };
   // The holders of each current mark key, each with its counter: only asked whether a key is
   // held, so hashed; ordered by place where an order is needed.
-  std::unordered_multimap<QString, std::pair<quint64, TQnEnt*>, TTextHash, std::equal_to<>> FCurMarks;
+  TCurMarkTable FCurMarks;
   TEntSlots<TCurPlace> FCurPlaces;                         // every current mark's place
   std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMembers;  // the places of group members
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
@@ -378,6 +436,11 @@ class TQnMarkGroups {
   TQnMarkParams* FParams;
   bool FEnableModified = true;
   QString FKeyBuffer;  // CurMarkKey builds keys here; never shared
+  // Group keys and a group's GetExactEntityMark build their texts here; never shared.
+  QString FPrefixBuffer;
+  QString FSuffixBuffer;
+  QString FGroupKeyBuffer;
+  mutable QString FCandidateKeyBuffer;
 };
 
 }  // namespace qn

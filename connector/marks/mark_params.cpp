@@ -53,6 +53,11 @@ class TConstraintText {
 
 }  // namespace
 
+void EmptyKeepingRoom(QString& text) {
+  if (text.isDetached()) text.resize(0);
+  else text = QString();
+}
+
 void CopyIfChanged(QString& to, QStringView from) {
   if (to == from) return;
   to.resize(from.size());
@@ -332,14 +337,15 @@ QString TQnMarkParams::GetSymbolMarkClass(const QString& blockName) const {
 }
 
 bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& secondCode) {
-  family.clear();
-  secondCode.clear();
+  // Written in the callers' own room, which mostly holds the codes of the previous call.
+  EmptyKeepingRoom(family);
+  EmptyKeepingRoom(secondCode);
   PQnEntMarkInfo info = Info(ent);
   if (!info) return false;
-  const QString block = FieldText(ent->FData.NOM_BLK);
+  CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
   TQnSymbol* symbol = nullptr;
-  if (FOwner && FOwner->Dbc()) symbol = FOwner->Dbc()->LocalCache()->Find(block);
-  else if (GlobalCache()) symbol = GlobalCache()->Find(block);
+  if (FOwner && FOwner->Dbc()) symbol = FOwner->Dbc()->LocalCache()->Find(FBlockBuffer);
+  else if (GlobalCache()) symbol = GlobalCache()->Find(FBlockBuffer);
   if (!symbol) return false;
   const int s = FIntPrms.Standard;
   auto take = [&] {
@@ -347,8 +353,8 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
       family = QStringLiteral("X");
       secondCode.clear();
     } else if (s >= 0 && s <= 4) {
-      family = FieldText(symbol->FData.FAM_SIG[s][1]);
-      secondCode = s == 0 || s == 2 ? FieldText(symbol->FData.FAM_SIG[2][1]) : family;
+      CopyIfChanged(family, FieldView(symbol->FData.FAM_SIG[s][1]));
+      CopyIfChanged(secondCode, s == 0 || s == 2 ? FieldView(symbol->FData.FAM_SIG[2][1]) : QStringView(family));
     }
   };
   take();
@@ -357,18 +363,20 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
     OnNoSetupSymbol(this, symbol, alreadyPresent);
     take();
     if (!alreadyPresent)
-      AddMsg(ent, QStringLiteral("Blocco attributi %1 non correttamente definito in libreria simboli.").arg(block));
+      AddMsg(ent, QStringLiteral("Blocco attributi %1 non correttamente definito in libreria simboli.")
+                      .arg(FieldText(ent->FData.NOM_BLK)));
   }
-  if (secondCode.isEmpty()) secondCode = family;
+  if (secondCode.isEmpty()) CopyIfChanged(secondCode, family);
   return !family.isEmpty();
 }
 
 bool TQnMarkParams::ComposeItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                                  bool sheetAllowed) {
-  text.clear();
+  EmptyKeepingRoom(text);
   if (!ent) return false;
   const REntData& d = ent->FData;
-  QString family, second;
+  QString& family = FFamilyBuffer;
+  QString& second = FSecondBuffer;
   bool familyDone = false;
   for (const auto& [item, code] : items) {
     switch (code) {

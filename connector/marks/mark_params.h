@@ -120,6 +120,9 @@ struct TCaseInsensitiveLess {
 // `to` made equal to `from`, in its own room when it has it; left alone (and shared with
 // whoever shares it) when equal already.
 void CopyIfChanged(QString& to, QStringView from);
+// Emptied in its own room when it has one (not shared), so that texts built into it again
+// need no new allocation.
+void EmptyKeepingRoom(QString& text);
 
 // Hashing and equality that match TCaseInsensitiveLess, for the lists keyed without regard to
 // case that are only looked up: one probe instead of a walk down a tree of texts.
@@ -277,6 +280,8 @@ class TQnMarkParams {
   quint64 FInfoEpoch = 1;
   size_t FLiveInfos = 0;
   QString FKeyBuffer;  // CheckInfo's keys are built here; never shared
+  // The symbol name and the codes that ComposeItems reads, kept from call to call; never shared.
+  QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
   bool FIndexed = false;
   bool FColumnRow = false;
