@@ -117,6 +117,24 @@ void TWSubZoneNode::AppendReturn(TQnEnt* ret) {
 
 bool TWSubZoneNode::HasTerminalLineElem() const { return HasPins() || !ReturnList.empty(); }
 
+TQnEnt*& TWEdgeEntities::operator[](const QString& id) {
+  // Lines mostly come in ID order: appending takes the short way.
+  if (FItems.isEmpty() || FItems.back().first < id) {
+    FItems.append({id, nullptr});
+    return FItems.back().second;
+  }
+  auto* at = std::lower_bound(FItems.begin(), FItems.end(), id,
+                              [](const value_type& item, const QString& key) { return item.first < key; });
+  if (at->first != id) at = FItems.insert(at, {id, nullptr});
+  return at->second;
+}
+
+size_t TWEdgeEntities::count(const QString& id) const {
+  const auto* at = std::lower_bound(begin(), end(), id,
+                                    [](const value_type& item, const QString& key) { return item.first < key; });
+  return at != end() && at->first == id ? 1 : 0;
+}
+
 bool TWSubZoneEdge::IsAWireBusLine() const {
   const TQnEnt* main = MainEntity();
   return main && main->FData.HasSigla == 4;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <map>
 #include <memory>
@@ -74,6 +75,25 @@ class TWLevelRef {
 
 class TWSubZoneGraph;
 
+// The line entities of an edge by ID, in ID order. An edge nearly always carries one line:
+// that one is kept in the edge, without an allocation of its own.
+class TWEdgeEntities {
+ public:
+  using value_type = std::pair<QString, TQnEnt*>;
+  using const_iterator = const value_type*;
+
+  // The entity slot of that ID, made empty when new.
+  TQnEnt*& operator[](const QString& id);
+  size_t count(const QString& id) const;
+  bool empty() const { return FItems.isEmpty(); }
+  size_t size() const { return size_t(FItems.size()); }
+  const_iterator begin() const { return FItems.cbegin(); }
+  const_iterator end() const { return FItems.cend(); }
+
+ private:
+  QVarLengthArray<value_type, 1> FItems;  // in ID order, no repeats
+};
+
 class TWSubZoneNode : public TWNode {
  public:
   using TWNode::TWNode;
@@ -105,7 +125,7 @@ class TWSubZoneEdge : public TWEdge {
 
   int SegmentIndex = 0;
   double Radius = 0;
-  std::map<QString, TQnEnt*> Entities;  // line entities by ID, not owned
+  TWEdgeEntities Entities;  // line entities by ID, not owned
   TWConstraintList Constraints;
   std::unique_ptr<TWLevelRef> SubEdgeLevelRef;
 };

@@ -214,7 +214,7 @@ void TWSheet::AddConstraint(TWConstraint* constraint, TWSubZoneEdge* edge) {
 
 void TWSheet::AddEntityConstraint(TQnEnt* entity, TWSubZoneEdge* edge) {
   if (!entity) return;
-  if (BlockType(entity) == u"VM") AddConstraint(new TWMarkerConstraint(FOwner, entity), edge);
+  if (FieldView(entity->FData.TIP_BLO) == u"VM") AddConstraint(new TWMarkerConstraint(FOwner, entity), edge);
   else AddConstraint(new TWEntityConstraint(FOwner, entity), edge);
 }
 
@@ -451,7 +451,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
       if (!(z->LinkType == ltWireBus || pin->PinType != ptWireBusEndPoint || n->EdgeCount() == 1)) continue;
       AttachPin(pin, n);
       const TQnEnt* ent = pin->Entity;
-      if ((ent && EntIsTerminal(ent->FData) && FieldText(ent->FData.VIN_RIF).contains(u'F')) ||
+      if ((ent && EntIsTerminal(ent->FData) && FieldView(ent->FData.VIN_RIF).contains(u'F')) ||
           (pin->PinType == ptPin && pin->WireLocked) || pin->PinType == ptCableConductor)
         queued.push_back({pin, n, true});
       if (z->LinkType == ltWireBus && pin->PinType == ptWireBusEndPoint) queued.push_back({pin, n, false});
