@@ -390,9 +390,9 @@ void TFDConnection::Open() {
   if (!opened) RaiseError(db.lastError(), QStringLiteral("connect"));
 
   if (type == TFDDbType::SQLite) {
-    // The page cache holds 10,000 pages unless the parameters say otherwise, as the
-    // connection layer always did: with SQLite's own 2 MB, inserts into a large index
-    // write out and read back pages at every record.
+    // The page cache holds 10,000 pages unless the parameters say otherwise (the
+    // connection layer's default `CacheSize`): with SQLite's own 2 MB, inserts into a
+    // large index write out and read back pages at every record.
     static const struct {
       const char *Param, *Pragma, *Default;
     } pragmas[] = {{"Synchronous", "synchronous", ""},
