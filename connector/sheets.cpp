@@ -306,13 +306,22 @@ void AppendEntSortKey(QString& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun
 }
 
 QString EntSheetName(TQnEnt* ent, bool useSheetUbiFun, bool ceiEn61082, bool absolute) {
-  if (!ent) return QString();
+  QString name;
+  AppendEntSheetName(name, ent, useSheetUbiFun, ceiEn61082, absolute);
+  return name;
+}
+
+void AppendEntSheetName(QString& text, TQnEnt* ent, bool useSheetUbiFun, bool ceiEn61082, bool absolute) {
+  if (!ent) return;
   const REntData& d = ent->FData;
-  if (!useSheetUbiFun) return FieldText(d.FOG_RIF);
+  if (!useSheetUbiFun) {
+    text += FieldView(d.FOG_RIF);
+    return;
+  }
   TQnSheet* sheet = ent->Dbc() ? ent->Dbc()->SheetsList()->Find(FieldText(d.FOG_RIF), FieldText(d.DWG_NOM)) : nullptr;
-  if (!sheet) return QString();
-  return absolute ? sheet->GetFullName(true, ceiEn61082, QString(), QString())
-                  : sheet->GetFullName(true, ceiEn61082, FieldText(d.UBI_RIF), FieldText(d.FUN_RIF));
+  if (!sheet) return;
+  text += absolute ? sheet->GetFullName(true, ceiEn61082, QString(), QString())
+                   : sheet->GetFullName(true, ceiEn61082, FieldText(d.UBI_RIF), FieldText(d.FUN_RIF));
 }
 
 }  // namespace qn

@@ -107,5 +107,7 @@ void AppendEntSortKey(QString& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun
 // The name of the entity's sheet: FOG_RIF without useSheetUbiFun; else the sheet's full name
 // against the entity's own location and plant (an empty context when absolute).
 QString EntSheetName(TQnEnt* ent, bool useSheetUbiFun, bool ceiEn61082, bool absolute);
+// The same appended to `text`.
+void AppendEntSheetName(QString& text, TQnEnt* ent, bool useSheetUbiFun, bool ceiEn61082, bool absolute);
 
 }  // namespace qn

@@ -404,10 +404,8 @@ bool TQnMarkParams::ComposeItems(const std::vector<std::pair<QString, int>>& ite
           TQnSheet* sheet =
               ent->Dbc() ? ent->Dbc()->SheetsList()->Find(FieldText(d.FOG_RIF), FieldText(d.DWG_NOM)) : nullptr;
           if (sheet) text += FieldText(sheet->PageData.Sigla);
-        } else if (!FUseSheetUbiFun) {
-          text += FieldView(d.FOG_RIF);  // the sheet's own name
         } else {
-          text += EntSheetName(ent, FUseSheetUbiFun, FCEIEN61082, FIntPrms.MarkWithUbicFunz != 1);
+          AppendEntSheetName(text, ent, FUseSheetUbiFun, FCEIEN61082, FIntPrms.MarkWithUbicFunz != 1);
         }
         break;
       case mtColumn: text += FieldView(d.COL_RIF); break;
