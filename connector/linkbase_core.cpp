@@ -433,7 +433,7 @@ void TLinkbase::TEntIndex::Grow() {
   }
 }
 
-TQnEnt* TLinkbase::Find(const QString& cidRif, bool findErased) const {
+TQnEnt* TLinkbase::Find(QStringView cidRif, bool findErased) const {
   TQnEnt* ent = FEntIndex.Find(cidRif);
   return ent && (findErased || !ent->IsErased()) ? ent : nullptr;
 }

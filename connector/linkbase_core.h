@@ -118,7 +118,8 @@ class TLinkbase {
   void Lock() { FLocker.lock(); }
   void Unlock() { FLocker.unlock(); }
   void Clear();
-  TQnEnt* Find(const QString& cidRif, bool findErased) const;
+  TQnEnt* Find(QStringView cidRif, bool findErased) const;
+  TQnEnt* Find(const QString& cidRif, bool findErased) const { return Find(QStringView(cidRif), findErased); }
   int Count() const { return int(FEntList.size()); }
   TQnEnt* Items(int index) const;
   bool GetHandleDWG(const QString& cidRif, QString& dwg, QString& handle) const;

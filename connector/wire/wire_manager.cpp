@@ -564,10 +564,6 @@ const std::vector<std::unique_ptr<TWPin>>* TWManager::EntityPins(const TQnEnt* e
 }
 
 void TWManager::GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const {
-  GetEntityPinList(cidRif.toString(), list);
-}
-
-void TWManager::GetEntityPinList(const QString& cidRif, std::vector<TWPin*>& list) const {
   list.clear();
   if (const auto* pins = EntityPins(FOwner->Find(cidRif, true)))
     for (const auto& pin : *pins) list.push_back(pin.get());

@@ -82,7 +82,6 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
 
   // Pins.
   void GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const;
-  void GetEntityPinList(const QString& cidRif, std::vector<TWPin*>& list) const;
   // The pins of a registered entity, in their order; nil for an entity the model never took.
   const std::vector<std::unique_ptr<TWPin>>* EntityPins(const TQnEnt* ent) const;
   int PinCount() const { return FPinCount; }
