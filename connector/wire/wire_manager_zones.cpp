@@ -254,11 +254,13 @@ void TWManager::AnalyzePendingSubZones() {
   // sheet relation holds each sub-zone with its ID.
   std::vector<TWSubZoneGraph*> free;
   free.reserve(FPendingSubZones.size());
+  const bool anyPlaced = FZoneToSubZoneList.CountB() > 0;  // none after a clear
   for (const QString& id : FPendingSubZones)
-    if (!FZoneToSubZoneList.FindB(id))
+    if (!anyPlaced || !FZoneToSubZoneList.FindB(id))
       if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
   std::unordered_set<const TWSubZoneGraph*> placed;  // only asked whether it holds a sub-zone
   placed.reserve(free.size());
+  TWSheetKeyMemo sheetKeys;
   for (int pass = 0; pass < 2; ++pass) {
     for (TWSubZoneGraph* sub : free) {
       if (placed.count(sub)) continue;
@@ -266,7 +268,7 @@ void TWManager::AnalyzePendingSubZones() {
       if (first != (pass == 0)) continue;
       auto zone = std::make_unique<TWZone>(this);
       zone->Analyze(sub);
-      zone->SetZoneData();
+      zone->SetZoneData(&sheetKeys);
       for (const auto& [subID, z] : zone->SubZones) {
         placed.insert(z);
         FZoneToSubZoneList.AddKeys(zone->ID(), subID);

@@ -322,14 +322,21 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   }
 }
 
-QString TWZone::SheetKeyOf(const TWSubZoneGraph* subZone) {
+QString TWZone::SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo) {
+  // Every sub-zone of a sheet graph is related to that sheet's key.
+  std::optional<QString>* known = memo && subZone->Sheet ? &memo->Keys[subZone->Sheet] : nullptr;
   QString key;
-  FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
+  if (known && *known) {
+    key = **known;
+  } else {
+    FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
+    if (known) *known = key;
+  }
   if (!key.isEmpty()) SheetKeys.insert(key);
   return key;
 }
 
-void TWZone::SetZoneData() {
+void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   StartSheetKey.clear();
   ReturnDir = 0;
   FirstLine->SetNull();
@@ -339,7 +346,7 @@ void TWZone::SetZoneData() {
   keys.reserve(SubZones.size());
   auto keyOf = [&](const TWSubZoneGraph* z) -> const QString& {
     const auto [at, fresh] = keys.try_emplace(z);
-    if (fresh) at->second = SheetKeyOf(z);
+    if (fresh) at->second = SheetKeyOf(z, memo);
     return at->second;
   };
   if (SubZones.size() == 1) {
@@ -356,7 +363,14 @@ void TWZone::SetZoneData() {
       if (z1->EdgeCount() > 0) candidate = keyOf(z1);
       else if (z2->EdgeCount() > 0) candidate = keyOf(z2);
       if (candidate.isEmpty()) continue;
-      const QString sortKey = SortKeyOf(FOwner, candidate);
+      QString sortKey;
+      if (memo) {
+        const auto [at, fresh] = memo->SortKeys.try_emplace(candidate);
+        if (fresh) at->second = SortKeyOf(FOwner, candidate);
+        sortKey = at->second;
+      } else {
+        sortKey = SortKeyOf(FOwner, candidate);
+      }
       if (e.DirForward) {
         if (!hasForward || sortKey < forwardSort) forward = candidate, forwardSort = sortKey, hasForward = true;
       } else if (!hasBackward || sortKey > backwardSort) {

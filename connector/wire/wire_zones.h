@@ -12,11 +12,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "common/text/text_hash.h"
 #include "connector/wire/wire_elements.h"
 #include "connector/wire/wire_graph.h"
 #include "connector/wire/wire_mark_parser.h"
@@ -37,6 +40,14 @@ struct TWReturnEdge {
   bool DirForward = true;
 };
 
+// The sheet key of each sheet graph and the sort key of each sheet key, found once for all
+// the zones of one analysis rather than once per sub-zone and join: the sheets do not change
+// meanwhile.
+struct TWSheetKeyMemo {
+  TWAddressTable<TWSheet, std::optional<QString>> Keys;
+  std::unordered_map<QString, QString, TTextHash> SortKeys;
+};
+
 class TWZone {
  public:
   explicit TWZone(TWManager* owner);
@@ -46,7 +57,7 @@ class TWZone {
   // first.
   void Analyze(TWSubZoneGraph* start);
   // Start sheet, direction, link type, level flag, first line and marks found on the lines.
-  void SetZoneData();
+  void SetZoneData(TWSheetKeyMemo* memo = nullptr);
   void ExtractConstraints(std::vector<TWConstraint*>& list) const;
   // Builds the head graph and the link graphs; nothing for a zone resolved already.
   void Resolve(bool logDebug);
@@ -77,7 +88,7 @@ class TWZone {
   std::unique_ptr<TWZoneResolution> Resolution;  // made by Resolve
 
  private:
-  QString SheetKeyOf(const TWSubZoneGraph* subZone);
+  QString SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo);
   struct TJoin;
   void CollectJoins(TWSubZoneGraph* z, std::vector<TJoin>& joins);
   // Makes the join when its pair is new; the sub-zones it reaches, for Analyze to walk.
