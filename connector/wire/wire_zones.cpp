@@ -66,6 +66,28 @@ void TWSubZoneGraph::GetSubZoneLinkedByPin(QStringList& subZoneIDs) const {
 
 // --- zones ---------------------------------------------------------------------------------
 
+bool TWSubZoneList::Add(TWSubZoneGraph* z) {
+  bool& held = FHeld[z];
+  if (held) return false;
+  held = true;
+  if (FSorted && !FItems.empty() && !(FItems.back().first < z->ID())) FSorted = false;
+  FItems.emplace_back(z->ID(), z);
+  return true;
+}
+
+void TWSubZoneList::Sort() const {
+  if (FSorted) return;
+  std::sort(FItems.begin(), FItems.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+  FSorted = true;
+}
+
+size_t TWSubZoneList::count(const QString& id) const {
+  Sort();
+  const auto at = std::lower_bound(FItems.cbegin(), FItems.cend(), id,
+                                   [](const value_type& a, const QString& b) { return a.first < b; });
+  return at != FItems.cend() && at->first == id ? 1 : 0;
+}
+
 TWZone::TWZone(TWManager* owner) : FirstLine(std::make_unique<TWLine>()), FOwner(owner), FID(NewFastGuidHex()) {}
 
 // A join through a wire bus or a cable, found when its sub-zone's returns are walked and made
@@ -232,7 +254,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   TQnLinkManagerBase* links = dbc->LinkManager();
   const TWNotifySender& notify = FOwner->Notify();
   auto push = [&](std::vector<TFrame>& stack, TWSubZoneGraph* z) -> TFrame* {
-    if (!SubZones.emplace(z->ID(), z).second) return nullptr;
+    if (!SubZones.Add(z)) return nullptr;
     TFrame& f = stack.emplace_back();
     f.Z = z;
     f.ReturnAt = z->ReturnToNodeList.cbegin();

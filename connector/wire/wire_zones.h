@@ -48,6 +48,35 @@ struct TWSheetKeyMemo {
   std::unordered_map<QString, QString, TTextHash> SortKeys;
 };
 
+// The sub-zones of a zone by ID, walked in ID order. A zone is filled while it is analysed and
+// read afterwards: the sub-zones are appended and put in order when first read, one array
+// rather than a tree of nodes for a zone of thousands of sub-zones. No sub-zone is added while
+// the list is walked.
+class TWSubZoneList {
+ public:
+  using value_type = std::pair<QString, TWSubZoneGraph*>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  // Adds the sub-zone under its ID; false when it is held already (an ID names one sub-zone).
+  bool Add(TWSubZoneGraph* z);
+  size_t size() const { return FItems.size(); }
+  bool empty() const { return FItems.empty(); }
+  size_t count(const QString& id) const;
+  const_iterator begin() const {
+    Sort();
+    return FItems.cbegin();
+  }
+  const_iterator end() const {
+    Sort();
+    return FItems.cend();
+  }
+
+ private:
+  void Sort() const;
+  mutable std::vector<value_type> FItems;
+  mutable bool FSorted = true;
+  TWAddressTable<TWSubZoneGraph, bool> FHeld;
+};
+
 class TWZone {
  public:
   explicit TWZone(TWManager* owner);
@@ -62,7 +91,7 @@ class TWZone {
   // Builds the head graph and the link graphs; nothing for a zone resolved already.
   void Resolve(bool logDebug);
 
-  std::map<QString, TWSubZoneGraph*> SubZones;  // by sub-zone ID
+  TWSubZoneList SubZones;
   std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
   // Both directions; only asked whether it holds a pair.
   struct TPairHash {
