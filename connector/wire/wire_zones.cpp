@@ -262,6 +262,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     return &f;
   };
   std::vector<TFrame> stack;
+  QString sheetKey;
   push(stack, start);
   while (!stack.empty()) {
     TFrame& f = stack.back();
@@ -313,7 +314,10 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
     if (ReturnPairs.count({rID, r2ID})) continue;
-    TWSheet* sheet2 = FOwner->FindSheet(TQnSheetsList::GetKey(FieldText(r2->FData.FOG_RIF), FieldText(r2->FData.DWG_NOM)));
+    // The partner's sheet key, written into one text kept for the whole walk.
+    sheetKey.resize(0);
+    sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
+    TWSheet* sheet2 = FOwner->FindSheet(sheetKey);
     if (!sheet2) {
       // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
       f.ReturnAt = f.ReturnEnd;
