@@ -64,8 +64,10 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
   QStringList near, linked;
   for (const auto& [id, z] : zone->SubZones) {
     if (!z->Sheet) continue;
-    // The sub-zone itself and those near it, then those its pins link to.
-    near = QStringList{id};
+    // The sub-zone itself and those near it, then those its pins link to; the lists keep
+    // their room from one sub-zone to the next.
+    near.clear();
+    near.append(id);
     z->Sheet->SubZoneProximity().FindA(id, &near, true);
     z->GetSubZoneLinkedByPin(linked);
     for (const QStringList* list : {&near, &linked})
