@@ -1,7 +1,6 @@
 // The wire manager's phases after the sheet graphs: zones (1), wires (2) and wire marks (4),
 // and the queries that read them.
 #include <algorithm>
-#include <unordered_set>
 
 #include "common/text/text_routines.h"
 #include "connector/designations.h"
@@ -260,19 +259,19 @@ void TWManager::AnalyzePendingSubZones() {
   for (const QString& id : FPendingSubZones)
     if (!anyPlaced || !FZoneToSubZoneList.FindB(id))
       if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
-  std::unordered_set<const TWSubZoneGraph*> placed;  // only asked whether it holds a sub-zone
-  placed.reserve(free.size());
+  TWAddressTable<TWSubZoneGraph, bool> placed;
+  placed.Reserve(free.size());
   TWSheetKeyMemo sheetKeys;
   for (int pass = 0; pass < 2; ++pass) {
     for (TWSubZoneGraph* sub : free) {
-      if (placed.count(sub)) continue;
+      if (const bool* done = placed.Find(sub); done && *done) continue;
       const bool first = sub->LinkType == ltCable || sub->LinkType == ltWireBus;
       if (first != (pass == 0)) continue;
       auto zone = std::make_unique<TWZone>(this);
       zone->Analyze(sub);
       zone->SetZoneData(&sheetKeys);
       for (const auto& [subID, z] : zone->SubZones) {
-        placed.insert(z);
+        placed[z] = true;
         FZoneToSubZoneList.AddKeys(zone->ID(), subID);
       }
       FNewZones.push_back(zone->ID());

@@ -3,7 +3,6 @@
 #include "connector/wire/wire_zones.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "common/text/text_routines.h"
 #include "connector/linkbase_core.h"
@@ -368,12 +367,12 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   FirstLine->SetNull();
   SheetKeys.clear();
   // Each sub-zone's sheet, asked of the manager once: a join names two of them.
-  std::unordered_map<const TWSubZoneGraph*, QString> keys;
-  keys.reserve(SubZones.size());
-  auto keyOf = [&](const TWSubZoneGraph* z) -> const QString& {
-    const auto [at, fresh] = keys.try_emplace(z);
-    if (fresh) at->second = SheetKeyOf(z, memo);
-    return at->second;
+  TWAddressTable<TWSubZoneGraph, std::optional<QString>> keys;
+  keys.Reserve(SubZones.size());
+  auto keyOf = [&](const TWSubZoneGraph* z) -> QString {
+    std::optional<QString>& key = keys[z];
+    if (!key) key = SheetKeyOf(z, memo);
+    return *key;
   };
   if (SubZones.size() == 1) {
     StartSheetKey = keyOf(SubZones.begin()->second);
