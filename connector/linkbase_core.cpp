@@ -438,17 +438,58 @@ TQnEnt* TLinkbase::Find(QStringView cidRif, bool findErased) const {
   return ent && (findErased || !ent->IsErased()) ? ent : nullptr;
 }
 
+namespace {
+
+// A key as the sort of the connector's entities reads it: its first eight units packed into
+// two numbers, so that most comparisons neither leave the array being sorted nor read the
+// text. Units past the end count as 0: a key that ends there is a prefix of the other one or
+// ties with it, and a tie compares the texts.
+struct TKeyRecord {
+  uint64_t Head, Next;  // units 0-3 and 4-7, the first in the top bits
+  const QChar* Data;
+  uint32_t Size;        // keys are record fields: short
+  uint32_t At;          // the entity's position in arrival order
+};
+
+uint64_t PackUnits(const QString& key, qsizetype from) {
+  uint64_t packed = 0;
+  for (qsizetype i = from; i < from + 4; ++i) packed = packed << 16 | (i < key.size() ? key[i].unicode() : 0u);
+  return packed;
+}
+
+// QString's operator< on the keys.
+bool KeyBefore(const TKeyRecord& a, const TKeyRecord& b) {
+  if (a.Head != b.Head) return a.Head < b.Head;
+  if (a.Next != b.Next) return a.Next < b.Next;
+  if (a.Size >= 8 && b.Size >= 8) return QStringView(a.Data + 8, a.Size - 8) < QStringView(b.Data + 8, b.Size - 8);
+  return QStringView(a.Data, a.Size) < QStringView(b.Data, b.Size);
+}
+
+}  // namespace
+
 const std::vector<TQnEnt*>& TLinkbase::Ordered() const {
   const size_t sorted = FOrderedAt.size();
   if (sorted < FEntList.size()) {
     // The keys are distinct: the order is the text order of the keys, as a tree of them gives.
-    const auto byKey = [this](uint32_t a, uint32_t b) { return FEntList[a].Key < FEntList[b].Key; };
+    std::vector<TKeyRecord> fresh;
+    fresh.reserve(FEntList.size() - sorted);
+    for (size_t i = sorted; i < FEntList.size(); ++i) {
+      const QString& key = FEntList[i].Key;
+      fresh.push_back({PackUnits(key, 0), PackUnits(key, 4), key.constData(), uint32_t(key.size()), uint32_t(i)});
+    }
+    // Keys that came in order (a load of a sorted set) need no sort, nor a merge when they all
+    // follow the ones sorted before.
+    if (!std::is_sorted(fresh.begin(), fresh.end(), KeyBefore)) std::sort(fresh.begin(), fresh.end(), KeyBefore);
+    const bool follows = sorted == 0 || FEntList[FOrderedAt.back()].Key < FEntList[fresh.front().At].Key;
     FOrderedAt.reserve(FEntList.size());
-    for (size_t i = sorted; i < FEntList.size(); ++i) FOrderedAt.push_back(uint32_t(i));
-    std::sort(FOrderedAt.begin() + std::ptrdiff_t(sorted), FOrderedAt.end(), byKey);
-    std::inplace_merge(FOrderedAt.begin(), FOrderedAt.begin() + std::ptrdiff_t(sorted), FOrderedAt.end(), byKey);
+    for (const TKeyRecord& r : fresh) FOrderedAt.push_back(r.At);
+    if (!follows) {
+      const auto byKey = [this](uint32_t a, uint32_t b) { return FEntList[a].Key < FEntList[b].Key; };
+      std::inplace_merge(FOrderedAt.begin(), FOrderedAt.begin() + std::ptrdiff_t(sorted), FOrderedAt.end(), byKey);
+    }
+    const size_t from = follows ? sorted : 0;
     FOrdered.resize(FOrderedAt.size());
-    for (size_t i = 0; i < FOrderedAt.size(); ++i) FOrdered[i] = FEntList[FOrderedAt[i]].Ent.get();
+    for (size_t i = from; i < FOrderedAt.size(); ++i) FOrdered[i] = FEntList[FOrderedAt[i]].Ent.get();
   }
   return FOrdered;
 }

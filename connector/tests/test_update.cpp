@@ -287,6 +287,36 @@ TEST(BatchUpdate, EntitiesAreListedInKeyOrderAcrossBatches) {
   EXPECT_EQ(dbc.FindByHandle(QStringLiteral("7F"), QStringLiteral("A.dwg")), dbc.Find(QStringLiteral("Z"), false));
 }
 
+// The order is QString's, unit by unit, also where keys share long beginnings, end inside
+// one another or hold units beyond the basic plane; batches that come sorted, that follow
+// the ones before and that fall among them all merge in.
+TEST(BatchUpdate, KeyOrderIsTheTextOrderOfTheUnits) {
+  const QString high = QString(QChar(0xE000)), surrogate = QString::fromUcs4(U"\U00010000"), last = QString(QChar(0xFFFF));
+  const std::vector<std::vector<QString>> batches = {
+      // unsorted, with prefixes ending before, at and after the packed units
+      {"ABCDEFGHIJ2", "ABCDEFGHIJ1", "ABCDEFGH", "ABCDEFG", "ABCDEFGHI", "ABC", "ABCD", "ABCDE", "AB", "A"},
+      // sorted and after everything so far
+      {"B", "B0", "B00000000000000000000000000000000000001", "B00000000000000000000000000000000000002"},
+      // sorted, but among the ones before
+      {"AAAAAAAAAZ", "ABCDEFGHIJ0", "ABCDEFGHIJ10", "A\u00FF"},
+      // units above the surrogates against a surrogate pair, and a key made only of them
+      {"x" + high, "x" + surrogate, "x" + last, high + high + high + high + high + high + high + high + "1",
+       high + high + high + high + high + high + high + high, "x", "ABCDEFGH" + surrogate, "ABCDEFGH" + high},
+      {"ABCDEFGHIJ15", "0"}};
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  std::vector<QString> sent;
+  for (const auto& batch : batches) {
+    for (const QString& key : batch) {
+      Apply(dbc, Record(key));
+      sent.push_back(key);
+    }
+    std::vector<QString> ordered = sent;
+    std::sort(ordered.begin(), ordered.end());
+    ASSERT_EQ(dbc.Count(), int(ordered.size()));
+    for (int i = 0; i < dbc.Count(); ++i) ASSERT_EQ(FieldText(dbc.Items(i)->FData.CID_RIF), ordered[size_t(i)]) << i;
+  }
+}
+
 TEST(BatchUpdate, TheLockIsReentrantAndSharedWithOtherThreads) {
   TLinkbase dbc(QStringLiteral("S"), nullptr);
   dbc.Lock();

@@ -1,7 +1,6 @@
 // The wire manager's phases after the sheet graphs: zones (1), wires (2) and wire marks (4),
 // and the queries that read them.
 #include <algorithm>
-#include <unordered_set>
 
 #include "common/text/text_routines.h"
 #include "connector/designations.h"
@@ -64,8 +63,10 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
   QStringList near, linked;
   for (const auto& [id, z] : zone->SubZones) {
     if (!z->Sheet) continue;
-    // The sub-zone itself and those near it, then those its pins link to.
-    near = QStringList{id};
+    // The sub-zone itself and those near it, then those its pins link to; the lists keep
+    // their room from one sub-zone to the next.
+    near.clear();
+    near.append(id);
     z->Sheet->SubZoneProximity().FindA(id, &near, true);
     z->GetSubZoneLinkedByPin(linked);
     for (const QStringList* list : {&near, &linked})
@@ -254,21 +255,23 @@ void TWManager::AnalyzePendingSubZones() {
   // sheet relation holds each sub-zone with its ID.
   std::vector<TWSubZoneGraph*> free;
   free.reserve(FPendingSubZones.size());
+  const bool anyPlaced = FZoneToSubZoneList.CountB() > 0;  // none after a clear
   for (const QString& id : FPendingSubZones)
-    if (!FZoneToSubZoneList.FindB(id))
+    if (!anyPlaced || !FZoneToSubZoneList.FindB(id))
       if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
-  std::unordered_set<const TWSubZoneGraph*> placed;  // only asked whether it holds a sub-zone
-  placed.reserve(free.size());
+  TWAddressTable<TWSubZoneGraph, bool> placed;
+  placed.Reserve(free.size());
+  TWSheetKeyMemo sheetKeys;
   for (int pass = 0; pass < 2; ++pass) {
     for (TWSubZoneGraph* sub : free) {
-      if (placed.count(sub)) continue;
+      if (const bool* done = placed.Find(sub); done && *done) continue;
       const bool first = sub->LinkType == ltCable || sub->LinkType == ltWireBus;
       if (first != (pass == 0)) continue;
       auto zone = std::make_unique<TWZone>(this);
       zone->Analyze(sub);
-      zone->SetZoneData();
+      zone->SetZoneData(&sheetKeys);
       for (const auto& [subID, z] : zone->SubZones) {
-        placed.insert(z);
+        placed[z] = true;
         FZoneToSubZoneList.AddKeys(zone->ID(), subID);
       }
       FNewZones.push_back(zone->ID());

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <set>
-#include <unordered_map>
 
 #include "common/text/text_routines.h"
 #include "connector/linkbase_core.h"
@@ -65,7 +64,7 @@ void AppendPath(TSearchPath& into, const TSearchPath& from) {
 class TZoneResolver {
  public:
   TZoneResolver(TWManager* m, TWZone* zone, TWZoneResolution& r) : M(m), Z(zone), R(r) {
-    Partners.reserve(2 * Z->ReturnEdges.size());
+    Partners.Reserve(2 * Z->ReturnEdges.size());
     for (const TWReturnEdge& e : Z->ReturnEdges) {
       if (!e.Return1 || !e.Return2) continue;
       Partners[e.Return1].push_back(e.Node2);
@@ -76,11 +75,13 @@ class TZoneResolver {
   void BuildHeadGraph() {
     size_t nodes = 0;
     for (const auto& [id, sub] : Z->SubZones) nodes += size_t(sub->NodeCount());
-    R.SubZoneNodeToHeads.reserve(nodes);
+    R.SubZoneNodeToHeads.Reserve(nodes);
     for (const auto& [id, sub] : Z->SubZones)
       for (int i = 0; i < sub->NodeCount(); ++i) StartHeadNodes(sub->Node(i));
     std::stable_sort(R.EntityToHeads.begin(), R.EntityToHeads.end(),
                      [](const auto& a, const auto& b) { return std::less<const TQnEnt*>()(a.first, b.first); });
+    std::stable_sort(R.SubZoneEdgeToHeads.begin(), R.SubZoneEdgeToHeads.end(),
+                     [](const auto& a, const auto& b) { return std::less<const TWSubZoneEdge*>()(a.first, b.first); });
     for (size_t h = 0; h < R.Heads.size(); ++h) ConnectHeadNode(R.Heads[h].get());
     SearchPaths.clear();
     EdgePairs.clear();
@@ -99,13 +100,12 @@ class TZoneResolver {
  private:
   // --- heads -------------------------------------------------------------------------------
 
-  std::vector<TWSubZoneNode*> PartnersOf(const TWSubZoneNode* node) const {
-    std::vector<TWSubZoneNode*> out;
-    for (const TQnEnt* ret : node->ReturnList) {
-      const auto at = Partners.find(ret);
-      if (at != Partners.end()) out.insert(out.end(), at->second.begin(), at->second.end());
-    }
-    return out;
+  // Appends the nodes joined to the node's returns.
+  template <class List>
+  void AppendPartners(const TWSubZoneNode* node, List& out) const {
+    for (const TQnEnt* ret : node->ReturnList)
+      if (const auto* nodes = Partners.Find(ret))
+        for (TWSubZoneNode* p : *nodes) out.push_back(p);
   }
 
   // The node's pins of that type, without adding an empty list to the node.
@@ -117,9 +117,9 @@ class TZoneResolver {
 
   // Whether a head of that level key was flooded over the node already.
   bool Flooded(const TWSubZoneNode* n, const QString& levelKey) const {
-    const auto at = R.SubZoneNodeToHeads.find(n);
-    if (at == R.SubZoneNodeToHeads.end()) return false;
-    for (int h : at->second) {
+    const auto* heads = R.SubZoneNodeToHeads.Find(n);
+    if (!heads) return false;
+    for (int h : *heads) {
       const TWLevelRef* ref = R.Heads[size_t(h)]->LevelRef.get();
       if ((ref ? ref->GetUniqueKey() : QString()) == levelKey) return true;
     }
@@ -182,7 +182,7 @@ class TZoneResolver {
         }
         next.push_back(static_cast<TWSubZoneNode*>(OtherNode(n, e)));
       }
-      for (TWSubZoneNode* p : PartnersOf(n)) next.push_back(p);
+      AppendPartners(n, next);
       // Depth first in edge order.
       for (auto it = next.rbegin(); it != next.rend(); ++it)
         if (*it) stack.push_back(*it);
@@ -200,19 +200,21 @@ class TZoneResolver {
     R.Heads.push_back(std::move(owned));
     // A node is visited when it lists this head, the newest one.
     auto visited = [&](const TWSubZoneNode* n) {
-      const auto at = R.SubZoneNodeToHeads.find(n);
-      return at != R.SubZoneNodeToHeads.end() && !at->second.empty() && at->second.back() == head->Index;
+      const auto* heads = R.SubZoneNodeToHeads.Find(n);
+      return heads && !heads->isEmpty() && heads->back() == head->Index;
     };
+    // The frames' queues lie one after the other in one list, the top frame's last: a frame
+    // leaving gives its part back.
     struct TFrame {
-      std::vector<TWSubZoneNode*> Queue;
-      size_t At = 0;
+      size_t Begin, At, End;
     };
+    std::vector<TWSubZoneNode*>& queue = FloodQueue;
     std::vector<TFrame> stack;
     auto enter = [&](TWSubZoneNode* n) {
       auto& heads = R.SubZoneNodeToHeads[n];
-      if (!heads.empty() && heads.back() == head->Index) return;
+      if (!heads.isEmpty() && heads.back() == head->Index) return;
       heads.push_back(head->Index);
-      TFrame f;
+      const size_t begin = queue.size();
       const bool hasReturns = !n->ReturnList.empty();
       if (Z->LinkType != ltWireBus && !head->HasADisconnectedLine && !n->HasPins() && !hasReturns &&
           n->EdgeCount() == 1 && !static_cast<TWSubZoneEdge*>(n->Edges(0))->IsAWireBusLine())
@@ -225,17 +227,17 @@ class TZoneResolver {
         if (!other || visited(other)) continue;
         if (!e->Entities.empty()) head->HasLines = true;
         for (const auto& [id, ent] : e->Entities) R.EntityToHeads.emplace_back(ent, head->Index);
-        R.SubZoneEdgeToHeads.emplace(e, head->Index);
+        R.SubZoneEdgeToHeads.emplace_back(e, head->Index);
         for (qsizetype c = 0; c < e->Constraints.Count(); ++c) {
           TWConstraint* constraint = e->Constraints.GetKey(c);
           head->Constraints.push_back(constraint);
           if (TQnEnt* ent = constraint->Entity()) R.EntityToHeads.emplace_back(ent, head->Index);
         }
         if (other->IsAParallelNode) head->ParallelNodes.emplace_back(EdgeIndexAt(other, e), other);
-        else f.Queue.push_back(other);
+        else queue.push_back(other);
       }
       for (TQnEnt* ret : n->ReturnList) R.EntityToHeads.emplace_back(ret, head->Index);
-      for (TWSubZoneNode* p : PartnersOf(n)) f.Queue.push_back(p);
+      AppendPartners(n, queue);
       // End points joined in series through a wire bus, and conductors joined through a
       // cable, belong to this head; end points joined in parallel are its neighbours.
       for (TWPin* pin : PinsOf(n, ptWireBusEndPoint)) {
@@ -243,7 +245,7 @@ class TZoneResolver {
         AssociatePinNode(head, pin);
         const QString id = FieldText(pin->Entity->FData.CID_RIF);
         const std::vector<TWSubZoneNode*> series = TWZone::PartnerNodes(Z->WBEndPointPairs, id);
-        if (!series.empty()) f.Queue.insert(f.Queue.end(), series.begin(), series.end());
+        if (!series.empty()) queue.insert(queue.end(), series.begin(), series.end());
         else
           for (TWSubZoneNode* m : TWZone::PartnerNodes(Z->WBEndPointPairsParallel, id))
             head->WireBusEndPointParallelNodes.push_back(m);
@@ -251,18 +253,20 @@ class TZoneResolver {
       for (TWPin* pin : PinsOf(n, ptCableConductor)) {
         if (!pin->Entity) continue;
         AssociatePinNode(head, pin);
-        for (TWSubZoneNode* m : TWZone::PartnerNodes(Z->CableConductorPairs, pin->Key)) f.Queue.push_back(m);
+        for (TWSubZoneNode* m : TWZone::PartnerNodes(Z->CableConductorPairs, pin->Key)) queue.push_back(m);
       }
-      stack.push_back(std::move(f));
+      stack.push_back({begin, begin, queue.size()});
     };
+    queue.clear();
     enter(start);
     while (!stack.empty()) {
       TFrame& f = stack.back();
-      if (f.At >= f.Queue.size()) {
+      if (f.At >= f.End) {
+        queue.resize(f.Begin);
         stack.pop_back();
         continue;
       }
-      enter(f.Queue[f.At++]);  // may invalidate f
+      enter(queue[f.At++]);  // may invalidate f
     }
     return head;
   }
@@ -291,7 +295,8 @@ class TZoneResolver {
 
   // Heads with a pin first, by that pin's place (two heads on one pin count once), then the
   // others in index order.
-  std::vector<int> OrderHeads(const std::vector<int>& heads) const {
+  template <class List>
+  std::vector<int> OrderHeads(const List& heads) const {
     std::vector<std::pair<TWPin*, int>> pinned;
     std::vector<int> others;
     for (int h : heads) {
@@ -334,9 +339,9 @@ class TZoneResolver {
       }
     }
     for (TWSubZoneNode* node : h->WireBusEndPointParallelNodes) {
-      const auto heads = R.SubZoneNodeToHeads.find(node);
-      if (heads == R.SubZoneNodeToHeads.end()) continue;
-      for (int x : OrderHeads(heads->second)) {
+      const auto* heads = R.SubZoneNodeToHeads.Find(node);
+      if (!heads) continue;
+      for (int x : OrderHeads(*heads)) {
         if (x == h->Index || !EdgePairs.insert({h->Index, x}).second) continue;
         EdgePairs.insert({x, h->Index});
         TWHeadEdge e;
@@ -379,17 +384,19 @@ class TZoneResolver {
       auto* e = static_cast<TWSubZoneEdge*>(n->Edges(j));
       ReachHeads(static_cast<TWSubZoneNode*>(OtherNode(n, e)), e, path);
     }
-    if (s >= 0)
-      for (TWSubZoneNode* p : PartnersOf(n)) ReachHeads(p, nullptr, path);
+    if (s >= 0) {
+      QVarLengthArray<TWSubZoneNode*, 4> partners;
+      AppendPartners(n, partners);
+      for (TWSubZoneNode* p : partners) ReachHeads(p, nullptr, path);
+    }
     SearchPaths[entry] = path;
     AppendPath(result, path);
   }
 
   void ReachHeads(TWSubZoneNode* m, TWSubZoneEdge* edge, TSearchPath& path) {
     if (!m) return;
-    const auto heads = R.SubZoneNodeToHeads.find(m);
-    if (heads != R.SubZoneNodeToHeads.end()) {
-      for (int h : heads->second) path[h];
+    if (const auto* heads = R.SubZoneNodeToHeads.Find(m)) {
+      for (int h : *heads) path[h];
       return;
     }
     if (edge && edge->SubEdgeLevelRef && edge->SubEdgeLevelRef->Entity) {
@@ -614,7 +621,8 @@ class TZoneResolver {
   TWZone* Z;
   TWZoneResolution& R;
   // Return -> the partners' nodes. By entity: a return's ID names one entity of the linkbase.
-  std::unordered_map<const TQnEnt*, std::vector<TWSubZoneNode*>> Partners;
+  TWAddressTable<TQnEnt, QVarLengthArray<TWSubZoneNode*, 1>> Partners;
+  std::vector<TWSubZoneNode*> FloodQueue;  // FloodHeadNode's, kept for the next head
   std::map<std::pair<const TWSubZoneNode*, int>, TSearchPath> SearchPaths;
   std::set<std::pair<int, int>> EdgePairs;
   std::vector<int> LinkEdgeCount;  // link node -> edges at it
@@ -638,8 +646,10 @@ std::vector<TWHeadNode*> TWZoneResolution::FindEntityNodes(const TQnEnt* entity)
 }
 
 TWHeadNode* TWZoneResolution::FindHeadNodeOfSubZoneEdge(const TWSubZoneEdge* edge) const {
-  const auto at = SubZoneEdgeToHeads.find(edge);
-  return at == SubZoneEdgeToHeads.end() ? nullptr : Heads[size_t(at->second)].get();
+  const auto at = std::lower_bound(
+      SubZoneEdgeToHeads.begin(), SubZoneEdgeToHeads.end(), edge,
+      [](const auto& a, const TWSubZoneEdge* b) { return std::less<const TWSubZoneEdge*>()(a.first, b); });
+  return at == SubZoneEdgeToHeads.end() || at->first != edge ? nullptr : Heads[size_t(at->second)].get();
 }
 
 std::vector<TWHeadEdge*> TWZoneResolution::FindHeadEdgesOfSubZoneEdge(const TWSubZoneEdge* edge) {

@@ -3,7 +3,6 @@
 #include "connector/wire/wire_zones.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "common/text/text_routines.h"
 #include "connector/linkbase_core.h"
@@ -65,6 +64,28 @@ void TWSubZoneGraph::GetSubZoneLinkedByPin(QStringList& subZoneIDs) const {
 }
 
 // --- zones ---------------------------------------------------------------------------------
+
+bool TWSubZoneList::Add(TWSubZoneGraph* z) {
+  bool& held = FHeld[z];
+  if (held) return false;
+  held = true;
+  if (FSorted && !FItems.empty() && !(FItems.back().first < z->ID())) FSorted = false;
+  FItems.emplace_back(z->ID(), z);
+  return true;
+}
+
+void TWSubZoneList::Sort() const {
+  if (FSorted) return;
+  std::sort(FItems.begin(), FItems.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+  FSorted = true;
+}
+
+size_t TWSubZoneList::count(const QString& id) const {
+  Sort();
+  const auto at = std::lower_bound(FItems.cbegin(), FItems.cend(), id,
+                                   [](const value_type& a, const QString& b) { return a.first < b; });
+  return at != FItems.cend() && at->first == id ? 1 : 0;
+}
 
 TWZone::TWZone(TWManager* owner) : FirstLine(std::make_unique<TWLine>()), FOwner(owner), FID(NewFastGuidHex()) {}
 
@@ -232,7 +253,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   TQnLinkManagerBase* links = dbc->LinkManager();
   const TWNotifySender& notify = FOwner->Notify();
   auto push = [&](std::vector<TFrame>& stack, TWSubZoneGraph* z) -> TFrame* {
-    if (!SubZones.emplace(z->ID(), z).second) return nullptr;
+    if (!SubZones.Add(z)) return nullptr;
     TFrame& f = stack.emplace_back();
     f.Z = z;
     f.ReturnAt = z->ReturnToNodeList.cbegin();
@@ -240,6 +261,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     return &f;
   };
   std::vector<TFrame> stack;
+  QString sheetKey;
   push(stack, start);
   while (!stack.empty()) {
     TFrame& f = stack.back();
@@ -291,7 +313,10 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
     if (ReturnPairs.count({rID, r2ID})) continue;
-    TWSheet* sheet2 = FOwner->FindSheet(TQnSheetsList::GetKey(FieldText(r2->FData.FOG_RIF), FieldText(r2->FData.DWG_NOM)));
+    // The partner's sheet key, written into one text kept for the whole walk.
+    sheetKey.resize(0);
+    sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
+    TWSheet* sheet2 = FOwner->FindSheet(sheetKey);
     if (!sheet2) {
       // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
       f.ReturnAt = f.ReturnEnd;
@@ -322,25 +347,32 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   }
 }
 
-QString TWZone::SheetKeyOf(const TWSubZoneGraph* subZone) {
+QString TWZone::SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo) {
+  // Every sub-zone of a sheet graph is related to that sheet's key.
+  std::optional<QString>* known = memo && subZone->Sheet ? &memo->Keys[subZone->Sheet] : nullptr;
   QString key;
-  FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
+  if (known && *known) {
+    key = **known;
+  } else {
+    FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
+    if (known) *known = key;
+  }
   if (!key.isEmpty()) SheetKeys.insert(key);
   return key;
 }
 
-void TWZone::SetZoneData() {
+void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   StartSheetKey.clear();
   ReturnDir = 0;
   FirstLine->SetNull();
   SheetKeys.clear();
   // Each sub-zone's sheet, asked of the manager once: a join names two of them.
-  std::unordered_map<const TWSubZoneGraph*, QString> keys;
-  keys.reserve(SubZones.size());
-  auto keyOf = [&](const TWSubZoneGraph* z) -> const QString& {
-    const auto [at, fresh] = keys.try_emplace(z);
-    if (fresh) at->second = SheetKeyOf(z);
-    return at->second;
+  TWAddressTable<TWSubZoneGraph, std::optional<QString>> keys;
+  keys.Reserve(SubZones.size());
+  auto keyOf = [&](const TWSubZoneGraph* z) -> QString {
+    std::optional<QString>& key = keys[z];
+    if (!key) key = SheetKeyOf(z, memo);
+    return *key;
   };
   if (SubZones.size() == 1) {
     StartSheetKey = keyOf(SubZones.begin()->second);
@@ -356,7 +388,14 @@ void TWZone::SetZoneData() {
       if (z1->EdgeCount() > 0) candidate = keyOf(z1);
       else if (z2->EdgeCount() > 0) candidate = keyOf(z2);
       if (candidate.isEmpty()) continue;
-      const QString sortKey = SortKeyOf(FOwner, candidate);
+      QString sortKey;
+      if (memo) {
+        const auto [at, fresh] = memo->SortKeys.try_emplace(candidate);
+        if (fresh) at->second = SortKeyOf(FOwner, candidate);
+        sortKey = at->second;
+      } else {
+        sortKey = SortKeyOf(FOwner, candidate);
+      }
       if (e.DirForward) {
         if (!hasForward || sortKey < forwardSort) forward = candidate, forwardSort = sortKey, hasForward = true;
       } else if (!hasBackward || sortKey > backwardSort) {

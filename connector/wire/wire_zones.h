@@ -12,11 +12,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "common/text/text_hash.h"
 #include "connector/wire/wire_elements.h"
 #include "connector/wire/wire_graph.h"
 #include "connector/wire/wire_mark_parser.h"
@@ -37,6 +40,43 @@ struct TWReturnEdge {
   bool DirForward = true;
 };
 
+// The sheet key of each sheet graph and the sort key of each sheet key, found once for all
+// the zones of one analysis rather than once per sub-zone and join: the sheets do not change
+// meanwhile.
+struct TWSheetKeyMemo {
+  TWAddressTable<TWSheet, std::optional<QString>> Keys;
+  std::unordered_map<QString, QString, TTextHash> SortKeys;
+};
+
+// The sub-zones of a zone by ID, walked in ID order. A zone is filled while it is analysed and
+// read afterwards: the sub-zones are appended and put in order when first read, one array
+// rather than a tree of nodes for a zone of thousands of sub-zones. No sub-zone is added while
+// the list is walked.
+class TWSubZoneList {
+ public:
+  using value_type = std::pair<QString, TWSubZoneGraph*>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  // Adds the sub-zone under its ID; false when it is held already (an ID names one sub-zone).
+  bool Add(TWSubZoneGraph* z);
+  size_t size() const { return FItems.size(); }
+  bool empty() const { return FItems.empty(); }
+  size_t count(const QString& id) const;
+  const_iterator begin() const {
+    Sort();
+    return FItems.cbegin();
+  }
+  const_iterator end() const {
+    Sort();
+    return FItems.cend();
+  }
+
+ private:
+  void Sort() const;
+  mutable std::vector<value_type> FItems;
+  mutable bool FSorted = true;
+  TWAddressTable<TWSubZoneGraph, bool> FHeld;
+};
+
 class TWZone {
  public:
   explicit TWZone(TWManager* owner);
@@ -46,12 +86,12 @@ class TWZone {
   // first.
   void Analyze(TWSubZoneGraph* start);
   // Start sheet, direction, link type, level flag, first line and marks found on the lines.
-  void SetZoneData();
+  void SetZoneData(TWSheetKeyMemo* memo = nullptr);
   void ExtractConstraints(std::vector<TWConstraint*>& list) const;
   // Builds the head graph and the link graphs; nothing for a zone resolved already.
   void Resolve(bool logDebug);
 
-  std::map<QString, TWSubZoneGraph*> SubZones;  // by sub-zone ID
+  TWSubZoneList SubZones;
   std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
   // Both directions; only asked whether it holds a pair.
   struct TPairHash {
@@ -77,7 +117,7 @@ class TWZone {
   std::unique_ptr<TWZoneResolution> Resolution;  // made by Resolve
 
  private:
-  QString SheetKeyOf(const TWSubZoneGraph* subZone);
+  QString SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo);
   struct TJoin;
   void CollectJoins(TWSubZoneGraph* z, std::vector<TJoin>& joins);
   // Makes the join when its pair is new; the sub-zones it reaches, for Analyze to walk.
