@@ -259,7 +259,7 @@ void TWManager::AnalyzePendingSubZones() {
   for (const QString& id : FPendingSubZones)
     if (!anyPlaced || !FZoneToSubZoneList.FindB(id))
       if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
-  TWAddressTable<TWSubZoneGraph, bool> placed;
+  TAddressTable<TWSubZoneGraph, bool> placed;
   placed.Reserve(free.size());
   TWSheetKeyMemo sheetKeys;
   for (int pass = 0; pass < 2; ++pass) {

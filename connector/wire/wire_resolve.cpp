@@ -621,7 +621,7 @@ class TZoneResolver {
   TWZone* Z;
   TWZoneResolution& R;
   // Return -> the partners' nodes. By entity: a return's ID names one entity of the linkbase.
-  TWAddressTable<TQnEnt, QVarLengthArray<TWSubZoneNode*, 1>> Partners;
+  TAddressTable<TQnEnt, QVarLengthArray<TWSubZoneNode*, 1>> Partners;
   std::vector<TWSubZoneNode*> FloodQueue;  // FloodHeadNode's, kept for the next head
   std::map<std::pair<const TWSubZoneNode*, int>, TSearchPath> SearchPaths;
   std::set<std::pair<int, int>> EdgePairs;

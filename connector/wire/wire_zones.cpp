@@ -367,7 +367,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   FirstLine->SetNull();
   SheetKeys.clear();
   // Each sub-zone's sheet, asked of the manager once: a join names two of them.
-  TWAddressTable<TWSubZoneGraph, std::optional<QString>> keys;
+  TAddressTable<TWSubZoneGraph, std::optional<QString>> keys;
   keys.Reserve(SubZones.size());
   auto keyOf = [&](const TWSubZoneGraph* z) -> QString {
     std::optional<QString>& key = keys[z];

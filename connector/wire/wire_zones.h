@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/collections/address_table.h"
 #include "common/text/text_hash.h"
 #include "connector/wire/wire_elements.h"
 #include "connector/wire/wire_graph.h"
@@ -44,7 +45,7 @@ struct TWReturnEdge {
 // the zones of one analysis rather than once per sub-zone and join: the sheets do not change
 // meanwhile.
 struct TWSheetKeyMemo {
-  TWAddressTable<TWSheet, std::optional<QString>> Keys;
+  TAddressTable<TWSheet, std::optional<QString>> Keys;
   std::unordered_map<QString, QString, TTextHash> SortKeys;
 };
 
@@ -74,7 +75,7 @@ class TWSubZoneList {
   void Sort() const;
   mutable std::vector<value_type> FItems;
   mutable bool FSorted = true;
-  TWAddressTable<TWSubZoneGraph, bool> FHeld;
+  TAddressTable<TWSubZoneGraph, bool> FHeld;
 };
 
 class TWZone {

@@ -738,7 +738,7 @@ TEST(WireZoneParts, SubZonesWalkInIdOrderAndAddressTablesKeepTheirKeys) {
   EXPECT_EQ(list.count(QStringLiteral("A")), 0u);
 
   std::vector<int> keys(1000);
-  TWAddressTable<int, int> table;
+  TAddressTable<int, int> table;
   for (size_t i = 0; i < keys.size(); ++i) table[&keys[i]] = int(i) + 1;
   ++table[&keys[7]];
   ASSERT_EQ(table.Count(), keys.size());
