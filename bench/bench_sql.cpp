@@ -14,11 +14,12 @@
 // of a busy machine to decide a single one. Both sides write with the same settings
 // (rollback journal, normal syncs).
 //
-// The seeks on SQLite (and the local engine's) report the fastest of three passes of 10,000
-// seeks per iteration, for every side alike. A pass draws new keys, carrying on one random
-// sequence that starts again at every iteration, so that every side seeks the same keys; the
-// first pass of a run starts on a page cache that holds what ran before (an empty one on the
-// bare side, the records' count on the back end's), and the fastest pass leaves that out.
+// The seeks on SQLite (and the local engine's) run ten passes of 10,000 seeks and report the
+// fastest, for every side alike: on a busy machine the mean of a run swung by more than the
+// growth from 100,000 to 1,000,000 records. A pass draws new keys, carrying on one random
+// sequence, so that every side seeks the same keys; the first pass starts on a page cache
+// that holds what ran before (an empty one on the bare side, the records' count on the back
+// end's), and the fastest pass leaves that out.
 // Drawing new keys or repeating a pass's keys costs the same: at 1,000,000 records the
 // seeks' pages are twice SQLite's page cache, and either way about 0.9 of the 7 pages a seek
 // reads is not in it. The bare side reads every row of a key, as the back end does and as
@@ -147,7 +148,7 @@ void fastestPasses(benchmark::State& state, int passes, Clear clear, Pass pass) 
   }
 }
 
-constexpr int kSeekPasses = 3;  // the SQLite seeks: the fastest of these counts
+constexpr int kSeekPasses = 10;  // the SQLite seeks: the fastest of these counts
 
 // Runs `passes` passes of kSeeks seeks per iteration and reports the fastest as its time.
 // Each pass draws new keys, carrying on the sequence, which starts again at every
@@ -497,9 +498,9 @@ int main(int argc, char** argv) {
   BENCHMARK(BM_SqliteTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   BENCHMARK(BM_BareSqliteAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   BENCHMARK(BM_LocalTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  BENCHMARK(BM_SqliteTablekitSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime();
-  BENCHMARK(BM_BareSqliteSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime();
-  BENCHMARK(BM_LocalTablekitSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime();
+  BENCHMARK(BM_SqliteTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+  BENCHMARK(BM_BareSqliteSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+  BENCHMARK(BM_LocalTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   BENCHMARK(BM_SqliteTablekitOrderedWalk)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
   BENCHMARK(BM_BareSqliteOrderedWalk)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
   BENCHMARK(BM_LocalTablekitOrderedWalk)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
