@@ -13,6 +13,17 @@
 // and report the fastest pass: at 100,000 records a pass is short enough for the page cache
 // of a busy machine to decide a single one. Both sides write with the same settings
 // (rollback journal, normal syncs).
+//
+// The seeks on SQLite (and the local engine's) run ten passes of 10,000 seeks and report the
+// fastest, for every side alike: on a busy machine the mean of a run swung by more than the
+// growth from 100,000 to 1,000,000 records. A pass draws new keys, carrying on one random
+// sequence, so that every side seeks the same keys; the first pass starts on a page cache
+// that holds what ran before (an empty one on the bare side, the records' count on the back
+// end's), and the fastest pass leaves that out.
+// Drawing new keys or repeating a pass's keys costs the same: at 1,000,000 records the
+// seeks' pages are twice SQLite's page cache, and either way about 0.9 of the 7 pages a seek
+// reads is not in it. The bare side reads every row of a key, as the back end does and as
+// the servers' bare sides do (a key may match several records).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -137,6 +148,29 @@ void fastestPasses(benchmark::State& state, int passes, Clear clear, Pass pass) 
   }
 }
 
+constexpr int kSeekPasses = 10;  // the SQLite seeks: the fastest of these counts
+
+// Runs `passes` passes of kSeeks seeks per iteration and reports the fastest as its time.
+// Each pass draws new keys, carrying on the sequence, which starts again at every
+// iteration so that every side draws the same keys.
+template <class Seek>
+void seekFastest(benchmark::State& state, int passes, Seek seek) {
+  const long records = state.range(0);
+  uint64_t r = 12345;
+  int pass = 0;
+  fastestPasses(state, passes, [] {}, [&] {
+    if (pass++ % passes == 0) r = 12345;
+    char buf[32];
+    long found = 0;
+    for (long n = 0; n < kSeeks; ++n) {
+      recordCode(randomRecord(r, records), buf);
+      found += seek(static_cast<const char*>(buf)) ? 1 : 0;
+    }
+    if (found != kSeeks) state.SkipWithError("a key was not found");
+  });
+  state.SetItemsProcessed(state.iterations() * kSeeks);
+}
+
 void tablekitAppend(benchmark::State& state, const std::u16string& name, const std::u16string& index,
                     int passes = 1) {
   const long records = state.range(0);
@@ -175,7 +209,7 @@ void tablekitAppend(benchmark::State& state, const std::u16string& name, const s
   state.SetItemsProcessed(state.iterations() * records);
 }
 
-void tablekitSeek(benchmark::State& state, const std::u16string& name, const std::u16string& index) {
+void tablekitSeek(benchmark::State& state, const std::u16string& name, const std::u16string& index, int passes = 1) {
   const long records = state.range(0);
   const auto seek = TK(d4seekN);
   DBDATA t = tablekitOpen(name, index, DB_OPEN_NO_CREATE);
@@ -185,7 +219,7 @@ void tablekitSeek(benchmark::State& state, const std::u16string& name, const std
     return;
   }
   char16_t key[32];
-  seekPasses(state, kSeeks, [records](uint64_t& r) { return randomRecord(r, records); }, [&](const char* code) {
+  seekFastest(state, passes, [&](const char* code) {
     widenCode(code, key);
     return seek(t, key, 0) == 0;
   });
@@ -224,10 +258,14 @@ std::u16string localIndex(long records) { return toU16(file("bench" + std::to_st
 void BM_SqliteTablekitAppend(benchmark::State& s) {
   tablekitAppend(s, tablekitName(Db::SQLite, s.range(0)), {}, kAppendPasses);
 }
-void BM_SqliteTablekitSeek(benchmark::State& s) { tablekitSeek(s, tablekitName(Db::SQLite, s.range(0)), {}); }
+void BM_SqliteTablekitSeek(benchmark::State& s) {
+  tablekitSeek(s, tablekitName(Db::SQLite, s.range(0)), {}, kSeekPasses);
+}
 void BM_SqliteTablekitOrderedWalk(benchmark::State& s) { tablekitWalk(s, tablekitName(Db::SQLite, s.range(0)), {}); }
 void BM_LocalTablekitAppend(benchmark::State& s) { tablekitAppend(s, localName(s.range(0)), localIndex(s.range(0))); }
-void BM_LocalTablekitSeek(benchmark::State& s) { tablekitSeek(s, localName(s.range(0)), localIndex(s.range(0))); }
+void BM_LocalTablekitSeek(benchmark::State& s) {
+  tablekitSeek(s, localName(s.range(0)), localIndex(s.range(0)), kSeekPasses);
+}
 void BM_LocalTablekitOrderedWalk(benchmark::State& s) { tablekitWalk(s, localName(s.range(0)), localIndex(s.range(0))); }
 void BM_MariaDbTablekitAppend(benchmark::State& s) { tablekitAppend(s, tablekitName(Db::MariaDB, s.range(0)), {}); }
 void BM_MariaDbTablekitSeek(benchmark::State& s) { tablekitSeek(s, tablekitName(Db::MariaDB, s.range(0)), {}); }
@@ -297,9 +335,12 @@ void BM_BareSqliteSeek(benchmark::State& state) {
     state.SkipWithError("run the append benchmark first");
     return;
   }
-  seekPasses(state, kSeeks, [records](uint64_t& r) { return randomRecord(r, records); }, [&select](const char* code) {
+  // Every row of the key is read, as the back end reads them (a key may match several).
+  seekFastest(state, kSeekPasses, [&select](const char* code) {
     sqlite3_bind_text(select, 1, code, 20, SQLITE_STATIC);
     const bool found = sqlite3_step(select) == SQLITE_ROW;
+    while (found && sqlite3_step(select) == SQLITE_ROW) {
+    }
     sqlite3_reset(select);
     return found;
   });
@@ -412,7 +453,7 @@ void bareServerSeek(benchmark::State& state, Db db) {
     state.SkipWithError("run the append benchmark first");
     return;
   }
-  seekPasses(state, kSeeks, [records](uint64_t& r) { return randomRecord(r, records); }, [&](const char* code) {
+  seekFastest(state, 1, [&](const char* code) {
     select.bindValue(0, QString::fromLatin1(code, 20));
     bool found = select.exec() && select.next();
     while (found && select.next()) {
@@ -457,21 +498,21 @@ int main(int argc, char** argv) {
   BENCHMARK(BM_SqliteTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   BENCHMARK(BM_BareSqliteAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   BENCHMARK(BM_LocalTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  BENCHMARK(BM_SqliteTablekitSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-  BENCHMARK(BM_BareSqliteSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-  BENCHMARK(BM_LocalTablekitSeek)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+  BENCHMARK(BM_SqliteTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+  BENCHMARK(BM_BareSqliteSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+  BENCHMARK(BM_LocalTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   BENCHMARK(BM_SqliteTablekitOrderedWalk)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
   BENCHMARK(BM_BareSqliteOrderedWalk)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
   BENCHMARK(BM_LocalTablekitOrderedWalk)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
   if (servers) {
     BENCHMARK(BM_MariaDbTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     BENCHMARK(BM_MariaDbBareQtAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    BENCHMARK(BM_MariaDbTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    BENCHMARK(BM_MariaDbBareQtSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK(BM_MariaDbTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+    BENCHMARK(BM_MariaDbBareQtSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
     BENCHMARK(BM_FirebirdTablekitAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     BENCHMARK(BM_FirebirdBareQtAppend)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    BENCHMARK(BM_FirebirdTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-    BENCHMARK(BM_FirebirdBareQtSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK(BM_FirebirdTablekitSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+    BENCHMARK(BM_FirebirdBareQtSeek)->Apply(sizes)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
