@@ -110,9 +110,9 @@ bool TWSubZoneNode::IsAConnectionPoint(bool checkReturns) const {
   return true;
 }
 
-void TWSubZoneNode::AppendReturn(TQnEnt* ret) {
+void TWSubZoneNode::AppendReturn(TQnEnt* ret, const QString& id) {
   ReturnList.push_back(ret);
-  SubZone()->ReturnToNodeList[FieldText(ret->FData.CID_RIF)] = this;
+  SubZone()->ReturnToNodeList[id] = this;
 }
 
 bool TWSubZoneNode::HasTerminalLineElem() const { return HasPins() || !ReturnList.empty(); }
@@ -183,6 +183,13 @@ std::unique_ptr<TWLine> CopyLine(const TWLine* line) {
   copy->Assign(line);
   return copy;
 }
+
+// A kept line is replaced in place: a longer or earlier line comes often while a sheet is
+// built, and nothing keeps the address of the one it replaces.
+void StoreLine(std::unique_ptr<TWLine>& slot, const TWLine* line) {
+  if (slot) slot->Assign(line);
+  else slot = CopyLine(line);
+}
 }  // namespace
 
 void TWSubZoneGraph::Merge(TGraph& graph) {
@@ -220,17 +227,29 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   other->Constraints.Clear();
 }
 
+bool TWSubZoneGraph::TakesAsLongest(const TWLine* line) const {
+  if (!line || !line->Entity) return false;
+  if (line->LinkType != ltWire && line->LinkType != ltWireBus) return false;
+  if (!Owner()->SectionEnabled(line->Entity->FData.ColorIndex)) return false;
+  return !LongestLine || Owner()->KeepLongestLine(LongestLine.get(), line);
+}
+
+bool TWSubZoneGraph::TakesAsFirst(const TWLine* line) const {
+  if (!line) return false;
+  const TGraphPointListSortMode mode = Sheet ? Sheet->SortPointMode() : Owner()->SortPointMode();
+  return !FirstLine || ComparePoints(line->PtPos, FirstLine->PtPos, mode, 0) < 0;
+}
+
+void TWSubZoneGraph::SetLongestLine(const TWLine* line) { StoreLine(LongestLine, line); }
+
+void TWSubZoneGraph::SetFirstLine(const TWLine* line) { StoreLine(FirstLine, line); }
+
 void TWSubZoneGraph::TestLineEntityLenght(const TWLine* line) {
-  if (!line || !line->Entity) return;
-  if (line->LinkType != ltWire && line->LinkType != ltWireBus) return;
-  if (!Owner()->SectionEnabled(line->Entity->FData.ColorIndex)) return;
-  if (!LongestLine || Owner()->KeepLongestLine(LongestLine.get(), line)) LongestLine = CopyLine(line);
+  if (TakesAsLongest(line)) SetLongestLine(line);
 }
 
 void TWSubZoneGraph::TestLineEntityFirst(const TWLine* line) {
-  if (!line) return;
-  const TGraphPointListSortMode mode = Sheet ? Sheet->SortPointMode() : Owner()->SortPointMode();
-  if (!FirstLine || ComparePoints(line->PtPos, FirstLine->PtPos, mode, 0) < 0) FirstLine = CopyLine(line);
+  if (TakesAsFirst(line)) SetFirstLine(line);
 }
 
 void TWSubZoneGraph::AcquireExsistingMark(TQnEnt* lineEntity) {

@@ -105,7 +105,8 @@ class TWSubZoneNode : public TWNode {
   bool AreDisconnected(int index1, int index2) const;
   // A place where a wire ends on something (a pin, or a free line end).
   bool IsAConnectionPoint(bool checkReturns) const;
-  void AppendReturn(TQnEnt* ret);
+  // `id` is the return's CID_RIF.
+  void AppendReturn(TQnEnt* ret, const QString& id);
   bool HasTerminalLineElem() const;
   TWSubZoneGraph* SubZone() const;
 
@@ -145,6 +146,11 @@ class TWSubZoneGraph : public TWGraph {
 
   void TestLineEntityLenght(const TWLine* line);
   void TestLineEntityFirst(const TWLine* line);
+  // Whether TestLineEntityLenght (TestLineEntityFirst) would keep the line, and the keeping.
+  bool TakesAsLongest(const TWLine* line) const;
+  bool TakesAsFirst(const TWLine* line) const;
+  void SetLongestLine(const TWLine* line);
+  void SetFirstLine(const TWLine* line);
   void AcquireExsistingMark(TQnEnt* lineEntity);
   TWSubZoneEdge* FindEdgeByPoint(const TGraphPoint& pt, const QString& lineEntityID) const;
   void GetInputOutputPins(std::map<QString, TWPin*>& inputs, std::map<QString, TWPin*>& outputs) const;
