@@ -75,6 +75,46 @@ class TWLevelRef {
 
 class TWSubZoneGraph;
 
+// Memory for the nodes and edges of one sheet's sub-zones, taken in blocks: a sheet build
+// makes thousands of them, each its own heap allocation otherwise. A freed object's slot is
+// taken again by the next of its size. Every object carries a header naming its pool (none:
+// the heap), so it is freed right whichever graph frees it. The pool goes once its owner has
+// let it go and its last object is freed. Used under the same lock as the graphs.
+class TWGraphPool {
+ public:
+  TWGraphPool() = default;
+  TWGraphPool(const TWGraphPool&) = delete;
+  TWGraphPool& operator=(const TWGraphPool&) = delete;
+  // Null `pool`: from the heap.
+  static void* Allocate(TWGraphPool* pool, size_t size);
+  static void Free(void* p);
+  // The owner lets go: the pool goes now, or with its last object.
+  static void Release(TWGraphPool* pool);
+
+ private:
+  struct TSizeClass {
+    size_t Size = 0;            // slot size, header included
+    void* FreeList = nullptr;   // freed slots, linked through their first word
+  };
+  ~TWGraphPool();
+  void* Take(size_t size);
+
+  std::vector<TSizeClass> FClasses;  // one per object size met: two or three
+  std::vector<void*> FBlocks;
+  char* FNext = nullptr;   // the unused rest of the last block
+  size_t FLeft = 0;
+  size_t FLive = 0;        // objects not freed yet
+  bool FReleased = false;
+};
+
+// Class-level allocation of the pooled graph objects: `new (pool) T(...)` takes from the
+// pool, a plain `new` from the heap; `delete` knows which.
+#define QN_WIRE_POOLED_OBJECT                                                                   \
+  static void* operator new(size_t size) { return TWGraphPool::Allocate(nullptr, size); }      \
+  static void* operator new(size_t size, TWGraphPool* pool) { return TWGraphPool::Allocate(pool, size); } \
+  static void operator delete(void* p) { TWGraphPool::Free(p); }                                \
+  static void operator delete(void* p, TWGraphPool*) { TWGraphPool::Free(p); }
+
 // The line entities of an edge by ID, in ID order. An edge nearly always carries one line:
 // that one is kept in the edge, without an allocation of its own.
 class TWEdgeEntities {
@@ -97,6 +137,7 @@ class TWEdgeEntities {
 class TWSubZoneNode : public TWNode {
  public:
   using TWNode::TWNode;
+  QN_WIRE_POOLED_OBJECT
   // The node's pin list of that type, made empty on first request.
   std::vector<TWPin*>& GetPinDictList(TWPinType type) { return PinDict[type]; }
   std::vector<TWPin*>& PinList() { return GetPinDictList(ptPin); }
@@ -119,6 +160,7 @@ class TWSubZoneNode : public TWNode {
 class TWSubZoneEdge : public TWEdge {
  public:
   using TWEdge::TWEdge;
+  QN_WIRE_POOLED_OBJECT
   TQnEnt* MainEntity() const { return Entities.empty() ? nullptr : Entities.begin()->second; }
   bool IsAWireBusLine() const;
   void Assign(const TGraphEdge* source) override;
@@ -171,10 +213,11 @@ class TWSubZoneGraph : public TWGraph {
   bool SubZoneHasLevelRef = false;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
   TStringPaddedList Phases;
+  TWGraphPool* Pool = nullptr;  // where nodes and edges are made (its sheet's); null: the heap
 
  protected:
-  TGraphNode* NewNode() override { return new TWSubZoneNode(this); }
-  TGraphEdge* NewEdge() override { return new TWSubZoneEdge(this); }
+  TGraphNode* NewNode() override { return new (Pool) TWSubZoneNode(this); }
+  TGraphEdge* NewEdge() override { return new (Pool) TWSubZoneEdge(this); }
 };
 
 }  // namespace qn

@@ -90,7 +90,10 @@ struct TWSheet::TBuild {
 
 TWSheet::TWSheet(TWManager* owner) : FOwner(owner), FSortPointMode(owner ? owner->SortPointMode() : smTopBottomLeftRight) {}
 
-TWSheet::~TWSheet() { Clear(); }
+TWSheet::~TWSheet() {
+  Clear();
+  TWGraphPool::Release(FGraphPool);
+}
 
 void TWSheet::Clear() {
   FLastLineEntity = nullptr;
@@ -136,6 +139,7 @@ TWSubZoneGraph* TWSheet::NewSubZone(TWLinkType linkType) {
   while (FSubZones.count(id));
   auto graph = std::make_unique<TWSubZoneGraph>(FOwner, this, id);
   graph->LinkType = linkType;
+  graph->Pool = FGraphPool;
   return FSubZones.emplace(id, std::move(graph)).first->second.get();
 }
 
