@@ -30,6 +30,7 @@ int ComparePoints(const TGraphPoint& a, const TGraphPoint& b, TGraphPointListSor
 
 void TGraphPointMatrix::Clear() {
   FVector.clear();
+  FMemory.release();
   FIterating = false;
 }
 
