@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 #include "connector/designations.h"
 #include "connector/ent_record.h"
@@ -16,88 +13,6 @@
 namespace qn {
 
 TGraphEdge* TWGraph::NewEdge() { return new TWEdge(this); }
-
-// --- graph object pool ---------------------------------------------------------------------
-
-namespace {
-// Before each object: its pool (null for the heap) and its size class. Sixteen bytes keep
-// the object aligned as the heap would.
-struct alignas(16) TPoolHeader {
-  TWGraphPool* Pool;
-  size_t SizeClass;
-};
-static_assert(sizeof(TPoolHeader) == 16);
-constexpr size_t kPoolBlockSize = 32 * 1024;
-
-// Under AddressSanitizer a free slot stays poisoned until it is taken again, so that a use
-// after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-void PoisonSlot(void* p, size_t size) { ASAN_POISON_MEMORY_REGION(p, size); }
-void UnpoisonSlot(void* p, size_t size) { ASAN_UNPOISON_MEMORY_REGION(p, size); }
-#else
-void PoisonSlot(void*, size_t) {}
-void UnpoisonSlot(void*, size_t) {}
-#endif
-}  // namespace
-
-void* TWGraphPool::Allocate(TWGraphPool* pool, size_t size) {
-  void* raw = pool ? pool->Take(size) : ::operator new(sizeof(TPoolHeader) + size);
-  auto* header = static_cast<TPoolHeader*>(raw);
-  if (!pool) *header = {nullptr, 0};
-  return header + 1;
-}
-
-void* TWGraphPool::Take(size_t size) {
-  const size_t slot = (sizeof(TPoolHeader) + size + 15) / 16 * 16;
-  size_t index = 0;
-  while (index < FClasses.size() && FClasses[index].Size != slot) ++index;
-  if (index == FClasses.size()) FClasses.push_back({slot, nullptr});
-  TSizeClass& sizeClass = FClasses[index];
-  void* raw = sizeClass.FreeList;
-  if (raw) {
-    UnpoisonSlot(raw, slot);
-    sizeClass.FreeList = *static_cast<void**>(raw);
-  } else {
-    if (FLeft < slot) {
-      const size_t blockSize = std::max(kPoolBlockSize, slot);
-      FBlocks.reserve(FBlocks.size() + 1);
-      FNext = static_cast<char*>(::operator new(blockSize));
-      FBlocks.push_back(FNext);
-      FLeft = blockSize;
-    }
-    raw = FNext;
-    FNext += slot;
-    FLeft -= slot;
-  }
-  ++FLive;
-  *static_cast<TPoolHeader*>(raw) = {this, index};
-  return raw;
-}
-
-void TWGraphPool::Free(void* p) {
-  if (!p) return;
-  auto* header = static_cast<TPoolHeader*>(p) - 1;
-  TWGraphPool* pool = header->Pool;
-  if (!pool) {
-    ::operator delete(header);
-    return;
-  }
-  TSizeClass& sizeClass = pool->FClasses[header->SizeClass];
-  *reinterpret_cast<void**>(header) = sizeClass.FreeList;
-  sizeClass.FreeList = header;
-  PoisonSlot(header, sizeClass.Size);
-  if (--pool->FLive == 0 && pool->FReleased) delete pool;
-}
-
-void TWGraphPool::Release(TWGraphPool* pool) {
-  if (!pool) return;
-  pool->FReleased = true;
-  if (pool->FLive == 0) delete pool;
-}
-
-TWGraphPool::~TWGraphPool() {
-  for (void* block : FBlocks) ::operator delete(block);
-}
 
 namespace {
 QString GraphID(const TGraph* graph) {
@@ -262,20 +177,11 @@ void TWSubZoneGraph::Clear() {
   Phases.Clear();
 }
 
-namespace {
-std::unique_ptr<TWLine> CopyLine(const TWLine* line) {
-  auto copy = std::make_unique<TWLine>();
+std::unique_ptr<TWLine> TWSubZoneGraph::CopyLine(const TWLine* line) const {
+  std::unique_ptr<TWLine> copy(new (Pool) TWLine);
   copy->Assign(line);
   return copy;
 }
-
-// A kept line is replaced in place: a longer or earlier line comes often while a sheet is
-// built, and nothing keeps the address of the one it replaces.
-void StoreLine(std::unique_ptr<TWLine>& slot, const TWLine* line) {
-  if (slot) slot->Assign(line);
-  else slot = CopyLine(line);
-}
-}  // namespace
 
 void TWSubZoneGraph::Merge(TGraph& graph) {
   TWGraph::Merge(graph);
@@ -283,11 +189,11 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   if (!other) return;
   if (other->LongestLine && other->LongestLine->Entity) {
     if (LongestLine) TestLineEntityLenght(other->LongestLine.get());
-    else LongestLine = CopyLine(other->LongestLine.get());
+    else LongestLine = std::move(other->LongestLine);
   }
   if (other->FirstLine && other->FirstLine->Entity) {
     if (FirstLine) TestLineEntityFirst(other->FirstLine.get());
-    else FirstLine = CopyLine(other->FirstLine.get());
+    else FirstLine = std::move(other->FirstLine);
   }
   if (LinkType == ltNone) LinkType = other->LinkType;
   for (auto& [mark, ref] : other->ExsistingMarks) {
@@ -304,7 +210,8 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   for (const auto& [key, pin] : other->PinIOList) PinIOList.emplace(key, pin);
   for (const auto& [key, pin] : other->PinLinkToList) PinLinkToList.emplace(key, pin);
   for (int i = 0; i < other->Phases.Count(); ++i) Phases.Add(other->Phases.GetKey(i));
-  for (const auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(CopyLine(line.get()));
+  for (auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(std::move(line));
+  other->MarkDistanceLines.clear();
   // Nodes and edges moved here: their node lists (returns, constraints) follow them.
   for (const auto& [id, node] : other->ReturnToNodeList) ReturnToNodeList[id] = node;
   for (int i = 0; i < other->Constraints.Count(); ++i) Constraints.Add(other->Constraints.GetKey(i));
@@ -325,9 +232,17 @@ bool TWSubZoneGraph::TakesAsFirst(const TWLine* line) const {
   return !FirstLine || ComparePoints(line->PtPos, FirstLine->PtPos, mode, 0) < 0;
 }
 
-void TWSubZoneGraph::SetLongestLine(const TWLine* line) { StoreLine(LongestLine, line); }
+// A kept line is replaced in place: a longer or earlier line comes often while a sheet is
+// built, and nothing keeps the address of the one it replaces.
+void TWSubZoneGraph::SetLongestLine(const TWLine* line) {
+  if (LongestLine) LongestLine->Assign(line);
+  else LongestLine = CopyLine(line);
+}
 
-void TWSubZoneGraph::SetFirstLine(const TWLine* line) { StoreLine(FirstLine, line); }
+void TWSubZoneGraph::SetFirstLine(const TWLine* line) {
+  if (FirstLine) FirstLine->Assign(line);
+  else FirstLine = CopyLine(line);
+}
 
 void TWSubZoneGraph::TestLineEntityLenght(const TWLine* line) {
   if (TakesAsLongest(line)) SetLongestLine(line);

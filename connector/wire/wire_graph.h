@@ -75,46 +75,6 @@ class TWLevelRef {
 
 class TWSubZoneGraph;
 
-// Memory for the nodes and edges of one sheet's sub-zones, taken in blocks: a sheet build
-// makes thousands of them, each its own heap allocation otherwise. A freed object's slot is
-// taken again by the next of its size. Every object carries a header naming its pool (none:
-// the heap), so it is freed right whichever graph frees it. The pool goes once its owner has
-// let it go and its last object is freed. Used under the same lock as the graphs.
-class TWGraphPool {
- public:
-  TWGraphPool() = default;
-  TWGraphPool(const TWGraphPool&) = delete;
-  TWGraphPool& operator=(const TWGraphPool&) = delete;
-  // Null `pool`: from the heap.
-  static void* Allocate(TWGraphPool* pool, size_t size);
-  static void Free(void* p);
-  // The owner lets go: the pool goes now, or with its last object.
-  static void Release(TWGraphPool* pool);
-
- private:
-  struct TSizeClass {
-    size_t Size = 0;            // slot size, header included
-    void* FreeList = nullptr;   // freed slots, linked through their first word
-  };
-  ~TWGraphPool();
-  void* Take(size_t size);
-
-  std::vector<TSizeClass> FClasses;  // one per object size met: two or three
-  std::vector<void*> FBlocks;
-  char* FNext = nullptr;   // the unused rest of the last block
-  size_t FLeft = 0;
-  size_t FLive = 0;        // objects not freed yet
-  bool FReleased = false;
-};
-
-// Class-level allocation of the pooled graph objects: `new (pool) T(...)` takes from the
-// pool, a plain `new` from the heap; `delete` knows which.
-#define QN_WIRE_POOLED_OBJECT                                                                   \
-  static void* operator new(size_t size) { return TWGraphPool::Allocate(nullptr, size); }      \
-  static void* operator new(size_t size, TWGraphPool* pool) { return TWGraphPool::Allocate(pool, size); } \
-  static void operator delete(void* p) { TWGraphPool::Free(p); }                                \
-  static void operator delete(void* p, TWGraphPool*) { TWGraphPool::Free(p); }
-
 // The line entities of an edge by ID, in ID order. An edge nearly always carries one line:
 // that one is kept in the edge, without an allocation of its own.
 class TWEdgeEntities {
@@ -180,6 +140,7 @@ std::vector<TWSubZoneEdge*> PinLineEdges(const TWSubZoneNode* pinNode);
 
 class TWSubZoneGraph : public TWGraph {
  public:
+  QN_WIRE_POOLED_OBJECT
   TWSubZoneGraph(TWManager* owner, TWSheet* sheet, const QString& id);
   ~TWSubZoneGraph() override;
   void Clear() override;
@@ -193,6 +154,8 @@ class TWSubZoneGraph : public TWGraph {
   bool TakesAsFirst(const TWLine* line) const;
   void SetLongestLine(const TWLine* line);
   void SetFirstLine(const TWLine* line);
+  // A copy made in Pool.
+  std::unique_ptr<TWLine> CopyLine(const TWLine* line) const;
   void AcquireExsistingMark(TQnEnt* lineEntity);
   TWSubZoneEdge* FindEdgeByPoint(const TGraphPoint& pt, const QString& lineEntityID) const;
   void GetInputOutputPins(std::map<QString, TWPin*>& inputs, std::map<QString, TWPin*>& outputs) const;
@@ -207,13 +170,13 @@ class TWSubZoneGraph : public TWGraph {
   TWConstraintList Constraints;
   std::map<TWPinType, std::vector<TWSubZoneNode*>> PinNodes;
   std::map<QString, TWPin*> PinIOList, PinLinkToList;
-  std::unique_ptr<TWLine> LongestLine, FirstLine;
+  std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
   TWLinkType LinkType = ltNone;
   bool SubZoneHasLevelRef = false;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
   TStringPaddedList Phases;
-  TWGraphPool* Pool = nullptr;  // where nodes and edges are made (its sheet's); null: the heap
+  TWGraphPool* Pool = nullptr;  // where its nodes, edges and lines are made (its sheet's); null: the heap
 
  protected:
   TGraphNode* NewNode() override { return new (Pool) TWSubZoneNode(this); }

@@ -317,6 +317,8 @@ void TWManager::AnalyzeChangedSheets() {
       if (ent->Sheet != lastMemberSheet) {
         lastMemberSheet = ent->Sheet;
         lastMembers = &members[lastMemberSheet];
+        // Sized for the whole sheet: it mostly comes whole.
+        if (lastMembers->empty()) lastMembers->reserve(size_t(std::max(ent->Sheet->EntCount(), 0)));
       }
       member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr});
     }

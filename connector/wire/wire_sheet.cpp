@@ -137,7 +137,7 @@ TWSubZoneGraph* TWSheet::NewSubZone(TWLinkType linkType) {
   QString id;
   do id = NewFastGuidHex();
   while (FSubZones.count(id));
-  auto graph = std::make_unique<TWSubZoneGraph>(FOwner, this, id);
+  std::unique_ptr<TWSubZoneGraph> graph(new (FGraphPool) TWSubZoneGraph(FOwner, this, id));
   graph->LinkType = linkType;
   graph->Pool = FGraphPool;
   return FSubZones.emplace(id, std::move(graph)).first->second.get();
@@ -277,9 +277,10 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
       }
     }
     const QStringView type = FieldView(d.TIP_BLO);
-    if (EntIsSymbol(d) && type == u"R") {
+    const bool symbol = !isLine && EntIsSymbol(d);
+    if (symbol && type == u"R") {
       build.Returns.push_back(ent);
-    } else if (EntIsSymbol(d) && type.startsWith(u'V')) {
+    } else if (symbol && type.startsWith(u'V')) {
       if (FieldView(d.NOM_BLK) == u"EXTDIR") build.ExtDir.Add({d.x, d.y}, ent);
       else build.Constraints.push_back(ent);
     } else if (isLine) {
@@ -367,10 +368,7 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, con
     }
     if (longest) z->SetLongestLine(&line);
     if (first) z->SetFirstLine(&line);
-    if (line.HasMarkDistance) {
-      z->MarkDistanceLines.push_back(std::make_unique<TWLine>());
-      z->MarkDistanceLines.back()->Assign(&line);
-    }
+    if (line.HasMarkDistance) z->MarkDistanceLines.push_back(z->CopyLine(&line));
   }
   z->AcquireExsistingMark(entity);
   const QString note = GetNotRif(entity->FData);
