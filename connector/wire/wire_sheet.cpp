@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <set>
+#include <tuple>
 
 #include "common/text/text_routines.h"
 #include "connector/ent_record.h"
@@ -134,13 +135,19 @@ void TWSheet::Analyze(TQnSheet* sheet, const std::vector<TWSheetMember>* members
 // --- build ---------------------------------------------------------------------------------
 
 TWSubZoneGraph* TWSheet::NewSubZone(TWLinkType linkType) {
-  QString id;
-  do id = NewFastGuidHex();
-  while (FSubZones.count(id));
-  std::unique_ptr<TWSubZoneGraph> graph(new (FGraphPool) TWSubZoneGraph(FOwner, this, id));
+  // The slot is taken with the look-up that tells the ID is new.
+  auto at = FSubZones.end();
+  for (bool added = false; !added;) std::tie(at, added) = FSubZones.try_emplace(NewFastGuidHex());
+  try {
+    at->second.reset(new (FGraphPool) TWSubZoneGraph(FOwner, this, at->first));
+  } catch (...) {
+    FSubZones.erase(at);  // no empty slot left behind
+    throw;
+  }
+  TWSubZoneGraph* graph = at->second.get();
   graph->LinkType = linkType;
   graph->Pool = FGraphPool;
-  return FSubZones.emplace(id, std::move(graph)).first->second.get();
+  return graph;
 }
 
 TWSubZoneEdge* TWSheet::AddLineEdge(TWSubZoneGraph* graph, TWSubZoneNode* n1, TWSubZoneNode* n2, TQnEnt* entity,
@@ -409,7 +416,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
   auto mayLieOnAnEdge = [&](const TWSubZoneNode* n) {
     const TGraphPoint p = n->Pos;
     for (const TEdgeBox& box : boxes)
-      if (box.End1 != n && box.End2 != n && p.X >= box.X1 && p.X <= box.X2 && p.Y >= box.Y1 && p.Y <= box.Y2)
+      if (p.X >= box.X1 && p.X <= box.X2 && p.Y >= box.Y1 && p.Y <= box.Y2 && box.End1 != n && box.End2 != n)
         return true;
     return false;
   };
@@ -763,7 +770,7 @@ void TWSheet::BuildLineGroups() {
       copy->Assign(line.get());
       group->MarkDistanceLines.push_back(std::move(copy));
     }
-    FSubZoneLineGroup[z->ID()] = group;
+    FSubZoneLineGroup[z] = group;
   };
   std::set<QString> processed;
   for (TWSubZoneGraph* start : zones) {
@@ -848,7 +855,7 @@ bool TWSheet::GetSubZoneReturns(const QString& subZoneID, QStringList& returnIDs
 const TWLine* TWSheet::GetLongestLine(const QString& lineEntityID) const {
   const TWSubZoneGraph* z = GetSubZoneOfLine(lineEntityID);
   if (!z) return nullptr;
-  const auto at = FSubZoneLineGroup.find(z->ID());
+  const auto at = FSubZoneLineGroup.find(z);
   return at == FSubZoneLineGroup.end() ? nullptr : at->second->LongestLine.get();
 }
 
