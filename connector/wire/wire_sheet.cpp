@@ -188,10 +188,13 @@ TWSubZoneGraph* TWSheet::MergeSubZones(TWSubZoneNode* n1, TWSubZoneNode* n2, boo
   merged = z1 != z2;
   if (!merged) return z1;
   z1->Merge(*z2);
-  QStringList returns;
-  FReturnToSubZone.FindB(z2->ID(), &returns, false);
-  for (const QString& ret : returns) FReturnToSubZone.AddKeys(ret, z1->ID(), FReturnToSubZone.FindDataA(ret), z1);
-  FReturnToSubZone.RemoveKeyB(z2->ID());
+  // Returns are placed after the last merge of a build: mostly there are none to move.
+  if (FReturnToSubZone.FindB(z2->ID())) {
+    QStringList returns;
+    FReturnToSubZone.FindB(z2->ID(), &returns, false);
+    for (const QString& ret : returns) FReturnToSubZone.AddKeys(ret, z1->ID(), FReturnToSubZone.FindDataA(ret), z1);
+    FReturnToSubZone.RemoveKeyB(z2->ID());
+  }
   FSubZones.erase(z2->ID());
   return z1;
 }
