@@ -61,7 +61,7 @@ class TGraphPointMatrix {
   // from blocks of its own, given back together.
   std::pmr::monotonic_buffer_resource FMemory{4096};
   std::pmr::map<double, TPointList> FVector{&FMemory};  // exact major key -> its points
-  std::map<double, TPointList>::const_iterator FMajor;
+  std::pmr::map<double, TPointList>::const_iterator FMajor;
   TPointList::const_iterator FMinor;
   bool FIterating = false;
 };

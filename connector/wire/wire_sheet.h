@@ -105,7 +105,7 @@ class TWSheet {
   void TestProximity(TWSubZoneGraph* z1, TWSubZoneGraph* z2);
 
   TWManager* FOwner;                             // not owned
-  TWGraphPool* FGraphPool = new TWGraphPool;     // the sub-zones' nodes and edges; released, not deleted
+  TWGraphPool* FGraphPool = new TWGraphPool;     // its sub-zones with their nodes, edges and lines; released
   TQnSheet* FSh = nullptr;                       // the connector's sheet
   TGraphPointListSortMode FSortPointMode;
   bool FForceOrderLRTB = false;
