@@ -177,6 +177,7 @@ class TWSubZoneGraph : public TWGraph {
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
   TStringPaddedList Phases;
   TWGraphPool* Pool = nullptr;  // where its nodes, edges and lines are made (its sheet's); null: the heap
+  TWLineGroup* LineGroup = nullptr;  // the sheet's group it belongs to (not owned); null: none
 
  protected:
   TGraphNode* NewNode() override { return new (Pool) TWSubZoneNode(this); }

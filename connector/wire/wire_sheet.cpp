@@ -99,8 +99,6 @@ TWSheet::~TWSheet() {
 void TWSheet::Clear() {
   FLastLineEntity = nullptr;
   FLastLineID.clear();
-  FSubZoneLineGroup.clear();
-  FLineGroups.clear();
   FSubZoneProximity.Clear();
   FNotAssignedConstraints.Clear();
   FReturnNodeList.clear();
@@ -108,6 +106,7 @@ void TWSheet::Clear() {
   FReturnToSubZone.Clear();
   FLineToSubZone.Clear();
   FSubZones.clear();
+  FLineGroups.clear();  // after the sub-zones that point at them
   FConstraintList.Clear();
 }
 
@@ -773,7 +772,7 @@ void TWSheet::BuildLineGroups() {
       copy->Assign(line.get());
       group->MarkDistanceLines.push_back(std::move(copy));
     }
-    FSubZoneLineGroup[z] = group;
+    z->LineGroup = group;
   };
   std::set<QString> processed;
   for (TWSubZoneGraph* start : zones) {
@@ -858,8 +857,7 @@ bool TWSheet::GetSubZoneReturns(const QString& subZoneID, QStringList& returnIDs
 const TWLine* TWSheet::GetLongestLine(const QString& lineEntityID) const {
   const TWSubZoneGraph* z = GetSubZoneOfLine(lineEntityID);
   if (!z) return nullptr;
-  const auto at = FSubZoneLineGroup.find(z);
-  return at == FSubZoneLineGroup.end() ? nullptr : at->second->LongestLine.get();
+  return z->LineGroup ? z->LineGroup->LongestLine.get() : nullptr;
 }
 
 }  // namespace qn

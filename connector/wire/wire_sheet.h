@@ -118,7 +118,6 @@ class TWSheet {
   TQnKeyList<TQnEnt*> FNotAssignedConstraints;
   TDoubleKeys FSubZoneProximity;
   std::vector<std::unique_ptr<TWLineGroup>> FLineGroups;
-  std::unordered_map<const TWSubZoneGraph*, TWLineGroup*> FSubZoneLineGroup;  // sub-zone -> its group
   const TQnEnt* FLastLineEntity = nullptr;  // the line entity of the last edge made, and its ID
   QString FLastLineID;
 };
