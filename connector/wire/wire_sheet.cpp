@@ -463,10 +463,9 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
     }
 
     // Pins within reach of the node.
-    std::vector<void*> found;
-    if (!build.Pins.FindData(n->Pos, radius, found)) continue;
+    if (!build.Pins.FindData(n->Pos, radius, build.Found)) continue;
     TWSubZoneGraph* z = n->SubZone();
-    for (void* data : found) {
+    for (void* data : build.Found) {
       auto* pin = static_cast<TWPin*>(data);
       if (!PinFitsLinkType(z->LinkType, pin->PinType)) continue;
       if (!(z->LinkType == ltWireBus || pin->PinType != ptWireBusEndPoint || n->EdgeCount() == 1)) continue;
@@ -498,9 +497,8 @@ void TWSheet::AttachReturns(TBuild& build) {
     for (TWLinkType type : {ltNone, ltWire, ltCable, ltCableBundle, ltWireBus}) {
       auto at = build.Nodes.find(type);
       if (at == build.Nodes.end()) continue;
-      std::vector<void*> found;
-      at->second.FindData(pos, radius, found);
-      for (void* data : found) {
+      at->second.FindData(pos, radius, build.Found);
+      for (void* data : build.Found) {
         auto* node = static_cast<TWSubZoneNode*>(data);
         if (!first) {
           first = node;
