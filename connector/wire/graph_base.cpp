@@ -60,7 +60,10 @@ TGraphNode* OtherNode(const TGraphNode* node, const TGraphEdge* edge) {
 // --- edges ---------------------------------------------------------------------------------
 
 TGraphEdge::TGraphEdge(TGraph* owner) : FOwner(owner) {
-  if (owner) owner->FEdges.push_back(this);
+  if (!owner) return;
+  // Most graphs are small: room for a few from the start spares the first regrowths.
+  if (owner->FEdges.capacity() == 0) owner->FEdges.reserve(4);
+  owner->FEdges.push_back(this);
 }
 
 TGraphEdge::~TGraphEdge() {
@@ -119,6 +122,7 @@ void TGraphEdge::Assign(const TGraphEdge* edge) {
 TGraphNode::TGraphNode(TGraph* owner) : FOwner(owner) {
   if (owner) {
     FIndex = owner->NodeCount();
+    if (owner->FNodes.capacity() == 0) owner->FNodes.reserve(4);
     owner->FNodes.push_back(this);
   }
 }

@@ -30,6 +30,7 @@ int ComparePoints(const TGraphPoint& a, const TGraphPoint& b, TGraphPointListSor
 
 void TGraphPointMatrix::Clear() {
   FVector.clear();
+  FMemory.release();
   FIterating = false;
 }
 
@@ -251,7 +252,8 @@ QString JoinTagAndPin(const QString& tag, const QString& pin, bool dotted) {
 }
 
 bool WireHasIndRif(const REntData& e) {
-  return FieldText(e.ARE_SIM) == u"W" && !OwnedText(LoadField<lb_char*>(e, offsetof(REntData, IND_RIF))).isEmpty();
+  const lb_char* text = LoadField<lb_char*>(e, offsetof(REntData, IND_RIF));
+  return FieldView(e.ARE_SIM) == u"W" && text && text[0] != 0;
 }
 
 }  // namespace qn

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "common/collections/qn_key_list.h"
@@ -32,6 +33,10 @@ int ComparePoints(const TGraphPoint& a, const TGraphPoint& b, TGraphPointListSor
 // pointer; found within a square window.
 class TGraphPointMatrix {
  public:
+  TGraphPointMatrix() = default;
+  // Its lists live in its own memory.
+  TGraphPointMatrix(const TGraphPointMatrix&) = delete;
+  TGraphPointMatrix& operator=(const TGraphPointMatrix&) = delete;
   void Clear();
   // REQUIRES: the mode is set before points are added.
   void SetSortMode(TGraphPointListSortMode mode) { FSortMode = mode; }
@@ -48,12 +53,15 @@ class TGraphPointMatrix {
   void* GetData() const;
 
  private:
-  using TPointList = std::multimap<double, void*>;  // minor key -> data, duplicates kept
+  using TPointList = std::pmr::multimap<double, void*>;  // minor key -> data, duplicates kept
   bool Window(const TGraphPoint& pt, double delta, std::vector<void*>* dataList) const;
 
   TGraphPointListSortMode FSortMode = smTopBottomLeftRight;
-  std::map<double, TPointList> FVector;  // exact major key -> its points
-  std::map<double, TPointList>::const_iterator FMajor;
+  // A matrix is filled, searched and dropped as a whole (a sheet build): its tree nodes come
+  // from blocks of its own, given back together.
+  std::pmr::monotonic_buffer_resource FMemory{4096};
+  std::pmr::map<double, TPointList> FVector{&FMemory};  // exact major key -> its points
+  std::pmr::map<double, TPointList>::const_iterator FMajor;
   TPointList::const_iterator FMinor;
   bool FIterating = false;
 };

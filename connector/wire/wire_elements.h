@@ -11,6 +11,7 @@
 #include "common/collections/qn_comparer.h"
 #include "common/text/string_list.h"
 #include "connector/ent_record.h"
+#include "connector/wire/graph_pool.h"
 #include "connector/wire/wire_basic.h"
 #include "connector/wire/wire_params.h"
 
@@ -46,6 +47,7 @@ struct TWPinPair {
 
 class TWLine : public TEntityPos {
  public:
+  QN_WIRE_POOLED_OBJECT
   void Assign(const TEntityPos* source) override;
   const TGraphPoint& FirstPoint() const { return PtPos; }
   bool IsBusLine() const { return LinkType == ltWireBus; }

@@ -110,9 +110,9 @@ bool TWSubZoneNode::IsAConnectionPoint(bool checkReturns) const {
   return true;
 }
 
-void TWSubZoneNode::AppendReturn(TQnEnt* ret) {
+void TWSubZoneNode::AppendReturn(TQnEnt* ret, const QString& id) {
   ReturnList.push_back(ret);
-  SubZone()->ReturnToNodeList[FieldText(ret->FData.CID_RIF)] = this;
+  SubZone()->ReturnToNodeList[id] = this;
 }
 
 bool TWSubZoneNode::HasTerminalLineElem() const { return HasPins() || !ReturnList.empty(); }
@@ -177,13 +177,11 @@ void TWSubZoneGraph::Clear() {
   Phases.Clear();
 }
 
-namespace {
-std::unique_ptr<TWLine> CopyLine(const TWLine* line) {
-  auto copy = std::make_unique<TWLine>();
+std::unique_ptr<TWLine> TWSubZoneGraph::CopyLine(const TWLine* line) const {
+  std::unique_ptr<TWLine> copy(new (Pool) TWLine);
   copy->Assign(line);
   return copy;
 }
-}  // namespace
 
 void TWSubZoneGraph::Merge(TGraph& graph) {
   TWGraph::Merge(graph);
@@ -191,11 +189,11 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   if (!other) return;
   if (other->LongestLine && other->LongestLine->Entity) {
     if (LongestLine) TestLineEntityLenght(other->LongestLine.get());
-    else LongestLine = CopyLine(other->LongestLine.get());
+    else LongestLine = std::move(other->LongestLine);
   }
   if (other->FirstLine && other->FirstLine->Entity) {
     if (FirstLine) TestLineEntityFirst(other->FirstLine.get());
-    else FirstLine = CopyLine(other->FirstLine.get());
+    else FirstLine = std::move(other->FirstLine);
   }
   if (LinkType == ltNone) LinkType = other->LinkType;
   for (auto& [mark, ref] : other->ExsistingMarks) {
@@ -212,7 +210,8 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   for (const auto& [key, pin] : other->PinIOList) PinIOList.emplace(key, pin);
   for (const auto& [key, pin] : other->PinLinkToList) PinLinkToList.emplace(key, pin);
   for (int i = 0; i < other->Phases.Count(); ++i) Phases.Add(other->Phases.GetKey(i));
-  for (const auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(CopyLine(line.get()));
+  for (auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(std::move(line));
+  other->MarkDistanceLines.clear();
   // Nodes and edges moved here: their node lists (returns, constraints) follow them.
   for (const auto& [id, node] : other->ReturnToNodeList) ReturnToNodeList[id] = node;
   for (int i = 0; i < other->Constraints.Count(); ++i) Constraints.Add(other->Constraints.GetKey(i));
@@ -220,17 +219,37 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   other->Constraints.Clear();
 }
 
+bool TWSubZoneGraph::TakesAsLongest(const TWLine* line) const {
+  if (!line || !line->Entity) return false;
+  if (line->LinkType != ltWire && line->LinkType != ltWireBus) return false;
+  if (!Owner()->SectionEnabled(line->Entity->FData.ColorIndex)) return false;
+  return !LongestLine || Owner()->KeepLongestLine(LongestLine.get(), line);
+}
+
+bool TWSubZoneGraph::TakesAsFirst(const TWLine* line) const {
+  if (!line) return false;
+  const TGraphPointListSortMode mode = Sheet ? Sheet->SortPointMode() : Owner()->SortPointMode();
+  return !FirstLine || ComparePoints(line->PtPos, FirstLine->PtPos, mode, 0) < 0;
+}
+
+// A kept line is replaced in place: a longer or earlier line comes often while a sheet is
+// built, and nothing keeps the address of the one it replaces.
+void TWSubZoneGraph::SetLongestLine(const TWLine* line) {
+  if (LongestLine) LongestLine->Assign(line);
+  else LongestLine = CopyLine(line);
+}
+
+void TWSubZoneGraph::SetFirstLine(const TWLine* line) {
+  if (FirstLine) FirstLine->Assign(line);
+  else FirstLine = CopyLine(line);
+}
+
 void TWSubZoneGraph::TestLineEntityLenght(const TWLine* line) {
-  if (!line || !line->Entity) return;
-  if (line->LinkType != ltWire && line->LinkType != ltWireBus) return;
-  if (!Owner()->SectionEnabled(line->Entity->FData.ColorIndex)) return;
-  if (!LongestLine || Owner()->KeepLongestLine(LongestLine.get(), line)) LongestLine = CopyLine(line);
+  if (TakesAsLongest(line)) SetLongestLine(line);
 }
 
 void TWSubZoneGraph::TestLineEntityFirst(const TWLine* line) {
-  if (!line) return;
-  const TGraphPointListSortMode mode = Sheet ? Sheet->SortPointMode() : Owner()->SortPointMode();
-  if (!FirstLine || ComparePoints(line->PtPos, FirstLine->PtPos, mode, 0) < 0) FirstLine = CopyLine(line);
+  if (TakesAsFirst(line)) SetFirstLine(line);
 }
 
 void TWSubZoneGraph::AcquireExsistingMark(TQnEnt* lineEntity) {

@@ -97,6 +97,7 @@ class TWEdgeEntities {
 class TWSubZoneNode : public TWNode {
  public:
   using TWNode::TWNode;
+  QN_WIRE_POOLED_OBJECT
   // The node's pin list of that type, made empty on first request.
   std::vector<TWPin*>& GetPinDictList(TWPinType type) { return PinDict[type]; }
   std::vector<TWPin*>& PinList() { return GetPinDictList(ptPin); }
@@ -105,7 +106,8 @@ class TWSubZoneNode : public TWNode {
   bool AreDisconnected(int index1, int index2) const;
   // A place where a wire ends on something (a pin, or a free line end).
   bool IsAConnectionPoint(bool checkReturns) const;
-  void AppendReturn(TQnEnt* ret);
+  // `id` is the return's CID_RIF.
+  void AppendReturn(TQnEnt* ret, const QString& id);
   bool HasTerminalLineElem() const;
   TWSubZoneGraph* SubZone() const;
 
@@ -118,6 +120,7 @@ class TWSubZoneNode : public TWNode {
 class TWSubZoneEdge : public TWEdge {
  public:
   using TWEdge::TWEdge;
+  QN_WIRE_POOLED_OBJECT
   TQnEnt* MainEntity() const { return Entities.empty() ? nullptr : Entities.begin()->second; }
   bool IsAWireBusLine() const;
   void Assign(const TGraphEdge* source) override;
@@ -137,6 +140,7 @@ std::vector<TWSubZoneEdge*> PinLineEdges(const TWSubZoneNode* pinNode);
 
 class TWSubZoneGraph : public TWGraph {
  public:
+  QN_WIRE_POOLED_OBJECT
   TWSubZoneGraph(TWManager* owner, TWSheet* sheet, const QString& id);
   ~TWSubZoneGraph() override;
   void Clear() override;
@@ -145,6 +149,13 @@ class TWSubZoneGraph : public TWGraph {
 
   void TestLineEntityLenght(const TWLine* line);
   void TestLineEntityFirst(const TWLine* line);
+  // Whether TestLineEntityLenght (TestLineEntityFirst) would keep the line, and the keeping.
+  bool TakesAsLongest(const TWLine* line) const;
+  bool TakesAsFirst(const TWLine* line) const;
+  void SetLongestLine(const TWLine* line);
+  void SetFirstLine(const TWLine* line);
+  // A copy made in Pool.
+  std::unique_ptr<TWLine> CopyLine(const TWLine* line) const;
   void AcquireExsistingMark(TQnEnt* lineEntity);
   TWSubZoneEdge* FindEdgeByPoint(const TGraphPoint& pt, const QString& lineEntityID) const;
   void GetInputOutputPins(std::map<QString, TWPin*>& inputs, std::map<QString, TWPin*>& outputs) const;
@@ -159,16 +170,18 @@ class TWSubZoneGraph : public TWGraph {
   TWConstraintList Constraints;
   std::map<TWPinType, std::vector<TWSubZoneNode*>> PinNodes;
   std::map<QString, TWPin*> PinIOList, PinLinkToList;
-  std::unique_ptr<TWLine> LongestLine, FirstLine;
+  std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
   TWLinkType LinkType = ltNone;
   bool SubZoneHasLevelRef = false;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
   TStringPaddedList Phases;
+  TWGraphPool* Pool = nullptr;  // where its nodes, edges and lines are made (its sheet's); null: the heap
+  TWLineGroup* LineGroup = nullptr;  // the sheet's group it belongs to (not owned); null: none
 
  protected:
-  TGraphNode* NewNode() override { return new TWSubZoneNode(this); }
-  TGraphEdge* NewEdge() override { return new TWSubZoneEdge(this); }
+  TGraphNode* NewNode() override { return new (Pool) TWSubZoneNode(this); }
+  TGraphEdge* NewEdge() override { return new (Pool) TWSubZoneEdge(this); }
 };
 
 }  // namespace qn

@@ -317,6 +317,8 @@ void TWManager::AnalyzeChangedSheets() {
       if (ent->Sheet != lastMemberSheet) {
         lastMemberSheet = ent->Sheet;
         lastMembers = &members[lastMemberSheet];
+        // Sized for the whole sheet: it mostly comes whole.
+        if (lastMembers->empty()) lastMembers->reserve(size_t(std::max(ent->Sheet->EntCount(), 0)));
       }
       member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr});
     }
@@ -510,8 +512,10 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   const TQnSymbol* symbol = FOwner->LocalCache() ? FOwner->LocalCache()->Find(FieldText(d.NOM_BLK)) : nullptr;
   if (symbol && symbol->FData.NUM_FAS != 0) pairs = std::make_unique<std::map<int, TWPinPair>>();
 
-  std::map<int, std::vector<TWPin*>> linked;
-  std::set<QString> made;
+  // An entity has a handful of pins: its link groups and the tags made from its pin records
+  // are flat tables, put in order once.
+  std::vector<std::pair<int, TWPin*>> linked;
+  std::vector<QStringView> made;  // views of the tags of pins made here
   int madeCount = 0;
   for (TQnPin* record = d.Pins; record; record = record->Next) {
     double x = record->X, y = record->Y;
@@ -533,16 +537,23 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
     pin->Phase = TextListValue(attrs, QStringLiteral("PHASE"));
     pin->Connector = TextListValue(attrs, QStringLiteral("CONNECTOR"));
     if (pin->Connector.isEmpty()) pin->Connector = FieldText(d.RIF_OPE);
-    if (pin->LinkIndex != 0) linked[pin->LinkIndex].push_back(pin);
-    made.insert(tag);
+    if (pin->LinkIndex != 0) linked.emplace_back(pin->LinkIndex, pin);
+    made.push_back(pin->Tag);
   }
-  for (auto& [index, group] : linked)
-    for (TWPin* pin : group)
-      for (TWPin* other : group)
-        if (other != pin) pin->LinkToTags.Add(other->Tag);
+  // By link index, each group in the order its pins were made.
+  std::stable_sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto from = linked.begin(); from != linked.end();) {
+    const auto to = std::find_if(from, linked.end(), [&](const auto& item) { return item.first != from->first; });
+    for (auto pin = from; pin != to; ++pin)
+      for (auto other = from; other != to; ++other)
+        if (other->second != pin->second) pin->second->LinkToTags.Add(other->second->Tag);
+    from = to;
+  }
 
+  std::sort(made.begin(), made.end());
   for (const auto& [key, info] : BuildPinInfoDictionary(d, QChar()))
-    if (!made.count(info.Tag) && AddTagPin(ent, id, pins, info.Tag, info.Val, info.PX, info.PY, terminal, pairs.get()))
+    if (!std::binary_search(made.begin(), made.end(), QStringView(info.Tag)) &&
+        AddTagPin(ent, id, pins, info.Tag, info.Val, info.PX, info.PY, terminal, pairs.get()))
       ++madeCount;
 
   if (madeCount == 0 && EntIsLinkNode(d)) AddPin(ent, id, pins, QString(), QString(), ptPin, d.x, d.y);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <set>
+#include <tuple>
 
 #include "common/text/text_routines.h"
 #include "connector/ent_record.h"
@@ -34,8 +35,6 @@ bool NearBox(const TGraphPoint& a, const TGraphPoint& b, const TGraphPoint& p, d
 }
 
 QString EntID(const TQnEnt* e) { return FieldText(e->FData.CID_RIF); }
-
-QString BlockType(const TQnEnt* e) { return FieldText(e->FData.TIP_BLO); }
 
 // Direction of an edge seen from `node`, in [0, 2π).
 double EdgeAngle(const TGraphNode* node, int index) {
@@ -92,13 +91,14 @@ struct TWSheet::TBuild {
 
 TWSheet::TWSheet(TWManager* owner) : FOwner(owner), FSortPointMode(owner ? owner->SortPointMode() : smTopBottomLeftRight) {}
 
-TWSheet::~TWSheet() { Clear(); }
+TWSheet::~TWSheet() {
+  Clear();
+  TWGraphPool::Release(FGraphPool);
+}
 
 void TWSheet::Clear() {
   FLastLineEntity = nullptr;
   FLastLineID.clear();
-  FSubZoneLineGroup.clear();
-  FLineGroups.clear();
   FSubZoneProximity.Clear();
   FNotAssignedConstraints.Clear();
   FReturnNodeList.clear();
@@ -106,6 +106,7 @@ void TWSheet::Clear() {
   FReturnToSubZone.Clear();
   FLineToSubZone.Clear();
   FSubZones.clear();
+  FLineGroups.clear();  // after the sub-zones that point at them
   FConstraintList.Clear();
 }
 
@@ -133,12 +134,19 @@ void TWSheet::Analyze(TQnSheet* sheet, const std::vector<TWSheetMember>* members
 // --- build ---------------------------------------------------------------------------------
 
 TWSubZoneGraph* TWSheet::NewSubZone(TWLinkType linkType) {
-  QString id;
-  do id = NewFastGuidHex();
-  while (FSubZones.count(id));
-  auto graph = std::make_unique<TWSubZoneGraph>(FOwner, this, id);
+  // The slot is taken with the look-up that tells the ID is new.
+  auto at = FSubZones.end();
+  for (bool added = false; !added;) std::tie(at, added) = FSubZones.try_emplace(NewFastGuidHex());
+  try {
+    at->second.reset(new (FGraphPool) TWSubZoneGraph(FOwner, this, at->first));
+  } catch (...) {
+    FSubZones.erase(at);  // no empty slot left behind
+    throw;
+  }
+  TWSubZoneGraph* graph = at->second.get();
   graph->LinkType = linkType;
-  return FSubZones.emplace(id, std::move(graph)).first->second.get();
+  graph->Pool = FGraphPool;
+  return graph;
 }
 
 TWSubZoneEdge* TWSheet::AddLineEdge(TWSubZoneGraph* graph, TWSubZoneNode* n1, TWSubZoneNode* n2, TQnEnt* entity,
@@ -146,11 +154,11 @@ TWSubZoneEdge* TWSheet::AddLineEdge(TWSubZoneGraph* graph, TWSubZoneNode* n1, TW
   auto* edge = static_cast<TWSubZoneEdge*>(graph->CreateEdge(n1, n2));
   edge->SegmentIndex = segmentIndex;
   edge->Radius = radius;
-  AttachLineEntity(graph, edge, entity);
+  AttachLineEntity(edge, entity);
   return edge;
 }
 
-void TWSheet::AttachLineEntity(TWSubZoneGraph* graph, TWSubZoneEdge* edge, TQnEnt* entity) {
+void TWSheet::AttachLineEntity(TWSubZoneEdge* edge, TQnEnt* entity) {
   if (!entity) return;
   // The segments of a line come one after another: its ID is read once for them all (an
   // entity's key never changes).
@@ -158,9 +166,19 @@ void TWSheet::AttachLineEntity(TWSubZoneGraph* graph, TWSubZoneEdge* edge, TQnEn
     FLastLineEntity = entity;
     FLastLineID = EntID(entity);
   }
-  const QString& id = FLastLineID;
-  edge->Entities[id] = entity;
-  FLineToSubZone.AddKeys(id, graph->ID(), entity, graph);
+  edge->Entities[FLastLineID] = entity;
+}
+
+void TWSheet::RelateLines() {
+  for (const auto& [id, z] : FSubZones) {
+    const TQnEnt* last = nullptr;  // the segments of a line lie side by side
+    for (int i = 0; i < z->EdgeCount(); ++i)
+      for (const auto& [lineID, entity] : z->Edge(i)->Entities) {
+        if (entity == last) continue;
+        last = entity;
+        FLineToSubZone.AddKeys(lineID, id, entity, z.get());
+      }
+  }
 }
 
 TWSubZoneGraph* TWSheet::MergeSubZones(TWSubZoneNode* n1, TWSubZoneNode* n2, bool& merged) {
@@ -169,14 +187,13 @@ TWSubZoneGraph* TWSheet::MergeSubZones(TWSubZoneNode* n1, TWSubZoneNode* n2, boo
   merged = z1 != z2;
   if (!merged) return z1;
   z1->Merge(*z2);
-  QStringList lines;
-  FLineToSubZone.FindB(z2->ID(), &lines, false);
-  for (const QString& line : lines) FLineToSubZone.AddKeys(line, z1->ID(), FLineToSubZone.FindDataA(line), z1);
-  FLineToSubZone.RemoveKeyB(z2->ID());
-  QStringList returns;
-  FReturnToSubZone.FindB(z2->ID(), &returns, false);
-  for (const QString& ret : returns) FReturnToSubZone.AddKeys(ret, z1->ID(), FReturnToSubZone.FindDataA(ret), z1);
-  FReturnToSubZone.RemoveKeyB(z2->ID());
+  // Returns are placed after the last merge of a build: mostly there are none to move.
+  if (FReturnToSubZone.FindB(z2->ID())) {
+    QStringList returns;
+    FReturnToSubZone.FindB(z2->ID(), &returns, false);
+    for (const QString& ret : returns) FReturnToSubZone.AddKeys(ret, z1->ID(), FReturnToSubZone.FindDataA(ret), z1);
+    FReturnToSubZone.RemoveKeyB(z2->ID());
+  }
   FSubZones.erase(z2->ID());
   return z1;
 }
@@ -196,9 +213,10 @@ void TWSheet::AttachPin(TWPin* pin, TWSubZoneNode* node) {
 }
 
 void TWSheet::AttachReturn(TQnEnt* ret, TWSubZoneNode* node) {
-  node->AppendReturn(ret);
-  FReturnNodeList[EntID(ret)] = node;
-  FReturnToSubZone.AddKeys(EntID(ret), node->SubZone()->ID(), ret, node->SubZone());
+  const QString id = EntID(ret);
+  node->AppendReturn(ret, id);
+  FReturnNodeList[id] = node;
+  FReturnToSubZone.AddKeys(id, node->SubZone()->ID(), ret, node->SubZone());
 }
 
 void TWSheet::AddConstraint(TWConstraint* constraint, TWSubZoneEdge* edge) {
@@ -268,9 +286,10 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
       }
     }
     const QStringView type = FieldView(d.TIP_BLO);
-    if (EntIsSymbol(d) && type == u"R") {
+    const bool symbol = !isLine && EntIsSymbol(d);
+    if (symbol && type == u"R") {
       build.Returns.push_back(ent);
-    } else if (EntIsSymbol(d) && type.startsWith(u'V')) {
+    } else if (symbol && type.startsWith(u'V')) {
       if (FieldView(d.NOM_BLK) == u"EXTDIR") build.ExtDir.Add({d.x, d.y}, ent);
       else build.Constraints.push_back(ent);
     } else if (isLine) {
@@ -298,6 +317,7 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   }
   AttachReturns(build);
   AttachConstraints(build);
+  RelateLines();
 }
 
 void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, const TGraphPoint& p1,
@@ -334,7 +354,7 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, con
   }
 
   if (existing) {
-    AttachLineEntity(z, existing, entity);
+    AttachLineEntity(existing, entity);
     FOwner->Notify().NotifyMessage(
         37, {n1->Pos.X, n1->Pos.Y, n2->Pos.X, n2->Pos.Y, FieldText(entity->FData.FOG_RIF)}, entity);
   } else {
@@ -347,16 +367,17 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, con
     line.LinkType = linkType;
     line.LineLength = std::sqrt(SqrDist(p1, p2));
     line.SegmentIndex = segmentIndex;
-    QString position = OwnedText(entity->FData.FOR_MAZ);
-    line.Column = CutToken(position, kKeySep);
-    line.Row = CutToken(position, kKeySep);
     line.HasMarkDistance = WireHasIndRif(entity->FData);
-    z->TestLineEntityLenght(&line);
-    z->TestLineEntityFirst(&line);
-    if (line.HasMarkDistance) {
-      z->MarkDistanceLines.push_back(std::make_unique<TWLine>());
-      z->MarkDistanceLines.back()->Assign(&line);
+    const bool longest = z->TakesAsLongest(&line), first = z->TakesAsFirst(&line);
+    // The column and row texts matter only in a kept copy.
+    if (longest || first || line.HasMarkDistance) {
+      QString position = OwnedText(entity->FData.FOR_MAZ);
+      line.Column = CutToken(position, kKeySep);
+      line.Row = CutToken(position, kKeySep);
     }
+    if (longest) z->SetLongestLine(&line);
+    if (first) z->SetFirstLine(&line);
+    if (line.HasMarkDistance) z->MarkDistanceLines.push_back(z->CopyLine(&line));
   }
   z->AcquireExsistingMark(entity);
   const QString note = GetNotRif(entity->FData);
@@ -397,7 +418,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
   auto mayLieOnAnEdge = [&](const TWSubZoneNode* n) {
     const TGraphPoint p = n->Pos;
     for (const TEdgeBox& box : boxes)
-      if (box.End1 != n && box.End2 != n && p.X >= box.X1 && p.X <= box.X2 && p.Y >= box.Y1 && p.Y <= box.Y2)
+      if (p.X >= box.X1 && p.X <= box.X2 && p.Y >= box.Y1 && p.Y <= box.Y2 && box.End1 != n && box.End2 != n)
         return true;
     return false;
   };
@@ -434,7 +455,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
         TWSubZoneGraph* z = MergeSubZones(a, b, merged);
         TWSubZoneEdge* edge =
             AddLineEdge(z, a, b, s.Entities.empty() ? nullptr : s.Entities.front(), s.SegmentIndex, 0);
-        for (size_t k = 1; k < s.Entities.size(); ++k) AttachLineEntity(z, edge, s.Entities[k]);
+        for (size_t k = 1; k < s.Entities.size(); ++k) AttachLineEntity(edge, s.Entities[k]);
         addBox(edge);
       };
       joinWith(s.Node1, n);
@@ -442,10 +463,9 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
     }
 
     // Pins within reach of the node.
-    std::vector<void*> found;
-    if (!build.Pins.FindData(n->Pos, radius, found)) continue;
+    if (!build.Pins.FindData(n->Pos, radius, build.Found)) continue;
     TWSubZoneGraph* z = n->SubZone();
-    for (void* data : found) {
+    for (void* data : build.Found) {
       auto* pin = static_cast<TWPin*>(data);
       if (!PinFitsLinkType(z->LinkType, pin->PinType)) continue;
       if (!(z->LinkType == ltWireBus || pin->PinType != ptWireBusEndPoint || n->EdgeCount() == 1)) continue;
@@ -477,9 +497,8 @@ void TWSheet::AttachReturns(TBuild& build) {
     for (TWLinkType type : {ltNone, ltWire, ltCable, ltCableBundle, ltWireBus}) {
       auto at = build.Nodes.find(type);
       if (at == build.Nodes.end()) continue;
-      std::vector<void*> found;
-      at->second.FindData(pos, radius, found);
-      for (void* data : found) {
+      at->second.FindData(pos, radius, build.Found);
+      for (void* data : build.Found) {
         auto* node = static_cast<TWSubZoneNode*>(data);
         if (!first) {
           first = node;
@@ -505,26 +524,34 @@ void TWSheet::AttachReturns(TBuild& build) {
 void TWSheet::AttachConstraints(TBuild& build) {
   const double nearDistance = FOwner->NearDistance();
   const double reach = FOwner->ConstraintDistance();
+  if (build.Constraints.empty()) return;
+  // The edges a symbol can sit on, with their ends, in the order of the walk (sub-zone ID,
+  // then edge): one flat table that each symbol scans, instead of the graphs' nodes.
+  struct TCandidate {
+    TGraphPoint A, B;
+    TWSubZoneEdge* Edge;
+  };
+  std::vector<TCandidate> candidates;
+  for (auto& [id, graph] : FSubZones)
+    for (int i = 0; i < graph->EdgeCount(); ++i) {
+      TWSubZoneEdge* edge = graph->Edge(i);
+      if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance) || edge->IsAWireBusLine()) continue;
+      candidates.push_back({edge->Node(0)->Pos, edge->Node(1)->Pos, edge});
+    }
   for (TQnEnt* symbol : build.Constraints) {
     const REntData& d = symbol->FData;
     const TGraphPoint pos{d.x, d.y};
     TWSubZoneEdge* best = nullptr;
     double bestDist = 0;
-    bool exact = false;
-    for (auto& [id, graph] : FSubZones) {
-      for (int i = 0; i < graph->EdgeCount() && !exact; ++i) {
-        TWSubZoneEdge* edge = graph->Edge(i);
-        if (!edge->IsConnected() || edge->IsAWireBusLine() || !AboutZero(edge->Radius, nearDistance)) continue;
-        if (!NearBox(edge->Node(0)->Pos, edge->Node(1)->Pos, pos, reach)) continue;
-        const double dist = DistToSegment(edge->Node(0)->Pos, edge->Node(1)->Pos, pos);
-        if (!Within(dist, reach)) continue;
-        if (!best || dist < bestDist) {
-          best = edge;
-          bestDist = dist;
-        }
-        exact = AboutZero(dist, nearDistance);
+    for (const TCandidate& c : candidates) {
+      if (!NearBox(c.A, c.B, pos, reach)) continue;
+      const double dist = DistToSegment(c.A, c.B, pos);
+      if (!Within(dist, reach)) continue;
+      if (!best || dist < bestDist) {
+        best = c.Edge;
+        bestDist = dist;
       }
-      if (exact) break;
+      if (AboutZero(dist, nearDistance)) break;
     }
     if (!best) {
       FOwner->Notify().NotifyMessage(25, {FieldText(d.SIG_RIF), FieldText(d.POS_RIF)}, symbol);
@@ -532,7 +559,7 @@ void TWSheet::AttachConstraints(TBuild& build) {
       continue;
     }
     AddEntityConstraint(symbol, best);
-    if (BlockType(symbol) != u"V") continue;
+    if (FieldView(d.TIP_BLO) != u"V") continue;
     QString name, hashPart, level;
     SplitReturnMark(FieldText(d.SIG_RIF), name, hashPart, level);
     if (level.isEmpty()) continue;
@@ -618,8 +645,9 @@ void TWSheet::AnalyzeJunctions() {
       n->ReturnList.clear();
       for (TQnEnt* ret : returns)
         if (std::find(m->ReturnList.begin(), m->ReturnList.end(), ret) == m->ReturnList.end()) {
-          m->AppendReturn(ret);
-          FReturnNodeList[EntID(ret)] = m;
+          const QString retID = EntID(ret);
+          m->AppendReturn(ret, retID);
+          FReturnNodeList[retID] = m;
         }
       z->CreateEdge(n, m);
       RegisterPinNodes(z, m);
@@ -726,8 +754,33 @@ void TWSheet::BuildLineGroups() {
   for (size_t i = 0; i < zones.size(); ++i)
     for (size_t j = i + 1; j < zones.size(); ++j)
       if (!apart(boxes[i], boxes[j])) TestProximity(zones[i], zones[j]);
+  // A sub-zone joins the group of its closure, made with its first member that has a line.
+  auto join = [&](TWSubZoneGraph* z, TWLineGroup*& group) {
+    if (!z || !z->LongestLine || !z->LongestLine->Entity) return;
+    if (!group) {
+      FLineGroups.push_back(std::make_unique<TWLineGroup>());
+      group = FLineGroups.back().get();
+    }
+    for (int k = 0; !group->HasMarkerConstraints && k < z->Constraints.Count(); ++k)
+      if (dynamic_cast<TWMarkerConstraint*>(z->Constraints.GetKey(k))) group->HasMarkerConstraints = true;
+    if (FOwner->KeepLongestLine(group->LongestLine.get(), z->LongestLine.get()))
+      group->LongestLine->Assign(z->LongestLine.get());
+    for (const auto& line : z->MarkDistanceLines) {
+      auto copy = std::make_unique<TWLine>();
+      copy->Assign(line.get());
+      group->MarkDistanceLines.push_back(std::move(copy));
+    }
+    z->LineGroup = group;
+  };
   std::set<QString> processed;
   for (TWSubZoneGraph* start : zones) {
+    // Near no other sub-zone (nearness goes both ways): its closure is itself, and no other
+    // closure holds it.
+    if (!FSubZoneProximity.FindA(start->ID())) {
+      TWLineGroup* group = nullptr;
+      join(start, group);
+      continue;
+    }
     if (processed.count(start->ID())) continue;
     QStringList closure;
     GetProximityList(start->ID(), closure, true);
@@ -736,22 +789,7 @@ void TWSheet::BuildLineGroups() {
     for (const QString& id : closure) {
       processed.insert(id);
       if (!walked.insert(id).second) continue;
-      TWSubZoneGraph* z = Find(id);
-      if (!z || !z->LongestLine || !z->LongestLine->Entity) continue;
-      if (!group) {
-        FLineGroups.push_back(std::make_unique<TWLineGroup>());
-        group = FLineGroups.back().get();
-      }
-      for (int k = 0; !group->HasMarkerConstraints && k < z->Constraints.Count(); ++k)
-        if (dynamic_cast<TWMarkerConstraint*>(z->Constraints.GetKey(k))) group->HasMarkerConstraints = true;
-      if (FOwner->KeepLongestLine(group->LongestLine.get(), z->LongestLine.get()))
-        group->LongestLine->Assign(z->LongestLine.get());
-      for (const auto& line : z->MarkDistanceLines) {
-        auto copy = std::make_unique<TWLine>();
-        copy->Assign(line.get());
-        group->MarkDistanceLines.push_back(std::move(copy));
-      }
-      FSubZoneLineGroup[id] = group;
+      join(Find(id), group);
     }
   }
 }
@@ -817,8 +855,7 @@ bool TWSheet::GetSubZoneReturns(const QString& subZoneID, QStringList& returnIDs
 const TWLine* TWSheet::GetLongestLine(const QString& lineEntityID) const {
   const TWSubZoneGraph* z = GetSubZoneOfLine(lineEntityID);
   if (!z) return nullptr;
-  const auto at = FSubZoneLineGroup.find(z->ID());
-  return at == FSubZoneLineGroup.end() ? nullptr : at->second->LongestLine.get();
+  return z->LineGroup ? z->LineGroup->LongestLine.get() : nullptr;
 }
 
 }  // namespace qn

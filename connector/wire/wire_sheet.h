@@ -83,7 +83,9 @@ class TWSheet {
   TWSubZoneGraph* NewSubZone(TWLinkType linkType);
   TWSubZoneEdge* AddLineEdge(TWSubZoneGraph* graph, TWSubZoneNode* n1, TWSubZoneNode* n2, TQnEnt* entity,
                              int segmentIndex, double radius);
-  void AttachLineEntity(TWSubZoneGraph* graph, TWSubZoneEdge* edge, TQnEnt* entity);
+  void AttachLineEntity(TWSubZoneEdge* edge, TQnEnt* entity);
+  // Relates each line to the sub-zones whose edges carry it, once no sub-zone merges any more.
+  void RelateLines();
   TWSubZoneGraph* MergeSubZones(TWSubZoneNode* n1, TWSubZoneNode* n2, bool& merged);
   void AttachPin(TWPin* pin, TWSubZoneNode* node);
   void AttachReturn(TQnEnt* ret, TWSubZoneNode* node);
@@ -103,11 +105,12 @@ class TWSheet {
   void TestProximity(TWSubZoneGraph* z1, TWSubZoneGraph* z2);
 
   TWManager* FOwner;                             // not owned
+  TWGraphPool* FGraphPool = new TWGraphPool;     // its sub-zones with their nodes, edges and lines; released
   TQnSheet* FSh = nullptr;                       // the connector's sheet
   TGraphPointListSortMode FSortPointMode;
   bool FForceOrderLRTB = false;
   std::map<QString, std::unique_ptr<TWSubZoneGraph>> FSubZones;  // by ID
-  TDoubleKeys FLineToSubZone;                    // line ID - sub-zone ID
+  TDoubleKeys FLineToSubZone;                    // line ID - sub-zone ID, filled at the end of the build
   TDoubleKeys FReturnToSubZone;                  // return ID - sub-zone ID
   std::multimap<QString, TWSubZoneNode*> FPinNodeList;  // pin key -> nodes
   std::unordered_map<QString, TWSubZoneNode*, TTextHash, std::equal_to<>> FReturnNodeList;  // only looked up
@@ -115,7 +118,6 @@ class TWSheet {
   TQnKeyList<TQnEnt*> FNotAssignedConstraints;
   TDoubleKeys FSubZoneProximity;
   std::vector<std::unique_ptr<TWLineGroup>> FLineGroups;
-  std::map<QString, TWLineGroup*> FSubZoneLineGroup;  // sub-zone ID -> its group
   const TQnEnt* FLastLineEntity = nullptr;  // the line entity of the last edge made, and its ID
   QString FLastLineID;
 };

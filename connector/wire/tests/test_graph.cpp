@@ -10,6 +10,7 @@
 #include <set>
 
 #include "connector/wire/graph_base.h"
+#include "connector/wire/wire_graph.h"
 #include "connector/wire/param_objects.h"
 #include "connector/wire/shortest_path.h"
 #include "connector/wire/tests/wire_test_helpers.h"
@@ -159,6 +160,45 @@ TEST(WireGraph, AppendCopiesAndMergeMoves) {
   EXPECT_EQ(copy.NodeCount(), 5);
   EXPECT_EQ(s0->Index(), 3);
   EXPECT_EQ(s0->Owner(), &copy);
+}
+
+// Sub-zone nodes and edges from a sheet's pool: freed right by whichever graph holds them at
+// the end, also after the pool's owner has let it go (the sanitizers check the memory).
+TEST(WireGraph, PooledNodesAndEdgesAreFreedWhereverTheyEndUp) {
+  auto* pool = new TWGraphPool;
+  TGraph plain;
+  {
+    TWSubZoneGraph pooled(nullptr, nullptr, QStringLiteral("Z1"));
+    pooled.Pool = pool;
+    TWSubZoneGraph onHeap(nullptr, nullptr, QStringLiteral("Z2"));
+    constexpr int kPairs = 3000;  // more than one block of the pool
+    for (int i = 0; i < kPairs; ++i) {
+      TGraphNode* low = pooled.CreateNode({double(i), 0});
+      pooled.CreateEdge(low, pooled.CreateNode({double(i), 1}));
+    }
+    pooled.DeleteEdge(pooled.Edges().front());  // its slot goes to the next edge
+    pooled.CreateEdge(pooled[0], pooled[1]);
+    pooled.DeleteNode(pooled[2 * kPairs - 1]);
+    TGraphNode* low = onHeap.CreateNode({-1, 0});
+    onHeap.CreateEdge(low, onHeap.CreateNode({-1, 1}));
+    plain.Merge(pooled);
+    plain.Merge(onHeap);
+    TWGraphPool::Release(pool);
+  }
+  ASSERT_EQ(plain.NodeCount(), 2 * 3000 + 1);
+  ASSERT_EQ(plain.EdgeCount(), 3001);
+  int open = 0;
+  for (const TGraphEdge* edge : plain.Edges()) {
+    if (!edge->IsConnected()) {
+      ++open;
+      continue;
+    }
+    EXPECT_EQ(edge->Node(0)->Pos.X, edge->Node(1)->Pos.X);
+    EXPECT_EQ(edge->Node(0)->Pos.Y, 0);
+    EXPECT_EQ(edge->Node(1)->Pos.Y, 1);
+  }
+  EXPECT_EQ(open, 1);  // the edge of the deleted node
+  plain.Clear();  // the last pooled object takes the pool with it
 }
 
 // --- cheapest ways ---------------------------------------------------------------------------

@@ -1,0 +1,92 @@
+// The wire graph's object pool.
+#include "connector/wire/graph_pool.h"
+
+#include <algorithm>
+#include <new>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace qn {
+
+namespace {
+// Before each object: its pool (null for the heap) and its size class. Sixteen bytes keep
+// the object aligned as the heap would.
+struct alignas(16) TPoolHeader {
+  TWGraphPool* Pool;
+  size_t SizeClass;
+};
+static_assert(sizeof(TPoolHeader) == 16);
+constexpr size_t kPoolBlockSize = 32 * 1024;
+
+// Under AddressSanitizer a free slot stays poisoned until it is taken again, so that a use
+// after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+void PoisonSlot(void* p, size_t size) { ASAN_POISON_MEMORY_REGION(p, size); }
+void UnpoisonSlot(void* p, size_t size) { ASAN_UNPOISON_MEMORY_REGION(p, size); }
+#else
+void PoisonSlot(void*, size_t) {}
+void UnpoisonSlot(void*, size_t) {}
+#endif
+}  // namespace
+
+void* TWGraphPool::Allocate(TWGraphPool* pool, size_t size) {
+  void* raw = pool ? pool->Take(size) : ::operator new(sizeof(TPoolHeader) + size);
+  auto* header = static_cast<TPoolHeader*>(raw);
+  if (!pool) *header = {nullptr, 0};
+  return header + 1;
+}
+
+void* TWGraphPool::Take(size_t size) {
+  const size_t slot = (sizeof(TPoolHeader) + size + 15) / 16 * 16;
+  size_t index = 0;
+  while (index < FClasses.size() && FClasses[index].Size != slot) ++index;
+  if (index == FClasses.size()) FClasses.push_back({slot, nullptr});
+  TSizeClass& sizeClass = FClasses[index];
+  void* raw = sizeClass.FreeList;
+  if (raw) {
+    UnpoisonSlot(raw, slot);
+    sizeClass.FreeList = *static_cast<void**>(raw);
+  } else {
+    if (FLeft < slot) {
+      const size_t blockSize = std::max(kPoolBlockSize, slot);
+      FBlocks.reserve(FBlocks.size() + 1);
+      FNext = static_cast<char*>(::operator new(blockSize));
+      FBlocks.push_back(FNext);
+      FLeft = blockSize;
+    }
+    raw = FNext;
+    FNext += slot;
+    FLeft -= slot;
+  }
+  ++FLive;
+  *static_cast<TPoolHeader*>(raw) = {this, index};
+  return raw;
+}
+
+void TWGraphPool::Free(void* p) {
+  if (!p) return;
+  auto* header = static_cast<TPoolHeader*>(p) - 1;
+  TWGraphPool* pool = header->Pool;
+  if (!pool) {
+    ::operator delete(header);
+    return;
+  }
+  TSizeClass& sizeClass = pool->FClasses[header->SizeClass];
+  *reinterpret_cast<void**>(header) = sizeClass.FreeList;
+  sizeClass.FreeList = header;
+  PoisonSlot(header, sizeClass.Size);
+  if (--pool->FLive == 0 && pool->FReleased) delete pool;
+}
+
+void TWGraphPool::Release(TWGraphPool* pool) {
+  if (!pool) return;
+  pool->FReleased = true;
+  if (pool->FLive == 0) delete pool;
+}
+
+TWGraphPool::~TWGraphPool() {
+  for (void* block : FBlocks) ::operator delete(block);
+}
+
+}  // namespace qn
