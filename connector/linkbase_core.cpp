@@ -282,9 +282,9 @@ QString TQnEnt::EncodePosition() const {
   return FieldText(FData.FOG_RIF) + kKeySep + FieldText(FData.PAG_RIF) + kKeySep + FieldText(FData.CEL_RIF);
 }
 
-bool TQnEnt::IsSchematic() const { return FieldView(FData.ARE_SIM) == u"S"; }
-bool TQnEnt::IsBookmark() const { return FieldView(FData.ARE_SIM) == u"K"; }
-bool TQnEnt::IsTerminal() const { return IsSchematic() && FieldView(FData.TIP_BLO) == u"M"; }
+bool TQnEnt::IsSchematic() const { return FieldIs(FData.ARE_SIM, u"S"); }
+bool TQnEnt::IsBookmark() const { return FieldIs(FData.ARE_SIM, u"K"); }
+bool TQnEnt::IsTerminal() const { return IsSchematic() && FieldIs(FData.TIP_BLO, u"M"); }
 bool TQnEnt::IsCxrEnt() const {
   if (!IsSchematic()) return false;
   const QStringView type = FieldView(FData.TIP_BLO);

@@ -25,26 +25,26 @@ TQnEnt* FirstOf(const TQnEntList<void*>& list, const QString& key) {
   return list.Find(key, index) ? list.Items(index) : nullptr;
 }
 
-// The keys are built in one string: they are made for every entity of a batch.
-void AppendPadLeft(QString& out, QStringView text, qsizetype width) {
-  if (text.size() < width) out.resize(out.size() + width - text.size(), QLatin1Char(' '));
-  out += text;
+// The keys are built in place: they are made for every entity of a batch.
+void AppendPadLeft(TKeyText& out, QStringView text, qsizetype width) {
+  if (text.size() < width) out.AppendSpaces(width - text.size());
+  out.Append(text);
 }
 
-void AppendPadRight(QString& out, QStringView text, qsizetype width) {
+void AppendPadRight(TKeyText& out, QStringView text, qsizetype width) {
   if (width <= 0) return;
-  out += text.left(width);
-  if (text.size() < width) out.resize(out.size() + width - text.size(), QLatin1Char(' '));
+  out.Append(text.left(width));
+  if (text.size() < width) out.AppendSpaces(width - text.size());
 }
 
 // The natural key of a sheet name, cut or filled to 64 characters.
-void AppendSheetNameKey(QString& out, QStringView name) {
+void AppendSheetNameKey(TKeyText& out, QStringView name) {
   const qsizetype from = out.size();
   AppendNaturalSortKey(out, name);
-  out.resize(from + 64, QLatin1Char(' '));
+  out.Resize(from + 64);
 }
 
-void AppendEntGridKey(QString& out, const REntData& e, bool byRow) {
+void AppendEntGridKey(TKeyText& out, const REntData& e, bool byRow) {
   const QStringView col = FieldView(e.COL_RIF), row = FieldView(e.RIG_RIF);
   const QStringView colP = FieldView(e.COL_PRC), rowP = FieldView(e.RIG_PRC);
   AppendPadLeft(out, byRow ? row : col, 3);
@@ -56,7 +56,7 @@ void AppendEntGridKey(QString& out, const REntData& e, bool byRow) {
 }  // namespace
 
 bool IsSheetEntity(const REntData& e) {
-  return FieldView(e.ARE_SIM) == u"Y" && FieldView(e.POS_RIF).startsWith(u"D_");
+  return FieldIs(e.ARE_SIM, u"Y") && FieldView(e.POS_RIF).startsWith(u"D_");
 }
 
 TQnSheet::TQnSheet(TQnSheetsList* owner, const QString& sheetName) : FOwner(owner) {
@@ -249,9 +249,9 @@ void TQnSheetsList::EndUpdate() {
 }
 
 QString SheetNameKey(const QString& name) {
-  QString key;
+  TKeyText key;
   AppendSheetNameKey(key, name);
-  return key;
+  return key.View().toString();
 }
 
 QString SheetSortKey(TLinkbase* dbc, const QString& fogRif, const QString& dwgNom, bool useSheetUbiFun,
@@ -263,43 +263,40 @@ QString SheetSortKey(TLinkbase* dbc, const QString& fogRif, const QString& dwgNo
 }
 
 QString EntGridKey(const REntData& e, bool byRow) {
-  QString key;
-  key.reserve(12);
+  TKeyText key;
   AppendEntGridKey(key, e, byRow);
-  return key;
+  return key.View().toString();
 }
 
 QString EntSortKey(TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
-  QString key;
+  TKeyText key;
   AppendEntSortKey(key, ent, byRow, useSheetUbiFun, orderByDwg);
-  return key;
+  return key.View().toString();
 }
 
-void AppendEntSortKey(QString& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
+void AppendEntSortKey(TKeyText& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
   if (!ent) return;
   const REntData& d = ent->FData;
   const bool kindI = EntIsKindI(d);
   const qsizetype start = key.size();
   if (!useSheetUbiFun && !orderByDwg) {
     // The sheet key is the sheet name's alone: no need to look the sheet up.
-    key.reserve(start + 67 + 64 + 12);
     if (kindI) {
       AppendPadRight(key, FieldView(d.DWG_NOM), 67);
-      key.resize(key.size() + 64, QLatin1Char(' '));
+      key.AppendSpaces(64);
     } else {
-      key.resize(start + 67, QLatin1Char(' '));
+      key.Resize(start + 67);
       AppendSheetNameKey(key, FieldView(d.FOG_RIF));
     }
   } else {
     const QString sheetKey =
         SheetSortKey(ent->Dbc(), FieldText(d.FOG_RIF), FieldText(d.DWG_NOM), useSheetUbiFun, orderByDwg);
-    key.reserve(start + 67 + sheetKey.size() + 12);
     if (kindI) {
       AppendPadRight(key, FieldView(d.DWG_NOM), 67);
-      key.resize(key.size() + sheetKey.size(), QLatin1Char(' '));
+      key.AppendSpaces(sheetKey.size());
     } else {
-      key.resize(start + 67, QLatin1Char(' '));
-      key += sheetKey;
+      key.Resize(start + 67);
+      key.Append(sheetKey);
     }
   }
   AppendEntGridKey(key, d, byRow);

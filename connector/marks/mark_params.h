@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/text/text_hash.h"
+#include "common/text/text_routines.h"
 #include "connector/marks/param_string_parser.h"
 #include "linkbase.h"
 
@@ -279,7 +280,7 @@ class TQnMarkParams {
   // regeneration. FLiveInfos counts those of the current epoch.
   quint64 FInfoEpoch = 1;
   size_t FLiveInfos = 0;
-  QString FKeyBuffer;  // CheckInfo's keys are built here; never shared
+  TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that ComposeItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
