@@ -418,10 +418,17 @@ class TQnMarkGroups {
   using TCurPlace = std::pair<QString, quint64>;
   // The order of the pairs, with one comparison of the texts where the pair's own order
   // makes two.
+  // By key as QString::compare orders them (by UTF-16 code unit, then length), compared in
+  // place: the keys are short and mostly differ early.
   struct TCurPlaceLess {
     bool operator()(const TCurPlace& a, const TCurPlace& b) const {
-      const int order = a.first.compare(b.first);
-      return order != 0 ? order < 0 : a.second < b.second;
+      const qsizetype n = std::min(a.first.size(), b.first.size());
+      const char16_t* pa = QStringView(a.first).utf16();
+      const char16_t* pb = QStringView(b.first).utf16();
+      for (qsizetype i = 0; i < n; ++i)
+        if (pa[i] != pb[i]) return pa[i] < pb[i];
+      if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
+      return a.second < b.second;
     }
   };
   // The holders of each current mark key, each with its counter: only asked whether a key is

@@ -3,8 +3,10 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "common/paths/path_table.h"
 #include "common/settings/ini_routines.h"
@@ -38,10 +40,15 @@ bool IsNameIn(QStringView text, std::initializer_list<const char16_t*> names) {
 class TConstraintText {
  public:
   explicit TConstraintText(QStringView text) : FText(text.utf16(), text.utf16() + text.size()) {}
-  // Removes the first occurrence of `what`.
-  void RemoveFirst(QStringView what) {
-    const qsizetype at = View().indexOf(what);
-    if (at >= 0) FText.erase(FText.begin() + at, FText.begin() + at + what.size());
+  // Removes the first occurrence of `what` (not empty). The field is a few characters long:
+  // looked for in place, without the general search.
+  void RemoveFirst(const char16_t* what) {
+    const qsizetype n = qsizetype(std::char_traits<char16_t>::length(what));
+    for (qsizetype at = 0; at + n <= FText.size(); ++at)
+      if (std::equal(what, what + n, FText.data() + at)) {
+        FText.erase(FText.begin() + at, FText.begin() + at + n);
+        return;
+      }
   }
   // The first character that is not white space; a space when there is none.
   QChar FirstNonSpace() const {
@@ -51,7 +58,6 @@ class TConstraintText {
   }
 
  private:
-  QStringView View() const { return QStringView(FText.data(), qsizetype(FText.size())); }
   QVarLengthArray<char16_t, 32> FText;
 };
 
