@@ -485,8 +485,9 @@ void TLinkbase::AddReaction(std::vector<TReaction*>& list, int linkType, TQnEnt*
 }
 
 void TLinkbase::AddKeyReaction(const QString& key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
-  if (FKeyReactList.count(key)) return;
-  FKeyReactList.emplace(key, new TReaction{linkType, oldEnt, newEnt, child});
+  const auto at = FKeyReactList.lower_bound(key);
+  if (at != FKeyReactList.end() && at->first == key) return;
+  FKeyReactList.emplace_hint(at, key, new TReaction{linkType, oldEnt, newEnt, child});
 }
 
 bool TLinkbase::ExtractReaction(int& linkType, REntData*& parentBefore, REntData*& parent, REntData*& child) {
@@ -603,8 +604,11 @@ void TLinkbase::ReactOnChange(TQnEnt* ent, TQnEnt* before) {
   if (FCxrReactList.size() <= 50 && ent->IsCxrEnt()) AddReaction(FCxrReactList, DBC_REACT_CXR, before, ent, nullptr);
   if (ent->IsTerminal()) {
     const REntData& d = ent->FData;
-    AddKeyReaction(FieldText(d.SIG_RIF) + kKeySep + FieldText(d.UBI_RIF) + kKeySep + FieldText(d.FUN_RIF),
-                   DBC_REACT_TERMINAL, before, ent, nullptr);
+    const QStringView sig = FieldView(d.SIG_RIF), ubi = FieldView(d.UBI_RIF), fun = FieldView(d.FUN_RIF);
+    QString key;
+    key.reserve(sig.size() + ubi.size() + fun.size() + 2);
+    key.append(sig).append(kKeySep).append(ubi).append(kKeySep).append(fun);
+    AddKeyReaction(key, DBC_REACT_TERMINAL, before, ent, nullptr);
   }
 }
 

@@ -69,8 +69,7 @@ TQnSheet::TQnSheet(TQnSheetsList* owner, const QString& sheetName) : FOwner(owne
 TQnSheet::~TQnSheet() { std::free(PageData.Riserve); }
 
 void TQnSheet::AddEntity(TQnEnt* ent) {
-  if (!ent || FEntities.count(ent)) return;
-  FEntities.insert(ent);
+  if (!ent || !FEntities.insert(ent).second) return;
   if (PageData.Dwg[0] == 0) std::memcpy(PageData.Dwg, ent->FData.DWG_NOM, sizeof ent->FData.DWG_NOM);
   const QStringView kind = FieldView(ent->FData.ARE_SIM);
   const QStringView type = FieldView(ent->FData.TIP_BLO);

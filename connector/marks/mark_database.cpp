@@ -282,8 +282,8 @@ bool TQnMarkDatabase::ExtractModified(TQnEnt*& modifiedEnt, QString& newMark, QS
         newAlias = f->GetAlias(m, newMark);
         // Compared as the record will hold them: a longer mark is cut when written, and must
         // not be handed out again at every batch.
-        if (f->Dummy() || FieldText(m->FData.SIG_RIF) != newMark.left(kMarkWidth) ||
-            FieldText(m->FData.ALI_RIF) != newAlias.left(kAliasWidth))
+        if (f->Dummy() || FieldView(m->FData.SIG_RIF) != QStringView(newMark).left(kMarkWidth) ||
+            FieldView(m->FData.ALI_RIF) != QStringView(newAlias).left(kAliasWidth))
           return true;
       }
     }
