@@ -200,19 +200,19 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
     }
     if (fromLayer) {
       TShPage& p = sheet->PageData;
-      SetField(p.Dwg, FieldText(d.DWG_NOM));
-      SetField(p.Layer, FieldText(d.POS_RIF));
-      SetField(p.Foglio, FieldText(d.FOG_RIF));
-      SetField(p.Sigla, FieldText(d.SIG_RIF));
-      SetField(p.Ubicazione, FieldText(d.UBI_RIF));
-      SetField(p.Funzione, FieldText(d.FUN_RIF));
+      SetField(p.Dwg, FieldView(d.DWG_NOM));
+      SetField(p.Layer, FieldView(d.POS_RIF));
+      SetField(p.Foglio, FieldView(d.FOG_RIF));
+      SetField(p.Sigla, FieldView(d.SIG_RIF));
+      SetField(p.Ubicazione, FieldView(d.UBI_RIF));
+      SetField(p.Funzione, FieldView(d.FUN_RIF));
       p.DwgIndex = int32_t(d.DWG_IDX);
       p.UbiIndex = int32_t(d.UBI_IDX);
       p.FunIndex = int32_t(d.FUN_IDX);
       p.Category = d.HasSigla;
       p.PrimoIndice = int32_t(d.CLS_DIR);
-      SetField(p.PrimoFilo, FieldText(d.CODICE1));
-      SetField(p.UltimoFilo, FieldText(d.CODICE2));
+      SetField(p.PrimoFilo, FieldView(d.CODICE1));
+      SetField(p.UltimoFilo, FieldView(d.CODICE2));
       ReplaceAllocStr(p.Riserve, d.FOR_MAZ);
       sheet->Active = d.IsComando != 0;
       sheet->LayerID = FieldText(d.CID_RIF);

@@ -447,10 +447,10 @@ bool TQnModifiedList::Remove(TQnEnt* ent) {
 
 void TQnModifiedList::Sort() const {
   if (FSorted) return;
-  std::sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) {
-    const int order = a.Key.compare(b.Key);  // one pass over the long sort keys
-    return order != 0 ? order < 0 : a.Seq < b.Seq;
-  });
+  // Items of equal keys always stand in order of addition (they are appended, and sorting
+  // keeps them so): a stable sort by key gives the order of (key, addition), with fewer
+  // comparisons of the long keys than a sort on both.
+  std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) { return a.Key < b.Key; });
   FSorted = true;
 }
 

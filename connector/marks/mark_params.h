@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,7 +110,15 @@ struct TCaseInsensitiveLess {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = a.utf16();
     const char16_t* pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Equal characters passed over four at a time: the keys share long beginnings.
+    for (; i + 4 <= n; i += 4) {
+      quint64 x, y;
+      std::memcpy(&x, pa + i, sizeof x);
+      std::memcpy(&y, pb + i, sizeof y);
+      if (x != y) break;
+    }
+    for (; i < n; ++i) {
       if (pa[i] == pb[i]) continue;
       const char16_t fa = Fold(pa[i]), fb = Fold(pb[i]);
       if (fa != fb) return fa < fb;
