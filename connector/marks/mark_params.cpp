@@ -347,24 +347,30 @@ QString TQnMarkParams::GetSymbolMarkClass(const QString& blockName) const {
 }
 
 bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& secondCode) {
-  // Written in the callers' own room, which mostly holds the codes of the previous call.
-  EmptyKeepingRoom(family);
-  EmptyKeepingRoom(secondCode);
+  // Written in the callers' own room, which mostly holds the codes of the previous call:
+  // left alone when they are the same.
+  const auto none = [&] {
+    EmptyKeepingRoom(family);
+    EmptyKeepingRoom(secondCode);
+    return false;
+  };
   PQnEntMarkInfo info = Info(ent);
-  if (!info) return false;
+  if (!info) return none();
   CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
   TQnSymbol* symbol = nullptr;
   if (FOwner && FOwner->Dbc()) symbol = FOwner->Dbc()->LocalCache()->Find(FBlockBuffer);
   else if (GlobalCache()) symbol = GlobalCache()->Find(FBlockBuffer);
-  if (!symbol) return false;
+  if (!symbol) return none();
   const int s = FIntPrms.Standard;
   auto take = [&] {
     if (info->Terminal) {
-      family = QStringLiteral("X");
-      secondCode.clear();
+      CopyIfChanged(family, u"X");
+      EmptyKeepingRoom(secondCode);
     } else if (s >= 0 && s <= 4) {
       CopyIfChanged(family, FieldView(symbol->FData.FAM_SIG[s][1]));
       CopyIfChanged(secondCode, s == 0 || s == 2 ? FieldView(symbol->FData.FAM_SIG[2][1]) : QStringView(family));
+    } else {
+      none();
     }
   };
   take();
