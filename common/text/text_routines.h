@@ -135,7 +135,7 @@ class TKeyText {
  private:
   QVarLengthArray<char16_t, 256> FText;
 };
-
+// The natural key appended to a key built in place.
 void AppendNaturalSortKey(TKeyText& key, QStringView text);
 // For a sorted list and the text typed so far: the index of the text, or of a neighbour
 // of its insert position that starts with it (the list's case sensitivity).

@@ -416,10 +416,9 @@ class TQnMarkGroups {
   // Taken current marks: entities under their current mark key, a key held by several in
   // order of addition (the place is the key and a counter).
   using TCurPlace = std::pair<QString, quint64>;
-  // The order of the pairs, with one comparison of the texts where the pair's own order
-  // makes two.
-  // By key as QString::compare orders them (by UTF-16 code unit, then length), compared in
-  // place: the keys are short and mostly differ early.
+  // The order of the pairs: by key as QString::compare orders them (by UTF-16 code unit,
+  // then length), compared in place (the keys are short and mostly differ early), then by
+  // counter.
   struct TCurPlaceLess {
     bool operator()(const TCurPlace& a, const TCurPlace& b) const {
       const qsizetype n = std::min(a.first.size(), b.first.size());
