@@ -569,7 +569,7 @@ bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
   return true;
 }
 
-PQnEntMarkInfo TQnMarkParams::Info(TQnEnt* ent) const {
+PQnEntMarkInfo TQnMarkParams::FindInfo(TQnEnt* ent) const {
   PQnEntMarkInfo info = nullptr;
   GetInfo(ent, info);
   return info;

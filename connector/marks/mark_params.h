@@ -20,6 +20,7 @@
 
 #include "common/text/text_hash.h"
 #include "common/text/text_routines.h"
+#include "connector/linkbase_core.h"
 #include "connector/marks/param_string_parser.h"
 #include "linkbase.h"
 
@@ -201,7 +202,12 @@ class TQnMarkParams {
   bool CheckInfo(TQnEnt* ent, bool frozen);
   bool GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const;
   bool GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const;
-  PQnEntMarkInfo Info(TQnEnt* ent) const;
+  // The information the entity was last given is kept in the entity itself: looked at in
+  // place first, as the marking asks this many times of every entity.
+  PQnEntMarkInfo Info(TQnEnt* ent) const {
+    if (ent && ent->MarkInfoSerial == FInfoSerial && ent->MarkInfo) return static_cast<PQnEntMarkInfo>(ent->MarkInfo);
+    return FindInfo(ent);
+  }
   void ClearInfo();
   // Room for the information of `count` more entities, made once rather than by growing.
   void ReserveInfo(size_t count) { ReserveMore(FEntitiesInfo, count); }
@@ -268,6 +274,7 @@ class TQnMarkParams {
                     bool sheetAllowed);
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
+  PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
   TQnEntMarkInfo* Remembered(const TQnEnt* ent) const;
   // The record stored under the entity's key, of whatever epoch; nil when none.
   TQnEntMarkInfo* Stored(const TQnEnt* ent) const;
