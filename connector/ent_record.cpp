@@ -143,15 +143,15 @@ QString LocationFunctionSortKey(const QString& function, int functionIndex, cons
          PadLeft(IntToStrOrEmpty(functionIndex), 8) + PadRight(NaturalSortKey(function), 64);
 }
 
-bool EntIsSymbol(const REntData& e) { return FieldView(e.ARE_SIM) == u"S"; }
-bool EntIsKindI(const REntData& e) { return FieldView(e.ARE_SIM) == u"I"; }
-bool EntIsKindW(const REntData& e) { return FieldView(e.ARE_SIM) == u"W"; }
+bool EntIsSymbol(const REntData& e) { return FieldIs(e.ARE_SIM, u"S"); }
+bool EntIsKindI(const REntData& e) { return FieldIs(e.ARE_SIM, u"I"); }
+bool EntIsKindW(const REntData& e) { return FieldIs(e.ARE_SIM, u"W"); }
 bool EntIsAreaUF(const REntData& e) {
   const QStringView k = FieldView(e.ARE_SIM);
   return k == u"U" || k == u"F";
 }
 bool EntIsLinkNode(const REntData& e) {
-  return (FieldView(e.ARE_SIM) == u"A" && FieldView(e.TIP_BLO).isEmpty()) || (EntIsSymbol(e) && e.LNK_UTE == 10);
+  return (FieldIs(e.ARE_SIM, u"A") && FieldView(e.TIP_BLO).isEmpty()) || (EntIsSymbol(e) && e.LNK_UTE == 10);
 }
 bool EntIsTerminal(const REntData& e) {
   const QStringView t = FieldView(e.TIP_BLO);
@@ -167,14 +167,14 @@ bool EntIsKindIType(const REntData& e) {
   const QStringView t = FieldView(e.TIP_BLO);
   return EntIsKindI(e) && (t == u"8" || t == u"2" || t == u"17");
 }
-bool EntIsBlockR(const REntData& e) { return EntIsSymbol(e) && FieldView(e.TIP_BLO) == u"R"; }
+bool EntIsBlockR(const REntData& e) { return EntIsSymbol(e) && FieldIs(e.TIP_BLO, u"R"); }
 bool IsWireReturnBlock(const REntData& e) { return EntIsSymbol(e) && e.TIP_BLO[0] == u'V'; }
 bool IsTerminalWithFConstraint(const REntData& e) {
   return EntIsTerminal(e) && FieldView(e.VIN_RIF).contains(u'F');
 }
-bool EntIsWireReturnVM(const REntData& e) { return EntIsSymbol(e) && FieldView(e.TIP_BLO) == u"VM"; }
-bool EntIsWireBusEnd(const REntData& e) { return EntIsSymbol(e) && FieldView(e.TIP_BLO) == u"VB"; }
-bool EntIsXW(const REntData& e) { return EntIsSymbol(e) && FieldView(e.TIP_BLO) == u"XW"; }
+bool EntIsWireReturnVM(const REntData& e) { return EntIsSymbol(e) && FieldIs(e.TIP_BLO, u"VM"); }
+bool EntIsWireBusEnd(const REntData& e) { return EntIsSymbol(e) && FieldIs(e.TIP_BLO, u"VB"); }
+bool EntIsXW(const REntData& e) { return EntIsSymbol(e) && FieldIs(e.TIP_BLO, u"XW"); }
 bool IsNoAnalysis(const REntData& e) { return FieldView(e.VIN_RIF).contains(QStringLiteral("NO_ANALISI")); }
 bool IsExtOrJ(const QString& text) { return text == u"EXT" || text == u"J"; }
 bool IsIntText(const QString& text) { return text == u"INT"; }

@@ -28,6 +28,19 @@ QStringView FieldView(const lb_char (&field)[N]) {
   while (n < N && field[n]) ++n;
   return QStringView(field, qsizetype(n));
 }
+// The fixed text equal to a short literal, compared in place: the kind predicates ask this
+// of every record of a batch.
+template <size_t N, size_t M>
+bool FieldIs(const lb_char (&field)[N], const char16_t (&text)[M]) {
+  constexpr size_t n = M - 1;
+  if constexpr (n > N) {
+    return false;
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      if (field[i] != text[i]) return false;
+    return n == N || field[n] == 0;
+  }
+}
 // Cut to N-1 characters and terminated.
 template <size_t N>
 void SetField(lb_char (&field)[N], QStringView text) {

@@ -282,9 +282,9 @@ QString TQnEnt::EncodePosition() const {
   return FieldText(FData.FOG_RIF) + kKeySep + FieldText(FData.PAG_RIF) + kKeySep + FieldText(FData.CEL_RIF);
 }
 
-bool TQnEnt::IsSchematic() const { return FieldView(FData.ARE_SIM) == u"S"; }
-bool TQnEnt::IsBookmark() const { return FieldView(FData.ARE_SIM) == u"K"; }
-bool TQnEnt::IsTerminal() const { return IsSchematic() && FieldView(FData.TIP_BLO) == u"M"; }
+bool TQnEnt::IsSchematic() const { return FieldIs(FData.ARE_SIM, u"S"); }
+bool TQnEnt::IsBookmark() const { return FieldIs(FData.ARE_SIM, u"K"); }
+bool TQnEnt::IsTerminal() const { return IsSchematic() && FieldIs(FData.TIP_BLO, u"M"); }
 bool TQnEnt::IsCxrEnt() const {
   if (!IsSchematic()) return false;
   const QStringView type = FieldView(FData.TIP_BLO);
@@ -526,8 +526,9 @@ void TLinkbase::AddReaction(std::vector<TReaction*>& list, int linkType, TQnEnt*
 }
 
 void TLinkbase::AddKeyReaction(const QString& key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
-  if (FKeyReactList.count(key)) return;
-  FKeyReactList.emplace(key, new TReaction{linkType, oldEnt, newEnt, child});
+  const auto at = FKeyReactList.lower_bound(key);
+  if (at != FKeyReactList.end() && at->first == key) return;
+  FKeyReactList.emplace_hint(at, key, new TReaction{linkType, oldEnt, newEnt, child});
 }
 
 bool TLinkbase::ExtractReaction(int& linkType, REntData*& parentBefore, REntData*& parent, REntData*& child) {
@@ -644,8 +645,11 @@ void TLinkbase::ReactOnChange(TQnEnt* ent, TQnEnt* before) {
   if (FCxrReactList.size() <= 50 && ent->IsCxrEnt()) AddReaction(FCxrReactList, DBC_REACT_CXR, before, ent, nullptr);
   if (ent->IsTerminal()) {
     const REntData& d = ent->FData;
-    AddKeyReaction(FieldText(d.SIG_RIF) + kKeySep + FieldText(d.UBI_RIF) + kKeySep + FieldText(d.FUN_RIF),
-                   DBC_REACT_TERMINAL, before, ent, nullptr);
+    const QStringView sig = FieldView(d.SIG_RIF), ubi = FieldView(d.UBI_RIF), fun = FieldView(d.FUN_RIF);
+    QString key;
+    key.reserve(sig.size() + ubi.size() + fun.size() + 2);
+    key.append(sig).append(kKeySep).append(ubi).append(kKeySep).append(fun);
+    AddKeyReaction(key, DBC_REACT_TERMINAL, before, ent, nullptr);
   }
 }
 

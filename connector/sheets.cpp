@@ -25,26 +25,26 @@ TQnEnt* FirstOf(const TQnEntList<void*>& list, const QString& key) {
   return list.Find(key, index) ? list.Items(index) : nullptr;
 }
 
-// The keys are built in one string: they are made for every entity of a batch.
-void AppendPadLeft(QString& out, QStringView text, qsizetype width) {
-  if (text.size() < width) out.resize(out.size() + width - text.size(), QLatin1Char(' '));
-  out += text;
+// The keys are built in place: they are made for every entity of a batch.
+void AppendPadLeft(TKeyText& out, QStringView text, qsizetype width) {
+  if (text.size() < width) out.AppendSpaces(width - text.size());
+  out.Append(text);
 }
 
-void AppendPadRight(QString& out, QStringView text, qsizetype width) {
+void AppendPadRight(TKeyText& out, QStringView text, qsizetype width) {
   if (width <= 0) return;
-  out += text.left(width);
-  if (text.size() < width) out.resize(out.size() + width - text.size(), QLatin1Char(' '));
+  out.Append(text.left(width));
+  if (text.size() < width) out.AppendSpaces(width - text.size());
 }
 
 // The natural key of a sheet name, cut or filled to 64 characters.
-void AppendSheetNameKey(QString& out, QStringView name) {
+void AppendSheetNameKey(TKeyText& out, QStringView name) {
   const qsizetype from = out.size();
   AppendNaturalSortKey(out, name);
-  out.resize(from + 64, QLatin1Char(' '));
+  out.Resize(from + 64);
 }
 
-void AppendEntGridKey(QString& out, const REntData& e, bool byRow) {
+void AppendEntGridKey(TKeyText& out, const REntData& e, bool byRow) {
   const QStringView col = FieldView(e.COL_RIF), row = FieldView(e.RIG_RIF);
   const QStringView colP = FieldView(e.COL_PRC), rowP = FieldView(e.RIG_PRC);
   AppendPadLeft(out, byRow ? row : col, 3);
@@ -56,7 +56,7 @@ void AppendEntGridKey(QString& out, const REntData& e, bool byRow) {
 }  // namespace
 
 bool IsSheetEntity(const REntData& e) {
-  return FieldView(e.ARE_SIM) == u"Y" && FieldView(e.POS_RIF).startsWith(u"D_");
+  return FieldIs(e.ARE_SIM, u"Y") && FieldView(e.POS_RIF).startsWith(u"D_");
 }
 
 TQnSheet::TQnSheet(TQnSheetsList* owner, const QString& sheetName) : FOwner(owner) {
@@ -69,8 +69,7 @@ TQnSheet::TQnSheet(TQnSheetsList* owner, const QString& sheetName) : FOwner(owne
 TQnSheet::~TQnSheet() { std::free(PageData.Riserve); }
 
 void TQnSheet::AddEntity(TQnEnt* ent) {
-  if (!ent || FEntities.count(ent)) return;
-  FEntities.insert(ent);
+  if (!ent || !FEntities.insert(ent).second) return;
   if (PageData.Dwg[0] == 0) std::memcpy(PageData.Dwg, ent->FData.DWG_NOM, sizeof ent->FData.DWG_NOM);
   const QStringView kind = FieldView(ent->FData.ARE_SIM);
   const QStringView type = FieldView(ent->FData.TIP_BLO);
@@ -201,19 +200,19 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
     }
     if (fromLayer) {
       TShPage& p = sheet->PageData;
-      SetField(p.Dwg, FieldText(d.DWG_NOM));
-      SetField(p.Layer, FieldText(d.POS_RIF));
-      SetField(p.Foglio, FieldText(d.FOG_RIF));
-      SetField(p.Sigla, FieldText(d.SIG_RIF));
-      SetField(p.Ubicazione, FieldText(d.UBI_RIF));
-      SetField(p.Funzione, FieldText(d.FUN_RIF));
+      SetField(p.Dwg, FieldView(d.DWG_NOM));
+      SetField(p.Layer, FieldView(d.POS_RIF));
+      SetField(p.Foglio, FieldView(d.FOG_RIF));
+      SetField(p.Sigla, FieldView(d.SIG_RIF));
+      SetField(p.Ubicazione, FieldView(d.UBI_RIF));
+      SetField(p.Funzione, FieldView(d.FUN_RIF));
       p.DwgIndex = int32_t(d.DWG_IDX);
       p.UbiIndex = int32_t(d.UBI_IDX);
       p.FunIndex = int32_t(d.FUN_IDX);
       p.Category = d.HasSigla;
       p.PrimoIndice = int32_t(d.CLS_DIR);
-      SetField(p.PrimoFilo, FieldText(d.CODICE1));
-      SetField(p.UltimoFilo, FieldText(d.CODICE2));
+      SetField(p.PrimoFilo, FieldView(d.CODICE1));
+      SetField(p.UltimoFilo, FieldView(d.CODICE2));
       ReplaceAllocStr(p.Riserve, d.FOR_MAZ);
       sheet->Active = d.IsComando != 0;
       sheet->LayerID = FieldText(d.CID_RIF);
@@ -249,9 +248,9 @@ void TQnSheetsList::EndUpdate() {
 }
 
 QString SheetNameKey(const QString& name) {
-  QString key;
+  TKeyText key;
   AppendSheetNameKey(key, name);
-  return key;
+  return key.View().toString();
 }
 
 QString SheetSortKey(TLinkbase* dbc, const QString& fogRif, const QString& dwgNom, bool useSheetUbiFun,
@@ -263,43 +262,40 @@ QString SheetSortKey(TLinkbase* dbc, const QString& fogRif, const QString& dwgNo
 }
 
 QString EntGridKey(const REntData& e, bool byRow) {
-  QString key;
-  key.reserve(12);
+  TKeyText key;
   AppendEntGridKey(key, e, byRow);
-  return key;
+  return key.View().toString();
 }
 
 QString EntSortKey(TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
-  QString key;
+  TKeyText key;
   AppendEntSortKey(key, ent, byRow, useSheetUbiFun, orderByDwg);
-  return key;
+  return key.View().toString();
 }
 
-void AppendEntSortKey(QString& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
+void AppendEntSortKey(TKeyText& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg) {
   if (!ent) return;
   const REntData& d = ent->FData;
   const bool kindI = EntIsKindI(d);
   const qsizetype start = key.size();
   if (!useSheetUbiFun && !orderByDwg) {
     // The sheet key is the sheet name's alone: no need to look the sheet up.
-    key.reserve(start + 67 + 64 + 12);
     if (kindI) {
       AppendPadRight(key, FieldView(d.DWG_NOM), 67);
-      key.resize(key.size() + 64, QLatin1Char(' '));
+      key.AppendSpaces(64);
     } else {
-      key.resize(start + 67, QLatin1Char(' '));
+      key.Resize(start + 67);
       AppendSheetNameKey(key, FieldView(d.FOG_RIF));
     }
   } else {
     const QString sheetKey =
         SheetSortKey(ent->Dbc(), FieldText(d.FOG_RIF), FieldText(d.DWG_NOM), useSheetUbiFun, orderByDwg);
-    key.reserve(start + 67 + sheetKey.size() + 12);
     if (kindI) {
       AppendPadRight(key, FieldView(d.DWG_NOM), 67);
-      key.resize(key.size() + sheetKey.size(), QLatin1Char(' '));
+      key.AppendSpaces(sheetKey.size());
     } else {
-      key.resize(start + 67, QLatin1Char(' '));
-      key += sheetKey;
+      key.Resize(start + 67);
+      key.Append(sheetKey);
     }
   }
   AppendEntGridKey(key, d, byRow);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/text/text_routines.h"
 #include "connector/ent_list.h"
 #include "linkbase.h"
 
@@ -103,7 +104,7 @@ QString SheetSortKey(TLinkbase* dbc, const QString& fogRif, const QString& dwgNo
 QString EntGridKey(const REntData& e, bool byRow);
 QString EntSortKey(TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg);
 // The same key appended to `key`, so that a caller may build it in a buffer it reuses.
-void AppendEntSortKey(QString& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg);
+void AppendEntSortKey(TKeyText& key, TQnEnt* ent, bool byRow, bool useSheetUbiFun, bool orderByDwg);
 // The name of the entity's sheet: FOG_RIF without useSheetUbiFun; else the sheet's full name
 // against the entity's own location and plant (an empty context when absolute).
 QString EntSheetName(TQnEnt* ent, bool useSheetUbiFun, bool ceiEn61082, bool absolute);

@@ -60,7 +60,28 @@ TEST(NaturalSortKey, RunsArePaddedToSix) {
   for (const auto& c : cases) {
     const QString text = QString::fromUtf16(c.text);
     EXPECT_EQ(NaturalSortKey(text), QString::fromUtf16(c.key)) << text.toStdString();
+    // Built in place after what the key holds already.
+    TKeyText built;
+    built.Append(QStringView(u"#"));
+    AppendNaturalSortKey(built, text);
+    EXPECT_EQ(built.View(), u'#' + QString::fromUtf16(c.key)) << text.toStdString();
   }
+}
+
+TEST(NaturalSortKey, KeyTextIsCutOrFilledWithSpaces) {
+  TKeyText key;
+  key.Append(QStringView(u"ABCDEF"));
+  key.Resize(3);
+  EXPECT_EQ(key.View(), u"ABC");
+  key.Resize(6);
+  EXPECT_EQ(key.View(), u"ABC   ");
+  key.AppendSpaces(-2);  // nothing
+  key.Append(QChar(u'x'));
+  EXPECT_EQ(key.View(), u"ABC   x");
+  key.Resize(300);  // beyond the room kept in place
+  EXPECT_EQ(key.View(), (QStringLiteral("ABC   x") + QString(293, u' ')));
+  key.Clear();
+  EXPECT_EQ(key.size(), 0);
 }
 
 TEST(NaturalSortKey, KeysOrderNumbersByValue) {

@@ -460,9 +460,13 @@ QString NaturalSortKey(const QString& text) {
 }
 
 void AppendNaturalSortKey(QString& key, QStringView text) {
+  TKeyText built;
+  AppendNaturalSortKey(built, text);
+  key += built.View();
+}
+
+void AppendNaturalSortKey(TKeyText& key, QStringView text) {
   constexpr qsizetype kRunWidth = 6;
-  // Every run may be filled to its width: room for the most, so that the key grows once.
-  key.reserve(key.size() + text.size() * kRunWidth);
   qsizetype i = 0;
   while (i < text.size()) {
     const bool digits = isAsciiDigit(text[i]);
@@ -470,9 +474,9 @@ void AppendNaturalSortKey(QString& key, QStringView text) {
     while (j < text.size() && isAsciiDigit(text[j]) == digits) ++j;
     const QStringView run = text.mid(i, j - i);
     const qsizetype fill = run.size() < kRunWidth ? kRunWidth - run.size() : 0;
-    if (digits) key.resize(key.size() + fill, QLatin1Char(' '));
-    key += run;
-    if (!digits) key.resize(key.size() + fill, QLatin1Char(' '));
+    if (digits) key.AppendSpaces(fill);
+    key.Append(run);
+    if (!digits) key.AppendSpaces(fill);
     i = j;
   }
 }

@@ -6,6 +6,10 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
 
 #include "common/text/format_settings.h"
 
@@ -106,6 +110,33 @@ QString QuotesToBlanks(const QString& text);
 QString NaturalSortKey(const QString& text);
 // The same key appended to `key`, built in place.
 void AppendNaturalSortKey(QString& key, QStringView text);
+// A key text built in place, in room of its own kept from key to key: the sort and mark
+// keys are made for every entity of a batch, a few dozen small pieces each, and a QString
+// pays for every piece appended.
+class TKeyText {
+ public:
+  void Clear() { FText.clear(); }
+  qsizetype size() const { return FText.size(); }
+  QStringView View() const { return QStringView(FText.data(), FText.size()); }
+  void Append(QStringView text) {
+    const qsizetype at = FText.size();
+    FText.resize(at + text.size());
+    if (!text.isEmpty()) std::memcpy(FText.data() + at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+  }
+  void Append(QChar c) { FText.append(c.unicode()); }
+  // Cut or filled with spaces to `size` characters.
+  void Resize(qsizetype size) {
+    const qsizetype at = FText.size();
+    FText.resize(std::max<qsizetype>(size, 0));
+    if (size > at) std::fill(FText.data() + at, FText.data() + size, u' ');
+  }
+  void AppendSpaces(qsizetype count) { Resize(FText.size() + std::max<qsizetype>(count, 0)); }
+
+ private:
+  QVarLengthArray<char16_t, 256> FText;
+};
+// The natural key appended to a key built in place.
+void AppendNaturalSortKey(TKeyText& key, QStringView text);
 // For a sorted list and the text typed so far: the index of the text, or of a neighbour
 // of its insert position that starts with it (the list's case sensitivity).
 bool FindPrefix(const TStringList& list, const QString& text, qsizetype& index);

@@ -83,10 +83,31 @@ void TQnMarkDatabase::AddUpdate(TQnEnt* ent, bool forceMarkChange) {
 
 void TQnMarkDatabase::SortUpdateList() {
   if (FUpdateSorted) return;
-  // Sorted once per batch rather than kept in a tree: a batch schedules every entity.
+  // Sorted once per batch rather than kept in a tree: a batch schedules every entity. The
+  // keys are put in order by their first four folded characters packed in a number first
+  // (a shorter key filled with zeros, as it goes before the longer ones it begins), and
+  // compared whole only where those agree: the same order, with few text comparisons.
   const TCaseInsensitiveLess less;
-  std::stable_sort(FUpdateList.begin(), FUpdateList.end(),
-                   [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+  struct TPlace {
+    quint64 Head;
+    size_t At;
+  };
+  std::vector<TPlace> places(FUpdateList.size());
+  for (size_t i = 0; i < FUpdateList.size(); ++i) {
+    const QStringView key = FUpdateList[i].first;
+    quint64 head = 0;
+    for (qsizetype k = 0; k < 4; ++k)
+      head = (head << 16) | (k < key.size() ? TCaseInsensitiveLess::Fold(key[k].unicode()) : 0u);
+    places[i] = {head, i};
+  }
+  std::stable_sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
+    if (a.Head != b.Head) return a.Head < b.Head;
+    return less(FUpdateList[a.At].first, FUpdateList[b.At].first);
+  });
+  std::vector<std::pair<QString, TQnEnt*>> sorted;
+  sorted.reserve(FUpdateList.size());
+  for (const TPlace& p : places) sorted.push_back(std::move(FUpdateList[p.At]));
+  FUpdateList.swap(sorted);
   FUpdateList.erase(std::unique(FUpdateList.begin(), FUpdateList.end(),
                                 [&](const auto& a, const auto& b) { return !less(a.first, b.first); }),
                     FUpdateList.end());
@@ -282,8 +303,8 @@ bool TQnMarkDatabase::ExtractModified(TQnEnt*& modifiedEnt, QString& newMark, QS
         newAlias = f->GetAlias(m, newMark);
         // Compared as the record will hold them: a longer mark is cut when written, and must
         // not be handed out again at every batch.
-        if (f->Dummy() || FieldText(m->FData.SIG_RIF) != newMark.left(kMarkWidth) ||
-            FieldText(m->FData.ALI_RIF) != newAlias.left(kAliasWidth))
+        if (f->Dummy() || FieldView(m->FData.SIG_RIF) != QStringView(newMark).left(kMarkWidth) ||
+            FieldView(m->FData.ALI_RIF) != QStringView(newAlias).left(kAliasWidth))
           return true;
       }
     }

@@ -22,14 +22,20 @@ quint64 NewSlotEpoch() {
   return ++epoch;
 }
 
-void AppendUbiFunKey(QString& key, const REntData& e) {
+void AppendUbiFunKey(TKeyText& key, const REntData& e) {
   // Each text cut or filled to its width.
   qsizetype from = key.size();
-  key += FieldView(e.FUN_RIF).left(23);
-  key.resize(from + 23, QLatin1Char(' '));
+  key.Append(FieldView(e.FUN_RIF).left(23));
+  key.Resize(from + 23);
   from = key.size();
-  key += FieldView(e.UBI_RIF).left(43);
-  key.resize(from + 43, QLatin1Char(' '));
+  key.Append(FieldView(e.UBI_RIF).left(43));
+  key.Resize(from + 43);
+}
+
+void AppendUbiFunKey(QString& key, const REntData& e) {
+  TKeyText built;
+  AppendUbiFunKey(built, e);
+  key += built.View();
 }
 
 QString UbiFunKey(const REntData& e) {
@@ -38,17 +44,17 @@ QString UbiFunKey(const REntData& e) {
   return key;
 }
 
-void BuildCurMarkKey(QString& key, TQnEnt* ent, bool useUbiFun, QStringView mark) {
-  EmptyKeepingRoom(key);
+void BuildCurMarkKey(TKeyText& key, TQnEnt* ent, bool useUbiFun, QStringView mark) {
+  key.Clear();
   if (useUbiFun) AppendUbiFunKey(key, ent->FData);
   AppendNaturalSortKey(key, mark);
 }
 
 QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark) {
   if (!ent) return QString();
-  QString key;
+  TKeyText key;
   BuildCurMarkKey(key, ent, useUbiFun, mark ? QStringView(*mark) : FieldView(ent->FData.SIG_RIF));
-  return key;
+  return key.View().toString();
 }
 
 // ---- formation ----
@@ -180,35 +186,34 @@ TQnMarkEntities::TQnMarkEntities(TQnMarkDatabase* owner)
 TQnMarkEntities::~TQnMarkEntities() { Clear(); }
 
 QString TQnMarkEntities::GetEntityMark(TQnEnt* ent, bool withDummyMark) {
-  QString key;
+  TKeyText key;
   BuildEntityMark(ent, withDummyMark, key);
-  return key;
+  return key.View().toString();
 }
 
-void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key) {
-  EmptyKeepingRoom(key);
+void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, TKeyText& key) {
+  key.Clear();
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info) return;
   const REntData& d = ent->FData;
   const QStringView mark = FieldView(d.SIG_RIF);
   const bool dummy = withDummyMark && (info->Main || !mark.isEmpty());
-  key.reserve(1 + 66 + 42 + 11 + 12);
-  key += QChar(info->Terminal ? u'1' : u'0');
+  key.Append(QChar(info->Terminal ? u'1' : u'0'));
   if (FParams->UseUbiFun()) AppendUbiFunKey(key, d);
   // The mark cut or filled to 42 characters, then the PLC group to 11.
   qsizetype from = key.size();
-  if (dummy) key += kDummy;
-  key += mark;
-  key.resize(from + 42, QLatin1Char(' '));
+  if (dummy) key.Append(kDummy);
+  key.Append(mark);
+  key.Resize(from + 42);
   if (FParams->MarkPLC()) {
     from = key.size();
-    if (info->PLC) key += FieldView(d.GRP_COM);
-    key.resize(from + 11, QLatin1Char(' '));
+    if (info->PLC) key.Append(FieldView(d.GRP_COM));
+    key.Resize(from + 11);
   }
   if (info->Terminal || !dummy) return;
-  TQnMarkEntity* f = FindMark(key);
+  TQnMarkEntity* f = FindMark(key.View());
   if (info->Main) {
-    if (f && f->MainEnts().Count() > 0 && (FCheckIEC || info->IEC_Char == u' ')) key += QString::number(FDummyIndex++);
+    if (f && f->MainEnts().Count() > 0 && (FCheckIEC || info->IEC_Char == u' ')) key.Append(QString::number(FDummyIndex++));
     return;
   }
   if (!f || f->MainEnts().Count() == 0) BuildEntityMark(ent, false, key);
@@ -238,7 +243,7 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
   if (TQnMarkEntity* held = Find(ent)) return held;
   if (FParams->IsLockedEntity(ent, forMarkReaction)) return nullptr;
   BuildEntityMark(ent, withDummyMark, FKeyBuffer);
-  const QStringView key = FKeyBuffer;
+  const QStringView key = FKeyBuffer.View();
   if (key.isEmpty()) return nullptr;
   // One descent of the tree finds the formation or the place of a new one; the key is
   // copied out of the buffer only for a new one.
@@ -399,7 +404,7 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex,
     }
     ++n;
     if (iec) return true;
-    const QString& candidateKey = FOwner->CandidateKey(ent, mark);
+    const QStringView candidateKey = FOwner->CandidateKey(ent, mark);
     if (!FOwner->Taken(ent, candidateKey)) {
       if (key) *key = QString(candidateKey.data(), candidateKey.size());
       return true;
@@ -442,10 +447,10 @@ bool TQnModifiedList::Remove(TQnEnt* ent) {
 
 void TQnModifiedList::Sort() const {
   if (FSorted) return;
-  std::sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) {
-    const int order = a.Key.compare(b.Key);  // one pass over the long sort keys
-    return order != 0 ? order < 0 : a.Seq < b.Seq;
-  });
+  // Items of equal keys always stand in order of addition (they are appended, and sorting
+  // keeps them so): a stable sort by key gives the order of (key, addition), with fewer
+  // comparisons of the long keys than a sort on both.
+  std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) { return a.Key < b.Key; });
   FSorted = true;
 }
 
@@ -566,7 +571,7 @@ QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
   BuildCurMarkKey(FKeyBuffer, ent, FParams->UseUbiFun(), FieldView(ent->FData.SIG_RIF));
-  CopyIfChanged(info->CurKey, FKeyBuffer);
+  CopyIfChanged(info->CurKey, FKeyBuffer.View());
   return info->CurKey;
 }
 
@@ -698,12 +703,12 @@ bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut
   return Taken(ent, key);
 }
 
-const QString& TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const {
+QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const {
   BuildCurMarkKey(FCandidateKeyBuffer, ent, FParams->UseUbiFun(), mark);
-  return FCandidateKeyBuffer;
+  return FCandidateKeyBuffer.View();
 }
 
-bool TQnMarkGroups::Taken(TQnEnt* ent, const QString& key) const {
+bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
   if (FNewMarkKeys.count(key)) return true;
   return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
     return e.Ent != ent && !FModified.Contains(e.Ent);

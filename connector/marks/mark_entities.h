@@ -109,9 +109,10 @@ using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* e
 // Keys built from record fields.
 QString EntCurMarkKey(TQnEnt* ent, bool useUbiFun, const QString* mark = nullptr);
 // The same written into `key` (emptied first, keeping its room); ent is not nil.
-void BuildCurMarkKey(QString& key, TQnEnt* ent, bool useUbiFun, QStringView mark);
+void BuildCurMarkKey(TKeyText& key, TQnEnt* ent, bool useUbiFun, QStringView mark);
 QString UbiFunKey(const REntData& e);
 void AppendUbiFunKey(QString& key, const REntData& e);
+void AppendUbiFunKey(TKeyText& key, const REntData& e);
 
 class TQnMarkEntity {
  public:
@@ -202,12 +203,12 @@ class TQnMarkEntities {
 
  private:
   // GetEntityMark written into `key` (emptied first).
-  void BuildEntityMark(TQnEnt* ent, bool withDummyMark, QString& key);
+  void BuildEntityMark(TQnEnt* ent, bool withDummyMark, TKeyText& key);
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkEntity>, TCaseInsensitiveLess> FItems;  // formation key
   TSpareList<TQnMarkEntity> FSpare;
-  QString FKeyBuffer;  // Add's formation keys are built here; never shared
+  TKeyText FKeyBuffer;  // Add's formation keys are built here
   TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
   TEntSlots<TQnMarkEntity*> FEntForms;                                             // the same by entity
   std::map<QString, TQnEnt*, TCaseInsensitiveLess> FPostEnts;                      // CID_RIF -> entity
@@ -393,10 +394,10 @@ class TQnMarkGroups {
   friend class TQnMarkGroup;
   // The current mark key of the mark for the entity, built in a buffer of the groups: valid
   // until the next call.
-  const QString& CandidateKey(TQnEnt* ent, const QString& mark) const;
+  QStringView CandidateKey(TQnEnt* ent, const QString& mark) const;
   // The current mark key is held by another entity kept out of renumbering, or was handed
   // out in this pass.
-  bool Taken(TQnEnt* ent, const QString& key) const;
+  bool Taken(TQnEnt* ent, QStringView key) const;
   void SetCurMark(TQnEnt* ent);
   // EntCurMarkKey of the entity, kept in its own information from one regeneration to the
   // next so that an unchanged key is not made again.
@@ -415,12 +416,18 @@ class TQnMarkGroups {
   // Taken current marks: entities under their current mark key, a key held by several in
   // order of addition (the place is the key and a counter).
   using TCurPlace = std::pair<QString, quint64>;
-  // The order of the pairs, with one comparison of the texts where the pair's own order
-  // makes two.
+  // The order of the pairs: by key as QString::compare orders them (by UTF-16 code unit,
+  // then length), compared in place (the keys are short and mostly differ early), then by
+  // counter.
   struct TCurPlaceLess {
     bool operator()(const TCurPlace& a, const TCurPlace& b) const {
-      const int order = a.first.compare(b.first);
-      return order != 0 ? order < 0 : a.second < b.second;
+      const qsizetype n = std::min(a.first.size(), b.first.size());
+      const char16_t* pa = QStringView(a.first).utf16();
+      const char16_t* pb = QStringView(b.first).utf16();
+      for (qsizetype i = 0; i < n; ++i)
+        if (pa[i] != pb[i]) return pa[i] < pb[i];
+      if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
+      return a.second < b.second;
     }
   };
   // The holders of each current mark key, each with its counter: only asked whether a key is
@@ -432,15 +439,15 @@ class TQnMarkGroups {
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, and how many hold each current mark key.
   std::unordered_map<TQnEnt*, std::pair<QString, QString>> FNewMarks;  // -> (mark, key)
-  std::unordered_map<QString, int> FNewMarkKeys;
+  std::unordered_map<QString, int, TTextHash, std::equal_to<>> FNewMarkKeys;
   TQnMarkParams* FParams;
   bool FEnableModified = true;
-  QString FKeyBuffer;  // CurMarkKey builds keys here; never shared
+  TKeyText FKeyBuffer;  // CurMarkKey builds keys here
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
   QString FPrefixBuffer;
   QString FSuffixBuffer;
   QString FGroupKeyBuffer;
-  mutable QString FCandidateKeyBuffer;
+  mutable TKeyText FCandidateKeyBuffer;
 };
 
 }  // namespace qn

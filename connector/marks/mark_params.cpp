@@ -3,8 +3,10 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "common/paths/path_table.h"
 #include "common/settings/ini_routines.h"
@@ -23,9 +25,13 @@ const QString kUserKey = QStringLiteral("User");
 const QString kRegistration = QStringLiteral("Registration");
 const QString kDefaultKey = QStringLiteral("%fam%i");
 
+// Compared in place, without measuring each name first: asked of every record of a batch.
 bool IsNameIn(QStringView text, std::initializer_list<const char16_t*> names) {
-  for (const char16_t* n : names)
-    if (text == QStringView(n)) return true;
+  for (const char16_t* n : names) {
+    qsizetype i = 0;
+    while (i < text.size() && n[i] != 0 && n[i] == text[i].unicode()) ++i;
+    if (i == text.size() && n[i] == 0) return true;
+  }
   return false;
 }
 
@@ -34,10 +40,15 @@ bool IsNameIn(QStringView text, std::initializer_list<const char16_t*> names) {
 class TConstraintText {
  public:
   explicit TConstraintText(QStringView text) : FText(text.utf16(), text.utf16() + text.size()) {}
-  // Removes the first occurrence of `what`.
-  void RemoveFirst(QStringView what) {
-    const qsizetype at = View().indexOf(what);
-    if (at >= 0) FText.erase(FText.begin() + at, FText.begin() + at + what.size());
+  // Removes the first occurrence of `what` (not empty). The field is a few characters long:
+  // looked for in place, without the general search.
+  void RemoveFirst(const char16_t* what) {
+    const qsizetype n = qsizetype(std::char_traits<char16_t>::length(what));
+    for (qsizetype at = 0; at + n <= FText.size(); ++at)
+      if (std::equal(what, what + n, FText.data() + at)) {
+        FText.erase(FText.begin() + at, FText.begin() + at + n);
+        return;
+      }
   }
   // The first character that is not white space; a space when there is none.
   QChar FirstNonSpace() const {
@@ -47,7 +58,6 @@ class TConstraintText {
   }
 
  private:
-  QStringView View() const { return QStringView(FText.data(), qsizetype(FText.size())); }
   QVarLengthArray<char16_t, 32> FText;
 };
 
@@ -337,24 +347,30 @@ QString TQnMarkParams::GetSymbolMarkClass(const QString& blockName) const {
 }
 
 bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& secondCode) {
-  // Written in the callers' own room, which mostly holds the codes of the previous call.
-  EmptyKeepingRoom(family);
-  EmptyKeepingRoom(secondCode);
+  // Written in the callers' own room, which mostly holds the codes of the previous call:
+  // left alone when they are the same.
+  const auto none = [&] {
+    EmptyKeepingRoom(family);
+    EmptyKeepingRoom(secondCode);
+    return false;
+  };
   PQnEntMarkInfo info = Info(ent);
-  if (!info) return false;
+  if (!info) return none();
   CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
   TQnSymbol* symbol = nullptr;
   if (FOwner && FOwner->Dbc()) symbol = FOwner->Dbc()->LocalCache()->Find(FBlockBuffer);
   else if (GlobalCache()) symbol = GlobalCache()->Find(FBlockBuffer);
-  if (!symbol) return false;
+  if (!symbol) return none();
   const int s = FIntPrms.Standard;
   auto take = [&] {
     if (info->Terminal) {
-      family = QStringLiteral("X");
-      secondCode.clear();
+      CopyIfChanged(family, u"X");
+      EmptyKeepingRoom(secondCode);
     } else if (s >= 0 && s <= 4) {
       CopyIfChanged(family, FieldView(symbol->FData.FAM_SIG[s][1]));
       CopyIfChanged(secondCode, s == 0 || s == 2 ? FieldView(symbol->FData.FAM_SIG[2][1]) : QStringView(family));
+    } else {
+      none();
     }
   };
   take();
@@ -503,11 +519,12 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   }
   // Both keys are built in one buffer kept from call to call, and written into the
   // information only where they changed: a regeneration mostly finds them as they were.
-  FKeyBuffer.resize(0);
-  FKeyBuffer.append(info->IEC_Char).append(QChar(info->Lamp ? u'0' : u'1'));
+  FKeyBuffer.Clear();
+  FKeyBuffer.Append(info->IEC_Char);
+  FKeyBuffer.Append(QChar(info->Lamp ? u'0' : u'1'));
   AppendEntSortKey(FKeyBuffer, ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
-  CopyIfChanged(info->SortKeyIEC, FKeyBuffer);
-  CopyIfChanged(info->SortKey, QStringView(FKeyBuffer).mid(2));
+  CopyIfChanged(info->SortKeyIEC, FKeyBuffer.View());
+  CopyIfChanged(info->SortKey, FKeyBuffer.View().mid(2));
   return true;
 }
 
@@ -552,7 +569,7 @@ bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
   return true;
 }
 
-PQnEntMarkInfo TQnMarkParams::Info(TQnEnt* ent) const {
+PQnEntMarkInfo TQnMarkParams::FindInfo(TQnEnt* ent) const {
   PQnEntMarkInfo info = nullptr;
   GetInfo(ent, info);
   return info;
@@ -611,33 +628,35 @@ void TQnMarkParams::AddMsg(TQnEnt* ent, const QString& msg) {
 
 bool EntIsMarkable(const REntData& e, bool enableMarkForPlant) {
   if (e.Erased != 0 || e.HasSigla == 0) return false;
-  const QStringView area = FieldView(e.ARE_SIM);
-  if (area != u"S" && !(enableMarkForPlant && area == u"I")) return false;
+  if (!FieldIs(e.ARE_SIM, u"S") && !(enableMarkForPlant && FieldIs(e.ARE_SIM, u"I"))) return false;
   const QStringView type = FieldView(e.TIP_BLO);
   if (type.isEmpty() || IsNameIn(type, {u"AP", u"A", u"C", u"S", u"I", u"O", u"X", u"M", u"J"}) ||
       type.startsWith(u'#') || type.startsWith(u'P'))
     return true;
-  return FieldView(e.TIP_SIM) == u"5";
+  return FieldIs(e.TIP_SIM, u"5");
 }
 
 bool EntIsMainSymbol(const REntData& e) {
   const QStringView type = FieldView(e.TIP_BLO);
   if (type.isEmpty() || IsNameIn(type, {u"AP", u"M", u"J", u"PN"}) || type.startsWith(u'#')) return true;
-  return FieldView(e.TIP_SIM) == u"5";
+  return FieldIs(e.TIP_SIM, u"5");
 }
 
 bool EntIsTerminalOf(const REntData& e) {
-  return FieldView(e.ARE_SIM) == u"S" && IsNameIn(FieldView(e.TIP_BLO), {u"M", u"J"});
+  return FieldIs(e.ARE_SIM, u"S") && IsNameIn(FieldView(e.TIP_BLO), {u"M", u"J"});
 }
 
 bool EntIsPlcOf(const REntData& e) {
-  if (FieldView(e.ARE_SIM) != u"S") return false;
-  const int type = FieldView(e.TIP_SIM).trimmed().toInt();
+  if (!FieldIs(e.ARE_SIM, u"S")) return false;
+  const QStringView text = FieldView(e.TIP_SIM);
+  // Mostly a single digit: read without the general conversion.
+  if (text.size() == 1) return text[0] == u'3' || text[0] == u'4';
+  const int type = text.trimmed().toInt();
   return type == 3 || type == 4;
 }
 
 bool EntIsLampOf(const REntData& e) {
-  return FieldView(e.ARE_SIM) == u"I" && IsNameIn(FieldView(e.TIP_BLO), {u"2", u"8", u"17"});
+  return FieldIs(e.ARE_SIM, u"I") && IsNameIn(FieldView(e.TIP_BLO), {u"2", u"8", u"17"});
 }
 
 }  // namespace qn

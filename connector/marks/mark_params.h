@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "common/text/text_hash.h"
+#include "common/text/text_routines.h"
+#include "connector/linkbase_core.h"
 #include "connector/marks/param_string_parser.h"
 #include "linkbase.h"
 
@@ -108,7 +111,15 @@ struct TCaseInsensitiveLess {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = a.utf16();
     const char16_t* pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Equal characters passed over four at a time: the keys share long beginnings.
+    for (; i + 4 <= n; i += 4) {
+      quint64 x, y;
+      std::memcpy(&x, pa + i, sizeof x);
+      std::memcpy(&y, pb + i, sizeof y);
+      if (x != y) break;
+    }
+    for (; i < n; ++i) {
       if (pa[i] == pb[i]) continue;
       const char16_t fa = Fold(pa[i]), fb = Fold(pb[i]);
       if (fa != fb) return fa < fb;
@@ -191,7 +202,12 @@ class TQnMarkParams {
   bool CheckInfo(TQnEnt* ent, bool frozen);
   bool GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const;
   bool GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const;
-  PQnEntMarkInfo Info(TQnEnt* ent) const;
+  // The information the entity was last given is kept in the entity itself: looked at in
+  // place first, as the marking asks this many times of every entity.
+  PQnEntMarkInfo Info(TQnEnt* ent) const {
+    if (ent && ent->MarkInfoSerial == FInfoSerial && ent->MarkInfo) return static_cast<PQnEntMarkInfo>(ent->MarkInfo);
+    return FindInfo(ent);
+  }
   void ClearInfo();
   // Room for the information of `count` more entities, made once rather than by growing.
   void ReserveInfo(size_t count) { ReserveMore(FEntitiesInfo, count); }
@@ -258,6 +274,7 @@ class TQnMarkParams {
                     bool sheetAllowed);
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
+  PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
   TQnEntMarkInfo* Remembered(const TQnEnt* ent) const;
   // The record stored under the entity's key, of whatever epoch; nil when none.
   TQnEntMarkInfo* Stored(const TQnEnt* ent) const;
@@ -279,7 +296,7 @@ class TQnMarkParams {
   // regeneration. FLiveInfos counts those of the current epoch.
   quint64 FInfoEpoch = 1;
   size_t FLiveInfos = 0;
-  QString FKeyBuffer;  // CheckInfo's keys are built here; never shared
+  TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that ComposeItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted

@@ -73,6 +73,31 @@ TEST(EntRecord, TextsWithoutZeroAreReadToTheEndOfTheirArray) {
   EXPECT_EQ(FieldText(e.ARE_SIM), QStringLiteral("ABC"));
 }
 
+TEST(EntRecord, ShortTextsComparedInPlaceUpToTheirEnd) {
+  REntData e = Record(QStringLiteral("K1"));
+  const struct {
+    const char16_t* field;  // nil: the whole array filled, without a zero
+    bool s, ss, zzzz, zzz, empty;
+  } cases[] = {
+      {u"S", true, false, false, false, false},
+      {u"SS", false, true, false, false, false},
+      {u"", false, false, false, false, true},
+      {nullptr, false, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    if (c.field) SetField(e.ARE_SIM, QString::fromUtf16(c.field));
+    else
+      for (lb_char& ch : e.ARE_SIM) ch = u'Z';
+    const QString label = c.field ? QString::fromUtf16(c.field) : QStringLiteral("(full)");
+    EXPECT_EQ(FieldIs(e.ARE_SIM, u"S"), c.s) << label.toStdString();
+    EXPECT_EQ(FieldIs(e.ARE_SIM, u"SS"), c.ss) << label.toStdString();
+    EXPECT_EQ(FieldIs(e.ARE_SIM, u"ZZZZ"), c.zzzz) << label.toStdString();
+    EXPECT_EQ(FieldIs(e.ARE_SIM, u"ZZZ"), c.zzz) << label.toStdString();
+    EXPECT_EQ(FieldIs(e.ARE_SIM, u""), c.empty) << label.toStdString();
+    EXPECT_FALSE(FieldIs(e.ARE_SIM, u"ZZZZZ")) << label.toStdString();  // longer than the field
+  }
+}
+
 TEST(EntRecord, LazyReadersAskTheLookupOnlyWithConnectorAndProcedure) {
   static int calls = 0;
   REntData e = Record(QStringLiteral("K1"));
