@@ -13,6 +13,7 @@
 #endif
 
 #include "common/startup/runtime_init.h"
+#include "common/text/text_routines.h"
 #include "connector/dbc_events.h"
 #include "connector/ent_record.h"
 #include "connector/link_manager.h"
@@ -451,12 +452,6 @@ struct TKeyRecord {
   uint32_t At;          // the entity's position in arrival order
 };
 
-uint64_t PackUnits(const QString& key, qsizetype from) {
-  uint64_t packed = 0;
-  for (qsizetype i = from; i < from + 4; ++i) packed = packed << 16 | (i < key.size() ? key[i].unicode() : 0u);
-  return packed;
-}
-
 // QString's operator< on the keys.
 bool KeyBefore(const TKeyRecord& a, const TKeyRecord& b) {
   if (a.Head != b.Head) return a.Head < b.Head;
@@ -475,7 +470,7 @@ const std::vector<TQnEnt*>& TLinkbase::Ordered() const {
     fresh.reserve(FEntList.size() - sorted);
     for (size_t i = sorted; i < FEntList.size(); ++i) {
       const QString& key = FEntList[i].Key;
-      fresh.push_back({PackUnits(key, 0), PackUnits(key, 4), key.constData(), uint32_t(key.size()), uint32_t(i)});
+      fresh.push_back({PackedUnits(key, 0), PackedUnits(key, 4), key.constData(), uint32_t(key.size()), uint32_t(i)});
     }
     // Keys that came in order (a load of a sorted set) need no sort, nor a merge when they all
     // follow the ones sorted before.

@@ -137,6 +137,18 @@ class TKeyText {
 };
 // The natural key appended to a key built in place.
 void AppendNaturalSortKey(TKeyText& key, QStringView text);
+// Four UTF-16 units of `text` from `from` packed into one number, the first in the top bits,
+// each passed through `map` and those past the end taken as 0: the numbers compare as those
+// units do, a text that ends there going first. Sorts of many keys compare these first and
+// read the texts only where they agree.
+inline quint64 PackedUnits(QStringView text, qsizetype from, char16_t (*map)(char16_t) = nullptr) {
+  quint64 packed = 0;
+  for (qsizetype i = from; i < from + 4; ++i) {
+    const char16_t unit = i < text.size() ? text[i].unicode() : 0;
+    packed = packed << 16 | (map && unit ? map(unit) : unit);
+  }
+  return packed;
+}
 // For a sorted list and the text typed so far: the index of the text, or of a neighbour
 // of its insert position that starts with it (the list's case sensitivity).
 bool FindPrefix(const TStringList& list, const QString& text, qsizetype& index);

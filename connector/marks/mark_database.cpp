@@ -94,11 +94,7 @@ void TQnMarkDatabase::SortUpdateList() {
   };
   std::vector<TPlace> places(FUpdateList.size());
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
-    const QStringView key = FUpdateList[i].first;
-    quint64 head = 0;
-    for (qsizetype k = 0; k < 4; ++k)
-      head = (head << 16) | (k < key.size() ? TCaseInsensitiveLess::Fold(key[k].unicode()) : 0u);
-    places[i] = {head, i};
+    places[i] = {PackedUnits(FUpdateList[i].first, 0, TCaseInsensitiveLess::Fold), i};
   }
   std::stable_sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
     if (a.Head != b.Head) return a.Head < b.Head;
