@@ -174,7 +174,7 @@ void TWSubZoneGraph::Clear() {
   FirstLine.reset();
   MarkDistanceLines.clear();
   ExsistingMarks.clear();
-  Phases.Clear();
+  Phases.reset();
 }
 
 std::unique_ptr<TWLine> TWSubZoneGraph::CopyLine(const TWLine* line) const {
@@ -209,7 +209,8 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   }
   for (const auto& [key, pin] : other->PinIOList) PinIOList.emplace(key, pin);
   for (const auto& [key, pin] : other->PinLinkToList) PinLinkToList.emplace(key, pin);
-  for (int i = 0; i < other->Phases.Count(); ++i) Phases.Add(other->Phases.GetKey(i));
+  if (!Phases) Phases = std::move(other->Phases);
+  for (int i = 0; other->Phases && i < other->Phases->Count(); ++i) AddPhase(other->Phases->GetKey(i));
   for (auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(std::move(line));
   other->MarkDistanceLines.clear();
   // Nodes and edges moved here: their node lists (returns, constraints) follow them.
@@ -260,6 +261,11 @@ void TWSubZoneGraph::AcquireExsistingMark(TQnEnt* lineEntity) {
   ref->Entity = lineEntity;
   ref->LineCount = 1;
   ExsistingMarks.emplace(mark, std::move(ref));
+}
+
+void TWSubZoneGraph::AddPhase(const QString& phase) {
+  if (!Phases) Phases = std::make_unique<TStringPaddedList>();
+  Phases->Add(phase);
 }
 
 TWSubZoneEdge* TWSubZoneGraph::FindEdgeByPoint(const TGraphPoint& pt, const QString& lineEntityID) const {

@@ -208,7 +208,7 @@ void TWSheet::AttachPin(TWPin* pin, TWSubZoneNode* node) {
     node->PinList().push_back(pin);
     if (pin->IOLinkWith) z->PinIOList[pin->Key] = pin;
     if (pin->LinkToTags.Count() > 0) z->PinLinkToList[pin->Key] = pin;
-    if (!pin->Phase.isEmpty()) z->Phases.Add(pin->Phase);
+    if (!pin->Phase.isEmpty()) z->AddPhase(pin->Phase);
   }
 }
 
@@ -381,7 +381,7 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, con
   }
   z->AcquireExsistingMark(entity);
   const QString note = GetNotRif(entity->FData);
-  if (!note.isEmpty()) z->Phases.Add(note);
+  if (!note.isEmpty()) z->AddPhase(note);
 }
 
 void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
