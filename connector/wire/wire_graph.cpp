@@ -82,12 +82,12 @@ bool TWSubZoneNode::HasPins() const {
 }
 
 void TWSubZoneNode::AddDisconnected(int index1, int index2) {
-  DisconnectedList.emplace(index1, index2);
-  DisconnectedList.emplace(index2, index1);
+  if (!AreDisconnected(index1, index2)) DisconnectedList.emplace_back(std::min(index1, index2), std::max(index1, index2));
 }
 
 bool TWSubZoneNode::AreDisconnected(int index1, int index2) const {
-  return DisconnectedList.count({index1, index2}) != 0;
+  const std::pair<int, int> pair(std::min(index1, index2), std::max(index1, index2));
+  return std::find(DisconnectedList.begin(), DisconnectedList.end(), pair) != DisconnectedList.end();
 }
 
 TWSubZoneGraph* TWSubZoneNode::SubZone() const { return static_cast<TWSubZoneGraph*>(Owner()); }

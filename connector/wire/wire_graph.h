@@ -114,7 +114,9 @@ class TWSubZoneNode : public TWNode {
   std::map<TWPinType, std::vector<TWPin*>> PinDict;  // pins are the manager's
   std::vector<TQnEnt*> ReturnList;
   bool IsAParallelNode = false;
-  std::set<std::pair<int, int>> DisconnectedList;  // edge index pairs, both orders
+  // Edge index pairs, the lower index first: a few per junction at most, so a search of a
+  // plain array beats a tree of one allocation per pair.
+  std::vector<std::pair<int, int>> DisconnectedList;
 };
 
 class TWSubZoneEdge : public TWEdge {
