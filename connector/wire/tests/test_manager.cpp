@@ -151,12 +151,14 @@ TEST_F(WireManager, AReturnWithinReachOfTwoSubZonesJoinsOneOfThem) {
 TEST_F(WireManager, AConstraintBindsUpToExactlyOneUnitFromTheLine) {
   struct TCase {
     double Y;
+    int LinkCode;  // of the line: a bus line takes no constraint symbol
     bool Bound;
-  } cases[] = {{1.0, true}, {1.0001, false}, {0.5, true}};
+  } cases[] = {{1.0, 0, true}, {1.0001, 0, false}, {0.5, 0, true}, {0.5, 3, true}, {0, 4, false}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Y);
+    SCOPED_TRACE(testing::Message() << c.Y << " link " << c.LinkCode);
     TWireHost host;
-    const TRec sheet = SheetRec(QStringLiteral("1")), line = Line(QStringLiteral("L1"), {{0, 0, 10, 0}});
+    const TRec sheet = SheetRec(QStringLiteral("1")),
+               line = Line(QStringLiteral("L1"), {{0, 0, 10, 0}}, QStringLiteral("1"), c.LinkCode);
     const TRec v = Symbol(QStringLiteral("V1"), QStringLiteral("V"), 5, c.Y, QStringLiteral("W7"));
     host.Feed({&sheet, &line, &v});
     host.EndBatch();
