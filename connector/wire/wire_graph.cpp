@@ -82,7 +82,8 @@ bool TWSubZoneNode::HasPins() const {
 }
 
 void TWSubZoneNode::AddDisconnected(int index1, int index2) {
-  if (!AreDisconnected(index1, index2)) DisconnectedList.emplace_back(std::min(index1, index2), std::max(index1, index2));
+  if (AreDisconnected(index1, index2)) return;
+  DisconnectedList.emplace_back(std::min(index1, index2), std::max(index1, index2));
 }
 
 bool TWSubZoneNode::AreDisconnected(int index1, int index2) const {

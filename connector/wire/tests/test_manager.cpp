@@ -436,6 +436,45 @@ TEST_F(WireManager, ConstraintDataFromTheSymbolsText) {
   delete twin;
 }
 
+TEST_F(WireManager, AnEdgesConstraintsStayInIDOrderOnePerID) {
+  TWireHost host;
+  std::vector<TRec> recs;
+  std::vector<std::unique_ptr<TQnEnt>> ents;
+  std::vector<std::unique_ptr<TWEntityConstraint>> made;
+  auto constraint = [&](const char* id) {
+    recs.push_back(Symbol(QString::fromLatin1(id), QStringLiteral("V"), 0, 0));
+    ents.push_back(std::make_unique<TQnEnt>(nullptr));
+    ents.back()->Assign(recs.back().Data, false);
+    made.push_back(std::make_unique<TWEntityConstraint>(&host.Wm(), ents.back().get()));
+    return made.back().get();
+  };
+  struct TCase {
+    std::vector<const char*> Added;
+    QStringList Kept;
+    int LastAt;  // where the last one added is kept
+  } cases[] = {
+      {{"V1", "V2", "V3"}, {"V1", "V2", "V3"}, 2},
+      {{"V3", "V1", "V2"}, {"V1", "V2", "V3"}, 1},
+      {{"V2", "V1", "V2"}, {"V1", "V2"}, 1},
+      {{"V1", "V1"}, {"V1"}, 0},
+  };
+  for (const TCase& c : cases) {
+    TWConstraintRefs refs;
+    std::vector<TWConstraint*> first;
+    int at = -1;
+    for (const char* id : c.Added) {
+      TWConstraint* added = constraint(id);
+      at = refs.Add(added);
+      if (refs.GetKey(at) == added) first.push_back(added);
+    }
+    QStringList kept;
+    for (const TWConstraint* k : refs) kept << k->ID();
+    EXPECT_EQ(kept, c.Kept);
+    EXPECT_EQ(at, c.LastAt);
+    EXPECT_EQ(refs.size(), first.size());  // a twin is not listed in place of the first
+  }
+}
+
 TEST_F(WireManager, ASecondLevelConstraintOnOneSegmentIsReportedAndTheFirstKept) {
   TWireHost host;
   const TRec sheet = SheetRec(QStringLiteral("1")), line = Line(QStringLiteral("L1"), {{0, 0, 10, 0}});
