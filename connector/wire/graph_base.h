@@ -58,7 +58,9 @@ class TGraphEdge {
   bool AutoLength() const { return FAutoLength; }
   // Recomputes the length from the ends when auto length is on.
   void UpdateLength();
+  // Beside each other and the tag: a graph holds many edges, so small ones matter.
   bool Enabled = true;
+  bool Checked = false;
   uint32_t Mask() const { return FMask; }
   // 0 stands for every bit.
   void SetMask(uint32_t value) { FMask = value ? value : 0xFFFFFFFFu; }
@@ -66,7 +68,6 @@ class TGraphEdge {
   TGraph* Owner() const { return FOwner; }
   bool AutoCreate() const { return FAutoCreate; }
   void SetAutoCreate(bool value) { FAutoCreate = value; }
-  bool Checked = false;
 
   bool IsConnected() const { return FNodes[0] && FNodes[1]; }
   bool IsLinkedTo(const TGraphNode* node) const { return node && (FNodes[0] == node || FNodes[1] == node); }
@@ -115,11 +116,11 @@ class TGraphNode {
   // Created on first use.
   QStringList& Lines();
 
-  bool BreakPath = false;
   TGraphPoint Pos;
   double Elev = 0;
   void* Data = nullptr;
   int64_t Tag = 0;
+  bool BreakPath = false;
   bool Checked = false;
   bool InList = false;
 
@@ -146,11 +147,11 @@ class TGraphNode {
   friend class TGraph;
   friend class TGraphEdge;
   int FIndex = -1;                  // position in the owner's list when created (see RenumberNodes)
+  int FLevel = -1;                  // level of ArrangeFrom
   QString FLayer;                   // Connect and FindNode pair equal layers only
   // The edges that touch the node, once per end. Most nodes end one to four edges: those
   // are kept in the node, without an allocation of their own.
   QVarLengthArray<TGraphEdge*, 4> FEdges;
-  int FLevel = -1;                  // level of ArrangeFrom
   TGraphNode* FClone = nullptr;     // the copy made by Append
   std::unique_ptr<QStringList> FLines;
   TGraph* FOwner;

@@ -1,6 +1,8 @@
 // Wire constraints and what they tell mark assignment.
 #include "connector/wire/wire_constraints.h"
 
+#include <algorithm>
+
 #include "connector/designations.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
@@ -107,6 +109,19 @@ TWConstraintData TWCableConductorConstraint::GetData(TWLinkType linkType) const 
 int TWConstraintList::CompareKeys(TWConstraint* const& a, TWConstraint* const& b) const {
   const int c = QString::compare(a->ID(), b->ID(), Qt::CaseSensitive);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int TWConstraintRefs::Add(TWConstraint* constraint) {
+  const QString id = constraint->ID();
+  // Constraints mostly come in ID order: appending takes the short way.
+  if (FItems.isEmpty() || FItems.back()->ID() < id) {
+    FItems.append(constraint);
+    return int(FItems.size()) - 1;
+  }
+  auto* at = std::lower_bound(FItems.begin(), FItems.end(), id,
+                              [](const TWConstraint* item, const QString& key) { return item->ID() < key; });
+  if (at == FItems.end() || (*at)->ID() != id) at = FItems.insert(at, constraint);
+  return int(at - FItems.begin());
 }
 
 }  // namespace qn

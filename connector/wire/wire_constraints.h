@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <vector>
 
@@ -87,6 +88,26 @@ class TWConstraintList : public TQnKeyList<TWConstraint*> {
   }
   ~TWConstraintList() override { Clear(); }
   int CompareKeys(TWConstraint* const& a, TWConstraint* const& b) const override;
+};
+
+// The constraints an edge or a sub-zone carries (not owned), in TWConstraintList's order
+// (by ID, one per ID). Most carry none or one: that one is kept in the object itself.
+class TWConstraintRefs {
+ public:
+  using const_iterator = TWConstraint* const*;
+  int Count() const { return int(FItems.size()); }
+  size_t size() const { return size_t(FItems.size()); }
+  bool empty() const { return FItems.isEmpty(); }
+  // REQUIRES: 0 <= index < Count().
+  TWConstraint* GetKey(int index) const { return FItems[index]; }
+  // Nothing is added when one of that ID is there. Returns the position of the one kept.
+  int Add(TWConstraint* constraint);
+  void Clear() { FItems.clear(); }
+  const_iterator begin() const { return FItems.cbegin(); }
+  const_iterator end() const { return FItems.cend(); }
+
+ private:
+  QVarLengthArray<TWConstraint*, 1> FItems;
 };
 
 }  // namespace qn

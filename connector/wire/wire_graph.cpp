@@ -82,12 +82,13 @@ bool TWSubZoneNode::HasPins() const {
 }
 
 void TWSubZoneNode::AddDisconnected(int index1, int index2) {
-  DisconnectedList.emplace(index1, index2);
-  DisconnectedList.emplace(index2, index1);
+  if (AreDisconnected(index1, index2)) return;
+  DisconnectedList.emplace_back(std::min(index1, index2), std::max(index1, index2));
 }
 
 bool TWSubZoneNode::AreDisconnected(int index1, int index2) const {
-  return DisconnectedList.count({index1, index2}) != 0;
+  const std::pair<int, int> pair(std::min(index1, index2), std::max(index1, index2));
+  return std::find(DisconnectedList.begin(), DisconnectedList.end(), pair) != DisconnectedList.end();
 }
 
 TWSubZoneGraph* TWSubZoneNode::SubZone() const { return static_cast<TWSubZoneGraph*>(Owner()); }
@@ -174,7 +175,7 @@ void TWSubZoneGraph::Clear() {
   FirstLine.reset();
   MarkDistanceLines.clear();
   ExsistingMarks.clear();
-  Phases.Clear();
+  Phases.reset();
 }
 
 std::unique_ptr<TWLine> TWSubZoneGraph::CopyLine(const TWLine* line) const {
@@ -209,7 +210,8 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   }
   for (const auto& [key, pin] : other->PinIOList) PinIOList.emplace(key, pin);
   for (const auto& [key, pin] : other->PinLinkToList) PinLinkToList.emplace(key, pin);
-  for (int i = 0; i < other->Phases.Count(); ++i) Phases.Add(other->Phases.GetKey(i));
+  if (!Phases) Phases = std::move(other->Phases);
+  for (int i = 0; other->Phases && i < other->Phases->Count(); ++i) AddPhase(other->Phases->GetKey(i));
   for (auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(std::move(line));
   other->MarkDistanceLines.clear();
   // Nodes and edges moved here: their node lists (returns, constraints) follow them.
@@ -260,6 +262,11 @@ void TWSubZoneGraph::AcquireExsistingMark(TQnEnt* lineEntity) {
   ref->Entity = lineEntity;
   ref->LineCount = 1;
   ExsistingMarks.emplace(mark, std::move(ref));
+}
+
+void TWSubZoneGraph::AddPhase(const QString& phase) {
+  if (!Phases) Phases = std::make_unique<TStringPaddedList>();
+  Phases->Add(phase);
 }
 
 TWSubZoneEdge* TWSubZoneGraph::FindEdgeByPoint(const TGraphPoint& pt, const QString& lineEntityID) const {

@@ -114,7 +114,9 @@ class TWSubZoneNode : public TWNode {
   std::map<TWPinType, std::vector<TWPin*>> PinDict;  // pins are the manager's
   std::vector<TQnEnt*> ReturnList;
   bool IsAParallelNode = false;
-  std::set<std::pair<int, int>> DisconnectedList;  // edge index pairs, both orders
+  // Edge index pairs, the lower index first: a few per junction at most, so a search of a
+  // plain array beats a tree of one allocation per pair.
+  std::vector<std::pair<int, int>> DisconnectedList;
 };
 
 class TWSubZoneEdge : public TWEdge {
@@ -129,7 +131,7 @@ class TWSubZoneEdge : public TWEdge {
   int SegmentIndex = 0;
   double Radius = 0;
   TWEdgeEntities Entities;  // line entities by ID, not owned
-  TWConstraintList Constraints;
+  TWConstraintRefs Constraints;
   std::unique_ptr<TWLevelRef> SubEdgeLevelRef;
 };
 
@@ -157,6 +159,7 @@ class TWSubZoneGraph : public TWGraph {
   // A copy made in Pool.
   std::unique_ptr<TWLine> CopyLine(const TWLine* line) const;
   void AcquireExsistingMark(TQnEnt* lineEntity);
+  void AddPhase(const QString& phase);
   TWSubZoneEdge* FindEdgeByPoint(const TGraphPoint& pt, const QString& lineEntityID) const;
   void GetInputOutputPins(std::map<QString, TWPin*>& inputs, std::map<QString, TWPin*>& outputs) const;
   // The sub-zones of the sheet that carry the linked pins of this one's, and those pins'.
@@ -167,7 +170,7 @@ class TWSubZoneGraph : public TWGraph {
 
   TWSheet* Sheet;
   std::map<QString, TWSubZoneNode*> ReturnToNodeList;
-  TWConstraintList Constraints;
+  TWConstraintRefs Constraints;
   std::map<TWPinType, std::vector<TWSubZoneNode*>> PinNodes;
   std::map<QString, TWPin*> PinIOList, PinLinkToList;
   std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
@@ -175,7 +178,8 @@ class TWSubZoneGraph : public TWGraph {
   TWLinkType LinkType = ltNone;
   bool SubZoneHasLevelRef = false;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
-  TStringPaddedList Phases;
+  // The phases of its pins and line notes; made by the first AddPhase.
+  std::unique_ptr<TStringPaddedList> Phases;
   TWGraphPool* Pool = nullptr;  // where its nodes, edges and lines are made (its sheet's); null: the heap
   TWLineGroup* LineGroup = nullptr;  // the sheet's group it belongs to (not owned); null: none
 

@@ -208,7 +208,7 @@ void TWSheet::AttachPin(TWPin* pin, TWSubZoneNode* node) {
     node->PinList().push_back(pin);
     if (pin->IOLinkWith) z->PinIOList[pin->Key] = pin;
     if (pin->LinkToTags.Count() > 0) z->PinLinkToList[pin->Key] = pin;
-    if (!pin->Phase.isEmpty()) z->Phases.Add(pin->Phase);
+    if (!pin->Phase.isEmpty()) z->AddPhase(pin->Phase);
   }
 }
 
@@ -220,14 +220,10 @@ void TWSheet::AttachReturn(TQnEnt* ret, TWSubZoneNode* node) {
 }
 
 void TWSheet::AddConstraint(TWConstraint* constraint, TWSubZoneEdge* edge) {
-  int index = -1;
-  if (FConstraintList.Find(constraint, index)) {
-    delete constraint;
-    constraint = FConstraintList.GetKey(index);
-  } else {
-    FConstraintList.Add(constraint);
-  }
-  edge->AppendConstraint(constraint);
+  // One search: Add keeps the one of that ID already listed, and tells where it is.
+  TWConstraint* kept = FConstraintList.GetKey(FConstraintList.Add(constraint));
+  if (kept != constraint) delete constraint;
+  edge->AppendConstraint(kept);
 }
 
 void TWSheet::AddEntityConstraint(TQnEnt* entity, TWSubZoneEdge* edge) {
@@ -381,7 +377,7 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, con
   }
   z->AcquireExsistingMark(entity);
   const QString note = GetNotRif(entity->FData);
-  if (!note.isEmpty()) z->Phases.Add(note);
+  if (!note.isEmpty()) z->AddPhase(note);
 }
 
 void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
@@ -535,7 +531,10 @@ void TWSheet::AttachConstraints(TBuild& build) {
   for (auto& [id, graph] : FSubZones)
     for (int i = 0; i < graph->EdgeCount(); ++i) {
       TWSubZoneEdge* edge = graph->Edge(i);
-      if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance) || edge->IsAWireBusLine()) continue;
+      // A sub-zone's lines are all of its link type: a bus sub-zone's edges are the bus lines,
+      // told without reading each line's record.
+      const bool busLine = graph->LinkType == ltWireBus && !edge->Entities.empty();
+      if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance) || busLine) continue;
       candidates.push_back({edge->Node(0)->Pos, edge->Node(1)->Pos, edge});
     }
   for (TQnEnt* symbol : build.Constraints) {

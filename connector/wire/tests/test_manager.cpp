@@ -151,12 +151,14 @@ TEST_F(WireManager, AReturnWithinReachOfTwoSubZonesJoinsOneOfThem) {
 TEST_F(WireManager, AConstraintBindsUpToExactlyOneUnitFromTheLine) {
   struct TCase {
     double Y;
+    int LinkCode;  // of the line: a bus line takes no constraint symbol
     bool Bound;
-  } cases[] = {{1.0, true}, {1.0001, false}, {0.5, true}};
+  } cases[] = {{1.0, 0, true}, {1.0001, 0, false}, {0.5, 0, true}, {0.5, 3, true}, {0, 4, false}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Y);
+    SCOPED_TRACE(testing::Message() << c.Y << " link " << c.LinkCode);
     TWireHost host;
-    const TRec sheet = SheetRec(QStringLiteral("1")), line = Line(QStringLiteral("L1"), {{0, 0, 10, 0}});
+    const TRec sheet = SheetRec(QStringLiteral("1")),
+               line = Line(QStringLiteral("L1"), {{0, 0, 10, 0}}, QStringLiteral("1"), c.LinkCode);
     const TRec v = Symbol(QStringLiteral("V1"), QStringLiteral("V"), 5, c.Y, QStringLiteral("W7"));
     host.Feed({&sheet, &line, &v});
     host.EndBatch();
@@ -432,6 +434,45 @@ TEST_F(WireManager, ConstraintDataFromTheSymbolsText) {
   int index = -1;
   EXPECT_TRUE(list.Find(twin, index));
   delete twin;
+}
+
+TEST_F(WireManager, AnEdgesConstraintsStayInIDOrderOnePerID) {
+  TWireHost host;
+  std::vector<TRec> recs;
+  std::vector<std::unique_ptr<TQnEnt>> ents;
+  std::vector<std::unique_ptr<TWEntityConstraint>> made;
+  auto constraint = [&](const char* id) {
+    recs.push_back(Symbol(QString::fromLatin1(id), QStringLiteral("V"), 0, 0));
+    ents.push_back(std::make_unique<TQnEnt>(nullptr));
+    ents.back()->Assign(recs.back().Data, false);
+    made.push_back(std::make_unique<TWEntityConstraint>(&host.Wm(), ents.back().get()));
+    return made.back().get();
+  };
+  struct TCase {
+    std::vector<const char*> Added;
+    QStringList Kept;
+    int LastAt;  // where the last one added is kept
+  } cases[] = {
+      {{"V1", "V2", "V3"}, {"V1", "V2", "V3"}, 2},
+      {{"V3", "V1", "V2"}, {"V1", "V2", "V3"}, 1},
+      {{"V2", "V1", "V2"}, {"V1", "V2"}, 1},
+      {{"V1", "V1"}, {"V1"}, 0},
+  };
+  for (const TCase& c : cases) {
+    TWConstraintRefs refs;
+    std::vector<TWConstraint*> first;
+    int at = -1;
+    for (const char* id : c.Added) {
+      TWConstraint* added = constraint(id);
+      at = refs.Add(added);
+      if (refs.GetKey(at) == added) first.push_back(added);
+    }
+    QStringList kept;
+    for (const TWConstraint* k : refs) kept << k->ID();
+    EXPECT_EQ(kept, c.Kept);
+    EXPECT_EQ(at, c.LastAt);
+    EXPECT_EQ(refs.size(), first.size());  // a twin is not listed in place of the first
+  }
 }
 
 TEST_F(WireManager, ASecondLevelConstraintOnOneSegmentIsReportedAndTheFirstKept) {
