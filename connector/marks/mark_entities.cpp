@@ -165,10 +165,13 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
       level->second.First = scheduled.front();
       scratch.Update(false, true, true);
       // Entities of a level count as IEC entities there: each takes the first candidate of
-      // its position, whatever the others took, so one pass gives every entity's mark.
+      // its position, whatever the others took, so one pass gives every entity's mark. Read
+      // from its group without recording it as handed out: nobody asks the scratch which
+      // marks are taken before it is emptied.
       for (TQnEnt* m : scheduled) {
         QString mark;
-        if (scratch.Groups()->GetExactEntityMark(m, mark)) level->second.Marks.emplace(m, mark);
+        TQnMarkGroup* g = scratch.Groups()->Find(m);
+        if (g && g->GetExactEntityMark(m, mark, -1)) level->second.Marks.emplace(m, mark);
       }
     }
   }
@@ -750,6 +753,8 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 }
 
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
+  // Its only outcome is messages: nothing to look for while none are recorded.
+  if (!FOwner->RecMsgEnabled()) return;
   // The locked main symbols in order of place: key, then order of addition.
   std::vector<std::pair<const QString*, std::pair<quint64, TQnEnt*>>> locked;
   FCurMarks.ForEach([&](const TCurMarkTable::TEntry& held) {
