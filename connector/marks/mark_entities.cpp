@@ -452,9 +452,35 @@ void TQnModifiedList::Sort() const {
   if (FSorted) return;
   // Items of equal keys always stand in order of addition (they are appended, and sorting
   // keeps them so): a stable sort by key gives the order of (key, addition), with fewer
-  // comparisons of the long keys than a sort on both.
-  std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) { return a.Key < b.Key; });
+  // comparisons of the long keys than a sort on both. The keys of one list mostly begin
+  // alike (a sort key starts with its padded sheet): the part they all share is passed
+  // over, the four units after it packed in a number are compared first, and the rest of
+  // the texts only where those agree.
   FSorted = true;
+  if (FItems.empty()) return;
+  const QStringView first = FItems.front().Key;
+  qsizetype common = first.size();
+  for (const TItem& item : FItems) {
+    const QStringView key = item.Key;
+    qsizetype i = 0;
+    const qsizetype n = std::min(common, key.size());
+    while (i < n && key[i] == first[i]) ++i;
+    common = i;
+  }
+  struct TPlace {
+    quint64 Head;
+    size_t At;
+  };
+  std::vector<TPlace> places(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) places[i] = {PackedUnits(FItems[i].Key, common), i};
+  std::stable_sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
+    if (a.Head != b.Head) return a.Head < b.Head;
+    return QStringView(FItems[a.At].Key).mid(common).compare(QStringView(FItems[b.At].Key).mid(common)) < 0;
+  });
+  std::vector<TItem> sorted;
+  sorted.reserve(FItems.size());
+  for (const TPlace& p : places) sorted.push_back(std::move(FItems[p.At]));
+  FItems.swap(sorted);
 }
 
 int TQnModifiedList::IndexOf(TQnEnt* ent) const {
