@@ -599,8 +599,15 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
 QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
-  BuildCurMarkKey(FKeyBuffer, ent, FParams->UseUbiFun(), FieldView(ent->FData.SIG_RIF));
+  const QStringView mark = FieldView(ent->FData.SIG_RIF);
+  const bool useUbiFun = FParams->UseUbiFun();
+  // Without location and function the key is the mark's alone: a regeneration mostly finds
+  // the mark the key was made of.
+  if (!useUbiFun && info->CurKeyOfMark && FieldView(info->CurKeyMark) == mark) return info->CurKey;
+  BuildCurMarkKey(FKeyBuffer, ent, useUbiFun, mark);
   CopyIfChanged(info->CurKey, FKeyBuffer.View());
+  info->CurKeyOfMark = !useUbiFun;
+  if (!useUbiFun) std::memcpy(info->CurKeyMark, ent->FData.SIG_RIF, sizeof info->CurKeyMark);
   return info->CurKey;
 }
 
