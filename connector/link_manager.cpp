@@ -20,7 +20,7 @@ namespace qn {
 
 namespace {
 
-bool IsReturnSymbol(const REntData& e) { return FieldText(e.TIP_BLO) == u"R"; }
+bool IsReturnSymbol(const REntData& e) { return FieldIs(e.TIP_BLO, u"R"); }
 
 // The whole 36 characters of the mark, zeros after the text included: two links pair only
 // when these are equal.
@@ -46,7 +46,7 @@ bool GetReturnLinkKeys(TQnEnt* ent, QString& riferimento, QString& sigla, QStrin
     if (sigla.isEmpty()) sigla = riferimento;
     answer = true;
   }
-  if (FieldText(d.VIN_RIF).contains(u'F')) {
+  if (FieldView(d.VIN_RIF).contains(u'F')) {
     riferimento = FieldText(d.PIN_RIF);
     if (!riferimento.isEmpty()) {
       sigla = riferimento;

@@ -165,10 +165,13 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
       level->second.First = scheduled.front();
       scratch.Update(false, true, true);
       // Entities of a level count as IEC entities there: each takes the first candidate of
-      // its position, whatever the others took, so one pass gives every entity's mark.
+      // its position, whatever the others took, so one pass gives every entity's mark. Read
+      // from its group without recording it as handed out: nobody asks the scratch which
+      // marks are taken before it is emptied.
       for (TQnEnt* m : scheduled) {
         QString mark;
-        if (scratch.Groups()->GetExactEntityMark(m, mark)) level->second.Marks.emplace(m, mark);
+        TQnMarkGroup* g = scratch.Groups()->Find(m);
+        if (g && g->GetExactEntityMark(m, mark, -1)) level->second.Marks.emplace(m, mark);
       }
     }
   }
@@ -449,9 +452,35 @@ void TQnModifiedList::Sort() const {
   if (FSorted) return;
   // Items of equal keys always stand in order of addition (they are appended, and sorting
   // keeps them so): a stable sort by key gives the order of (key, addition), with fewer
-  // comparisons of the long keys than a sort on both.
-  std::stable_sort(FItems.begin(), FItems.end(), [](const TItem& a, const TItem& b) { return a.Key < b.Key; });
+  // comparisons of the long keys than a sort on both. The keys of one list mostly begin
+  // alike (a sort key starts with its padded sheet): the part they all share is passed
+  // over, the four units after it packed in a number are compared first, and the rest of
+  // the texts only where those agree.
   FSorted = true;
+  if (FItems.empty()) return;
+  const QStringView first = FItems.front().Key;
+  qsizetype common = first.size();
+  for (const TItem& item : FItems) {
+    const QStringView key = item.Key;
+    qsizetype i = 0;
+    const qsizetype n = std::min(common, key.size());
+    while (i < n && key[i] == first[i]) ++i;
+    common = i;
+  }
+  struct TPlace {
+    quint64 Head;
+    size_t At;
+  };
+  std::vector<TPlace> places(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) places[i] = {PackedUnits(FItems[i].Key, common), i};
+  std::stable_sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
+    if (a.Head != b.Head) return a.Head < b.Head;
+    return QStringView(FItems[a.At].Key).mid(common).compare(QStringView(FItems[b.At].Key).mid(common)) < 0;
+  });
+  std::vector<TItem> sorted;
+  sorted.reserve(FItems.size());
+  for (const TPlace& p : places) sorted.push_back(std::move(FItems[p.At]));
+  FItems.swap(sorted);
 }
 
 int TQnModifiedList::IndexOf(TQnEnt* ent) const {
@@ -570,8 +599,15 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
 QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
-  BuildCurMarkKey(FKeyBuffer, ent, FParams->UseUbiFun(), FieldView(ent->FData.SIG_RIF));
+  const QStringView mark = FieldView(ent->FData.SIG_RIF);
+  const bool useUbiFun = FParams->UseUbiFun();
+  // Without location and function the key is the mark's alone: a regeneration mostly finds
+  // the mark the key was made of.
+  if (!useUbiFun && info->CurKeyOfMark && FieldView(info->CurKeyMark) == mark) return info->CurKey;
+  BuildCurMarkKey(FKeyBuffer, ent, useUbiFun, mark);
   CopyIfChanged(info->CurKey, FKeyBuffer.View());
+  info->CurKeyOfMark = !useUbiFun;
+  if (!useUbiFun) std::memcpy(info->CurKeyMark, ent->FData.SIG_RIF, sizeof info->CurKeyMark);
   return info->CurKey;
 }
 
@@ -750,6 +786,8 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 }
 
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
+  // Its only outcome is messages: nothing to look for while none are recorded.
+  if (!FOwner->RecMsgEnabled()) return;
   // The locked main symbols in order of place: key, then order of addition.
   std::vector<std::pair<const QString*, std::pair<quint64, TQnEnt*>>> locked;
   FCurMarks.ForEach([&](const TCurMarkTable::TEntry& held) {

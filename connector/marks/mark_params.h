@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -70,6 +71,10 @@ struct TQnEntMarkInfo {
   quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
   QString Key;           // the CID_RIF it is stored under
   QString CurKey;        // the last current mark key worked out for Ent
+  // The mark CurKey was made of, when it was made without location and function (it is then
+  // that mark's key alone): a field's copy, taken without allocating.
+  lb_char CurKeyMark[std::size(decltype(REntData::SIG_RIF){})] = {};
+  bool CurKeyOfMark = false;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
@@ -80,9 +85,15 @@ struct TQnEntMarkInfo {
   void Renew() {
     QString key = std::move(Key), sortKey = std::move(SortKey), sortKeyIEC = std::move(SortKeyIEC),
             curKey = std::move(CurKey);
+    const bool curKeyOfMark = CurKeyOfMark;
+    lb_char curKeyMark[std::size(CurKeyMark)];
+    std::memcpy(curKeyMark, CurKeyMark, sizeof CurKeyMark);
     *this = TQnEntMarkInfo();
     Key = std::move(key);
+    // Kept as the pair they are: the key of that mark, whatever entity asks.
     CurKey = std::move(curKey);
+    std::memcpy(CurKeyMark, curKeyMark, sizeof CurKeyMark);
+    CurKeyOfMark = curKeyOfMark;
     SortKey = std::move(sortKey);
     SortKeyIEC = std::move(sortKeyIEC);
   }

@@ -2,6 +2,8 @@
 // repeated marks, IEC aliases and the orders and letter-case rules of their lists.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "common/text/text_routines.h"
 #include "mark_helpers.h"
 
@@ -129,6 +131,16 @@ TEST_F(MarkGroups, TakenMarks) {
   EXPECT_TRUE(groups.MarkExists(x, QStringLiteral("K1")));
   host.Db().AddNewLockMark(Ent(host, "B"), QStringLiteral("K9"));
   EXPECT_TRUE(groups.MarkExists(x, QStringLiteral("K9")));   // handed out in this pass
+  // The locked mark changed in a later batch, and again in a regeneration: the mark left is
+  // free, the one taken is held.
+  for (const char* mark : {"K5", "K1"}) {
+    SetField(locked.SIG_RIF, QString::fromLatin1(mark));
+    host.Batch({locked}, 0);
+    if (mark[1] == '1') host.Db().Regen(false, false);
+    x = Ent(host, "X");
+    EXPECT_EQ(groups.MarkExists(x, QStringLiteral("K1")), mark[1] == '1') << mark;
+    EXPECT_EQ(groups.MarkExists(x, QStringLiteral("K5")), mark[1] == '5') << mark;
+  }
 }
 
 TEST_F(MarkGroups, RepeatedMarksAreReplacedOrReported) {
@@ -275,4 +287,33 @@ TEST_F(MarkGroups, AFormationListsItsMembersByKeyWithoutRegardToCase) {
   EXPECT_TRUE(f->Remove(Ent(host, "m")));
   EXPECT_FALSE(f->Remove(Ent(host, "m")));
   EXPECT_EQ(members(), QStringLiteral("a,B,D,Q,x"));
+}
+
+// The modified list orders by key as texts compare (by unit, a shorter key before the longer
+// ones it begins), equal keys in order of addition, whatever long beginning the keys share and
+// wherever past it they differ.
+TEST(MarkModifiedList, OrderOfKeysAndOfEqualKeys) {
+  const QString pad(67, u' ');
+  const auto k = [&](const char* tail) { return pad + QString::fromLatin1(tail); };
+  const struct {
+    QString key;
+    int rank;  // place in the expected order
+  } items[] = {{k("12  b"), 7}, {k("12  a"), 5}, {k("12"), 2},    {k("1"), 0},  {k("12  a"), 6},
+               {k("12 "), 3},   {k("12  "), 4},  {k("11"), 1},    {k("2"), 9},  {k("12  c"), 8},
+               {pad + QChar(0) + u'x', -1}};
+  std::deque<TQnEnt> ents;
+  for (size_t i = 0; i < std::size(items); ++i) ents.emplace_back(nullptr);
+  TQnModifiedList list;
+  for (size_t i = 0; i < std::size(items); ++i) EXPECT_TRUE(list.Add(&ents[i], items[i].key));
+  EXPECT_FALSE(list.Add(&ents[0], items[0].key));
+  ASSERT_EQ(list.Count(), int(std::size(items)));
+  // The key with a zero unit goes first; then the ranks.
+  EXPECT_EQ(list.Items(0), &ents[10]);
+  for (size_t i = 0; i + 1 < std::size(items); ++i) EXPECT_EQ(list.Items(items[i].rank + 1), &ents[i]) << i;
+  // Removing one and adding it again puts it after its equal.
+  EXPECT_TRUE(list.Remove(&ents[1]));
+  EXPECT_TRUE(list.Add(&ents[1], items[1].key));
+  EXPECT_EQ(list.Items(6), &ents[4]);
+  EXPECT_EQ(list.Items(7), &ents[1]);
+  EXPECT_EQ(list.IndexOf(&ents[1]), 7);
 }
