@@ -2,8 +2,44 @@
 #include "connector/wire/double_keys.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace qn {
+
+TDoubleKeys::TNodePool::~TNodePool() {
+  while (FBlocks) ::operator delete(std::exchange(FBlocks, FBlocks->Next));
+}
+
+void* TDoubleKeys::TNodePool::Take(size_t size) {
+  if (FSize == 0) FSize = std::max(size, sizeof(TFree));
+  if (size > FSize || FSize - size >= alignof(std::max_align_t)) return nullptr;
+  if (FFree) {
+    void* node = FFree;
+    FFree = FFree->Next;
+    return node;
+  }
+  if (FNext == FEnd) {
+    // Rounded so that every node of the block stays aligned.
+    const size_t align = alignof(std::max_align_t);
+    const size_t stride = (FSize + align - 1) / align * align;
+    FSize = stride;
+    char* block = static_cast<char*>(::operator new(stride * (FBlockCount + 1)));
+    FBlocks = new (block) TFree{FBlocks};
+    FNext = block + stride;
+    FEnd = FNext + stride * FBlockCount;
+    FBlockCount = std::min<size_t>(FBlockCount * 2, 1024);
+  }
+  void* node = FNext;
+  FNext += FSize;
+  return node;
+}
+
+bool TDoubleKeys::TNodePool::Give(void* node, size_t size) {
+  if (FSize == 0 || size > FSize || FSize - size >= alignof(std::max_align_t)) return false;
+  FFree = new (node) TFree{FFree};
+  return true;
+}
 
 TDoubleKeys::TEntry& TDoubleKeys::TSide::Add(const QString& key, void* data) {
   const auto [at, added] = Map.try_emplace(key);

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -69,8 +71,49 @@ class TDoubleKeys {
     QVarLengthArray<QString, 1> Related;  // in key order, no repeats
   };
   using TItem = std::pair<const QString, TEntry>;
+  // The nodes of one side, all of one size, carved from blocks the side owns and handed back
+  // to a free list: a sheet build adds keys by the thousand, and a block serves many.
+  class TNodePool {
+   public:
+    TNodePool() = default;
+    TNodePool(const TNodePool&) = delete;
+    TNodePool& operator=(const TNodePool&) = delete;
+    ~TNodePool();
+    // Null for a size other than the pool's (the first one asked).
+    void* Take(size_t size);
+    bool Give(void* node, size_t size);
+
+   private:
+    struct TFree {
+      TFree* Next;
+    };
+    size_t FSize = 0;
+    TFree* FFree = nullptr;
+    char* FNext = nullptr;  // room left in the newest block
+    char* FEnd = nullptr;
+    size_t FBlockCount = 8;  // nodes in the next block; doubles up to a limit
+    TFree* FBlocks = nullptr;  // each block begins with a link to the one before
+  };
+  template <typename T>
+  struct TNodeAllocator {
+    using value_type = T;
+    TNodePool* Pool;
+    explicit TNodeAllocator(TNodePool* pool) : Pool(pool) {}
+    template <typename U>
+    TNodeAllocator(const TNodeAllocator<U>& other) : Pool(other.Pool) {}
+    T* allocate(size_t n) {
+      void* node = n == 1 && alignof(T) <= alignof(std::max_align_t) ? Pool->Take(sizeof(T)) : nullptr;
+      return node ? static_cast<T*>(node) : std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) {
+      if (n != 1 || !Pool->Give(p, sizeof(T))) std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const TNodeAllocator& a, const TNodeAllocator& b) { return a.Pool == b.Pool; }
+  };
   struct TSide {
-    std::unordered_map<QString, TEntry, TKeyHash> Map;
+    TNodePool Pool;  // before the map, which gives its nodes back on the way out
+    std::unordered_map<QString, TEntry, TKeyHash, std::equal_to<QString>, TNodeAllocator<TItem>> Map{
+        0, TKeyHash(), std::equal_to<QString>(), TNodeAllocator<TItem>(&Pool)};
     mutable std::vector<const TItem*> Order;  // the items in key order while Ordered
     mutable bool Ordered = true;
 
