@@ -187,16 +187,31 @@ QString EntGroupOfTerminal(const REntData& e) {
 TPinInfoDictionary BuildPinInfoDictionary(const REntData& e, QChar filter) {
   TPinInfoDictionary result;
   if (!EntValues(e)) return result;
-  QString tags = OwnedText(e.TAG_RIF);
-  QString values = OwnedText(e.PN2_RIF);
+  // The lists are read in place and texts made only for the pins taken: the wire analysis
+  // asks this of every entity with pins.
+  auto cut = [](QStringView& rest) {
+    const qsizetype at = rest.indexOf(kKeySep);
+    const QStringView head = at < 0 ? rest : rest.left(at);
+    rest = at < 0 ? QStringView() : rest.mid(at + 1);
+    return head;
+  };
+  const lb_char* tagText = e.TAG_RIF;
+  const lb_char* valueText = e.PN2_RIF;
+  QStringView tags = tagText ? QStringView(tagText, qsizetype(WideLen(tagText))) : QStringView();
+  QStringView values = valueText ? QStringView(valueText, qsizetype(WideLen(valueText))) : QStringView();
+  TKeyText key;
   for (int k = 0; 2 * k + 1 < e.ValueCount; ++k) {
+    const QStringView tag = cut(tags);
+    const QStringView value = cut(values);
+    if (!filter.isNull() && (tag.isEmpty() || tag[0] != filter)) continue;
     REntPinBaseInfo info;
     info.PX = EntValue(e, 2 * k);
     info.PY = EntValue(e, 2 * k + 1);
-    info.Tag = CutToken(tags, kKeySep);
-    info.Val = CutToken(values, kKeySep);
-    if (filter.isNull() || (!info.Tag.isEmpty() && info.Tag[0] == filter))
-      result.emplace(NaturalSortKey(info.Tag), info);
+    info.Tag = tag.toString();
+    info.Val = value.toString();
+    key.Clear();
+    AppendNaturalSortKey(key, tag);
+    result.emplace(key.View().toString(), std::move(info));
   }
   return result;
 }

@@ -356,9 +356,17 @@ TEST(SmallHelpers, SeededGuidsRepeat) {
                        .arg(high, 16, 16, QLatin1Char('0'))
                        .arg(low, 16, 16, QLatin1Char('0'))
                        .toUpper());
+  // The fast draws follow the seed too, and leave it when it is taken away.
+  SeedNewGuidHex(42);
+  EXPECT_EQ(NewFastGuidHex(), first);
+  EXPECT_EQ(NewFastGuidHex(), second);
   SeedNewGuidHex(0);
   EXPECT_NE(NewGuidHex(), NewGuidHex());
   EXPECT_NE(NewGuidHex(), first);
+  const QString fast = NewFastGuidHex();
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(fast).hasMatch()) << fast.toStdString();
+  EXPECT_NE(fast, first);
+  EXPECT_NE(fast, NewFastGuidHex());
 }
 
 TEST(SmallHelpers, FastGuidsAreUniqueAndFollowASeededSource) {

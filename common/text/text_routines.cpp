@@ -3,6 +3,8 @@
 
 #include <QRandomGenerator>
 #include <QUuid>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -355,10 +357,26 @@ void SplitQuoted(const QString& text, TStringList& list, QChar separator, bool k
 namespace {
 std::mutex gGuidLock;
 std::optional<std::mt19937_64> gGuidSource;  // set while a test seeds the GUIDs
+// Whether gGuidSource is set, read without the lock: unseeded draws, the usual case, take none.
+std::atomic<bool> gGuidSeeded{false};
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The two digits of every byte, written a byte at a time.
+constexpr auto kHexPairs = [] {
+  std::array<char16_t, 512> pairs{};
+  for (int i = 0; i < 256; ++i) {
+    pairs[size_t(2 * i)] = char16_t(kHexDigits[i >> 4]);
+    pairs[size_t(2 * i + 1)] = char16_t(kHexDigits[i & 15]);
+  }
+  return pairs;
+}();
 
 // Upper-case hexadecimal digits of `value`, `digits` of them, written at `out`.
 QChar* PutHex(QChar* out, quint64 value, int digits) {
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) out[i] = QLatin1Char("0123456789ABCDEF"[value & 15]);
+  int i = digits;
+  for (; i >= 2; i -= 2, value >>= 8)
+    std::memcpy(static_cast<void*>(out + i - 2), kHexPairs.data() + 2 * (value & 0xFF), 2 * sizeof(char16_t));
+  if (i) out[0] = QLatin1Char(kHexDigits[value & 15]);
   return out + digits;
 }
 }  // namespace
@@ -412,7 +430,7 @@ class TFastGuidSource {
 QString NewFastGuidHex() {
   quint64 high = 0, low = 0;
   bool seeded = false;
-  {
+  if (gGuidSeeded.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(gGuidLock);
     seeded = gGuidSource.has_value();
     if (seeded) {
@@ -436,6 +454,7 @@ void SeedNewGuidHex(quint64 seed) {
     gGuidSource.emplace(seed);
   else
     gGuidSource.reset();
+  gGuidSeeded.store(gGuidSource.has_value(), std::memory_order_release);
 }
 
 QString StripCaption(const QString& text, bool removeAmpersands) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/text/format_settings.h"
+#include "common/text/text_routines.h"
 #include "common/trees/text_list.h"
 #include "connector/designations.h"
 #include "connector/ent_record.h"
@@ -161,6 +162,46 @@ TEST(EntRecord, PinInformationFromCoordinatePairs) {
   EXPECT_EQ(filtered.begin()->second.Val, QStringLiteral("v1"));
   EXPECT_EQ(filtered.begin()->second.PY, 2.0);
   EntClear(e);
+}
+
+// The wire analysis makes an entity's pins in this order: natural order of the tags, equal
+// tags as they come in the list, and a missing tag or value as an empty text.
+TEST(EntRecord, PinInformationInNaturalOrderWithDuplicatesAsListed) {
+  REntData e = Record(QStringLiteral("K1"));
+  SetEntValues(e, Values({1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}));
+  e.ValueCount = 12;
+  e.TAG_RIF = Wide(QStringLiteral("C10") + kSep + QStringLiteral("C2") + kSep + QStringLiteral("C10") + kSep +
+                   kSep + QStringLiteral("B7"));
+  e.PN2_RIF = Wide(QStringLiteral("a") + kSep + QStringLiteral("b") + kSep + QStringLiteral("c"));
+  const TPinInfoDictionary all = BuildPinInfoDictionary(e, QChar());
+  const struct {
+    const char16_t* tag;
+    const char16_t* value;
+    double x;
+  } expected[] = {{u"", u"", 4}, {u"", u"", 6}, {u"B7", u"", 5}, {u"C2", u"b", 2}, {u"C10", u"a", 1}, {u"C10", u"c", 3}};
+  ASSERT_EQ(all.size(), std::size(expected));
+  auto it = all.begin();
+  for (const auto& pin : expected) {
+    EXPECT_EQ(it->second.Tag, QString::fromUtf16(pin.tag));
+    EXPECT_EQ(it->second.Val, QString::fromUtf16(pin.value));
+    EXPECT_EQ(it->second.PX, pin.x);
+    EXPECT_EQ(it->first, NaturalSortKey(it->second.Tag));
+    ++it;
+  }
+  const TPinInfoDictionary c = BuildPinInfoDictionary(e, u'C');
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(std::next(c.begin(), 2)->second.PY, 3.0);
+  EntClear(e);
+
+  REntData bare = Record(QStringLiteral("K2"));  // coordinates without tag or value lists
+  SetEntValues(bare, Values({7, 8}));
+  bare.ValueCount = 2;
+  const TPinInfoDictionary one = BuildPinInfoDictionary(bare, QChar());
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_TRUE(one.begin()->second.Tag.isEmpty());
+  EXPECT_EQ(one.begin()->second.PX, 7.0);
+  EXPECT_TRUE(BuildPinInfoDictionary(bare, u'C').empty());
+  EntClear(bare);
 }
 
 TEST(EntRecord, SortedTagsAndPinPositions) {

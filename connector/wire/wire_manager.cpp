@@ -1,6 +1,8 @@
 // The wire manager: configuration, pins, the phased update and its worker thread.
 #include "connector/wire/wire_manager.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -465,8 +467,7 @@ TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QStr
   pin->Text = text;
   pin->PinType = type;
   pin->PtPos = {x, y};
-  pin->Key.reserve(id.size() + 1 + tag.size());
-  pin->Key.append(id).append(kKeySep).append(tag);
+  pin->Key = id % kKeySep % tag;  // sized once, written once
   FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));
   if (type == ptWireBusEndPoint) {
     const QString block = FieldText(d.NOM_BLK);
