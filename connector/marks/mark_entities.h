@@ -410,6 +410,7 @@ class TQnMarkGroups {
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkGroup>, TCaseInsensitiveLess> FItems;  // group key
+  TQnMarkGroup* FLastGroup = nullptr;  // the group Add found last, while in FItems
   TSpareList<TQnMarkGroup> FSpare;
   TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key
