@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QString>
 
-#include <cstring>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -426,15 +425,8 @@ class TQnMarkGroups {
       const qsizetype n = std::min(a.first.size(), b.first.size());
       const char16_t* pa = QStringView(a.first).utf16();
       const char16_t* pb = QStringView(b.first).utf16();
-      qsizetype i = 0;
-      // Equal characters passed over four at a time: keys of one sheet share long beginnings.
-      for (; i + 4 <= n; i += 4) {
-        quint64 x, y;
-        std::memcpy(&x, pa + i, sizeof x);
-        std::memcpy(&y, pb + i, sizeof y);
-        if (x != y) break;
-      }
-      for (; i < n; ++i)
+      // Keys of one sheet share long beginnings.
+      for (qsizetype i = EqualBlocks(pa, pb, n); i < n; ++i)
         if (pa[i] != pb[i]) return pa[i] < pb[i];
       if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
       return a.second < b.second;
