@@ -658,7 +658,8 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   if (const auto it = FCids.find(FieldView(r->FData.CID_RIF)); it != FCids.end()) return it->second;
   QString& key = FGroupKeyBuffer;
   if (!GetGroupKey(r, key)) return nullptr;
-  // Entities come mostly sheet by sheet: the group of the one before is asked first.
+  // Neighbours in the batch often share a group (a sheet's symbols): the group of the one
+  // before is asked first.
   if (FLastGroup && TCaseInsensitiveEqual()(FLastGroup->Key(), key)) {
     if (FLastGroup->Add(r) >= 0) SetGroupOf(r, FLastGroup);
     return FLastGroup;
