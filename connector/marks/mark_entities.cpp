@@ -658,6 +658,12 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   if (const auto it = FCids.find(FieldView(r->FData.CID_RIF)); it != FCids.end()) return it->second;
   QString& key = FGroupKeyBuffer;
   if (!GetGroupKey(r, key)) return nullptr;
+  // Neighbours in the batch often share a group (a sheet's symbols): the group of the one
+  // before is asked first.
+  if (FLastGroup && TCaseInsensitiveEqual()(FLastGroup->Key(), key)) {
+    if (FLastGroup->Add(r) >= 0) SetGroupOf(r, FLastGroup);
+    return FLastGroup;
+  }
   auto it = FItems.lower_bound(key);
   const bool made = it == FItems.end() || FItems.key_comp()(key, it->first);
   if (made) {
@@ -672,6 +678,7 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
     FItems.erase(it);
     return nullptr;
   }
+  FLastGroup = g;
   return g;
 }
 
@@ -683,6 +690,7 @@ void TQnMarkGroups::Remove(TQnEnt* ent) {
     g->Remove(ent);
     UnsetGroupOf(ent);
     if (g->Count() == 0) {
+      if (g == FLastGroup) FLastGroup = nullptr;
       const auto node = FItems.find(g->Key());
       FSpare.Give(std::move(node->second));
       FItems.erase(node);
@@ -837,6 +845,7 @@ void TQnMarkGroups::Clear() {
   FSpare.Reserve(FItems.size());
   for (auto& [key, g] : FItems) FSpare.Give(std::move(g));
   FItems.clear();
+  FLastGroup = nullptr;
 }
 
 void TQnMarkGroups::ClearModified() {

@@ -410,6 +410,7 @@ class TQnMarkGroups {
 
   TQnMarkDatabase* FOwner;
   std::map<QString, std::unique_ptr<TQnMarkGroup>, TCaseInsensitiveLess> FItems;  // group key
+  TQnMarkGroup* FLastGroup = nullptr;  // the group Add found last, while in FItems
   TSpareList<TQnMarkGroup> FSpare;
   TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key
@@ -424,7 +425,8 @@ class TQnMarkGroups {
       const qsizetype n = std::min(a.first.size(), b.first.size());
       const char16_t* pa = QStringView(a.first).utf16();
       const char16_t* pb = QStringView(b.first).utf16();
-      for (qsizetype i = 0; i < n; ++i)
+      // Keys of one sheet share long beginnings.
+      for (qsizetype i = EqualBlocks(pa, pb, n); i < n; ++i)
         if (pa[i] != pb[i]) return pa[i] < pb[i];
       if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
       return a.second < b.second;

@@ -523,8 +523,12 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   FKeyBuffer.Append(info->IEC_Char);
   FKeyBuffer.Append(QChar(info->Lamp ? u'0' : u'1'));
   AppendEntSortKey(FKeyBuffer, ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
-  CopyIfChanged(info->SortKeyIEC, FKeyBuffer.View());
-  CopyIfChanged(info->SortKey, FKeyBuffer.View().mid(2));
+  // SortKey is written here only, always as SortKeyIEC past its two leading characters: an
+  // unchanged SortKeyIEC means an unchanged SortKey, and only one comparison is made.
+  if (info->SortKeyIEC != FKeyBuffer.View()) {
+    CopyIfChanged(info->SortKeyIEC, FKeyBuffer.View());
+    CopyIfChanged(info->SortKey, FKeyBuffer.View().mid(2));
+  }
   return true;
 }
 

@@ -110,6 +110,20 @@ class TQnMarkUserKeys : public TParamStringParserStored {
   void LoadFromIni(win::TCustomIniFile& ini, const QString& section, const QString& key) override;
 };
 
+// Where two texts of n characters or more stop agreeing, found four characters at a time: a
+// multiple of four, at or before the first difference, after which fewer than four equal
+// characters are left to compare one by one.
+inline qsizetype EqualBlocks(const char16_t* a, const char16_t* b, qsizetype n) {
+  qsizetype i = 0;
+  for (; i + 4 <= n; i += 4) {
+    quint64 x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) break;
+  }
+  return i;
+}
+
 // The order of the lists keyed without regard to case: characters compared by their case
 // folding, as QString::compare(Qt::CaseInsensitive) does, with a quick path for ASCII.
 struct TCaseInsensitiveLess {
@@ -122,14 +136,8 @@ struct TCaseInsensitiveLess {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = a.utf16();
     const char16_t* pb = b.utf16();
-    qsizetype i = 0;
-    // Equal characters passed over four at a time: the keys share long beginnings.
-    for (; i + 4 <= n; i += 4) {
-      quint64 x, y;
-      std::memcpy(&x, pa + i, sizeof x);
-      std::memcpy(&y, pb + i, sizeof y);
-      if (x != y) break;
-    }
+    // The keys share long beginnings.
+    qsizetype i = EqualBlocks(pa, pb, n);
     for (; i < n; ++i) {
       if (pa[i] == pb[i]) continue;
       const char16_t fa = Fold(pa[i]), fb = Fold(pb[i]);
