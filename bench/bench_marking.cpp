@@ -274,6 +274,9 @@ void BM_GetMarkInfo(benchmark::State& state) {
   TProject& p = Project(kSymbols);
   long marks = 0;
   auto dbc = Load(p, marks);
+  // As for the relay insert: the wire update the load left running holds the connector, and
+  // waiting for it is not the marking's cost.
+  if (auto* wires = dynamic_cast<TWManager*>(dbc->WireManager())) wires->WaitForUpdateThread();
   double seconds = 0;
   int32_t count = 0;
   for (auto _ : state) {
