@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/text/format_settings.h"
 
@@ -148,6 +149,28 @@ inline quint64 PackedUnits(QStringView text, qsizetype from, char16_t (*map)(cha
     packed = packed << 16 | (map && unit ? map(unit) : unit);
   }
   return packed;
+}
+// Sorts `items` stably by the texts `keyOf` gives them, `before` being the texts' order: the
+// four units of each key from `from` (through `map`, as `PackedUnits` packs them) are
+// compared first, and the texts only where those agree. `before` must order the texts as
+// those units do wherever they differ.
+template <class T, class KeyOf, class Before>
+void StableSortByKeyHeads(std::vector<T>& items, KeyOf keyOf, qsizetype from, char16_t (*map)(char16_t),
+                          Before before) {
+  struct TPlace {
+    quint64 Head;
+    size_t At;
+  };
+  std::vector<TPlace> places(items.size());
+  for (size_t i = 0; i < items.size(); ++i) places[i] = {PackedUnits(keyOf(items[i]), from, map), i};
+  std::stable_sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
+    if (a.Head != b.Head) return a.Head < b.Head;
+    return before(keyOf(items[a.At]), keyOf(items[b.At]));
+  });
+  std::vector<T> sorted;
+  sorted.reserve(items.size());
+  for (const TPlace& p : places) sorted.push_back(std::move(items[p.At]));
+  items.swap(sorted);
 }
 // For a sorted list and the text typed so far: the index of the text, or of a neighbour
 // of its insert position that starts with it (the list's case sensitivity).

@@ -88,22 +88,8 @@ void TQnMarkDatabase::SortUpdateList() {
   // (a shorter key filled with zeros, as it goes before the longer ones it begins), and
   // compared whole only where those agree: the same order, with few text comparisons.
   const TCaseInsensitiveLess less;
-  struct TPlace {
-    quint64 Head;
-    size_t At;
-  };
-  std::vector<TPlace> places(FUpdateList.size());
-  for (size_t i = 0; i < FUpdateList.size(); ++i) {
-    places[i] = {PackedUnits(FUpdateList[i].first, 0, TCaseInsensitiveLess::Fold), i};
-  }
-  std::stable_sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
-    if (a.Head != b.Head) return a.Head < b.Head;
-    return less(FUpdateList[a.At].first, FUpdateList[b.At].first);
-  });
-  std::vector<std::pair<QString, TQnEnt*>> sorted;
-  sorted.reserve(FUpdateList.size());
-  for (const TPlace& p : places) sorted.push_back(std::move(FUpdateList[p.At]));
-  FUpdateList.swap(sorted);
+  StableSortByKeyHeads(
+      FUpdateList, [](const auto& item) { return QStringView(item.first); }, 0, TCaseInsensitiveLess::Fold, less);
   FUpdateList.erase(std::unique(FUpdateList.begin(), FUpdateList.end(),
                                 [&](const auto& a, const auto& b) { return !less(a.first, b.first); }),
                     FUpdateList.end());

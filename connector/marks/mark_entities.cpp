@@ -467,20 +467,9 @@ void TQnModifiedList::Sort() const {
     while (i < n && key[i] == first[i]) ++i;
     common = i;
   }
-  struct TPlace {
-    quint64 Head;
-    size_t At;
-  };
-  std::vector<TPlace> places(FItems.size());
-  for (size_t i = 0; i < FItems.size(); ++i) places[i] = {PackedUnits(FItems[i].Key, common), i};
-  std::stable_sort(places.begin(), places.end(), [&](const TPlace& a, const TPlace& b) {
-    if (a.Head != b.Head) return a.Head < b.Head;
-    return QStringView(FItems[a.At].Key).mid(common).compare(QStringView(FItems[b.At].Key).mid(common)) < 0;
-  });
-  std::vector<TItem> sorted;
-  sorted.reserve(FItems.size());
-  for (const TPlace& p : places) sorted.push_back(std::move(FItems[p.At]));
-  FItems.swap(sorted);
+  StableSortByKeyHeads(
+      FItems, [](const TItem& item) { return QStringView(item.Key); }, common, nullptr,
+      [common](QStringView a, QStringView b) { return a.mid(common).compare(b.mid(common)) < 0; });
 }
 
 int TQnModifiedList::IndexOf(TQnEnt* ent) const {
