@@ -1,0 +1,210 @@
+// The mechanics of the flat hash tables on hot paths: one power-of-two array of slots probed
+// linearly from a hash, where a node-based map would allocate per entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qn {
+
+// Slots probed linearly from a hash and kept at most half taken, so that a probe soon ends at
+// a free slot. Adding allocates nothing unless the array grows. The table never compares
+// keys: each look-up brings its own `match`, so several entries may share a key.
+//
+// TTraits says what a slot is:
+//   static size_t Hash(const TSlot&)   the hash of a held slot; growth moves slots by it.
+//   static constexpr size_t kMinSlots  the array's first size, a power of two.
+//   static constexpr size_t kGrowth    slots per entry a growing array takes room for.
+//   static constexpr bool kRemoval     entries can be removed: a state byte per slot tells
+//                                      free, held and removed apart, and a removed slot goes
+//                                      on carrying probes (and counts as taken) until the
+//                                      next growth or until an entry is added into it.
+//   static bool Free(const TSlot&)     without removal only: the slot holds nothing. A
+//                                      default TSlot is free; the caller fills a slot that
+//                                      Add gives so that it no longer is.
+// A free slot holds a default TSlot, so a new entry starts from default values.
+// A slot pointer stays valid until the next Add, FindOrAdd that adds, Reserve or Clear.
+template <class TSlot, class TTraits>
+class TProbeTable {
+  static constexpr bool kRemoval = TTraits::kRemoval;
+  static_assert(TTraits::kMinSlots >= 2 && (TTraits::kMinSlots & (TTraits::kMinSlots - 1)) == 0);
+  static_assert(TTraits::kGrowth >= 2);
+
+ public:
+  size_t Count() const { return FCount; }
+  bool Empty() const { return FCount == 0; }
+
+  // The first held slot along the probe of `hash` for which match(slot) holds; nil when none.
+  template <class M>
+  const TSlot* Find(size_t hash, M&& match) const {
+    const size_t at = FindAt(hash, match);
+    return at == kNone ? nullptr : &FSlots[at];
+  }
+  template <class M>
+  TSlot* Find(size_t hash, M&& match) {
+    const size_t at = FindAt(hash, match);
+    return at == kNone ? nullptr : &FSlots[at];
+  }
+
+  // A new entry's slot for `hash`, room made first: the first slot along the probe that is
+  // not held. The caller fills it.
+  TSlot& Add(size_t hash) {
+    if (2 * (Taken() + 1) > FSlots.size()) Grow();
+    const size_t at = OpenAt(hash);
+    Hold(at);
+    return FSlots[at];
+  }
+
+  // The held slot for which match holds, or else (second: true) a new one as Add gives. The
+  // array grows only when an entry is added.
+  template <class M>
+  std::pair<TSlot*, bool> FindOrAdd(size_t hash, M&& match) {
+    size_t open = kNone;  // the first slot along the probe that is not held
+    if (!FSlots.empty()) {
+      const size_t mask = FSlots.size() - 1;
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (IsFree(i)) {
+          if (open == kNone) open = i;
+          break;
+        }
+        if (IsHeld(i)) {
+          if (match(FSlots[i])) return {&FSlots[i], false};
+        } else if (open == kNone) {
+          open = i;
+        }
+      }
+    }
+    if (2 * (Taken() + 1) > FSlots.size()) {
+      Grow();
+      open = OpenAt(hash);
+    }
+    Hold(open);
+    return {&FSlots[open], true};
+  }
+
+  // Removes the first held entry along the probe of `hash` for which match holds; false when
+  // there is none. Its slot gets a default TSlot at once.
+  template <class M>
+  bool Erase(size_t hash, M&& match) {
+    static_assert(kRemoval, "a table without removal keeps its entries");
+    const size_t at = FindAt(hash, match);
+    if (at == kNone) return false;
+    FStates[at] = kGone;
+    FSlots[at] = TSlot();
+    --FCount;
+    ++FGone;
+    return true;
+  }
+
+  // Every held slot, in array order.
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < FSlots.size(); ++i)
+      if (IsHeld(i)) f(FSlots[i]);
+  }
+
+  // Room for `count` entries in all without growing, made at once.
+  void Reserve(size_t count) {
+    if (count < FCount) count = FCount;
+    if (2 * (count + Gone()) > FSlots.size()) Rehash(2 * count);
+  }
+
+  // No entries; the array keeps its room.
+  void Clear() {
+    for (size_t i = 0; i < FSlots.size(); ++i) {
+      if (IsFree(i)) continue;
+      FSlots[i] = TSlot();
+      if constexpr (kRemoval) FStates[i] = kFree;
+    }
+    FCount = 0;
+    FGone = 0;
+  }
+  // No entries and no array.
+  void Release() {
+    std::vector<TSlot>().swap(FSlots);
+    if constexpr (kRemoval) std::vector<uint8_t>().swap(FStates);
+    FCount = 0;
+    FGone = 0;
+  }
+
+ private:
+  enum : uint8_t { kFree, kHeld, kGone };
+  static constexpr size_t kNone = size_t(-1);
+  struct TNoStates {};
+
+  bool IsFree(size_t i) const {
+    if constexpr (kRemoval)
+      return FStates[i] == kFree;
+    else
+      return TTraits::Free(FSlots[i]);
+  }
+  bool IsHeld(size_t i) const {
+    if constexpr (kRemoval)
+      return FStates[i] == kHeld;
+    else
+      return !TTraits::Free(FSlots[i]);
+  }
+  size_t Gone() const { return kRemoval ? FGone : 0; }
+  size_t Taken() const { return FCount + Gone(); }
+
+  template <class M>
+  size_t FindAt(size_t hash, M& match) const {
+    if (FCount == 0) return kNone;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask; !IsFree(i); i = (i + 1) & mask) {
+      if constexpr (kRemoval)
+        if (FStates[i] != kHeld) continue;
+      if (match(FSlots[i])) return i;
+    }
+    return kNone;
+  }
+  size_t OpenAt(size_t hash) const {
+    const size_t mask = FSlots.size() - 1;
+    size_t i = hash & mask;
+    while (IsHeld(i)) i = (i + 1) & mask;
+    return i;
+  }
+  void Hold(size_t at) {
+    if constexpr (kRemoval) {
+      if (FStates[at] == kGone) --FGone;
+      FStates[at] = kHeld;
+    }
+    ++FCount;
+  }
+  void Grow() { Rehash(TTraits::kGrowth * (FCount + 1)); }
+  // An array of at least `least` slots holding the held entries; removed ones are dropped.
+  void Rehash(size_t least) {
+    size_t size = TTraits::kMinSlots;
+    while (size < least) size *= 2;
+    std::vector<TSlot> old(size);  // not `slots`: Qt defines that word away
+    old.swap(FSlots);
+    [[maybe_unused]] std::vector<uint8_t> oldStates;
+    if constexpr (kRemoval) {
+      oldStates.assign(size, kFree);
+      oldStates.swap(FStates);
+    }
+    const size_t mask = size - 1;
+    for (size_t j = 0; j < old.size(); ++j) {
+      if constexpr (kRemoval) {
+        if (oldStates[j] != kHeld) continue;
+      } else {
+        if (TTraits::Free(old[j])) continue;
+      }
+      size_t i = TTraits::Hash(old[j]) & mask;
+      while (!IsFree(i)) i = (i + 1) & mask;
+      FSlots[i] = std::move(old[j]);
+      if constexpr (kRemoval) FStates[i] = kHeld;
+    }
+    FGone = 0;
+  }
+
+  std::vector<TSlot> FSlots;  // a power of two of them, at most half taken (held or removed)
+  [[no_unique_address]] std::conditional_t<kRemoval, std::vector<uint8_t>, TNoStates> FStates;
+  size_t FCount = 0;  // held entries
+  size_t FGone = 0;   // removed entries' slots, still carrying probes; 0 without removal
+};
+
+}  // namespace qn
