@@ -24,9 +24,9 @@ class TAddressTable {
   }
   // The key's value; a new key (never nil) gets a default one.
   V& operator[](const K* key) {
-    const auto [s, added] = FTable.FindOrAdd(Hash(key), [key](const TSlot& slot) { return slot.Key == key; });
-    if (added) s->Key = key;
-    return s->Value;
+    return FTable
+        .FindOrAdd(Hash(key), [key](const TSlot& slot) { return slot.Key == key; }, [key](TSlot& slot) { slot.Key = key; })
+        .Value;
   }
   size_t Count() const { return FTable.Count(); }
 

@@ -26,7 +26,8 @@ namespace qn {
 //                                      default TSlot is free; the caller fills a slot that
 //                                      Add gives so that it no longer is.
 // A free slot holds a default TSlot, so a new entry starts from default values.
-// A slot pointer stays valid until the next Add, FindOrAdd that adds, Reserve or Clear.
+// A slot pointer stays valid until the next Add, FindOrAdd that adds, Reserve, Clear or
+// Release.
 template <class TSlot, class TTraits>
 class TProbeTable {
   static constexpr bool kRemoval = TTraits::kRemoval;
@@ -40,49 +41,49 @@ class TProbeTable {
   // The first held slot along the probe of `hash` for which match(slot) holds; nil when none.
   template <class M>
   const TSlot* Find(size_t hash, M&& match) const {
-    const size_t at = FindAt(hash, match);
-    return at == kNone ? nullptr : &FSlots[at];
+    return FindSlot(hash, match);
   }
   template <class M>
   TSlot* Find(size_t hash, M&& match) {
-    const size_t at = FindAt(hash, match);
-    return at == kNone ? nullptr : &FSlots[at];
+    return const_cast<TSlot*>(FindSlot(hash, match));
   }
 
   // A new entry's slot for `hash`, room made first: the first slot along the probe that is
   // not held. The caller fills it.
   TSlot& Add(size_t hash) {
-    if (2 * (Taken() + 1) > FSlots.size()) Grow();
+    if (2 * (Taken() + 1) > FSlots.size()) return AddGrown(hash);
     const size_t at = OpenAt(hash);
     Hold(at);
     return FSlots[at];
   }
 
-  // The held slot for which match holds, or else (second: true) a new one as Add gives. The
-  // array grows only when an entry is added.
-  template <class M>
-  std::pair<TSlot*, bool> FindOrAdd(size_t hash, M&& match) {
+  // The held slot for which match holds, or else a new one as Add gives, which fill(slot)
+  // fills. The array grows only when an entry is added.
+  template <class M, class F>
+  TSlot& FindOrAdd(size_t hash, M&& match, F&& fill) {
+    if (FSlots.empty()) return Filled(AddGrown(hash), fill);
+    const size_t mask = FSlots.size() - 1;
     size_t open = kNone;  // the first slot along the probe that is not held
-    if (!FSlots.empty()) {
-      const size_t mask = FSlots.size() - 1;
-      for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        if (IsFree(i)) {
-          if (open == kNone) open = i;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      TSlot& s = FSlots[i];
+      if constexpr (kRemoval) {
+        if (FRemoval.States[i] == kHeld) {
+          if (match(s)) return s;
+          continue;
+        }
+        if (open == kNone) open = i;
+        if (FRemoval.States[i] == kFree) break;
+      } else {
+        if (TTraits::Free(s)) {
+          open = i;
           break;
         }
-        if (IsHeld(i)) {
-          if (match(FSlots[i])) return {&FSlots[i], false};
-        } else if (open == kNone) {
-          open = i;
-        }
+        if (match(s)) return s;
       }
     }
-    if (2 * (Taken() + 1) > FSlots.size()) {
-      Grow();
-      open = OpenAt(hash);
-    }
+    if (2 * (Taken() + 1) > FSlots.size()) return Filled(AddGrown(hash), fill);
     Hold(open);
-    return {&FSlots[open], true};
+    return Filled(FSlots[open], fill);
   }
 
   // Removes the first held entry along the probe of `hash` for which match holds; false when
@@ -90,12 +91,13 @@ class TProbeTable {
   template <class M>
   bool Erase(size_t hash, M&& match) {
     static_assert(kRemoval, "a table without removal keeps its entries");
-    const size_t at = FindAt(hash, match);
-    if (at == kNone) return false;
-    FStates[at] = kGone;
-    FSlots[at] = TSlot();
+    TSlot* s = Find(hash, match);
+    if (!s) return false;
+    const size_t at = size_t(s - FSlots.data());
+    FRemoval.States[at] = kGone;
+    *s = TSlot();
     --FCount;
-    ++FGone;
+    ++FRemoval.Gone;
     return true;
   }
 
@@ -117,49 +119,63 @@ class TProbeTable {
     for (size_t i = 0; i < FSlots.size(); ++i) {
       if (IsFree(i)) continue;
       FSlots[i] = TSlot();
-      if constexpr (kRemoval) FStates[i] = kFree;
+      if constexpr (kRemoval) FRemoval.States[i] = kFree;
     }
     FCount = 0;
-    FGone = 0;
+    if constexpr (kRemoval) FRemoval.Gone = 0;
   }
   // No entries and no array.
   void Release() {
     std::vector<TSlot>().swap(FSlots);
-    if constexpr (kRemoval) std::vector<uint8_t>().swap(FStates);
+    if constexpr (kRemoval) std::vector<uint8_t>().swap(FRemoval.States);
     FCount = 0;
-    FGone = 0;
+    if constexpr (kRemoval) FRemoval.Gone = 0;
   }
 
  private:
   enum : uint8_t { kFree, kHeld, kGone };
   static constexpr size_t kNone = size_t(-1);
-  struct TNoStates {};
+  struct TRemoval {
+    std::vector<uint8_t> States;  // one per slot
+    size_t Gone = 0;              // removed entries' slots, still carrying probes
+  };
+  struct TNoRemoval {};
 
   bool IsFree(size_t i) const {
     if constexpr (kRemoval)
-      return FStates[i] == kFree;
+      return FRemoval.States[i] == kFree;
     else
       return TTraits::Free(FSlots[i]);
   }
   bool IsHeld(size_t i) const {
     if constexpr (kRemoval)
-      return FStates[i] == kHeld;
+      return FRemoval.States[i] == kHeld;
     else
       return !TTraits::Free(FSlots[i]);
   }
-  size_t Gone() const { return kRemoval ? FGone : 0; }
+  template <class F>
+  static TSlot& Filled(TSlot& s, F& fill) {
+    fill(s);
+    return s;
+  }
+  size_t Gone() const {
+    if constexpr (kRemoval)
+      return FRemoval.Gone;
+    else
+      return 0;
+  }
   size_t Taken() const { return FCount + Gone(); }
 
   template <class M>
-  size_t FindAt(size_t hash, M& match) const {
-    if (FCount == 0) return kNone;
+  const TSlot* FindSlot(size_t hash, M& match) const {
+    if (FCount == 0) return nullptr;
     const size_t mask = FSlots.size() - 1;
     for (size_t i = hash & mask; !IsFree(i); i = (i + 1) & mask) {
       if constexpr (kRemoval)
-        if (FStates[i] != kHeld) continue;
-      if (match(FSlots[i])) return i;
+        if (FRemoval.States[i] != kHeld) continue;
+      if (match(FSlots[i])) return &FSlots[i];
     }
-    return kNone;
+    return nullptr;
   }
   size_t OpenAt(size_t hash) const {
     const size_t mask = FSlots.size() - 1;
@@ -169,12 +185,18 @@ class TProbeTable {
   }
   void Hold(size_t at) {
     if constexpr (kRemoval) {
-      if (FStates[at] == kGone) --FGone;
-      FStates[at] = kHeld;
+      if (FRemoval.States[at] == kGone) --FRemoval.Gone;
+      FRemoval.States[at] = kHeld;
     }
     ++FCount;
   }
-  void Grow() { Rehash(TTraits::kGrowth * (FCount + 1)); }
+  // Kept out of the callers' loops: it runs once per doubling.
+  __attribute__((noinline)) TSlot& AddGrown(size_t hash) {
+    Rehash(TTraits::kGrowth * (FCount + 1));
+    const size_t at = OpenAt(hash);
+    Hold(at);
+    return FSlots[at];
+  }
   // An array of at least `least` slots holding the held entries; removed ones are dropped.
   void Rehash(size_t least) {
     size_t size = TTraits::kMinSlots;
@@ -184,7 +206,7 @@ class TProbeTable {
     [[maybe_unused]] std::vector<uint8_t> oldStates;
     if constexpr (kRemoval) {
       oldStates.assign(size, kFree);
-      oldStates.swap(FStates);
+      oldStates.swap(FRemoval.States);
     }
     const size_t mask = size - 1;
     for (size_t j = 0; j < old.size(); ++j) {
@@ -196,15 +218,15 @@ class TProbeTable {
       size_t i = TTraits::Hash(old[j]) & mask;
       while (!IsFree(i)) i = (i + 1) & mask;
       FSlots[i] = std::move(old[j]);
-      if constexpr (kRemoval) FStates[i] = kHeld;
+      if constexpr (kRemoval) FRemoval.States[i] = kHeld;
     }
-    FGone = 0;
+    if constexpr (kRemoval) FRemoval.Gone = 0;
   }
 
   std::vector<TSlot> FSlots;  // a power of two of them, at most half taken (held or removed)
-  [[no_unique_address]] std::conditional_t<kRemoval, std::vector<uint8_t>, TNoStates> FStates;
   size_t FCount = 0;  // held entries
-  size_t FGone = 0;   // removed entries' slots, still carrying probes; 0 without removal
+  // Nothing without removal: a table keeps the size of its slot array and count.
+  [[no_unique_address]] std::conditional_t<kRemoval, TRemoval, TNoRemoval> FRemoval;
 };
 
 }  // namespace qn

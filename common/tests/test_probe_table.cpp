@@ -36,6 +36,8 @@ struct TEntryTraits {
 
 using TKeepTable = TProbeTable<TEntry, TEntryTraits<false>>;
 using TRemoveTable = TProbeTable<TEntry, TEntryTraits<true>>;
+// Tables sit inside many zones and lists: one without removal is its array and count.
+static_assert(sizeof(TKeepTable) == sizeof(std::vector<TEntry>) + sizeof(size_t));
 
 auto KeyIs(int key) {
   return [key](const TEntry& e) { return e.Key == key; };
@@ -136,14 +138,16 @@ TEST(ProbeTable, RemovedSlotIsReusedWithoutLosingEntriesPastIt) {
 
   // A new entry through FindOrAdd takes a removed slot too, with default values.
   ASSERT_TRUE(table.Erase(last, KeyIs(3)));
-  const auto [added, isNew] = table.FindOrAdd(last, KeyIs(6));
-  EXPECT_TRUE(isNew);
-  EXPECT_EQ(added, at[2]);
-  EXPECT_EQ(added->Value, 0);
-  added->Key = 6;
-  const auto [found, again] = table.FindOrAdd(last, KeyIs(4));
-  EXPECT_FALSE(again);
-  EXPECT_EQ(found, at[3]);
+  int filled = 0;
+  auto fill = [&](TEntry& e) {
+    EXPECT_EQ(e.Value, 0);
+    e.Key = 6;
+    ++filled;
+  };
+  EXPECT_EQ(&table.FindOrAdd(last, KeyIs(6), fill), at[2]);
+  EXPECT_EQ(&table.FindOrAdd(last, KeyIs(4), fill), at[3]);
+  EXPECT_EQ(&table.FindOrAdd(last, KeyIs(6), fill), at[2]);
+  EXPECT_EQ(filled, 1);
 }
 
 // Emptied, a table finds nothing and hands out default entries again.
@@ -186,10 +190,13 @@ TEST(ProbeTable, AgreesWithAReferenceUnderChurn) {
       if (random() % 3 != 0 || step < 200) {
         table.Add(hash) = {key, step, hash};
         reference.emplace(key, step);
-        const auto [e, isNew] = counts.FindOrAdd(hash, KeyIs(key));
+        bool isNew = false;
+        TEntry& e = counts.FindOrAdd(hash, KeyIs(key), [&](TEntry& fresh) {
+          fresh = {key, 0, hash};
+          isNew = true;
+        });
         ASSERT_EQ(isNew, referenceCounts[key] == 0) << step;
-        if (isNew) *e = {key, 0, hash};
-        ++e->Value;
+        ++e.Value;
         ++referenceCounts[key];
       } else {
         const auto it = reference.find(key);

@@ -496,7 +496,8 @@ void TQnModifiedList::Clear() {
 
 void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
   const size_t hash = qHash(QStringView(key));
-  FTable.Add(hash) = TEntry{key, counter, ent, hash};
+  TEntry& e = FTable.Add(hash);  // first: the entry is then built straight into its slot
+  e = TEntry{key, counter, ent, hash};
 }
 
 bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
