@@ -404,34 +404,15 @@ void TLinkbase::ExDataWrite(const QString& key, const QString& text) {
 }
 
 TQnEnt* TLinkbase::TEntIndex::Find(QStringView key) const {
-  if (FSlots.empty()) return nullptr;
-  const size_t hash = TTextHash()(key), mask = FSlots.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const TSlot& s = FSlots[i];
-    if (!s.Ent) return nullptr;
-    if (s.Hash == hash && s.Key == key) return s.Ent;
-  }
+  if (FTable.Empty()) return nullptr;
+  const size_t hash = TTextHash()(key);
+  const TSlot* s = FTable.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == key; });
+  return s ? s->Ent : nullptr;
 }
 
 void TLinkbase::TEntIndex::Insert(QStringView key, TQnEnt* ent) {
-  if (2 * (FCount + 1) > FSlots.size()) Grow();
-  const size_t hash = TTextHash()(key), mask = FSlots.size() - 1;
-  size_t i = hash & mask;
-  while (FSlots[i].Ent) i = (i + 1) & mask;
-  FSlots[i] = {hash, key, ent};
-  ++FCount;
-}
-
-void TLinkbase::TEntIndex::Grow() {
-  std::vector<TSlot> old(std::max<size_t>(64, 2 * FSlots.size()), TSlot{0, QStringView(), nullptr});
-  old.swap(FSlots);
-  const size_t mask = FSlots.size() - 1;
-  for (const TSlot& s : old) {
-    if (!s.Ent) continue;
-    size_t i = s.Hash & mask;
-    while (FSlots[i].Ent) i = (i + 1) & mask;
-    FSlots[i] = s;
-  }
+  const size_t hash = TTextHash()(key);
+  FTable.Add(hash) = TSlot{hash, key, ent};
 }
 
 TQnEnt* TLinkbase::Find(QStringView cidRif, bool findErased) const {

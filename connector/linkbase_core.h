@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/collections/probe_table.h"
 #include "common/text/text_hash.h"
 #include "connector/ent_record.h"
 #include "connector/managers.h"
@@ -186,21 +187,22 @@ class TLinkbase {
    public:
     TQnEnt* Find(QStringView key) const;
     void Insert(QStringView key, TQnEnt* ent);  // a key not yet present
-    void Clear() {
-      FSlots.clear();
-      FSlots.shrink_to_fit();
-      FCount = 0;
-    }
+    void Clear() { FTable.Release(); }
 
    private:
     struct TSlot {
-      size_t Hash;
+      size_t Hash = 0;
       QStringView Key;
-      TQnEnt* Ent;  // nil: free
+      TQnEnt* Ent = nullptr;  // nil: free
     };
-    void Grow();
-    std::vector<TSlot> FSlots;  // a power of two of them, at most half taken
-    size_t FCount = 0;
+    struct TTraits {
+      static constexpr size_t kMinSlots = 64;
+      static constexpr size_t kGrowth = 2;
+      static constexpr bool kRemoval = false;
+      static bool Free(const TSlot& s) { return !s.Ent; }
+      static size_t Hash(const TSlot& s) { return s.Hash; }
+    };
+    TProbeTable<TSlot, TTraits> FTable;
   };
   struct TEntEntry {
     QString Key;  // CID_RIF

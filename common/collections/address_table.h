@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
-#include <vector>
+
+#include "common/collections/probe_table.h"
 
 namespace qn {
 
@@ -16,30 +16,19 @@ template <class K, class V>
 class TAddressTable {
  public:
   // Room for `count` keys without growing.
-  void Reserve(size_t count) {
-    if (2 * count > FSlots.size()) Rehash(2 * count);
-  }
+  void Reserve(size_t count) { FTable.Reserve(count); }
   const V* Find(const K* key) const {
-    if (FSlots.empty() || !key) return nullptr;
-    const size_t mask = FSlots.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      if (FSlots[i].Key == key) return &FSlots[i].Value;
-      if (!FSlots[i].Key) return nullptr;
-    }
+    if (!key) return nullptr;
+    const TSlot* s = FTable.Find(Hash(key), [key](const TSlot& slot) { return slot.Key == key; });
+    return s ? &s->Value : nullptr;
   }
   // The key's value; a new key (never nil) gets a default one.
   V& operator[](const K* key) {
-    if (2 * (FCount + 1) > FSlots.size()) Rehash(2 * (FCount + 1));
-    const size_t mask = FSlots.size() - 1;
-    size_t i = Hash(key) & mask;
-    while (FSlots[i].Key && FSlots[i].Key != key) i = (i + 1) & mask;
-    if (!FSlots[i].Key) {
-      FSlots[i].Key = key;
-      ++FCount;
-    }
-    return FSlots[i].Value;
+    return FTable
+        .FindOrAdd(Hash(key), [key](const TSlot& slot) { return slot.Key == key; }, [key](TSlot& slot) { slot.Key = key; })
+        .Value;
   }
-  size_t Count() const { return FCount; }
+  size_t Count() const { return FTable.Count(); }
 
  private:
   struct TSlot {
@@ -52,21 +41,14 @@ class TAddressTable {
     h *= 0xff51afd7ed558ccdULL;
     return size_t(h ^ (h >> 33));
   }
-  void Rehash(size_t least) {
-    size_t size = 16;
-    while (size < least) size *= 2;
-    std::vector<TSlot> old(size);
-    old.swap(FSlots);
-    const size_t mask = FSlots.size() - 1;
-    for (TSlot& s : old) {
-      if (!s.Key) continue;
-      size_t i = Hash(s.Key) & mask;
-      while (FSlots[i].Key) i = (i + 1) & mask;
-      FSlots[i] = std::move(s);
-    }
-  }
-  std::vector<TSlot> FSlots;  // a power of two of them, at most half taken
-  size_t FCount = 0;
+  struct TTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 2;
+    static constexpr bool kRemoval = false;
+    static bool Free(const TSlot& s) { return !s.Key; }
+    static size_t Hash(const TSlot& s) { return TAddressTable::Hash(s.Key); }
+  };
+  TProbeTable<TSlot, TTraits> FTable;
 };
 
 }  // namespace qn

@@ -495,65 +495,15 @@ void TQnModifiedList::Clear() {
 // ---- taken current marks ----
 
 void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
-  if ((FCount + FGone + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, (FCount + 1) * 4));
   const size_t hash = qHash(QStringView(key));
-  const size_t mask = FSlots.size() - 1;
-  // The first slot not live along the probe: lookups go on past erased ones.
-  size_t i = hash & mask;
-  while (FStates[i] == kLive) i = (i + 1) & mask;
-  if (FStates[i] == kGone) --FGone;
-  FStates[i] = kLive;
-  FSlots[i] = TEntry{key, counter, ent, hash};
-  ++FCount;
+  TEntry& e = FTable.Add(hash);  // first: the entry is then built straight into its slot
+  e = TEntry{key, counter, ent, hash};
 }
 
 bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
-  if (FCount == 0) return false;
+  if (FTable.Empty()) return false;
   const size_t hash = qHash(key);
-  const size_t mask = FSlots.size() - 1;
-  for (size_t i = hash & mask; FStates[i] != kFree; i = (i + 1) & mask) {
-    TEntry& e = FSlots[i];
-    if (FStates[i] != kLive || e.Counter != counter || e.Hash != hash || e.Key != key) continue;
-    FStates[i] = kGone;
-    e = TEntry();
-    --FCount;
-    ++FGone;
-    return true;
-  }
-  return false;
-}
-
-void TCurMarkTable::clear() {
-  for (size_t i = 0; i < FSlots.size(); ++i)
-    if (FStates[i] != kFree) {
-      FSlots[i] = TEntry();
-      FStates[i] = kFree;
-    }
-  FCount = 0;
-  FGone = 0;
-}
-
-void TCurMarkTable::ReserveMore(size_t more) {
-  const size_t wanted = FCount + more;
-  if ((wanted + FGone) * 2 > FSlots.size()) Rehash(wanted * 2);
-}
-
-void TCurMarkTable::Rehash(size_t capacity) {
-  size_t room = 16;
-  while (room < capacity) room *= 2;
-  std::vector<TEntry> entries(room);
-  std::vector<quint8> states(room, kFree);
-  const size_t mask = room - 1;
-  for (size_t i = 0; i < FSlots.size(); ++i) {
-    if (FStates[i] != kLive) continue;
-    size_t j = FSlots[i].Hash & mask;
-    while (states[j] != kFree) j = (j + 1) & mask;
-    states[j] = kLive;
-    entries[j] = std::move(FSlots[i]);
-  }
-  FSlots.swap(entries);
-  FStates.swap(states);
-  FGone = 0;
+  return FTable.Erase(hash, [&](const TEntry& e) { return e.Counter == counter && e.Hash == hash && e.Key == key; });
 }
 
 // ---- groups ----

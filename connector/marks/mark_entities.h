@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/collections/probe_table.h"
 #include "connector/ent_list.h"
 #include "connector/marks/mark_params.h"
 
@@ -305,34 +306,31 @@ class TCurMarkTable {
   // True when f answers true for one of the entries under the key.
   template <class F>
   bool AnyOf(QStringView key, F&& f) const {
-    if (FCount == 0) return false;
+    if (FTable.Empty()) return false;
     const size_t hash = qHash(key);
-    const size_t mask = FSlots.size() - 1;
-    for (size_t i = hash & mask; FStates[i] != kFree; i = (i + 1) & mask) {
-      const TEntry& e = FSlots[i];
-      if (FStates[i] == kLive && e.Hash == hash && e.Key == key && f(e)) return true;
-    }
-    return false;
+    return FTable.Find(hash, [&](const TEntry& e) { return e.Hash == hash && e.Key == key && f(e); }) != nullptr;
   }
   template <class F>
   void ForEach(F&& f) const {
-    for (size_t i = 0; i < FSlots.size(); ++i)
-      if (FStates[i] == kLive) f(FSlots[i]);
+    FTable.ForEach(f);
   }
-  size_t size() const { return FCount; }
-  bool empty() const { return FCount == 0; }
-  void clear();
+  size_t size() const { return FTable.Count(); }
+  bool empty() const { return FTable.Empty(); }
+  void clear() { FTable.Clear(); }
   // Room for `more` entries beyond those held, made at once.
-  void ReserveMore(size_t more);
+  void ReserveMore(size_t more) { FTable.Reserve(FTable.Count() + more); }
 
  private:
-  enum : quint8 { kFree, kLive, kGone };
-  void Rehash(size_t capacity);
-
-  std::vector<TEntry> FSlots;   // a power of two of them, at most half taken (live or gone)
-  std::vector<quint8> FStates;
-  size_t FCount = 0;            // live entries
-  size_t FGone = 0;             // slots of erased entries, still ending no probe
+  struct TTraits {
+    static constexpr size_t kMinSlots = 16;
+    // Erased entries' slots count as taken until the array is rebuilt: four slots per entry
+    // leave room for as many erasures as entries between rebuilds, where two would rebuild a
+    // table whose marks come and go at almost every addition.
+    static constexpr size_t kGrowth = 4;
+    static constexpr bool kRemoval = true;
+    static size_t Hash(const TEntry& e) { return e.Hash; }
+  };
+  TProbeTable<TEntry, TTraits> FTable;
 };
 
 class TQnMarkGroups {

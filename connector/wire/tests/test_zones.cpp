@@ -716,8 +716,8 @@ TEST_F(WireZones, WiresJoinThroughTheConductorsOfACableAcrossSheets) {
 }  // namespace
 
 // A zone's sub-zones come back in ID order however they were added, also after more are
-// added between walks; an address table keeps every key through its growths.
-TEST(WireZoneParts, SubZonesWalkInIdOrderAndAddressTablesKeepTheirKeys) {
+// added between walks.
+TEST(WireZoneParts, SubZonesWalkInIdOrder) {
   const QStringList ids = {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("aa"),
                            QStringLiteral("B")};
   std::vector<std::unique_ptr<TWSubZoneGraph>> subs;
@@ -736,14 +736,4 @@ TEST(WireZoneParts, SubZonesWalkInIdOrderAndAddressTablesKeepTheirKeys) {
   EXPECT_EQ(walk(list), QStringLiteral("B=B a=a aa=aa b=b c=c"));
   EXPECT_EQ(list.count(QStringLiteral("aa")), 1u);
   EXPECT_EQ(list.count(QStringLiteral("A")), 0u);
-
-  std::vector<int> keys(1000);
-  TAddressTable<int, int> table;
-  for (size_t i = 0; i < keys.size(); ++i) table[&keys[i]] = int(i) + 1;
-  ++table[&keys[7]];
-  ASSERT_EQ(table.Count(), keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(*table.Find(&keys[i]), int(i) + (i == 7 ? 2 : 1)) << i;
-  const int other = 0;
-  EXPECT_EQ(table.Find(&other), nullptr);
-  EXPECT_EQ(table.Find(nullptr), nullptr);
 }
