@@ -322,7 +322,7 @@ void TWManager::AnalyzeChangedSheets() {
         // Sized for the whole sheet: it mostly comes whole.
         if (lastMembers->empty()) lastMembers->reserve(size_t(std::max(ent->Sheet->EntCount(), 0)));
       }
-      member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr});
+      member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr, ReadEntityFacts(ent->FData)});
     }
     if (!TakeQueued(queue[i])) continue;
     const QStringView id = FieldView(ent->FData.CID_RIF);
@@ -447,7 +447,8 @@ void TWManager::PrefetchEntity(const TQnEnt* ent) {
   for (const void* field : {static_cast<const void*>(d.CID_RIF), static_cast<const void*>(d.NOM_BLK),
                             static_cast<const void*>(d.DWG_NOM), static_cast<const void*>(d.FOG_RIF),
                             static_cast<const void*>(d.VIN_RIF), static_cast<const void*>(d.ARE_SIM),
-                            static_cast<const void*>(d.TIP_BLO), static_cast<const void*>(&d.Pins),
+                            static_cast<const void*>(d.TIP_BLO), static_cast<const void*>(&d.IND_RIF),
+                            static_cast<const void*>(&d.Pins),
                             static_cast<const void*>(&d.ValueCount), static_cast<const void*>(&d.LNK_UTE)})
     __builtin_prefetch(field);
 }

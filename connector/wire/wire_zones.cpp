@@ -313,18 +313,24 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
     if (ReturnPairs.count({rID, r2ID})) continue;
-    // The partner's sheet key, written into one text kept for the whole walk.
-    sheetKey.resize(0);
-    sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
-    TWSheet* sheet2 = FOwner->FindSheet(sheetKey);
-    if (!sheet2) {
-      // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
-      f.ReturnAt = f.ReturnEnd;
-      f.HasLink = false;
-      continue;
+    // The partner's node as its sheet graph noted it, when that graph is of the connector
+    // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
+    TWSubZoneNode* n2 = FOwner->ReturnNodeOf(r2);
+    const TWSubZoneGraph* noted = n2 ? n2->SubZone() : nullptr;
+    if (!noted || !noted->Sheet || !r2->Sheet || noted->Sheet->QnSheet() != r2->Sheet) {
+      // The partner's sheet key, written into one text kept for the whole walk.
+      sheetKey.resize(0);
+      sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
+      TWSheet* sheet2 = FOwner->FindSheet(sheetKey);
+      if (!sheet2) {
+        // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
+        f.ReturnAt = f.ReturnEnd;
+        f.HasLink = false;
+        continue;
+      }
+      n2 = sheet2->FindReturnNode(r2ID);
+      if (!n2) continue;
     }
-    TWSubZoneNode* n2 = sheet2->FindReturnNode(r2ID);
-    if (!n2) continue;
     TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
     if (!ReturnPairs.emplace(rID, r2ID).second) continue;
