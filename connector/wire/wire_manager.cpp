@@ -8,6 +8,7 @@
 
 #include "common/debug/debug_log.h"
 #include "common/settings/ini_routines.h"
+#include "common/text/text_routines.h"
 #include "common/trees/text_list.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
@@ -357,7 +358,8 @@ void TWManager::AnalyzeChangedSheets() {
       pending.push_back(id);
     }
   }
-  std::sort(pending.begin(), pending.end());
+  // Fresh IDs mostly differ in their first units: those are compared before the texts.
+  StableSortByKeyHeads(pending, [](const QString& id) { return QStringView(id); }, 0, nullptr, std::less<>());
   FPendingSubZones.insert(pending.begin(), pending.end());
 }
 
