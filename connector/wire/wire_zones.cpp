@@ -235,7 +235,6 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     std::map<QString, TWSubZoneNode*>::const_iterator ReturnAt, ReturnEnd;  // the map is not changed meanwhile
     TQnReturnLink Link;
     TQnEnt* Ret = nullptr;
-    const QString* RetID = nullptr;
     TWSubZoneNode* RetNode = nullptr;
     // The link of the return the walk came in by, asked of the link manager when the join was
     // made: the walk of this sub-zone's returns takes it rather than asking again.
@@ -282,7 +281,6 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
       }
       const auto& [key, node] = *f.ReturnAt++;
       f.Ret = dbc->Find(key, false);
-      f.RetID = &key;
       f.RetNode = node;
       f.Link = TQnReturnLink();
       if (!f.Ret || !links) continue;
@@ -308,11 +306,10 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     }
     TQnEnt* r2 = f.Link.Linked[f.LinkedAt++];
     if (!r2) continue;
-    const QString& rID = *f.RetID;
-    const QString r2ID = FieldText(r2->FData.CID_RIF);
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
-    if (ReturnPairs.count({rID, r2ID})) continue;
+    if (ReturnPairs.count({f.Ret, r2})) continue;
+    const QString r2ID = FieldText(r2->FData.CID_RIF);
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
     TWSubZoneNode* n2 = FOwner->ReturnNodeOf(r2);
@@ -333,8 +330,8 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     }
     TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
-    if (!ReturnPairs.emplace(rID, r2ID).second) continue;
-    ReturnPairs.emplace(r2ID, rID);
+    if (!ReturnPairs.emplace(f.Ret, r2).second) continue;
+    ReturnPairs.emplace(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
     TQnReturnLink link2;
     const bool r2Known = links->GetReturnLink(r2ID, link2);
