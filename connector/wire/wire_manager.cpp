@@ -341,7 +341,8 @@ void TWManager::AnalyzeChangedSheets() {
     }
     if (!state.Sheet.isEmpty() && state.Sheet != key) EntityStep(ent, id, state.Sheet, state, work);
     state.Sheet = key;
-    if (member) member->Pins = &state.Pins;
+    // An entity without pins gives the sheet build nothing to read.
+    if (member && !state.Pins.empty()) member->Pins = &state.Pins;
   }
   // Sorted first: the pending set then takes each ID at its end.
   std::vector<QString> pending;
@@ -450,6 +451,7 @@ void TWManager::PrefetchEntity(const TQnEnt* ent) {
                             static_cast<const void*>(d.DWG_NOM), static_cast<const void*>(d.FOG_RIF),
                             static_cast<const void*>(d.VIN_RIF), static_cast<const void*>(d.ARE_SIM),
                             static_cast<const void*>(d.TIP_BLO), static_cast<const void*>(&d.IND_RIF),
+                            static_cast<const void*>(d.POS_RIF), static_cast<const void*>(d._NOT_RIF),
                             static_cast<const void*>(&d.Pins),
                             static_cast<const void*>(&d.ValueCount), static_cast<const void*>(&d.LNK_UTE)})
     __builtin_prefetch(field);

@@ -72,6 +72,8 @@ TWEntityFacts ReadEntityFacts(const REntData& d) {
     facts.Values = EntValues(d);
     facts.ValueCount = LoadField<int32_t>(d, offsetof(REntData, ValueCount));
     facts.HasIndRif = WireHasIndRif(d);
+    facts.HasMark = d.POS_RIF[0] != 0;
+    facts.HasNote = d._NOT_RIF[0] != 0 || (d._pDbc && d._pCustomGet);
   } else if (EntIsSymbol(d)) {
     const QStringView type = FieldView(d.TIP_BLO);
     if (type == u"R") facts.Kind = TWEntityFacts::ekReturn;
@@ -285,7 +287,8 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   }
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < members->size(); ++i) {
-    if (i + kAhead < members->size()) TWManager::PrefetchEntity((*members)[i + kAhead].Ent);
+    // Of the record, the build reads the key (lines and returns) besides the facts at hand.
+    if (i + kAhead < members->size()) __builtin_prefetch((*members)[i + kAhead].Ent->FData.CID_RIF);
     const TWSheetMember& member = (*members)[i];
     TQnEnt* ent = member.Ent;
     const TWEntityFacts& facts = member.Facts;
@@ -399,8 +402,9 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, const TWEntityFacts& fac
     if (first) z->SetFirstLine(&line);
     if (line.HasMarkDistance) z->MarkDistanceLines.push_back(z->CopyLine(&line));
   }
-  z->AcquireExsistingMark(entity);
-  const QString note = GetNotRif(entity->FData);
+  // Without a mark or a note text (and no host to ask for one) there is nothing to take.
+  if (facts.HasMark) z->AcquireExsistingMark(entity);
+  const QString note = facts.HasNote ? GetNotRif(entity->FData) : QString();
   if (!note.isEmpty()) z->AddPhase(note);
 }
 

@@ -34,6 +34,8 @@ struct TWEntityFacts {
   TKind Kind = ekOther;
   bool Erased = false;
   bool HasIndRif = false;    // lines
+  bool HasMark = false;      // lines: a mark text (POS_RIF)
+  bool HasNote = false;      // lines: a note text, or a host that may give one
   TWLinkType LinkType = ltWire;  // lines
   uint16_t ColorIndex = 0;   // lines
   int ValueCount = 0;        // lines
