@@ -73,7 +73,8 @@ TWEntityFacts ReadEntityFacts(const REntData& d) {
     facts.ValueCount = LoadField<int32_t>(d, offsetof(REntData, ValueCount));
     facts.HasIndRif = WireHasIndRif(d);
     facts.HasMark = d.POS_RIF[0] != 0;
-    facts.HasNote = d._NOT_RIF[0] != 0 || (d._pDbc && d._pCustomGet);
+    // The connector's own lookup gives texts of symbols only.
+    facts.HasNote = d._NOT_RIF[0] != 0 || (d._pDbc && d._pCustomGet && d._pCustomGet != DescriptorTextLookup);
   } else if (EntIsSymbol(d)) {
     const QStringView type = FieldView(d.TIP_BLO);
     if (type == u"R") facts.Kind = TWEntityFacts::ekReturn;
