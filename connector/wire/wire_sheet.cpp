@@ -283,7 +283,8 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
     }
     std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     sorted.reserve(entities.size());
-    for (const auto& [id, ent] : entities) sorted.push_back({ent, FOwner->EntityPins(ent), ReadEntityFacts(ent->FData)});
+    for (const auto& [id, ent] : entities)
+      sorted.push_back({ent, FOwner->EntityPins(ent), ReadEntityFacts(ent->FData)});
     members = &sorted;
   }
   constexpr size_t kAhead = 4;
@@ -873,9 +874,10 @@ TWSubZoneGraph* TWSheet::GetSubZoneOfReturn(const QString& cidRif) const {
 const std::vector<std::pair<QString, TQnEnt*>>& TWSheet::OrderedReturns() const {
   if (!FReturnsOrdered) {
     // One entity per ID, the first attached.
-    std::stable_sort(FReturns.begin(), FReturns.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    FReturns.erase(std::unique(FReturns.begin(), FReturns.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                   FReturns.end());
+    const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto sameID = [](const auto& a, const auto& b) { return a.first == b.first; };
+    std::stable_sort(FReturns.begin(), FReturns.end(), byID);
+    FReturns.erase(std::unique(FReturns.begin(), FReturns.end(), sameID), FReturns.end());
     FReturnsOrdered = true;
   }
   return FReturns;

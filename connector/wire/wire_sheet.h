@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -33,14 +34,16 @@ struct TWEntityFacts {
   enum TKind : uint8_t { ekOther, ekLine, ekReturn, ekConstraint, ekExtDir };
   TKind Kind = ekOther;
   bool Erased = false;
-  bool HasIndRif = false;    // lines
-  bool HasMark = false;      // lines: a mark text (POS_RIF)
-  bool HasNote = false;      // lines: a note text, or a host that may give one
-  TWLinkType LinkType = ltWire;  // lines
-  uint16_t ColorIndex = 0;   // lines
-  int ValueCount = 0;        // lines
-  const double* Values = nullptr;  // lines: the record's segment values
-  TGraphPoint Pos;           // symbols
+  // Of lines: the mark distance, a mark text (POS_RIF), a note text or a host that may give
+  // one, the link type, colour and segment values.
+  bool HasIndRif = false;
+  bool HasMark = false;
+  bool HasNote = false;
+  TWLinkType LinkType = ltWire;
+  uint16_t ColorIndex = 0;
+  int ValueCount = 0;
+  const double* Values = nullptr;  // the record's own array
+  TGraphPoint Pos;                 // of symbols
 };
 TWEntityFacts ReadEntityFacts(const REntData& d);
 

@@ -337,7 +337,8 @@ namespace {
 TEST_F(WireZones, AReturnMovedToAnotherSheetJoinsFromTheNewOne) {
   TZoneHost host;
   const TRec s1 = SheetRec(QStringLiteral("1")), s2 = SheetRec(QStringLiteral("2")), s3 = SheetRec(QStringLiteral("3"));
-  const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 10, 0}}), l2 = Line(QStringLiteral("L2"), {{0, 0, 10, 0}}, QStringLiteral("2"));
+  const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 10, 0}});
+  const TRec l2 = Line(QStringLiteral("L2"), {{0, 0, 10, 0}}, QStringLiteral("2"));
   const TRec l3 = Line(QStringLiteral("L3"), {{0, 0, 10, 0}}, QStringLiteral("3"));
   const TRec r1 = Symbol(QStringLiteral("R1"), QStringLiteral("R"), 10, 0, QStringLiteral("X1"));
   const TRec r2 = Symbol(QStringLiteral("R2"), QStringLiteral("R"), 0, 0, QStringLiteral("X1"), QStringLiteral("2"));
