@@ -289,8 +289,13 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   }
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < members->size(); ++i) {
-    // Of the record, the build reads the key (lines and returns) besides the facts at hand.
-    if (i + kAhead < members->size()) __builtin_prefetch((*members)[i + kAhead].Ent->FData.CID_RIF);
+    // Of a line's or a return's record the build reads the key besides the facts at hand;
+    // the records of pins' owners and of constraint symbols are read again as they are placed.
+    if (i + kAhead < members->size()) {
+      const TWSheetMember& ahead = (*members)[i + kAhead];
+      if (ahead.Pins || ahead.Facts.Kind == TWEntityFacts::ekConstraint) TWManager::PrefetchEntity(ahead.Ent);
+      else __builtin_prefetch(ahead.Ent->FData.CID_RIF);
+    }
     const TWSheetMember& member = (*members)[i];
     TQnEnt* ent = member.Ent;
     const TWEntityFacts& facts = member.Facts;
