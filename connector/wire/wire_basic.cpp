@@ -231,16 +231,22 @@ QString ReturnRecordLevel(const QString& text) {
 
 bool GetWirePointPair(const REntData& e, int& counter, TGraphPoint& p1, TGraphPoint& p2, double& radius,
                       int& segmentIndex) {
+  return GetWirePointPair(EntValues(e), LoadField<int32_t>(e, offsetof(REntData, ValueCount)), counter, p1, p2,
+                          radius, segmentIndex);
+}
+
+bool GetWirePointPair(const double* values, int count, int& counter, TGraphPoint& p1, TGraphPoint& p2,
+                      double& radius, int& segmentIndex) {
   p1 = p2 = {};
   radius = 0;
   segmentIndex = 0;
-  const int count = LoadField<int32_t>(e, offsetof(REntData, ValueCount));
-  if (!EntValues(e) || counter < 0 || (qint64(counter) + 1) * 6 > count) return false;
+  if (!values || counter < 0 || (qint64(counter) + 1) * 6 > count) return false;
+  const auto value = [&](int i) { return LoadField<double>(*values, sizeof(double) * size_t(i)); };
   const int base = counter * 6;
-  p1 = {EntValue(e, base), EntValue(e, base + 1)};
-  p2 = {EntValue(e, base + 2), EntValue(e, base + 3)};
-  radius = EntValue(e, base + 4);
-  segmentIndex = int(std::lround(EntValue(e, base + 5)));
+  p1 = {value(base), value(base + 1)};
+  p2 = {value(base + 2), value(base + 3)};
+  radius = value(base + 4);
+  segmentIndex = int(std::lround(value(base + 5)));
   ++counter;
   return true;
 }

@@ -126,6 +126,9 @@ QString ReturnRecordLevel(const QString& text);
 // false when the array has no whole group there. `counter` moves on after a group.
 bool GetWirePointPair(const REntData& e, int& counter, TGraphPoint& p1, TGraphPoint& p2, double& radius,
                       int& segmentIndex);
+// The same of the record's `values` array of `count` doubles.
+bool GetWirePointPair(const double* values, int count, int& counter, TGraphPoint& p1, TGraphPoint& p2,
+                      double& radius, int& segmentIndex);
 QString JoinTagAndPin(const QString& tag, const QString& pin, bool dotted);
 bool WireHasIndRif(const REntData& e);
 

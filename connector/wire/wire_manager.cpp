@@ -8,6 +8,7 @@
 
 #include "common/debug/debug_log.h"
 #include "common/settings/ini_routines.h"
+#include "common/text/text_routines.h"
 #include "common/trees/text_list.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
@@ -322,7 +323,7 @@ void TWManager::AnalyzeChangedSheets() {
         // Sized for the whole sheet: it mostly comes whole.
         if (lastMembers->empty()) lastMembers->reserve(size_t(std::max(ent->Sheet->EntCount(), 0)));
       }
-      member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr});
+      member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr, ReadEntityFacts(ent->FData)});
     }
     if (!TakeQueued(queue[i])) continue;
     const QStringView id = FieldView(ent->FData.CID_RIF);
@@ -340,7 +341,8 @@ void TWManager::AnalyzeChangedSheets() {
     }
     if (!state.Sheet.isEmpty() && state.Sheet != key) EntityStep(ent, id, state.Sheet, state, work);
     state.Sheet = key;
-    if (member) member->Pins = &state.Pins;
+    // An entity without pins gives the sheet build nothing to read.
+    if (member && !state.Pins.empty()) member->Pins = &state.Pins;
   }
   // Sorted first: the pending set then takes each ID at its end.
   std::vector<QString> pending;
@@ -357,7 +359,8 @@ void TWManager::AnalyzeChangedSheets() {
       pending.push_back(id);
     }
   }
-  std::sort(pending.begin(), pending.end());
+  // Fresh IDs mostly differ in their first units: those are compared before the texts.
+  StableSortByKeyHeads(pending, [](const QString& id) { return QStringView(id); }, 0, nullptr, std::less<>());
   FPendingSubZones.insert(pending.begin(), pending.end());
 }
 
@@ -447,7 +450,9 @@ void TWManager::PrefetchEntity(const TQnEnt* ent) {
   for (const void* field : {static_cast<const void*>(d.CID_RIF), static_cast<const void*>(d.NOM_BLK),
                             static_cast<const void*>(d.DWG_NOM), static_cast<const void*>(d.FOG_RIF),
                             static_cast<const void*>(d.VIN_RIF), static_cast<const void*>(d.ARE_SIM),
-                            static_cast<const void*>(d.TIP_BLO), static_cast<const void*>(&d.Pins),
+                            static_cast<const void*>(d.TIP_BLO), static_cast<const void*>(&d.IND_RIF),
+                            static_cast<const void*>(d.POS_RIF), static_cast<const void*>(d._NOT_RIF),
+                            static_cast<const void*>(&d.Pins),
                             static_cast<const void*>(&d.ValueCount), static_cast<const void*>(&d.LNK_UTE)})
     __builtin_prefetch(field);
 }

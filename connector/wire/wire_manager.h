@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/collections/address_table.h"
 #include "common/text/string_padded_list.h"
 #include "common/text/text_hash.h"
 #include "connector/managers.h"
@@ -101,6 +102,17 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   QStringList SheetKeys() const;
   const TDoubleKeys& SheetToSubZone() const { return FSheetToSubZone; }
   const std::set<QString>& PendingSubZones() const { return FPendingSubZones; }
+  // The node a held sheet graph attached the return entity to, kept by the sheets as they
+  // attach and clear; nil when none holds it.
+  TWSubZoneNode* ReturnNodeOf(const TQnEnt* ret) const {
+    const auto* at = FReturnNodes.Find(ret);
+    return at ? *at : nullptr;
+  }
+  void NoteReturnNode(const TQnEnt* ret, TWSubZoneNode* node) { FReturnNodes[ret] = node; }
+  // Only while `node` is the one noted: a later sheet may hold the return by now.
+  void ForgetReturnNode(const TQnEnt* ret, const TWSubZoneNode* node) {
+    if (const auto* at = FReturnNodes.Find(ret); at && *at == node) FReturnNodes[ret] = nullptr;
+  }
 
   // Sections by colour index.
   QString GetSection(int colorIndex) const;
@@ -276,6 +288,8 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   // steps that have the entity at hand find its state without hashing a text.
   std::unordered_map<const TQnEnt*, TEntityState> FEntities;
   int FPinCount = 0;
+  // Before the sheets, which forget their returns' nodes as they go.
+  TAddressTable<TQnEnt, TWSubZoneNode*> FReturnNodes;
   std::map<QString, std::unique_ptr<TWSheet>> FSheetList;  // sheet key -> sheet graph
   TDoubleKeys FPinToComponentList;
   TDoubleKeys FSheetToSubZone;

@@ -62,6 +62,29 @@ TWLinkType LineLinkType(const REntData& e) {
   }
 }
 
+TWEntityFacts ReadEntityFacts(const REntData& d) {
+  TWEntityFacts facts;
+  facts.Erased = d.Erased != 0;
+  if (EntIsKindW(d)) {
+    facts.Kind = TWEntityFacts::ekLine;
+    facts.LinkType = LineLinkType(d);
+    facts.ColorIndex = d.ColorIndex;
+    facts.Values = EntValues(d);
+    facts.ValueCount = LoadField<int32_t>(d, offsetof(REntData, ValueCount));
+    facts.HasIndRif = WireHasIndRif(d);
+    facts.HasMark = d.POS_RIF[0] != 0;
+    // The connector's own lookup gives texts of symbols only.
+    facts.HasNote = d._NOT_RIF[0] != 0 || (d._pDbc && d._pCustomGet && d._pCustomGet != DescriptorTextLookup);
+  } else if (EntIsSymbol(d)) {
+    const QStringView type = FieldView(d.TIP_BLO);
+    if (type == u"R") facts.Kind = TWEntityFacts::ekReturn;
+    else if (type.startsWith(u'V'))
+      facts.Kind = FieldView(d.NOM_BLK) == u"EXTDIR" ? TWEntityFacts::ekExtDir : TWEntityFacts::ekConstraint;
+    facts.Pos = {d.x, d.y};
+  }
+  return facts;
+}
+
 bool PinFitsLinkType(TWLinkType linkType, TWPinType pinType) {
   switch (pinType) {
     case ptPin:
@@ -79,7 +102,11 @@ struct TWSheet::TBuild {
   TGraphPointMatrix Pins;                         // pin positions (TWPin*)
   TGraphPointMatrix ExtDir;                       // external-direction markers
   std::map<QString, TWPin*> PinDict;              // pins that no node took yet
-  std::vector<TQnEnt*> Returns, Constraints;
+  struct TPlaced {
+    TQnEnt* Ent;
+    TGraphPoint Pos;
+  };
+  std::vector<TPlaced> Returns, Constraints;
   std::vector<void*> Found;  // the answer of the last point look-up
 
   TGraphPointMatrix& Matrix(TWLinkType type, TGraphPointListSortMode mode) {
@@ -97,13 +124,17 @@ TWSheet::~TWSheet() {
 }
 
 void TWSheet::Clear() {
+  if (FOwner)
+    for (const auto& [id, node] : FReturnNodeList)
+      for (const TQnEnt* ret : node->ReturnList) FOwner->ForgetReturnNode(ret, node);
   FLastLineEntity = nullptr;
   FLastLineID.clear();
   FSubZoneProximity.Clear();
   FNotAssignedConstraints.Clear();
   FReturnNodeList.clear();
   FPinNodeList.clear();
-  FReturnToSubZone.Clear();
+  FReturns.clear();
+  FReturnsOrdered = true;
   FLineToSubZone.Clear();
   FSubZones.clear();
   FLineGroups.clear();  // after the sub-zones that point at them
@@ -186,14 +217,7 @@ TWSubZoneGraph* TWSheet::MergeSubZones(TWSubZoneNode* n1, TWSubZoneNode* n2, boo
   TWSubZoneGraph* z2 = n2->SubZone();
   merged = z1 != z2;
   if (!merged) return z1;
-  z1->Merge(*z2);
-  // Returns are placed after the last merge of a build: mostly there are none to move.
-  if (FReturnToSubZone.FindB(z2->ID())) {
-    QStringList returns;
-    FReturnToSubZone.FindB(z2->ID(), &returns, false);
-    for (const QString& ret : returns) FReturnToSubZone.AddKeys(ret, z1->ID(), FReturnToSubZone.FindDataA(ret), z1);
-    FReturnToSubZone.RemoveKeyB(z2->ID());
-  }
+  z1->Merge(*z2);  // with its nodes, and so its returns
   FSubZones.erase(z2->ID());
   return z1;
 }
@@ -216,7 +240,9 @@ void TWSheet::AttachReturn(TQnEnt* ret, TWSubZoneNode* node) {
   const QString id = EntID(ret);
   node->AppendReturn(ret, id);
   FReturnNodeList[id] = node;
-  FReturnToSubZone.AddKeys(id, node->SubZone()->ID(), ret, node->SubZone());
+  if (FOwner) FOwner->NoteReturnNode(ret, node);
+  FReturnsOrdered = FReturnsOrdered && (FReturns.empty() || FReturns.back().first < id);
+  FReturns.emplace_back(id, ret);
 }
 
 void TWSheet::AddConstraint(TWConstraint* constraint, TWSubZoneEdge* edge) {
@@ -257,17 +283,24 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
     }
     std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     sorted.reserve(entities.size());
-    for (const auto& [id, ent] : entities) sorted.push_back({ent, FOwner->EntityPins(ent)});
+    for (const auto& [id, ent] : entities)
+      sorted.push_back({ent, FOwner->EntityPins(ent), ReadEntityFacts(ent->FData)});
     members = &sorted;
   }
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < members->size(); ++i) {
-    if (i + kAhead < members->size()) TWManager::PrefetchEntity((*members)[i + kAhead].Ent);
+    // Of a line's or a return's record the build reads the key besides the facts at hand;
+    // the records of pins' owners and of constraint symbols are read again as they are placed.
+    if (i + kAhead < members->size()) {
+      const TWSheetMember& ahead = (*members)[i + kAhead];
+      if (ahead.Pins || ahead.Facts.Kind == TWEntityFacts::ekConstraint) TWManager::PrefetchEntity(ahead.Ent);
+      else __builtin_prefetch(ahead.Ent->FData.CID_RIF);
+    }
     const TWSheetMember& member = (*members)[i];
     TQnEnt* ent = member.Ent;
-    const REntData& d = ent->FData;
-    if (d.Erased != 0) continue;
-    const bool isLine = EntIsKindW(d);
+    const TWEntityFacts& facts = member.Facts;
+    if (facts.Erased) continue;
+    const bool isLine = facts.Kind == TWEntityFacts::ekLine;
     if (!isLine && member.Pins) {
       for (const auto& owned : *member.Pins) {
         TWPin* pin = owned.get();
@@ -281,25 +314,25 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
         bus.Add(pin->PtPos, z->CreateNode(pin->PtPos));
       }
     }
-    const QStringView type = FieldView(d.TIP_BLO);
-    const bool symbol = !isLine && EntIsSymbol(d);
-    if (symbol && type == u"R") {
-      build.Returns.push_back(ent);
-    } else if (symbol && type.startsWith(u'V')) {
-      if (FieldView(d.NOM_BLK) == u"EXTDIR") build.ExtDir.Add({d.x, d.y}, ent);
-      else build.Constraints.push_back(ent);
-    } else if (isLine) {
-      const TWLinkType linkType = LineLinkType(d);
-      if ((linkType == ltWire || linkType == ltWireBus) && FOwner->Params().NumeraSezMode == 0 &&
-          !FOwner->SectionEnabled(d.ColorIndex))
-        continue;
-      int counter = 0;
-      TGraphPoint p1, p2;
-      double radius = 0;
-      int segmentIndex = 0;
-      // A last incomplete group of six values is not read.
-      while (GetWirePointPair(d, counter, p1, p2, radius, segmentIndex))
-        AddSegment(build, ent, linkType, p1, p2, radius, segmentIndex);
+    switch (facts.Kind) {
+      case TWEntityFacts::ekReturn: build.Returns.push_back({ent, facts.Pos}); break;
+      case TWEntityFacts::ekExtDir: build.ExtDir.Add(facts.Pos, ent); break;
+      case TWEntityFacts::ekConstraint: build.Constraints.push_back({ent, facts.Pos}); break;
+      case TWEntityFacts::ekLine: {
+        const TWLinkType linkType = facts.LinkType;
+        if ((linkType == ltWire || linkType == ltWireBus) && FOwner->Params().NumeraSezMode == 0 &&
+            !FOwner->SectionEnabled(facts.ColorIndex))
+          break;
+        int counter = 0;
+        TGraphPoint p1, p2;
+        double radius = 0;
+        int segmentIndex = 0;
+        // A last incomplete group of six values is not read.
+        while (GetWirePointPair(facts.Values, facts.ValueCount, counter, p1, p2, radius, segmentIndex))
+          AddSegment(build, ent, facts, p1, p2, radius, segmentIndex);
+        break;
+      }
+      case TWEntityFacts::ekOther: break;
     }
   }
 
@@ -316,8 +349,9 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   RelateLines();
 }
 
-void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, const TGraphPoint& p1,
+void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, const TWEntityFacts& facts, const TGraphPoint& p1,
                          const TGraphPoint& p2, double radius, int segmentIndex) {
+  const TWLinkType linkType = facts.LinkType;
   const double nearDistance = FOwner->NearDistance();
   if (std::sqrt(SqrDist(p1, p2)) < nearDistance) return;
   TGraphPointMatrix& matrix = build.Matrix(linkType, FOwner->SortPointMode());
@@ -363,7 +397,7 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, con
     line.LinkType = linkType;
     line.LineLength = std::sqrt(SqrDist(p1, p2));
     line.SegmentIndex = segmentIndex;
-    line.HasMarkDistance = WireHasIndRif(entity->FData);
+    line.HasMarkDistance = facts.HasIndRif;
     const bool longest = z->TakesAsLongest(&line), first = z->TakesAsFirst(&line);
     // The column and row texts matter only in a kept copy.
     if (longest || first || line.HasMarkDistance) {
@@ -375,8 +409,9 @@ void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, con
     if (first) z->SetFirstLine(&line);
     if (line.HasMarkDistance) z->MarkDistanceLines.push_back(z->CopyLine(&line));
   }
-  z->AcquireExsistingMark(entity);
-  const QString note = GetNotRif(entity->FData);
+  // Without a mark or a note text (and no host to ask for one) there is nothing to take.
+  if (facts.HasMark) z->AcquireExsistingMark(entity);
+  const QString note = facts.HasNote ? GetNotRif(entity->FData) : QString();
   if (!note.isEmpty()) z->AddPhase(note);
 }
 
@@ -485,9 +520,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
 
 void TWSheet::AttachReturns(TBuild& build) {
   const double radius = GetReturnRadius();
-  for (TQnEnt* ret : build.Returns) {
-    const REntData& d = ret->FData;
-    const TGraphPoint pos{d.x, d.y};
+  for (const auto& [ret, pos] : build.Returns) {
     TWSubZoneNode* first = nullptr;
     bool twoFound = false;
     for (TWLinkType type : {ltNone, ltWire, ltCable, ltCableBundle, ltWireBus}) {
@@ -509,9 +542,9 @@ void TWSheet::AttachReturns(TBuild& build) {
     if (twoFound && FOwner->DebugMessageEnabled())
       FOwner->Notify().NotifyMessage(
           QStringLiteral("Rinvio filo %s compreso nello spazio di ricerca di due nodi diversi in posizione %s."),
-          {FieldText(d.SIG_RIF), FieldText(d.POS_RIF)}, 48, ret);
+          {FieldText(ret->FData.SIG_RIF), FieldText(ret->FData.POS_RIF)}, 48, ret);
     if (first) continue;
-    FOwner->Notify().NotifyMessage(17, {FieldText(d.SIG_RIF), FieldText(d.POS_RIF)}, ret);
+    FOwner->Notify().NotifyMessage(17, {FieldText(ret->FData.SIG_RIF), FieldText(ret->FData.POS_RIF)}, ret);
     TWSubZoneGraph* z = NewSubZone(ltNone);
     AttachReturn(ret, static_cast<TWSubZoneNode*>(z->CreateNode(pos)));
   }
@@ -537,9 +570,8 @@ void TWSheet::AttachConstraints(TBuild& build) {
       if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance) || busLine) continue;
       candidates.push_back({edge->Node(0)->Pos, edge->Node(1)->Pos, edge});
     }
-  for (TQnEnt* symbol : build.Constraints) {
+  for (const auto& [symbol, pos] : build.Constraints) {
     const REntData& d = symbol->FData;
-    const TGraphPoint pos{d.x, d.y};
     TWSubZoneEdge* best = nullptr;
     double bestDist = 0;
     for (const TCandidate& c : candidates) {
@@ -647,6 +679,7 @@ void TWSheet::AnalyzeJunctions() {
           const QString retID = EntID(ret);
           m->AppendReturn(ret, retID);
           FReturnNodeList[retID] = m;
+          if (FOwner) FOwner->NoteReturnNode(ret, m);
         }
       z->CreateEdge(n, m);
       RegisterPinNodes(z, m);
@@ -839,8 +872,20 @@ TWSubZoneGraph* TWSheet::GetSubZoneOfLine(const QString& cidRif) const {
 }
 
 TWSubZoneGraph* TWSheet::GetSubZoneOfReturn(const QString& cidRif) const {
-  QString id;
-  return FReturnToSubZone.FindA(cidRif, 0, id) ? Find(id) : nullptr;
+  const TWSubZoneNode* node = FindReturnNode(cidRif);
+  return node ? node->SubZone() : nullptr;
+}
+
+const std::vector<std::pair<QString, TQnEnt*>>& TWSheet::OrderedReturns() const {
+  if (!FReturnsOrdered) {
+    // One entity per ID, the first attached.
+    const auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto sameID = [](const auto& a, const auto& b) { return a.first == b.first; };
+    std::stable_sort(FReturns.begin(), FReturns.end(), byID);
+    FReturns.erase(std::unique(FReturns.begin(), FReturns.end(), sameID), FReturns.end());
+    FReturnsOrdered = true;
+  }
+  return FReturns;
 }
 
 bool TWSheet::GetSubZoneLines(const QString& subZoneID, QStringList& lineIDs) const {
@@ -848,7 +893,10 @@ bool TWSheet::GetSubZoneLines(const QString& subZoneID, QStringList& lineIDs) co
 }
 
 bool TWSheet::GetSubZoneReturns(const QString& subZoneID, QStringList& returnIDs) const {
-  return FReturnToSubZone.FindB(subZoneID, &returnIDs, false) && !returnIDs.isEmpty();
+  returnIDs.clear();
+  if (const TWSubZoneGraph* z = Find(subZoneID))
+    for (const auto& [id, node] : z->ReturnToNodeList) returnIDs << id;
+  return !returnIDs.isEmpty();
 }
 
 const TWLine* TWSheet::GetLongestLine(const QString& lineEntityID) const {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -26,10 +27,31 @@ class TQnEnt;
 class TQnSheet;
 class TWManager;
 
+// What the sheet build reads of an entity's record, read in one go while the record's lines
+// are in cache: records are large, and a project's do not stay in cache until its sheets are
+// built.
+struct TWEntityFacts {
+  enum TKind : uint8_t { ekOther, ekLine, ekReturn, ekConstraint, ekExtDir };
+  TKind Kind = ekOther;
+  bool Erased = false;
+  // Of lines: the mark distance, a mark text (POS_RIF), a note text or a host that may give
+  // one, the link type, colour and segment values.
+  bool HasIndRif = false;
+  bool HasMark = false;
+  bool HasNote = false;
+  TWLinkType LinkType = ltWire;
+  uint16_t ColorIndex = 0;
+  int ValueCount = 0;
+  const double* Values = nullptr;  // the record's own array
+  TGraphPoint Pos;                 // of symbols
+};
+TWEntityFacts ReadEntityFacts(const REntData& d);
+
 // An entity of the connector's sheet with the pins the model keeps for it (nil: none).
 struct TWSheetMember {
   TQnEnt* Ent;
   const std::vector<std::unique_ptr<TWPin>>* Pins;
+  TWEntityFacts Facts;
 };
 
 class TWSheet {
@@ -65,9 +87,9 @@ class TWSheet {
   bool GetSubZoneLines(const QString& subZoneID, QStringList& lineIDs) const;
   bool GetSubZoneReturns(const QString& subZoneID, QStringList& returnIDs) const;
   int LinesCount() const { return FLineToSubZone.CountA(); }
-  int ReturnsCount() const { return FReturnToSubZone.CountA(); }
+  int ReturnsCount() const { return int(OrderedReturns().size()); }
   TQnEnt* GetLines(int index) const { return static_cast<TQnEnt*>(FLineToSubZone.GetDataA(index)); }
-  TQnEnt* GetReturns(int index) const { return static_cast<TQnEnt*>(FReturnToSubZone.GetDataA(index)); }
+  TQnEnt* GetReturns(int index) const { return OrderedReturns()[size_t(index)].second; }
   const TWLine* GetLongestLine(const QString& lineEntityID) const;
   int LineGroupsCount() const { return int(FLineGroups.size()); }
   int LongestLinesCount() const { return LineGroupsCount(); }
@@ -93,8 +115,8 @@ class TWSheet {
   void AddEntityConstraint(TQnEnt* entity, TWSubZoneEdge* edge);
   void AddPinConstraint(TWPin* pin, TWSubZoneEdge* edge);
   void BuildSubZones(const std::vector<TWSheetMember>* members);
-  void AddSegment(TBuild& build, TQnEnt* entity, TWLinkType linkType, const TGraphPoint& p1, const TGraphPoint& p2,
-                  double radius, int segmentIndex);
+  void AddSegment(TBuild& build, TQnEnt* entity, const TWEntityFacts& facts, const TGraphPoint& p1,
+                  const TGraphPoint& p2, double radius, int segmentIndex);
   void AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType);
   void AttachReturns(TBuild& build);
   void AttachConstraints(TBuild& build);
@@ -111,7 +133,11 @@ class TWSheet {
   bool FForceOrderLRTB = false;
   std::map<QString, std::unique_ptr<TWSubZoneGraph>> FSubZones;  // by ID
   TDoubleKeys FLineToSubZone;                    // line ID - sub-zone ID, filled at the end of the build
-  TDoubleKeys FReturnToSubZone;                  // return ID - sub-zone ID
+  // The attached returns by ID, put in ID order when first asked for by position: their
+  // sub-zones are their nodes' (FReturnNodeList), which the walks read instead.
+  mutable std::vector<std::pair<QString, TQnEnt*>> FReturns;
+  mutable bool FReturnsOrdered = true;
+  const std::vector<std::pair<QString, TQnEnt*>>& OrderedReturns() const;
   std::multimap<QString, TWSubZoneNode*> FPinNodeList;  // pin key -> nodes
   std::unordered_map<QString, TWSubZoneNode*, TTextHash, std::equal_to<>> FReturnNodeList;  // only looked up
   TWConstraintList FConstraintList{true};        // owns every constraint of the sheet

@@ -235,7 +235,6 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     std::map<QString, TWSubZoneNode*>::const_iterator ReturnAt, ReturnEnd;  // the map is not changed meanwhile
     TQnReturnLink Link;
     TQnEnt* Ret = nullptr;
-    const QString* RetID = nullptr;
     TWSubZoneNode* RetNode = nullptr;
     // The link of the return the walk came in by, asked of the link manager when the join was
     // made: the walk of this sub-zone's returns takes it rather than asking again.
@@ -282,7 +281,6 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
       }
       const auto& [key, node] = *f.ReturnAt++;
       f.Ret = dbc->Find(key, false);
-      f.RetID = &key;
       f.RetNode = node;
       f.Link = TQnReturnLink();
       if (!f.Ret || !links) continue;
@@ -308,27 +306,32 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     }
     TQnEnt* r2 = f.Link.Linked[f.LinkedAt++];
     if (!r2) continue;
-    const QString& rID = *f.RetID;
-    const QString r2ID = FieldText(r2->FData.CID_RIF);
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
-    if (ReturnPairs.count({rID, r2ID})) continue;
-    // The partner's sheet key, written into one text kept for the whole walk.
-    sheetKey.resize(0);
-    sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
-    TWSheet* sheet2 = FOwner->FindSheet(sheetKey);
-    if (!sheet2) {
-      // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
-      f.ReturnAt = f.ReturnEnd;
-      f.HasLink = false;
-      continue;
+    if (ReturnPairs.count({f.Ret, r2})) continue;
+    const QString r2ID = FieldText(r2->FData.CID_RIF);
+    // The partner's node as its sheet graph noted it, when that graph is of the connector
+    // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
+    TWSubZoneNode* n2 = FOwner->ReturnNodeOf(r2);
+    const TWSubZoneGraph* noted = n2 ? n2->SubZone() : nullptr;
+    if (!noted || !noted->Sheet || !r2->Sheet || noted->Sheet->QnSheet() != r2->Sheet) {
+      // The partner's sheet key, written into one text kept for the whole walk.
+      sheetKey.resize(0);
+      sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
+      TWSheet* sheet2 = FOwner->FindSheet(sheetKey);
+      if (!sheet2) {
+        // A partner on a sheet the manager does not hold ends this sub-zone's walk of returns.
+        f.ReturnAt = f.ReturnEnd;
+        f.HasLink = false;
+        continue;
+      }
+      n2 = sheet2->FindReturnNode(r2ID);
+      if (!n2) continue;
     }
-    TWSubZoneNode* n2 = sheet2->FindReturnNode(r2ID);
-    if (!n2) continue;
     TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
-    if (!ReturnPairs.emplace(rID, r2ID).second) continue;
-    ReturnPairs.emplace(r2ID, rID);
+    if (!ReturnPairs.emplace(f.Ret, r2).second) continue;
+    ReturnPairs.emplace(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
     TQnReturnLink link2;
     const bool r2Known = links->GetReturnLink(r2ID, link2);

@@ -94,11 +94,13 @@ class TWZone {
 
   TWSubZoneList SubZones;
   std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
-  // Both directions; only asked whether it holds a pair.
+  // The return pairs joined, both directions, by entity (one entity per key); only asked
+  // whether it holds a pair.
+  using TReturnPair = std::pair<const TQnEnt*, const TQnEnt*>;
   struct TPairHash {
-    size_t operator()(const std::pair<QString, QString>& p) const { return qHashMulti(0, p.first, p.second); }
+    size_t operator()(const TReturnPair& p) const { return qHashMulti(0, p.first, p.second); }
   };
-  std::unordered_set<std::pair<QString, QString>, TPairHash> ReturnPairs;
+  std::unordered_set<TReturnPair, TPairHash> ReturnPairs;
   // Joined wire-bus end points (entity IDs), in series and through a parallel link edge, and
   // joined cable conductors (pin keys): both directions, each with the node on its first
   // key's side.

@@ -332,6 +332,58 @@ TEST_F(WireZones, AZoneStartsOnTheStartingSideOfItsJoin) {
 
 namespace {
 
+// The walk reaches a partner return through the node its sheet graph attached it to: a return
+// moved to another sheet is reached on the new one, and the old sheet keeps nothing of it.
+TEST_F(WireZones, AReturnMovedToAnotherSheetJoinsFromTheNewOne) {
+  TZoneHost host;
+  const TRec s1 = SheetRec(QStringLiteral("1")), s2 = SheetRec(QStringLiteral("2")), s3 = SheetRec(QStringLiteral("3"));
+  const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 10, 0}});
+  const TRec l2 = Line(QStringLiteral("L2"), {{0, 0, 10, 0}}, QStringLiteral("2"));
+  const TRec l3 = Line(QStringLiteral("L3"), {{0, 0, 10, 0}}, QStringLiteral("3"));
+  const TRec r1 = Symbol(QStringLiteral("R1"), QStringLiteral("R"), 10, 0, QStringLiteral("X1"));
+  const TRec r2 = Symbol(QStringLiteral("R2"), QStringLiteral("R"), 0, 0, QStringLiteral("X1"), QStringLiteral("2"));
+  const TRec moved = Symbol(QStringLiteral("R2"), QStringLiteral("R"), 0, 0, QStringLiteral("X1"), QStringLiteral("3"));
+  host.Links->Join(QStringLiteral("R1"), QStringLiteral("R2"));
+  host.Feed({&s1, &s2, &s3, &l1, &l2, &l3, &r1, &r2});
+  host.EndBatch();
+  TWManager& wm = host.Wm();
+  auto zoneOf = [&](const QString& line, const QString& sheet) {
+    return wm.GetZoneOfSubZone(host.Sheet(sheet)->GetSubZoneOfLine(line)->ID());
+  };
+  ASSERT_NE(zoneOf(QStringLiteral("L1"), QStringLiteral("1")), nullptr);
+  EXPECT_EQ(zoneOf(QStringLiteral("L1"), QStringLiteral("1")), zoneOf(QStringLiteral("L2"), QStringLiteral("2")));
+  EXPECT_NE(zoneOf(QStringLiteral("L1"), QStringLiteral("1")), zoneOf(QStringLiteral("L3"), QStringLiteral("3")));
+  EXPECT_EQ(host.Sheet(QStringLiteral("2"))->ReturnsCount(), 1);
+
+  host.Feed(moved);
+  host.EndBatch();
+  TWZone* zone = zoneOf(QStringLiteral("L1"), QStringLiteral("1"));
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone, zoneOf(QStringLiteral("L3"), QStringLiteral("3")));
+  EXPECT_NE(zone, zoneOf(QStringLiteral("L2"), QStringLiteral("2")));
+  EXPECT_EQ(zone->SubZones.size(), 2u);
+  EXPECT_EQ(host.Sheet(QStringLiteral("2"))->ReturnsCount(), 0);
+  EXPECT_EQ(host.Sheet(QStringLiteral("2"))->GetSubZoneOfReturn(QStringLiteral("R2")), nullptr);
+  TWSheet* third = host.Sheet(QStringLiteral("3"));
+  ASSERT_EQ(third->ReturnsCount(), 1);
+  EXPECT_EQ(FieldText(third->GetReturns(0)->FData.CID_RIF), QStringLiteral("R2"));
+  EXPECT_EQ(third->GetSubZoneOfReturn(QStringLiteral("R2")), third->GetSubZoneOfLine(QStringLiteral("L3")));
+  QStringList returns;
+  EXPECT_TRUE(third->GetSubZoneReturns(third->GetSubZoneOfLine(QStringLiteral("L3"))->ID(), returns));
+  EXPECT_EQ(returns, QStringList{QStringLiteral("R2")});
+
+  // On a sheet the manager does not analyse, the return is held by no graph: the walk from R1
+  // ends there.
+  const TRec away = Symbol(QStringLiteral("R2"), QStringLiteral("R"), 0, 0, QStringLiteral("X1"), QStringLiteral("4"));
+  host.Feed(away);
+  host.EndBatch();
+  EXPECT_EQ(host.Sheet(QStringLiteral("3"))->ReturnsCount(), 0);
+  zone = zoneOf(QStringLiteral("L1"), QStringLiteral("1"));
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->SubZones.size(), 1u);
+  EXPECT_TRUE(zone->ReturnEdges.empty());
+}
+
 TEST_F(WireZones, ABatchOnOneSheetRebuildsTheZonesAndWiresThatCrossIt) {
   TZoneHost host;
   const TRec s1 = SheetRec(QStringLiteral("1")), s2 = SheetRec(QStringLiteral("2"));
