@@ -22,6 +22,9 @@ bool SameField(const lb_char (&a)[N], const lb_char (&b)[N]) {
 // its record: the records a few places ahead are asked for early, so that their reads
 // overlap instead of waiting one after another.
 constexpr size_t kAhead = 6;
+// The information of an entity is found through the entity: asked for when the entity's own
+// fields, asked for kAhead places before, have mostly arrived.
+constexpr size_t kInfoAhead = 3;
 void PrefetchEnt(const TQnEnt* e) {
   const char* base = reinterpret_cast<const char*>(e);
   const char* d = reinterpret_cast<const char*>(&e->FData);
@@ -145,6 +148,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   const bool anyForced = !FForceList.empty();
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
     if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].second);
+    if (i + kInfoAhead < FUpdateList.size()) FParams->PrefetchInfo(FUpdateList[i + kInfoAhead].second);
     const auto& [key, e] = FUpdateList[i];
     if (!fresh) {
       FGroups->Remove(e);
@@ -163,12 +167,15 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   for (int pass = 0; pass < 3; ++pass)
     for (size_t i = 0; i < work.size(); ++i) {
       if (i + kAhead < work.size() && work[i + kAhead].Pass == pass) PrefetchEnt(work[i + kAhead].Ent);
+      if (i + kInfoAhead < work.size() && work[i + kInfoAhead].Pass == pass)
+        FParams->PrefetchInfo(work[i + kInfoAhead].Ent);
       if (work[i].Pass == pass) FEntities->Add(work[i].Ent, forMarkReaction, work[i].Forced);
     }
 
   if (checkRepeated) FEntities->CheckRepeatedMarks(forMarkReaction);
   for (size_t i = 0; i < work.size(); ++i) {
     if (i + kAhead < work.size()) PrefetchEnt(work[i + kAhead].Ent);
+    if (i + kInfoAhead < work.size()) FParams->PrefetchInfo(work[i + kInfoAhead].Ent);
     FGroups->Add(work[i].Ent, forMarkReaction);
   }
   if (checkRepeated) FGroups->CheckRepeatedMarksForLockedSymbols(forMarkReaction);
@@ -333,8 +340,11 @@ bool TQnMarkDatabase::GetFastMark(TQnEnt* ent, QString& newMark) {
 bool TQnMarkDatabase::RecEmptyMarks() {
   if (!FRecMsgEnabled) return false;
   bool any = false;
-  FEntities->ForEach([&](TQnMarkEntity* f) {
-    if (f->Count() == 0 || !FieldText(f->Items(0)->FData.SIG_RIF).isEmpty()) return;
+  // The formations whose first member is unmarked, in key order.
+  const auto unmarked = [](const TQnMarkEntity* f) {
+    return f->Count() > 0 && FieldView(f->Items(0)->FData.SIG_RIF).isEmpty();
+  };
+  FEntities->ForEachWhere(unmarked, [&](TQnMarkEntity* f) {
     for (int i = 0; i < f->Count(); ++i) {
       TQnEnt* m = f->Items(i);
       const PQnEntMarkInfo info = FParams->Info(m);

@@ -222,10 +222,7 @@ void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, TKeyText&
   if (!f || f->MainEnts().Count() == 0) BuildEntityMark(ent, false, key);
 }
 
-TQnMarkEntity* TQnMarkEntities::FindMark(QStringView mark) const {
-  const auto it = FItems.find(mark);
-  return it == FItems.end() ? nullptr : it->second.get();
-}
+TQnMarkEntity* TQnMarkEntities::FindMark(QStringView mark) const { return FItems.Find(mark); }
 
 TQnMarkEntity* TQnMarkEntities::FindMark(TQnEnt* ent) { return FindMark(GetEntityMark(ent, false)); }
 
@@ -248,14 +245,10 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
   BuildEntityMark(ent, withDummyMark, FKeyBuffer);
   const QStringView key = FKeyBuffer.View();
   if (key.isEmpty()) return nullptr;
-  // One descent of the tree finds the formation or the place of a new one; the key is
-  // copied out of the buffer only for a new one.
-  auto it = FItems.lower_bound(key);
-  if (it == FItems.end() || FItems.key_comp()(key, it->first)) {
-    const QString own(key.data(), key.size());
-    it = FItems.emplace_hint(it, own, FSpare.Take(this, own));
-  }
-  TQnMarkEntity* f = it->second.get();
+  // The key is copied out of the buffer only for a new formation.
+  size_t hash = 0;
+  TQnMarkEntity* f = FItems.Find(key, hash);
+  if (!f) f = FItems.Insert(FSpare.Take(this, QString(key.data(), key.size())), hash);
   if (f->Add(ent)) {
     FCids[ent->CidKey()] = f;
     FEntForms.Set(ent, f);
@@ -272,16 +265,13 @@ void TQnMarkEntities::Remove(TQnEnt* ent) {
   f->Remove(ent);
   FCids.erase(it);
   FEntForms.Erase(ent);
-  if (f->Count() == 0) {
-    const auto node = FItems.find(f->Mark());
-    FSpare.Give(std::move(node->second));
-    FItems.erase(node);
-  }
+  if (f->Count() == 0) FSpare.Give(FItems.Take(f));
 }
 
 void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
   std::vector<TQnEnt*> replaced;
-  for (const auto& [key, f] : FItems) {
+  // Only formations of more than one main entity can repeat a mark.
+  FItems.ForEachWhere([](const TQnMarkEntity* f) { return f->MainEnts().Count() > 1; }, [&](TQnMarkEntity* f) {
     const TQnEntList<int>& mains = f->MainEnts();
     for (int i = mains.Count() - 1; i >= 1; --i) {
       TQnEnt* e = mains.Items(i);
@@ -305,7 +295,7 @@ void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
       }
       if (replace) replaced.push_back(e);
     }
-  }
+  });
   for (TQnEnt* e : replaced) Remove(e);
   for (TQnEnt* e : replaced) Add(e, forMarkReaction, true);
 }
@@ -315,8 +305,7 @@ void TQnMarkEntities::Clear() {
   FCids.clear();
   FEntForms.Clear();
   FSpare.Reserve(FItems.size());
-  for (auto& [key, f] : FItems) FSpare.Give(std::move(f));
-  FItems.clear();
+  FItems.Clear([&](std::unique_ptr<TQnMarkEntity> f) { FSpare.Give(std::move(f)); });
   FDummyIndex = 0;
 }
 

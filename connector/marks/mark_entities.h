@@ -104,6 +104,101 @@ class TSpareList {
   std::vector<std::unique_ptr<T>> FItems;
 };
 
+// Items of the mark database held under a key without regard to case that each item keeps
+// itself (KeyOf): one open-addressed table of the items and their key hashes, so that a
+// look-up hashes the key once rather than comparing it down a tree of texts, and emptying it
+// keeps its room for the next regeneration. The order of the keys is made only where a walk
+// needs it, for the items it visits.
+template <class T, const QString& (T::*KeyOf)() const>
+class TKeyedTable {
+ public:
+  T* Find(QStringView key) const {
+    size_t hash = 0;
+    return Find(key, hash);
+  }
+  // The same, `hash` receiving the key's hash for an Insert that follows.
+  T* Find(QStringView key, size_t& hash) const {
+    hash = TCaseInsensitiveHash()(key);
+    if (FCount == 0) return nullptr;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask; FSlots[i].Item; i = (i + 1) & mask)
+      if (FSlots[i].Hash == hash && TCaseInsensitiveEqual()((FSlots[i].Item.get()->*KeyOf)(), key))
+        return FSlots[i].Item.get();
+    return nullptr;
+  }
+  // The item under its own key, which no other item holds; hash is that of the key.
+  T* Insert(std::unique_ptr<T> item, size_t hash) {
+    if ((FCount + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, FSlots.size() * 2));
+    const size_t mask = FSlots.size() - 1;
+    size_t i = hash & mask;
+    while (FSlots[i].Item) i = (i + 1) & mask;
+    FSlots[i].Item = std::move(item);
+    FSlots[i].Hash = hash;
+    ++FCount;
+    return FSlots[i].Item.get();
+  }
+  // The item taken out; nil when it is not held.
+  std::unique_ptr<T> Take(const T* item) {
+    if (FCount == 0) return nullptr;
+    const size_t mask = FSlots.size() - 1;
+    size_t i = TCaseInsensitiveHash()((item->*KeyOf)()) & mask;
+    for (; FSlots[i].Item.get() != item; i = (i + 1) & mask)
+      if (!FSlots[i].Item) return nullptr;
+    std::unique_ptr<T> out = std::move(FSlots[i].Item);
+    --FCount;
+    // The items after it along the probe move back into the hole where their own probe
+    // would pass it, so that no look-up stops short of them.
+    for (size_t j = (i + 1) & mask; FSlots[j].Item; j = (j + 1) & mask) {
+      const size_t home = FSlots[j].Hash & mask;
+      if (((j - home) & mask) >= ((j - i) & mask)) {
+        FSlots[i] = std::move(FSlots[j]);
+        i = j;
+      }
+    }
+    return out;
+  }
+  // Every item handed to give, the table left empty with its room.
+  template <class G>
+  void Clear(G&& give) {
+    if (FCount == 0) return;
+    for (TSlot& slot : FSlots)
+      if (slot.Item) give(std::move(slot.Item));
+    FCount = 0;
+  }
+  // f for each item that `where` accepts, in key order.
+  template <class P, class F>
+  void ForEachWhere(P&& where, F&& f) const {
+    std::vector<T*> items;
+    for (const TSlot& slot : FSlots)
+      if (slot.Item && where(slot.Item.get())) items.push_back(slot.Item.get());
+    const TCaseInsensitiveLess less;
+    std::sort(items.begin(), items.end(), [&](const T* a, const T* b) { return less((a->*KeyOf)(), (b->*KeyOf)()); });
+    for (T* item : items) f(item);
+  }
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+
+ private:
+  struct TSlot {
+    std::unique_ptr<T> Item;  // nil: free
+    size_t Hash = 0;
+  };
+  void Rehash(size_t capacity) {
+    std::vector<TSlot> fresh(capacity);
+    const size_t mask = capacity - 1;
+    for (TSlot& slot : FSlots) {
+      if (!slot.Item) continue;
+      size_t j = slot.Hash & mask;
+      while (fresh[j].Item) j = (j + 1) & mask;
+      fresh[j] = std::move(slot);
+    }
+    FSlots.swap(fresh);
+  }
+
+  std::vector<TSlot> FSlots;  // a power of two of them, at most half taken
+  size_t FCount = 0;
+};
+
 using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* ent, bool& replace)>;
 
 // Keys built from record fields.
@@ -189,7 +284,12 @@ class TQnMarkEntities {
   // Formations in key order.
   template <class F>
   void ForEach(F&& f) const {
-    for (const auto& [key, formation] : FItems) f(formation.get());
+    FItems.ForEachWhere([](const TQnMarkEntity*) { return true; }, f);
+  }
+  // The same for the formations that `where` accepts, the others passed over unordered.
+  template <class P, class F>
+  void ForEachWhere(P&& where, F&& f) const {
+    FItems.ForEachWhere(where, f);
   }
   int Count() const { return int(FItems.size()); }
   int PostEntsCount() const { return int(FPostEnts.size()); }
@@ -206,7 +306,7 @@ class TQnMarkEntities {
   void BuildEntityMark(TQnEnt* ent, bool withDummyMark, TKeyText& key);
 
   TQnMarkDatabase* FOwner;
-  std::map<QString, std::unique_ptr<TQnMarkEntity>, TCaseInsensitiveLess> FItems;  // formation key
+  TKeyedTable<TQnMarkEntity, &TQnMarkEntity::Mark> FItems;  // by formation key
   TSpareList<TQnMarkEntity> FSpare;
   TKeyText FKeyBuffer;  // Add's formation keys are built here
   TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
