@@ -93,8 +93,8 @@ bool TQnMarkEntity::Add(TQnEnt* ent) {
   return true;
 }
 
-void TQnMarkEntity::Reset(const QString& mark) {
-  FMark = mark;
+void TQnMarkEntity::Reset(QStringView mark) {
+  CopyIfChanged(FMark, mark);
   FItems.clear();
   FMainEnts.Clear();
   FContatti.Clear();
@@ -248,7 +248,10 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
   // The key is copied out of the buffer only for a new formation.
   size_t hash = 0;
   TQnMarkEntity* f = FItems.Find(key, hash);
-  if (!f) f = FItems.Insert(FSpare.Take(this, QString(key.data(), key.size())), hash);
+  if (!f)
+    f = FItems.Add(
+        key, hash, [&](TQnMarkEntity* forgotten) { forgotten->Reset(key); },
+        [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
   if (f->Add(ent)) {
     FCids[ent->CidKey()] = f;
     FEntForms.Set(ent, f);
@@ -265,7 +268,7 @@ void TQnMarkEntities::Remove(TQnEnt* ent) {
   f->Remove(ent);
   FCids.erase(it);
   FEntForms.Erase(ent);
-  if (f->Count() == 0) FSpare.Give(FItems.Take(f));
+  if (f->Count() == 0) FItems.Remove(f);
 }
 
 void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
@@ -304,8 +307,7 @@ void TQnMarkEntities::Clear() {
   FPostEnts.clear();
   FCids.clear();
   FEntForms.Clear();
-  FSpare.Reserve(FItems.size());
-  FItems.Clear([&](std::unique_ptr<TQnMarkEntity> f) { FSpare.Give(std::move(f)); });
+  FItems.Forget([&](std::unique_ptr<TQnMarkEntity> f) { FSpare.Give(std::move(f)); });
   FDummyIndex = 0;
 }
 

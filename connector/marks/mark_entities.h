@@ -106,83 +106,110 @@ class TSpareList {
 
 // Items of the mark database held under a key without regard to case that each item keeps
 // itself (KeyOf): one open-addressed table of the items and their key hashes, so that a
-// look-up hashes the key once rather than comparing it down a tree of texts, and emptying it
-// keeps its room for the next regeneration. The order of the keys is made only where a walk
-// needs it, for the items it visits.
+// look-up hashes the key once rather than comparing it down a tree of texts. A regeneration
+// forgets every item and mostly makes the same keys again: forgotten items stay in the table
+// under their keys for one more round, and an item asked for again under its key is used
+// again in place, with the room its lists had. The order of the keys is made only where a
+// walk needs it, for the items it visits.
 template <class T, const QString& (T::*KeyOf)() const>
 class TKeyedTable {
  public:
+  // The item of the key in use; nil when none.
   T* Find(QStringView key) const {
     size_t hash = 0;
     return Find(key, hash);
   }
-  // The same, `hash` receiving the key's hash for an Insert that follows.
+  // The same, `hash` receiving the key's hash for an Add that follows.
   T* Find(QStringView key, size_t& hash) const {
     hash = TCaseInsensitiveHash()(key);
-    if (FCount == 0) return nullptr;
-    const size_t mask = FSlots.size() - 1;
-    for (size_t i = hash & mask; FSlots[i].Item; i = (i + 1) & mask)
-      if (FSlots[i].Hash == hash && TCaseInsensitiveEqual()((FSlots[i].Item.get()->*KeyOf)(), key))
-        return FSlots[i].Item.get();
-    return nullptr;
+    if (FLive == 0) return nullptr;
+    const TSlot* slot = SlotOf(key, hash);
+    return slot && slot->Round == FRound ? slot->Item.get() : nullptr;
   }
-  // The item under its own key, which no other item holds; hash is that of the key.
-  T* Insert(std::unique_ptr<T> item, size_t hash) {
-    if ((FCount + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, FSlots.size() * 2));
+  // The item of the key put in use (hash is that of the key): one forgotten under an equal
+  // key when the table still holds it, handed to reuse(item) to be emptied, else one that
+  // make() gives.
+  template <class Reuse, class Make>
+  T* Add(QStringView key, size_t hash, Reuse&& reuse, Make&& make) {
+    if (TSlot* slot = SlotOf(key, hash)) {
+      if (slot->Round != FRound) {
+        reuse(slot->Item.get());
+        slot->Round = FRound;
+        ++FLive;
+      }
+      return slot->Item.get();
+    }
+    if ((FUsed + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, FSlots.size() * 2));
     const size_t mask = FSlots.size() - 1;
     size_t i = hash & mask;
     while (FSlots[i].Item) i = (i + 1) & mask;
-    FSlots[i].Item = std::move(item);
-    FSlots[i].Hash = hash;
-    ++FCount;
+    FSlots[i] = TSlot{make(), hash, FRound};
+    ++FLive;
+    ++FUsed;
     return FSlots[i].Item.get();
   }
-  // The item taken out; nil when it is not held.
-  std::unique_ptr<T> Take(const T* item) {
-    if (FCount == 0) return nullptr;
-    const size_t mask = FSlots.size() - 1;
-    size_t i = TCaseInsensitiveHash()((item->*KeyOf)()) & mask;
-    for (; FSlots[i].Item.get() != item; i = (i + 1) & mask)
-      if (!FSlots[i].Item) return nullptr;
-    std::unique_ptr<T> out = std::move(FSlots[i].Item);
-    --FCount;
-    // The items after it along the probe move back into the hole where their own probe
-    // would pass it, so that no look-up stops short of them.
-    for (size_t j = (i + 1) & mask; FSlots[j].Item; j = (j + 1) & mask) {
-      const size_t home = FSlots[j].Hash & mask;
-      if (((j - home) & mask) >= ((j - i) & mask)) {
-        FSlots[i] = std::move(FSlots[j]);
-        i = j;
+  // The item no longer found; kept under its key until the next Forget.
+  void Remove(const T* item) {
+    if (FLive == 0) return;
+    TSlot* slot = SlotOf((item->*KeyOf)(), TCaseInsensitiveHash()((item->*KeyOf)()));
+    if (!slot || slot->Item.get() != item || slot->Round != FRound) return;
+    slot->Round = 0;
+    --FLive;
+  }
+  // Every item forgotten at once; those forgotten before and not used again since are
+  // handed to drop.
+  template <class D>
+  void Forget(D&& drop) {
+    for (size_t i = 0; FLive != FUsed && i < FSlots.size();) {
+      if (!FSlots[i].Item || FSlots[i].Round == FRound) {
+        ++i;
+        continue;
+      }
+      drop(std::move(FSlots[i].Item));
+      --FUsed;
+      // Items further along the probe move back into the hole where their own probe would
+      // pass it, so that no look-up stops short of them; the slot is looked at again.
+      const size_t mask = FSlots.size() - 1;
+      size_t hole = i;
+      for (size_t j = (i + 1) & mask; FSlots[j].Item; j = (j + 1) & mask) {
+        if (((j - (FSlots[j].Hash & mask)) & mask) >= ((j - hole) & mask)) {
+          FSlots[hole] = std::move(FSlots[j]);
+          hole = j;
+        }
       }
     }
-    return out;
+    ++FRound;
+    FLive = 0;
   }
-  // Every item handed to give, the table left empty with its room.
-  template <class G>
-  void Clear(G&& give) {
-    if (FCount == 0) return;
-    for (TSlot& slot : FSlots)
-      if (slot.Item) give(std::move(slot.Item));
-    FCount = 0;
-  }
-  // f for each item that `where` accepts, in key order.
+  // f for each item in use that `where` accepts, in key order.
   template <class P, class F>
   void ForEachWhere(P&& where, F&& f) const {
     std::vector<T*> items;
     for (const TSlot& slot : FSlots)
-      if (slot.Item && where(slot.Item.get())) items.push_back(slot.Item.get());
+      if (slot.Item && slot.Round == FRound && where(slot.Item.get())) items.push_back(slot.Item.get());
     const TCaseInsensitiveLess less;
     std::sort(items.begin(), items.end(), [&](const T* a, const T* b) { return less((a->*KeyOf)(), (b->*KeyOf)()); });
     for (T* item : items) f(item);
   }
-  size_t size() const { return FCount; }
-  bool empty() const { return FCount == 0; }
+  // Items in use.
+  size_t size() const { return FLive; }
+  bool empty() const { return FLive == 0; }
 
  private:
   struct TSlot {
     std::unique_ptr<T> Item;  // nil: free
     size_t Hash = 0;
+    quint64 Round = 0;  // in use while it is FRound
   };
+  // The slot of the item of the key, in use or not; nil when none.
+  TSlot* SlotOf(QStringView key, size_t hash) const {
+    if (FUsed == 0) return nullptr;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask; FSlots[i].Item; i = (i + 1) & mask)
+      if (FSlots[i].Hash == hash && TCaseInsensitiveEqual()((FSlots[i].Item.get()->*KeyOf)(), key))
+        return const_cast<TSlot*>(&FSlots[i]);
+    return nullptr;
+  }
   void Rehash(size_t capacity) {
     std::vector<TSlot> fresh(capacity);
     const size_t mask = capacity - 1;
@@ -196,7 +223,9 @@ class TKeyedTable {
   }
 
   std::vector<TSlot> FSlots;  // a power of two of them, at most half taken
-  size_t FCount = 0;
+  size_t FLive = 0;           // items in use
+  size_t FUsed = 0;           // items held, in use or not
+  quint64 FRound = 1;
 };
 
 using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* ent, bool& replace)>;
@@ -233,7 +262,7 @@ class TQnMarkEntity {
   bool Dummy() const { return FDummy; }
   void SetDummy(bool value) { FDummy = value; }
   // Emptied to be used again under another mark: its lists keep their room.
-  void Reset(const QString& mark);
+  void Reset(QStringView mark);
 
  private:
   QString IecLevelMark(QChar letter, TQnEnt* ent);

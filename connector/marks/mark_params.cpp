@@ -71,7 +71,8 @@ void EmptyKeepingRoom(QString& text) {
 void CopyIfChanged(QString& to, QStringView from) {
   if (to == from) return;
   to.resize(from.size());
-  std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
+  if (!from.isEmpty())
+    std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
 }
 
 // ---- user keys ----
