@@ -508,9 +508,13 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     DrawingUp(FieldView(d.DWG_NOM));
   }
   const QStringView constraint = FieldView(d.VIN_RIF);
-  info->Locked = constraint.contains(u'#') || constraint.contains(u'@');
-  info->Contatto = constraint.contains(u'C');
+  info->Locked = info->Contatto = false;
   info->IEC_Char = u' ';
+  // Mostly empty or a few characters: read once, in place.
+  for (const QChar c : constraint) {
+    if (c == u'#' || c == u'@') info->Locked = true;
+    else if (c == u'C') info->Contatto = true;
+  }
   if (!constraint.isEmpty()) {
     TConstraintText vin(constraint);
     for (const char16_t* what : {u"#", u"@", u"C"}) vin.RemoveFirst(what);
