@@ -60,7 +60,6 @@ TQnMarkDatabase::TQnMarkDatabase(TLinkbase* dbc, const TQnMarkParams& settings)
 
 TQnMarkDatabase::~TQnMarkDatabase() {
   FFixed.Clear();
-  FForceList.clear();
   FUpdateList.clear();
   FGroups.reset();
   FEntities.reset();
@@ -77,11 +76,11 @@ bool TQnMarkDatabase::ForceMarkNeed(const REntData& prevEnt, const REntData& pos
 
 void TQnMarkDatabase::AddUpdate(TQnEnt* ent, bool forceMarkChange) {
   if (!ent) return;
-  QString key = ent->CidKey();
-  if (forceMarkChange || FieldView(ent->FData.SIG_RIF).isEmpty()) FForceList.insert(key);
-  if (FUpdateSorted && !FUpdateList.empty() && !TCaseInsensitiveLess()(FUpdateList.back().first, key))
+  const QString& key = ent->CidKey();
+  const bool forced = forceMarkChange || FieldView(ent->FData.SIG_RIF).isEmpty();
+  if (FUpdateSorted && !FUpdateList.empty() && !TCaseInsensitiveLess()(FUpdateList.back().Key, key))
     FUpdateSorted = false;
-  FUpdateList.emplace_back(std::move(key), ent);
+  FUpdateList.push_back({key, ent, forced});
 }
 
 void TQnMarkDatabase::SortUpdateList() {
@@ -92,18 +91,26 @@ void TQnMarkDatabase::SortUpdateList() {
   // compared whole only where those agree: the same order, with few text comparisons.
   const TCaseInsensitiveLess less;
   StableSortByKeyHeads(
-      FUpdateList, [](const auto& item) { return QStringView(item.first); }, 0, TCaseInsensitiveLess::Fold, less);
-  FUpdateList.erase(std::unique(FUpdateList.begin(), FUpdateList.end(),
-                                [&](const auto& a, const auto& b) { return !less(a.first, b.first); }),
-                    FUpdateList.end());
+      FUpdateList, [](const TScheduled& item) { return QStringView(item.Key); }, 0, TCaseInsensitiveLess::Fold, less);
+  // The first of equal keys is kept, forced when any of them was.
+  size_t kept = 0;
+  for (size_t i = 0; i < FUpdateList.size(); ++i) {
+    if (kept > 0 && !less(FUpdateList[kept - 1].Key, FUpdateList[i].Key)) {
+      FUpdateList[kept - 1].Forced = FUpdateList[kept - 1].Forced || FUpdateList[i].Forced;
+      continue;
+    }
+    if (kept != i) FUpdateList[kept] = std::move(FUpdateList[i]);
+    ++kept;
+  }
+  FUpdateList.resize(kept);
   FUpdateSorted = true;
 }
 
 bool TQnMarkDatabase::Scheduled(QStringView cid) const {
   const TCaseInsensitiveLess less;
   const auto at = std::lower_bound(FUpdateList.begin(), FUpdateList.end(), cid,
-                                   [&](const auto& item, QStringView key) { return less(item.first, key); });
-  return at != FUpdateList.end() && !less(cid, at->first);
+                                   [&](const TScheduled& item, QStringView key) { return less(item.Key, key); });
+  return at != FUpdateList.end() && !less(cid, at->Key);
 }
 
 void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool checkRepeated) {
@@ -117,7 +124,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   // A database emptied (a regeneration, a first load) has nothing to look up or take out:
   // the look-ups below would all miss.
   const bool fresh = FGroups->Empty() && FEntities->Count() == 0;
-  for (const auto& [key, e] : FUpdateList) {
+  for (const auto& [key, e, forced] : FUpdateList) {
     if (fresh) break;
     if (!FGroups->Find(e)) continue;
     TQnMarkEntity* f = FEntities->Find(e);
@@ -131,7 +138,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     }
   }
   for (TQnEnt* m : companions) {
-    FUpdateList.emplace_back(m->CidKey(), m);
+    FUpdateList.push_back({m->CidKey(), m, false});
     FUpdateSorted = false;
   }
   SortUpdateList();
@@ -145,11 +152,10 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   FParams->ReserveInfo(FUpdateList.size());
   FEntities->Reserve(FUpdateList.size());
   FGroups->Reserve(FUpdateList.size());
-  const bool anyForced = !FForceList.empty();
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
-    if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].second);
-    if (i + kInfoAhead < FUpdateList.size()) FParams->PrefetchInfo(FUpdateList[i + kInfoAhead].second);
-    const auto& [key, e] = FUpdateList[i];
+    if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].Ent);
+    if (i + kInfoAhead < FUpdateList.size()) FParams->PrefetchInfo(FUpdateList[i + kInfoAhead].Ent);
+    const auto& [key, e, forced] = FUpdateList[i];
     if (!fresh) {
       FGroups->Remove(e);
       FEntities->Remove(e);
@@ -161,7 +167,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     // The pass that adds it: main entities without IEC letter, main entities with one,
     // the others.
     const int pass = !info ? -1 : !info->Main ? 2 : info->IEC_Char == u' ' ? 0 : 1;
-    work.push_back({e, pass, anyForced && FForceList.count(key) != 0});
+    work.push_back({e, pass, forced});
   }
 
   for (int pass = 0; pass < 3; ++pass)
@@ -181,7 +187,6 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   if (checkRepeated) FGroups->CheckRepeatedMarksForLockedSymbols(forMarkReaction);
   FWork = std::move(work);
 
-  FForceList.clear();
   FUpdateList.clear();
   FUpdateSorted = true;
   if (FPostOperation) RunPostOperation(forMarkReaction, enableModified, checkRepeated);
@@ -205,9 +210,15 @@ void TQnMarkDatabase::Regen(bool forMarkReaction, bool enableModified) {
   NextCycle();
   if (!FDbc) return;
   FParams->ClearInfo();
-  for (int i = 0; i < FDbc->Count(); ++i) {
-    if (TQnEnt* ahead = FDbc->Items(i + int(kAhead))) PrefetchEnt(ahead);
-    AddUpdate(FDbc->Items(i), false);
+  const int count = FDbc->Count();
+  FUpdateList.reserve(size_t(count));
+  // Each entity asked of the connector once, kAhead places before it is scheduled.
+  TQnEnt* ahead[kAhead] = {};
+  for (int i = 0; i < count + int(kAhead); ++i) {
+    TQnEnt*& slot = ahead[size_t(i) % kAhead];
+    if (i >= int(kAhead)) AddUpdate(slot, false);
+    slot = i < count ? FDbc->Items(i) : nullptr;
+    if (slot) PrefetchEnt(slot);
   }
   Update(forMarkReaction, enableModified, enableModified);
   if (enableModified) {
@@ -262,7 +273,6 @@ TQnMarkDatabase& TQnMarkDatabase::IecScratch() {
 
 void TQnMarkDatabase::Empty() {
   FFixed.Clear();
-  FForceList.clear();
   FUpdateList.clear();
   FUpdateSorted = true;
   FEntities->Clear();
