@@ -346,8 +346,8 @@ bool TQnMarkGroup::Remove(TQnEnt* ent) {
   return true;
 }
 
-void TQnMarkGroup::Reset(const QString& key) {
-  FKey = key;
+void TQnMarkGroup::Reset(QStringView key) {
+  CopyIfChanged(FKey, key);
   FItems.Clear();
   FModifiedFrom = -1;
 }
@@ -644,18 +644,18 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
     if (FLastGroup->Add(r) >= 0) SetGroupOf(r, FLastGroup);
     return FLastGroup;
   }
-  auto it = FItems.lower_bound(key);
-  const bool made = it == FItems.end() || FItems.key_comp()(key, it->first);
-  if (made) {
-    // Copied out of the buffer, which keeps its own room.
-    const QString own(key.data(), key.size());
-    it = FItems.emplace_hint(it, own, FSpare.Take(this, own));
-  }
-  TQnMarkGroup* g = it->second.get();
-  if (g->Add(r) >= 0) SetGroupOf(r, g);
-  else if (made) {
-    FSpare.Give(std::move(it->second));
-    FItems.erase(it);
+  size_t hash = 0;
+  TQnMarkGroup* g = FItems.Find(key, hash);
+  const bool made = !g;
+  if (made)
+    g = FItems.Add(
+        key, hash, [&](TQnMarkGroup* forgotten) { forgotten->Reset(key); },
+        // Copied out of the buffer, which keeps its own room.
+        [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
+  if (g->Add(r) >= 0) {
+    SetGroupOf(r, g);
+  } else if (made) {
+    FItems.Remove(g);
     return nullptr;
   }
   FLastGroup = g;
@@ -671,9 +671,7 @@ void TQnMarkGroups::Remove(TQnEnt* ent) {
     UnsetGroupOf(ent);
     if (g->Count() == 0) {
       if (g == FLastGroup) FLastGroup = nullptr;
-      const auto node = FItems.find(g->Key());
-      FSpare.Give(std::move(node->second));
-      FItems.erase(node);
+      FItems.Remove(g);
     }
   } else {
     MarkNextGroupChanged(ent);
@@ -802,13 +800,14 @@ void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
 void TQnMarkGroups::TopModified() {
   FModified.Clear();
   size_t count = 0;
-  for (const auto& [key, g] : FItems)
+  FItems.ForEachUnordered([&](const TQnMarkGroup* g) {
     if (g->ModifiedFrom() >= 0) count += size_t(g->Count() - g->ModifiedFrom());
+  });
   FModified.Reserve(count);
-  for (const auto& [key, g] : FItems) {
-    if (g->ModifiedFrom() < 0) continue;
+  // In group order: the list keeps equal keys in order of addition.
+  FItems.ForEachWhere([](const TQnMarkGroup* g) { return g->ModifiedFrom() >= 0; }, [&](const TQnMarkGroup* g) {
     for (int i = g->ModifiedFrom(); i < g->Count(); ++i) FModified.Add(g->Items(i), g->SortKeys(i));
-  }
+  });
   FNewMarks.clear();
   FNewMarkKeys.clear();
 }
@@ -822,14 +821,12 @@ void TQnMarkGroups::Clear() {
   FGroupEnts.Clear();
   FModified.Clear();
   FCids.clear();
-  FSpare.Reserve(FItems.size());
-  for (auto& [key, g] : FItems) FSpare.Give(std::move(g));
-  FItems.clear();
+  FItems.Forget([&](std::unique_ptr<TQnMarkGroup> g) { FSpare.Give(std::move(g)); });
   FLastGroup = nullptr;
 }
 
 void TQnMarkGroups::ClearModified() {
-  for (const auto& [key, g] : FItems) g->ResetModifiedFrom();
+  FItems.ForEachUnordered([](TQnMarkGroup* g) { g->ResetModifiedFrom(); });
   FNewMarks.clear();
   FNewMarkKeys.clear();
   FModified.Clear();

@@ -181,6 +181,12 @@ class TKeyedTable {
     ++FRound;
     FLive = 0;
   }
+  // f for each item in use, in no order.
+  template <class F>
+  void ForEachUnordered(F&& f) const {
+    for (const TSlot& slot : FSlots)
+      if (slot.Item && slot.Round == FRound) f(slot.Item.get());
+  }
   // f for each item in use that `where` accepts, in key order.
   template <class P, class F>
   void ForEachWhere(P&& where, F&& f) const {
@@ -374,7 +380,7 @@ class TQnMarkGroup {
   TQnMarkParams* Params() const { return FParams; }
   int ModifiedFrom() const { return FModifiedFrom; }
   // Emptied to be used again under another key: its list keeps its room.
-  void Reset(const QString& key);
+  void Reset(QStringView key);
 
  private:
   TQnMarkGroups* FOwner;
@@ -503,7 +509,7 @@ class TQnMarkGroups {
 
   template <class F>
   void ForEach(F&& f) const {
-    for (const auto& [key, group] : FItems) f(group.get());
+    FItems.ForEachWhere([](const TQnMarkGroup*) { return true; }, f);
   }
   int Count() const { return int(FItems.size()); }
   TQnEnt* Modified(int index) const { return FModified.Items(index); }
@@ -538,8 +544,8 @@ class TQnMarkGroups {
   void MarkNextGroupChanged(TQnEnt* ent);
 
   TQnMarkDatabase* FOwner;
-  std::map<QString, std::unique_ptr<TQnMarkGroup>, TCaseInsensitiveLess> FItems;  // group key
-  TQnMarkGroup* FLastGroup = nullptr;  // the group Add found last, while in FItems
+  TKeyedTable<TQnMarkGroup, &TQnMarkGroup::Key> FItems;  // by group key
+  TQnMarkGroup* FLastGroup = nullptr;  // the group Add found last, while in use
   TSpareList<TQnMarkGroup> FSpare;
   TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key
