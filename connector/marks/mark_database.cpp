@@ -175,7 +175,8 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
       if (i + kAhead < work.size() && work[i + kAhead].Pass == pass) PrefetchEnt(work[i + kAhead].Ent);
       if (i + kInfoAhead < work.size() && work[i + kInfoAhead].Pass == pass)
         FParams->PrefetchInfo(work[i + kInfoAhead].Ent);
-      if (work[i].Pass == pass) FEntities->Add(work[i].Ent, forMarkReaction, work[i].Forced);
+      // Each key comes once in the list: on an emptied database, none is held yet.
+      if (work[i].Pass == pass) FEntities->Add(work[i].Ent, forMarkReaction, work[i].Forced, fresh);
     }
 
   if (checkRepeated) FEntities->CheckRepeatedMarks(forMarkReaction);

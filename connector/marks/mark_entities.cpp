@@ -238,9 +238,10 @@ TQnMarkEntity* TQnMarkEntities::Find(TQnEnt* ent) const {
   return it == FCids.end() ? nullptr : it->second;
 }
 
-TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark) {
+TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark, bool knownNew) {
   if (!ent) return nullptr;
-  if (TQnMarkEntity* held = Find(ent)) return held;
+  if (!knownNew)
+    if (TQnMarkEntity* held = Find(ent)) return held;
   if (FParams->IsLockedEntity(ent, forMarkReaction)) return nullptr;
   BuildEntityMark(ent, withDummyMark, FKeyBuffer);
   const QStringView key = FKeyBuffer.View();

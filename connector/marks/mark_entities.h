@@ -306,7 +306,9 @@ class TQnMarkEntities {
   TQnMarkEntity* FindMark(TQnEnt* ent);
   TQnMarkEntity* Find(const QString& cid) const;
   TQnMarkEntity* Find(TQnEnt* ent) const;
-  TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark);
+  // knownNew: the caller knows that no formation holds the entity or its key (a batch on
+  // an emptied database adds each key once), so it is not looked for.
+  TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark, bool knownNew = false);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
   void Reserve(size_t count) { ReserveMore(FCids, count); }
