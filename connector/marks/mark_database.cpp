@@ -155,6 +155,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
     if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].Ent);
     if (i + kInfoAhead < FUpdateList.size()) FParams->PrefetchInfo(FUpdateList[i + kInfoAhead].Ent);
+    if (i + 1 < FUpdateList.size()) FParams->PrefetchSortKey(FUpdateList[i + 1].Ent);
     const auto& [key, e, forced] = FUpdateList[i];
     if (!fresh) {
       FGroups->Remove(e);

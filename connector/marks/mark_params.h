@@ -81,21 +81,18 @@ struct TQnEntMarkInfo {
   TEntSlot<TQnMarkGroup*> Group;
   TEntSlot<std::pair<QString, quint64>> CurPlace;
 
-  // Made anew (for another epoch or entity), its texts keeping their room.
+  // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
+  // keys (rewritten by whoever renews it) and CurKey with the mark it was made of (kept as
+  // the pair they are: the key of that mark, whatever entity asks) stay.
   void Renew() {
-    QString key = std::move(Key), sortKey = std::move(SortKey), sortKeyIEC = std::move(SortKeyIEC),
-            curKey = std::move(CurKey);
-    const bool curKeyOfMark = CurKeyOfMark;
-    lb_char curKeyMark[std::size(CurKeyMark)];
-    std::memcpy(curKeyMark, CurKeyMark, sizeof CurKeyMark);
-    *this = TQnEntMarkInfo();
-    Key = std::move(key);
-    // Kept as the pair they are: the key of that mark, whatever entity asks.
-    CurKey = std::move(curKey);
-    std::memcpy(CurKeyMark, curKeyMark, sizeof CurKeyMark);
-    CurKeyOfMark = curKeyOfMark;
-    SortKey = std::move(sortKey);
-    SortKeyIEC = std::move(sortKeyIEC);
+    Ent = nullptr;
+    Main = Terminal = PLC = Lamp = Locked = Contatto = Frozen = false;
+    IEC_Char = u' ';
+    Counted = false;
+    Epoch = 0;
+    Formation = {};
+    Group = {};
+    CurPlace = {};
   }
 };
 using PQnEntMarkInfo = TQnEntMarkInfo*;
@@ -258,6 +255,14 @@ class TQnMarkParams {
     if (ent->MarkStoreSerial != FStoreSerial || !ent->MarkInfo) return;
     const char* p = static_cast<const char*>(ent->MarkInfo);
     for (size_t at = 0; at < sizeof(TQnEntMarkInfo); at += 64) __builtin_prefetch(p + at);
+  }
+  // The text of the entity's sort key, which CheckInfo compares with the key it builds: asked
+  // for once the information itself has arrived.
+  void PrefetchSortKey(const TQnEnt* ent) const {
+    if (ent->MarkStoreSerial != FStoreSerial || !ent->MarkInfo) return;
+    const QString& key = static_cast<const TQnEntMarkInfo*>(ent->MarkInfo)->SortKeyIEC;
+    const char* p = reinterpret_cast<const char*>(key.constData());
+    for (qsizetype at = 0; at < key.size() * qsizetype(sizeof(QChar)); at += 64) __builtin_prefetch(p + at);
   }
   // Room for the information of `count` more entities, made once rather than by growing.
   void ReserveInfo(size_t count) { ReserveMore(FEntitiesInfo, count); }
