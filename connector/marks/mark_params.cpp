@@ -70,6 +70,11 @@ void EmptyKeepingRoom(QString& text) {
 
 void CopyIfChanged(QString& to, QStringView from) {
   if (to == from) return;
+  if (!to.isDetached() || to.capacity() < from.size()) {
+    // No room of its own to write in: one allocation of the text's size.
+    to = from.toString();
+    return;
+  }
   to.resize(from.size());
   if (!from.isEmpty())
     std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
