@@ -82,7 +82,7 @@ class TEntSlots {
 };
 
 // Emptied formations or groups kept for use again, with the room their lists had, rather
-// than freed: every regeneration forgets them all and makes as many anew.
+// than freed: those a regeneration no longer asks for under their keys serve new keys.
 template <class T>
 class TSpareList {
  public:
@@ -98,7 +98,6 @@ class TSpareList {
     item->Reset(QString());
     FItems.push_back(std::move(item));
   }
-  void Reserve(size_t more) { FItems.reserve(FItems.size() + more); }
 
  private:
   std::vector<std::unique_ptr<T>> FItems;
