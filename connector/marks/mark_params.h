@@ -174,7 +174,12 @@ struct TCaseInsensitiveHash {
     quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
     // Keys are mostly texts filled with spaces to a width: what the length leaves to tell
     // is hashed without them.
-    for (quint64 w; n >= 4 && (std::memcpy(&w, p + n - 4, sizeof w), w == 0x0020002000200020ull);) n -= 4;
+    while (n >= 4) {
+      quint64 w;
+      std::memcpy(&w, p + n - 4, sizeof w);
+      if (w != 0x0020002000200020ull) break;
+      n -= 4;
+    }
     while (n > 0 && p[n - 1] == u' ') --n;
     qsizetype i = 0;
     for (; i + 4 <= n; i += 4) {
