@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/text/format_settings.h"
@@ -116,25 +117,49 @@ void AppendNaturalSortKey(QString& key, QStringView text);
 // pays for every piece appended.
 class TKeyText {
  public:
-  void Clear() { FText.clear(); }
-  qsizetype size() const { return FText.size(); }
-  QStringView View() const { return QStringView(FText.data(), FText.size()); }
+  TKeyText() = default;
+  // Its text may lie in its own room: never copied or moved.
+  TKeyText(const TKeyText&) = delete;
+  TKeyText& operator=(const TKeyText&) = delete;
+  void Clear() { FSize = 0; }
+  qsizetype size() const { return FSize; }
+  QStringView View() const { return QStringView(FData, FSize); }
   void Append(QStringView text) {
-    const qsizetype at = FText.size();
-    FText.resize(at + text.size());
-    if (!text.isEmpty()) std::memcpy(FText.data() + at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    char16_t* at = Grow(text.size());
+    if (!text.isEmpty()) std::memcpy(at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
   }
-  void Append(QChar c) { FText.append(c.unicode()); }
+  void Append(QChar c) { *Grow(1) = c.unicode(); }
   // Cut or filled with spaces to `size` characters.
   void Resize(qsizetype size) {
-    const qsizetype at = FText.size();
-    FText.resize(std::max<qsizetype>(size, 0));
-    if (size > at) std::fill(FText.data() + at, FText.data() + size, u' ');
+    if (size > FSize) AppendSpaces(size - FSize);
+    else FSize = std::max<qsizetype>(size, 0);
   }
-  void AppendSpaces(qsizetype count) { Resize(FText.size() + std::max<qsizetype>(count, 0)); }
+  void AppendSpaces(qsizetype count) {
+    if (count > 0) std::fill_n(Grow(count), count, u' ');
+  }
 
  private:
-  QVarLengthArray<char16_t, 256> FText;
+  // Room for `more` characters past the end, which is moved past them; where they go.
+  char16_t* Grow(qsizetype more) {
+    if (FSize + more > FCapacity) Reallocate(FSize + more);
+    char16_t* at = FData + FSize;
+    FSize += more;
+    return at;
+  }
+  void Reallocate(qsizetype needed) {
+    const qsizetype capacity = std::max(needed, 2 * FCapacity);
+    std::unique_ptr<char16_t[]> room(new char16_t[size_t(capacity)]);
+    std::memcpy(room.get(), FData, size_t(FSize) * sizeof(char16_t));
+    FHeap = std::move(room);
+    FData = FHeap.get();
+    FCapacity = capacity;
+  }
+
+  char16_t FOwn[256];
+  std::unique_ptr<char16_t[]> FHeap;  // when the text outgrows FOwn
+  char16_t* FData = FOwn;
+  qsizetype FSize = 0;
+  qsizetype FCapacity = 256;
 };
 // The natural key appended to a key built in place.
 void AppendNaturalSortKey(TKeyText& key, QStringView text);

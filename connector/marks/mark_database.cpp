@@ -22,6 +22,9 @@ bool SameField(const lb_char (&a)[N], const lb_char (&b)[N]) {
 // its record: the records a few places ahead are asked for early, so that their reads
 // overlap instead of waiting one after another.
 constexpr size_t kAhead = 6;
+// The information of an entity is found through the entity: asked for when the entity's own
+// fields, asked for kAhead places before, have mostly arrived.
+constexpr size_t kInfoAhead = 3;
 void PrefetchEnt(const TQnEnt* e) {
   const char* base = reinterpret_cast<const char*>(e);
   const char* d = reinterpret_cast<const char*>(&e->FData);
@@ -57,7 +60,6 @@ TQnMarkDatabase::TQnMarkDatabase(TLinkbase* dbc, const TQnMarkParams& settings)
 
 TQnMarkDatabase::~TQnMarkDatabase() {
   FFixed.Clear();
-  FForceList.clear();
   FUpdateList.clear();
   FGroups.reset();
   FEntities.reset();
@@ -74,11 +76,11 @@ bool TQnMarkDatabase::ForceMarkNeed(const REntData& prevEnt, const REntData& pos
 
 void TQnMarkDatabase::AddUpdate(TQnEnt* ent, bool forceMarkChange) {
   if (!ent) return;
-  QString key = ent->CidKey();
-  if (forceMarkChange || FieldView(ent->FData.SIG_RIF).isEmpty()) FForceList.insert(key);
-  if (FUpdateSorted && !FUpdateList.empty() && !TCaseInsensitiveLess()(FUpdateList.back().first, key))
+  const QString& key = ent->CidKey();
+  const bool forced = forceMarkChange || FieldView(ent->FData.SIG_RIF).isEmpty();
+  if (FUpdateSorted && !FUpdateList.empty() && !TCaseInsensitiveLess()(FUpdateList.back().Key, key))
     FUpdateSorted = false;
-  FUpdateList.emplace_back(std::move(key), ent);
+  FUpdateList.push_back({key, ent, forced});
 }
 
 void TQnMarkDatabase::SortUpdateList() {
@@ -89,18 +91,26 @@ void TQnMarkDatabase::SortUpdateList() {
   // compared whole only where those agree: the same order, with few text comparisons.
   const TCaseInsensitiveLess less;
   StableSortByKeyHeads(
-      FUpdateList, [](const auto& item) { return QStringView(item.first); }, 0, TCaseInsensitiveLess::Fold, less);
-  FUpdateList.erase(std::unique(FUpdateList.begin(), FUpdateList.end(),
-                                [&](const auto& a, const auto& b) { return !less(a.first, b.first); }),
-                    FUpdateList.end());
+      FUpdateList, [](const TScheduled& item) { return QStringView(item.Key); }, 0, TCaseInsensitiveLess::Fold, less);
+  // The first of equal keys is kept, forced when any of them was.
+  size_t kept = 0;
+  for (size_t i = 0; i < FUpdateList.size(); ++i) {
+    if (kept > 0 && !less(FUpdateList[kept - 1].Key, FUpdateList[i].Key)) {
+      FUpdateList[kept - 1].Forced = FUpdateList[kept - 1].Forced || FUpdateList[i].Forced;
+      continue;
+    }
+    if (kept != i) FUpdateList[kept] = std::move(FUpdateList[i]);
+    ++kept;
+  }
+  FUpdateList.resize(kept);
   FUpdateSorted = true;
 }
 
 bool TQnMarkDatabase::Scheduled(QStringView cid) const {
   const TCaseInsensitiveLess less;
   const auto at = std::lower_bound(FUpdateList.begin(), FUpdateList.end(), cid,
-                                   [&](const auto& item, QStringView key) { return less(item.first, key); });
-  return at != FUpdateList.end() && !less(cid, at->first);
+                                   [&](const TScheduled& item, QStringView key) { return less(item.Key, key); });
+  return at != FUpdateList.end() && !less(cid, at->Key);
 }
 
 void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool checkRepeated) {
@@ -114,7 +124,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   // A database emptied (a regeneration, a first load) has nothing to look up or take out:
   // the look-ups below would all miss.
   const bool fresh = FGroups->Empty() && FEntities->Count() == 0;
-  for (const auto& [key, e] : FUpdateList) {
+  for (const auto& [key, e, forced] : FUpdateList) {
     if (fresh) break;
     if (!FGroups->Find(e)) continue;
     TQnMarkEntity* f = FEntities->Find(e);
@@ -128,7 +138,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     }
   }
   for (TQnEnt* m : companions) {
-    FUpdateList.emplace_back(m->CidKey(), m);
+    FUpdateList.push_back({m->CidKey(), m, false});
     FUpdateSorted = false;
   }
   SortUpdateList();
@@ -142,10 +152,11 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   FParams->ReserveInfo(FUpdateList.size());
   FEntities->Reserve(FUpdateList.size());
   FGroups->Reserve(FUpdateList.size());
-  const bool anyForced = !FForceList.empty();
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
-    if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].second);
-    const auto& [key, e] = FUpdateList[i];
+    if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].Ent);
+    if (i + kInfoAhead < FUpdateList.size()) FParams->PrefetchInfo(FUpdateList[i + kInfoAhead].Ent);
+    if (i + 1 < FUpdateList.size()) FParams->PrefetchSortKey(FUpdateList[i + 1].Ent);
+    const auto& [key, e, forced] = FUpdateList[i];
     if (!fresh) {
       FGroups->Remove(e);
       FEntities->Remove(e);
@@ -157,24 +168,27 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     // The pass that adds it: main entities without IEC letter, main entities with one,
     // the others.
     const int pass = !info ? -1 : !info->Main ? 2 : info->IEC_Char == u' ' ? 0 : 1;
-    work.push_back({e, pass, anyForced && FForceList.count(key) != 0});
+    work.push_back({e, pass, forced});
   }
 
   for (int pass = 0; pass < 3; ++pass)
     for (size_t i = 0; i < work.size(); ++i) {
       if (i + kAhead < work.size() && work[i + kAhead].Pass == pass) PrefetchEnt(work[i + kAhead].Ent);
-      if (work[i].Pass == pass) FEntities->Add(work[i].Ent, forMarkReaction, work[i].Forced);
+      if (i + kInfoAhead < work.size() && work[i + kInfoAhead].Pass == pass)
+        FParams->PrefetchInfo(work[i + kInfoAhead].Ent);
+      // Each key comes once in the list: on an emptied database, none is held yet.
+      if (work[i].Pass == pass) FEntities->Add(work[i].Ent, forMarkReaction, work[i].Forced, fresh);
     }
 
   if (checkRepeated) FEntities->CheckRepeatedMarks(forMarkReaction);
   for (size_t i = 0; i < work.size(); ++i) {
     if (i + kAhead < work.size()) PrefetchEnt(work[i + kAhead].Ent);
+    if (i + kInfoAhead < work.size()) FParams->PrefetchInfo(work[i + kInfoAhead].Ent);
     FGroups->Add(work[i].Ent, forMarkReaction);
   }
   if (checkRepeated) FGroups->CheckRepeatedMarksForLockedSymbols(forMarkReaction);
   FWork = std::move(work);
 
-  FForceList.clear();
   FUpdateList.clear();
   FUpdateSorted = true;
   if (FPostOperation) RunPostOperation(forMarkReaction, enableModified, checkRepeated);
@@ -198,9 +212,15 @@ void TQnMarkDatabase::Regen(bool forMarkReaction, bool enableModified) {
   NextCycle();
   if (!FDbc) return;
   FParams->ClearInfo();
-  for (int i = 0; i < FDbc->Count(); ++i) {
-    if (TQnEnt* ahead = FDbc->Items(i + int(kAhead))) PrefetchEnt(ahead);
-    AddUpdate(FDbc->Items(i), false);
+  const int count = FDbc->Count();
+  FUpdateList.reserve(size_t(count));
+  // Each entity asked of the connector once, kAhead places before it is scheduled.
+  TQnEnt* ahead[kAhead] = {};
+  for (int i = 0; i < count + int(kAhead); ++i) {
+    TQnEnt*& slot = ahead[size_t(i) % kAhead];
+    if (i >= int(kAhead)) AddUpdate(slot, false);
+    slot = i < count ? FDbc->Items(i) : nullptr;
+    if (slot) PrefetchEnt(slot);
   }
   Update(forMarkReaction, enableModified, enableModified);
   if (enableModified) {
@@ -255,7 +275,6 @@ TQnMarkDatabase& TQnMarkDatabase::IecScratch() {
 
 void TQnMarkDatabase::Empty() {
   FFixed.Clear();
-  FForceList.clear();
   FUpdateList.clear();
   FUpdateSorted = true;
   FEntities->Clear();
@@ -333,8 +352,11 @@ bool TQnMarkDatabase::GetFastMark(TQnEnt* ent, QString& newMark) {
 bool TQnMarkDatabase::RecEmptyMarks() {
   if (!FRecMsgEnabled) return false;
   bool any = false;
-  FEntities->ForEach([&](TQnMarkEntity* f) {
-    if (f->Count() == 0 || !FieldText(f->Items(0)->FData.SIG_RIF).isEmpty()) return;
+  // The formations whose first member is unmarked, in key order.
+  const auto unmarked = [](const TQnMarkEntity* f) {
+    return f->Count() > 0 && FieldView(f->Items(0)->FData.SIG_RIF).isEmpty();
+  };
+  FEntities->ForEachWhere(unmarked, [&](TQnMarkEntity* f) {
     for (int i = 0; i < f->Count(); ++i) {
       TQnEnt* m = f->Items(i);
       const PQnEntMarkInfo info = FParams->Info(m);

@@ -85,13 +85,17 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   int FEntityIndex = 0;
   // The waiting entities under their CID_RIF: in order of scheduling until SortUpdateList
   // orders them by key without regard to case, the first of equal keys kept.
-  std::vector<std::pair<QString, TQnEnt*>> FUpdateList;
+  struct TScheduled {
+    QString Key;
+    TQnEnt* Ent;
+    bool Forced;  // the key must get a new mark (so it must when scheduled again)
+  };
+  std::vector<TScheduled> FUpdateList;
   bool FUpdateSorted = true;
-  TCaseInsensitiveHashSet FForceList;  // keys that must get a new mark
   struct TWork {
     TQnEnt* Ent;
     int Pass;     // the formation pass that adds it; -1 none
-    bool Forced;  // its key is on FForceList
+    bool Forced;  // its key was scheduled forced
   };
   std::vector<TWork> FWork;  // Update's list, kept for its room
   bool FRecMsgEnabled = false;

@@ -93,8 +93,8 @@ bool TQnMarkEntity::Add(TQnEnt* ent) {
   return true;
 }
 
-void TQnMarkEntity::Reset(const QString& mark) {
-  FMark = mark;
+void TQnMarkEntity::Reset(QStringView mark) {
+  CopyIfChanged(FMark, mark);
   FItems.clear();
   FMainEnts.Clear();
   FContatti.Clear();
@@ -222,10 +222,7 @@ void TQnMarkEntities::BuildEntityMark(TQnEnt* ent, bool withDummyMark, TKeyText&
   if (!f || f->MainEnts().Count() == 0) BuildEntityMark(ent, false, key);
 }
 
-TQnMarkEntity* TQnMarkEntities::FindMark(QStringView mark) const {
-  const auto it = FItems.find(mark);
-  return it == FItems.end() ? nullptr : it->second.get();
-}
+TQnMarkEntity* TQnMarkEntities::FindMark(QStringView mark) const { return FItems.Find(mark); }
 
 TQnMarkEntity* TQnMarkEntities::FindMark(TQnEnt* ent) { return FindMark(GetEntityMark(ent, false)); }
 
@@ -241,21 +238,21 @@ TQnMarkEntity* TQnMarkEntities::Find(TQnEnt* ent) const {
   return it == FCids.end() ? nullptr : it->second;
 }
 
-TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark) {
+TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark, bool knownNew) {
   if (!ent) return nullptr;
-  if (TQnMarkEntity* held = Find(ent)) return held;
+  if (!knownNew)
+    if (TQnMarkEntity* held = Find(ent)) return held;
   if (FParams->IsLockedEntity(ent, forMarkReaction)) return nullptr;
   BuildEntityMark(ent, withDummyMark, FKeyBuffer);
   const QStringView key = FKeyBuffer.View();
   if (key.isEmpty()) return nullptr;
-  // One descent of the tree finds the formation or the place of a new one; the key is
-  // copied out of the buffer only for a new one.
-  auto it = FItems.lower_bound(key);
-  if (it == FItems.end() || FItems.key_comp()(key, it->first)) {
-    const QString own(key.data(), key.size());
-    it = FItems.emplace_hint(it, own, FSpare.Take(this, own));
-  }
-  TQnMarkEntity* f = it->second.get();
+  // The key is copied out of the buffer only for a new formation.
+  size_t hash = 0;
+  TQnMarkEntity* f = FItems.Find(key, hash);
+  if (!f)
+    f = FItems.Add(
+        key, hash, [&](TQnMarkEntity* forgotten) { forgotten->Reset(key); },
+        [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
   if (f->Add(ent)) {
     FCids[ent->CidKey()] = f;
     FEntForms.Set(ent, f);
@@ -272,16 +269,13 @@ void TQnMarkEntities::Remove(TQnEnt* ent) {
   f->Remove(ent);
   FCids.erase(it);
   FEntForms.Erase(ent);
-  if (f->Count() == 0) {
-    const auto node = FItems.find(f->Mark());
-    FSpare.Give(std::move(node->second));
-    FItems.erase(node);
-  }
+  if (f->Count() == 0) FItems.Remove(f);
 }
 
 void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
   std::vector<TQnEnt*> replaced;
-  for (const auto& [key, f] : FItems) {
+  // Only formations of more than one main entity can repeat a mark.
+  FItems.ForEachWhere([](const TQnMarkEntity* f) { return f->MainEnts().Count() > 1; }, [&](TQnMarkEntity* f) {
     const TQnEntList<int>& mains = f->MainEnts();
     for (int i = mains.Count() - 1; i >= 1; --i) {
       TQnEnt* e = mains.Items(i);
@@ -305,7 +299,7 @@ void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
       }
       if (replace) replaced.push_back(e);
     }
-  }
+  });
   for (TQnEnt* e : replaced) Remove(e);
   for (TQnEnt* e : replaced) Add(e, forMarkReaction, true);
 }
@@ -314,9 +308,7 @@ void TQnMarkEntities::Clear() {
   FPostEnts.clear();
   FCids.clear();
   FEntForms.Clear();
-  FSpare.Reserve(FItems.size());
-  for (auto& [key, f] : FItems) FSpare.Give(std::move(f));
-  FItems.clear();
+  FItems.Forget([&](std::unique_ptr<TQnMarkEntity> f) { FSpare.Give(std::move(f)); });
   FDummyIndex = 0;
 }
 
@@ -355,8 +347,8 @@ bool TQnMarkGroup::Remove(TQnEnt* ent) {
   return true;
 }
 
-void TQnMarkGroup::Reset(const QString& key) {
-  FKey = key;
+void TQnMarkGroup::Reset(QStringView key) {
+  CopyIfChanged(FKey, key);
   FItems.Clear();
   FModifiedFrom = -1;
 }
@@ -603,18 +595,18 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
     if (FLastGroup->Add(r) >= 0) SetGroupOf(r, FLastGroup);
     return FLastGroup;
   }
-  auto it = FItems.lower_bound(key);
-  const bool made = it == FItems.end() || FItems.key_comp()(key, it->first);
-  if (made) {
-    // Copied out of the buffer, which keeps its own room.
-    const QString own(key.data(), key.size());
-    it = FItems.emplace_hint(it, own, FSpare.Take(this, own));
-  }
-  TQnMarkGroup* g = it->second.get();
-  if (g->Add(r) >= 0) SetGroupOf(r, g);
-  else if (made) {
-    FSpare.Give(std::move(it->second));
-    FItems.erase(it);
+  size_t hash = 0;
+  TQnMarkGroup* g = FItems.Find(key, hash);
+  const bool made = !g;
+  if (made)
+    g = FItems.Add(
+        key, hash, [&](TQnMarkGroup* forgotten) { forgotten->Reset(key); },
+        // Copied out of the buffer, which keeps its own room.
+        [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
+  if (g->Add(r) >= 0) {
+    SetGroupOf(r, g);
+  } else if (made) {
+    FItems.Remove(g);
     return nullptr;
   }
   FLastGroup = g;
@@ -630,9 +622,7 @@ void TQnMarkGroups::Remove(TQnEnt* ent) {
     UnsetGroupOf(ent);
     if (g->Count() == 0) {
       if (g == FLastGroup) FLastGroup = nullptr;
-      const auto node = FItems.find(g->Key());
-      FSpare.Give(std::move(node->second));
-      FItems.erase(node);
+      FItems.Remove(g);
     }
   } else {
     MarkNextGroupChanged(ent);
@@ -761,13 +751,14 @@ void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
 void TQnMarkGroups::TopModified() {
   FModified.Clear();
   size_t count = 0;
-  for (const auto& [key, g] : FItems)
+  FItems.ForEachUnordered([&](const TQnMarkGroup* g) {
     if (g->ModifiedFrom() >= 0) count += size_t(g->Count() - g->ModifiedFrom());
+  });
   FModified.Reserve(count);
-  for (const auto& [key, g] : FItems) {
-    if (g->ModifiedFrom() < 0) continue;
+  // In group order: the list keeps equal keys in order of addition.
+  FItems.ForEachWhere([](const TQnMarkGroup* g) { return g->ModifiedFrom() >= 0; }, [&](const TQnMarkGroup* g) {
     for (int i = g->ModifiedFrom(); i < g->Count(); ++i) FModified.Add(g->Items(i), g->SortKeys(i));
-  }
+  });
   FNewMarks.clear();
   FNewMarkKeys.clear();
 }
@@ -781,14 +772,12 @@ void TQnMarkGroups::Clear() {
   FGroupEnts.Clear();
   FModified.Clear();
   FCids.clear();
-  FSpare.Reserve(FItems.size());
-  for (auto& [key, g] : FItems) FSpare.Give(std::move(g));
-  FItems.clear();
+  FItems.Forget([&](std::unique_ptr<TQnMarkGroup> g) { FSpare.Give(std::move(g)); });
   FLastGroup = nullptr;
 }
 
 void TQnMarkGroups::ClearModified() {
-  for (const auto& [key, g] : FItems) g->ResetModifiedFrom();
+  FItems.ForEachUnordered([](TQnMarkGroup* g) { g->ResetModifiedFrom(); });
   FNewMarks.clear();
   FNewMarkKeys.clear();
   FModified.Clear();

@@ -83,7 +83,7 @@ class TEntSlots {
 };
 
 // Emptied formations or groups kept for use again, with the room their lists had, rather
-// than freed: every regeneration forgets them all and makes as many anew.
+// than freed: those a regeneration no longer asks for under their keys serve new keys.
 template <class T>
 class TSpareList {
  public:
@@ -99,10 +99,139 @@ class TSpareList {
     item->Reset(QString());
     FItems.push_back(std::move(item));
   }
-  void Reserve(size_t more) { FItems.reserve(FItems.size() + more); }
 
  private:
   std::vector<std::unique_ptr<T>> FItems;
+};
+
+// Items of the mark database held under a key without regard to case that each item keeps
+// itself (KeyOf): one open-addressed table of the items and their key hashes, so that a
+// look-up hashes the key once rather than comparing it down a tree of texts. A regeneration
+// forgets every item and mostly makes the same keys again: forgotten items stay in the table
+// under their keys for one more round, and an item asked for again under its key is used
+// again in place, with the room its lists had. The order of the keys is made only where a
+// walk needs it, for the items it visits.
+template <class T, const QString& (T::*KeyOf)() const>
+class TKeyedTable {
+ public:
+  // The item of the key in use; nil when none.
+  T* Find(QStringView key) const {
+    size_t hash = 0;
+    return Find(key, hash);
+  }
+  // The same, `hash` receiving the key's hash for an Add that follows.
+  T* Find(QStringView key, size_t& hash) const {
+    hash = TCaseInsensitiveHash()(key);
+    if (FLive == 0) return nullptr;
+    const TSlot* slot = SlotOf(key, hash);
+    return slot && slot->Round == FRound ? slot->Item.get() : nullptr;
+  }
+  // The item of the key put in use (hash is that of the key): one forgotten under an equal
+  // key when the table still holds it, handed to reuse(item) to be emptied, else one that
+  // make() gives.
+  template <class Reuse, class Make>
+  T* Add(QStringView key, size_t hash, Reuse&& reuse, Make&& make) {
+    if (TSlot* slot = SlotOf(key, hash)) {
+      if (slot->Round != FRound) {
+        reuse(slot->Item.get());
+        slot->Round = FRound;
+        ++FLive;
+      }
+      return slot->Item.get();
+    }
+    if ((FUsed + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, FSlots.size() * 2));
+    const size_t mask = FSlots.size() - 1;
+    size_t i = hash & mask;
+    while (FSlots[i].Item) i = (i + 1) & mask;
+    FSlots[i] = TSlot{make(), hash, FRound};
+    ++FLive;
+    ++FUsed;
+    return FSlots[i].Item.get();
+  }
+  // The item no longer found; kept under its key until the next Forget.
+  void Remove(const T* item) {
+    if (FLive == 0) return;
+    TSlot* slot = SlotOf((item->*KeyOf)(), TCaseInsensitiveHash()((item->*KeyOf)()));
+    if (!slot || slot->Item.get() != item || slot->Round != FRound) return;
+    slot->Round = 0;
+    --FLive;
+  }
+  // Every item forgotten at once; those forgotten before and not used again since are
+  // handed to drop.
+  template <class D>
+  void Forget(D&& drop) {
+    for (size_t i = 0; FLive != FUsed && i < FSlots.size();) {
+      if (!FSlots[i].Item || FSlots[i].Round == FRound) {
+        ++i;
+        continue;
+      }
+      drop(std::move(FSlots[i].Item));
+      --FUsed;
+      // Items further along the probe move back into the hole where their own probe would
+      // pass it, so that no look-up stops short of them; the slot is looked at again.
+      const size_t mask = FSlots.size() - 1;
+      size_t hole = i;
+      for (size_t j = (i + 1) & mask; FSlots[j].Item; j = (j + 1) & mask) {
+        if (((j - (FSlots[j].Hash & mask)) & mask) >= ((j - hole) & mask)) {
+          FSlots[hole] = std::move(FSlots[j]);
+          hole = j;
+        }
+      }
+    }
+    ++FRound;
+    FLive = 0;
+  }
+  // f for each item in use, in no order.
+  template <class F>
+  void ForEachUnordered(F&& f) const {
+    for (const TSlot& slot : FSlots)
+      if (slot.Item && slot.Round == FRound) f(slot.Item.get());
+  }
+  // f for each item in use that `where` accepts, in key order.
+  template <class P, class F>
+  void ForEachWhere(P&& where, F&& f) const {
+    std::vector<T*> items;
+    for (const TSlot& slot : FSlots)
+      if (slot.Item && slot.Round == FRound && where(slot.Item.get())) items.push_back(slot.Item.get());
+    const TCaseInsensitiveLess less;
+    std::sort(items.begin(), items.end(), [&](const T* a, const T* b) { return less((a->*KeyOf)(), (b->*KeyOf)()); });
+    for (T* item : items) f(item);
+  }
+  // Items in use.
+  size_t size() const { return FLive; }
+  bool empty() const { return FLive == 0; }
+
+ private:
+  struct TSlot {
+    std::unique_ptr<T> Item;  // nil: free
+    size_t Hash = 0;
+    quint64 Round = 0;  // in use while it is FRound
+  };
+  // The slot of the item of the key, in use or not; nil when none.
+  TSlot* SlotOf(QStringView key, size_t hash) const {
+    if (FUsed == 0) return nullptr;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask; FSlots[i].Item; i = (i + 1) & mask)
+      if (FSlots[i].Hash == hash && TCaseInsensitiveEqual()((FSlots[i].Item.get()->*KeyOf)(), key))
+        return const_cast<TSlot*>(&FSlots[i]);
+    return nullptr;
+  }
+  void Rehash(size_t capacity) {
+    std::vector<TSlot> fresh(capacity);
+    const size_t mask = capacity - 1;
+    for (TSlot& slot : FSlots) {
+      if (!slot.Item) continue;
+      size_t j = slot.Hash & mask;
+      while (fresh[j].Item) j = (j + 1) & mask;
+      fresh[j] = std::move(slot);
+    }
+    FSlots.swap(fresh);
+  }
+
+  std::vector<TSlot> FSlots;  // a power of two of them, at most half taken
+  size_t FLive = 0;           // items in use
+  size_t FUsed = 0;           // items held, in use or not
+  quint64 FRound = 1;
 };
 
 using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* ent, bool& replace)>;
@@ -139,7 +268,7 @@ class TQnMarkEntity {
   bool Dummy() const { return FDummy; }
   void SetDummy(bool value) { FDummy = value; }
   // Emptied to be used again under another mark: its lists keep their room.
-  void Reset(const QString& mark);
+  void Reset(QStringView mark);
 
  private:
   QString IecLevelMark(QChar letter, TQnEnt* ent);
@@ -177,7 +306,9 @@ class TQnMarkEntities {
   TQnMarkEntity* FindMark(TQnEnt* ent);
   TQnMarkEntity* Find(const QString& cid) const;
   TQnMarkEntity* Find(TQnEnt* ent) const;
-  TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark);
+  // knownNew: the caller knows that no formation holds the entity or its key (a batch on
+  // an emptied database adds each key once), so it is not looked for.
+  TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark, bool knownNew = false);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
   void Reserve(size_t count) { ReserveMore(FCids, count); }
@@ -190,7 +321,12 @@ class TQnMarkEntities {
   // Formations in key order.
   template <class F>
   void ForEach(F&& f) const {
-    for (const auto& [key, formation] : FItems) f(formation.get());
+    FItems.ForEachWhere([](const TQnMarkEntity*) { return true; }, f);
+  }
+  // The same for the formations that `where` accepts, the others passed over unordered.
+  template <class P, class F>
+  void ForEachWhere(P&& where, F&& f) const {
+    FItems.ForEachWhere(where, f);
   }
   int Count() const { return int(FItems.size()); }
   int PostEntsCount() const { return int(FPostEnts.size()); }
@@ -207,7 +343,7 @@ class TQnMarkEntities {
   void BuildEntityMark(TQnEnt* ent, bool withDummyMark, TKeyText& key);
 
   TQnMarkDatabase* FOwner;
-  std::map<QString, std::unique_ptr<TQnMarkEntity>, TCaseInsensitiveLess> FItems;  // formation key
+  TKeyedTable<TQnMarkEntity, &TQnMarkEntity::Mark> FItems;  // by formation key
   TSpareList<TQnMarkEntity> FSpare;
   TKeyText FKeyBuffer;  // Add's formation keys are built here
   TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
@@ -246,7 +382,7 @@ class TQnMarkGroup {
   TQnMarkParams* Params() const { return FParams; }
   int ModifiedFrom() const { return FModifiedFrom; }
   // Emptied to be used again under another key: its list keeps its room.
-  void Reset(const QString& key);
+  void Reset(QStringView key);
 
  private:
   TQnMarkGroups* FOwner;
@@ -372,7 +508,7 @@ class TQnMarkGroups {
 
   template <class F>
   void ForEach(F&& f) const {
-    for (const auto& [key, group] : FItems) f(group.get());
+    FItems.ForEachWhere([](const TQnMarkGroup*) { return true; }, f);
   }
   int Count() const { return int(FItems.size()); }
   TQnEnt* Modified(int index) const { return FModified.Items(index); }
@@ -407,8 +543,8 @@ class TQnMarkGroups {
   void MarkNextGroupChanged(TQnEnt* ent);
 
   TQnMarkDatabase* FOwner;
-  std::map<QString, std::unique_ptr<TQnMarkGroup>, TCaseInsensitiveLess> FItems;  // group key
-  TQnMarkGroup* FLastGroup = nullptr;  // the group Add found last, while in FItems
+  TKeyedTable<TQnMarkGroup, &TQnMarkGroup::Key> FItems;  // by group key
+  TQnMarkGroup* FLastGroup = nullptr;  // the group Add found last, while in use
   TSpareList<TQnMarkGroup> FSpare;
   TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key

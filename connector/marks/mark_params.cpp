@@ -70,8 +70,14 @@ void EmptyKeepingRoom(QString& text) {
 
 void CopyIfChanged(QString& to, QStringView from) {
   if (to == from) return;
+  if (!to.isDetached() || to.capacity() < from.size()) {
+    // No room of its own to write in: one allocation of the text's size.
+    to = from.toString();
+    return;
+  }
   to.resize(from.size());
-  std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
+  if (!from.isEmpty())
+    std::memcpy(static_cast<void*>(to.data()), from.utf16(), size_t(from.size()) * sizeof(char16_t));
 }
 
 // ---- user keys ----
@@ -507,9 +513,13 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     DrawingUp(FieldView(d.DWG_NOM));
   }
   const QStringView constraint = FieldView(d.VIN_RIF);
-  info->Locked = constraint.contains(u'#') || constraint.contains(u'@');
-  info->Contatto = constraint.contains(u'C');
+  info->Locked = info->Contatto = false;
   info->IEC_Char = u' ';
+  // Mostly empty or a few characters: read once, in place.
+  for (const QChar c : constraint) {
+    if (c == u'#' || c == u'@') info->Locked = true;
+    else if (c == u'C') info->Contatto = true;
+  }
   if (!constraint.isEmpty()) {
     TConstraintText vin(constraint);
     for (const char16_t* what : {u"#", u"@", u"C"}) vin.RemoveFirst(what);

@@ -81,21 +81,18 @@ struct TQnEntMarkInfo {
   TEntSlot<TQnMarkGroup*> Group;
   TEntSlot<std::pair<QString, quint64>> CurPlace;
 
-  // Made anew (for another epoch or entity), its texts keeping their room.
+  // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
+  // keys (rewritten by whoever renews it) and CurKey with the mark it was made of (kept as
+  // the pair they are: the key of that mark, whatever entity asks) stay.
   void Renew() {
-    QString key = std::move(Key), sortKey = std::move(SortKey), sortKeyIEC = std::move(SortKeyIEC),
-            curKey = std::move(CurKey);
-    const bool curKeyOfMark = CurKeyOfMark;
-    lb_char curKeyMark[std::size(CurKeyMark)];
-    std::memcpy(curKeyMark, CurKeyMark, sizeof CurKeyMark);
-    *this = TQnEntMarkInfo();
-    Key = std::move(key);
-    // Kept as the pair they are: the key of that mark, whatever entity asks.
-    CurKey = std::move(curKey);
-    std::memcpy(CurKeyMark, curKeyMark, sizeof CurKeyMark);
-    CurKeyOfMark = curKeyOfMark;
-    SortKey = std::move(sortKey);
-    SortKeyIEC = std::move(sortKeyIEC);
+    Ent = nullptr;
+    Main = Terminal = PLC = Lamp = Locked = Contatto = Frozen = false;
+    IEC_Char = u' ';
+    Counted = false;
+    Epoch = 0;
+    Formation = {};
+    Group = {};
+    CurPlace = {};
   }
 };
 using PQnEntMarkInfo = TQnEntMarkInfo*;
@@ -155,25 +152,54 @@ void CopyIfChanged(QString& to, QStringView from);
 void EmptyKeepingRoom(QString& text);
 
 // Hashing and equality that match TCaseInsensitiveLess, for the lists keyed without regard to
-// case that are only looked up: one probe instead of a walk down a tree of texts.
+// case that are only looked up: one probe instead of a walk down a tree of texts. The folded
+// characters are hashed four at a time; a block of ASCII characters is folded at once.
 struct TCaseInsensitiveHash {
   using is_transparent = void;
-  size_t operator()(QStringView s) const {
-    size_t h = 14695981039346656037ull;
-    for (const QChar c : s) {
-      h ^= TCaseInsensitiveLess::Fold(c.unicode());
-      h *= 1099511628211ull;
+  static quint64 FoldBlock(quint64 w) {
+    constexpr quint64 kLanes = 0x0001000100010001ull;
+    if ((w & (0xFF80 * kLanes)) == 0) {
+      // Each 16-bit lane below 128: bit 7 of c + 63 is set from 'A' on, of c + 37 from '['.
+      const quint64 upper = (w + 0x3F * kLanes) & ~(w + 0x25 * kLanes) & (0x80 * kLanes);
+      return w | (upper >> 2);
     }
-    return h;
+    quint64 folded = 0;
+    for (int lane = 0; lane < 4; ++lane)
+      folded |= quint64(TCaseInsensitiveLess::Fold(char16_t(w >> (16 * lane)))) << (16 * lane);
+    return folded;
+  }
+  size_t operator()(QStringView s) const {
+    const char16_t* p = s.utf16();
+    qsizetype n = s.size();
+    quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
+    // Keys are mostly texts filled with spaces to a width: what the length leaves to tell
+    // is hashed without them.
+    while (n >= 4) {
+      quint64 w;
+      std::memcpy(&w, p + n - 4, sizeof w);
+      if (w != 0x0020002000200020ull) break;
+      n -= 4;
+    }
+    while (n > 0 && p[n - 1] == u' ') --n;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+      quint64 w;
+      std::memcpy(&w, p + i, sizeof w);
+      h = (h ^ FoldBlock(w)) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ TCaseInsensitiveLess::Fold(p[i])) * 0xFF51AFD7ED558CCDull;
+    return size_t(h ^ (h >> 32));
   }
 };
 struct TCaseInsensitiveEqual {
   using is_transparent = void;
   bool operator()(QStringView a, QStringView b) const {
     if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-      if (a[i] != b[i] && TCaseInsensitiveLess::Fold(a[i].unicode()) != TCaseInsensitiveLess::Fold(b[i].unicode()))
-        return false;
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    for (qsizetype i = EqualBlocks(pa, pb, a.size()); i < a.size(); ++i)
+      if (pa[i] != pb[i] && TCaseInsensitiveLess::Fold(pa[i]) != TCaseInsensitiveLess::Fold(pb[i])) return false;
     return true;
   }
 };
@@ -228,6 +254,21 @@ class TQnMarkParams {
     return FindInfo(ent);
   }
   void ClearInfo();
+  // The entity's information asked for early, while the store still holds the record it
+  // was last given: the loops over scattered entities then overlap these reads too.
+  void PrefetchInfo(const TQnEnt* ent) const {
+    if (ent->MarkStoreSerial != FStoreSerial || !ent->MarkInfo) return;
+    const char* p = static_cast<const char*>(ent->MarkInfo);
+    for (size_t at = 0; at < sizeof(TQnEntMarkInfo); at += 64) __builtin_prefetch(p + at);
+  }
+  // The text of the entity's sort key, which CheckInfo compares with the key it builds: asked
+  // for once the information itself has arrived.
+  void PrefetchSortKey(const TQnEnt* ent) const {
+    if (ent->MarkStoreSerial != FStoreSerial || !ent->MarkInfo) return;
+    const QString& key = static_cast<const TQnEntMarkInfo*>(ent->MarkInfo)->SortKeyIEC;
+    const char* p = reinterpret_cast<const char*>(key.constData());
+    for (qsizetype at = 0; at < key.size() * qsizetype(sizeof(QChar)); at += 64) __builtin_prefetch(p + at);
+  }
   // Room for the information of `count` more entities, made once rather than by growing.
   void ReserveInfo(size_t count) { ReserveMore(FEntitiesInfo, count); }
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;

@@ -9,6 +9,7 @@
 
 using namespace qn;
 using namespace qntest_mk;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -316,4 +317,84 @@ TEST(MarkModifiedList, OrderOfKeysAndOfEqualKeys) {
   EXPECT_EQ(list.Items(6), &ents[4]);
   EXPECT_EQ(list.Items(7), &ents[1]);
   EXPECT_EQ(list.IndexOf(&ents[1]), 7);
+}
+
+// Keys equal without regard to case hash alike, ASCII blocks and other letters folded the same
+// way, whatever fill of spaces ends them.
+TEST(MarkKeyedTable, CaseBlindHashAgreesWithEquality) {
+  const TCaseInsensitiveHash hash;
+  const TCaseInsensitiveEqual equal;
+  const struct {
+    QString a, b;
+    bool same;
+  } cases[] = {{u"K12.3"_s, u"k12.3"_s, true},
+               {u"0K1                 "_s, u"0k1                 "_s, true},
+               {u"ÄRGER-Ω"_s, u"ärger-ω"_s, true},
+               {u"MIXÄdQ"_s, u"mixädq"_s, true},
+               {u"K1  "_s, u"K1"_s, false},
+               {u"K1"_s, u"K2"_s, false},
+               {u"[@`{"_s, u"{`@["_s, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(equal(c.a, c.b), c.same) << c.a.toStdString();
+    if (c.same) {
+      EXPECT_EQ(hash(c.a), hash(c.b)) << c.a.toStdString();
+    }
+  }
+  // '@' and '[' border the capitals, '`' and '{' the small letters: none is folded.
+  EXPECT_FALSE(equal(u"@["_s, u"`{"_s));
+}
+
+namespace {
+
+struct TKeyedItem {
+  explicit TKeyedItem(QString key) : Name(std::move(key)) {}
+  const QString& Key() const { return Name; }
+  QString Name;
+  int Uses = 1;
+};
+
+}  // namespace
+
+// Items found by key without regard to case through removals (later items of a probe move
+// back), forgotten together and used again in place under an equal key, dropped when a round
+// passes without them; walks in key order.
+TEST(MarkKeyedTable, RemovalsRoundsAndOrder) {
+  TKeyedTable<TKeyedItem, &TKeyedItem::Key> table;
+  const auto add = [&](const QString& key) {
+    size_t h = 0;
+    if (TKeyedItem* found = table.Find(key, h)) return found;
+    return table.Add(
+        key, h,
+        [&](TKeyedItem* item) {
+          item->Name = key;
+          ++item->Uses;
+        },
+        [&] { return std::make_unique<TKeyedItem>(key); });
+  };
+  std::vector<TKeyedItem*> items;
+  for (int i = 0; i < 200; ++i) items.push_back(add(QStringLiteral("K%1").arg(i)));
+  EXPECT_EQ(add(u"k7"_s), items[7]);
+  for (int i = 0; i < 200; i += 3) table.Remove(items[size_t(i)]);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(table.Find(QStringLiteral("k%1").arg(i)), i % 3 ? items[size_t(i)] : nullptr) << i;
+  EXPECT_EQ(table.size(), 133u);
+
+  int dropped = 0;
+  table.Forget([&](std::unique_ptr<TKeyedItem>) { ++dropped; });
+  EXPECT_EQ(dropped, 67);  // those removed before the round ended
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(table.Find(u"K1"_s), nullptr);
+  TKeyedItem* again = add(u"k1"_s);
+  EXPECT_EQ(again, items[1]);
+  EXPECT_EQ(again->Name, u"k1"_s);
+  EXPECT_EQ(again->Uses, 2);
+  add(u"B"_s);
+  add(u"a"_s);
+  QStringList order;
+  table.ForEachWhere([](const TKeyedItem*) { return true; }, [&](TKeyedItem* item) { order << item->Name; });
+  EXPECT_EQ(order.join(u','), u"a,B,k1"_s);
+  table.Forget([&](std::unique_ptr<TKeyedItem>) { ++dropped; });
+  EXPECT_EQ(dropped, 67 + 132);  // the round passed without the others
+  EXPECT_EQ(add(u"K2"_s)->Uses, 1);
+  EXPECT_EQ(add(u"A"_s)->Uses, 2);
 }
