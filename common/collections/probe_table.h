@@ -101,6 +101,20 @@ class TProbeTable {
     return true;
   }
 
+  // Removes every held entry for which pred(slot) holds, in array order; pred may move what
+  // it keeps out of the slot, which then gets a default TSlot. The others stay where they are.
+  template <class P>
+  void EraseIf(P&& pred) {
+    static_assert(kRemoval, "a table without removal keeps its entries");
+    for (size_t i = 0; i < FSlots.size() && FCount > 0; ++i) {
+      if (FRemoval.States[i] != kHeld || !pred(FSlots[i])) continue;
+      FRemoval.States[i] = kGone;
+      FSlots[i] = TSlot();
+      --FCount;
+      ++FRemoval.Gone;
+    }
+  }
+
   // Every held slot, in array order.
   template <class F>
   void ForEach(F&& f) const {

@@ -1,6 +1,6 @@
 // The flat hash tables' probing: keys kept across growth, default values for new entries,
-// several entries per key, removal with reuse of the removed slots, and the address table
-// built on it.
+// several entries per key, removal (one by one or by a sweep) with reuse of the removed slots,
+// and the address table built on it.
 #include "common/collections/address_table.h"
 #include "common/collections/probe_table.h"
 
@@ -209,6 +209,10 @@ TEST(ProbeTable, AgreesWithAReferenceUnderChurn) {
       }
       ASSERT_EQ(table.Count(), reference.size()) << step;
     }
+    // A sweep that removes every entry of an odd value leaves the others reachable.
+    table.EraseIf([](TEntry& e) { return e.Value % 2 != 0; });
+    std::erase_if(reference, [](const auto& entry) { return entry.second % 2 != 0; });
+    ASSERT_EQ(table.Count(), reference.size());
     for (int key = 1; key <= 300; ++key) {
       for (auto r = reference.equal_range(key); r.first != r.second; ++r.first) {
         ASSERT_NE(table.Find(hashOf(key), EntryIs(key, r.first->second)), nullptr) << key;

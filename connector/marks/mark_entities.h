@@ -139,14 +139,11 @@ class TKeyedTable {
       }
       return slot->Item.get();
     }
-    if ((FUsed + 1) * 2 > FSlots.size()) Rehash(std::max<size_t>(16, FSlots.size() * 2));
-    const size_t mask = FSlots.size() - 1;
-    size_t i = hash & mask;
-    while (FSlots[i].Item) i = (i + 1) & mask;
-    FSlots[i] = TSlot{make(), hash, FRound};
+    std::unique_ptr<T> item = make();
+    TSlot& slot = FTable.Add(hash);
+    slot = TSlot{std::move(item), hash, FRound};
     ++FLive;
-    ++FUsed;
-    return FSlots[i].Item.get();
+    return slot.Item.get();
   }
   // The item no longer found; kept under its key until the next Forget.
   void Remove(const T* item) {
@@ -160,39 +157,29 @@ class TKeyedTable {
   // handed to drop.
   template <class D>
   void Forget(D&& drop) {
-    for (size_t i = 0; FLive != FUsed && i < FSlots.size();) {
-      if (!FSlots[i].Item || FSlots[i].Round == FRound) {
-        ++i;
-        continue;
-      }
-      drop(std::move(FSlots[i].Item));
-      --FUsed;
-      // Items further along the probe move back into the hole where their own probe would
-      // pass it, so that no look-up stops short of them; the slot is looked at again.
-      const size_t mask = FSlots.size() - 1;
-      size_t hole = i;
-      for (size_t j = (i + 1) & mask; FSlots[j].Item; j = (j + 1) & mask) {
-        if (((j - (FSlots[j].Hash & mask)) & mask) >= ((j - hole) & mask)) {
-          FSlots[hole] = std::move(FSlots[j]);
-          hole = j;
-        }
-      }
-    }
+    if (FLive != FTable.Count())
+      FTable.EraseIf([&](TSlot& slot) {
+        if (slot.Round == FRound) return false;
+        drop(std::move(slot.Item));
+        return true;
+      });
     ++FRound;
     FLive = 0;
   }
   // f for each item in use, in no order.
   template <class F>
   void ForEachUnordered(F&& f) const {
-    for (const TSlot& slot : FSlots)
-      if (slot.Item && slot.Round == FRound) f(slot.Item.get());
+    FTable.ForEach([&](const TSlot& slot) {
+      if (slot.Round == FRound) f(slot.Item.get());
+    });
   }
   // f for each item in use that `where` accepts, in key order.
   template <class P, class F>
   void ForEachWhere(P&& where, F&& f) const {
     std::vector<T*> items;
-    for (const TSlot& slot : FSlots)
-      if (slot.Item && slot.Round == FRound && where(slot.Item.get())) items.push_back(slot.Item.get());
+    ForEachUnordered([&](T* item) {
+      if (where(item)) items.push_back(item);
+    });
     const TCaseInsensitiveLess less;
     std::sort(items.begin(), items.end(), [&](const T* a, const T* b) { return less((a->*KeyOf)(), (b->*KeyOf)()); });
     for (T* item : items) f(item);
@@ -203,34 +190,25 @@ class TKeyedTable {
 
  private:
   struct TSlot {
-    std::unique_ptr<T> Item;  // nil: free
+    std::unique_ptr<T> Item;
     size_t Hash = 0;
     quint64 Round = 0;  // in use while it is FRound
   };
+  struct TTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 2;
+    static constexpr bool kRemoval = true;
+    static size_t Hash(const TSlot& slot) { return slot.Hash; }
+  };
   // The slot of the item of the key, in use or not; nil when none.
   TSlot* SlotOf(QStringView key, size_t hash) const {
-    if (FUsed == 0) return nullptr;
-    const size_t mask = FSlots.size() - 1;
-    for (size_t i = hash & mask; FSlots[i].Item; i = (i + 1) & mask)
-      if (FSlots[i].Hash == hash && TCaseInsensitiveEqual()((FSlots[i].Item.get()->*KeyOf)(), key))
-        return const_cast<TSlot*>(&FSlots[i]);
-    return nullptr;
-  }
-  void Rehash(size_t capacity) {
-    std::vector<TSlot> fresh(capacity);
-    const size_t mask = capacity - 1;
-    for (TSlot& slot : FSlots) {
-      if (!slot.Item) continue;
-      size_t j = slot.Hash & mask;
-      while (fresh[j].Item) j = (j + 1) & mask;
-      fresh[j] = std::move(slot);
-    }
-    FSlots.swap(fresh);
+    return const_cast<TSlot*>(FTable.Find(hash, [&](const TSlot& slot) {
+      return slot.Hash == hash && TCaseInsensitiveEqual()((slot.Item.get()->*KeyOf)(), key);
+    }));
   }
 
-  std::vector<TSlot> FSlots;  // a power of two of them, at most half taken
-  size_t FLive = 0;           // items in use
-  size_t FUsed = 0;           // items held, in use or not
+  TProbeTable<TSlot, TTraits> FTable;  // every item held, in use or not
+  size_t FLive = 0;                    // items in use
   quint64 FRound = 1;
 };
 
