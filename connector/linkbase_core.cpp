@@ -218,18 +218,26 @@ TQnEnt::TQnEnt(TLinkbase* dbc) : FDbc(dbc) {
 
 TQnEnt::~TQnEnt() { EntClear(FData); }
 
+TQnEnt::TQnEnt(TLinkbase* dbc, const REntData& source) : FDbc(dbc) { EntCopyNew(FData, source, dbc); }
+
 void TQnEnt::Assign(const REntData& data, bool updateLocalCacheLib) {
   EntAssign(FData, data);
+  Settle(updateLocalCacheLib);
+}
+
+void TQnEnt::Settle(bool updateLocalCacheLib) {
   FData._pCustomGet = DescriptorTextLookup;
-  for (lb_char& c : FData.NOM_BLK)
-    if (c >= u'a' && c <= u'z') c = lb_char(c - 32);
+  // Without a branch, so that the whole name is done a vector at a time.
+  for (lb_char& c : FData.NOM_BLK) c = lb_char(c - (lb_char(c - u'a') < 26 ? 32 : 0));
   if (TQnCacheLib* global = GlobalCache())
     global->SetEnt(FData, updateLocalCacheLib && FDbc ? FDbc->LocalCache() : nullptr);
 }
 
 TQnEnt* TQnEnt::Clone() {
-  auto* clone = new TQnEnt(FDbc);
-  clone->Assign(FData, false);
+  // Made from the record at once: a clone is taken for every mark handed out, and clearing
+  // its record before the copy would write it twice.
+  auto* clone = new TQnEnt(FDbc, FData);
+  clone->Settle(false);
   FDbc->RegisterClone(clone);
   return clone;
 }
@@ -572,7 +580,10 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     const bool takeParents = !Erased(data) || (flags & DBC_KEEP_PARENTS);
     for (int slot = 0; slot < 5; ++slot) {
       const QStringView parent = takeParents ? FieldView(data.CID_PRN[slot]) : QStringView();
-      if (parent != FieldView(ent->FData.CID_PRN[slot])) ent->SetParents(slot, parent.toString());
+      // Mostly the same parent, or none: compared in place.
+      const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
+                                    : ent->FData.CID_PRN[slot][0] == 0;
+      if (!same) ent->SetParents(slot, parent.toString());
       // Kept in the entity at once: an erased record is not copied below.
       SetField(ent->FData.CID_PRN[slot], parent);
     }

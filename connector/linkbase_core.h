@@ -75,6 +75,10 @@ class TQnEnt {
  private:
   friend class TLinkbase;   // gives a new entity the key it is listed under
   mutable QString FCidKey;  // see CidKey; ahead of the record, near what the marking reads
+  // A copy of source made at once, its record not cleared first (see Clone).
+  TQnEnt(TLinkbase* dbc, const REntData& source);
+  // What Assign does past the copy of the record.
+  void Settle(bool updateLocalCacheLib);
 
  public:
   bool FChildrenOk = true;  // own parent links registered with the parents
