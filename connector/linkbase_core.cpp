@@ -411,15 +411,13 @@ void TLinkbase::ExDataWrite(const QString& key, const QString& text) {
   FExData[key] = std::make_unique<std::u16string>(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
-TQnEnt* TLinkbase::TEntIndex::Find(QStringView key) const {
+TQnEnt* TLinkbase::TEntIndex::Find(QStringView key, size_t hash) const {
   if (FTable.Empty()) return nullptr;
-  const size_t hash = TTextHash()(key);
   const TSlot* s = FTable.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == key; });
   return s ? s->Ent : nullptr;
 }
 
-void TLinkbase::TEntIndex::Insert(QStringView key, TQnEnt* ent) {
-  const size_t hash = TTextHash()(key);
+void TLinkbase::TEntIndex::Insert(QStringView key, size_t hash, TQnEnt* ent) {
   FTable.Add(hash) = TSlot{hash, key, ent};
 }
 
@@ -552,13 +550,14 @@ int TLinkbase::Update(const REntData* entData, int flags, int counter) {
   }
   if (!entData) return 0;
   QString key = FieldText(entData->CID_RIF);
-  TQnEnt* known = FEntIndex.Find(key);
+  const size_t hash = TEntIndex::Hash(key);
+  TQnEnt* known = FEntIndex.Find(key, hash);
   if ((flags & DBC_QUERY) && known) return 1;
-  ApplyRecord(*entData, flags, counter, known, std::move(key));
+  ApplyRecord(*entData, flags, counter, known, std::move(key), hash);
   return 0;
 }
 
-void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key) {
+void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash) {
   const bool notify = flags & DBC_NOTIFY;
   bool forceMark = false;
   if (ent) {
@@ -569,7 +568,7 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     SetField(ent->FData.CID_RIF, key);
     ent->FCidKey = key;
     FEntList.push_back({std::move(key), std::move(created)});
-    FEntIndex.Insert(FEntList.back().Key, ent);
+    FEntIndex.Insert(FEntList.back().Key, keyHash, ent);
     forceMark = (flags & DBC_FORCE_MARK) || ((flags & DBC_CRITICAL) && FieldView(data.SIG_RIF).isEmpty());
   }
 

@@ -177,8 +177,8 @@ class TLinkbase {
   static void FreeLookupMarkDb();
 
  private:
-  // ent: the known entity of the record's key, else nil.
-  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key);
+  // ent: the known entity of the record's key, else nil; keyHash: the key's TEntIndex::Hash.
+  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash);
   void EndOfBatch(int flags);
   void ReactOnChange(TQnEnt* ent, TQnEnt* before);
   void ClearClones() { FCloneList.clear(); }
@@ -189,8 +189,11 @@ class TLinkbase {
   // of nodes allocates one per entity and walks them all at every growth.
   class TEntIndex {
    public:
-    TQnEnt* Find(QStringView key) const;
-    void Insert(QStringView key, TQnEnt* ent);  // a key not yet present
+    static size_t Hash(QStringView key) { return TTextHash()(key); }
+    TQnEnt* Find(QStringView key) const { return Find(key, Hash(key)); }
+    // With the key's Hash worked out by the caller: an update finds and then adds a key.
+    TQnEnt* Find(QStringView key, size_t hash) const;
+    void Insert(QStringView key, size_t hash, TQnEnt* ent);  // a key not yet present
     void Clear() { FTable.Release(); }
 
    private:
