@@ -104,7 +104,10 @@ void EntClear(REntData& e) {
 
 void EntAssign(REntData& target, const REntData& source) {
   EntClear(target);
-  void* dbc = target._pDbc;
+  EntCopyNew(target, source, target._pDbc);
+}
+
+void EntCopyNew(REntData& target, const REntData& source, void* dbc) {
   std::memcpy(&target, &source, sizeof(REntData));
   target._pDbc = dbc;
   target.FOR_MAZ = DupWideStr(source.FOR_MAZ);

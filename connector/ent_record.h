@@ -41,6 +41,15 @@ bool FieldIs(const lb_char (&field)[N], const char16_t (&text)[M]) {
     return n == N || field[n] == 0;
   }
 }
+// Two fixed texts of the same size equal up to their first zeros, compared in place.
+template <size_t N>
+bool SameFieldText(const lb_char (&a)[N], const lb_char (&b)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (a[i] != b[i]) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}
 // Cut to N-1 characters and terminated.
 template <size_t N>
 void SetField(lb_char (&field)[N], QStringView text) {
@@ -80,6 +89,9 @@ void ReplaceAllocStr(lb_char*& field, const QString& text);
 // Deep copy: the target's own parts released, all bytes copied, its _pDbc kept, texts,
 // values and pins duplicated. Not for a record onto itself.
 void EntAssign(REntData& target, const REntData& source);
+// The same copy into a record that holds nothing yet, whatever its bytes: given dbc as its
+// _pDbc.
+void EntCopyNew(REntData& target, const REntData& source, void* dbc);
 // Frees the four texts, the values and the pins; ValueCount unchanged.
 void EntClear(REntData& e);
 

@@ -218,18 +218,26 @@ TQnEnt::TQnEnt(TLinkbase* dbc) : FDbc(dbc) {
 
 TQnEnt::~TQnEnt() { EntClear(FData); }
 
+TQnEnt::TQnEnt(TLinkbase* dbc, const REntData& source) : FDbc(dbc) { EntCopyNew(FData, source, dbc); }
+
 void TQnEnt::Assign(const REntData& data, bool updateLocalCacheLib) {
   EntAssign(FData, data);
+  Settle(updateLocalCacheLib);
+}
+
+void TQnEnt::Settle(bool updateLocalCacheLib) {
   FData._pCustomGet = DescriptorTextLookup;
-  for (lb_char& c : FData.NOM_BLK)
-    if (c >= u'a' && c <= u'z') c = lb_char(c - 32);
+  // Without a branch, so that the whole name is done a vector at a time.
+  for (lb_char& c : FData.NOM_BLK) c = lb_char(c - (lb_char(c - u'a') < 26 ? 32 : 0));
   if (TQnCacheLib* global = GlobalCache())
     global->SetEnt(FData, updateLocalCacheLib && FDbc ? FDbc->LocalCache() : nullptr);
 }
 
 TQnEnt* TQnEnt::Clone() {
-  auto* clone = new TQnEnt(FDbc);
-  clone->Assign(FData, false);
+  // Made from the record at once: a clone is taken for every mark handed out, and clearing
+  // its record before the copy would write it twice.
+  auto* clone = new TQnEnt(FDbc, FData);
+  clone->Settle(false);
   FDbc->RegisterClone(clone);
   return clone;
 }
@@ -403,15 +411,13 @@ void TLinkbase::ExDataWrite(const QString& key, const QString& text) {
   FExData[key] = std::make_unique<std::u16string>(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
-TQnEnt* TLinkbase::TEntIndex::Find(QStringView key) const {
+TQnEnt* TLinkbase::TEntIndex::Find(QStringView key, size_t hash) const {
   if (FTable.Empty()) return nullptr;
-  const size_t hash = TTextHash()(key);
   const TSlot* s = FTable.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == key; });
   return s ? s->Ent : nullptr;
 }
 
-void TLinkbase::TEntIndex::Insert(QStringView key, TQnEnt* ent) {
-  const size_t hash = TTextHash()(key);
+void TLinkbase::TEntIndex::Insert(QStringView key, size_t hash, TQnEnt* ent) {
   FTable.Add(hash) = TSlot{hash, key, ent};
 }
 
@@ -544,13 +550,14 @@ int TLinkbase::Update(const REntData* entData, int flags, int counter) {
   }
   if (!entData) return 0;
   QString key = FieldText(entData->CID_RIF);
-  TQnEnt* known = FEntIndex.Find(key);
+  const size_t hash = TEntIndex::Hash(key);
+  TQnEnt* known = FEntIndex.Find(key, hash);
   if ((flags & DBC_QUERY) && known) return 1;
-  ApplyRecord(*entData, flags, counter, known, std::move(key));
+  ApplyRecord(*entData, flags, counter, known, std::move(key), hash);
   return 0;
 }
 
-void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key) {
+void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash) {
   const bool notify = flags & DBC_NOTIFY;
   bool forceMark = false;
   if (ent) {
@@ -561,7 +568,7 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     SetField(ent->FData.CID_RIF, key);
     ent->FCidKey = key;
     FEntList.push_back({std::move(key), std::move(created)});
-    FEntIndex.Insert(FEntList.back().Key, ent);
+    FEntIndex.Insert(FEntList.back().Key, keyHash, ent);
     forceMark = (flags & DBC_FORCE_MARK) || ((flags & DBC_CRITICAL) && FieldView(data.SIG_RIF).isEmpty());
   }
 
@@ -572,7 +579,10 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     const bool takeParents = !Erased(data) || (flags & DBC_KEEP_PARENTS);
     for (int slot = 0; slot < 5; ++slot) {
       const QStringView parent = takeParents ? FieldView(data.CID_PRN[slot]) : QStringView();
-      if (parent != FieldView(ent->FData.CID_PRN[slot])) ent->SetParents(slot, parent.toString());
+      // Mostly the same parent, or none: compared in place.
+      const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
+                                    : ent->FData.CID_PRN[slot][0] == 0;
+      if (!same) ent->SetParents(slot, parent.toString());
       // Kept in the entity at once: an erased record is not copied below.
       SetField(ent->FData.CID_PRN[slot], parent);
     }

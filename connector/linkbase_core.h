@@ -75,6 +75,10 @@ class TQnEnt {
  private:
   friend class TLinkbase;   // gives a new entity the key it is listed under
   mutable QString FCidKey;  // see CidKey; ahead of the record, near what the marking reads
+  // A copy of source made at once, its record not cleared first (see Clone).
+  TQnEnt(TLinkbase* dbc, const REntData& source);
+  // What Assign does past the copy of the record.
+  void Settle(bool updateLocalCacheLib);
 
  public:
   bool FChildrenOk = true;  // own parent links registered with the parents
@@ -173,8 +177,8 @@ class TLinkbase {
   static void FreeLookupMarkDb();
 
  private:
-  // ent: the known entity of the record's key, else nil.
-  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key);
+  // ent: the known entity of the record's key, else nil; keyHash: the key's TEntIndex::Hash.
+  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash);
   void EndOfBatch(int flags);
   void ReactOnChange(TQnEnt* ent, TQnEnt* before);
   void ClearClones() { FCloneList.clear(); }
@@ -185,8 +189,11 @@ class TLinkbase {
   // of nodes allocates one per entity and walks them all at every growth.
   class TEntIndex {
    public:
-    TQnEnt* Find(QStringView key) const;
-    void Insert(QStringView key, TQnEnt* ent);  // a key not yet present
+    static size_t Hash(QStringView key) { return TTextHash()(key); }
+    TQnEnt* Find(QStringView key) const { return Find(key, Hash(key)); }
+    // With the key's Hash worked out by the caller: an update finds and then adds a key.
+    TQnEnt* Find(QStringView key, size_t hash) const;
+    void Insert(QStringView key, size_t hash, TQnEnt* ent);  // a key not yet present
     void Clear() { FTable.Release(); }
 
    private:

@@ -12,12 +12,6 @@ namespace qn {
 
 namespace {
 
-// Fixed texts compared as the arrays they are, up to their terminating zero.
-template <size_t N>
-bool SameField(const lb_char (&a)[N], const lb_char (&b)[N]) {
-  return FieldText(a) == FieldText(b);
-}
-
 // The loops of the cycle go over entities scattered in memory, each read at a few fields of
 // its record: the records a few places ahead are asked for early, so that their reads
 // overlap instead of waiting one after another.
@@ -71,7 +65,7 @@ bool TQnMarkDatabase::ForceMarkNeed(const REntData& prevEnt, const REntData& pos
   if (!FParams->GetInfo(FieldText(postEnt.CID_RIF), info) || !info->Main) return false;
   if (criticalChange) return true;
   if (!FParams->UseUbiFun()) return false;
-  return !SameField(prevEnt.FUN_RIF, postEnt.FUN_RIF) || !SameField(prevEnt.UBI_RIF, postEnt.UBI_RIF);
+  return !SameFieldText(prevEnt.FUN_RIF, postEnt.FUN_RIF) || !SameFieldText(prevEnt.UBI_RIF, postEnt.UBI_RIF);
 }
 
 void TQnMarkDatabase::AddUpdate(TQnEnt* ent, bool forceMarkChange) {

@@ -60,6 +60,17 @@ TEST(EntRecord, AssignIsDeepAndKeepsTheTargetsConnector) {
   ASSERT_NE(PinData(*copy.Pins), nullptr);
   EXPECT_EQ(+PinData(*copy.Pins)->IsExt, 1);
   EXPECT_EQ(AttrValue(*PinData(*copy.Pins)), QString(300, u'x'));
+  // The copy into a record holding nothing yet (whatever its bytes) is as deep.
+  REntData fresh;
+  std::memset(&fresh, 0xA5, sizeof fresh);
+  EntCopyNew(fresh, copy, &marker);
+  EXPECT_EQ(fresh._pDbc, &marker);
+  EXPECT_EQ(FieldText(fresh.CID_RIF), QStringLiteral("K1"));
+  ASSERT_NE(fresh.FOR_MAZ, copy.FOR_MAZ);
+  EXPECT_EQ(OwnedText(fresh.FOR_MAZ), QStringLiteral("riserva"));
+  ASSERT_NE(fresh.Pins, copy.Pins);
+  EXPECT_EQ(AttrValue(*PinData(*fresh.Pins)), QString(300, u'x'));
+  EntClear(fresh);
   EntClear(copy);
   EXPECT_EQ(copy.Pins, nullptr);
   EXPECT_EQ(EntValues(copy), nullptr);
@@ -96,6 +107,36 @@ TEST(EntRecord, ShortTextsComparedInPlaceUpToTheirEnd) {
     EXPECT_EQ(FieldIs(e.ARE_SIM, u"ZZZ"), c.zzz) << label.toStdString();
     EXPECT_EQ(FieldIs(e.ARE_SIM, u""), c.empty) << label.toStdString();
     EXPECT_FALSE(FieldIs(e.ARE_SIM, u"ZZZZZ")) << label.toStdString();  // longer than the field
+  }
+}
+
+TEST(EntRecord, FixedTextsComparedWithEachOtherInPlace) {
+  // Each side: its text, then what follows its zero (ignored), or nil for the whole array
+  // filled without a zero.
+  const struct {
+    const char16_t *a, *b;
+    lb_char tailA, tailB;
+    bool same;
+  } cases[] = {
+      {u"", u"", 0, u'Q', true},  {u"P1", u"P1", u'X', u'Y', true}, {u"P1", u"P12", 0, 0, false},
+      {u"P12", u"P1", 0, 0, false}, {u"p1", u"P1", 0, 0, false},    {nullptr, nullptr, 0, 0, true},
+      {nullptr, u"ZZZ", 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    lb_char a[4], b[4];
+    auto fill = [](lb_char (&f)[4], const char16_t* text, lb_char tail) {
+      if (!text) {
+        for (lb_char& ch : f) ch = u'Z';
+        return;
+      }
+      SetField(f, QString::fromUtf16(text));
+      const size_t n = std::char_traits<char16_t>::length(text);
+      if (tail && n + 1 < 4) f[n + 1] = tail;  // past the zero
+    };
+    fill(a, c.a, c.tailA);
+    fill(b, c.b, c.tailB);
+    EXPECT_EQ(SameFieldText(a, b), c.same) << FieldText(a).toStdString() << " / " << FieldText(b).toStdString();
+    EXPECT_EQ(SameFieldText(a, b), FieldText(a) == FieldText(b));
   }
 }
 
