@@ -331,8 +331,8 @@ void TWManager::AnalyzeChangedSheets() {
     TEntityState& state = FEntities.try_emplace(ent).first->second;
     if (ent->Sheet && ent->Sheet == keySheet) {
       // The connector puts an entity in the sheet of its FOG_RIF¦DWG_NOM whenever its record
-      // changes: one of the sheet `key` was made for has that key, and those fields, read
-      // from memory for each record otherwise, need not be.
+      // changes: an entity of the sheet `key` was made for has that key, and its two fields,
+      // a wait on memory for each record of a large project, need not be read.
       EntityStep(ent, id, key, state, work);
     } else {
       const QStringView fog = FieldView(ent->FData.FOG_RIF), dwg = FieldView(ent->FData.DWG_NOM);
