@@ -367,6 +367,7 @@ void TLinkbase::Clear() {
   if (FSheetsList) FSheetsList->Clear();
   FEntIndex.Clear();
   FEntList.clear();
+  FKeyHeads.clear();
   FOrderedAt.clear();
   FOrdered.clear();
   FHandles.clear();
@@ -434,18 +435,8 @@ namespace {
 // ties with it, and a tie compares the texts.
 struct TKeyRecord {
   uint64_t Head, Next;  // units 0-3 and 4-7, the first in the top bits
-  const QChar* Data;
-  uint32_t Size;        // keys are record fields: short
   uint32_t At;          // the entity's position in arrival order
 };
-
-// QString's operator< on the keys.
-bool KeyBefore(const TKeyRecord& a, const TKeyRecord& b) {
-  if (a.Head != b.Head) return a.Head < b.Head;
-  if (a.Next != b.Next) return a.Next < b.Next;
-  if (a.Size >= 8 && b.Size >= 8) return QStringView(a.Data + 8, a.Size - 8) < QStringView(b.Data + 8, b.Size - 8);
-  return QStringView(a.Data, a.Size) < QStringView(b.Data, b.Size);
-}
 
 }  // namespace
 
@@ -455,23 +446,32 @@ const std::vector<TQnEnt*>& TLinkbase::Ordered() const {
     // The keys are distinct: the order is the text order of the keys, as a tree of them gives.
     std::vector<TKeyRecord> fresh;
     fresh.reserve(FEntList.size() - sorted);
-    for (size_t i = sorted; i < FEntList.size(); ++i) {
-      const QString& key = FEntList[i].Key;
-      fresh.push_back({PackedUnits(key, 0), PackedUnits(key, 4), key.constData(), uint32_t(key.size()), uint32_t(i)});
-    }
+    for (size_t i = sorted; i < FEntList.size(); ++i) fresh.push_back({FKeyHeads[i].Head, FKeyHeads[i].Next, uint32_t(i)});
+    // QString's operator< on the keys of two positions whose packed heads agree.
+    const auto textBefore = [this](uint32_t a, uint32_t b) {
+      const QString &ka = FEntList[a].Key, &kb = FEntList[b].Key;
+      if (ka.size() >= 8 && kb.size() >= 8) return QStringView(ka).mid(8) < QStringView(kb).mid(8);
+      return ka < kb;
+    };
+    const auto keyBefore = [&](const TKeyRecord& a, const TKeyRecord& b) {
+      if (a.Head != b.Head) return a.Head < b.Head;
+      if (a.Next != b.Next) return a.Next < b.Next;
+      return textBefore(a.At, b.At);
+    };
+    const auto atBefore = [&](uint32_t a, uint32_t b) {
+      return keyBefore({FKeyHeads[a].Head, FKeyHeads[a].Next, a}, {FKeyHeads[b].Head, FKeyHeads[b].Next, b});
+    };
     // Keys that came in order (a load of a sorted set) need no sort, nor a merge when they all
     // follow the ones sorted before.
-    if (!std::is_sorted(fresh.begin(), fresh.end(), KeyBefore)) std::sort(fresh.begin(), fresh.end(), KeyBefore);
-    const bool follows = sorted == 0 || FEntList[FOrderedAt.back()].Key < FEntList[fresh.front().At].Key;
+    if (!std::is_sorted(fresh.begin(), fresh.end(), keyBefore)) std::sort(fresh.begin(), fresh.end(), keyBefore);
+    const bool follows = sorted == 0 || atBefore(FOrderedAt.back(), fresh.front().At);
     FOrderedAt.reserve(FEntList.size());
     for (const TKeyRecord& r : fresh) FOrderedAt.push_back(r.At);
-    if (!follows) {
-      const auto byKey = [this](uint32_t a, uint32_t b) { return FEntList[a].Key < FEntList[b].Key; };
-      std::inplace_merge(FOrderedAt.begin(), FOrderedAt.begin() + std::ptrdiff_t(sorted), FOrderedAt.end(), byKey);
-    }
+    if (!follows)
+      std::inplace_merge(FOrderedAt.begin(), FOrderedAt.begin() + std::ptrdiff_t(sorted), FOrderedAt.end(), atBefore);
     const size_t from = follows ? sorted : 0;
     FOrdered.resize(FOrderedAt.size());
-    for (size_t i = from; i < FOrderedAt.size(); ++i) FOrdered[i] = FEntList[FOrderedAt[i]].Ent.get();
+    for (size_t i = from; i < FOrderedAt.size(); ++i) FOrdered[i] = FKeyHeads[FOrderedAt[i]].Ent;
   }
   return FOrdered;
 }
@@ -568,6 +568,7 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     SetField(ent->FData.CID_RIF, key);
     ent->FCidKey = key;
     FEntList.push_back({std::move(key), std::move(created)});
+    FKeyHeads.push_back({PackedUnits(FEntList.back().Key, 0), PackedUnits(FEntList.back().Key, 4), ent});
     FEntIndex.Insert(FEntList.back().Key, keyHash, ent);
     forceMark = (flags & DBC_FORCE_MARK) || ((flags & DBC_CRITICAL) && FieldView(data.SIG_RIF).isEmpty());
   }

@@ -218,6 +218,14 @@ class TLinkbase {
 
   QString FFileSchema;                                  // the schema name as given
   std::vector<TEntEntry> FEntList;                      // in order of arrival; only cleared whole
+  // Beside FEntList, each key's first eight units packed (the first four in Head's top bits),
+  // written while the key is at hand: the key order compares these first, so that sorting
+  // thousands of entities reads neither the keys' texts nor FEntList.
+  struct TKeyHead {
+    uint64_t Head, Next;
+    TQnEnt* Ent;
+  };
+  std::vector<TKeyHead> FKeyHeads;
   TEntIndex FEntIndex;                                  // FEntList by key
   // FEntList in key order: the positions and the entities, those since the last look
   // sorted and merged in when next asked for.

@@ -149,12 +149,14 @@ class TGraphNode {
   int FIndex = -1;                  // position in the owner's list when created (see RenumberNodes)
   int FLevel = -1;                  // level of ArrangeFrom
   QString FLayer;                   // Connect and FindNode pair equal layers only
+  TGraphNode* FClone = nullptr;     // the copy made by Append
+  std::unique_ptr<QStringList> FLines;
+  // The owner and the edges last, beside a derived node's own fields: a walk over a large
+  // graph reads these together, and each further cache line of a node is a wait on memory.
+  TGraph* FOwner;
   // The edges that touch the node, once per end. Most nodes end one to four edges: those
   // are kept in the node, without an allocation of their own.
   QVarLengthArray<TGraphEdge*, 4> FEdges;
-  TGraphNode* FClone = nullptr;     // the copy made by Append
-  std::unique_ptr<QStringList> FLines;
-  TGraph* FOwner;
 };
 
 class TGraph {

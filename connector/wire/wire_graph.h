@@ -111,9 +111,11 @@ class TWSubZoneNode : public TWNode {
   bool HasTerminalLineElem() const;
   TWSubZoneGraph* SubZone() const;
 
-  std::map<TWPinType, std::vector<TWPin*>> PinDict;  // pins are the manager's
-  std::vector<TQnEnt*> ReturnList;
+  // Beside the base's edges, in the order the zone resolution's flood reads them. A node
+  // mostly holds one return at most: kept in the node, the list costs no line of its own.
   bool IsAParallelNode = false;
+  QVarLengthArray<TQnEnt*, 1> ReturnList;
+  std::map<TWPinType, std::vector<TWPin*>> PinDict;  // pins are the manager's
   // Edge index pairs, the lower index first: a few per junction at most, so a search of a
   // plain array beats a tree of one allocation per pair.
   std::vector<std::pair<int, int>> DisconnectedList;
@@ -128,11 +130,12 @@ class TWSubZoneEdge : public TWEdge {
   void Assign(const TGraphEdge* source) override;
   void AppendConstraint(TWConstraint* constraint);
 
-  int SegmentIndex = 0;
-  double Radius = 0;
+  // Beside the base's ends, in the order the zone resolution's flood reads them.
+  std::unique_ptr<TWLevelRef> SubEdgeLevelRef;
   TWEdgeEntities Entities;  // line entities by ID, not owned
   TWConstraintRefs Constraints;
-  std::unique_ptr<TWLevelRef> SubEdgeLevelRef;
+  int SegmentIndex = 0;
+  double Radius = 0;
 };
 
 // The edges with line entities at a node that carries a pin. A pin where lines meet sits on a

@@ -294,6 +294,7 @@ void TWManager::AnalyzeChangedSheets() {
   // scratch text and the step keeps one copy per sheet, which every entity of it shares.
   QStringView lastFog, lastDwg;
   QString key, scratch;
+  const TQnSheet* keySheet = nullptr;  // the connector sheet of the entity `key` was made for
   // The queue is listed first, so that the records can be asked for well ahead; BuildAll has
   // listed it already. Changes registered beside a build's queue (one whose update failed)
   // join it in key order. The list stays until the update ends, for the next one should this
@@ -327,17 +328,25 @@ void TWManager::AnalyzeChangedSheets() {
     }
     if (!TakeQueued(queue[i])) continue;
     const QStringView id = FieldView(ent->FData.CID_RIF);
-    const QStringView fog = FieldView(ent->FData.FOG_RIF), dwg = FieldView(ent->FData.DWG_NOM);
     TEntityState& state = FEntities.try_emplace(ent).first->second;
-    if (key.isNull() || fog != lastFog || dwg != lastDwg) {
-      scratch.resize(0);
-      scratch.append(fog).append(kKeySep).append(dwg);
-      EntityStep(ent, id, scratch, state, work);
-      key = work.LastKey;
-      lastFog = fog;
-      lastDwg = dwg;
-    } else {
+    if (ent->Sheet && ent->Sheet == keySheet) {
+      // The connector puts an entity in the sheet of its FOG_RIF¦DWG_NOM whenever its record
+      // changes: an entity of the sheet `key` was made for has that key, and its two fields,
+      // a wait on memory for each record of a large project, need not be read.
       EntityStep(ent, id, key, state, work);
+    } else {
+      const QStringView fog = FieldView(ent->FData.FOG_RIF), dwg = FieldView(ent->FData.DWG_NOM);
+      if (key.isNull() || fog != lastFog || dwg != lastDwg) {
+        scratch.resize(0);
+        scratch.append(fog).append(kKeySep).append(dwg);
+        EntityStep(ent, id, scratch, state, work);
+        key = work.LastKey;
+        lastFog = fog;
+        lastDwg = dwg;
+      } else {
+        EntityStep(ent, id, key, state, work);
+      }
+      keySheet = ent->Sheet;
     }
     if (!state.Sheet.isEmpty() && state.Sheet != key) EntityStep(ent, id, state.Sheet, state, work);
     state.Sheet = key;

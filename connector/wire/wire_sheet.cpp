@@ -672,7 +672,7 @@ void TWSheet::AnalyzeJunctions() {
           if (std::find(target.begin(), target.end(), pin) == target.end()) target.push_back(pin);
         pins.clear();
       }
-      const std::vector<TQnEnt*> returns = std::move(n->ReturnList);
+      const auto returns = std::move(n->ReturnList);
       n->ReturnList.clear();
       for (TQnEnt* ret : returns)
         if (std::find(m->ReturnList.begin(), m->ReturnList.end(), ret) == m->ReturnList.end()) {

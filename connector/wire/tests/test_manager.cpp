@@ -537,6 +537,31 @@ TEST_F(WireManager, ABatchRebuildsOnlyTheSheetsItTouches) {
   EXPECT_EQ(host.Wm().FindPin(QStringLiteral("K"), QStringLiteral("C1")), nullptr);
 }
 
+// Entities come in key order whatever their sheets: each goes to the sheet its record names,
+// also when its neighbours share another sheet or it moves in the batch.
+TEST_F(WireManager, EntitiesOfInterleavedSheetsEachGoToTheirOwn) {
+  TWireHost host;
+  const TRec s1 = SheetRec(QStringLiteral("1")), s2 = SheetRec(QStringLiteral("2"));
+  const TRec a = Line(QStringLiteral("L1"), {{0, 0, 10, 0}}), b = Line(QStringLiteral("L2"), {{0, 5, 10, 5}}, "2"),
+             c = Line(QStringLiteral("L3"), {{0, 10, 10, 10}}), d = Line(QStringLiteral("L4"), {{0, 15, 10, 15}});
+  host.Feed({&s1, &s2, &a, &b, &c, &d});
+  host.EndBatch();
+  const TRec moved = Line(QStringLiteral("L3"), {{0, 10, 10, 10}}, "2");
+  host.Feed({&a, &b, &moved, &d});
+  host.EndBatch();
+  TWSheet* first = host.Sheet(QStringLiteral("1"));
+  TWSheet* second = host.Sheet(QStringLiteral("2"));
+  ASSERT_TRUE(first && second);
+  for (const char* id : {"L1", "L4"}) {
+    EXPECT_NE(first->GetSubZoneOfLine(QString::fromLatin1(id)), nullptr) << id;
+    EXPECT_EQ(second->GetSubZoneOfLine(QString::fromLatin1(id)), nullptr) << id;
+  }
+  for (const char* id : {"L2", "L3"}) {
+    EXPECT_EQ(first->GetSubZoneOfLine(QString::fromLatin1(id)), nullptr) << id;
+    EXPECT_NE(second->GetSubZoneOfLine(QString::fromLatin1(id)), nullptr) << id;
+  }
+}
+
 TEST_F(WireManager, TheManagersEdgeCases) {
   // The connector's updates run the analysis from the start, before any initialisation.
   {
