@@ -205,7 +205,7 @@ std::vector<REntPinBaseInfo> ListedPinInfos(const REntData& e, QChar filter) {
   const lb_char* valueText = e.PN2_RIF;
   QStringView tags = tagText ? QStringView(tagText, qsizetype(WideLen(tagText))) : QStringView();
   QStringView values = valueText ? QStringView(valueText, qsizetype(WideLen(valueText))) : QStringView();
-  result.reserve(size_t(std::max(e.ValueCount / 2, 0)));
+  result.reserve(size_t(std::clamp(e.ValueCount / 2, 0, 64)));  // a handful, whatever the count says
   for (int k = 0; 2 * k + 1 < e.ValueCount; ++k) {
     const QStringView tag = cut(tags);
     const QStringView value = cut(values);
