@@ -187,11 +187,14 @@ QString EntGroupOfTerminal(const REntData& e) {
   return EntIsTerminalSymbolType(e) ? FieldText(e.GRP_COM) : QString();
 }
 
-TPinInfoDictionary BuildPinInfoDictionary(const REntData& e, QChar filter) {
-  TPinInfoDictionary result;
+namespace {
+
+// The pins of the coordinate pairs with their tags and values, as listed. The lists are read
+// in place and texts made only for the pins taken: the wire analysis asks this of every
+// entity with pins.
+std::vector<REntPinBaseInfo> ListedPinInfos(const REntData& e, QChar filter) {
+  std::vector<REntPinBaseInfo> result;
   if (!EntValues(e)) return result;
-  // The lists are read in place and texts made only for the pins taken: the wire analysis
-  // asks this of every entity with pins.
   auto cut = [](QStringView& rest) {
     const qsizetype at = rest.indexOf(kKeySep);
     const QStringView head = at < 0 ? rest : rest.left(at);
@@ -202,20 +205,54 @@ TPinInfoDictionary BuildPinInfoDictionary(const REntData& e, QChar filter) {
   const lb_char* valueText = e.PN2_RIF;
   QStringView tags = tagText ? QStringView(tagText, qsizetype(WideLen(tagText))) : QStringView();
   QStringView values = valueText ? QStringView(valueText, qsizetype(WideLen(valueText))) : QStringView();
-  TKeyText key;
+  result.reserve(size_t(std::clamp(e.ValueCount / 2, 0, 64)));  // a handful, whatever the count says
   for (int k = 0; 2 * k + 1 < e.ValueCount; ++k) {
     const QStringView tag = cut(tags);
     const QStringView value = cut(values);
     if (!filter.isNull() && (tag.isEmpty() || tag[0] != filter)) continue;
-    REntPinBaseInfo info;
+    REntPinBaseInfo& info = result.emplace_back();
     info.PX = EntValue(e, 2 * k);
     info.PY = EntValue(e, 2 * k + 1);
     info.Tag = tag.toString();
     info.Val = value.toString();
+  }
+  return result;
+}
+
+}  // namespace
+
+TPinInfoDictionary BuildPinInfoDictionary(const REntData& e, QChar filter) {
+  TPinInfoDictionary result;
+  TKeyText key;
+  for (REntPinBaseInfo& info : ListedPinInfos(e, filter)) {
     key.Clear();
-    AppendNaturalSortKey(key, tag);
+    AppendNaturalSortKey(key, info.Tag);
     result.emplace(key.View().toString(), std::move(info));
   }
+  return result;
+}
+
+std::vector<REntPinBaseInfo> PinInfosInOrder(const REntData& e, QChar filter) {
+  std::vector<REntPinBaseInfo> listed = ListedPinInfos(e, filter);
+  if (listed.size() < 2) return listed;
+  // The natural keys side by side in one text, none of them a string of its own.
+  TKeyText keys;
+  std::vector<std::pair<qsizetype, qsizetype>> spans;  // (start, size) of each pin's key
+  spans.reserve(listed.size());
+  for (const REntPinBaseInfo& info : listed) {
+    const qsizetype start = keys.size();
+    AppendNaturalSortKey(keys, info.Tag);
+    spans.emplace_back(start, keys.size() - start);
+  }
+  std::vector<size_t> order(listed.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const QStringView all = keys.View();
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return all.mid(spans[a].first, spans[a].second) < all.mid(spans[b].first, spans[b].second);
+  });
+  std::vector<REntPinBaseInfo> result;
+  result.reserve(listed.size());
+  for (size_t i : order) result.push_back(std::move(listed[i]));
   return result;
 }
 

@@ -145,6 +145,9 @@ using TPinInfoDictionary = std::multimap<QString, REntPinBaseInfo>;
 // Pins from the coordinate pairs of pValue and the tag and value lists; Filter 0 takes all,
 // else only tags that begin with it.
 TPinInfoDictionary BuildPinInfoDictionary(const REntData& e, QChar filter);
+// The same pins in the dictionary's order, without its keys: an entity's handful of pins is
+// put in order without a tree or a key text of its own for each.
+std::vector<REntPinBaseInfo> PinInfosInOrder(const REntData& e, QChar filter);
 
 // Tags ordered by the number after their first letter, then as text.
 class TSortedTagList {

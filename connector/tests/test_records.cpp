@@ -232,6 +232,20 @@ TEST(EntRecord, PinInformationInNaturalOrderWithDuplicatesAsListed) {
   const TPinInfoDictionary c = BuildPinInfoDictionary(e, u'C');
   ASSERT_EQ(c.size(), 3u);
   EXPECT_EQ(std::next(c.begin(), 2)->second.PY, 3.0);
+  // The flat list the wire analysis reads gives the same pins in the same order.
+  for (const QChar filter : {QChar(), QChar(u'C'), QChar(u'B'), QChar(u'Z')}) {
+    const TPinInfoDictionary dictionary = BuildPinInfoDictionary(e, filter);
+    const std::vector<REntPinBaseInfo> flat = PinInfosInOrder(e, filter);
+    ASSERT_EQ(flat.size(), dictionary.size()) << int(filter.unicode());
+    auto in = dictionary.begin();
+    for (const REntPinBaseInfo& pin : flat) {
+      EXPECT_EQ(pin.Tag, in->second.Tag);
+      EXPECT_EQ(pin.Val, in->second.Val);
+      EXPECT_EQ(pin.PX, in->second.PX);
+      EXPECT_EQ(pin.PY, in->second.PY);
+      ++in;
+    }
+  }
   EntClear(e);
 
   REntData bare = Record(QStringLiteral("K2"));  // coordinates without tag or value lists
@@ -242,6 +256,9 @@ TEST(EntRecord, PinInformationInNaturalOrderWithDuplicatesAsListed) {
   EXPECT_TRUE(one.begin()->second.Tag.isEmpty());
   EXPECT_EQ(one.begin()->second.PX, 7.0);
   EXPECT_TRUE(BuildPinInfoDictionary(bare, u'C').empty());
+  ASSERT_EQ(PinInfosInOrder(bare, QChar()).size(), 1u);
+  EXPECT_EQ(PinInfosInOrder(bare, QChar()).front().PY, 8.0);
+  EXPECT_TRUE(PinInfosInOrder(bare, u'C').empty());
   EntClear(bare);
 }
 

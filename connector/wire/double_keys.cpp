@@ -6,11 +6,15 @@
 namespace qn {
 
 TDoubleKeys::TEntry& TDoubleKeys::TSide::Add(const QString& key, void* data) {
+  // A key that is the very text of the last one (same characters in memory, same length) is
+  // that key, without hashing it again. Items keep their place when the table grows.
+  if (Last && Last->first.constData() == key.constData() && Last->first.size() == key.size()) return Last->second;
   const auto [at, added] = Map.try_emplace(key);
   if (added) {
     at->second.Data = data;
     Ordered = false;
   }
+  Last = &*at;
   return at->second;
 }
 
@@ -22,6 +26,7 @@ void TDoubleKeys::TSide::RemovePair(const QString& key, const QString& related) 
   if (pos == list.end() || *pos != related) return;
   list.erase(pos);
   if (!list.isEmpty()) return;
+  if (Last == &*at) Last = nullptr;
   Map.erase(at);
   Ordered = false;
 }
@@ -40,6 +45,7 @@ const TDoubleKeys::TItem& TDoubleKeys::TSide::At(int index) const {
 void TDoubleKeys::Clear() {
   FA.Map.clear();
   FB.Map.clear();
+  FA.Last = FB.Last = nullptr;
   FA.Ordered = FB.Ordered = false;
 }
 
@@ -74,6 +80,7 @@ void TDoubleKeys::RemoveKey(TSide& side, TSide& opposite, const QString& key) {
   // Moved out first: the key may be one of the strings the removals free.
   const QVarLengthArray<QString, 1> related = std::move(at->second.Related);
   const QString own = at->first;
+  if (side.Last == &*at) side.Last = nullptr;
   side.Map.erase(at);
   side.Ordered = false;
   for (const QString& other : related) opposite.RemovePair(other, own);

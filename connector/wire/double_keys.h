@@ -73,6 +73,8 @@ class TDoubleKeys {
     std::unordered_map<QString, TEntry, TKeyHash> Map;
     mutable std::vector<const TItem*> Order;  // the items in key order while Ordered
     mutable bool Ordered = true;
+    // The item the last Add found or made: callers relate many keys to one in a row.
+    TItem* Last = nullptr;
 
     const TEntry* Find(const QString& key) const {
       const auto at = Map.find(key);

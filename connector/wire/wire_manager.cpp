@@ -566,7 +566,7 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   }
 
   std::sort(made.begin(), made.end());
-  for (const auto& [key, info] : BuildPinInfoDictionary(d, QChar()))
+  for (const REntPinBaseInfo& info : PinInfosInOrder(d, QChar()))
     if (!std::binary_search(made.begin(), made.end(), QStringView(info.Tag)) &&
         AddTagPin(ent, id, pins, info.Tag, info.Val, info.PX, info.PY, terminal, pairs.get()))
       ++madeCount;

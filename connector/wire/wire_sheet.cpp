@@ -650,7 +650,7 @@ void TWSheet::RegisterPinNodes(TWSubZoneGraph* subZone, TWSubZoneNode* node) {
   for (const auto& [type, pins] : node->PinDict) {
     if (pins.empty()) continue;
     subZone->GetPinNodeList(type).push_back(node);
-    for (TWPin* pin : pins) FPinNodeList.emplace(pin->Key, node);
+    for (TWPin* pin : pins) FPinNodeList.emplace_back(pin->Key, node);
   }
 }
 
@@ -711,6 +711,8 @@ void TWSheet::AnalyzeJunctions() {
       }
     }
   }
+  StableSortByKeyHeads(FPinNodeList, [](const auto& item) { return QStringView(item.first); }, 0, nullptr,
+                       std::less<>());
 }
 
 // --- line groups ---------------------------------------------------------------------------
@@ -845,8 +847,9 @@ TWSubZoneNode* TWSheet::FindReturnNode(const QString& cidRif) const {
 
 bool TWSheet::FindPinNodes(const QString& pinKey, std::vector<TWSubZoneNode*>& nodes) const {
   nodes.clear();
-  const auto [from, to] = FPinNodeList.equal_range(pinKey);
-  for (auto it = from; it != to; ++it) nodes.push_back(it->second);
+  auto at = std::lower_bound(FPinNodeList.begin(), FPinNodeList.end(), pinKey,
+                             [](const auto& item, const QString& key) { return item.first < key; });
+  for (; at != FPinNodeList.end() && at->first == pinKey; ++at) nodes.push_back(at->second);
   return !nodes.empty();
 }
 

@@ -138,7 +138,9 @@ class TWSheet {
   mutable std::vector<std::pair<QString, TQnEnt*>> FReturns;
   mutable bool FReturnsOrdered = true;
   const std::vector<std::pair<QString, TQnEnt*>>& OrderedReturns() const;
-  std::multimap<QString, TWSubZoneNode*> FPinNodeList;  // pin key -> nodes
+  // Pin key -> node, put in key order (a key's nodes as registered) once the junctions are
+  // analysed: a sheet's pins are registered once and then only looked up.
+  std::vector<std::pair<QString, TWSubZoneNode*>> FPinNodeList;
   std::unordered_map<QString, TWSubZoneNode*, TTextHash, std::equal_to<>> FReturnNodeList;  // only looked up
   TWConstraintList FConstraintList{true};        // owns every constraint of the sheet
   TQnKeyList<TQnEnt*> FNotAssignedConstraints;

@@ -101,6 +101,36 @@ TEST(DoubleKeys, RemovingAKeyDropsOrphansOfTheOtherSide) {
   EXPECT_EQ(keys.CountA(), 0);
 }
 
+// One key object related to many in a row, as a sheet build does, and the same object again
+// after its key went (removed, orphaned or cleared): each time a key of its own with the data
+// it came with.
+TEST(DoubleKeys, OneKeyObjectAddedInARowAndAgainAfterItWent) {
+  TDoubleKeys keys;
+  const QString sheet = QStringLiteral("sheet"), zone = QStringLiteral("zone");
+  for (const char* sub : {"s2", "s1", "s3"}) keys.AddKeys(sheet, QString::fromLatin1(sub), &gA, &gB);
+  QStringList related;
+  ASSERT_TRUE(keys.FindA(sheet, &related, false));
+  EXPECT_EQ(related, (QStringList{"s1", "s2", "s3"}));
+  EXPECT_EQ(keys.CountA(), 1);
+  keys.RemoveKeyA(sheet);
+  keys.AddKeys(sheet, "s4", &gC);
+  EXPECT_EQ(keys.FindDataA(sheet), &gC);
+  ASSERT_TRUE(keys.FindA(sheet, &related, false));
+  EXPECT_EQ(related, QStringList{"s4"});
+  // A B key orphaned by the removal of its only A key goes, and comes back new.
+  keys.AddKeys("line", zone, nullptr, &gA);
+  keys.RemoveKeyA("line");
+  EXPECT_FALSE(keys.FindB(zone));
+  keys.AddKeys("other", zone, nullptr, &gB);
+  EXPECT_EQ(keys.FindDataB(zone), &gB);
+  keys.Clear();
+  keys.AddKeys(sheet, zone, &gB, &gC);
+  EXPECT_EQ(keys.CountA(), 1);
+  EXPECT_EQ(keys.CountB(), 1);
+  EXPECT_EQ(keys.FindDataA(sheet), &gB);
+  EXPECT_EQ(keys.FindDataB(zone), &gC);
+}
+
 TEST(WireGeometry, PointOrder) {
   // Same column within the tolerance: the higher point comes first.
   EXPECT_EQ(ComparePoints({0, 0}, {0.0005, 5}, smTopBottomLeftRight, 0.001), 1);
