@@ -180,8 +180,24 @@ class TKeyedTable {
     ForEachUnordered([&](T* item) {
       if (where(item)) items.push_back(item);
     });
-    const TCaseInsensitiveLess less;
-    std::sort(items.begin(), items.end(), [&](const T* a, const T* b) { return less((a->*KeyOf)(), (b->*KeyOf)()); });
+    // The keys mostly share a long beginning (location and function, fixed texts): it is
+    // passed over, and the four folded characters after it, packed in a number, compared
+    // first. The keys differ without regard to case, so the order is that of a plain sort.
+    const auto keyOf = [](const T* item) { return QStringView((item->*KeyOf)()); };
+    qsizetype common = 0;
+    if (!items.empty()) {
+      const QStringView first = keyOf(items.front());
+      common = first.size();
+      for (const T* item : items) {
+        const QStringView key = keyOf(item);
+        const qsizetype n = std::min(common, key.size());
+        qsizetype i = 0;
+        while (i < n && TCaseInsensitiveLess::Fold(key[i].unicode()) == TCaseInsensitiveLess::Fold(first[i].unicode()))
+          ++i;
+        common = i;
+      }
+    }
+    StableSortByKeyHeads(items, keyOf, common, TCaseInsensitiveLess::Fold, TCaseInsensitiveLess());
     for (T* item : items) f(item);
   }
   // Items in use.
