@@ -745,10 +745,20 @@ void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
     if (!info || !FParams->IsLockedEntity(e, forMarkReaction) || !info->Main || info->Terminal || info->PLC) return;
     locked.emplace_back(&held.Key, std::make_pair(held.Counter, e));
   });
-  std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) {
-    const int order = a.first->compare(*b.first);
-    return order != 0 ? order < 0 : a.second.first < b.second.first;
-  });
+  // By order of addition first, then stably by key: the keys of one set share a long
+  // beginning, passed over, and the four units after it are compared packed in a number.
+  std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
+  qsizetype common = locked.empty() ? 0 : locked.front().first->size();
+  for (const auto& item : locked) {
+    const QStringView key = *item.first, first = *locked.front().first;
+    const qsizetype n = std::min(common, key.size());
+    qsizetype i = 0;
+    while (i < n && key[i] == first[i]) ++i;
+    common = i;
+  }
+  StableSortByKeyHeads(
+      locked, [](const auto& item) { return QStringView(*item.first); }, common, nullptr,
+      [common](QStringView a, QStringView b) { return a.mid(common).compare(b.mid(common)) < 0; });
   const QString* previous = nullptr;  // equal keys are next to each other
   for (const auto& [key, holder] : locked) {
     TQnEnt* e = holder.second;

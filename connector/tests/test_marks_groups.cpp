@@ -429,3 +429,23 @@ TEST(MarkKeyedTable, CidTableFindsSetsAndErasesWithoutRegardToCase) {
   table.Set(u"x"_s, 5);
   EXPECT_EQ(*table.Find(u"X"_s), 5);
 }
+
+// Locked main symbols repeating a mark: each after the first of its mark is reported, marks
+// in their order and the symbols of one mark in order of addition.
+TEST_F(MarkGroups, RepeatedLockedMarksReportedInOrderOfMarkThenAddition) {
+  THost host;
+  std::vector<REntData> records;
+  const char* marks[] = {"K2", "K1", "K2", "K10", "K1", "K1"};
+  for (int i = 0; i < 6; ++i) {
+    records.push_back(Sym(QByteArray(1, char('A' + i)).constData(), "REL", marks[i], i + 1));
+    SetField(records.back().VIN_RIF, QStringLiteral("#"));
+  }
+  host.Batch(records, 0);
+  host.Db().SetRecMsgEnabled(true);
+  host.Db().Regen(false, true);
+  QStringList got;
+  for (const auto& [text, ent] : host.Db().MsgList()) got << text + u' ' + FieldText(ent->FData.CID_RIF);
+  EXPECT_EQ(got, (QStringList{u"Simbolo K1 con sigla vincolata ripetuta in posizione 1.5. E"_s,
+                              u"Simbolo K1 con sigla vincolata ripetuta in posizione 1.6. F"_s,
+                              u"Simbolo K2 con sigla vincolata ripetuta in posizione 1.3. C"_s}));
+}
