@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "common/text/text_routines.h"
 #include "connector/dbc_events.h"
@@ -26,11 +27,6 @@ TQnEnt* FirstOf(const TQnEntList<void*>& list, const QString& key) {
 }
 
 // The keys are built in place: they are made for every entity of a batch.
-void AppendPadLeft(TKeyText& out, QStringView text, qsizetype width) {
-  if (text.size() < width) out.AppendSpaces(width - text.size());
-  out.Append(text);
-}
-
 void AppendPadRight(TKeyText& out, QStringView text, qsizetype width) {
   if (width <= 0) return;
   out.Append(text.left(width));
@@ -44,13 +40,29 @@ void AppendSheetNameKey(TKeyText& out, QStringView name) {
   out.Resize(from + 64);
 }
 
+// The field filled with spaces on the left to three characters (a longer one whole), written
+// at `at`; where it ends.
+template <size_t N>
+char16_t* PutPadLeft3(char16_t* at, const lb_char (&field)[N]) {
+  size_t n = 0;
+  while (n < N && field[n]) ++n;
+  for (size_t i = n; i < 3; ++i) *at++ = u' ';
+  for (size_t i = 0; i < n; ++i) *at++ = field[i];
+  return at;
+}
+
 void AppendEntGridKey(TKeyText& out, const REntData& e, bool byRow) {
-  const QStringView col = FieldView(e.COL_RIF), row = FieldView(e.RIG_RIF);
-  const QStringView colP = FieldView(e.COL_PRC), rowP = FieldView(e.RIG_PRC);
-  AppendPadLeft(out, byRow ? row : col, 3);
-  AppendPadLeft(out, byRow ? col : row, 3);
-  AppendPadLeft(out, byRow ? rowP : colP, 3);
-  AppendPadLeft(out, byRow ? colP : rowP, 3);
+  // Four short fields written straight into the key: it is made for every entity checked.
+  constexpr auto wide = [](size_t units) { return qsizetype(std::max(units, size_t(3))); };
+  constexpr qsizetype kMost =
+      wide(std::extent_v<decltype(REntData::COL_RIF)>) + wide(std::extent_v<decltype(REntData::RIG_RIF)>) +
+      wide(std::extent_v<decltype(REntData::COL_PRC)>) + wide(std::extent_v<decltype(REntData::RIG_PRC)>);
+  out.AppendWritten(kMost, [&](char16_t* at) {
+    at = PutPadLeft3(at, byRow ? e.RIG_RIF : e.COL_RIF);
+    at = PutPadLeft3(at, byRow ? e.COL_RIF : e.RIG_RIF);
+    at = PutPadLeft3(at, byRow ? e.RIG_PRC : e.COL_PRC);
+    return PutPadLeft3(at, byRow ? e.COL_PRC : e.RIG_PRC);
+  });
 }
 
 }  // namespace

@@ -137,6 +137,13 @@ class TKeyText {
   void AppendSpaces(qsizetype count) {
     if (count > 0) std::fill_n(Grow(count), count, u' ');
   }
+  // Room for at most `most` characters past the end, which write(at) fills, answering where
+  // it stopped: short pieces of known greatest size written without a call per piece.
+  template <class F>
+  void AppendWritten(qsizetype most, F&& write) {
+    char16_t* at = Grow(most);
+    FSize = write(at) - FData;
+  }
 
  private:
   // Room for `more` characters past the end, which is moved past them; where they go.

@@ -227,15 +227,15 @@ TQnMarkEntity* TQnMarkEntities::FindMark(QStringView mark) const { return FItems
 TQnMarkEntity* TQnMarkEntities::FindMark(TQnEnt* ent) { return FindMark(GetEntityMark(ent, false)); }
 
 TQnMarkEntity* TQnMarkEntities::Find(const QString& cid) const {
-  const auto it = FCids.find(cid);
-  return it == FCids.end() ? nullptr : it->second;
+  TQnMarkEntity* const* f = FCids.Find(cid);
+  return f ? *f : nullptr;
 }
 
 TQnMarkEntity* TQnMarkEntities::Find(TQnEnt* ent) const {
   if (!ent) return nullptr;
   if (TQnMarkEntity* const* f = FEntForms.Find(ent)) return *f;
-  const auto it = FCids.find(FieldView(ent->FData.CID_RIF));
-  return it == FCids.end() ? nullptr : it->second;
+  TQnMarkEntity* const* f = FCids.Find(FieldView(ent->FData.CID_RIF));
+  return f ? *f : nullptr;
 }
 
 TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark, bool knownNew) {
@@ -254,7 +254,7 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
         key, hash, [&](TQnMarkEntity* forgotten) { forgotten->Reset(key); },
         [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
   if (f->Add(ent)) {
-    FCids[ent->CidKey()] = f;
+    FCids.Set(ent->CidKey(), f);
     FEntForms.Set(ent, f);
   }
   f->SetDummy(withDummyMark);
@@ -263,11 +263,11 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
 
 void TQnMarkEntities::Remove(TQnEnt* ent) {
   if (!ent) return;
-  const auto it = FCids.find(FieldView(ent->FData.CID_RIF));
-  if (it == FCids.end()) return;
-  TQnMarkEntity* f = it->second;
+  TQnMarkEntity* const* listed = FCids.Find(FieldView(ent->FData.CID_RIF));
+  if (!listed) return;
+  TQnMarkEntity* f = *listed;
   f->Remove(ent);
-  FCids.erase(it);
+  FCids.Erase(FieldView(ent->FData.CID_RIF));
   FEntForms.Erase(ent);
   if (f->Count() == 0) FItems.Remove(f);
 }
@@ -306,7 +306,7 @@ void TQnMarkEntities::CheckRepeatedMarks(bool forMarkReaction) {
 
 void TQnMarkEntities::Clear() {
   FPostEnts.clear();
-  FCids.clear();
+  FCids.Clear();
   FEntForms.Clear();
   FItems.Forget([&](std::unique_ptr<TQnMarkEntity> f) { FSpare.Give(std::move(f)); });
   FDummyIndex = 0;
@@ -487,14 +487,14 @@ void TQnModifiedList::Clear() {
 // ---- taken current marks ----
 
 void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
-  const size_t hash = qHash(QStringView(key));
+  const size_t hash = TExactKeyHash()(key);
   TEntry& e = FTable.Add(hash);  // first: the entry is then built straight into its slot
   e = TEntry{key, counter, ent, hash};
 }
 
 bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
   if (FTable.Empty()) return false;
-  const size_t hash = qHash(key);
+  const size_t hash = TExactKeyHash()(key);
   return FTable.Erase(hash, [&](const TEntry& e) { return e.Counter == counter && e.Hash == hash && e.Key == key; });
 }
 
@@ -523,7 +523,7 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
   RemoveCurMark(ent);
   const TCurPlace place{CurMarkKey(ent), ++FCurCounter};
   FCurMarks.Insert(place.first, place.second, ent);
-  if (FGroupEnts.Contains(ent)) FCurMembers.emplace(place, ent);
+  if (FGroupEnts.Contains(ent)) AddCurMember(place, ent);
   FCurPlaces.Set(ent, place);
 }
 
@@ -545,19 +545,29 @@ QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
 void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
   const TCurPlace* place = FCurPlaces.Find(ent);
   if (!place) return;
-  FCurMembers.erase(*place);
+  // Only group members' places are listed there.
+  if (FGroupEnts.Contains(ent)) FCurMembers.erase(*place);
   FCurMarks.Erase(place->first, place->second);
   FCurPlaces.Erase(ent);
 }
 
-void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group) {
-  FCids[ent->CidKey()] = group;
+void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group, size_t cidHash) {
+  FCids.Set(ent->CidKey(), cidHash, group);
   FGroupEnts.Set(ent, group);
-  if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.emplace(*place, ent);
+  if (const TCurPlace* place = FCurPlaces.Find(ent)) AddCurMember(*place, ent);
+}
+
+void TQnMarkGroups::AddCurMember(const TCurPlace& place, TQnEnt* ent) {
+  // Places mostly come in key order: one comparison with the last tells whether the place
+  // goes at the end, before a walk down the tree.
+  if (!FCurMembers.empty() && TCurPlaceLess()(std::prev(FCurMembers.end())->first, place))
+    FCurMembers.emplace_hint(FCurMembers.end(), place, ent);
+  else
+    FCurMembers.emplace(place, ent);
 }
 
 void TQnMarkGroups::UnsetGroupOf(TQnEnt* ent) {
-  FCids.erase(ent->CidKey());
+  FCids.Erase(FieldView(ent->FData.CID_RIF));
   FGroupEnts.Erase(ent);
   if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.erase(*place);
 }
@@ -572,7 +582,7 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
     if (TQnMarkEntity* f = entities->Find(ent); f && f->MainEnts().Count() > 0) {
       std::vector<TQnEnt*> others;
       for (int i = 1; i < f->MainEnts().Count(); ++i)
-        if (FCids.count(FieldView(f->MainEnts().Items(i)->FData.CID_RIF))) others.push_back(f->MainEnts().Items(i));
+        if (FCids.Contains(FieldView(f->MainEnts().Items(i)->FData.CID_RIF))) others.push_back(f->MainEnts().Items(i));
       for (TQnEnt* m : others) Remove(m);
       r = f->MainEnts().Items(0);
       found = true;
@@ -586,13 +596,15 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   }
   UpdateDependentMarks(r, false);
   if (locked || !found) return nullptr;
-  if (const auto it = FCids.find(FieldView(r->FData.CID_RIF)); it != FCids.end()) return it->second;
+  // The key's hash serves the listing of the entity below.
+  size_t cidHash = 0;
+  if (TQnMarkGroup* const* listed = FCids.Find(FieldView(r->FData.CID_RIF), cidHash)) return *listed;
   QString& key = FGroupKeyBuffer;
   if (!GetGroupKey(r, key)) return nullptr;
   // Neighbours in the batch often share a group (a sheet's symbols): the group of the one
   // before is asked first.
   if (FLastGroup && TCaseInsensitiveEqual()(FLastGroup->Key(), key)) {
-    if (FLastGroup->Add(r) >= 0) SetGroupOf(r, FLastGroup);
+    if (FLastGroup->Add(r) >= 0) SetGroupOf(r, FLastGroup, cidHash);
     return FLastGroup;
   }
   size_t hash = 0;
@@ -604,7 +616,7 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
         // Copied out of the buffer, which keeps its own room.
         [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
   if (g->Add(r) >= 0) {
-    SetGroupOf(r, g);
+    SetGroupOf(r, g, cidHash);
   } else if (made) {
     FItems.Remove(g);
     return nullptr;
@@ -615,9 +627,8 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
 
 void TQnMarkGroups::Remove(TQnEnt* ent) {
   if (!ent) return;
-  const auto it = FCids.find(FieldView(ent->FData.CID_RIF));
-  if (it != FCids.end()) {
-    TQnMarkGroup* g = it->second;
+  if (TQnMarkGroup* const* listed = FCids.Find(FieldView(ent->FData.CID_RIF))) {
+    TQnMarkGroup* g = *listed;
     g->Remove(ent);
     UnsetGroupOf(ent);
     if (g->Count() == 0) {
@@ -654,7 +665,8 @@ void TQnMarkGroups::UpdateDependentMarks(TQnEnt* ent, bool removing) {
 void TQnMarkGroups::MarkNextGroupChanged(TQnEnt* ent) {
   if (!FEnableModified) return;
   const TCurPlace* place = FCurPlaces.Find(ent);
-  if (!place) return;
+  // Mostly the place is past the last member's (places come in key order): no walk then.
+  if (!place || FCurMembers.empty() || !TCurPlaceLess()(*place, std::prev(FCurMembers.end())->first)) return;
   const auto next = FCurMembers.upper_bound(*place);
   if (next == FCurMembers.end()) return;
   TQnMarkGroup* g = Find(next->second);
@@ -666,8 +678,8 @@ void TQnMarkGroups::MarkNextGroupChanged(TQnEnt* ent) {
 TQnMarkGroup* TQnMarkGroups::Find(TQnEnt* ent) const {
   if (!ent) return nullptr;
   if (TQnMarkGroup* const* g = FGroupEnts.Find(ent)) return *g;
-  const auto it = FCids.find(FieldView(ent->FData.CID_RIF));
-  return it == FCids.end() ? nullptr : it->second;
+  TQnMarkGroup* const* listed = FCids.Find(FieldView(ent->FData.CID_RIF));
+  return listed ? *listed : nullptr;
 }
 
 bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut) const {
@@ -733,10 +745,20 @@ void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
     if (!info || !FParams->IsLockedEntity(e, forMarkReaction) || !info->Main || info->Terminal || info->PLC) return;
     locked.emplace_back(&held.Key, std::make_pair(held.Counter, e));
   });
-  std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) {
-    const int order = a.first->compare(*b.first);
-    return order != 0 ? order < 0 : a.second.first < b.second.first;
-  });
+  // By order of addition first, then stably by key: the keys of one set share a long
+  // beginning, passed over, and the four units after it are compared packed in a number.
+  std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
+  qsizetype common = locked.empty() ? 0 : locked.front().first->size();
+  for (const auto& item : locked) {
+    const QStringView key = *item.first, first = *locked.front().first;
+    const qsizetype n = std::min(common, key.size());
+    qsizetype i = 0;
+    while (i < n && key[i] == first[i]) ++i;
+    common = i;
+  }
+  StableSortByKeyHeads(
+      locked, [](const auto& item) { return QStringView(*item.first); }, common, nullptr,
+      [common](QStringView a, QStringView b) { return a.mid(common).compare(b.mid(common)) < 0; });
   const QString* previous = nullptr;  // equal keys are next to each other
   for (const auto& [key, holder] : locked) {
     TQnEnt* e = holder.second;
@@ -771,7 +793,7 @@ void TQnMarkGroups::Clear() {
   FCurMembers.clear();
   FGroupEnts.Clear();
   FModified.Clear();
-  FCids.clear();
+  FCids.Clear();
   FItems.Forget([&](std::unique_ptr<TQnMarkGroup> g) { FSpare.Give(std::move(g)); });
   FLastGroup = nullptr;
 }

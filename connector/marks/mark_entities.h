@@ -180,8 +180,24 @@ class TKeyedTable {
     ForEachUnordered([&](T* item) {
       if (where(item)) items.push_back(item);
     });
-    const TCaseInsensitiveLess less;
-    std::sort(items.begin(), items.end(), [&](const T* a, const T* b) { return less((a->*KeyOf)(), (b->*KeyOf)()); });
+    // The keys mostly share a long beginning (location and function, fixed texts): it is
+    // passed over, and the four folded characters after it, packed in a number, compared
+    // first. The keys differ without regard to case, so the order is that of a plain sort.
+    const auto keyOf = [](const T* item) { return QStringView((item->*KeyOf)()); };
+    qsizetype common = 0;
+    if (!items.empty()) {
+      const QStringView first = keyOf(items.front());
+      common = first.size();
+      for (const T* item : items) {
+        const QStringView key = keyOf(item);
+        const qsizetype n = std::min(common, key.size());
+        qsizetype i = 0;
+        while (i < n && TCaseInsensitiveLess::Fold(key[i].unicode()) == TCaseInsensitiveLess::Fold(first[i].unicode()))
+          ++i;
+        common = i;
+      }
+    }
+    StableSortByKeyHeads(items, keyOf, common, TCaseInsensitiveLess::Fold, TCaseInsensitiveLess());
     for (T* item : items) f(item);
   }
   // Items in use.
@@ -210,6 +226,58 @@ class TKeyedTable {
   TProbeTable<TSlot, TTraits> FTable;  // every item held, in use or not
   size_t FLive = 0;                    // items in use
   quint64 FRound = 1;
+};
+
+// Entities' CID_RIF keys, without regard to case, each to one value: one probing table with
+// no node per entry, where a look-up's hash serves the addition that follows it. Emptied, it
+// keeps its room for the next regeneration.
+template <class T>
+class TCidTable {
+ public:
+  // The value of the key; nil when none. hash receives the key's hash.
+  T* Find(QStringView key, size_t& hash) const {
+    hash = TCaseInsensitiveHash()(key);
+    if (FTable.Empty()) return nullptr;
+    TSlot* slot = const_cast<TSlot*>(FTable.Find(hash, Match(key, hash)));
+    return slot ? &slot->Value : nullptr;
+  }
+  T* Find(QStringView key) const {
+    size_t hash = 0;
+    return Find(key, hash);
+  }
+  bool Contains(QStringView key) const { return Find(key) != nullptr; }
+  // The key's value set (hash is that of the key).
+  void Set(const QString& key, size_t hash, T value) {
+    FTable.FindOrAdd(hash, Match(key, hash), [&](TSlot& slot) { slot = TSlot{key, hash, T()}; }).Value =
+        std::move(value);
+  }
+  void Set(const QString& key, T value) { Set(key, TCaseInsensitiveHash()(key), std::move(value)); }
+  bool Erase(QStringView key) {
+    if (FTable.Empty()) return false;
+    const size_t hash = TCaseInsensitiveHash()(key);
+    return FTable.Erase(hash, Match(key, hash));
+  }
+  void Clear() { FTable.Clear(); }
+  bool Empty() const { return FTable.Empty(); }
+  // Room for `more` entries beyond those held, made at once.
+  void ReserveMore(size_t more) { FTable.Reserve(FTable.Count() + more); }
+
+ private:
+  struct TSlot {
+    QString Key;
+    size_t Hash = 0;
+    T Value{};
+  };
+  struct TTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 2;
+    static constexpr bool kRemoval = true;
+    static size_t Hash(const TSlot& slot) { return slot.Hash; }
+  };
+  static auto Match(QStringView key, size_t hash) {
+    return [key, hash](const TSlot& slot) { return slot.Hash == hash && TCaseInsensitiveEqual()(slot.Key, key); };
+  }
+  TProbeTable<TSlot, TTraits> FTable;
 };
 
 using TRepeatedMarkEvent = std::function<void(TQnMarkEntities* sender, TQnEnt* ent, bool& replace)>;
@@ -289,7 +357,7 @@ class TQnMarkEntities {
   TQnMarkEntity* Add(TQnEnt* ent, bool forMarkReaction, bool withDummyMark, bool knownNew = false);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
-  void Reserve(size_t count) { ReserveMore(FCids, count); }
+  void Reserve(size_t count) { FCids.ReserveMore(count); }
   void CheckRepeatedMarks(bool forMarkReaction);
   void Clear();
   void AddToPostEnts(TQnEnt* ent);
@@ -324,7 +392,7 @@ class TQnMarkEntities {
   TKeyedTable<TQnMarkEntity, &TQnMarkEntity::Mark> FItems;  // by formation key
   TSpareList<TQnMarkEntity> FSpare;
   TKeyText FKeyBuffer;  // Add's formation keys are built here
-  TCaseInsensitiveHashMap<TQnMarkEntity*> FCids;                                   // CID_RIF -> formation
+  TCidTable<TQnMarkEntity*> FCids;                                                 // CID_RIF -> formation
   TEntSlots<TQnMarkEntity*> FEntForms;                                             // the same by entity
   std::map<QString, TQnEnt*, TCaseInsensitiveLess> FPostEnts;                      // CID_RIF -> entity
   int FDummyIndex = 0;
@@ -421,7 +489,7 @@ class TCurMarkTable {
   template <class F>
   bool AnyOf(QStringView key, F&& f) const {
     if (FTable.Empty()) return false;
-    const size_t hash = qHash(key);
+    const size_t hash = TExactKeyHash()(key);
     return FTable.Find(hash, [&](const TEntry& e) { return e.Hash == hash && e.Key == key && f(e); }) != nullptr;
   }
   template <class F>
@@ -459,7 +527,7 @@ class TQnMarkGroups {
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
   void Reserve(size_t count) {
-    ReserveMore(FCids, count);
+    FCids.ReserveMore(count);
     FCurMarks.ReserveMore(count);
   }
   TQnMarkGroup* Find(TQnEnt* ent) const;
@@ -494,7 +562,7 @@ class TQnMarkGroups {
   int CurMarksCount() const { return int(FCurMarks.size()); }
   // Nothing listed: no group member and no taken current mark (Find then answers nil for
   // every entity, and Remove changes nothing while there is no formation either).
-  bool Empty() const { return FCids.empty() && FCurMarks.empty() && FItems.empty(); }
+  bool Empty() const { return FCids.Empty() && FCurMarks.empty() && FItems.empty(); }
   // The mark handed to the entity in this pass; false when none.
   bool NewMark(TQnEnt* ent, QString* mark = nullptr) const;
   TQnMarkParams* Params() const { return FParams; }
@@ -515,7 +583,8 @@ class TQnMarkGroups {
   // next so that an unchanged key is not made again.
   QString CurMarkKey(TQnEnt* ent);
   void RemoveCurMark(TQnEnt* ent);
-  void SetGroupOf(TQnEnt* ent, TQnMarkGroup* group);
+  // cidHash: the hash of the entity's CID_RIF key.
+  void SetGroupOf(TQnEnt* ent, TQnMarkGroup* group, size_t cidHash);
   void UnsetGroupOf(TQnEnt* ent);
   void UpdateDependentMarks(TQnEnt* ent, bool removing);
   void MarkNextGroupChanged(TQnEnt* ent);
@@ -524,7 +593,7 @@ class TQnMarkGroups {
   TKeyedTable<TQnMarkGroup, &TQnMarkGroup::Key> FItems;  // by group key
   TQnMarkGroup* FLastGroup = nullptr;  // the group Add found last, while in use
   TSpareList<TQnMarkGroup> FSpare;
-  TCaseInsensitiveHashMap<TQnMarkGroup*> FCids;                                   // CID_RIF -> group
+  TCidTable<TQnMarkGroup*> FCids;  // CID_RIF -> group
   TQnModifiedList FModified;  // entities to renumber under their group sort key
   // Taken current marks: entities under their current mark key, a key held by several in
   // order of addition (the place is the key and a counter).
@@ -549,11 +618,13 @@ class TQnMarkGroups {
   TCurMarkTable FCurMarks;
   TEntSlots<TCurPlace> FCurPlaces;                         // every current mark's place
   std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMembers;  // the places of group members
+  // The place of a group member listed in FCurMembers.
+  void AddCurMember(const TCurPlace& place, TQnEnt* ent);
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, and how many hold each current mark key.
   std::unordered_map<TQnEnt*, std::pair<QString, QString>> FNewMarks;  // -> (mark, key)
-  std::unordered_map<QString, int, TTextHash, std::equal_to<>> FNewMarkKeys;
+  std::unordered_map<QString, int, TExactKeyHash, std::equal_to<>> FNewMarkKeys;
   TQnMarkParams* FParams;
   bool FEnableModified = true;
   TKeyText FKeyBuffer;  // CurMarkKey builds keys here

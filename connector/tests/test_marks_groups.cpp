@@ -340,6 +340,9 @@ TEST(MarkKeyedTable, CaseBlindHashAgreesWithEquality) {
       EXPECT_EQ(hash(c.a), hash(c.b)) << c.a.toStdString();
     }
   }
+  // The exact hash of the same blocks: a view ending inside a longer text hashes as the text.
+  const TExactKeyHash exact;
+  EXPECT_EQ(exact(u"0K1    "_s), exact(QStringView(u"0K1    x").left(7)));
   // '@' and '[' border the capitals, '`' and '{' the small letters: none is folded.
   EXPECT_FALSE(equal(u"@["_s, u"`{"_s));
 }
@@ -397,4 +400,52 @@ TEST(MarkKeyedTable, RemovalsRoundsAndOrder) {
   EXPECT_EQ(dropped, 67 + 132);  // the round passed without the others
   EXPECT_EQ(add(u"K2"_s)->Uses, 1);
   EXPECT_EQ(add(u"A"_s)->Uses, 2);
+}
+
+// CID_RIF keys found without regard to case through erasures amid the probes, set again under
+// another spelling without a second entry, and the table emptied and filled again.
+TEST(MarkKeyedTable, CidTableFindsSetsAndErasesWithoutRegardToCase) {
+  TCidTable<int> table;
+  for (int i = 0; i < 300; ++i) table.Set(QStringLiteral("Cid%1").arg(i), i);
+  table.Set(u"CID7"_s, 1007);  // the same key: its value changes
+  for (int i = 0; i < 300; i += 2) EXPECT_TRUE(table.Erase(QStringLiteral("cid%1").arg(i))) << i;
+  EXPECT_FALSE(table.Erase(u"cid0"_s));
+  for (int i = 0; i < 300; ++i) {
+    size_t hash = 0;
+    const int* value = table.Find(QStringLiteral("CID%1").arg(i), hash);
+    EXPECT_EQ(hash, TCaseInsensitiveHash()(QStringLiteral("cid%1").arg(i)));
+    if (i % 2 == 0) {
+      EXPECT_EQ(value, nullptr) << i;
+      table.Set(QStringLiteral("cId%1").arg(i), hash, -i);
+    } else {
+      ASSERT_NE(value, nullptr) << i;
+      EXPECT_EQ(*value, i == 7 ? 1007 : i);
+    }
+  }
+  EXPECT_EQ(*table.Find(u"cid8"_s), -8);
+  table.Clear();
+  EXPECT_TRUE(table.Empty());
+  EXPECT_FALSE(table.Contains(u"cid1"_s));
+  table.Set(u"x"_s, 5);
+  EXPECT_EQ(*table.Find(u"X"_s), 5);
+}
+
+// Locked main symbols repeating a mark: each after the first of its mark is reported, marks
+// in their order and the symbols of one mark in order of addition.
+TEST_F(MarkGroups, RepeatedLockedMarksReportedInOrderOfMarkThenAddition) {
+  THost host;
+  std::vector<REntData> records;
+  const char* marks[] = {"K2", "K1", "K2", "K10", "K1", "K1"};
+  for (int i = 0; i < 6; ++i) {
+    records.push_back(Sym(QByteArray(1, char('A' + i)).constData(), "REL", marks[i], i + 1));
+    SetField(records.back().VIN_RIF, QStringLiteral("#"));
+  }
+  host.Batch(records, 0);
+  host.Db().SetRecMsgEnabled(true);
+  host.Db().Regen(false, true);
+  QStringList got;
+  for (const auto& [text, ent] : host.Db().MsgList()) got << text + u' ' + FieldText(ent->FData.CID_RIF);
+  EXPECT_EQ(got, (QStringList{u"Simbolo K1 con sigla vincolata ripetuta in posizione 1.5. E"_s,
+                              u"Simbolo K1 con sigla vincolata ripetuta in posizione 1.6. F"_s,
+                              u"Simbolo K2 con sigla vincolata ripetuta in posizione 1.3. C"_s}));
 }

@@ -129,3 +129,29 @@ TEST(Sheets, SortKeys) {
   EXPECT_EQ(key.left(67), QString(67, u' '));
   EXPECT_EQ(key.mid(67, 64), SheetNameKey(QStringLiteral("1")));
 }
+
+// Grid keys: each field filled on the left to three characters, a full four-character field
+// kept whole, rows first when ordered by row.
+TEST(Sheets, GridKeys) {
+  const struct {
+    const char *col, *row, *colP, *rowP;
+    bool byRow;
+    const char* key;
+  } cases[] = {{"", "", "", "", false, "            "},
+               {"1", "A", "12", "B", false, "  1  A 12  B"},
+               {"1", "A", "12", "B", true, "  A  1  B 12"},
+               {"1234", "ABC", "", "WXYZ", false, "1234ABC   WXYZ"},
+               {"1234", "ABC", "", "WXYZ", true, "ABC1234WXYZ   "}};
+  for (const auto& c : cases) {
+    REntData e{};
+    // Written as a record from outside may hold them: a full field has no terminator.
+    const auto put = [](lb_char(&field)[4], const char* text) {
+      for (size_t i = 0; i < 4 && text[i]; ++i) field[i] = lb_char(text[i]);
+    };
+    put(e.COL_RIF, c.col);
+    put(e.RIG_RIF, c.row);
+    put(e.COL_PRC, c.colP);
+    put(e.RIG_PRC, c.rowP);
+    EXPECT_EQ(EntGridKey(e, c.byRow), QString::fromLatin1(c.key)) << c.col << c.row << c.byRow;
+  }
+}
