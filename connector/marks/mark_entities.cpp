@@ -487,14 +487,14 @@ void TQnModifiedList::Clear() {
 // ---- taken current marks ----
 
 void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
-  const size_t hash = TExactKeyHash()(key);
+  const size_t hash = TTextHash()(key);
   TEntry& e = FTable.Add(hash);  // first: the entry is then built straight into its slot
   e = TEntry{key, counter, ent, hash};
 }
 
 bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
   if (FTable.Empty()) return false;
-  const size_t hash = TExactKeyHash()(key);
+  const size_t hash = TTextHash()(key);
   return FTable.Erase(hash, [&](const TEntry& e) { return e.Counter == counter && e.Hash == hash && e.Key == key; });
 }
 

@@ -489,7 +489,7 @@ class TCurMarkTable {
   template <class F>
   bool AnyOf(QStringView key, F&& f) const {
     if (FTable.Empty()) return false;
-    const size_t hash = TExactKeyHash()(key);
+    const size_t hash = TTextHash()(key);
     return FTable.Find(hash, [&](const TEntry& e) { return e.Hash == hash && e.Key == key && f(e); }) != nullptr;
   }
   template <class F>
@@ -624,7 +624,7 @@ class TQnMarkGroups {
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, and how many hold each current mark key.
   std::unordered_map<TQnEnt*, std::pair<QString, QString>> FNewMarks;  // -> (mark, key)
-  std::unordered_map<QString, int, TExactKeyHash, std::equal_to<>> FNewMarkKeys;
+  std::unordered_map<QString, int, TTextHash, std::equal_to<>> FNewMarkKeys;
   TQnMarkParams* FParams;
   bool FEnableModified = true;
   TKeyText FKeyBuffer;  // CurMarkKey builds keys here

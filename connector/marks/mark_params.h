@@ -168,38 +168,9 @@ struct TCaseInsensitiveHash {
       folded |= quint64(TCaseInsensitiveLess::Fold(char16_t(w >> (16 * lane)))) << (16 * lane);
     return folded;
   }
-  size_t operator()(QStringView s) const { return Hash<true>(s); }
-  // kFold false: the same hashing of the exact characters, for keys compared with case.
-  template <bool kFold>
-  static size_t Hash(QStringView s) {
-    const char16_t* p = s.utf16();
-    qsizetype n = s.size();
-    quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
-    // Keys are mostly texts filled with spaces to a width: what the length leaves to tell
-    // is hashed without them.
-    while (n >= 4) {
-      quint64 w;
-      std::memcpy(&w, p + n - 4, sizeof w);
-      if (w != 0x0020002000200020ull) break;
-      n -= 4;
-    }
-    while (n > 0 && p[n - 1] == u' ') --n;
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-      quint64 w;
-      std::memcpy(&w, p + i, sizeof w);
-      h = (h ^ (kFold ? FoldBlock(w) : w)) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 29;
-    }
-    for (; i < n; ++i) h = (h ^ (kFold ? TCaseInsensitiveLess::Fold(p[i]) : p[i])) * 0xFF51AFD7ED558CCDull;
-    return size_t(h ^ (h >> 32));
+  size_t operator()(QStringView s) const {
+    return HashTextBlocks(s, FoldBlock, [](char16_t c) { return TCaseInsensitiveLess::Fold(c); });
   }
-};
-// Hashing of exact texts for the marking's lookup-only tables of keys compared with case:
-// the blocks of TCaseInsensitiveHash, cheaper than qHash on these long space-filled keys.
-struct TExactKeyHash {
-  using is_transparent = void;
-  size_t operator()(QStringView s) const { return TCaseInsensitiveHash::Hash<false>(s); }
 };
 struct TCaseInsensitiveEqual {
   using is_transparent = void;
@@ -351,7 +322,7 @@ class TQnMarkParams {
   std::vector<std::pair<QString, int>> FPrefix, FSuffix;
   std::vector<std::pair<QString, TQnEnt*>> FMsgList;  // in recording order
   TQnMarkUserKeys FUserKeys;
-  std::unordered_map<QString, std::unique_ptr<TQnEntMarkInfo>, TExactKeyHash, std::equal_to<>>
+  std::unordered_map<QString, std::unique_ptr<TQnEntMarkInfo>, TTextHash, std::equal_to<>>
       FEntitiesInfo;  // by CID_RIF, exact; only those of the current epoch count
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
   quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped

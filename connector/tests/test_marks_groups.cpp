@@ -341,7 +341,7 @@ TEST(MarkKeyedTable, CaseBlindHashAgreesWithEquality) {
     }
   }
   // The exact hash of the same blocks: a view ending inside a longer text hashes as the text.
-  const TExactKeyHash exact;
+  const TTextHash exact;
   EXPECT_EQ(exact(u"0K1    "_s), exact(QStringView(u"0K1    x").left(7)));
   // '@' and '[' border the capitals, '`' and '{' the small letters: none is folded.
   EXPECT_FALSE(equal(u"@["_s, u"`{"_s));
