@@ -7,8 +7,7 @@
 //     x_baseline counter gives the ratio (goal: 3 at most).
 //   Insert: one relay inserted in the middle, its batch and reactions; x_load gives its share
 //     of the full load (goal: under 0.05).
-//   Growth: the load at 2,500 to 20,000 symbols; us_per_symbol (of the fastest of five loads,
-//     so that a moment of interference on a shared machine does not decide it) shows
+//   Growth: the load at 2,500 to 20,000 symbols; us_per_symbol (of the fastest of five loads) shows
 //     near-linear cost, and x_2500 its ratio to that at 2,500 (goal: 1.5 at most).
 //   Mark info: the drawing engine's marking call (DbcGetMarkInfo, no window, no request,
 //     ForceReplace 1, lists released) on the loaded project; x_baseline against the ordered
@@ -16,6 +15,8 @@
 //   Links: return symbols paired across 2,000 sheets, loaded in full (flag 0x40) at 1,000 to
 //     8,000 returns (us_per_return shows near-linear cost), and a notifying batch that
 //     changes one of 4,000 returns (x_full_load: goal under 0.05).
+// The marking's ratios (x_baseline, x_load) compare the fastest passes of both sides, so that a
+// pass slowed by other work on the machine does not decide them; the time columns keep the means.
 // Marks are numbered per sheet ("%fam%f%s%i", the marking type of large projects).
 #include <benchmark/benchmark.h>
 
@@ -180,19 +181,23 @@ std::unique_ptr<TLinkbase> Load(TProject& p, long& marks) {
   return dbc;
 }
 
-double g_baseline = 0;    // seconds of one baseline pass at 10,000 symbols
-double g_load = 0;        // seconds of one load at 10,000 symbols
+double g_baseline = 0;    // seconds of the fastest baseline pass at 10,000 symbols
+double g_load = 0;        // seconds of the fastest load at 10,000 symbols
 constexpr long kSymbols = 10000;
 
 void BM_BaselinePass(benchmark::State& state) {
   TProject& p = Project(kSymbols);
-  const auto start = std::chrono::steady_clock::now();
+  double fastest = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     long chars = 0;
     Pass(p, [&](const REntData& e) { chars += e.CID_RIF[0] + e.SIG_RIF[0]; });
     benchmark::DoNotOptimize(chars);
+    const double one = bench::secondsSince(start);
+    if (fastest == 0 || one < fastest) fastest = one;
   }
-  g_baseline = bench::secondsSince(start) / double(state.iterations());
+  g_baseline = fastest;
+  state.counters["fastest_ms"] = fastest * 1000;
   state.SetItemsProcessed(state.iterations() * (p.SymbolCount + p.SheetCount));
 }
 
@@ -216,8 +221,9 @@ double TimedLoads(benchmark::State& state, TProject& p, long& marks, double* fas
 void BM_LoadThroughUpdate(benchmark::State& state) {
   TProject& p = Project(kSymbols);
   long marks = 0;
-  g_load = TimedLoads(state, p, marks);
+  TimedLoads(state, p, marks, &g_load);
   state.counters["mark_reactions"] = double(marks);
+  state.counters["fastest_ms"] = g_load * 1000;
   if (g_baseline > 0) state.counters["x_baseline"] = g_load / g_baseline;
   state.SetItemsProcessed(state.iterations() * (p.SymbolCount + p.SheetCount));
 }
@@ -225,7 +231,7 @@ void BM_LoadThroughUpdate(benchmark::State& state) {
 void BM_InsertOneRelay(benchmark::State& state) {
   TProject& p = Project(kSymbols);
   long marks = 0;
-  double seconds = 0;
+  double fastest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dbc = Load(p, marks);
@@ -247,13 +253,14 @@ void BM_InsertOneRelay(benchmark::State& state) {
     dbc->Update(&e, DBC_NOTIFY, 0);
     dbc->Update(nullptr, DBC_NOTIFY | DBC_END_UPDATE, 0);
     marks = Drain(*dbc);
-    seconds += bench::secondsSince(start);
+    const double one = bench::secondsSince(start);
+    if (fastest == 0 || one < fastest) fastest = one;
     state.PauseTiming();
     dbc.reset();
     state.ResumeTiming();
   }
   state.counters["mark_reactions"] = double(marks);
-  if (g_load > 0) state.counters["x_load"] = seconds / double(state.iterations()) / g_load;
+  if (g_load > 0) state.counters["x_load"] = fastest / g_load;
 }
 
 std::map<long, double> g_perSymbol;  // microseconds per symbol of the fastest load, by size
@@ -277,17 +284,19 @@ void BM_GetMarkInfo(benchmark::State& state) {
   // As for the relay insert: the wire update the load left running holds the connector, and
   // waiting for it is not the marking's cost.
   if (auto* wires = dynamic_cast<TWManager*>(dbc->WireManager())) wires->WaitForUpdateThread();
-  double seconds = 0;
+  double fastest = 0;
   int32_t count = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     TMarkInfoRec *list = nullptr, *messages = nullptr;
     DbcGetMarkInfo(nullptr, dbc.get(), &list, nullptr, &messages, &count, 1);
     DbcGetMarkInfo(nullptr, nullptr, &list, nullptr, &messages, nullptr, 0);
-    seconds += bench::secondsSince(start);
+    const double one = bench::secondsSince(start);
+    if (fastest == 0 || one < fastest) fastest = one;
   }
   state.counters["marks"] = double(count);
-  if (g_baseline > 0) state.counters["x_baseline"] = seconds / double(state.iterations()) / g_baseline;
+  state.counters["fastest_ms"] = fastest * 1000;
+  if (g_baseline > 0) state.counters["x_baseline"] = fastest / g_baseline;
 }
 
 // `returns` return symbols in pairs: the departure of pair i on sheet i % 2000 + 1, its
@@ -362,11 +371,11 @@ void BM_LinkBatchOneReturn(benchmark::State& state) {
   state.counters["x_full_load"] = seconds / double(state.iterations()) / (g_linkLoad > 0 ? g_linkLoad : full);
 }
 
-BENCHMARK(BM_BaselinePass)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadThroughUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BaselinePass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadThroughUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_InsertOneRelay)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadGrowth)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GetMarkInfo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetMarkInfo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinkLoad)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LinkBatchOneReturn)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -6,6 +6,8 @@
 //     (ends within 0.1 and ends on a straight segment of the same link type join).
 //   Phase0: the connector's wire manager building every sheet graph (BuildAll stopped after
 //     phase 0); the x_baseline counter gives the ratio (goal: 5 at most).
+// Both sides take the fastest of their passes, so that a pass slowed by other work on the
+// machine does not decide the ratio; the time columns keep the means.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -174,19 +176,21 @@ double g_baseline = 0;
 
 void BM_BaselineUnionFind(benchmark::State& state) {
   const TProject& project = Project();
-  double seconds = 0;
+  double fastest = 0;
   int components = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     components = UnionFindPass(project);
-    seconds += SecondsSince(start);
+    const double seconds = SecondsSince(start);
+    if (fastest == 0 || seconds < fastest) fastest = seconds;
   }
-  g_baseline = seconds / double(state.iterations());
+  g_baseline = fastest;
   state.counters["components"] = components;
+  state.counters["fastest_ms"] = fastest * 1000;
 }
 
 void BM_Phase0AllSheets(benchmark::State& state) {
-  double seconds = 0;
+  double fastest = 0;
   int subZones = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -195,18 +199,20 @@ void BM_Phase0AllSheets(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     dbc->WireManager()->BuildAll();
-    seconds += SecondsSince(start);
+    const double seconds = SecondsSince(start);
+    if (fastest == 0 || seconds < fastest) fastest = seconds;
     state.PauseTiming();
     subZones = static_cast<TWManager*>(dbc->WireManager())->SheetToSubZone().CountB();
     dbc.reset();
     state.ResumeTiming();
   }
   state.counters["sub_zones"] = subZones;
-  if (g_baseline > 0) state.counters["x_baseline"] = seconds / double(state.iterations()) / g_baseline;
+  state.counters["fastest_ms"] = fastest * 1000;
+  if (g_baseline > 0) state.counters["x_baseline"] = fastest / g_baseline;
 }
 
-BENCHMARK(BM_BaselineUnionFind)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Phase0AllSheets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BaselineUnionFind)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Phase0AllSheets)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
