@@ -264,25 +264,23 @@ void TQnEnt::SetParents(int index, const QString& value) {
     if (TQnEnt* parent = FDbc->Find(current, true)) parent->DelChild(index, this);
     else DelChild(index, nullptr);
   }
-  if (!value.isEmpty()) {
-    if (TQnEnt* parent = FDbc->Find(value, true)) parent->AddChild(index, this);
-    else AddChild(index, nullptr);
-  }
+  LinkToParent(index, value);
+}
+
+void TQnEnt::LinkToParent(int index, QStringView key) {
+  if (key.isEmpty()) return;
+  if (TQnEnt* parent = FDbc->Find(key, true)) parent->AddChild(index, this);
+  else AddChild(index, nullptr);
 }
 
 void TQnEnt::LinkToParents() {
   if (FChildrenOk) return;
-  for (int slot = 0; slot < 5; ++slot) {
-    const QString key = FieldText(FData.CID_PRN[slot]);
-    if (key.isEmpty()) continue;
-    if (TQnEnt* parent = FDbc->Find(key, true)) parent->AddChild(slot, this);
-    else AddChild(slot, nullptr);
-  }
+  for (int slot = 0; slot < 5; ++slot) LinkToParent(slot, FieldView(FData.CID_PRN[slot]));
   FChildrenOk = true;
 }
 
 TQnSymbol* TQnEnt::GetSymbol(bool searchInLocalCache) {
-  const QString block = FieldText(FData.NOM_BLK);
+  const QStringView block = FieldView(FData.NOM_BLK);
   if (searchInLocalCache) return FDbc ? FDbc->LocalCache()->Find(block) : nullptr;
   return GlobalCache() ? GlobalCache()->Find(block) : nullptr;
 }
@@ -549,23 +547,32 @@ int TLinkbase::Update(const REntData* entData, int flags, int counter) {
     return 0;
   }
   if (!entData) return 0;
-  QString key = FieldText(entData->CID_RIF);
+  // The key's text is made only for a new entity, which keeps it.
+  const QStringView key = FieldView(entData->CID_RIF);
   const size_t hash = TEntIndex::Hash(key);
   TQnEnt* known = FEntIndex.Find(key, hash);
   if ((flags & DBC_QUERY) && known) return 1;
-  ApplyRecord(*entData, flags, counter, known, std::move(key), hash);
+  ApplyRecord(*entData, flags, counter, known, key, hash);
   return 0;
 }
 
-void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash) {
+void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QStringView keyView,
+                            size_t keyHash) {
   const bool notify = flags & DBC_NOTIFY;
   bool forceMark = false;
+  // A new entity that is stored whole at once: made from the record, so that its room is
+  // written once (it is most of what a load writes), and linked to its parents below.
+  bool madeFromRecord = false;
   if (ent) {
     if (notify && !(flags & DBC_KEEP_PARENTS)) forceMark = FMarkDb->ForceMarkNeed(ent->FData, data, flags & DBC_CRITICAL);
   } else {
-    auto created = std::make_unique<TQnEnt>(this);
+    // Blank first when it could be seen blank: an erased record keeps its key alone, and the
+    // links still to build could give it children, which a reaction shows as they were.
+    madeFromRecord = !Erased(data) && (!notify || FAllLinkOk);
+    std::unique_ptr<TQnEnt> created(madeFromRecord ? new TQnEnt(this, data) : new TQnEnt(this));
     ent = created.get();
-    SetField(ent->FData.CID_RIF, key);
+    QString key = keyView.toString();
+    if (!madeFromRecord) SetField(ent->FData.CID_RIF, key);
     ent->FCidKey = key;
     FEntList.push_back({std::move(key), std::move(created)});
     FKeyHeads.push_back({PackedUnits(FEntList.back().Key, 0), PackedUnits(FEntList.back().Key, 4), ent});
@@ -574,30 +581,41 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
   }
 
   TQnEnt* before = nullptr;
-  if (notify) {
-    BuildAllLinks();
-    if (ent->ChildCount() > 0 || ent->IsCxrEnt()) before = ent->Clone();
-    const bool takeParents = !Erased(data) || (flags & DBC_KEEP_PARENTS);
-    for (int slot = 0; slot < 5; ++slot) {
-      const QStringView parent = takeParents ? FieldView(data.CID_PRN[slot]) : QStringView();
-      // Mostly the same parent, or none: compared in place.
-      const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
-                                    : ent->FData.CID_PRN[slot][0] == 0;
-      if (!same) ent->SetParents(slot, parent.toString());
-      // Kept in the entity at once: an erased record is not copied below.
-      SetField(ent->FData.CID_PRN[slot], parent);
+  if (madeFromRecord) {
+    // As a blank entity would be: no children, no snapshot, the record's parents new to it.
+    if (notify) {
+      for (int slot = 0; slot < 5; ++slot) ent->LinkToParent(slot, FieldView(data.CID_PRN[slot]));
+    } else {
+      ent->FChildrenOk = false;
+      FAllLinkOk = false;
     }
+    ent->Settle(true);
   } else {
-    // Links are registered again by the next notifying update: leave the current parents
-    // now, so that they are not registered twice.
-    if (ent->FChildrenOk)
-      for (int slot = 0; slot < 5; ++slot) ent->SetParents(slot, QString());
-    ent->FChildrenOk = false;
-    FAllLinkOk = false;
-  }
+    if (notify) {
+      BuildAllLinks();
+      if (ent->ChildCount() > 0 || ent->IsCxrEnt()) before = ent->Clone();
+      const bool takeParents = !Erased(data) || (flags & DBC_KEEP_PARENTS);
+      for (int slot = 0; slot < 5; ++slot) {
+        const QStringView parent = takeParents ? FieldView(data.CID_PRN[slot]) : QStringView();
+        // Mostly the same parent, or none: compared in place.
+        const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
+                                      : ent->FData.CID_PRN[slot][0] == 0;
+        if (!same) ent->SetParents(slot, parent.toString());
+        // Kept in the entity at once: an erased record is not copied below.
+        SetField(ent->FData.CID_PRN[slot], parent);
+      }
+    } else {
+      // Links are registered again by the next notifying update: leave the current parents
+      // now, so that they are not registered twice.
+      if (ent->FChildrenOk)
+        for (int slot = 0; slot < 5; ++slot) ent->SetParents(slot, QString());
+      ent->FChildrenOk = false;
+      FAllLinkOk = false;
+    }
 
-  ent->FData.Erased = data.Erased;
-  if (!Erased(data)) ent->Assign(data, true);
+    ent->FData.Erased = data.Erased;
+    if (!Erased(data)) ent->Assign(data, true);
+  }
 
   FSheetsList->EventsEnabled = !(flags & DBC_NO_SHEET_EVENTS);
   FSheetsList->UpdateEntity(ent, counter);

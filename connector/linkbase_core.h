@@ -54,6 +54,9 @@ class TQnEnt {
   int HasChildrenOf(int linkType, bool withErased) const;
   // Moves this entity's registration from the parent of slot `index` to the one named.
   void SetParents(int index, const QString& value);
+  // Registers this entity with the parent of key in slot `index` (a placeholder when it is
+  // not known yet); nothing for an empty key.
+  void LinkToParent(int index, QStringView key);
   void LinkToParents();
   TQnSymbol* GetSymbol(bool searchInLocalCache);
   QString EncodePosition() const;
@@ -178,7 +181,7 @@ class TLinkbase {
 
  private:
   // ent: the known entity of the record's key, else nil; keyHash: the key's TEntIndex::Hash.
-  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash);
+  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QStringView key, size_t keyHash);
   void EndOfBatch(int flags);
   void ReactOnChange(TQnEnt* ent, TQnEnt* before);
   void ClearClones() { FCloneList.clear(); }

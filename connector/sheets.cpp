@@ -26,6 +26,15 @@ TQnEnt* FirstOf(const TQnEntList<void*>& list, const QString& key) {
   return list.Find(key, index) ? list.Items(index) : nullptr;
 }
 
+// The sheet key `key` is that of the sheet name and drawing: compared in place, as every
+// entity stored asks it.
+bool IsSheetKeyOf(QStringView key, QStringView fog, QStringView dwg) {
+  const qsizetype n = fog.size();
+  return key.size() == n + 1 + dwg.size() && key[n] == kKeySep &&
+         std::memcmp(key.utf16(), fog.utf16(), size_t(n) * sizeof(char16_t)) == 0 &&
+         std::memcmp(key.utf16() + n + 1, dwg.utf16(), size_t(dwg.size()) * sizeof(char16_t)) == 0;
+}
+
 // The keys are built in place: they are made for every entity of a batch.
 void AppendPadRight(TKeyText& out, QStringView text, qsizetype width) {
   if (width <= 0) return;
@@ -182,12 +191,12 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
     // A batch brings the entities of one sheet one after another: the sheet of the last one
     // is tried first.
     const QStringView fog = FieldView(d.FOG_RIF), dwg = FieldView(d.DWG_NOM);
-    const QStringView last(FLastKey);
-    if (!FLastSheet || last.size() != fog.size() + 1 + dwg.size() || !last.startsWith(fog) ||
-        last[fog.size()] != kKeySep || !last.endsWith(dwg)) {
-      QString key;
-      key.reserve(fog.size() + 1 + dwg.size());
-      key.append(fog).append(kKeySep).append(dwg);
+    if (!FLastSheet || !IsSheetKeyOf(FLastKey, fog, dwg)) {
+      QString key(fog.size() + 1 + dwg.size(), Qt::Uninitialized);
+      char16_t* at = reinterpret_cast<char16_t*>(key.data());
+      std::memcpy(at, fog.utf16(), size_t(fog.size()) * sizeof(char16_t));
+      at[fog.size()] = kKeySep.unicode();
+      std::memcpy(at + fog.size() + 1, dwg.utf16(), size_t(dwg.size()) * sizeof(char16_t));
       TQnSheet* found = Find(key);
       if (!found) {
         FList.push_back(std::make_unique<TQnSheet>(this, FieldText(d.FOG_RIF)));
@@ -198,7 +207,8 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
       FLastKey = std::move(key);
     }
     TQnSheet* sheet = FLastSheet;
-    const QString key = FLastKey;  // shared, not copied; the events below may update others
+    // Shared, not copied; the events below may update others.
+    const QString key = fromLayer ? FLastKey : QString();
     if (current && current != sheet) {
       current->RemoveEntity(ent);
       ent->Sheet = nullptr;
@@ -227,7 +237,7 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
       SetField(p.UltimoFilo, FieldView(d.CODICE2));
       ReplaceAllocStr(p.Riserve, d.FOR_MAZ);
       sheet->Active = d.IsComando != 0;
-      sheet->LayerID = FieldText(d.CID_RIF);
+      sheet->LayerID = ent->CidKey();
       if (sheet->Active) FActiveSheets.insert(key);
       else FActiveSheets.erase(key);
     }
