@@ -218,7 +218,10 @@ TQnEnt::TQnEnt(TLinkbase* dbc) : FDbc(dbc) {
 
 TQnEnt::~TQnEnt() { EntClear(FData); }
 
-TQnEnt::TQnEnt(TLinkbase* dbc, const REntData& source) : FDbc(dbc) { EntCopyNew(FData, source, dbc); }
+// The key is shared before the record is copied: sharing it waits for the writes before it.
+TQnEnt::TQnEnt(TLinkbase* dbc, const REntData& source, const QString& cidKey) : FCidKey(cidKey), FDbc(dbc) {
+  EntCopyNew(FData, source, dbc);
+}
 
 void TQnEnt::Assign(const REntData& data, bool updateLocalCacheLib) {
   EntAssign(FData, data);
@@ -569,11 +572,13 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
     // Blank first when it could be seen blank: an erased record keeps its key alone, and the
     // links still to build could give it children, which a reaction shows as they were.
     madeFromRecord = !Erased(data) && (!notify || FAllLinkOk);
-    std::unique_ptr<TQnEnt> created(madeFromRecord ? new TQnEnt(this, data) : new TQnEnt(this));
-    ent = created.get();
     QString key = keyView.toString();
-    if (!madeFromRecord) SetField(ent->FData.CID_RIF, key);
-    ent->FCidKey = key;
+    std::unique_ptr<TQnEnt> created(madeFromRecord ? new TQnEnt(this, data, key) : new TQnEnt(this));
+    ent = created.get();
+    if (!madeFromRecord) {
+      SetField(ent->FData.CID_RIF, key);
+      ent->FCidKey = key;
+    }
     FEntList.push_back({std::move(key), std::move(created)});
     FKeyHeads.push_back({PackedUnits(FEntList.back().Key, 0), PackedUnits(FEntList.back().Key, 4), ent});
     FEntIndex.Insert(FEntList.back().Key, keyHash, ent);

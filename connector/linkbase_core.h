@@ -78,8 +78,9 @@ class TQnEnt {
  private:
   friend class TLinkbase;   // gives a new entity the key it is listed under
   mutable QString FCidKey;  // see CidKey; ahead of the record, near what the marking reads
-  // A copy of source made at once, its record not cleared first (see Clone).
-  TQnEnt(TLinkbase* dbc, const REntData& source);
+  // A copy of source made at once, its record not cleared first (see Clone); with the key
+  // it is listed under, when new.
+  TQnEnt(TLinkbase* dbc, const REntData& source, const QString& cidKey = QString());
   // What Assign does past the copy of the record.
   void Settle(bool updateLocalCacheLib);
 

@@ -165,23 +165,26 @@ void TQnCacheLib::CloseDb() {
   FCompanion = nullptr;
 }
 
-TQnSymbol* TQnCacheLib::FindOrLoad(QStringView blockName) {
+TQnSymbol* TQnCacheLib::FindOrLoad(QStringView blockName, QStringView key, size_t hash) {
   if (blockName.isEmpty()) return nullptr;
-  const TUpperKey key(blockName);
-  if (TQnSymbol* s = FindKey(key.View(), key.Hash())) return s;
+  if (TQnSymbol* s = FindKey(key, hash)) return s;
   auto symbol = std::make_unique<TQnSymbol>();
   if (FDbDataLib) {
     ++FTableReads;
     symbol->Load(FDbDataLib, blockName.toString());
   }
-  return Insert(key.View(), key.Hash(), std::move(symbol));
+  return Insert(key, hash, std::move(symbol));
 }
 
 TQnSymbol* TQnCacheLib::UpdateSymbol(QStringView blockName, const TQnSymbol* source) {
-  if (blockName.isEmpty()) return nullptr;
   const TUpperKey key(blockName);
-  TQnSymbol* symbol = FindKey(key.View(), key.Hash());
-  if (!symbol) symbol = Insert(key.View(), key.Hash(), std::make_unique<TQnSymbol>());
+  return UpdateSymbol(blockName, key.View(), key.Hash(), source);
+}
+
+TQnSymbol* TQnCacheLib::UpdateSymbol(QStringView blockName, QStringView key, size_t hash, const TQnSymbol* source) {
+  if (blockName.isEmpty()) return nullptr;
+  TQnSymbol* symbol = FindKey(key, hash);
+  if (!symbol) symbol = Insert(key, hash, std::make_unique<TQnSymbol>());
   if (source) symbol->Assign(*source);
   SetField(symbol->FData.NOM_BLK, blockName);
   HostMerge(symbol);
@@ -213,8 +216,9 @@ void TQnCacheLib::HostMerge(TQnSymbol* symbol) {
 void TQnCacheLib::SetEnt(REntData& ent, TQnCacheLib* localCache) {
   // Every record stored comes here: the fields are read and written in place, no text made.
   const QStringView block = FieldView(ent.NOM_BLK);
-  TQnSymbol* symbol = FindOrLoad(block);
-  if (localCache) symbol = localCache->UpdateSymbol(block, symbol);
+  const TUpperKey key(block);
+  TQnSymbol* symbol = FindOrLoad(block, key.View(), key.Hash());
+  if (localCache) symbol = localCache->UpdateSymbol(block, key.View(), key.Hash(), symbol);
   if (!symbol || symbol->Status == 0) return;
   const RSymbolData& s = symbol->FData;
   const QStringView libType = FieldView(s.TIP_BLO);

@@ -56,7 +56,9 @@ class TQnCacheLib {
   int TableReads() const { return FTableReads; }
 
  private:
-  TQnSymbol* FindOrLoad(QStringView blockName);
+  // With the name's upper-case key and its TTextHash, made once for both caches.
+  TQnSymbol* FindOrLoad(QStringView blockName, QStringView key, size_t hash);
+  TQnSymbol* UpdateSymbol(QStringView blockName, QStringView key, size_t hash, const TQnSymbol* source);
   void HostMerge(TQnSymbol* symbol);
   void Save(TQnSymbol& symbol);
   // By the upper-case key and its TTextHash.
