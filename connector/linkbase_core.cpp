@@ -349,9 +349,6 @@ TLinkbase::~TLinkbase() {
   FLocalCache.reset();
   FMarkDb.reset();
   ClearClones();
-  for (TReaction* r : FReactList) delete r;
-  for (TReaction* r : FCxrReactList) delete r;
-  for (auto& [key, r] : FKeyReactList) delete r;
   FReactList.clear();
   FCxrReactList.clear();
   FKeyReactList.clear();
@@ -503,15 +500,13 @@ TQnEnt* TLinkbase::FindByHandle(const QString& handle, const QString& dwg) {
   return it == FHandles.end() ? nullptr : Find(it->second, false);
 }
 
-void TLinkbase::AddReaction(std::vector<TReaction*>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt,
+void TLinkbase::AddReaction(std::vector<TReaction>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt,
                             TQnEnt* child) {
-  list.push_back(new TReaction{linkType, oldEnt, newEnt, child});
+  list.push_back(TReaction{linkType, oldEnt, newEnt, child});
 }
 
-void TLinkbase::AddKeyReaction(const QString& key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
-  const auto at = FKeyReactList.lower_bound(key);
-  if (at != FKeyReactList.end() && at->first == key) return;
-  FKeyReactList.emplace_hint(at, key, new TReaction{linkType, oldEnt, newEnt, child});
+void TLinkbase::AddKeyReaction(QStringView key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
+  FKeyReactList.push_back({key.toString(), TReaction{linkType, oldEnt, newEnt, child}});
 }
 
 bool TLinkbase::ExtractReaction(int& linkType, REntData*& parentBefore, REntData*& parent, REntData*& child) {
@@ -519,12 +514,12 @@ bool TLinkbase::ExtractReaction(int& linkType, REntData*& parentBefore, REntData
     ClearClones();
     return false;
   }
-  std::unique_ptr<TReaction> r(FReactList.back());
+  const TReaction r = FReactList.back();
   FReactList.pop_back();
-  linkType = r->LinkType;
-  parentBefore = r->OldParent ? &r->OldParent->FData : nullptr;
-  parent = r->Parent ? &r->Parent->FData : nullptr;
-  child = r->Child ? &r->Child->FData : nullptr;
+  linkType = r.LinkType;
+  parentBefore = r.OldParent ? &r.OldParent->FData : nullptr;
+  parent = r.Parent ? &r.Parent->FData : nullptr;
+  child = r.Child ? &r.Child->FData : nullptr;
   return true;
 }
 
@@ -655,11 +650,13 @@ void TLinkbase::ReactOnChange(TQnEnt* ent, TQnEnt* before) {
   if (FCxrReactList.size() <= 50 && ent->IsCxrEnt()) AddReaction(FCxrReactList, DBC_REACT_CXR, before, ent, nullptr);
   if (ent->IsTerminal()) {
     const REntData& d = ent->FData;
-    const QStringView sig = FieldView(d.SIG_RIF), ubi = FieldView(d.UBI_RIF), fun = FieldView(d.FUN_RIF);
-    QString key;
-    key.reserve(sig.size() + ubi.size() + fun.size() + 2);
-    key.append(sig).append(kKeySep).append(ubi).append(kKeySep).append(fun);
-    AddKeyReaction(key, DBC_REACT_TERMINAL, before, ent, nullptr);
+    TKeyText key;
+    key.Append(FieldView(d.SIG_RIF));
+    key.Append(kKeySep);
+    key.Append(FieldView(d.UBI_RIF));
+    key.Append(kKeySep);
+    key.Append(FieldView(d.FUN_RIF));
+    AddKeyReaction(key.View(), DBC_REACT_TERMINAL, before, ent, nullptr);
   }
 }
 
@@ -694,11 +691,15 @@ void TLinkbase::EndOfBatch(int flags) {
   if (notify && FCxrReactList.size() <= 50) {
     FReactList.insert(FReactList.end(), FCxrReactList.begin(), FCxrReactList.end());
   } else {
-    for (TReaction* r : FCxrReactList) delete r;
     if (notify) AddReaction(DBC_REACT_CXR, nullptr, nullptr, nullptr);
   }
   FCxrReactList.clear();
-  for (auto& [key, r] : FKeyReactList) FReactList.push_back(r);
+  // In key order, the first of each key.
+  StableSortByKeyHeads(
+      FKeyReactList, [](const TKeyReaction& r) { return QStringView(r.Key); }, 0, nullptr,
+      [](QStringView a, QStringView b) { return a < b; });
+  for (size_t i = 0; i < FKeyReactList.size(); ++i)
+    if (i == 0 || FKeyReactList[i].Key != FKeyReactList[i - 1].Key) FReactList.push_back(FKeyReactList[i].Reaction);
   FKeyReactList.clear();
 
   if (flags & (DBC_QUERY | DBC_NO_SHEET_EVENTS)) FLinkManager->LoadFromDbc(this, true);

@@ -135,11 +135,12 @@ class TLinkbase {
   TQnEnt* FindByHandle(const QString& handle, const QString& dwg);
   void ResetHandles() { FHandles.clear(); }
 
-  void AddReaction(std::vector<TReaction*>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
+  void AddReaction(std::vector<TReaction>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
   void AddReaction(int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
     AddReaction(FReactList, linkType, oldEnt, newEnt, child);
   }
-  void AddKeyReaction(const QString& key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
+  // Queued at the batch's end in key order, only the first one of a key.
+  void AddKeyReaction(QStringView key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
   bool ExtractReaction(int& linkType, REntData*& parentBefore, REntData*& parent, REntData*& child);
   // The batch update; 1 only for a query of a known key.
   int Update(const REntData* entData, int flags, int counter);
@@ -235,14 +236,20 @@ class TLinkbase {
   // sorted and merged in when next asked for.
   mutable std::vector<uint32_t> FOrderedAt;
   mutable std::vector<TQnEnt*> FOrdered;
-  std::vector<TReaction*> FReactList;                   // the queue the host pulls, newest last
+  // Reactions are kept by value: a batch queues thousands of them.
+  std::vector<TReaction> FReactList;                    // the queue the host pulls, newest last
   std::vector<std::unique_ptr<TQnEnt>> FCloneList;      // snapshots made during updates
   bool FAllLinkOk = true;
   std::unique_ptr<TQnMarkDbBase> FMarkDb;
   std::unique_ptr<TQnCacheLib> FLocalCache;
   std::unique_ptr<TQnSheetsList> FSheetsList;
-  std::vector<TReaction*> FCxrReactList;                // cross-reference reactions of the batch
-  std::map<QString, TReaction*> FKeyReactList;          // terminal reactions, first per key
+  std::vector<TReaction> FCxrReactList;                 // cross-reference reactions of the batch
+  // Terminal reactions as they come; the batch's end queues the first of each key.
+  struct TKeyReaction {
+    QString Key;
+    TReaction Reaction;
+  };
+  std::vector<TKeyReaction> FKeyReactList;
   std::unique_ptr<TQnLinkManagerBase> FLinkManager;
   std::unique_ptr<TWManagerBase> FWireManager;
   std::recursive_mutex FLocker;                         // re-entrant: the wire thread takes it too
