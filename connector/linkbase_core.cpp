@@ -138,9 +138,11 @@ class TEntPool {
     munmap(block, kBlockBytes);
   }
   // Large pages are not asked for: on a busy system the first load then waits for the
-  // system to make them, and that costs more than the address translations they save.
+  // system to make them, and that costs more than the address translations they save. The
+  // pages are made with the mapping: a block is filled whole, and one call costs less than
+  // a fault for each page.
   static char* MapBlock() {
-    void* block = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     return static_cast<char*>(block);
   }
