@@ -47,6 +47,13 @@ std::unique_ptr<TQnMarkDatabase>& LookupMarkDbSlot() {
 
 bool Erased(const REntData& e) { return e.Erased != 0; }
 
+// The record names its own key as a parent: it becomes a child of itself.
+bool NamesItself(const REntData& e, QStringView key) {
+  for (const auto& parent : e.CID_PRN)
+    if (FieldView(parent) == key) return true;
+  return false;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Free slots are marked unusable, so that the sanitizer still reports a freed entity's use.
 #define QN_SLOT_FREED(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -595,7 +602,11 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
   } else {
     if (notify) {
       BuildAllLinks();
-      if (ent->ChildCount() > 0 || ent->IsCxrEnt()) before = ent->Clone();
+      // The snapshot only where a reaction may show it: past the 51st cross-reference of a
+      // batch no more are kept, and a child reaction needs children (itself, when it becomes
+      // its own parent).
+      if (ent->ChildCount() > 0 || (ent->IsCxrEnt() && (FCxrReactList.size() <= 50 || NamesItself(data, keyView))))
+        before = ent->Clone();
       const bool takeParents = !Erased(data) || (flags & DBC_KEEP_PARENTS);
       for (int slot = 0; slot < 5; ++slot) {
         const QStringView parent = takeParents ? FieldView(data.CID_PRN[slot]) : QStringView();

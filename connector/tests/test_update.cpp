@@ -125,6 +125,29 @@ TEST(BatchUpdate, CrossReferencesCollapseAbove50) {
   }
 }
 
+TEST(BatchUpdate, SnapshotsOnlyWhileACrossReferenceCanStillBeKept) {
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  auto cxr = [](int i) { return Record(QStringLiteral("K%1").arg(i), QStringLiteral("S"), QStringLiteral("C")); };
+  for (int i = 0; i < 60; ++i) Apply(dbc, cxr(i));
+  EndBatch(dbc);
+  Drain(dbc);
+  for (int i = 0; i < 60; ++i) Apply(dbc, cxr(i));
+  // One of them becomes its own parent past the 51st: a child reaction shows its snapshot.
+  REntData self = cxr(59);
+  SetField(self.CID_PRN[2], QStringLiteral("K59"));
+  Apply(dbc, self);
+  EXPECT_EQ(dbc.CloneCount(), 52);
+  EndBatch(dbc);
+  int type = 0, general = 0, own = 0;
+  REntData *before = nullptr, *parent = nullptr, *child = nullptr;
+  while (dbc.ExtractReaction(type, before, parent, child)) {
+    if (type == DBC_REACT_CXR) general += !before && !parent && !child;
+    if (type == 2 && KeyOf(child) == QStringLiteral("K59")) own += before && KeyOf(before) == QStringLiteral("K59");
+  }
+  EXPECT_EQ(general, 1);
+  EXPECT_EQ(own, 1);
+}
+
 TEST(BatchUpdate, OneTerminalReactionPerKey) {
   TLinkbase dbc(QStringLiteral("S"), nullptr);
   for (const char* key : {"X1", "X2"}) {
