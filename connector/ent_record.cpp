@@ -108,7 +108,11 @@ void EntAssign(REntData& target, const REntData& source) {
 }
 
 void EntCopyNew(REntData& target, const REntData& source, void* dbc) {
-  std::memcpy(&target, &source, sizeof(REntData));
+  // Through the C library's routine: for a record this size it writes whole lines faster than
+  // the loop of words the compiler makes of a copy of known size.
+  size_t bytes = sizeof(REntData);
+  asm("" : "+r"(bytes));
+  std::memcpy(&target, &source, bytes);
   target._pDbc = dbc;
   target.FOR_MAZ = DupWideStr(source.FOR_MAZ);
   target.IND_RIF = DupWideStr(source.IND_RIF);

@@ -38,7 +38,8 @@ bool GetReturnLinkKeys(TQnEnt* ent, QString& riferimento, QString& sigla, QStrin
   if (!ent) return false;
   bool answer = false;
   const REntData& d = ent->FData;
-  if (EntIsWireConstraint(d, true)) {
+  // Every record stored is asked: the wire constraints' block types all begin with "V".
+  if (d.TIP_BLO[0] == u'V' && EntIsWireConstraint(d, true)) {
     QString text, level;
     SplitReturnMark(FieldText(d.SIG_RIF), text, level, rest);
     riferimento = JoinReturnMark(text, level, QString());

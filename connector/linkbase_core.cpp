@@ -47,6 +47,13 @@ std::unique_ptr<TQnMarkDatabase>& LookupMarkDbSlot() {
 
 bool Erased(const REntData& e) { return e.Erased != 0; }
 
+// The record names its own key as a parent: it becomes a child of itself.
+bool NamesItself(const REntData& e, QStringView key) {
+  for (const auto& parent : e.CID_PRN)
+    if (FieldView(parent) == key) return true;
+  return false;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Free slots are marked unusable, so that the sanitizer still reports a freed entity's use.
 #define QN_SLOT_FREED(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -138,9 +145,11 @@ class TEntPool {
     munmap(block, kBlockBytes);
   }
   // Large pages are not asked for: on a busy system the first load then waits for the
-  // system to make them, and that costs more than the address translations they save.
+  // system to make them, and that costs more than the address translations they save. The
+  // pages are made with the mapping: a block is filled whole, and one call costs less than
+  // a fault for each page.
   static char* MapBlock() {
-    void* block = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     return static_cast<char*>(block);
   }
@@ -218,7 +227,10 @@ TQnEnt::TQnEnt(TLinkbase* dbc) : FDbc(dbc) {
 
 TQnEnt::~TQnEnt() { EntClear(FData); }
 
-TQnEnt::TQnEnt(TLinkbase* dbc, const REntData& source) : FDbc(dbc) { EntCopyNew(FData, source, dbc); }
+// The key is shared before the record is copied: sharing it waits for the writes before it.
+TQnEnt::TQnEnt(TLinkbase* dbc, const REntData& source, const QString& cidKey) : FCidKey(cidKey), FDbc(dbc) {
+  EntCopyNew(FData, source, dbc);
+}
 
 void TQnEnt::Assign(const REntData& data, bool updateLocalCacheLib) {
   EntAssign(FData, data);
@@ -264,25 +276,23 @@ void TQnEnt::SetParents(int index, const QString& value) {
     if (TQnEnt* parent = FDbc->Find(current, true)) parent->DelChild(index, this);
     else DelChild(index, nullptr);
   }
-  if (!value.isEmpty()) {
-    if (TQnEnt* parent = FDbc->Find(value, true)) parent->AddChild(index, this);
-    else AddChild(index, nullptr);
-  }
+  LinkToParent(index, value);
+}
+
+void TQnEnt::LinkToParent(int index, QStringView key) {
+  if (key.isEmpty()) return;
+  if (TQnEnt* parent = FDbc->Find(key, true)) parent->AddChild(index, this);
+  else AddChild(index, nullptr);
 }
 
 void TQnEnt::LinkToParents() {
   if (FChildrenOk) return;
-  for (int slot = 0; slot < 5; ++slot) {
-    const QString key = FieldText(FData.CID_PRN[slot]);
-    if (key.isEmpty()) continue;
-    if (TQnEnt* parent = FDbc->Find(key, true)) parent->AddChild(slot, this);
-    else AddChild(slot, nullptr);
-  }
+  for (int slot = 0; slot < 5; ++slot) LinkToParent(slot, FieldView(FData.CID_PRN[slot]));
   FChildrenOk = true;
 }
 
 TQnSymbol* TQnEnt::GetSymbol(bool searchInLocalCache) {
-  const QString block = FieldText(FData.NOM_BLK);
+  const QStringView block = FieldView(FData.NOM_BLK);
   if (searchInLocalCache) return FDbc ? FDbc->LocalCache()->Find(block) : nullptr;
   return GlobalCache() ? GlobalCache()->Find(block) : nullptr;
 }
@@ -348,9 +358,6 @@ TLinkbase::~TLinkbase() {
   FLocalCache.reset();
   FMarkDb.reset();
   ClearClones();
-  for (TReaction* r : FReactList) delete r;
-  for (TReaction* r : FCxrReactList) delete r;
-  for (auto& [key, r] : FKeyReactList) delete r;
   FReactList.clear();
   FCxrReactList.clear();
   FKeyReactList.clear();
@@ -502,15 +509,13 @@ TQnEnt* TLinkbase::FindByHandle(const QString& handle, const QString& dwg) {
   return it == FHandles.end() ? nullptr : Find(it->second, false);
 }
 
-void TLinkbase::AddReaction(std::vector<TReaction*>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt,
+void TLinkbase::AddReaction(std::vector<TReaction>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt,
                             TQnEnt* child) {
-  list.push_back(new TReaction{linkType, oldEnt, newEnt, child});
+  list.push_back(TReaction{linkType, oldEnt, newEnt, child});
 }
 
-void TLinkbase::AddKeyReaction(const QString& key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
-  const auto at = FKeyReactList.lower_bound(key);
-  if (at != FKeyReactList.end() && at->first == key) return;
-  FKeyReactList.emplace_hint(at, key, new TReaction{linkType, oldEnt, newEnt, child});
+void TLinkbase::AddKeyReaction(QStringView key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
+  FKeyReactList.push_back({key.toString(), TReaction{linkType, oldEnt, newEnt, child}});
 }
 
 bool TLinkbase::ExtractReaction(int& linkType, REntData*& parentBefore, REntData*& parent, REntData*& child) {
@@ -518,12 +523,12 @@ bool TLinkbase::ExtractReaction(int& linkType, REntData*& parentBefore, REntData
     ClearClones();
     return false;
   }
-  std::unique_ptr<TReaction> r(FReactList.back());
+  const TReaction r = FReactList.back();
   FReactList.pop_back();
-  linkType = r->LinkType;
-  parentBefore = r->OldParent ? &r->OldParent->FData : nullptr;
-  parent = r->Parent ? &r->Parent->FData : nullptr;
-  child = r->Child ? &r->Child->FData : nullptr;
+  linkType = r.LinkType;
+  parentBefore = r.OldParent ? &r.OldParent->FData : nullptr;
+  parent = r.Parent ? &r.Parent->FData : nullptr;
+  child = r.Child ? &r.Child->FData : nullptr;
   return true;
 }
 
@@ -549,24 +554,35 @@ int TLinkbase::Update(const REntData* entData, int flags, int counter) {
     return 0;
   }
   if (!entData) return 0;
-  QString key = FieldText(entData->CID_RIF);
+  // The key's text is made only for a new entity, which keeps it.
+  const QStringView key = FieldView(entData->CID_RIF);
   const size_t hash = TEntIndex::Hash(key);
   TQnEnt* known = FEntIndex.Find(key, hash);
   if ((flags & DBC_QUERY) && known) return 1;
-  ApplyRecord(*entData, flags, counter, known, std::move(key), hash);
+  ApplyRecord(*entData, flags, counter, known, key, hash);
   return 0;
 }
 
-void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash) {
+void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QStringView keyView,
+                            size_t keyHash) {
   const bool notify = flags & DBC_NOTIFY;
   bool forceMark = false;
+  // A new entity that is stored whole at once: made from the record, so that its room is
+  // written once (it is most of what a load writes), and linked to its parents below.
+  bool madeFromRecord = false;
   if (ent) {
     if (notify && !(flags & DBC_KEEP_PARENTS)) forceMark = FMarkDb->ForceMarkNeed(ent->FData, data, flags & DBC_CRITICAL);
   } else {
-    auto created = std::make_unique<TQnEnt>(this);
+    // Blank first when it could be seen blank: an erased record keeps its key alone, and the
+    // links still to build could give it children, which a reaction shows as they were.
+    madeFromRecord = !Erased(data) && (!notify || FAllLinkOk);
+    QString key = keyView.toString();
+    std::unique_ptr<TQnEnt> created(madeFromRecord ? new TQnEnt(this, data, key) : new TQnEnt(this));
     ent = created.get();
-    SetField(ent->FData.CID_RIF, key);
-    ent->FCidKey = key;
+    if (!madeFromRecord) {
+      SetField(ent->FData.CID_RIF, key);
+      ent->FCidKey = key;
+    }
     FEntList.push_back({std::move(key), std::move(created)});
     FKeyHeads.push_back({PackedUnits(FEntList.back().Key, 0), PackedUnits(FEntList.back().Key, 4), ent});
     FEntIndex.Insert(FEntList.back().Key, keyHash, ent);
@@ -574,30 +590,45 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
   }
 
   TQnEnt* before = nullptr;
-  if (notify) {
-    BuildAllLinks();
-    if (ent->ChildCount() > 0 || ent->IsCxrEnt()) before = ent->Clone();
-    const bool takeParents = !Erased(data) || (flags & DBC_KEEP_PARENTS);
-    for (int slot = 0; slot < 5; ++slot) {
-      const QStringView parent = takeParents ? FieldView(data.CID_PRN[slot]) : QStringView();
-      // Mostly the same parent, or none: compared in place.
-      const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
-                                    : ent->FData.CID_PRN[slot][0] == 0;
-      if (!same) ent->SetParents(slot, parent.toString());
-      // Kept in the entity at once: an erased record is not copied below.
-      SetField(ent->FData.CID_PRN[slot], parent);
+  if (madeFromRecord) {
+    // As a blank entity would be: no children, no snapshot, the record's parents new to it.
+    if (notify) {
+      for (int slot = 0; slot < 5; ++slot) ent->LinkToParent(slot, FieldView(data.CID_PRN[slot]));
+    } else {
+      ent->FChildrenOk = false;
+      FAllLinkOk = false;
     }
+    ent->Settle(true);
   } else {
-    // Links are registered again by the next notifying update: leave the current parents
-    // now, so that they are not registered twice.
-    if (ent->FChildrenOk)
-      for (int slot = 0; slot < 5; ++slot) ent->SetParents(slot, QString());
-    ent->FChildrenOk = false;
-    FAllLinkOk = false;
-  }
+    if (notify) {
+      BuildAllLinks();
+      // The snapshot only where a reaction may show it: past the 51st cross-reference of a
+      // batch no more are kept, and a child reaction needs children (itself, when it becomes
+      // its own parent).
+      if (ent->ChildCount() > 0 || (ent->IsCxrEnt() && (FCxrReactList.size() <= 50 || NamesItself(data, keyView))))
+        before = ent->Clone();
+      const bool takeParents = !Erased(data) || (flags & DBC_KEEP_PARENTS);
+      for (int slot = 0; slot < 5; ++slot) {
+        const QStringView parent = takeParents ? FieldView(data.CID_PRN[slot]) : QStringView();
+        // Mostly the same parent, or none: compared in place.
+        const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
+                                      : ent->FData.CID_PRN[slot][0] == 0;
+        if (!same) ent->SetParents(slot, parent.toString());
+        // Kept in the entity at once: an erased record is not copied below.
+        SetField(ent->FData.CID_PRN[slot], parent);
+      }
+    } else {
+      // Links are registered again by the next notifying update: leave the current parents
+      // now, so that they are not registered twice.
+      if (ent->FChildrenOk)
+        for (int slot = 0; slot < 5; ++slot) ent->SetParents(slot, QString());
+      ent->FChildrenOk = false;
+      FAllLinkOk = false;
+    }
 
-  ent->FData.Erased = data.Erased;
-  if (!Erased(data)) ent->Assign(data, true);
+    ent->FData.Erased = data.Erased;
+    if (!Erased(data)) ent->Assign(data, true);
+  }
 
   FSheetsList->EventsEnabled = !(flags & DBC_NO_SHEET_EVENTS);
   FSheetsList->UpdateEntity(ent, counter);
@@ -632,11 +663,13 @@ void TLinkbase::ReactOnChange(TQnEnt* ent, TQnEnt* before) {
   if (FCxrReactList.size() <= 50 && ent->IsCxrEnt()) AddReaction(FCxrReactList, DBC_REACT_CXR, before, ent, nullptr);
   if (ent->IsTerminal()) {
     const REntData& d = ent->FData;
-    const QStringView sig = FieldView(d.SIG_RIF), ubi = FieldView(d.UBI_RIF), fun = FieldView(d.FUN_RIF);
-    QString key;
-    key.reserve(sig.size() + ubi.size() + fun.size() + 2);
-    key.append(sig).append(kKeySep).append(ubi).append(kKeySep).append(fun);
-    AddKeyReaction(key, DBC_REACT_TERMINAL, before, ent, nullptr);
+    TKeyText key;
+    key.Append(FieldView(d.SIG_RIF));
+    key.Append(kKeySep);
+    key.Append(FieldView(d.UBI_RIF));
+    key.Append(kKeySep);
+    key.Append(FieldView(d.FUN_RIF));
+    AddKeyReaction(key.View(), DBC_REACT_TERMINAL, before, ent, nullptr);
   }
 }
 
@@ -671,11 +704,15 @@ void TLinkbase::EndOfBatch(int flags) {
   if (notify && FCxrReactList.size() <= 50) {
     FReactList.insert(FReactList.end(), FCxrReactList.begin(), FCxrReactList.end());
   } else {
-    for (TReaction* r : FCxrReactList) delete r;
     if (notify) AddReaction(DBC_REACT_CXR, nullptr, nullptr, nullptr);
   }
   FCxrReactList.clear();
-  for (auto& [key, r] : FKeyReactList) FReactList.push_back(r);
+  // In key order, the first of each key.
+  StableSortByKeyHeads(
+      FKeyReactList, [](const TKeyReaction& r) { return QStringView(r.Key); }, 0, nullptr,
+      [](QStringView a, QStringView b) { return a < b; });
+  for (size_t i = 0; i < FKeyReactList.size(); ++i)
+    if (i == 0 || FKeyReactList[i].Key != FKeyReactList[i - 1].Key) FReactList.push_back(FKeyReactList[i].Reaction);
   FKeyReactList.clear();
 
   if (flags & (DBC_QUERY | DBC_NO_SHEET_EVENTS)) FLinkManager->LoadFromDbc(this, true);

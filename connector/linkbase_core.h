@@ -54,6 +54,9 @@ class TQnEnt {
   int HasChildrenOf(int linkType, bool withErased) const;
   // Moves this entity's registration from the parent of slot `index` to the one named.
   void SetParents(int index, const QString& value);
+  // Registers this entity with the parent of key in slot `index` (a placeholder when it is
+  // not known yet); nothing for an empty key.
+  void LinkToParent(int index, QStringView key);
   void LinkToParents();
   TQnSymbol* GetSymbol(bool searchInLocalCache);
   QString EncodePosition() const;
@@ -75,8 +78,9 @@ class TQnEnt {
  private:
   friend class TLinkbase;   // gives a new entity the key it is listed under
   mutable QString FCidKey;  // see CidKey; ahead of the record, near what the marking reads
-  // A copy of source made at once, its record not cleared first (see Clone).
-  TQnEnt(TLinkbase* dbc, const REntData& source);
+  // A copy of source made at once, its record not cleared first (see Clone); with the key
+  // it is listed under, when new.
+  TQnEnt(TLinkbase* dbc, const REntData& source, const QString& cidKey = QString());
   // What Assign does past the copy of the record.
   void Settle(bool updateLocalCacheLib);
 
@@ -131,11 +135,12 @@ class TLinkbase {
   TQnEnt* FindByHandle(const QString& handle, const QString& dwg);
   void ResetHandles() { FHandles.clear(); }
 
-  void AddReaction(std::vector<TReaction*>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
+  void AddReaction(std::vector<TReaction>& list, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
   void AddReaction(int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child) {
     AddReaction(FReactList, linkType, oldEnt, newEnt, child);
   }
-  void AddKeyReaction(const QString& key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
+  // Queued at the batch's end in key order, only the first one of a key.
+  void AddKeyReaction(QStringView key, int linkType, TQnEnt* oldEnt, TQnEnt* newEnt, TQnEnt* child);
   bool ExtractReaction(int& linkType, REntData*& parentBefore, REntData*& parent, REntData*& child);
   // The batch update; 1 only for a query of a known key.
   int Update(const REntData* entData, int flags, int counter);
@@ -178,7 +183,7 @@ class TLinkbase {
 
  private:
   // ent: the known entity of the record's key, else nil; keyHash: the key's TEntIndex::Hash.
-  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QString key, size_t keyHash);
+  void ApplyRecord(const REntData& data, int flags, int counter, TQnEnt* ent, QStringView key, size_t keyHash);
   void EndOfBatch(int flags);
   void ReactOnChange(TQnEnt* ent, TQnEnt* before);
   void ClearClones() { FCloneList.clear(); }
@@ -231,14 +236,20 @@ class TLinkbase {
   // sorted and merged in when next asked for.
   mutable std::vector<uint32_t> FOrderedAt;
   mutable std::vector<TQnEnt*> FOrdered;
-  std::vector<TReaction*> FReactList;                   // the queue the host pulls, newest last
+  // Reactions are kept by value: a batch queues thousands of them.
+  std::vector<TReaction> FReactList;                    // the queue the host pulls, newest last
   std::vector<std::unique_ptr<TQnEnt>> FCloneList;      // snapshots made during updates
   bool FAllLinkOk = true;
   std::unique_ptr<TQnMarkDbBase> FMarkDb;
   std::unique_ptr<TQnCacheLib> FLocalCache;
   std::unique_ptr<TQnSheetsList> FSheetsList;
-  std::vector<TReaction*> FCxrReactList;                // cross-reference reactions of the batch
-  std::map<QString, TReaction*> FKeyReactList;          // terminal reactions, first per key
+  std::vector<TReaction> FCxrReactList;                 // cross-reference reactions of the batch
+  // Terminal reactions as they come; the batch's end queues the first of each key.
+  struct TKeyReaction {
+    QString Key;
+    TReaction Reaction;
+  };
+  std::vector<TKeyReaction> FKeyReactList;
   std::unique_ptr<TQnLinkManagerBase> FLinkManager;
   std::unique_ptr<TWManagerBase> FWireManager;
   std::recursive_mutex FLocker;                         // re-entrant: the wire thread takes it too

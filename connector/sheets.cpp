@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 #include "common/text/text_routines.h"
@@ -24,6 +25,15 @@ void Erase(std::vector<TQnEnt*>& list, TQnEnt* ent) {
 TQnEnt* FirstOf(const TQnEntList<void*>& list, const QString& key) {
   int index = -1;
   return list.Find(key, index) ? list.Items(index) : nullptr;
+}
+
+// The sheet key `key` is that of the sheet name and drawing: compared in place, as every
+// entity stored asks it.
+bool IsSheetKeyOf(QStringView key, QStringView fog, QStringView dwg) {
+  const qsizetype n = fog.size();
+  return key.size() == n + 1 + dwg.size() && key[n] == kKeySep &&
+         std::memcmp(key.utf16(), fog.utf16(), size_t(n) * sizeof(char16_t)) == 0 &&
+         std::memcmp(key.utf16() + n + 1, dwg.utf16(), size_t(dwg.size()) * sizeof(char16_t)) == 0;
 }
 
 // The keys are built in place: they are made for every entity of a batch.
@@ -80,8 +90,20 @@ TQnSheet::TQnSheet(TQnSheetsList* owner, const QString& sheetName) : FOwner(owne
 
 TQnSheet::~TQnSheet() { std::free(PageData.Riserve); }
 
+bool TQnSheet::HasEntity(TQnEnt* ent) const {
+  return std::binary_search(FEntities.begin(), FEntities.end(), ent, std::less<>());
+}
+
 void TQnSheet::AddEntity(TQnEnt* ent) {
-  if (!ent || !FEntities.insert(ent).second) return;
+  if (!ent) return;
+  if (FEntities.empty() || std::less<>()(FEntities.back(), ent)) {
+    if (FEntities.capacity() == 0) FEntities.reserve(16);  // not growing by ones at first
+    FEntities.push_back(ent);
+  } else {
+    const auto at = std::lower_bound(FEntities.begin(), FEntities.end(), ent, std::less<>());
+    if (*at == ent) return;
+    FEntities.insert(at, ent);
+  }
   if (PageData.Dwg[0] == 0) std::memcpy(PageData.Dwg, ent->FData.DWG_NOM, sizeof ent->FData.DWG_NOM);
   const QStringView kind = FieldView(ent->FData.ARE_SIM);
   const QStringView type = FieldView(ent->FData.TIP_BLO);
@@ -98,7 +120,8 @@ void TQnSheet::AddEntity(TQnEnt* ent) {
 }
 
 void TQnSheet::RemoveEntity(TQnEnt* ent) {
-  FEntities.erase(ent);
+  const auto at = std::lower_bound(FEntities.begin(), FEntities.end(), ent, std::less<>());
+  if (at != FEntities.end() && *at == ent) FEntities.erase(at);
   Erase(FCartigli, ent);
   Erase(FOrdFili, ent);
   Erase(FBookmarks, ent);
@@ -151,18 +174,17 @@ QString TQnSheet::GetSortKey(bool useSheetUbiFun, bool orderByDwg) const {
 void TQnSheetsList::Clear() {
   FActiveSheets.clear();
   FLastSheet = nullptr;
-  FLastKey.clear();
   for (const auto& sheet : FList)
     for (TQnEnt* ent : sheet->Entities()) ent->Sheet = nullptr;
-  FSheetKeys.clear();
+  FSheetIndex.Release();
   FList.clear();
 }
 
 QString TQnSheetsList::GetKey(const QString& fogRif, const QString& dwgNom) { return JoinKey(fogRif, dwgNom); }
 
-TQnSheet* TQnSheetsList::Find(const QString& shKey) const {
-  const auto it = FSheetKeys.find(shKey);
-  return it == FSheetKeys.end() ? nullptr : it->second;
+TQnSheet* TQnSheetsList::Find(QStringView shKey, size_t hash) const {
+  const TSlot* s = FSheetIndex.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == shKey; });
+  return s ? s->Sheet : nullptr;
 }
 
 TQnSheet* TQnSheetsList::Find(TQnEnt* ent) const {
@@ -182,23 +204,24 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
     // A batch brings the entities of one sheet one after another: the sheet of the last one
     // is tried first.
     const QStringView fog = FieldView(d.FOG_RIF), dwg = FieldView(d.DWG_NOM);
-    const QStringView last(FLastKey);
-    if (!FLastSheet || last.size() != fog.size() + 1 + dwg.size() || !last.startsWith(fog) ||
-        last[fog.size()] != kKeySep || !last.endsWith(dwg)) {
-      QString key;
-      key.reserve(fog.size() + 1 + dwg.size());
-      key.append(fog).append(kKeySep).append(dwg);
-      TQnSheet* found = Find(key);
+    if (!FLastSheet || !IsSheetKeyOf(FLastSheet->Key(), fog, dwg)) {
+      // The key is made as a text only for a new sheet, which keeps it.
+      TKeyText joined;
+      joined.Append(fog);
+      joined.Append(kKeySep);
+      joined.Append(dwg);
+      const size_t hash = TTextHash()(joined.View());
+      TQnSheet* found = Find(joined.View(), hash);
       if (!found) {
-        FList.push_back(std::make_unique<TQnSheet>(this, FieldText(d.FOG_RIF)));
+        FList.push_back(std::make_unique<TQnSheet>(this, fog.toString()));
         found = FList.back().get();
-        FSheetKeys[key] = found;
+        found->FKey = joined.View().toString();
+        FSheetIndex.Add(hash) = TSlot{hash, QStringView(found->FKey), found};
       }
       FLastSheet = found;
-      FLastKey = std::move(key);
     }
     TQnSheet* sheet = FLastSheet;
-    const QString key = FLastKey;  // shared, not copied; the events below may update others
+    const QString& key = sheet->Key();
     if (current && current != sheet) {
       current->RemoveEntity(ent);
       ent->Sheet = nullptr;
@@ -227,7 +250,7 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
       SetField(p.UltimoFilo, FieldView(d.CODICE2));
       ReplaceAllocStr(p.Riserve, d.FOR_MAZ);
       sheet->Active = d.IsComando != 0;
-      sheet->LayerID = FieldText(d.CID_RIF);
+      sheet->LayerID = ent->CidKey();
       if (sheet->Active) FActiveSheets.insert(key);
       else FActiveSheets.erase(key);
     }
@@ -236,7 +259,7 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
     if (EventsEnabled && OnModifySheet) OnModifySheet(sheet, fromLayer, counter);
     if (EventsEnabled && fromLayer && sheet->Active) SheetsEvents().CallEvents(FDbc, nullptr);
   } else if (current) {
-    if (current->LayerID == FieldText(d.CID_RIF)) current->LayerID.clear();
+    if (current->LayerID == FieldView(d.CID_RIF)) current->LayerID.clear();
     current->RemoveEntity(ent);
     ent->Sheet = nullptr;
     FActiveSheets.erase(GetKey(FieldText(current->PageData.Foglio), FieldText(current->PageData.Dwg)));

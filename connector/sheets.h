@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/collections/probe_table.h"
+#include "common/text/text_hash.h"
 #include "common/text/text_routines.h"
 #include "connector/ent_list.h"
 #include "linkbase.h"
@@ -33,7 +35,7 @@ class TQnSheet {
 
   void AddEntity(TQnEnt* ent);
   void RemoveEntity(TQnEnt* ent);
-  bool HasEntity(TQnEnt* ent) const { return FEntities.count(ent) != 0; }
+  bool HasEntity(TQnEnt* ent) const;
   void SetDatiCartiglioCorrente();
   QString GetSortKey(bool useSheetUbiFun, bool orderByDwg) const;
   // The sheet's designation: relative to the context location and plant with
@@ -45,7 +47,10 @@ class TQnSheet {
   bool HasDrawEntities() const;
   bool HasOrdFili() const { return !FOrdFili.empty(); }
   TQnEnt* CartiglioCorrente() const { return FCartiglioCorrente; }
-  const std::set<TQnEnt*>& Entities() const { return FEntities; }
+  // The key the sheet list holds it under (TQnSheetsList::GetKey).
+  const QString& Key() const { return FKey; }
+  // In order of address, each once.
+  const std::vector<TQnEnt*>& Entities() const { return FEntities; }
   int EntCount() const { return int(FEntities.size()); }
 
   alignas(8) TShPage PageData;
@@ -55,8 +60,12 @@ class TQnSheet {
   QString LayerID;  // CID_RIF of the sheet entity
 
  private:
+  friend class TQnSheetsList;  // gives a new sheet its key
   TQnSheetsList* FOwner;
-  std::set<TQnEnt*> FEntities;
+  QString FKey;
+  // Sorted: an array, where a tree would allocate a node for every entity stored; entities
+  // mostly come in order of address, and are then added at the end.
+  std::vector<TQnEnt*> FEntities;
   std::vector<TQnEnt*> FCartigli, FOrdFili, FBookmarks;
   TQnEnt* FCartiglioCorrente = nullptr;
   TQnEntList<void*> FDescCols, FDescRows;  // by COL_RIF / RIG_RIF; the first of a key is used
@@ -73,7 +82,8 @@ class TQnSheetsList {
   void UpdateUbiFunIndex();
   void EndUpdate();
   static QString GetKey(const QString& fogRif, const QString& dwgNom);
-  TQnSheet* Find(const QString& shKey) const;
+  TQnSheet* Find(QStringView shKey) const { return Find(shKey, TTextHash()(shKey)); }
+  TQnSheet* Find(const QString& shKey) const { return Find(QStringView(shKey)); }
   TQnSheet* Find(TQnEnt* ent) const;
   TQnSheet* Find(const QString& fogRif, const QString& dwgNom) const { return Find(GetKey(fogRif, dwgNom)); }
   int Count() const { return int(FList.size()); }
@@ -88,13 +98,27 @@ class TQnSheetsList {
 
  private:
   void RaiseUpdate(TQnSheet* sheet, bool fromLayer, int counter);
+  // With the key's TTextHash.
+  TQnSheet* Find(QStringView shKey, size_t hash) const;
 
   std::vector<std::unique_ptr<TQnSheet>> FList;  // creation order
-  std::unordered_map<QString, TQnSheet*> FSheetKeys;
+  // FList by key: open addressing over views of the sheets' keys, which stay put.
+  struct TSlot {
+    size_t Hash = 0;
+    QStringView Key;
+    TQnSheet* Sheet = nullptr;  // nil: free
+  };
+  struct TSlotTraits {
+    static constexpr size_t kMinSlots = 64;
+    static constexpr size_t kGrowth = 2;
+    static constexpr bool kRemoval = false;
+    static bool Free(const TSlot& s) { return !s.Sheet; }
+    static size_t Hash(const TSlot& s) { return s.Hash; }
+  };
+  TProbeTable<TSlot, TSlotTraits> FSheetIndex;
   TLinkbase* FDbc;
   std::set<QString> FActiveSheets;  // keys of the sheets whose sheet entity is active
-  TQnSheet* FLastSheet = nullptr;   // the sheet of the last entity updated, under its key
-  QString FLastKey;
+  TQnSheet* FLastSheet = nullptr;   // the sheet of the last entity updated
 };
 
 bool IsSheetEntity(const REntData& e);

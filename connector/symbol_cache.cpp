@@ -1,8 +1,11 @@
 // Symbol caches.
 #include "connector/symbol_cache.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
+#include "common/text/text_hash.h"
 #include "connector/ent_record.h"
 #include "tables/project/articles/symbol_library.h"
 #include "tables/project/db_fields.h"
@@ -24,7 +27,48 @@ const char* const kFamilyColumns[5][2] = {{"FAMIGLIA", "LETTERA"},
                                           {"F81_346", "L81_346"},
                                           {"FIEC346", "LIEC346"}};
 
-QString Key(const QString& blockName) { return blockName.toUpper(); }
+// The key of a block name: the name in upper case, as QString::toUpper makes it. A short
+// ASCII name (block names are) is made in `room`, any other one in `spill`.
+class TUpperKey {
+ public:
+  explicit TUpperKey(QStringView name) {
+    const qsizetype n = name.size();
+    char16_t bits = 0;
+    for (qsizetype i = 0; i < n && i < kRoom; ++i) bits |= name[i].unicode();
+    if (n <= kRoom && bits < 0x80) {
+      for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = name[i].unicode();
+        FRoom[i] = char16_t(c - (char16_t(c - u'a') < 26 ? 32 : 0));
+      }
+      FKey = QStringView(FRoom, n);
+    } else {
+      FSpill = name.toString().toUpper();
+      FKey = FSpill;
+    }
+    FHash = TTextHash()(FKey);
+  }
+  TUpperKey(const TUpperKey&) = delete;
+  TUpperKey& operator=(const TUpperKey&) = delete;
+  QStringView View() const { return FKey; }
+  size_t Hash() const { return FHash; }
+
+ private:
+  static constexpr qsizetype kRoom = 64;
+  char16_t FRoom[kRoom];
+  QString FSpill;
+  QStringView FKey;
+  size_t FHash = 0;
+};
+
+// The number as QString::number writes it, cut to the field.
+template <size_t N>
+void SetFieldNumber(lb_char (&field)[N], int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const size_t n = std::min(size_t(end - digits), N - 1);
+  for (size_t i = 0; i < n; ++i) field[i] = lb_char(digits[i]);
+  std::memset(field + n, 0, (N - n) * sizeof(lb_char));
+}
 
 }  // namespace
 
@@ -78,15 +122,28 @@ void TQnSymbol::Load(DBDATA t, const QString& blockName) {
 
 TQnCacheLib::~TQnCacheLib() { CloseDb(); }
 
-void TQnCacheLib::Clear() { FSortList.clear(); }
-
-TQnSymbol* TQnCacheLib::Find(const QString& blockName) const {
-  // The connector keeps block names in upper case already.
-  const auto it = FSortList.find(blockName.isUpper() ? blockName : Key(blockName));
-  return it == FSortList.end() ? nullptr : it->second.get();
+void TQnCacheLib::Clear() {
+  FIndex.Release();
+  FSortList.clear();
 }
 
-RSymbolData* TQnCacheLib::GetSymbolData(const QString& blockName) const {
+TQnSymbol* TQnCacheLib::FindKey(QStringView key, size_t hash) const {
+  const TSlot* s = FIndex.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == key; });
+  return s ? s->Symbol : nullptr;
+}
+
+TQnSymbol* TQnCacheLib::Insert(QStringView key, size_t hash, std::unique_ptr<TQnSymbol> symbol) {
+  const auto it = FSortList.emplace(key.toString(), std::move(symbol)).first;
+  FIndex.Add(hash) = TSlot{hash, QStringView(it->first), it->second.get()};
+  return it->second.get();
+}
+
+TQnSymbol* TQnCacheLib::Find(QStringView blockName) const {
+  const TUpperKey key(blockName);
+  return FindKey(key.View(), key.Hash());
+}
+
+RSymbolData* TQnCacheLib::GetSymbolData(QStringView blockName) const {
   TQnSymbol* s = Find(blockName);
   return s && s->Status != 0 ? &s->FData : nullptr;
 }
@@ -108,23 +165,26 @@ void TQnCacheLib::CloseDb() {
   FCompanion = nullptr;
 }
 
-TQnSymbol* TQnCacheLib::FindOrLoad(const QString& blockName) {
+TQnSymbol* TQnCacheLib::FindOrLoad(QStringView blockName, QStringView key, size_t hash) {
   if (blockName.isEmpty()) return nullptr;
-  if (TQnSymbol* s = Find(blockName)) return s;
+  if (TQnSymbol* s = FindKey(key, hash)) return s;
   auto symbol = std::make_unique<TQnSymbol>();
   if (FDbDataLib) {
     ++FTableReads;
-    symbol->Load(FDbDataLib, blockName);
+    symbol->Load(FDbDataLib, blockName.toString());
   }
-  TQnSymbol* result = symbol.get();
-  FSortList.emplace(Key(blockName), std::move(symbol));
-  return result;
+  return Insert(key, hash, std::move(symbol));
 }
 
-TQnSymbol* TQnCacheLib::UpdateSymbol(const QString& blockName, const TQnSymbol* source) {
+TQnSymbol* TQnCacheLib::UpdateSymbol(QStringView blockName, const TQnSymbol* source) {
+  const TUpperKey key(blockName);
+  return UpdateSymbol(blockName, key.View(), key.Hash(), source);
+}
+
+TQnSymbol* TQnCacheLib::UpdateSymbol(QStringView blockName, QStringView key, size_t hash, const TQnSymbol* source) {
   if (blockName.isEmpty()) return nullptr;
-  TQnSymbol* symbol = Find(blockName);
-  if (!symbol) symbol = FSortList.emplace(Key(blockName), std::make_unique<TQnSymbol>()).first->second.get();
+  TQnSymbol* symbol = FindKey(key, hash);
+  if (!symbol) symbol = Insert(key, hash, std::make_unique<TQnSymbol>());
   if (source) symbol->Assign(*source);
   SetField(symbol->FData.NOM_BLK, blockName);
   HostMerge(symbol);
@@ -154,24 +214,29 @@ void TQnCacheLib::HostMerge(TQnSymbol* symbol) {
 }
 
 void TQnCacheLib::SetEnt(REntData& ent, TQnCacheLib* localCache) {
-  const QString block = FieldText(ent.NOM_BLK);
-  TQnSymbol* symbol = FindOrLoad(block);
-  if (localCache) symbol = localCache->UpdateSymbol(block, symbol);
+  // Every record stored comes here: the fields are read and written in place, no text made.
+  const QStringView block = FieldView(ent.NOM_BLK);
+  const TUpperKey key(block);
+  TQnSymbol* symbol = FindOrLoad(block, key.View(), key.Hash());
+  if (localCache) symbol = localCache->UpdateSymbol(block, key.View(), key.Hash(), symbol);
   if (!symbol || symbol->Status == 0) return;
   const RSymbolData& s = symbol->FData;
-  const QString libType = FieldText(s.TIP_BLO);
-  QString type = FieldText(ent.TIP_BLO);
+  const QStringView libType = FieldView(s.TIP_BLO);
+  // Kept apart from the record's field until the end, which is written last.
+  decltype(REntData::TIP_BLO) own;
+  std::memcpy(own, ent.TIP_BLO, sizeof own);
+  QStringView type = FieldView(own);
   const bool keep = type == u"M" || type == u"R" || type == u"V" || type == u"J" || (type == u"AP" && libType.isEmpty());
   if (!keep) type = libType;
-  SetField(ent.TIP_SIM, QString::number(s.TIP_SIM).left(3));
-  const QString cls = FieldText(s.CLS_NAM);
+  SetFieldNumber(ent.TIP_SIM, s.TIP_SIM);
+  const QStringView cls = FieldView(s.CLS_NAM);
   SetField(ent.CLS_NAM, (cls.isEmpty() ? block : cls).left(11));
   ent.CLS_DIR = uint32_t(s.CLS_DIR);
   ent.IsComando = (s.TIP_SIM == 1 || s.TIP_SIM == 3) ? 1 : 0;
-  if (ent.IsComando == 1) type = libType.startsWith(u'#') ? libType : QStringLiteral("#");
-  else if (type == u"#") type = QStringLiteral("AP");
-  if (s.TIP_SIM != 2 && s.TIP_SIM != 4 && !libType.isEmpty() && QStringLiteral("ACIOS").contains(libType))
-    type = QStringLiteral("AP");
+  if (ent.IsComando == 1) type = libType.startsWith(u'#') ? libType : QStringView(u"#");
+  else if (type == u"#") type = u"AP";
+  if (s.TIP_SIM != 2 && s.TIP_SIM != 4 && !libType.isEmpty() && QStringView(u"ACIOS").contains(libType))
+    type = u"AP";
   SetField(ent.TIP_BLO, type);
   std::memcpy(ent.MOD_BLO, s.MOD_BLO, sizeof ent.MOD_BLO);
 }

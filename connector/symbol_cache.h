@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "common/collections/probe_table.h"
 #include "linkbase.h"
 #include "tablekit.h"
 
@@ -37,13 +38,16 @@ class TQnCacheLib {
   TQnCacheLib& operator=(const TQnCacheLib&) = delete;
 
   void Clear();
-  TQnSymbol* Find(const QString& blockName) const;
+  // Whatever the letter case of the name.
+  TQnSymbol* Find(QStringView blockName) const;
+  TQnSymbol* Find(const QString& blockName) const { return Find(QStringView(blockName)); }
   // The data of a cached symbol with data; nil otherwise (never loads).
-  RSymbolData* GetSymbolData(const QString& blockName) const;
+  RSymbolData* GetSymbolData(QStringView blockName) const;
+  RSymbolData* GetSymbolData(const QString& blockName) const { return GetSymbolData(QStringView(blockName)); }
   bool OpenDb();
   void CloseDb();
   bool IsOpen() const { return FDbDataLib != nullptr; }
-  TQnSymbol* UpdateSymbol(const QString& blockName, const TQnSymbol* source);
+  TQnSymbol* UpdateSymbol(QStringView blockName, const TQnSymbol* source);
   // On the global cache: the library's data applied to the record.
   void SetEnt(REntData& ent, TQnCacheLib* localCache);
   void SaveAllSymbols();
@@ -52,11 +56,32 @@ class TQnCacheLib {
   int TableReads() const { return FTableReads; }
 
  private:
-  TQnSymbol* FindOrLoad(const QString& blockName);
+  // With the name's upper-case key and its TTextHash, made once for both caches.
+  TQnSymbol* FindOrLoad(QStringView blockName, QStringView key, size_t hash);
+  TQnSymbol* UpdateSymbol(QStringView blockName, QStringView key, size_t hash, const TQnSymbol* source);
   void HostMerge(TQnSymbol* symbol);
   void Save(TQnSymbol& symbol);
+  // By the upper-case key and its TTextHash.
+  TQnSymbol* FindKey(QStringView key, size_t hash) const;
+  TQnSymbol* Insert(QStringView key, size_t hash, std::unique_ptr<TQnSymbol> symbol);
 
   std::map<QString, std::unique_ptr<TQnSymbol>> FSortList;  // by upper-case block name
+  // FSortList by a hash of its key, for look-ups: every record stored asks for its block
+  // twice, and a walk down the tree compares texts at each step. Views of the tree's keys,
+  // which stay put.
+  struct TSlot {
+    size_t Hash = 0;
+    QStringView Key;
+    TQnSymbol* Symbol = nullptr;  // nil: free
+  };
+  struct TSlotTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 2;
+    static constexpr bool kRemoval = false;
+    static bool Free(const TSlot& s) { return !s.Symbol; }
+    static size_t Hash(const TSlot& s) { return s.Hash; }
+  };
+  TProbeTable<TSlot, TSlotTraits> FIndex;
   DBDATA FDbDataLib = nullptr;       // the symbol library (global cache only)
   void* FCompanion = nullptr;        // its open companion
   TLocalCacheLibCallBack FCallBack;  // the host's (local caches only)

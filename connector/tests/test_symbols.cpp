@@ -138,3 +138,22 @@ TEST(SymbolCache, HostModesThroughTheConnectorsCallback) {
     EXPECT_EQ(Host::stored, c.status >= 2 ? 1 : 0) << c.mode << c.block;
   }
 }
+
+TEST(SymbolCache, BlocksFoundWhateverTheLetterCaseAndLengthOfTheirNames) {
+  TQnCacheLib cache(nullptr);
+  const QString names[] = {QStringLiteral("rel\u00e8"), QString(70, u'b'), QStringLiteral("Mixed_Case"),
+                           QStringLiteral("K")};
+  for (const QString& name : names) ASSERT_NE(cache.UpdateSymbol(name, nullptr), nullptr) << name.toStdString();
+  for (const QString& name : names) {
+    TQnSymbol* symbol = cache.Find(name);
+    ASSERT_NE(symbol, nullptr) << name.toStdString();
+    EXPECT_EQ(cache.Find(name.toUpper()), symbol) << name.toStdString();
+    EXPECT_EQ(cache.Find(name.toLower()), symbol) << name.toStdString();
+    EXPECT_EQ(cache.UpdateSymbol(name.toUpper(), nullptr), symbol) << name.toStdString();  // not a second one
+  }
+  EXPECT_EQ(cache.Find(QStringLiteral("REL")), nullptr);
+  EXPECT_EQ(cache.Find(QString(69, u'b')), nullptr);
+  EXPECT_EQ(cache.Find(QString()), nullptr);
+  cache.Clear();
+  EXPECT_EQ(cache.Find(names[0]), nullptr);
+}

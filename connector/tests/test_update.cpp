@@ -1,6 +1,7 @@
 // The batch update: flags, parent links, reactions and their order, clones.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 #include "connector/dbc_events.h"
@@ -124,6 +125,29 @@ TEST(BatchUpdate, CrossReferencesCollapseAbove50) {
   }
 }
 
+TEST(BatchUpdate, SnapshotsOnlyWhileACrossReferenceCanStillBeKept) {
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  auto cxr = [](int i) { return Record(QStringLiteral("K%1").arg(i), QStringLiteral("S"), QStringLiteral("C")); };
+  for (int i = 0; i < 60; ++i) Apply(dbc, cxr(i));
+  EndBatch(dbc);
+  Drain(dbc);
+  for (int i = 0; i < 60; ++i) Apply(dbc, cxr(i));
+  // One of them becomes its own parent past the 51st: a child reaction shows its snapshot.
+  REntData self = cxr(59);
+  SetField(self.CID_PRN[2], QStringLiteral("K59"));
+  Apply(dbc, self);
+  EXPECT_EQ(dbc.CloneCount(), 52);
+  EndBatch(dbc);
+  int type = 0, general = 0, own = 0;
+  REntData *before = nullptr, *parent = nullptr, *child = nullptr;
+  while (dbc.ExtractReaction(type, before, parent, child)) {
+    if (type == DBC_REACT_CXR) general += !before && !parent && !child;
+    if (type == 2 && KeyOf(child) == QStringLiteral("K59")) own += before && KeyOf(before) == QStringLiteral("K59");
+  }
+  EXPECT_EQ(general, 1);
+  EXPECT_EQ(own, 1);
+}
+
 TEST(BatchUpdate, OneTerminalReactionPerKey) {
   TLinkbase dbc(QStringLiteral("S"), nullptr);
   for (const char* key : {"X1", "X2"}) {
@@ -140,6 +164,58 @@ TEST(BatchUpdate, OneTerminalReactionPerKey) {
   ASSERT_EQ(CountType(pulled, DBC_REACT_TERMINAL), 2);
   EXPECT_EQ(pulled[0].Parent, QStringLiteral("X3"));  // descending key order
   EXPECT_EQ(pulled[1].Parent, QStringLiteral("X1"));  // the first of its key
+}
+
+TEST(BatchUpdate, TerminalReactionsComeInKeyOrderTheFirstOfEachKey) {
+  // Marks whose keys agree in their first units, one key the beginning of another, arriving
+  // out of order and some twice.
+  const struct {
+    const char* cid;
+    const char* mark;
+    const char* place;
+  } rows[] = {{"T1", "X1000", ""}, {"T2", "X10", "+A"}, {"T3", "X1", ""},     {"T4", "X1000A", ""},
+              {"T5", "X10", "+A"}, {"T6", "X1", "+A"},  {"T7", "X1000", ""}, {"T8", "X100", ""}};
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  std::map<QString, QString> firstOfKey;  // key -> the entity whose reaction is kept
+  for (const auto& r : rows) {
+    REntData t = Record(QString::fromLatin1(r.cid), QStringLiteral("S"), QStringLiteral("M"));
+    SetField(t.SIG_RIF, QString::fromLatin1(r.mark));
+    SetField(t.UBI_RIF, QString::fromLatin1(r.place));
+    Apply(dbc, t);
+    firstOfKey.emplace(JoinKey(JoinKey(QString::fromLatin1(r.mark), QString::fromLatin1(r.place)), QString()),
+                       QString::fromLatin1(r.cid));
+  }
+  EndBatch(dbc);
+  std::vector<QString> terminals;
+  for (const TPulled& p : Drain(dbc))
+    if (p.Type == DBC_REACT_TERMINAL) terminals.push_back(p.Parent);
+  std::vector<QString> expected;  // pulled newest first: the key order backwards
+  for (auto it = firstOfKey.rbegin(); it != firstOfKey.rend(); ++it) expected.push_back(it->second);
+  EXPECT_EQ(terminals, expected);
+}
+
+TEST(BatchUpdate, ANewParentMetByLinksStillToBuildIsSnapshotBlank) {
+  // The child's link waits for the next notifying update, which brings its parent: linked
+  // then, the parent already has a child and its snapshot is taken before its record is.
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  Apply(dbc, Child(QStringLiteral("C"), QStringLiteral("P")), 0);
+  REntData p = Record(QStringLiteral("P"));
+  SetField(p.SIG_RIF, QStringLiteral("K1"));
+  Apply(dbc, p);
+  EXPECT_EQ(FieldText(dbc.Find(QStringLiteral("P"), false)->FData.SIG_RIF), QStringLiteral("K1"));
+  EndBatch(dbc);
+  int children = 0, type = 0;
+  REntData *before = nullptr, *parent = nullptr, *child = nullptr;
+  // Read as pulled: the snapshots go with the last reaction.
+  while (dbc.ExtractReaction(type, before, parent, child)) {
+    if (type != 0 || KeyOf(child) != QStringLiteral("C")) continue;
+    ++children;
+    EXPECT_EQ(KeyOf(parent), QStringLiteral("P"));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(KeyOf(before), QStringLiteral("P"));
+    EXPECT_EQ(FieldText(before->SIG_RIF), QString());
+  }
+  EXPECT_EQ(children, 1);
 }
 
 TEST(BatchUpdate, AColumnDescriptorMakesItsColumnReact) {
