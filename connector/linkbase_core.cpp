@@ -419,16 +419,6 @@ void TLinkbase::ExDataWrite(const QString& key, const QString& text) {
   FExData[key] = std::make_unique<std::u16string>(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
-TQnEnt* TLinkbase::TEntIndex::Find(QStringView key, size_t hash) const {
-  if (FTable.Empty()) return nullptr;
-  const TSlot* s = FTable.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == key; });
-  return s ? s->Ent : nullptr;
-}
-
-void TLinkbase::TEntIndex::Insert(QStringView key, size_t hash, TQnEnt* ent) {
-  FTable.Add(hash) = TSlot{hash, key, ent};
-}
-
 TQnEnt* TLinkbase::Find(QStringView cidRif, bool findErased) const {
   TQnEnt* ent = FEntIndex.Find(cidRif);
   return ent && (findErased || !ent->IsErased()) ? ent : nullptr;

@@ -13,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/collections/probe_table.h"
-#include "common/text/text_hash.h"
+#include "common/collections/text_view_table.h"
 #include "connector/ent_record.h"
 #include "connector/managers.h"
 #include "connector/symbol_cache.h"
@@ -189,33 +188,9 @@ class TLinkbase {
   void ClearClones() { FCloneList.clear(); }
   const std::vector<TQnEnt*>& Ordered() const;
 
-  // Entities by key: open addressing over views of the keys, whose texts stay put. A load
-  // adds thousands of entities: growing moves a flat array once in a while, where a table
-  // of nodes allocates one per entity and walks them all at every growth.
-  class TEntIndex {
-   public:
-    static size_t Hash(QStringView key) { return TTextHash()(key); }
-    TQnEnt* Find(QStringView key) const { return Find(key, Hash(key)); }
-    // With the key's Hash worked out by the caller: an update finds and then adds a key.
-    TQnEnt* Find(QStringView key, size_t hash) const;
-    void Insert(QStringView key, size_t hash, TQnEnt* ent);  // a key not yet present
-    void Clear() { FTable.Release(); }
-
-   private:
-    struct TSlot {
-      size_t Hash = 0;
-      QStringView Key;
-      TQnEnt* Ent = nullptr;  // nil: free
-    };
-    struct TTraits {
-      static constexpr size_t kMinSlots = 64;
-      static constexpr size_t kGrowth = 2;
-      static constexpr bool kRemoval = false;
-      static bool Free(const TSlot& s) { return !s.Ent; }
-      static size_t Hash(const TSlot& s) { return s.Hash; }
-    };
-    TProbeTable<TSlot, TTraits> FTable;
-  };
+  // Entities by key, over views of the keys in FEntList, which stay put. A load adds
+  // thousands of entities: a table of nodes would allocate one per entity.
+  using TEntIndex = TTextViewTable<TQnEnt>;
   struct TEntEntry {
     QString Key;  // CID_RIF
     std::unique_ptr<TQnEnt> Ent;

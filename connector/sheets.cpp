@@ -176,16 +176,11 @@ void TQnSheetsList::Clear() {
   FLastSheet = nullptr;
   for (const auto& sheet : FList)
     for (TQnEnt* ent : sheet->Entities()) ent->Sheet = nullptr;
-  FSheetIndex.Release();
+  FSheetIndex.Clear();
   FList.clear();
 }
 
 QString TQnSheetsList::GetKey(const QString& fogRif, const QString& dwgNom) { return JoinKey(fogRif, dwgNom); }
-
-TQnSheet* TQnSheetsList::Find(QStringView shKey, size_t hash) const {
-  const TSlot* s = FSheetIndex.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == shKey; });
-  return s ? s->Sheet : nullptr;
-}
 
 TQnSheet* TQnSheetsList::Find(TQnEnt* ent) const {
   return ent ? ent->Sheet : nullptr;
@@ -210,13 +205,13 @@ void TQnSheetsList::UpdateEntity(TQnEnt* ent, int counter) {
       joined.Append(fog);
       joined.Append(kKeySep);
       joined.Append(dwg);
-      const size_t hash = TTextHash()(joined.View());
-      TQnSheet* found = Find(joined.View(), hash);
+      const size_t hash = FSheetIndex.Hash(joined.View());
+      TQnSheet* found = FSheetIndex.Find(joined.View(), hash);
       if (!found) {
         FList.push_back(std::make_unique<TQnSheet>(this, fog.toString()));
         found = FList.back().get();
         found->FKey = joined.View().toString();
-        FSheetIndex.Add(hash) = TSlot{hash, QStringView(found->FKey), found};
+        FSheetIndex.Insert(found->FKey, hash, found);
       }
       FLastSheet = found;
     }

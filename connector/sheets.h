@@ -14,8 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/collections/probe_table.h"
-#include "common/text/text_hash.h"
+#include "common/collections/text_view_table.h"
 #include "common/text/text_routines.h"
 #include "connector/ent_list.h"
 #include "linkbase.h"
@@ -82,7 +81,7 @@ class TQnSheetsList {
   void UpdateUbiFunIndex();
   void EndUpdate();
   static QString GetKey(const QString& fogRif, const QString& dwgNom);
-  TQnSheet* Find(QStringView shKey) const { return Find(shKey, TTextHash()(shKey)); }
+  TQnSheet* Find(QStringView shKey) const { return FSheetIndex.Find(shKey); }
   TQnSheet* Find(const QString& shKey) const { return Find(QStringView(shKey)); }
   TQnSheet* Find(TQnEnt* ent) const;
   TQnSheet* Find(const QString& fogRif, const QString& dwgNom) const { return Find(GetKey(fogRif, dwgNom)); }
@@ -98,24 +97,9 @@ class TQnSheetsList {
 
  private:
   void RaiseUpdate(TQnSheet* sheet, bool fromLayer, int counter);
-  // With the key's TTextHash.
-  TQnSheet* Find(QStringView shKey, size_t hash) const;
 
   std::vector<std::unique_ptr<TQnSheet>> FList;  // creation order
-  // FList by key: open addressing over views of the sheets' keys, which stay put.
-  struct TSlot {
-    size_t Hash = 0;
-    QStringView Key;
-    TQnSheet* Sheet = nullptr;  // nil: free
-  };
-  struct TSlotTraits {
-    static constexpr size_t kMinSlots = 64;
-    static constexpr size_t kGrowth = 2;
-    static constexpr bool kRemoval = false;
-    static bool Free(const TSlot& s) { return !s.Sheet; }
-    static size_t Hash(const TSlot& s) { return s.Hash; }
-  };
-  TProbeTable<TSlot, TSlotTraits> FSheetIndex;
+  TTextViewTable<TQnSheet> FSheetIndex;  // FList by key, over views of the sheets' keys
   TLinkbase* FDbc;
   std::set<QString> FActiveSheets;  // keys of the sheets whose sheet entity is active
   TQnSheet* FLastSheet = nullptr;   // the sheet of the last entity updated

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "common/text/text_hash.h"
 #include "connector/ent_record.h"
 #include "tables/project/articles/symbol_library.h"
 #include "tables/project/db_fields.h"
@@ -45,7 +44,7 @@ class TUpperKey {
       FSpill = name.toString().toUpper();
       FKey = FSpill;
     }
-    FHash = TTextHash()(FKey);
+    FHash = TTextViewTable<TQnSymbol>::Hash(FKey);
   }
   TUpperKey(const TUpperKey&) = delete;
   TUpperKey& operator=(const TUpperKey&) = delete;
@@ -123,24 +122,19 @@ void TQnSymbol::Load(DBDATA t, const QString& blockName) {
 TQnCacheLib::~TQnCacheLib() { CloseDb(); }
 
 void TQnCacheLib::Clear() {
-  FIndex.Release();
+  FIndex.Clear();
   FSortList.clear();
-}
-
-TQnSymbol* TQnCacheLib::FindKey(QStringView key, size_t hash) const {
-  const TSlot* s = FIndex.Find(hash, [&](const TSlot& slot) { return slot.Hash == hash && slot.Key == key; });
-  return s ? s->Symbol : nullptr;
 }
 
 TQnSymbol* TQnCacheLib::Insert(QStringView key, size_t hash, std::unique_ptr<TQnSymbol> symbol) {
   const auto it = FSortList.emplace(key.toString(), std::move(symbol)).first;
-  FIndex.Add(hash) = TSlot{hash, QStringView(it->first), it->second.get()};
+  FIndex.Insert(it->first, hash, it->second.get());
   return it->second.get();
 }
 
 TQnSymbol* TQnCacheLib::Find(QStringView blockName) const {
   const TUpperKey key(blockName);
-  return FindKey(key.View(), key.Hash());
+  return FIndex.Find(key.View(), key.Hash());
 }
 
 RSymbolData* TQnCacheLib::GetSymbolData(QStringView blockName) const {
@@ -167,7 +161,7 @@ void TQnCacheLib::CloseDb() {
 
 TQnSymbol* TQnCacheLib::FindOrLoad(QStringView blockName, QStringView key, size_t hash) {
   if (blockName.isEmpty()) return nullptr;
-  if (TQnSymbol* s = FindKey(key, hash)) return s;
+  if (TQnSymbol* s = FIndex.Find(key, hash)) return s;
   auto symbol = std::make_unique<TQnSymbol>();
   if (FDbDataLib) {
     ++FTableReads;
@@ -183,7 +177,7 @@ TQnSymbol* TQnCacheLib::UpdateSymbol(QStringView blockName, const TQnSymbol* sou
 
 TQnSymbol* TQnCacheLib::UpdateSymbol(QStringView blockName, QStringView key, size_t hash, const TQnSymbol* source) {
   if (blockName.isEmpty()) return nullptr;
-  TQnSymbol* symbol = FindKey(key, hash);
+  TQnSymbol* symbol = FIndex.Find(key, hash);
   if (!symbol) symbol = Insert(key, hash, std::make_unique<TQnSymbol>());
   if (source) symbol->Assign(*source);
   SetField(symbol->FData.NOM_BLK, blockName);

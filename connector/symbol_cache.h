@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "common/collections/probe_table.h"
+#include "common/collections/text_view_table.h"
 #include "linkbase.h"
 #include "tablekit.h"
 
@@ -61,27 +61,12 @@ class TQnCacheLib {
   TQnSymbol* UpdateSymbol(QStringView blockName, QStringView key, size_t hash, const TQnSymbol* source);
   void HostMerge(TQnSymbol* symbol);
   void Save(TQnSymbol& symbol);
-  // By the upper-case key and its TTextHash.
-  TQnSymbol* FindKey(QStringView key, size_t hash) const;
   TQnSymbol* Insert(QStringView key, size_t hash, std::unique_ptr<TQnSymbol> symbol);
 
   std::map<QString, std::unique_ptr<TQnSymbol>> FSortList;  // by upper-case block name
-  // FSortList by a hash of its key, for look-ups: every record stored asks for its block
-  // twice, and a walk down the tree compares texts at each step. Views of the tree's keys,
-  // which stay put.
-  struct TSlot {
-    size_t Hash = 0;
-    QStringView Key;
-    TQnSymbol* Symbol = nullptr;  // nil: free
-  };
-  struct TSlotTraits {
-    static constexpr size_t kMinSlots = 16;
-    static constexpr size_t kGrowth = 2;
-    static constexpr bool kRemoval = false;
-    static bool Free(const TSlot& s) { return !s.Symbol; }
-    static size_t Hash(const TSlot& s) { return s.Hash; }
-  };
-  TProbeTable<TSlot, TSlotTraits> FIndex;
+  // FSortList by its keys, for look-ups: every record stored asks for its block twice, and a
+  // walk down the tree compares texts at each step.
+  TTextViewTable<TQnSymbol> FIndex;
   DBDATA FDbDataLib = nullptr;       // the symbol library (global cache only)
   void* FCompanion = nullptr;        // its open companion
   TLocalCacheLibCallBack FCallBack;  // the host's (local caches only)

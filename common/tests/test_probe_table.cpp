@@ -1,8 +1,9 @@
 // The flat hash tables' probing: keys kept across growth, default values for new entries,
 // several entries per key, removal (one by one or by a sweep) with reuse of the removed slots,
-// and the address table built on it.
+// and the address and text-view tables built on it.
 #include "common/collections/address_table.h"
 #include "common/collections/probe_table.h"
+#include "common/collections/text_view_table.h"
 
 #include <gtest/gtest.h>
 
@@ -232,3 +233,24 @@ TEST(ProbeTable, AgreesWithAReferenceUnderChurn) {
 }
 
 }  // namespace
+
+// Keys are exact texts: the hash passes over trailing spaces and the table must still tell
+// such keys, and keys that differ in case, apart; every key is found again after growth.
+TEST(ProbeTable, TextViewTableFindsExactKeysAcrossGrowth) {
+  std::vector<QString> keys;
+  for (int i = 0; i < 300; ++i) keys.push_back(QStringLiteral("K%1").arg(i));
+  keys.push_back(QStringLiteral("K1 "));
+  keys.push_back(QStringLiteral("k1"));
+  std::vector<int> values(keys.size());
+  qn::TTextViewTable<int> table;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const size_t hash = table.Hash(keys[i]);
+    ASSERT_EQ(table.Find(keys[i], hash), nullptr);
+    table.Insert(keys[i], hash, &values[i]);
+  }
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(table.Find(keys[i]), &values[i]) << keys[i].toStdString();
+  EXPECT_EQ(table.Find(u"K1  "), nullptr);
+  EXPECT_EQ(table.Find(u""), nullptr);
+  table.Clear();
+  EXPECT_EQ(table.Find(keys[0]), nullptr);
+}
