@@ -308,7 +308,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!r2) continue;
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
-    if (ReturnPairs.count({f.Ret, r2})) continue;
+    if (ReturnPairs.Contains(f.Ret, r2)) continue;
     const QString r2ID = FieldText(r2->FData.CID_RIF);
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
@@ -330,8 +330,8 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     }
     TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
-    if (!ReturnPairs.emplace(f.Ret, r2).second) continue;
-    ReturnPairs.emplace(r2, f.Ret);
+    if (!ReturnPairs.Add(f.Ret, r2)) continue;
+    ReturnPairs.Add(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
     TQnReturnLink link2;
     const bool r2Known = links->GetReturnLink(r2ID, link2);
