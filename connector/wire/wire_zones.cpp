@@ -408,9 +408,13 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     if (hasForward) StartSheetKey = forward, ReturnDir = 1;
     else if (hasBackward) StartSheetKey = backward, ReturnDir = -1;
   }
+  FGathered.emplace();
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
+    FGathered->Constraints.insert(FGathered->Constraints.end(), z->Constraints.begin(), z->Constraints.end());
+    if (!z->PinIOList.empty()) FGathered->PairedPinSubZones.push_back(z);
+    if (!z->PinLinkToList.empty()) FGathered->AnyLinkedPins = true;
     const QString key = keyOf(z);
     if (key.isEmpty()) continue;
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
@@ -438,8 +442,27 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
 
 void TWZone::ExtractConstraints(std::vector<TWConstraint*>& list) const {
   list.clear();
+  if (FGathered) {
+    list = FGathered->Constraints;
+    return;
+  }
   for (const auto& [id, z] : SubZones)
     for (int i = 0; i < z->Constraints.Count(); ++i) list.push_back(z->Constraints.GetKey(i));
+}
+
+std::vector<TWSubZoneGraph*> TWZone::PairedPinSubZones() const {
+  if (FGathered) return FGathered->PairedPinSubZones;
+  std::vector<TWSubZoneGraph*> list;
+  for (const auto& [id, z] : SubZones)
+    if (!z->PinIOList.empty()) list.push_back(z);
+  return list;
+}
+
+bool TWZone::AnyLinkedPins() const {
+  if (FGathered) return FGathered->AnyLinkedPins;
+  for (const auto& [id, z] : SubZones)
+    if (!z->PinLinkToList.empty()) return true;
+  return false;
 }
 
 // --- wires ---------------------------------------------------------------------------------
@@ -490,7 +513,7 @@ void TWWire::LoadGraph(TWZone* zone) {
         dir = z->ReturnDir;
       }
     }
-    for (const auto& [id, sub] : z->SubZones) {
+    for (const TWSubZoneGraph* sub : z->PairedPinSubZones()) {
       std::map<QString, TWPin*> inputs, outputs;
       sub->GetInputOutputPins(inputs, outputs);
       PinInputs.insert(inputs.begin(), inputs.end());

@@ -89,7 +89,12 @@ class TWZone {
   void Analyze(TWSubZoneGraph* start);
   // Start sheet, direction, link type, level flag, first line and marks found on the lines.
   void SetZoneData(TWSheetKeyMemo* memo = nullptr);
+  // The constraints of its sub-zones, in ID order.
   void ExtractConstraints(std::vector<TWConstraint*>& list) const;
+  // The sub-zones with paired input and output pins, in ID order.
+  std::vector<TWSubZoneGraph*> PairedPinSubZones() const;
+  // Whether a sub-zone has pins linked to other pins.
+  bool AnyLinkedPins() const;
   // Builds the head graph and the link graphs; nothing for a zone resolved already.
   void Resolve(bool logDebug);
 
@@ -162,6 +167,15 @@ class TWZone {
   std::vector<TWSubZoneGraph*> Join(const TJoin& join, bool& groupOpen);
   TWManager* FOwner;
   QString FID;
+  // What the later phases ask of the sub-zones, gathered by SetZoneData while they are at hand:
+  // in a large project a later walk of them waits on memory at each. A zone's sub-zones do not
+  // change while it lives (a sheet built again drops the zones over it).
+  struct TGathered {
+    std::vector<TWConstraint*> Constraints;
+    std::vector<TWSubZoneGraph*> PairedPinSubZones;
+    bool AnyLinkedPins = false;
+  };
+  std::optional<TGathered> FGathered;
 };
 
 class TWWire {
