@@ -76,7 +76,8 @@ bool TWSubZoneList::Add(TWSubZoneGraph* z) {
 
 void TWSubZoneList::Sort() const {
   if (FSorted) return;
-  std::sort(FItems.begin(), FItems.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+  // Fresh IDs mostly differ in their first units: those are compared before the texts.
+  StableSortByKeyHeads(FItems, [](const value_type& v) { return QStringView(v.first); }, 0, nullptr, std::less<>());
   FSorted = true;
 }
 
