@@ -61,6 +61,7 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
   const TWZone* zone = FindZone(zoneID);
   if (!zone) return;
   QStringList near, linked;
+  const bool linkedPins = zone->AnyLinkedPins();
   for (const auto& [id, z] : zone->SubZones) {
     if (!z->Sheet) continue;
     // The sub-zone itself and those near it, then those its pins link to; the lists keep
@@ -68,7 +69,7 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
     near.clear();
     near.append(id);
     z->Sheet->SubZoneProximity().FindA(id, &near, true);
-    z->GetSubZoneLinkedByPin(linked);
+    if (linkedPins) z->GetSubZoneLinkedByPin(linked);
     for (const QStringList* list : {&near, &linked})
       for (const QString& other : *list) {
         QString otherZone;

@@ -76,7 +76,8 @@ bool TWSubZoneList::Add(TWSubZoneGraph* z) {
 
 void TWSubZoneList::Sort() const {
   if (FSorted) return;
-  std::sort(FItems.begin(), FItems.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+  // Fresh IDs mostly differ in their first units: those are compared before the texts.
+  StableSortByKeyHeads(FItems, [](const value_type& v) { return QStringView(v.first); }, 0, nullptr, std::less<>());
   FSorted = true;
 }
 
@@ -308,7 +309,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!r2) continue;
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
-    if (ReturnPairs.count({f.Ret, r2})) continue;
+    if (ReturnPairs.Contains(f.Ret, r2)) continue;
     const QString r2ID = FieldText(r2->FData.CID_RIF);
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
@@ -330,8 +331,8 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     }
     TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
-    if (!ReturnPairs.emplace(f.Ret, r2).second) continue;
-    ReturnPairs.emplace(r2, f.Ret);
+    if (!ReturnPairs.Add(f.Ret, r2)) continue;
+    ReturnPairs.Add(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
     TQnReturnLink link2;
     const bool r2Known = links->GetReturnLink(r2ID, link2);
@@ -408,9 +409,13 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     if (hasForward) StartSheetKey = forward, ReturnDir = 1;
     else if (hasBackward) StartSheetKey = backward, ReturnDir = -1;
   }
+  FGathered.emplace();
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
+    FGathered->Constraints.insert(FGathered->Constraints.end(), z->Constraints.begin(), z->Constraints.end());
+    if (!z->PinIOList.empty()) FGathered->PairedPinSubZones.push_back(z);
+    if (!z->PinLinkToList.empty()) FGathered->AnyLinkedPins = true;
     const QString key = keyOf(z);
     if (key.isEmpty()) continue;
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
@@ -438,8 +443,27 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
 
 void TWZone::ExtractConstraints(std::vector<TWConstraint*>& list) const {
   list.clear();
+  if (FGathered) {
+    list = FGathered->Constraints;
+    return;
+  }
   for (const auto& [id, z] : SubZones)
     for (int i = 0; i < z->Constraints.Count(); ++i) list.push_back(z->Constraints.GetKey(i));
+}
+
+std::vector<TWSubZoneGraph*> TWZone::PairedPinSubZones() const {
+  if (FGathered) return FGathered->PairedPinSubZones;
+  std::vector<TWSubZoneGraph*> list;
+  for (const auto& [id, z] : SubZones)
+    if (!z->PinIOList.empty()) list.push_back(z);
+  return list;
+}
+
+bool TWZone::AnyLinkedPins() const {
+  if (FGathered) return FGathered->AnyLinkedPins;
+  for (const auto& [id, z] : SubZones)
+    if (!z->PinLinkToList.empty()) return true;
+  return false;
 }
 
 // --- wires ---------------------------------------------------------------------------------
@@ -490,7 +514,7 @@ void TWWire::LoadGraph(TWZone* zone) {
         dir = z->ReturnDir;
       }
     }
-    for (const auto& [id, sub] : z->SubZones) {
+    for (const TWSubZoneGraph* sub : z->PairedPinSubZones()) {
       std::map<QString, TWPin*> inputs, outputs;
       sub->GetInputOutputPins(inputs, outputs);
       PinInputs.insert(inputs.begin(), inputs.end());

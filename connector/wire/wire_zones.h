@@ -15,11 +15,12 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "common/collections/address_table.h"
+#include "common/collections/probe_table.h"
 #include "common/text/text_hash.h"
 #include "connector/wire/wire_elements.h"
 #include "connector/wire/wire_graph.h"
@@ -88,19 +89,58 @@ class TWZone {
   void Analyze(TWSubZoneGraph* start);
   // Start sheet, direction, link type, level flag, first line and marks found on the lines.
   void SetZoneData(TWSheetKeyMemo* memo = nullptr);
+  // The constraints of its sub-zones, in ID order.
   void ExtractConstraints(std::vector<TWConstraint*>& list) const;
+  // The sub-zones with paired input and output pins, in ID order.
+  std::vector<TWSubZoneGraph*> PairedPinSubZones() const;
+  // Whether a sub-zone has pins linked to other pins.
+  bool AnyLinkedPins() const;
   // Builds the head graph and the link graphs; nothing for a zone resolved already.
   void Resolve(bool logDebug);
 
   TWSubZoneList SubZones;
   std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
   // The return pairs joined, both directions, by entity (one entity per key); only asked
-  // whether it holds a pair.
-  using TReturnPair = std::pair<const TQnEnt*, const TQnEnt*>;
-  struct TPairHash {
-    size_t operator()(const TReturnPair& p) const { return qHashMulti(0, p.first, p.second); }
+  // whether it holds a pair. One flat array: a zone over thousands of sheets joins thousands.
+  class TReturnPairs {
+   public:
+    bool Contains(const TQnEnt* a, const TQnEnt* b) const {
+      return FTable.Find(Hash(a, b), [&](const TSlot& s) { return s.A == a && s.B == b; }) != nullptr;
+    }
+    // False when the pair is held already. Neither entity is nil.
+    bool Add(const TQnEnt* a, const TQnEnt* b) {
+      bool fresh = false;
+      FTable.FindOrAdd(
+          Hash(a, b), [&](const TSlot& s) { return s.A == a && s.B == b; },
+          [&](TSlot& s) {
+            s = {a, b};
+            fresh = true;
+          });
+      return fresh;
+    }
+    size_t size() const { return FTable.Count(); }
+
+   private:
+    struct TSlot {
+      const TQnEnt* A = nullptr;  // nil: free
+      const TQnEnt* B = nullptr;
+    };
+    static size_t Hash(const TQnEnt* a, const TQnEnt* b) {
+      uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(a)) * 0x9e3779b97f4a7c15ULL;
+      h ^= uint64_t(reinterpret_cast<uintptr_t>(b)) + (h >> 29);
+      h *= 0xff51afd7ed558ccdULL;
+      return size_t(h ^ (h >> 32));
+    }
+    struct TTraits {
+      static constexpr size_t kMinSlots = 16;
+      static constexpr size_t kGrowth = 2;
+      static constexpr bool kRemoval = false;
+      static bool Free(const TSlot& s) { return !s.A; }
+      static size_t Hash(const TSlot& s) { return TReturnPairs::Hash(s.A, s.B); }
+    };
+    TProbeTable<TSlot, TTraits> FTable;
   };
-  std::unordered_set<TReturnPair, TPairHash> ReturnPairs;
+  TReturnPairs ReturnPairs;
   // Joined wire-bus end points (entity IDs), in series and through a parallel link edge, and
   // joined cable conductors (pin keys): both directions, each with the node on its first
   // key's side.
@@ -127,6 +167,15 @@ class TWZone {
   std::vector<TWSubZoneGraph*> Join(const TJoin& join, bool& groupOpen);
   TWManager* FOwner;
   QString FID;
+  // What the later phases ask of the sub-zones, gathered by SetZoneData while they are at hand:
+  // in a large project a later walk of them waits on memory at each. A zone's sub-zones do not
+  // change while it lives (a sheet built again drops the zones over it).
+  struct TGathered {
+    std::vector<TWConstraint*> Constraints;
+    std::vector<TWSubZoneGraph*> PairedPinSubZones;
+    bool AnyLinkedPins = false;
+  };
+  std::optional<TGathered> FGathered;
 };
 
 class TWWire {
