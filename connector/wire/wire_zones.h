@@ -10,12 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
