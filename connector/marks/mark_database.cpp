@@ -246,24 +246,27 @@ void TQnMarkDatabase::TopModified() {
 }
 
 void TQnMarkDatabase::NextCycle() {
-  FIecScratch.reset();
   FStoredSettings.reset();
   ++FCycle;
 }
 
 TQnMarkDatabase& TQnMarkDatabase::IecScratch() {
   if (!FIecScratch) {
-    // The stored settings with the marking of IEC levels.
     FIecScratch = std::make_unique<TQnMarkDatabase>(nullptr, StoredSettings());
-    TQnMarkParams* p = FIecScratch->Params();
     FIecScratch->Entities()->SetCheckIEC(true);
-    p->SetStandard(0);
-    p->SetMarkPrefix(QStringLiteral("-"));
-    p->SetMarkKey(QStringLiteral("%p%fam%i"));
-    p->Init();
   } else {
     FIecScratch->Empty();
+    if (FIecScratchCycle == FCycle) return *FIecScratch;
+    // A new extraction: the settings read again; the database, emptied, keeps its room.
+    FIecScratch->CopyParams(StoredSettings());
   }
+  // The stored settings with the marking of IEC levels.
+  TQnMarkParams* p = FIecScratch->Params();
+  p->SetStandard(0);
+  p->SetMarkPrefix(QStringLiteral("-"));
+  p->SetMarkKey(QStringLiteral("%p%fam%i"));
+  p->Init();
+  FIecScratchCycle = FCycle;
   return *FIecScratch;
 }
 
