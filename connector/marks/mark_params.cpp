@@ -527,6 +527,16 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       vin.RemoveFirst(what);
     info->IEC_Char = vin.FirstNonSpace();
   }
+  // Without sheet look-ups the keys are made of the record's fields alone: when those are
+  // the fields they were made of, they are as they were.
+  const bool ownFields = !FUseSheetUbiFun && !FOrderByDwg && !EntIsKindI(d);
+  const bool byRow = FIntPrms.Sort != 0;
+  TQnEntMarkInfo::TSortSource& source = info->SortSource;
+  if (ownFields && info->SortKeysOfSource && source.IEC_Char == info->IEC_Char && source.Lamp == info->Lamp &&
+      source.ByRow == byRow && SameFieldText(source.FOG_RIF, d.FOG_RIF) && SameFieldText(source.COL_RIF, d.COL_RIF) &&
+      SameFieldText(source.RIG_RIF, d.RIG_RIF) && SameFieldText(source.COL_PRC, d.COL_PRC) &&
+      SameFieldText(source.RIG_PRC, d.RIG_PRC))
+    return true;
   // Both keys are built in one buffer kept from call to call, and written into the
   // information only where they changed: a regeneration mostly finds them as they were.
   FKeyBuffer.Clear();
@@ -538,6 +548,17 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   if (info->SortKeyIEC != FKeyBuffer.View()) {
     CopyIfChanged(info->SortKeyIEC, FKeyBuffer.View());
     CopyIfChanged(info->SortKey, FKeyBuffer.View().mid(2));
+  }
+  info->SortKeysOfSource = ownFields;
+  if (ownFields) {
+    std::memcpy(source.FOG_RIF, d.FOG_RIF, sizeof source.FOG_RIF);
+    std::memcpy(source.COL_RIF, d.COL_RIF, sizeof source.COL_RIF);
+    std::memcpy(source.RIG_RIF, d.RIG_RIF, sizeof source.RIG_RIF);
+    std::memcpy(source.COL_PRC, d.COL_PRC, sizeof source.COL_PRC);
+    std::memcpy(source.RIG_PRC, d.RIG_PRC, sizeof source.RIG_PRC);
+    source.IEC_Char = info->IEC_Char;
+    source.Lamp = info->Lamp;
+    source.ByRow = byRow;
   }
   return true;
 }

@@ -75,6 +75,19 @@ struct TQnEntMarkInfo {
   // that mark's key alone): a field's copy, taken without allocating.
   lb_char CurKeyMark[std::size(decltype(REntData::SIG_RIF){})] = {};
   bool CurKeyOfMark = false;
+  // What the sort keys were made of, when they were made of the record's own fields (no
+  // sheet looked up, no drawing name): copies of those fields and the leading characters,
+  // so that an unchanged record is known without making its keys again and reading them.
+  struct TSortSource {
+    lb_char FOG_RIF[std::size(decltype(REntData::FOG_RIF){})];
+    lb_char COL_RIF[std::size(decltype(REntData::COL_RIF){})];
+    lb_char RIG_RIF[std::size(decltype(REntData::RIG_RIF){})];
+    lb_char COL_PRC[std::size(decltype(REntData::COL_PRC){})];
+    lb_char RIG_PRC[std::size(decltype(REntData::RIG_PRC){})];
+    QChar IEC_Char;
+    bool Lamp, ByRow;
+  } SortSource;
+  bool SortKeysOfSource = false;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
@@ -82,8 +95,8 @@ struct TQnEntMarkInfo {
   TEntSlot<std::pair<QString, quint64>> CurPlace;
 
   // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
-  // keys (rewritten by whoever renews it) and CurKey with the mark it was made of (kept as
-  // the pair they are: the key of that mark, whatever entity asks) stay.
+  // keys with what they were made of and CurKey with the mark it was made of (each kept as
+  // the pair they are, whatever entity asks; rewritten by whoever renews it) stay.
   void Renew() {
     Ent = nullptr;
     Main = Terminal = PLC = Lamp = Locked = Contatto = Frozen = false;
@@ -242,7 +255,9 @@ class TQnMarkParams {
   // for once the information itself has arrived.
   void PrefetchSortKey(const TQnEnt* ent) const {
     if (ent->MarkStoreSerial != FStoreSerial || !ent->MarkInfo) return;
-    const QString& key = static_cast<const TQnEntMarkInfo*>(ent->MarkInfo)->SortKeyIEC;
+    const auto* info = static_cast<const TQnEntMarkInfo*>(ent->MarkInfo);
+    if (info->SortKeysOfSource) return;  // mostly not read: the fields are compared instead
+    const QString& key = info->SortKeyIEC;
     const char* p = reinterpret_cast<const char*>(key.constData());
     for (qsizetype at = 0; at < key.size() * qsizetype(sizeof(QChar)); at += 64) __builtin_prefetch(p + at);
   }
