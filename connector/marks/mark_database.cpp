@@ -255,7 +255,9 @@ TQnMarkDatabase& TQnMarkDatabase::IecScratch() {
     FIecScratch = std::make_unique<TQnMarkDatabase>(nullptr, StoredSettings());
     FIecScratch->Entities()->SetCheckIEC(true);
   } else {
-    FIecScratch->Empty();
+    // Each level of an extraction is a batch of its own: the information of the entities of
+    // the other levels, met again at the next extraction, is kept until then.
+    FIecScratch->Empty(FIecScratchCycle != FCycle);
     if (FIecScratchCycle == FCycle) return *FIecScratch;
     // A new extraction: the settings read again; the database, emptied, keeps its room.
     FIecScratch->CopyParams(StoredSettings());
@@ -270,13 +272,13 @@ TQnMarkDatabase& TQnMarkDatabase::IecScratch() {
   return *FIecScratch;
 }
 
-void TQnMarkDatabase::Empty() {
+void TQnMarkDatabase::Empty(bool dropUnused) {
   FFixed.Clear();
   FUpdateList.clear();
   FUpdateSorted = true;
   FEntities->Clear();
   FGroups->Clear();
-  FParams->ClearInfo();
+  FParams->ClearInfo(dropUnused);
 }
 
 const TQnMarkParams& TQnMarkDatabase::StoredSettings() {

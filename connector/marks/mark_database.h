@@ -74,8 +74,8 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   void NextCycle();
   void SortUpdateList();
   bool Scheduled(QStringView cid) const;  // on the sorted list
-  // Forgets every entity, formation, group and mark information.
-  void Empty();
+  // Forgets every entity, formation, group and mark information (see ClearInfo for dropUnused).
+  void Empty(bool dropUnused);
 
   TLinkbase* FDbc;
   std::unique_ptr<TQnMarkParams> FParams;

@@ -501,7 +501,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       FEntitiesInfo.emplace(info->Key, std::move(created));
     }
     info->Epoch = FInfoEpoch;
-    ++FLiveInfos;
+    ++FUsedInfos;
     info->Ent = ent;
     info->Main = EntIsMainSymbol(d);
     info->Terminal = EntIsTerminalOf(d);
@@ -610,16 +610,18 @@ PQnEntMarkInfo TQnMarkParams::FindInfo(TQnEnt* ent) const {
   return info;
 }
 
-void TQnMarkParams::ClearInfo() {
+void TQnMarkParams::ClearInfo(bool dropUnused) {
   // Records of entities that no longer come back are dropped once they outnumber the rest.
-  if (FEntitiesInfo.size() > 2 * FLiveInfos + 1024) {
-    FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.size());
-    for (auto& [key, record] : FEntitiesInfo) FSpareInfos.push_back(std::move(record));
-    FEntitiesInfo.clear();
-    FStoreSerial = NewInfoSerial();
+  if (dropUnused) {
+    if (FEntitiesInfo.size() > 2 * FUsedInfos + 1024) {
+      FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.size());
+      for (auto& [key, record] : FEntitiesInfo) FSpareInfos.push_back(std::move(record));
+      FEntitiesInfo.clear();
+      FStoreSerial = NewInfoSerial();
+    }
+    FUsedInfos = 0;
   }
   ++FInfoEpoch;
-  FLiveInfos = 0;
   FInfoSerial = NewInfoSerial();
 }
 

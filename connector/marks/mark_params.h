@@ -243,7 +243,10 @@ class TQnMarkParams {
     if (ent && ent->MarkInfoSerial == FInfoSerial && ent->MarkInfo) return static_cast<PQnEntMarkInfo>(ent->MarkInfo);
     return FindInfo(ent);
   }
-  void ClearInfo();
+  // Every entity's information forgotten. With dropUnused, the records of entities that were
+  // not checked since the last such call are dropped when they outnumber the others; a
+  // database emptied for each of many small batches drops only once per round of them.
+  void ClearInfo(bool dropUnused = true);
   // The entity's information asked for early, while the store still holds the record it
   // was last given: the loops over scattered entities then overlap these reads too.
   void PrefetchInfo(const TQnEnt* ent) const {
@@ -345,9 +348,9 @@ class TQnMarkParams {
   std::vector<std::unique_ptr<TQnEntMarkInfo>> FSpareInfos;
   // ClearInfo forgets the information by moving to a new epoch: the records are made again
   // in place at the next CheckInfo rather than freed and allocated anew at every
-  // regeneration. FLiveInfos counts those of the current epoch.
+  // regeneration. FUsedInfos counts those made since the last ClearInfo that could drop.
   quint64 FInfoEpoch = 1;
-  size_t FLiveInfos = 0;
+  size_t FUsedInfos = 0;
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that ComposeItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
