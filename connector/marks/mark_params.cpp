@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -25,15 +26,27 @@ const QString kUserKey = QStringLiteral("User");
 const QString kRegistration = QStringLiteral("Registration");
 const QString kDefaultKey = QStringLiteral("%fam%i");
 
-// Compared in place, without measuring each name first: asked of every record of a batch.
-bool IsNameIn(QStringView text, std::initializer_list<const char16_t*> names) {
-  for (const char16_t* n : names) {
-    qsizetype i = 0;
-    while (i < text.size() && n[i] != 0 && n[i] == text[i].unicode()) ++i;
-    if (i == text.size() && n[i] == 0) return true;
-  }
-  return false;
+// Short names (four units at most) packed into numbers as PackedUnits packs a text: asked of
+// every record of a batch, a type is then compared with each name in one step.
+template <size_t N>
+constexpr quint64 PackedName(const char16_t (&name)[N]) {
+  static_assert(N - 1 <= 4, "names of four units at most");
+  quint64 packed = 0;
+  for (size_t i = 0; i < 4; ++i) packed = packed << 16 | (i < N - 1 ? name[i] : 0);
+  return packed;
 }
+template <size_t K>
+bool IsNameIn(QStringView text, const std::array<quint64, K>& names) {
+  if (text.size() > 4) return false;
+  const quint64 packed = PackedUnits(text, 0);
+  return std::find(names.begin(), names.end(), packed) != names.end();
+}
+constexpr std::array<quint64, 9> kMarkableTypes{PackedName(u"AP"), PackedName(u"A"), PackedName(u"C"),
+                                                PackedName(u"S"),  PackedName(u"I"), PackedName(u"O"),
+                                                PackedName(u"X"),  PackedName(u"M"), PackedName(u"J")};
+constexpr std::array<quint64, 4> kMainTypes{PackedName(u"AP"), PackedName(u"M"), PackedName(u"J"), PackedName(u"PN")};
+constexpr std::array<quint64, 2> kTerminalTypes{PackedName(u"M"), PackedName(u"J")};
+constexpr std::array<quint64, 3> kLampTypes{PackedName(u"2"), PackedName(u"8"), PackedName(u"17")};
 
 // A constraint field worked on in place: its marks are taken out one by one to find the IEC
 // letter that remains.
@@ -667,7 +680,7 @@ bool EntIsMarkable(const REntData& e, bool enableMarkForPlant) {
   if (e.Erased != 0 || e.HasSigla == 0) return false;
   if (!FieldIs(e.ARE_SIM, u"S") && !(enableMarkForPlant && FieldIs(e.ARE_SIM, u"I"))) return false;
   const QStringView type = FieldView(e.TIP_BLO);
-  if (type.isEmpty() || IsNameIn(type, {u"AP", u"A", u"C", u"S", u"I", u"O", u"X", u"M", u"J"}) ||
+  if (type.isEmpty() || IsNameIn(type, kMarkableTypes) ||
       type.startsWith(u'#') || type.startsWith(u'P'))
     return true;
   return FieldIs(e.TIP_SIM, u"5");
@@ -675,12 +688,12 @@ bool EntIsMarkable(const REntData& e, bool enableMarkForPlant) {
 
 bool EntIsMainSymbol(const REntData& e) {
   const QStringView type = FieldView(e.TIP_BLO);
-  if (type.isEmpty() || IsNameIn(type, {u"AP", u"M", u"J", u"PN"}) || type.startsWith(u'#')) return true;
+  if (type.isEmpty() || IsNameIn(type, kMainTypes) || type.startsWith(u'#')) return true;
   return FieldIs(e.TIP_SIM, u"5");
 }
 
 bool EntIsTerminalOf(const REntData& e) {
-  return FieldIs(e.ARE_SIM, u"S") && IsNameIn(FieldView(e.TIP_BLO), {u"M", u"J"});
+  return FieldIs(e.ARE_SIM, u"S") && IsNameIn(FieldView(e.TIP_BLO), kTerminalTypes);
 }
 
 bool EntIsPlcOf(const REntData& e) {
@@ -693,7 +706,7 @@ bool EntIsPlcOf(const REntData& e) {
 }
 
 bool EntIsLampOf(const REntData& e) {
-  return FieldIs(e.ARE_SIM, u"I") && IsNameIn(FieldView(e.TIP_BLO), {u"2", u"8", u"17"});
+  return FieldIs(e.ARE_SIM, u"I") && IsNameIn(FieldView(e.TIP_BLO), kLampTypes);
 }
 
 }  // namespace qn

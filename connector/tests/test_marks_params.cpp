@@ -285,6 +285,34 @@ TEST(MarkParams, EntityInformationFamiliesAndPrefixes) {
 
 // ---- settings ----
 
+TEST(MarkParams, EntityKindsByBlockType) {
+  // Block types whole, not by their beginnings ("#" and "P" types apart), in either area.
+  const struct {
+    const char* area;
+    const char* type;
+    bool markable, main, terminal, lamp;
+  } cases[] = {
+      {"S", "", true, true, false, false},      {"S", "AP", true, true, false, false},
+      {"S", "A", true, false, false, false},    {"S", "APX", false, false, false, false},
+      {"S", "M", true, true, true, false},      {"S", "J", true, true, true, false},
+      {"S", "MJ", false, false, false, false},  {"S", "PN", true, true, false, false},
+      {"S", "PNX", true, false, false, false},  {"S", "#Q", true, true, false, false},
+      {"S", "Z", false, false, false, false},   {"I", "17", false, false, false, true},
+      {"I", "1", false, false, false, false},   {"I", "2", false, false, false, true},
+      {"I", "M", false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    REntData e = Sym("E", "REL", "", 1);
+    SetField(e.ARE_SIM, QString::fromLatin1(c.area));
+    SetField(e.TIP_BLO, QString::fromLatin1(c.type));
+    const QString at = QStringLiteral("%1/%2").arg(QLatin1String(c.area), QLatin1String(c.type));
+    EXPECT_EQ(EntIsMarkable(e, false), c.markable) << qPrintable(at);
+    EXPECT_EQ(EntIsMainSymbol(e), c.main) << qPrintable(at);
+    EXPECT_EQ(EntIsTerminalOf(e), c.terminal) << qPrintable(at);
+    EXPECT_EQ(EntIsLampOf(e), c.lamp) << qPrintable(at);
+  }
+}
+
 TEST(MarkParams, SortKeysFollowEveryFieldTheyAreMadeOf) {
   const QString folder = qntest::freshDir(QStringLiteral("sortkeys"));
   MakeMarkLibrary(folder);
