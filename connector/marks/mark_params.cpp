@@ -511,7 +511,9 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       }
       info = created.get();
       info->Key = ent->CidKey();
-      FEntitiesInfo.emplace(info->Key, std::move(created));
+      // Not stored under its key yet (Stored found nothing).
+      const size_t hash = TTextHash()(info->Key);
+      FEntitiesInfo.Add(hash) = TInfoSlot{std::move(created), hash};
     }
     info->Epoch = FInfoEpoch;
     ++FUsedInfos;
@@ -576,9 +578,17 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   return true;
 }
 
+TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key) const {
+  if (FEntitiesInfo.Empty()) return nullptr;
+  const size_t hash = TTextHash()(key);
+  const TInfoSlot* slot =
+      FEntitiesInfo.Find(hash, [&](const TInfoSlot& s) { return s.Hash == hash && s.Info->Key == key; });
+  return slot ? slot->Info.get() : nullptr;
+}
+
 bool TQnMarkParams::GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const {
-  const auto it = FEntitiesInfo.find(cidRif);
-  info = it == FEntitiesInfo.end() || it->second->Epoch != FInfoEpoch ? nullptr : it->second.get();
+  info = StoredUnder(cidRif);
+  if (info && info->Epoch != FInfoEpoch) info = nullptr;
   return info != nullptr;
 }
 
@@ -601,8 +611,7 @@ TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
     auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
     if (kept->Key == key) return kept;
   }
-  const auto it = FEntitiesInfo.find(key);
-  return it == FEntitiesInfo.end() ? nullptr : it->second.get();
+  return StoredUnder(key);
 }
 
 bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
@@ -626,10 +635,10 @@ PQnEntMarkInfo TQnMarkParams::FindInfo(TQnEnt* ent) const {
 void TQnMarkParams::ClearInfo(bool dropUnused) {
   // Records of entities that no longer come back are dropped once they outnumber the rest.
   if (dropUnused) {
-    if (FEntitiesInfo.size() > 2 * FUsedInfos + 1024) {
-      FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.size());
-      for (auto& [key, record] : FEntitiesInfo) FSpareInfos.push_back(std::move(record));
-      FEntitiesInfo.clear();
+    if (FEntitiesInfo.Count() > 2 * FUsedInfos + 1024) {
+      FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.Count());
+      FEntitiesInfo.ForEach([&](TInfoSlot& slot) { FSpareInfos.push_back(std::move(slot.Info)); });
+      FEntitiesInfo.Clear();
       FStoreSerial = NewInfoSerial();
     }
     FUsedInfos = 0;

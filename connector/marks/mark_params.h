@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/collections/probe_table.h"
 #include "common/text/text_hash.h"
 #include "common/text/text_routines.h"
 #include "connector/linkbase_core.h"
@@ -196,13 +197,6 @@ struct TCaseInsensitiveEqual {
     return true;
   }
 };
-// Room for `more` entries in a hashed table, made at once; never fewer buckets (asking the
-// table itself for a size it holds already may shrink it, to grow again entry by entry).
-template <class M>
-void ReserveMore(M& table, size_t more) {
-  const size_t wanted = table.size() + more;
-  if (double(wanted) > double(table.bucket_count()) * double(table.max_load_factor())) table.reserve(wanted);
-}
 
 class TQnMarkParams {
  public:
@@ -265,7 +259,7 @@ class TQnMarkParams {
     for (qsizetype at = 0; at < key.size() * qsizetype(sizeof(QChar)); at += 64) __builtin_prefetch(p + at);
   }
   // Room for the information of `count` more entities, made once rather than by growing.
-  void ReserveInfo(size_t count) { ReserveMore(FEntitiesInfo, count); }
+  void ReserveInfo(size_t count) { FEntitiesInfo.Reserve(FEntitiesInfo.Count() + count); }
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);
@@ -340,8 +334,22 @@ class TQnMarkParams {
   std::vector<std::pair<QString, int>> FPrefix, FSuffix;
   std::vector<std::pair<QString, TQnEnt*>> FMsgList;  // in recording order
   TQnMarkUserKeys FUserKeys;
-  std::unordered_map<QString, std::unique_ptr<TQnEntMarkInfo>, TTextHash, std::equal_to<>>
-      FEntitiesInfo;  // by CID_RIF, exact; only those of the current epoch count
+  // The records by the exact hash of their key (CID_RIF); only those of the current epoch
+  // count. A record is found along a flat array of slots, not down a chain of nodes.
+  struct TInfoSlot {
+    std::unique_ptr<TQnEntMarkInfo> Info;
+    size_t Hash = 0;
+  };
+  struct TInfoTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 2;
+    static constexpr bool kRemoval = false;
+    static size_t Hash(const TInfoSlot& slot) { return slot.Hash; }
+    static bool Free(const TInfoSlot& slot) { return !slot.Info; }
+  };
+  // The record stored under the key; nil when none.
+  TQnEntMarkInfo* StoredUnder(QStringView key) const;
+  TProbeTable<TInfoSlot, TInfoTraits> FEntitiesInfo;
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
   quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped
   // Records dropped from the store, used again for new entities rather than freed.
