@@ -121,6 +121,12 @@ class TProbeTable {
     for (size_t i = 0; i < FSlots.size(); ++i)
       if (IsHeld(i)) f(FSlots[i]);
   }
+  // The same, f free to move what it needs out of each slot before a Clear.
+  template <class F>
+  void ForEach(F&& f) {
+    for (size_t i = 0; i < FSlots.size(); ++i)
+      if (IsHeld(i)) f(FSlots[i]);
+  }
 
   // Room for `count` entries in all without growing, made at once.
   void Reserve(size_t count) {

@@ -134,8 +134,18 @@ class TKeyText {
     if (size > FSize) AppendSpaces(size - FSize);
     else FSize = std::max<qsizetype>(size, 0);
   }
+  // Keys are padded with long runs of spaces (a sheet key is mostly padding): written eight
+  // units at a time rather than one by one.
   void AppendSpaces(qsizetype count) {
-    if (count > 0) std::fill_n(Grow(count), count, u' ');
+    if (count <= 0) return;
+    char16_t* at = Grow(count);
+    char16_t* const end = at + count;
+    constexpr quint64 kFourSpaces = 0x0020002000200020ull;
+    for (; end - at >= 8; at += 8) {
+      std::memcpy(at, &kFourSpaces, sizeof kFourSpaces);
+      std::memcpy(at + 4, &kFourSpaces, sizeof kFourSpaces);
+    }
+    while (at < end) *at++ = u' ';
   }
   // Room for at most `most` characters past the end, which write(at) fills, answering where
   // it stopped: short pieces of known greatest size written without a call per piece.

@@ -246,34 +246,39 @@ void TQnMarkDatabase::TopModified() {
 }
 
 void TQnMarkDatabase::NextCycle() {
-  FIecScratch.reset();
   FStoredSettings.reset();
   ++FCycle;
 }
 
 TQnMarkDatabase& TQnMarkDatabase::IecScratch() {
   if (!FIecScratch) {
-    // The stored settings with the marking of IEC levels.
     FIecScratch = std::make_unique<TQnMarkDatabase>(nullptr, StoredSettings());
-    TQnMarkParams* p = FIecScratch->Params();
     FIecScratch->Entities()->SetCheckIEC(true);
-    p->SetStandard(0);
-    p->SetMarkPrefix(QStringLiteral("-"));
-    p->SetMarkKey(QStringLiteral("%p%fam%i"));
-    p->Init();
   } else {
-    FIecScratch->Empty();
+    // Each level of an extraction is a batch of its own: the information of the entities of
+    // the other levels, met again at the next extraction, is kept until then.
+    FIecScratch->Empty(FIecScratchCycle != FCycle);
+    if (FIecScratchCycle == FCycle) return *FIecScratch;
+    // A new extraction: the settings read again; the database, emptied, keeps its room.
+    FIecScratch->CopyParams(StoredSettings());
   }
+  // The stored settings with the marking of IEC levels.
+  TQnMarkParams* p = FIecScratch->Params();
+  p->SetStandard(0);
+  p->SetMarkPrefix(QStringLiteral("-"));
+  p->SetMarkKey(QStringLiteral("%p%fam%i"));
+  p->Init();
+  FIecScratchCycle = FCycle;
   return *FIecScratch;
 }
 
-void TQnMarkDatabase::Empty() {
+void TQnMarkDatabase::Empty(bool dropUnused) {
   FFixed.Clear();
   FUpdateList.clear();
   FUpdateSorted = true;
   FEntities->Clear();
   FGroups->Clear();
-  FParams->ClearInfo();
+  FParams->ClearInfo(dropUnused);
 }
 
 const TQnMarkParams& TQnMarkDatabase::StoredSettings() {

@@ -51,8 +51,8 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   // The stored settings of the plain section, read once per extraction (the IEC sub-marks
   // of every entity are computed on the same settings).
   const TQnMarkParams& StoredSettings();
-  // A database numbering IEC levels on the stored settings: made once per extraction, and
-  // handed out empty at every call.
+  // A database numbering IEC levels on the stored settings: given them once per extraction,
+  // and handed out empty at every call.
   TQnMarkDatabase& IecScratch();
   // Changes at every TopModified, ClearModified and Regen: what is worked out once per
   // extraction is kept under it.
@@ -74,8 +74,8 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   void NextCycle();
   void SortUpdateList();
   bool Scheduled(QStringView cid) const;  // on the sorted list
-  // Forgets every entity, formation, group and mark information.
-  void Empty();
+  // Forgets every entity, formation, group and mark information (see ClearInfo for dropUnused).
+  void Empty(bool dropUnused);
 
   TLinkbase* FDbc;
   std::unique_ptr<TQnMarkParams> FParams;
@@ -102,7 +102,8 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   bool FPostOperation = true;
   TQnEntList<int> FFixed;                          // when not empty, all others are frozen
   std::unique_ptr<TQnMarkParams> FStoredSettings;  // read once per extraction
-  std::unique_ptr<TQnMarkDatabase> FIecScratch;    // made once per extraction
+  std::unique_ptr<TQnMarkDatabase> FIecScratch;    // kept, with its room, from extraction to extraction
+  quint64 FIecScratchCycle = 0;                    // the extraction whose settings it has
   quint64 FCycle = 1;
 };
 

@@ -145,6 +145,31 @@ QString TQnMarkEntity::GetAlias(TQnEnt* ent, const QString& mainMark) {
   return mainMark + middle + own;
 }
 
+namespace {
+
+enum class TLoneMark { None, Made, Batch };
+
+// The mark the emptied scratch database gives the only main entity of an IEC level: what its
+// batch of that one entity comes to, without building its formation and group. Alone, the
+// entity is the first of its formation and group (position 0), and as an IEC entity it
+// takes the first candidate of that position. None when the batch gives it no mark (not
+// markable, not a main symbol, locked, or without group key); Batch when it is no IEC entity
+// there, and the batch itself must weigh the candidates against the marks taken.
+TLoneMark LoneIecLevelMark(TQnMarkDatabase& scratch, TQnEnt* ent, QString& mark) {
+  TQnMarkParams* p = scratch.Params();
+  if (!p->CheckInfo(ent, false)) return TLoneMark::None;
+  const PQnEntMarkInfo info = p->Info(ent);
+  if (!info || !info->Main || p->IsLockedEntity(ent, false)) return TLoneMark::None;
+  if (!p->IsIECEntity(ent)) return TLoneMark::Batch;
+  TQnMarkGroups* groups = scratch.Groups();
+  QString key;
+  if (!groups->GetGroupKey(ent, key)) return TLoneMark::None;
+  TQnMarkGroup alone(groups, key);
+  return alone.GetExactEntityMark(ent, mark, 0) ? TLoneMark::Made : TLoneMark::None;
+}
+
+}  // namespace
+
 QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
   TQnMarkDatabase* owner = FOwner->Owner();
   if (!owner) return QString();
@@ -160,6 +185,15 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
     std::vector<TQnEnt*> scheduled;
     for (int i = 0; i < FMainEnts.Count(); ++i)
       if (FMainEnts.Keys(i).startsWith(letter)) scheduled.push_back(FMainEnts.Items(i));
+    if (scheduled.size() == 1) {
+      QString mark;
+      const TLoneMark lone = LoneIecLevelMark(scratch, scheduled.front(), mark);
+      if (lone != TLoneMark::Batch) {
+        level->second.First = scheduled.front();
+        if (lone == TLoneMark::Made) level->second.Marks.emplace(scheduled.front(), mark);
+        scheduled.clear();
+      }
+    }
     for (TQnEnt* m : scheduled) scratch.AddUpdate(m, true);
     if (!scheduled.empty()) {
       level->second.First = scheduled.front();

@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -25,15 +26,27 @@ const QString kUserKey = QStringLiteral("User");
 const QString kRegistration = QStringLiteral("Registration");
 const QString kDefaultKey = QStringLiteral("%fam%i");
 
-// Compared in place, without measuring each name first: asked of every record of a batch.
-bool IsNameIn(QStringView text, std::initializer_list<const char16_t*> names) {
-  for (const char16_t* n : names) {
-    qsizetype i = 0;
-    while (i < text.size() && n[i] != 0 && n[i] == text[i].unicode()) ++i;
-    if (i == text.size() && n[i] == 0) return true;
-  }
-  return false;
+// Short names (four units at most) packed into numbers as PackedUnits packs a text: asked of
+// every record of a batch, a type is then compared with each name in one step.
+template <size_t N>
+constexpr quint64 PackedName(const char16_t (&name)[N]) {
+  static_assert(N - 1 <= 4, "names of four units at most");
+  quint64 packed = 0;
+  for (size_t i = 0; i < 4; ++i) packed = packed << 16 | (i < N - 1 ? name[i] : 0);
+  return packed;
 }
+template <size_t K>
+bool IsNameIn(QStringView text, const std::array<quint64, K>& names) {
+  if (text.size() > 4) return false;
+  const quint64 packed = PackedUnits(text, 0);
+  return std::find(names.begin(), names.end(), packed) != names.end();
+}
+constexpr std::array<quint64, 9> kMarkableTypes{PackedName(u"AP"), PackedName(u"A"), PackedName(u"C"),
+                                                PackedName(u"S"),  PackedName(u"I"), PackedName(u"O"),
+                                                PackedName(u"X"),  PackedName(u"M"), PackedName(u"J")};
+constexpr std::array<quint64, 4> kMainTypes{PackedName(u"AP"), PackedName(u"M"), PackedName(u"J"), PackedName(u"PN")};
+constexpr std::array<quint64, 2> kTerminalTypes{PackedName(u"M"), PackedName(u"J")};
+constexpr std::array<quint64, 3> kLampTypes{PackedName(u"2"), PackedName(u"8"), PackedName(u"17")};
 
 // A constraint field worked on in place: its marks are taken out one by one to find the IEC
 // letter that remains.
@@ -498,10 +511,12 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       }
       info = created.get();
       info->Key = ent->CidKey();
-      FEntitiesInfo.emplace(info->Key, std::move(created));
+      // Not stored under its key yet (Stored found nothing).
+      const size_t hash = TTextHash()(info->Key);
+      FEntitiesInfo.Add(hash) = TInfoSlot{std::move(created), hash};
     }
     info->Epoch = FInfoEpoch;
-    ++FLiveInfos;
+    ++FUsedInfos;
     info->Ent = ent;
     info->Main = EntIsMainSymbol(d);
     info->Terminal = EntIsTerminalOf(d);
@@ -527,6 +542,16 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       vin.RemoveFirst(what);
     info->IEC_Char = vin.FirstNonSpace();
   }
+  // Without sheet look-ups the keys are made of the record's fields alone: when those are
+  // the fields they were made of, they are as they were.
+  const bool ownFields = !FUseSheetUbiFun && !FOrderByDwg && !EntIsKindI(d);
+  const bool byRow = FIntPrms.Sort != 0;
+  TQnEntMarkInfo::TSortSource& source = info->SortSource;
+  if (ownFields && info->SortKeysOfSource && source.IEC_Char == info->IEC_Char && source.Lamp == info->Lamp &&
+      source.ByRow == byRow && SameFieldText(source.FOG_RIF, d.FOG_RIF) && SameFieldText(source.COL_RIF, d.COL_RIF) &&
+      SameFieldText(source.RIG_RIF, d.RIG_RIF) && SameFieldText(source.COL_PRC, d.COL_PRC) &&
+      SameFieldText(source.RIG_PRC, d.RIG_PRC))
+    return true;
   // Both keys are built in one buffer kept from call to call, and written into the
   // information only where they changed: a regeneration mostly finds them as they were.
   FKeyBuffer.Clear();
@@ -539,12 +564,31 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     CopyIfChanged(info->SortKeyIEC, FKeyBuffer.View());
     CopyIfChanged(info->SortKey, FKeyBuffer.View().mid(2));
   }
+  info->SortKeysOfSource = ownFields;
+  if (ownFields) {
+    std::memcpy(source.FOG_RIF, d.FOG_RIF, sizeof source.FOG_RIF);
+    std::memcpy(source.COL_RIF, d.COL_RIF, sizeof source.COL_RIF);
+    std::memcpy(source.RIG_RIF, d.RIG_RIF, sizeof source.RIG_RIF);
+    std::memcpy(source.COL_PRC, d.COL_PRC, sizeof source.COL_PRC);
+    std::memcpy(source.RIG_PRC, d.RIG_PRC, sizeof source.RIG_PRC);
+    source.IEC_Char = info->IEC_Char;
+    source.Lamp = info->Lamp;
+    source.ByRow = byRow;
+  }
   return true;
 }
 
+TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key) const {
+  if (FEntitiesInfo.Empty()) return nullptr;
+  const size_t hash = TTextHash()(key);
+  const TInfoSlot* slot =
+      FEntitiesInfo.Find(hash, [&](const TInfoSlot& s) { return s.Hash == hash && s.Info->Key == key; });
+  return slot ? slot->Info.get() : nullptr;
+}
+
 bool TQnMarkParams::GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const {
-  const auto it = FEntitiesInfo.find(cidRif);
-  info = it == FEntitiesInfo.end() || it->second->Epoch != FInfoEpoch ? nullptr : it->second.get();
+  info = StoredUnder(cidRif);
+  if (info && info->Epoch != FInfoEpoch) info = nullptr;
   return info != nullptr;
 }
 
@@ -567,8 +611,7 @@ TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
     auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
     if (kept->Key == key) return kept;
   }
-  const auto it = FEntitiesInfo.find(key);
-  return it == FEntitiesInfo.end() ? nullptr : it->second.get();
+  return StoredUnder(key);
 }
 
 bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {
@@ -589,16 +632,18 @@ PQnEntMarkInfo TQnMarkParams::FindInfo(TQnEnt* ent) const {
   return info;
 }
 
-void TQnMarkParams::ClearInfo() {
+void TQnMarkParams::ClearInfo(bool dropUnused) {
   // Records of entities that no longer come back are dropped once they outnumber the rest.
-  if (FEntitiesInfo.size() > 2 * FLiveInfos + 1024) {
-    FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.size());
-    for (auto& [key, record] : FEntitiesInfo) FSpareInfos.push_back(std::move(record));
-    FEntitiesInfo.clear();
-    FStoreSerial = NewInfoSerial();
+  if (dropUnused) {
+    if (FEntitiesInfo.Count() > 2 * FUsedInfos + 1024) {
+      FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.Count());
+      FEntitiesInfo.ForEach([&](TInfoSlot& slot) { FSpareInfos.push_back(std::move(slot.Info)); });
+      FEntitiesInfo.Clear();
+      FStoreSerial = NewInfoSerial();
+    }
+    FUsedInfos = 0;
   }
   ++FInfoEpoch;
-  FLiveInfos = 0;
   FInfoSerial = NewInfoSerial();
 }
 
@@ -644,7 +689,7 @@ bool EntIsMarkable(const REntData& e, bool enableMarkForPlant) {
   if (e.Erased != 0 || e.HasSigla == 0) return false;
   if (!FieldIs(e.ARE_SIM, u"S") && !(enableMarkForPlant && FieldIs(e.ARE_SIM, u"I"))) return false;
   const QStringView type = FieldView(e.TIP_BLO);
-  if (type.isEmpty() || IsNameIn(type, {u"AP", u"A", u"C", u"S", u"I", u"O", u"X", u"M", u"J"}) ||
+  if (type.isEmpty() || IsNameIn(type, kMarkableTypes) ||
       type.startsWith(u'#') || type.startsWith(u'P'))
     return true;
   return FieldIs(e.TIP_SIM, u"5");
@@ -652,12 +697,12 @@ bool EntIsMarkable(const REntData& e, bool enableMarkForPlant) {
 
 bool EntIsMainSymbol(const REntData& e) {
   const QStringView type = FieldView(e.TIP_BLO);
-  if (type.isEmpty() || IsNameIn(type, {u"AP", u"M", u"J", u"PN"}) || type.startsWith(u'#')) return true;
+  if (type.isEmpty() || IsNameIn(type, kMainTypes) || type.startsWith(u'#')) return true;
   return FieldIs(e.TIP_SIM, u"5");
 }
 
 bool EntIsTerminalOf(const REntData& e) {
-  return FieldIs(e.ARE_SIM, u"S") && IsNameIn(FieldView(e.TIP_BLO), {u"M", u"J"});
+  return FieldIs(e.ARE_SIM, u"S") && IsNameIn(FieldView(e.TIP_BLO), kTerminalTypes);
 }
 
 bool EntIsPlcOf(const REntData& e) {
@@ -670,7 +715,7 @@ bool EntIsPlcOf(const REntData& e) {
 }
 
 bool EntIsLampOf(const REntData& e) {
-  return FieldIs(e.ARE_SIM, u"I") && IsNameIn(FieldView(e.TIP_BLO), {u"2", u"8", u"17"});
+  return FieldIs(e.ARE_SIM, u"I") && IsNameIn(FieldView(e.TIP_BLO), kLampTypes);
 }
 
 }  // namespace qn

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/collections/probe_table.h"
 #include "common/text/text_hash.h"
 #include "common/text/text_routines.h"
 #include "connector/linkbase_core.h"
@@ -75,6 +76,19 @@ struct TQnEntMarkInfo {
   // that mark's key alone): a field's copy, taken without allocating.
   lb_char CurKeyMark[std::size(decltype(REntData::SIG_RIF){})] = {};
   bool CurKeyOfMark = false;
+  // What the sort keys were made of, when they were made of the record's own fields (no
+  // sheet looked up, no drawing name): copies of those fields and the leading characters,
+  // so that an unchanged record is known without making its keys again and reading them.
+  struct TSortSource {
+    lb_char FOG_RIF[std::size(decltype(REntData::FOG_RIF){})];
+    lb_char COL_RIF[std::size(decltype(REntData::COL_RIF){})];
+    lb_char RIG_RIF[std::size(decltype(REntData::RIG_RIF){})];
+    lb_char COL_PRC[std::size(decltype(REntData::COL_PRC){})];
+    lb_char RIG_PRC[std::size(decltype(REntData::RIG_PRC){})];
+    QChar IEC_Char;
+    bool Lamp, ByRow;
+  } SortSource;
+  bool SortKeysOfSource = false;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
@@ -82,8 +96,8 @@ struct TQnEntMarkInfo {
   TEntSlot<std::pair<QString, quint64>> CurPlace;
 
   // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
-  // keys (rewritten by whoever renews it) and CurKey with the mark it was made of (kept as
-  // the pair they are: the key of that mark, whatever entity asks) stay.
+  // keys with what they were made of and CurKey with the mark it was made of (each kept as
+  // the pair they are, whatever entity asks; rewritten by whoever renews it) stay.
   void Renew() {
     Ent = nullptr;
     Main = Terminal = PLC = Lamp = Locked = Contatto = Frozen = false;
@@ -183,13 +197,6 @@ struct TCaseInsensitiveEqual {
     return true;
   }
 };
-// Room for `more` entries in a hashed table, made at once; never fewer buckets (asking the
-// table itself for a size it holds already may shrink it, to grow again entry by entry).
-template <class M>
-void ReserveMore(M& table, size_t more) {
-  const size_t wanted = table.size() + more;
-  if (double(wanted) > double(table.bucket_count()) * double(table.max_load_factor())) table.reserve(wanted);
-}
 
 class TQnMarkParams {
  public:
@@ -230,7 +237,10 @@ class TQnMarkParams {
     if (ent && ent->MarkInfoSerial == FInfoSerial && ent->MarkInfo) return static_cast<PQnEntMarkInfo>(ent->MarkInfo);
     return FindInfo(ent);
   }
-  void ClearInfo();
+  // Every entity's information forgotten. With dropUnused, the records of entities that were
+  // not checked since the last such call are dropped when they outnumber the others; a
+  // database emptied for each of many small batches drops only once per round of them.
+  void ClearInfo(bool dropUnused = true);
   // The entity's information asked for early, while the store still holds the record it
   // was last given: the loops over scattered entities then overlap these reads too.
   void PrefetchInfo(const TQnEnt* ent) const {
@@ -242,12 +252,14 @@ class TQnMarkParams {
   // for once the information itself has arrived.
   void PrefetchSortKey(const TQnEnt* ent) const {
     if (ent->MarkStoreSerial != FStoreSerial || !ent->MarkInfo) return;
-    const QString& key = static_cast<const TQnEntMarkInfo*>(ent->MarkInfo)->SortKeyIEC;
+    const auto* info = static_cast<const TQnEntMarkInfo*>(ent->MarkInfo);
+    if (info->SortKeysOfSource) return;  // mostly not read: the fields are compared instead
+    const QString& key = info->SortKeyIEC;
     const char* p = reinterpret_cast<const char*>(key.constData());
     for (qsizetype at = 0; at < key.size() * qsizetype(sizeof(QChar)); at += 64) __builtin_prefetch(p + at);
   }
   // Room for the information of `count` more entities, made once rather than by growing.
-  void ReserveInfo(size_t count) { ReserveMore(FEntitiesInfo, count); }
+  void ReserveInfo(size_t count) { FEntitiesInfo.Reserve(FEntitiesInfo.Count() + count); }
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);
@@ -322,17 +334,31 @@ class TQnMarkParams {
   std::vector<std::pair<QString, int>> FPrefix, FSuffix;
   std::vector<std::pair<QString, TQnEnt*>> FMsgList;  // in recording order
   TQnMarkUserKeys FUserKeys;
-  std::unordered_map<QString, std::unique_ptr<TQnEntMarkInfo>, TTextHash, std::equal_to<>>
-      FEntitiesInfo;  // by CID_RIF, exact; only those of the current epoch count
+  // The records by the exact hash of their key (CID_RIF); only those of the current epoch
+  // count. A record is found along a flat array of slots, not down a chain of nodes.
+  struct TInfoSlot {
+    std::unique_ptr<TQnEntMarkInfo> Info;
+    size_t Hash = 0;
+  };
+  struct TInfoTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 2;
+    static constexpr bool kRemoval = false;
+    static size_t Hash(const TInfoSlot& slot) { return slot.Hash; }
+    static bool Free(const TInfoSlot& slot) { return !slot.Info; }
+  };
+  // The record stored under the key; nil when none.
+  TQnEntMarkInfo* StoredUnder(QStringView key) const;
+  TProbeTable<TInfoSlot, TInfoTraits> FEntitiesInfo;
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
   quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped
   // Records dropped from the store, used again for new entities rather than freed.
   std::vector<std::unique_ptr<TQnEntMarkInfo>> FSpareInfos;
   // ClearInfo forgets the information by moving to a new epoch: the records are made again
   // in place at the next CheckInfo rather than freed and allocated anew at every
-  // regeneration. FLiveInfos counts those of the current epoch.
+  // regeneration. FUsedInfos counts those made since the last ClearInfo that could drop.
   quint64 FInfoEpoch = 1;
-  size_t FLiveInfos = 0;
+  size_t FUsedInfos = 0;
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that ComposeItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;

@@ -222,6 +222,25 @@ TEST_F(MarkGroups, IecLettersShareTheMarkWithAliases) {
   EXPECT_EQ(out, (TList{{"XA", "K1", "K1-K1"}, {"YB", "K1", "K1-K1-K1"}, {"ZA", "K1", "K1-K2"}}));
 }
 
+TEST_F(MarkGroups, ALoneIecLevelIsNumberedOnTheStoredSettings) {
+  // One entity per level: it takes the first mark of the level, unless the stored settings
+  // lock it (terminals are marked here by the database's own settings only).
+  THost host;
+  host.Db().Params()->SetMarkTerminals(true);
+  REntData coil = Sym("XA", "REL", "K1", 1), sub = Sym("YB", "REL", "K1", 2), term = Sym("T", "MOR", "Y1", 3);
+  SetField(sub.VIN_RIF, QStringLiteral("B"));
+  SetField(term.VIN_RIF, QStringLiteral("B"));
+  host.Batch({coil, sub, term}, 0);
+  TQnMarkDatabase& db = host.Db();
+  db.Regen(false, true);
+  db.TopModified();
+  TList out;
+  TQnEnt* e = nullptr;
+  QString mark, alias;
+  while (db.ExtractModified(e, mark, alias, false)) out.push_back({FieldText(e->FData.CID_RIF), mark, alias});
+  EXPECT_EQ(out, (TList{{"YB", "K1", "K1-K1"}, {"T", "X1", "X1"}}));
+}
+
 TEST_F(MarkGroups, ASymbolWithoutFamilyGetsNoGroupAndOneMessage) {
   THost host;
   host.Batch({Sym("N", "NOFAM", "", 1), Sym("A", "REL", "", 2)}, 0);

@@ -4,6 +4,7 @@
 
 #include "common/settings/ini_routines.h"
 #include "connector/marks/param_string_parser.h"
+#include "connector/sheets.h"
 #include "mark_helpers.h"
 
 using namespace qn;
@@ -283,6 +284,73 @@ TEST(MarkParams, EntityInformationFamiliesAndPrefixes) {
 }
 
 // ---- settings ----
+
+TEST(MarkParams, EntityKindsByBlockType) {
+  // Block types whole, not by their beginnings ("#" and "P" types apart), in either area.
+  const struct {
+    const char* area;
+    const char* type;
+    bool markable, main, terminal, lamp;
+  } cases[] = {
+      {"S", "", true, true, false, false},      {"S", "AP", true, true, false, false},
+      {"S", "A", true, false, false, false},    {"S", "APX", false, false, false, false},
+      {"S", "M", true, true, true, false},      {"S", "J", true, true, true, false},
+      {"S", "MJ", false, false, false, false},  {"S", "PN", true, true, false, false},
+      {"S", "PNX", true, false, false, false},  {"S", "#Q", true, true, false, false},
+      {"S", "Z", false, false, false, false},   {"I", "17", false, false, false, true},
+      {"I", "1", false, false, false, false},   {"I", "2", false, false, false, true},
+      {"I", "M", false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    REntData e = Sym("E", "REL", "", 1);
+    SetField(e.ARE_SIM, QString::fromLatin1(c.area));
+    SetField(e.TIP_BLO, QString::fromLatin1(c.type));
+    const QString at = QStringLiteral("%1/%2").arg(QLatin1String(c.area), QLatin1String(c.type));
+    EXPECT_EQ(EntIsMarkable(e, false), c.markable) << qPrintable(at);
+    EXPECT_EQ(EntIsMainSymbol(e), c.main) << qPrintable(at);
+    EXPECT_EQ(EntIsTerminalOf(e), c.terminal) << qPrintable(at);
+    EXPECT_EQ(EntIsLampOf(e), c.lamp) << qPrintable(at);
+  }
+}
+
+TEST(MarkParams, SortKeysFollowEveryFieldTheyAreMadeOf) {
+  const QString folder = qntest::freshDir(QStringLiteral("sortkeys"));
+  MakeMarkLibrary(folder);
+  THost host(folder + QStringLiteral("/SCHEMA"));
+  TQnMarkDatabase& db = host.Db();
+  REntData e = Sym("A", "REL", "K1", 1);
+  host.Batch({e}, 0);
+  // Each change, made on the record or the order setting, then checked again by a regeneration.
+  const struct {
+    const char* what;
+    void (*change)(REntData&, TQnMarkParams&);
+  } changes[] = {
+      {"sheet", [](REntData& r, TQnMarkParams&) { SetField(r.FOG_RIF, QStringLiteral("12")); }},
+      {"column", [](REntData& r, TQnMarkParams&) { SetField(r.COL_RIF, QStringLiteral("7")); }},
+      {"row", [](REntData& r, TQnMarkParams&) { SetField(r.RIG_RIF, QStringLiteral("3")); }},
+      {"column before", [](REntData& r, TQnMarkParams&) { SetField(r.COL_PRC, QStringLiteral("2")); }},
+      {"row before", [](REntData& r, TQnMarkParams&) { SetField(r.RIG_PRC, QStringLiteral("5")); }},
+      {"IEC letter", [](REntData& r, TQnMarkParams&) { SetField(r.VIN_RIF, QStringLiteral("B")); }},
+      {"by row", [](REntData&, TQnMarkParams& p) { p.SetSort(1); }},
+      {"plant area", [](REntData& r, TQnMarkParams& p) {
+         p.SetEnableMarkForPlant(true);
+         SetField(r.ARE_SIM, QStringLiteral("I"));
+       }},
+      {"back", [](REntData& r, TQnMarkParams&) { SetField(r.ARE_SIM, QStringLiteral("S")); }},
+  };
+  for (const auto& c : changes) {
+    c.change(e, *db.Params());
+    host.Batch({e}, 0);
+    db.Regen(false, true);
+    TQnEnt* ent = host.Dbc->Find(QStringLiteral("A"), false);
+    const PQnEntMarkInfo info = db.Params()->Info(ent);
+    ASSERT_TRUE(info) << c.what;
+    const QString expected = QString(info->IEC_Char) + (info->Lamp ? u'0' : u'1') +
+                             EntSortKey(ent, db.Params()->Sort() != 0, false, false);
+    EXPECT_EQ(info->SortKeyIEC, expected) << c.what;
+    EXPECT_EQ(info->SortKey, expected.mid(2)) << c.what;
+  }
+}
 
 TEST(MarkSettings, WrittenAndReadBackByConfigparser) {
   const QString folder = qntest::freshDir(QStringLiteral("settings"));
