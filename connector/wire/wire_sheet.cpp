@@ -559,8 +559,10 @@ void TWSheet::AttachConstraints(TBuild& build) {
   struct TCandidate {
     TGraphPoint A, B;
     TWSubZoneEdge* Edge;
+    double X1, X2, Y1, Y2;  // the box of A-B grown by the reach, as NearBox makes it
   };
   std::vector<TCandidate> candidates;
+  const double grow = reach + 1e-6;
   for (auto& [id, graph] : FSubZones)
     for (int i = 0; i < graph->EdgeCount(); ++i) {
       TWSubZoneEdge* edge = graph->Edge(i);
@@ -568,14 +570,16 @@ void TWSheet::AttachConstraints(TBuild& build) {
       // told without reading each line's record.
       const bool busLine = graph->LinkType == ltWireBus && !edge->Entities.empty();
       if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance) || busLine) continue;
-      candidates.push_back({edge->Node(0)->Pos, edge->Node(1)->Pos, edge});
+      const TGraphPoint a = edge->Node(0)->Pos, b = edge->Node(1)->Pos;
+      candidates.push_back({a, b, edge, std::min(a.X, b.X) - grow, std::max(a.X, b.X) + grow,
+                            std::min(a.Y, b.Y) - grow, std::max(a.Y, b.Y) + grow});
     }
   for (const auto& [symbol, pos] : build.Constraints) {
     const REntData& d = symbol->FData;
     TWSubZoneEdge* best = nullptr;
     double bestDist = 0;
     for (const TCandidate& c : candidates) {
-      if (!NearBox(c.A, c.B, pos, reach)) continue;
+      if (pos.X < c.X1 || pos.X > c.X2 || pos.Y < c.Y1 || pos.Y > c.Y2) continue;
       const double dist = DistToSegment(c.A, c.B, pos);
       if (!Within(dist, reach)) continue;
       if (!best || dist < bestDist) {
@@ -798,10 +802,10 @@ void TWSheet::BuildLineGroups() {
     for (int k = 0; !group->HasMarkerConstraints && k < z->Constraints.Count(); ++k)
       if (dynamic_cast<TWMarkerConstraint*>(z->Constraints.GetKey(k))) group->HasMarkerConstraints = true;
     if (FOwner->KeepLongestLine(group->LongestLine.get(), z->LongestLine.get()))
-      group->LongestLine->Assign(z->LongestLine.get());
+      group->LongestLine->AssignLine(*z->LongestLine);
     for (const auto& line : z->MarkDistanceLines) {
       auto copy = std::make_unique<TWLine>();
-      copy->Assign(line.get());
+      copy->AssignLine(*line);
       group->MarkDistanceLines.push_back(std::move(copy));
     }
     z->LineGroup = group;
