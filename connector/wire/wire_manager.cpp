@@ -488,7 +488,7 @@ TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QStr
   pin->Key = id % kKeySep % tag;  // sized once, written once
   FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));
   if (type == ptWireBusEndPoint) {
-    const QString block = FieldText(d.NOM_BLK);
+    const QStringView block = FieldView(d.NOM_BLK);
     const QChar sixth = block.size() > 5 ? block[5] : QChar();
     pin->Direction = sixth == u'1' ? pdInput : (sixth == u'2' ? pdOutput : pdNone);
     const QChar fifth = block.size() > 4 ? block[4] : QChar();
@@ -528,7 +528,7 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   const REntData& d = ent->FData;
   const bool terminal = EntIsTerminal(d);
   std::unique_ptr<std::map<int, TWPinPair>> pairs;
-  const TQnSymbol* symbol = FOwner->LocalCache() ? FOwner->LocalCache()->Find(FieldText(d.NOM_BLK)) : nullptr;
+  const TQnSymbol* symbol = FOwner->LocalCache() ? FOwner->LocalCache()->Find(FieldView(d.NOM_BLK)) : nullptr;
   if (symbol && symbol->FData.NUM_FAS != 0) pairs = std::make_unique<std::map<int, TWPinPair>>();
 
   // An entity has a handful of pins: its link groups and the tags made from its pin records
