@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/text/text_hash.h"
+
 namespace qn {
 
 class TDoubleKeys {
@@ -62,7 +64,7 @@ class TDoubleKeys {
   // Keys hashed once and kept with their nodes: the hasher is not noexcept, so the table
   // stores each hash instead of hashing keys again while it walks a bucket.
   struct TKeyHash {
-    size_t operator()(const QString& key) const { return qHash(key); }
+    size_t operator()(const QString& key) const { return TTextHash()(key); }
   };
   struct TEntry {
     void* Data = nullptr;

@@ -11,12 +11,6 @@
 
 namespace qn {
 
-int CompareValue(double a, double b, double delta) {
-  const double eps = delta > 0 ? delta : std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
-  if (std::fabs(a - b) <= eps) return 0;
-  return a < b ? -1 : 1;
-}
-
 int ComparePoints(const TGraphPoint& a, const TGraphPoint& b, TGraphPointListSortMode mode, double delta) {
   if (mode == smLeftRightTopBottom) {
     const int byY = -CompareValue(a.Y, b.Y, delta);

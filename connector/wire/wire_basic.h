@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -23,8 +25,12 @@ class TQnEnt;
 enum TGraphPointListSortMode { smTopBottomLeftRight = 0, smLeftRightTopBottom = 1 };
 
 // -1, 0 or 1; equal when they differ by at most `delta` (a delta of 0 still allows the
-// relative rounding of doubles, 1e-12).
-int CompareValue(double a, double b, double delta);
+// relative rounding of doubles, 1e-12). Inline: point searches call it for every key they pass.
+inline int CompareValue(double a, double b, double delta) {
+  const double eps = delta > 0 ? delta : std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+  if (std::fabs(a - b) <= eps) return 0;
+  return a < b ? -1 : 1;
+}
 // smLeftRightTopBottom: rows from the top, each left to right; smTopBottomLeftRight: columns
 // from the left, each top to bottom.
 int ComparePoints(const TGraphPoint& a, const TGraphPoint& b, TGraphPointListSortMode mode, double delta);

@@ -29,15 +29,18 @@ TQnComparerRef<TWPin*> TWPin::GetCustomComparer() {
 }
 
 void TWLine::Assign(const TEntityPos* source) {
-  TEntityPos::Assign(source);
-  const auto* line = dynamic_cast<const TWLine*>(source);
-  if (!line) return;
-  LinkType = line->LinkType;
-  LineLength = line->LineLength;
-  SegmentIndex = line->SegmentIndex;
-  Column = line->Column;
-  Row = line->Row;
-  HasMarkDistance = line->HasMarkDistance;
+  if (const auto* line = dynamic_cast<const TWLine*>(source)) AssignLine(*line);
+  else TEntityPos::Assign(source);
+}
+
+void TWLine::AssignLine(const TWLine& line) {
+  TEntityPos::Assign(&line);
+  LinkType = line.LinkType;
+  LineLength = line.LineLength;
+  SegmentIndex = line.SegmentIndex;
+  Column = line.Column;
+  Row = line.Row;
+  HasMarkDistance = line.HasMarkDistance;
 }
 
 TWMarkRef::TWMarkRef() {

@@ -49,6 +49,8 @@ class TWLine : public TEntityPos {
  public:
   QN_WIRE_POOLED_OBJECT
   void Assign(const TEntityPos* source) override;
+  // Assign from a line known as such: the sheet build copies lines by the thousand.
+  void AssignLine(const TWLine& line);
   const TGraphPoint& FirstPoint() const { return PtPos; }
   bool IsBusLine() const { return LinkType == ltWireBus; }
 

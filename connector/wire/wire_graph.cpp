@@ -180,7 +180,7 @@ void TWSubZoneGraph::Clear() {
 
 std::unique_ptr<TWLine> TWSubZoneGraph::CopyLine(const TWLine* line) const {
   std::unique_ptr<TWLine> copy(new (Pool) TWLine);
-  copy->Assign(line);
+  copy->AssignLine(*line);
   return copy;
 }
 
@@ -237,12 +237,12 @@ bool TWSubZoneGraph::TakesAsFirst(const TWLine* line) const {
 // A kept line is replaced in place: a longer or earlier line comes often while a sheet is
 // built, and nothing keeps the address of the one it replaces.
 void TWSubZoneGraph::SetLongestLine(const TWLine* line) {
-  if (LongestLine) LongestLine->Assign(line);
+  if (LongestLine) LongestLine->AssignLine(*line);
   else LongestLine = CopyLine(line);
 }
 
 void TWSubZoneGraph::SetFirstLine(const TWLine* line) {
-  if (FirstLine) FirstLine->Assign(line);
+  if (FirstLine) FirstLine->AssignLine(*line);
   else FirstLine = CopyLine(line);
 }
 

@@ -73,7 +73,9 @@ void TWManager::Clear() {
   FZones.clear();
   FNewZones.clear();
   FSheetList.clear();
-  FEntities.clear();
+  FEntities = {};
+  FStateBlocks.clear();
+  FStateCount = 0;
   FPinCount = 0;
   FPinToComponentList.Clear();
   FSheetToSubZone.Clear();
@@ -142,8 +144,10 @@ void TWManager::Init(bool enabled, bool, double symbolScale, void* params, void*
 
 std::vector<TWPin*> TWManager::AllPins() const {
   std::vector<std::pair<QStringView, const TEntityState*>> entities;
-  for (const auto& [ent, state] : FEntities)
-    if (!state.Pins.empty()) entities.emplace_back(FieldView(ent->FData.CID_RIF), &state);
+  for (size_t i = 0; i < FStateCount; ++i) {
+    const TEntityState& state = FStateBlocks[i / kStateBlock][i % kStateBlock];
+    if (!state.Pins.empty()) entities.emplace_back(FieldView(state.Ent->FData.CID_RIF), &state);
+  }
   std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TWPin*> list;
   list.reserve(size_t(FPinCount));
@@ -289,7 +293,7 @@ void TWManager::AnalyzeChangedSheets() {
   FPendingSubZones.clear();
   TSheetsToAnalyze work;
   // Sized once: a whole build would otherwise grow the table step by step.
-  FEntities.reserve(FEntities.size() + FChangedEntities.size() + FBuildQueue.size());
+  FEntities.Reserve(FEntities.Count() + FChangedEntities.size() + FBuildQueue.size());
   // Neighbours in key order often share a sheet. Otherwise the sheet key is written into a
   // scratch text and the step keeps one copy per sheet, which every entity of it shares.
   QStringView lastFog, lastDwg;
@@ -328,7 +332,7 @@ void TWManager::AnalyzeChangedSheets() {
     }
     if (!TakeQueued(queue[i])) continue;
     const QStringView id = FieldView(ent->FData.CID_RIF);
-    TEntityState& state = FEntities.try_emplace(ent).first->second;
+    TEntityState& state = EntityState(ent);
     if (ent->Sheet && ent->Sheet == keySheet) {
       // The connector puts an entity in the sheet of its FOG_RIF¦DWG_NOM whenever its record
       // changes: an entity of the sheet `key` was made for has that key, and its two fields,
@@ -484,7 +488,7 @@ TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QStr
   pin->Key = id % kKeySep % tag;  // sized once, written once
   FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));
   if (type == ptWireBusEndPoint) {
-    const QString block = FieldText(d.NOM_BLK);
+    const QStringView block = FieldView(d.NOM_BLK);
     const QChar sixth = block.size() > 5 ? block[5] : QChar();
     pin->Direction = sixth == u'1' ? pdInput : (sixth == u'2' ? pdOutput : pdNone);
     const QChar fifth = block.size() > 4 ? block[4] : QChar();
@@ -524,7 +528,7 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   const REntData& d = ent->FData;
   const bool terminal = EntIsTerminal(d);
   std::unique_ptr<std::map<int, TWPinPair>> pairs;
-  const TQnSymbol* symbol = FOwner->LocalCache() ? FOwner->LocalCache()->Find(FieldText(d.NOM_BLK)) : nullptr;
+  const TQnSymbol* symbol = FOwner->LocalCache() ? FOwner->LocalCache()->Find(FieldView(d.NOM_BLK)) : nullptr;
   if (symbol && symbol->FData.NUM_FAS != 0) pairs = std::make_unique<std::map<int, TWPinPair>>();
 
   // An entity has a handful of pins: its link groups and the tags made from its pin records
@@ -584,9 +588,23 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
 }
 
 
+TWManager::TEntityState& TWManager::EntityState(const TQnEnt* ent) {
+  TEntityState*& state = FEntities[ent];
+  if (state) return *state;
+  if (FStateCount % kStateBlock == 0) FStateBlocks.push_back(std::make_unique<TEntityState[]>(kStateBlock));
+  state = &FStateBlocks.back()[FStateCount++ % kStateBlock];
+  state->Ent = ent;
+  return *state;
+}
+
+const TWManager::TEntityState* TWManager::FindEntityState(const TQnEnt* ent) const {
+  TEntityState* const* state = FEntities.Find(ent);
+  return state ? *state : nullptr;
+}
+
 const std::vector<std::unique_ptr<TWPin>>* TWManager::EntityPins(const TQnEnt* ent) const {
-  const auto at = FEntities.find(ent);
-  return at == FEntities.end() ? nullptr : &at->second.Pins;
+  const TEntityState* state = FindEntityState(ent);
+  return state ? &state->Pins : nullptr;
 }
 
 void TWManager::GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const {
@@ -596,9 +614,9 @@ void TWManager::GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) 
 }
 
 TWPin* TWManager::FindPin(const QString& entityID, const QString& tag) const {
-  const auto at = FEntities.find(FOwner->Find(entityID, true));
-  if (at == FEntities.end()) return nullptr;
-  for (const auto& pin : at->second.Pins)
+  const TEntityState* state = FindEntityState(FOwner->Find(entityID, true));
+  if (!state) return nullptr;
+  for (const auto& pin : state->Pins)
     if (pin->Tag == tag) return pin.get();
   return nullptr;
 }

@@ -223,9 +223,13 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   // pins, in one entry so that a step finds both with one look-up.
   using TPinList = std::vector<std::unique_ptr<TWPin>>;
   struct TEntityState {
+    const TQnEnt* Ent = nullptr;
     QString Sheet;
     TPinList Pins;
   };
+  // The entity's state, made empty the first time; it stays where it is until Clear.
+  TEntityState& EntityState(const TQnEnt* ent);
+  const TEntityState* FindEntityState(const TQnEnt* ent) const;
   // The queued entities in key order, once each; the queue is left empty.
   std::vector<TQnEnt*> TakeChangedEntities();
   void EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state, TSheetsToAnalyze& work);
@@ -285,8 +289,13 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   // the change.
   bool TakeQueued(TQueuedEntity& q);
   // By entity: the connector keeps each entity, and so its key, for its whole life, and the
-  // steps that have the entity at hand find its state without hashing a text.
-  std::unordered_map<const TQnEnt*, TEntityState> FEntities;
+  // steps that have the entity at hand find its state without hashing a text. The states
+  // lie in blocks in the order first met, found through the table by address: a build
+  // makes one per entity of the project, which should not each be an allocation.
+  static constexpr size_t kStateBlock = 1024;
+  std::vector<std::unique_ptr<TEntityState[]>> FStateBlocks;
+  size_t FStateCount = 0;
+  TAddressTable<TQnEnt, TEntityState*> FEntities;
   int FPinCount = 0;
   // Before the sheets, which forget their returns' nodes as they go.
   TAddressTable<TQnEnt, TWSubZoneNode*> FReturnNodes;

@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "common/collections/probe_table.h"
 #include "common/text/text_routines.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
@@ -101,7 +102,38 @@ struct TWSheet::TBuild {
   std::map<TWLinkType, TGraphPointMatrix> Nodes;  // line-end nodes per link type (TWSubZoneNode*)
   TGraphPointMatrix Pins;                         // pin positions (TWPin*)
   TGraphPointMatrix ExtDir;                       // external-direction markers
-  std::map<QString, TWPin*> PinDict;              // pins that no node took yet
+  // The pins listed for the build, once per key, each with whether a node took it: a flat
+  // table, since each is listed once and looked up once or twice.
+  struct TListedPin {
+    size_t Hash = 0;
+    TWPin* Pin = nullptr;  // nil: free slot
+    bool Taken = false;
+  };
+  struct TListedPinTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 4;
+    static constexpr bool kRemoval = false;
+    static bool Free(const TListedPin& s) { return !s.Pin; }
+    static size_t Hash(const TListedPin& s) { return s.Hash; }
+  };
+  TProbeTable<TListedPin, TListedPinTraits> PinDict;
+  // False, and nothing listed, when a pin of that key is listed already.
+  bool ListPin(TWPin* pin) {
+    const size_t hash = TTextHash()(pin->Key);
+    bool added = false;
+    PinDict.FindOrAdd(
+        hash, [&](const TListedPin& s) { return s.Hash == hash && s.Pin->Key == pin->Key; },
+        [&](TListedPin& s) {
+          s = {hash, pin, false};
+          added = true;
+        });
+    return added;
+  }
+  // REQUIRES: the pin was listed.
+  void TakePin(const TWPin* pin) {
+    if (TListedPin* s = PinDict.Find(TTextHash()(pin->Key), [&](const TListedPin& s) { return s.Pin == pin; }))
+      s->Taken = true;
+  }
   struct TPlaced {
     TQnEnt* Ent;
     TGraphPoint Pos;
@@ -304,8 +336,7 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
     if (!isLine && member.Pins) {
       for (const auto& owned : *member.Pins) {
         TWPin* pin = owned.get();
-        if (pin->PinType == ptNone || pin->PinType == ptAddress || !build.PinDict.try_emplace(pin->Key, pin).second)
-          continue;
+        if (pin->PinType == ptNone || pin->PinType == ptAddress || !build.ListPin(pin)) continue;
         build.Pins.Add(pin->PtPos, pin);
         if (pin->PinType != ptWireBusEndPoint) continue;
         TGraphPointMatrix& bus = build.Matrix(ltWireBus, FOwner->SortPointMode());
@@ -339,8 +370,13 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   for (TWLinkType type : {ltNone, ltWire, ltCable, ltCableBundle, ltWireBus})
     if (build.Nodes.count(type)) AttachPinsAndSplitLines(build, type);
 
-  for (const auto& [key, pin] : build.PinDict) {
-    if (pin->PinType != ptPin || pin->Tag.isEmpty()) continue;
+  // The pins no node took, each on a node of its own, in key order.
+  std::vector<TWPin*> untaken;
+  build.PinDict.ForEach([&](const TBuild::TListedPin& s) {
+    if (!s.Taken && s.Pin->PinType == ptPin && !s.Pin->Tag.isEmpty()) untaken.push_back(s.Pin);
+  });
+  std::sort(untaken.begin(), untaken.end(), [](const TWPin* a, const TWPin* b) { return a->Key < b->Key; });
+  for (TWPin* pin : untaken) {
     TWSubZoneGraph* z = NewSubZone(ltNone);
     AttachPin(pin, static_cast<TWSubZoneNode*>(z->CreateNode(pin->PtPos)));
   }
@@ -507,7 +543,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
         queued.push_back({pin, n, true});
       if (z->LinkType == ltWireBus && pin->PinType == ptWireBusEndPoint) queued.push_back({pin, n, false});
       if (pin->PinType == ptConnector) pin->CblWayEndPoint = build.ExtDir.Find(n->Pos, radius) ? 1 : 0;
-      build.PinDict.erase(pin->Key);
+      build.TakePin(pin);
     }
   }
   for (const TPinConstraint& q : queued)
@@ -559,8 +595,10 @@ void TWSheet::AttachConstraints(TBuild& build) {
   struct TCandidate {
     TGraphPoint A, B;
     TWSubZoneEdge* Edge;
+    double X1, X2, Y1, Y2;  // the box of A-B grown by the reach, as NearBox makes it
   };
   std::vector<TCandidate> candidates;
+  const double grow = reach + 1e-6;
   for (auto& [id, graph] : FSubZones)
     for (int i = 0; i < graph->EdgeCount(); ++i) {
       TWSubZoneEdge* edge = graph->Edge(i);
@@ -568,14 +606,16 @@ void TWSheet::AttachConstraints(TBuild& build) {
       // told without reading each line's record.
       const bool busLine = graph->LinkType == ltWireBus && !edge->Entities.empty();
       if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance) || busLine) continue;
-      candidates.push_back({edge->Node(0)->Pos, edge->Node(1)->Pos, edge});
+      const TGraphPoint a = edge->Node(0)->Pos, b = edge->Node(1)->Pos;
+      candidates.push_back({a, b, edge, std::min(a.X, b.X) - grow, std::max(a.X, b.X) + grow,
+                            std::min(a.Y, b.Y) - grow, std::max(a.Y, b.Y) + grow});
     }
   for (const auto& [symbol, pos] : build.Constraints) {
     const REntData& d = symbol->FData;
     TWSubZoneEdge* best = nullptr;
     double bestDist = 0;
     for (const TCandidate& c : candidates) {
-      if (!NearBox(c.A, c.B, pos, reach)) continue;
+      if (pos.X < c.X1 || pos.X > c.X2 || pos.Y < c.Y1 || pos.Y > c.Y2) continue;
       const double dist = DistToSegment(c.A, c.B, pos);
       if (!Within(dist, reach)) continue;
       if (!best || dist < bestDist) {
@@ -798,10 +838,10 @@ void TWSheet::BuildLineGroups() {
     for (int k = 0; !group->HasMarkerConstraints && k < z->Constraints.Count(); ++k)
       if (dynamic_cast<TWMarkerConstraint*>(z->Constraints.GetKey(k))) group->HasMarkerConstraints = true;
     if (FOwner->KeepLongestLine(group->LongestLine.get(), z->LongestLine.get()))
-      group->LongestLine->Assign(z->LongestLine.get());
+      group->LongestLine->AssignLine(*z->LongestLine);
     for (const auto& line : z->MarkDistanceLines) {
       auto copy = std::make_unique<TWLine>();
-      copy->Assign(line.get());
+      copy->AssignLine(*line);
       group->MarkDistanceLines.push_back(std::move(copy));
     }
     z->LineGroup = group;

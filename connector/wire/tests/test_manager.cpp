@@ -188,6 +188,44 @@ TEST_F(WireManager, PinsWithoutTagOnNoLineGetNoSubZoneTaggedOnesDo) {
   EXPECT_EQ(host.Sheet()->Count(), 1);
 }
 
+TEST_F(WireManager, PinsOnNoLineEachGetASubZoneMadeInPinKeyOrder) {
+  TWireHost host;
+  const TRec sheet = SheetRec(QStringLiteral("1"));
+  const TRec line = Line(QStringLiteral("W1"), {{0, 0, 10, 0}});
+  const TRec onLine = Component(QStringLiteral("Q"), 10, 0, {{QStringLiteral("C1"), 10, 0, {}}});
+  host.Feed({&sheet, &line, &onLine});
+  // More pins than the build's pin table first has room for, sent out of key order.
+  std::vector<TRec> loose;
+  for (int i = 0; i < 20; ++i) {
+    const double x = 100.0 + 10 * i;
+    loose.push_back(Component(QStringLiteral("P%1").arg(i), x, 50, {{QStringLiteral("C1"), x, 50, {}}}));
+  }
+  for (const TRec& r : loose) host.Feed(r);
+  host.EndBatch();
+  TWSheet* built = host.Sheet();
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->Count(), 21);
+  QStringList ids;
+  EXPECT_EQ(built->GetSubZonesOfPin(QStringLiteral("Q"), QStringLiteral("C1"), ids), 1);
+  EXPECT_EQ(built->Find(ids.front())->LinkType, ltWire);
+  // The seeded source gives the sub-zone IDs in the order the sub-zones are made.
+  SeedNewGuidHex(33);
+  std::vector<QString> made;
+  for (int i = 0; i < 64; ++i) made.push_back(NewFastGuidHex());
+  QStringList keys;
+  for (const TRec& r : loose) keys << JoinKey(FieldText(r.Data.CID_RIF), QStringLiteral("C1"));
+  keys.sort();
+  std::ptrdiff_t last = -1;
+  for (const QString& key : keys) {
+    ASSERT_EQ(built->GetSubZonesOfPin(key, ids), 1) << key.toStdString();
+    EXPECT_EQ(built->Find(ids.front())->LinkType, ltNone);
+    const auto at = std::find(made.begin(), made.end(), ids.front());
+    ASSERT_NE(at, made.end());
+    EXPECT_GT(at - made.begin(), last) << key.toStdString();
+    last = at - made.begin();
+  }
+}
+
 TEST_F(WireManager, LinesOfADisabledSectionDropOnlyWithNumeraSezMode0) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
