@@ -27,12 +27,22 @@ bool AboutZero(double value, double tolerance) { return std::fabs(value) <= (tol
 // At most `limit`, allowing the rounding of the distance computation.
 bool Within(double distance, double limit) { return distance <= limit + 1e-9; }
 
-// P lies in the box of segment A-B grown by `limit`: a cheap test that every point Within
-// `limit` of the segment passes.
+// The box of segment A-B grown by `limit`: a cheap test that every point Within `limit` of
+// the segment passes. Made once where many points are tried against one segment.
+struct TGrownBox {
+  TGrownBox(const TGraphPoint& a, const TGraphPoint& b, double limit) {
+    const double grow = limit + 1e-6;
+    X1 = std::min(a.X, b.X) - grow;
+    X2 = std::max(a.X, b.X) + grow;
+    Y1 = std::min(a.Y, b.Y) - grow;
+    Y2 = std::max(a.Y, b.Y) + grow;
+  }
+  bool Holds(const TGraphPoint& p) const { return p.X >= X1 && p.X <= X2 && p.Y >= Y1 && p.Y <= Y2; }
+  double X1, X2, Y1, Y2;
+};
+
 bool NearBox(const TGraphPoint& a, const TGraphPoint& b, const TGraphPoint& p, double limit) {
-  const double grow = limit + 1e-6;
-  return p.X >= std::min(a.X, b.X) - grow && p.X <= std::max(a.X, b.X) + grow && p.Y >= std::min(a.Y, b.Y) - grow &&
-         p.Y <= std::max(a.Y, b.Y) + grow;
+  return TGrownBox(a, b, limit).Holds(p);
 }
 
 QString EntID(const TQnEnt* e) { return FieldText(e->FData.CID_RIF); }
@@ -469,23 +479,20 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
   // lies in no box of an edge it does not end is on no edge, and skips the walk over the
   // edges of every sub-zone. Edges that a split deletes keep their boxes.
   struct TEdgeBox {
-    double X1, X2, Y1, Y2;
+    TGrownBox Box;
     const TGraphNode *End1, *End2;
   };
   std::vector<TEdgeBox> boxes;
   auto addBox = [&](const TWSubZoneEdge* edge) {
     if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance)) return;
-    const TGraphPoint a = edge->Node(0)->Pos, b = edge->Node(1)->Pos;
-    const double grow = nearDistance + 1e-6;
-    boxes.push_back({std::min(a.X, b.X) - grow, std::max(a.X, b.X) + grow, std::min(a.Y, b.Y) - grow,
-                     std::max(a.Y, b.Y) + grow, edge->Node(0), edge->Node(1)});
+    boxes.push_back({TGrownBox(edge->Node(0)->Pos, edge->Node(1)->Pos, nearDistance), edge->Node(0), edge->Node(1)});
   };
   for (const auto& [id, graph] : FSubZones)
     for (int i = 0; i < graph->EdgeCount(); ++i) addBox(graph->Edge(i));
   auto mayLieOnAnEdge = [&](const TWSubZoneNode* n) {
     const TGraphPoint p = n->Pos;
     for (const TEdgeBox& box : boxes)
-      if (p.X >= box.X1 && p.X <= box.X2 && p.Y >= box.Y1 && p.Y <= box.Y2 && box.End1 != n && box.End2 != n)
+      if (box.Box.Holds(p) && box.End1 != n && box.End2 != n)
         return true;
     return false;
   };
@@ -595,10 +602,9 @@ void TWSheet::AttachConstraints(TBuild& build) {
   struct TCandidate {
     TGraphPoint A, B;
     TWSubZoneEdge* Edge;
-    double X1, X2, Y1, Y2;  // the box of A-B grown by the reach, as NearBox makes it
+    TGrownBox Box;  // of A-B, by the reach
   };
   std::vector<TCandidate> candidates;
-  const double grow = reach + 1e-6;
   for (auto& [id, graph] : FSubZones)
     for (int i = 0; i < graph->EdgeCount(); ++i) {
       TWSubZoneEdge* edge = graph->Edge(i);
@@ -607,15 +613,14 @@ void TWSheet::AttachConstraints(TBuild& build) {
       const bool busLine = graph->LinkType == ltWireBus && !edge->Entities.empty();
       if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance) || busLine) continue;
       const TGraphPoint a = edge->Node(0)->Pos, b = edge->Node(1)->Pos;
-      candidates.push_back({a, b, edge, std::min(a.X, b.X) - grow, std::max(a.X, b.X) + grow,
-                            std::min(a.Y, b.Y) - grow, std::max(a.Y, b.Y) + grow});
+      candidates.push_back({a, b, edge, TGrownBox(a, b, reach)});
     }
   for (const auto& [symbol, pos] : build.Constraints) {
     const REntData& d = symbol->FData;
     TWSubZoneEdge* best = nullptr;
     double bestDist = 0;
     for (const TCandidate& c : candidates) {
-      if (pos.X < c.X1 || pos.X > c.X2 || pos.Y < c.Y1 || pos.Y > c.Y2) continue;
+      if (!c.Box.Holds(pos)) continue;
       const double dist = DistToSegment(c.A, c.B, pos);
       if (!Within(dist, reach)) continue;
       if (!best || dist < bestDist) {
