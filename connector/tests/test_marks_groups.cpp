@@ -30,6 +30,16 @@ class MarkGroups : public ::testing::Test {
 
 using TList = std::vector<TDelivered>;
 
+// What an extraction from the top of the modified list delivers, in order.
+TList ExtractAll(TQnMarkDatabase& db) {
+  db.TopModified();
+  TList out;
+  TQnEnt* e = nullptr;
+  QString mark, alias;
+  while (db.ExtractModified(e, mark, alias, false)) out.push_back({FieldText(e->FData.CID_RIF), mark, alias});
+  return out;
+}
+
 }  // namespace
 
 TEST_F(MarkGroups, KeysAndTheNaturalFormOfMarks) {
@@ -156,11 +166,7 @@ TEST_F(MarkGroups, RepeatedMarksAreReplacedOrReported) {
     });
     db.SetRecMsgEnabled(true);
     db.Regen(false, true);
-    db.TopModified();
-    TList out;
-    TQnEnt* e = nullptr;
-    QString mark, alias;
-    while (db.ExtractModified(e, mark, alias, false)) out.push_back({FieldText(e->FData.CID_RIF), mark, alias});
+    const TList out = ExtractAll(db);
     EXPECT_EQ(asked, QStringList{QStringLiteral("B")}) << replace;  // the lower sort key keeps K1
     if (replace) {
       EXPECT_EQ(out, (TList{{"B", "K2", ""}, {"C", "K3", ""}}));
@@ -233,12 +239,7 @@ TEST_F(MarkGroups, ALoneIecLevelIsNumberedOnTheStoredSettings) {
   host.Batch({coil, sub, term}, 0);
   TQnMarkDatabase& db = host.Db();
   db.Regen(false, true);
-  db.TopModified();
-  TList out;
-  TQnEnt* e = nullptr;
-  QString mark, alias;
-  while (db.ExtractModified(e, mark, alias, false)) out.push_back({FieldText(e->FData.CID_RIF), mark, alias});
-  EXPECT_EQ(out, (TList{{"YB", "K1", "K1-K1"}, {"T", "X1", "X1"}}));
+  EXPECT_EQ(ExtractAll(db), (TList{{"YB", "K1", "K1-K1"}, {"T", "X1", "X1"}}));
 }
 
 TEST_F(MarkGroups, ASymbolWithoutFamilyGetsNoGroupAndOneMessage) {
