@@ -728,7 +728,7 @@ QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const 
 }
 
 bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
-  if (FNewMarkKeys.count(key)) return true;
+  if (FNewMarkKeys.AnyOf(key, [](const TCurMarkTable::TEntry&) { return true; })) return true;
   return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
     return e.Ent != ent && !FModified.Contains(e.Ent);
   });
@@ -747,25 +747,50 @@ TQnEnt* TQnMarkGroups::GetPositionEntity(TQnEnt* ent) const {
   return f && f->Contatti().Count() > 0 ? f->Contatti().Items(0) : ent;
 }
 
+const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
+  const TQnEntMarkInfo* info = FParams->Info(const_cast<TQnEnt*>(ent));
+  const quint32* at = nullptr;
+  if (info && info->Ent == ent) {
+    at = &info->NewMark;
+  } else {
+    const auto it = FNewMarkOthers.find(ent);
+    if (it == FNewMarkOthers.end()) return nullptr;
+    at = &it->second;
+  }
+  return *at < FNewMarkList.size() && FNewMarkList[*at].Ent == ent ? at : nullptr;
+}
+
 void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
   if (key.isEmpty()) key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
-  const auto it = FNewMarks.find(ent);
-  if (it != FNewMarks.end()) {
-    if (--FNewMarkKeys[it->second.second] == 0) FNewMarkKeys.erase(it->second.second);
-    it->second = {mark, key};
-  } else {
-    FNewMarks.emplace(ent, std::make_pair(mark, key));
+  if (const quint32* held = NewMarkPlace(ent)) {
+    TNewMark& m = FNewMarkList[*held];
+    FNewMarkKeys.Erase(m.Key, *held);
+    FNewMarkKeys.Insert(key, *held, ent);
+    m.Mark = mark;
+    m.Key = std::move(key);
+    return;
   }
-  ++FNewMarkKeys[key];
+  const quint32 at = quint32(FNewMarkList.size());
+  FNewMarkKeys.Insert(key, at, ent);
+  FNewMarkList.push_back(TNewMark{mark, std::move(key), ent});
+  TQnEntMarkInfo* info = FParams->Info(ent);
+  if (info && info->Ent == ent) info->NewMark = at;
+  else FNewMarkOthers[ent] = at;
 }
 
 bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
-  const auto it = FNewMarks.find(ent);
-  if (it == FNewMarks.end()) return false;
-  if (mark) *mark = it->second.first;
+  const quint32* held = NewMarkPlace(ent);
+  if (!held) return false;
+  if (mark) *mark = FNewMarkList[*held].Mark;
   return true;
+}
+
+void TQnMarkGroups::ClearNewMarks() {
+  FNewMarkList.clear();
+  FNewMarkOthers.clear();
+  FNewMarkKeys.clear();
 }
 
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
@@ -815,13 +840,11 @@ void TQnMarkGroups::TopModified() {
   FItems.ForEachWhere([](const TQnMarkGroup* g) { return g->ModifiedFrom() >= 0; }, [&](const TQnMarkGroup* g) {
     for (int i = g->ModifiedFrom(); i < g->Count(); ++i) FModified.Add(g->Items(i), g->SortKeys(i));
   });
-  FNewMarks.clear();
-  FNewMarkKeys.clear();
+  ClearNewMarks();
 }
 
 void TQnMarkGroups::Clear() {
-  FNewMarks.clear();
-  FNewMarkKeys.clear();
+  ClearNewMarks();
   FCurMarks.clear();
   FCurPlaces.Clear();
   FCurMembers.clear();
@@ -834,8 +857,7 @@ void TQnMarkGroups::Clear() {
 
 void TQnMarkGroups::ClearModified() {
   FItems.ForEachUnordered([](TQnMarkGroup* g) { g->ResetModifiedFrom(); });
-  FNewMarks.clear();
-  FNewMarkKeys.clear();
+  ClearNewMarks();
   FModified.Clear();
 }
 

@@ -67,6 +67,9 @@ struct TQnEntMarkInfo {
   TQnEnt* Ent = nullptr;
   bool Main = false, Terminal = false, PLC = false, Lamp = false, Locked = false, Contatto = false, Frozen = false;
   QChar IEC_Char = u' ';
+  // Where the groups list the mark handed to Ent in the running pass, when that entry names
+  // Ent (else none): kept in room the fields above leave, on the line read with Ent.
+  quint32 NewMark = 0;
   QString SortKey, SortKeyIEC;
   bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
   quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
@@ -107,6 +110,7 @@ struct TQnEntMarkInfo {
     Formation = {};
     Group = {};
     CurPlace = {};
+    NewMark = {};
   }
 };
 using PQnEntMarkInfo = TQnEntMarkInfo*;
