@@ -398,19 +398,23 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
 bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
   if (key) key->clear();
   if (!ent) return false;
-  // The fixed texts are built in the owner's buffers, kept from call to call.
-  QString& prefix = FOwner->FPrefixBuffer;
+  // The prefix is written into the mark once, each candidate after it; the suffix is built
+  // in the owner's buffer, kept from call to call.
   QString& suffix = FOwner->FSuffixBuffer;
-  if (!FParams->GetPrefix(ent, prefix, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
+  EmptyKeepingRoom(mark);
+  if (!FParams->AppendPrefix(ent, mark, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
+  const qsizetype prefixSize = mark.size();
   if (!FParams->Info(ent)) return false;
   int n = fastIndex;
   if (n < 0 && !FItems.Find(ent, n)) return false;
   if (FParams->Indexed()) n += FParams->StartIndex();
   const int pad = FParams->PadIndex();
   const bool iec = FParams->IsIECEntity(ent);
+  const QStringView separator = FieldView(FParams->Record().MarkSeparator);
   for (;;) {
-    EmptyKeepingRoom(mark);
-    mark += prefix;
+    // A candidate without number may have cut the separator off the prefix's end.
+    if (mark.size() < prefixSize) mark += separator;
+    else mark.truncate(prefixSize);
     if (n != 0 || (FParams->Indexed() && !FParams->ColumnRow())) {
       // The number as QString::number writes it, filled with zeros on the left to pad.
       char16_t digits[16];
@@ -427,7 +431,6 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex,
       mark += suffix;
     } else {
       mark += suffix;
-      const QStringView separator = FieldView(FParams->Record().MarkSeparator);
       if (suffix.isEmpty() && !separator.isEmpty() && separator.size() < mark.size() && mark.endsWith(separator))
         mark.chop(separator.size());
     }
@@ -543,14 +546,13 @@ TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
 TQnMarkGroups::~TQnMarkGroups() { Clear(); }
 
 bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
+  // Written straight into the key, without copies of the fixed texts.
   const bool sheet = FParams->MarkSheetIndex();
-  if (!FParams->GetPrefix(ent, FPrefixBuffer, sheet) || !FParams->GetSuffix(ent, FSuffixBuffer, sheet)) return false;
   EmptyKeepingRoom(key);
   if (FParams->UseUbiFun()) AppendUbiFunKey(key, ent->FData);
-  key += FPrefixBuffer;
+  if (!FParams->AppendPrefix(ent, key, sheet)) return false;
   if (FParams->Indexed()) key += u'@';
-  key += FSuffixBuffer;
-  return true;
+  return FParams->AppendSuffix(ent, key, sheet);
 }
 
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {

@@ -639,7 +639,6 @@ class TQnMarkGroups {
   bool FEnableModified = true;
   TKeyText FKeyBuffer;  // CurMarkKey builds keys here
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
-  QString FPrefixBuffer;
   QString FSuffixBuffer;
   QString FGroupKeyBuffer;
   mutable TKeyText FCandidateKeyBuffer;
