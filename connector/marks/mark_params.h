@@ -231,8 +231,12 @@ class TQnMarkParams {
   bool GetSuffix(TQnEnt* ent, QString& suffix, bool sheetAllowed);
   // The same appended to `text`, which keeps what it held; when they answer false, `text`
   // may hold part of them.
-  bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) { return AppendItems(FPrefix, ent, text, sheetAllowed); }
-  bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) { return AppendItems(FSuffix, ent, text, sheetAllowed); }
+  bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+    return AppendItems(FPrefix, ent, text, sheetAllowed);
+  }
+  bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+    return AppendItems(FSuffix, ent, text, sheetAllowed);
+  }
   // The family and the second code of the entity's symbol under the current standard.
   bool GetFamilyCodes(TQnEnt* ent, QString& family, QString& secondCode);
 
