@@ -398,19 +398,23 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
 bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
   if (key) key->clear();
   if (!ent) return false;
-  // The fixed texts are built in the owner's buffers, kept from call to call.
-  QString& prefix = FOwner->FPrefixBuffer;
+  // The prefix is written into the mark once, each candidate after it; the suffix is built
+  // in the owner's buffer, kept from call to call.
   QString& suffix = FOwner->FSuffixBuffer;
-  if (!FParams->GetPrefix(ent, prefix, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
+  EmptyKeepingRoom(mark);
+  if (!FParams->AppendPrefix(ent, mark, true) || !FParams->GetSuffix(ent, suffix, true)) return false;
+  const qsizetype prefixSize = mark.size();
   if (!FParams->Info(ent)) return false;
   int n = fastIndex;
   if (n < 0 && !FItems.Find(ent, n)) return false;
   if (FParams->Indexed()) n += FParams->StartIndex();
   const int pad = FParams->PadIndex();
   const bool iec = FParams->IsIECEntity(ent);
+  const QStringView separator = FieldView(FParams->Record().MarkSeparator);
   for (;;) {
-    EmptyKeepingRoom(mark);
-    mark += prefix;
+    // A candidate without number may have cut the separator off the prefix's end.
+    if (mark.size() < prefixSize) mark += separator;
+    else mark.truncate(prefixSize);
     if (n != 0 || (FParams->Indexed() && !FParams->ColumnRow())) {
       // The number as QString::number writes it, filled with zeros on the left to pad.
       char16_t digits[16];
@@ -427,7 +431,6 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex,
       mark += suffix;
     } else {
       mark += suffix;
-      const QStringView separator = FieldView(FParams->Record().MarkSeparator);
       if (suffix.isEmpty() && !separator.isEmpty() && separator.size() < mark.size() && mark.endsWith(separator))
         mark.chop(separator.size());
     }
@@ -543,14 +546,13 @@ TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
 TQnMarkGroups::~TQnMarkGroups() { Clear(); }
 
 bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
+  // Written straight into the key, without copies of the fixed texts.
   const bool sheet = FParams->MarkSheetIndex();
-  if (!FParams->GetPrefix(ent, FPrefixBuffer, sheet) || !FParams->GetSuffix(ent, FSuffixBuffer, sheet)) return false;
   EmptyKeepingRoom(key);
   if (FParams->UseUbiFun()) AppendUbiFunKey(key, ent->FData);
-  key += FPrefixBuffer;
+  if (!FParams->AppendPrefix(ent, key, sheet)) return false;
   if (FParams->Indexed()) key += u'@';
-  key += FSuffixBuffer;
-  return true;
+  return FParams->AppendSuffix(ent, key, sheet);
 }
 
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
@@ -728,7 +730,7 @@ QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const 
 }
 
 bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
-  if (FNewMarkKeys.count(key)) return true;
+  if (FNewMarkKeys.AnyOf(key, [](const TCurMarkTable::TEntry&) { return true; })) return true;
   return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
     return e.Ent != ent && !FModified.Contains(e.Ent);
   });
@@ -747,25 +749,50 @@ TQnEnt* TQnMarkGroups::GetPositionEntity(TQnEnt* ent) const {
   return f && f->Contatti().Count() > 0 ? f->Contatti().Items(0) : ent;
 }
 
+const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
+  const TQnEntMarkInfo* info = FParams->Info(const_cast<TQnEnt*>(ent));
+  const quint32* at = nullptr;
+  if (info && info->Ent == ent) {
+    at = &info->NewMark;
+  } else {
+    const auto it = FNewMarkOthers.find(ent);
+    if (it == FNewMarkOthers.end()) return nullptr;
+    at = &it->second;
+  }
+  return *at < FNewMarkList.size() && FNewMarkList[*at].Ent == ent ? at : nullptr;
+}
+
 void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
   if (key.isEmpty()) key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
-  const auto it = FNewMarks.find(ent);
-  if (it != FNewMarks.end()) {
-    if (--FNewMarkKeys[it->second.second] == 0) FNewMarkKeys.erase(it->second.second);
-    it->second = {mark, key};
-  } else {
-    FNewMarks.emplace(ent, std::make_pair(mark, key));
+  if (const quint32* held = NewMarkPlace(ent)) {
+    TNewMark& m = FNewMarkList[*held];
+    FNewMarkKeys.Erase(m.Key, *held);
+    FNewMarkKeys.Insert(key, *held, ent);
+    m.Mark = mark;
+    m.Key = std::move(key);
+    return;
   }
-  ++FNewMarkKeys[key];
+  const quint32 at = quint32(FNewMarkList.size());
+  FNewMarkKeys.Insert(key, at, ent);
+  FNewMarkList.push_back(TNewMark{mark, std::move(key), ent});
+  TQnEntMarkInfo* info = FParams->Info(ent);
+  if (info && info->Ent == ent) info->NewMark = at;
+  else FNewMarkOthers[ent] = at;
 }
 
 bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
-  const auto it = FNewMarks.find(ent);
-  if (it == FNewMarks.end()) return false;
-  if (mark) *mark = it->second.first;
+  const quint32* held = NewMarkPlace(ent);
+  if (!held) return false;
+  if (mark) *mark = FNewMarkList[*held].Mark;
   return true;
+}
+
+void TQnMarkGroups::ClearNewMarks() {
+  FNewMarkList.clear();
+  FNewMarkOthers.clear();
+  FNewMarkKeys.clear();
 }
 
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {
@@ -815,13 +842,11 @@ void TQnMarkGroups::TopModified() {
   FItems.ForEachWhere([](const TQnMarkGroup* g) { return g->ModifiedFrom() >= 0; }, [&](const TQnMarkGroup* g) {
     for (int i = g->ModifiedFrom(); i < g->Count(); ++i) FModified.Add(g->Items(i), g->SortKeys(i));
   });
-  FNewMarks.clear();
-  FNewMarkKeys.clear();
+  ClearNewMarks();
 }
 
 void TQnMarkGroups::Clear() {
-  FNewMarks.clear();
-  FNewMarkKeys.clear();
+  ClearNewMarks();
   FCurMarks.clear();
   FCurPlaces.Clear();
   FCurMembers.clear();
@@ -834,8 +859,7 @@ void TQnMarkGroups::Clear() {
 
 void TQnMarkGroups::ClearModified() {
   FItems.ForEachUnordered([](TQnMarkGroup* g) { g->ResetModifiedFrom(); });
-  FNewMarks.clear();
-  FNewMarkKeys.clear();
+  ClearNewMarks();
   FModified.Clear();
 }
 

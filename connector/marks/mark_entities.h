@@ -622,14 +622,23 @@ class TQnMarkGroups {
   void AddCurMember(const TCurPlace& place, TQnEnt* ent);
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
   quint64 FCurCounter = 0;
-  // Marks handed out in this pass: each entity's, and how many hold each current mark key.
-  std::unordered_map<TQnEnt*, std::pair<QString, QString>> FNewMarks;  // -> (mark, key)
-  std::unordered_map<QString, int, TTextHash, std::equal_to<>> FNewMarkKeys;
+  // Marks handed out in this pass: each entity's, listed in order of hand-out, the entity's
+  // information keeping where (FNewMarkOthers for an entity without information of its own),
+  // and the holders of each current mark key, each under its place in the list.
+  struct TNewMark {
+    QString Mark, Key;
+    const TQnEnt* Ent = nullptr;
+  };
+  std::vector<TNewMark> FNewMarkList;
+  std::unordered_map<const TQnEnt*, quint32> FNewMarkOthers;
+  TCurMarkTable FNewMarkKeys;
+  // The place of the entity's mark in FNewMarkList; nil when none was handed to it.
+  const quint32* NewMarkPlace(const TQnEnt* ent) const;
+  void ClearNewMarks();
   TQnMarkParams* FParams;
   bool FEnableModified = true;
   TKeyText FKeyBuffer;  // CurMarkKey builds keys here
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
-  QString FPrefixBuffer;
   QString FSuffixBuffer;
   QString FGroupKeyBuffer;
   mutable TKeyText FCandidateKeyBuffer;

@@ -405,9 +405,8 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   return !family.isEmpty();
 }
 
-bool TQnMarkParams::ComposeItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
-                                 bool sheetAllowed) {
-  EmptyKeepingRoom(text);
+bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
+                                bool sheetAllowed) {
   if (!ent) return false;
   const REntData& d = ent->FData;
   QString& family = FFamilyBuffer;
@@ -452,11 +451,13 @@ bool TQnMarkParams::ComposeItems(const std::vector<std::pair<QString, int>>& ite
 }
 
 bool TQnMarkParams::GetPrefix(TQnEnt* ent, QString& prefix, bool sheetAllowed) {
-  return ComposeItems(FPrefix, ent, prefix, sheetAllowed);
+  EmptyKeepingRoom(prefix);
+  return AppendItems(FPrefix, ent, prefix, sheetAllowed);
 }
 
 bool TQnMarkParams::GetSuffix(TQnEnt* ent, QString& suffix, bool sheetAllowed) {
-  return ComposeItems(FSuffix, ent, suffix, sheetAllowed);
+  EmptyKeepingRoom(suffix);
+  return AppendItems(FSuffix, ent, suffix, sheetAllowed);
 }
 
 void TQnMarkParams::DrawingUp(QStringView dwg) {

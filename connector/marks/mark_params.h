@@ -67,6 +67,9 @@ struct TQnEntMarkInfo {
   TQnEnt* Ent = nullptr;
   bool Main = false, Terminal = false, PLC = false, Lamp = false, Locked = false, Contatto = false, Frozen = false;
   QChar IEC_Char = u' ';
+  // Where the groups list the mark handed to Ent in the running pass, when that entry names
+  // Ent (else none): kept in room the fields above leave, on the line read with Ent.
+  quint32 NewMark = 0;
   QString SortKey, SortKeyIEC;
   bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
   quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
@@ -107,6 +110,7 @@ struct TQnEntMarkInfo {
     Formation = {};
     Group = {};
     CurPlace = {};
+    NewMark = {};
   }
 };
 using PQnEntMarkInfo = TQnEntMarkInfo*;
@@ -225,6 +229,14 @@ class TQnMarkParams {
 
   bool GetPrefix(TQnEnt* ent, QString& prefix, bool sheetAllowed);
   bool GetSuffix(TQnEnt* ent, QString& suffix, bool sheetAllowed);
+  // The same appended to `text`, which keeps what it held; when they answer false, `text`
+  // may hold part of them.
+  bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+    return AppendItems(FPrefix, ent, text, sheetAllowed);
+  }
+  bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+    return AppendItems(FSuffix, ent, text, sheetAllowed);
+  }
   // The family and the second code of the entity's symbol under the current standard.
   bool GetFamilyCodes(TQnEnt* ent, QString& family, QString& secondCode);
 
@@ -319,8 +331,8 @@ class TQnMarkParams {
   int DrawingCount() const { return int(FDwgs.size()); }
 
  private:
-  bool ComposeItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
-                    bool sheetAllowed);
+  bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
+                   bool sheetAllowed);
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
   PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
@@ -360,7 +372,7 @@ class TQnMarkParams {
   quint64 FInfoEpoch = 1;
   size_t FUsedInfos = 0;
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
-  // The symbol name and the codes that ComposeItems reads, kept from call to call; never shared.
+  // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
   bool FIndexed = false;

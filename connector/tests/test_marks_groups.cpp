@@ -103,6 +103,15 @@ TEST_F(MarkGroups, ExactMarksPaddingStartZeroAndTheTrailingSeparator) {
     ASSERT_TRUE(group->GetExactEntityMark(Ent(host, "A"), mark, 1)) << c.key;
     EXPECT_EQ(mark, QString::fromLatin1(c.second)) << c.key;
   }
+  // The first candidate, cut before its separator, already handed out: the next one keeps
+  // the separator.
+  Key(host, QStringLiteral("%fam%c%s%i"));
+  host.Db().Regen(false, true);
+  host.Db().Groups()->AddNewLockMark(Ent(host, "B"), QStringLiteral("K1"));
+  TQnMarkGroup* group = host.Db().Groups()->Find(Ent(host, "A"));
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(group->GetExactEntityMark(Ent(host, "A"), mark, -1));
+  EXPECT_EQ(mark, QStringLiteral("K1.1"));
 }
 
 TEST_F(MarkGroups, TheIndexPartOfAMark) {
