@@ -750,16 +750,13 @@ TQnEnt* TQnMarkGroups::GetPositionEntity(TQnEnt* ent) const {
 }
 
 const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
+  const auto names = [&](const quint32* at) { return *at < FNewMarkList.size() && FNewMarkList[*at].Ent == ent; };
   const TQnEntMarkInfo* info = FParams->Info(const_cast<TQnEnt*>(ent));
-  const quint32* at = nullptr;
-  if (info && info->Ent == ent) {
-    at = &info->NewMark;
-  } else {
-    const auto it = FNewMarkOthers.find(ent);
-    if (it == FNewMarkOthers.end()) return nullptr;
-    at = &it->second;
-  }
-  return *at < FNewMarkList.size() && FNewMarkList[*at].Ent == ent ? at : nullptr;
+  if (info && info->Ent == ent && names(&info->NewMark)) return &info->NewMark;
+  // Also for an entity whose information came after its mark was handed out.
+  if (FNewMarkOthers.empty()) return nullptr;
+  const auto it = FNewMarkOthers.find(ent);
+  return it != FNewMarkOthers.end() && names(&it->second) ? &it->second : nullptr;
 }
 
 void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
