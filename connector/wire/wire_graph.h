@@ -29,11 +29,11 @@ class TWSheet;
 // Lists by pin type, in type order, each made empty on first request. A node or sub-zone
 // mostly holds lists of one type: kept in the owner, they cost no tree node of their own.
 // A list reference stays valid until a list of another type is made.
-template <class T>
+template <class T, class TList = std::vector<T*>>
 class TPinTypeLists {
  public:
-  using value_type = std::pair<TWPinType, std::vector<T*>>;
-  std::vector<T*>& operator[](TWPinType type) {
+  using value_type = std::pair<TWPinType, TList>;
+  TList& operator[](TWPinType type) {
     value_type* at = std::lower_bound(begin(), end(), type, [](const value_type& v, TWPinType t) { return v.first < t; });
     if (at == end() || at->first != type) at = FLists.insert(at, value_type(type, {}));
     return at->second;
@@ -196,14 +196,16 @@ class TWSubZoneGraph : public TWGraph {
   void GetInputOutputPins(std::map<QString, TWPin*>& inputs, std::map<QString, TWPin*>& outputs) const;
   // The sub-zones of the sheet that carry the linked pins of this one's, and those pins'.
   void GetSubZoneLinkedByPin(QStringList& subZoneIDs) const;
-  std::vector<TWSubZoneNode*>& GetPinNodeList(TWPinType type) { return PinNodes[type]; }
+  // A sub-zone mostly has one or two nodes with pins of a type: kept without an allocation.
+  using TPinNodeList = QVarLengthArray<TWSubZoneNode*, 2>;
+  TPinNodeList& GetPinNodeList(TWPinType type) { return PinNodes[type]; }
   TWSubZoneNode* Node(int index) const { return static_cast<TWSubZoneNode*>(Items(index)); }
   TWSubZoneEdge* Edge(int index) const { return static_cast<TWSubZoneEdge*>(Edges()[size_t(index)]); }
 
   TWSheet* Sheet;
   std::map<QString, TWSubZoneNode*> ReturnToNodeList;
   TWConstraintRefs Constraints;
-  TPinTypeLists<TWSubZoneNode> PinNodes;
+  TPinTypeLists<TWSubZoneNode, TPinNodeList> PinNodes;
   std::map<QString, TWPin*> PinIOList, PinLinkToList;
   std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
