@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,34 @@ namespace qn {
 class TQnEnt;
 class TWManager;
 class TWSheet;
+
+// Lists by pin type, in type order, each made empty on first request. A node or sub-zone
+// mostly holds lists of one type: kept in the owner, they cost no tree node of their own.
+// A list reference stays valid until a list of another type is made.
+template <class T, class TList = std::vector<T*>>
+class TPinTypeLists {
+ public:
+  using value_type = std::pair<TWPinType, TList>;
+  TList& operator[](TWPinType type) {
+    value_type* at = std::lower_bound(begin(), end(), type, [](const value_type& v, TWPinType t) { return v.first < t; });
+    if (at == end() || at->first != type) at = FLists.insert(at, value_type(type, {}));
+    return at->second;
+  }
+  value_type* find(TWPinType type) { return const_cast<value_type*>(std::as_const(*this).find(type)); }
+  const value_type* find(TWPinType type) const {
+    const value_type* at = begin();
+    while (at != end() && at->first != type) ++at;
+    return at;
+  }
+  value_type* begin() { return FLists.begin(); }
+  value_type* end() { return FLists.end(); }
+  const value_type* begin() const { return FLists.begin(); }
+  const value_type* end() const { return FLists.end(); }
+  void clear() { FLists.clear(); }
+
+ private:
+  QVarLengthArray<value_type, 1> FLists;
+};
 
 class TWGraph : public TGraph {
  public:
@@ -115,7 +144,7 @@ class TWSubZoneNode : public TWNode {
   // mostly holds one return at most: kept in the node, the list costs no line of its own.
   bool IsAParallelNode = false;
   QVarLengthArray<TQnEnt*, 1> ReturnList;
-  std::map<TWPinType, std::vector<TWPin*>> PinDict;  // pins are the manager's
+  TPinTypeLists<TWPin> PinDict;  // pins are the manager's
   // Edge index pairs, the lower index first: a few per junction at most, so a search of a
   // plain array beats a tree of one allocation per pair.
   std::vector<std::pair<int, int>> DisconnectedList;
@@ -167,14 +196,16 @@ class TWSubZoneGraph : public TWGraph {
   void GetInputOutputPins(std::map<QString, TWPin*>& inputs, std::map<QString, TWPin*>& outputs) const;
   // The sub-zones of the sheet that carry the linked pins of this one's, and those pins'.
   void GetSubZoneLinkedByPin(QStringList& subZoneIDs) const;
-  std::vector<TWSubZoneNode*>& GetPinNodeList(TWPinType type) { return PinNodes[type]; }
+  // A sub-zone mostly has one or two nodes with pins of a type: kept without an allocation.
+  using TPinNodeList = QVarLengthArray<TWSubZoneNode*, 2>;
+  TPinNodeList& GetPinNodeList(TWPinType type) { return PinNodes[type]; }
   TWSubZoneNode* Node(int index) const { return static_cast<TWSubZoneNode*>(Items(index)); }
   TWSubZoneEdge* Edge(int index) const { return static_cast<TWSubZoneEdge*>(Edges()[size_t(index)]); }
 
   TWSheet* Sheet;
   std::map<QString, TWSubZoneNode*> ReturnToNodeList;
   TWConstraintRefs Constraints;
-  std::map<TWPinType, std::vector<TWSubZoneNode*>> PinNodes;
+  TPinTypeLists<TWSubZoneNode, TPinNodeList> PinNodes;
   std::map<QString, TWPin*> PinIOList, PinLinkToList;
   std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;

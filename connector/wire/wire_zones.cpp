@@ -23,8 +23,8 @@ QString SortKeyOf(const TWManager* m, const QString& shKey) {
 bool LinkTypesFit(TWLinkType a, TWLinkType b) { return a == ltNone || b == ltNone || a == b; }
 
 // The sub-zone's nodes that carry pins of the type, without adding an empty list.
-const std::vector<TWSubZoneNode*>& PinNodesOf(const TWSubZoneGraph* z, TWPinType type) {
-  static const std::vector<TWSubZoneNode*> none;
+const TWSubZoneGraph::TPinNodeList& PinNodesOf(const TWSubZoneGraph* z, TWPinType type) {
+  static const TWSubZoneGraph::TPinNodeList none;
   const auto at = z->PinNodes.find(type);
   return at == z->PinNodes.end() ? none : at->second;
 }

@@ -227,6 +227,27 @@ std::map<int, double> NetworkxCosts(const QStringList& edges) {
   return costs;
 }
 
+// Lists asked for in any order come out in type order; a look-up adds nothing.
+TEST(WireGraph, PinListsByTypeInTypeOrder) {
+  TWPin a, b, c;
+  TPinTypeLists<TWPin> lists;
+  EXPECT_EQ(lists.find(ptPin), lists.end());
+  lists[ptCableConductor].push_back(&a);
+  lists[ptPin].push_back(&b);
+  lists[ptWireBusEndPoint];
+  lists[ptPin].push_back(&c);
+  std::vector<TWPinType> types;
+  for (const auto& [type, pins] : lists) types.push_back(type);
+  EXPECT_EQ(types, (std::vector<TWPinType>{ptPin, ptWireBusEndPoint, ptCableConductor}));
+  ASSERT_NE(lists.find(ptPin), lists.end());
+  EXPECT_EQ(lists.find(ptPin)->second, (std::vector<TWPin*>{&b, &c}));
+  EXPECT_EQ(lists.find(ptCableConductor)->second, std::vector<TWPin*>{&a});
+  EXPECT_TRUE(lists.find(ptWireBusEndPoint)->second.empty());
+  EXPECT_EQ(lists.find(ptConnector), lists.end());
+  lists.clear();
+  EXPECT_EQ(lists.begin(), lists.end());
+}
+
 TEST(WireShortestPath, CostsEqualNetworkxAlsoAfterRemovals) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
     std::mt19937 random(seed);
