@@ -478,3 +478,33 @@ TEST_F(MarkGroups, RepeatedLockedMarksReportedInOrderOfMarkThenAddition) {
                               u"Simbolo K1 con sigla vincolata ripetuta in posizione 1.6. F"_s,
                               u"Simbolo K2 con sigla vincolata ripetuta in posizione 1.3. C"_s}));
 }
+
+TEST_F(MarkGroups, MarksHandedOutAreFoundWhetherOrNotTheEntityHasItsOwnInformation) {
+  // A plant symbol has no mark information while plant marking is off; it gets some later,
+  // in the same pass, when plant marking is switched on.
+  THost host;
+  REntData plant = Sym("P", "REL", "", 2);
+  SetField(plant.ARE_SIM, QStringLiteral("I"));
+  host.Batch({Sym("A", "REL", "K1", 1), plant}, 0);
+  TQnMarkDatabase& db = host.Db();
+  db.Regen(false, true);
+  TQnMarkGroups* groups = db.Groups();
+  TQnEnt* a = Ent(host, "A");
+  TQnEnt* p = Ent(host, "P");
+  ASSERT_FALSE(db.Params()->Info(p));
+  groups->AddNewLockMark(a, QStringLiteral("K7"));
+  groups->AddNewLockMark(p, QStringLiteral("K9"));
+  QString mark;
+  ASSERT_TRUE(groups->NewMark(p, &mark));
+  EXPECT_EQ(mark, QStringLiteral("K9"));
+  db.Params()->SetEnableMarkForPlant(true);
+  ASSERT_TRUE(db.Params()->CheckInfo(p, false));
+  ASSERT_TRUE(groups->NewMark(p, &mark));
+  EXPECT_EQ(mark, QStringLiteral("K9"));
+  ASSERT_TRUE(groups->NewMark(a, &mark));
+  EXPECT_EQ(mark, QStringLiteral("K7"));
+  // The latest mark handed to an entity is the one it holds, wherever it was kept.
+  groups->AddNewLockMark(p, QStringLiteral("K8"));
+  ASSERT_TRUE(groups->NewMark(p, &mark));
+  EXPECT_EQ(mark, QStringLiteral("K8"));
+}
