@@ -657,7 +657,8 @@ void TWSheet::AttachConstraints(TBuild& build) {
       continue;
     }
     AddEntityConstraint(symbol, best);
-    if (FieldView(d.TIP_BLO) != u"V") continue;
+    // A level follows a '>' in the mark: without one there is no text to copy and split.
+    if (FieldView(d.TIP_BLO) != u"V" || !FieldView(d.SIG_RIF).contains(u'>')) continue;
     QString name, hashPart, level;
     SplitReturnMark(FieldText(d.SIG_RIF), name, hashPart, level);
     if (level.isEmpty()) continue;
