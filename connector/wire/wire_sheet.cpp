@@ -735,7 +735,7 @@ void TWSheet::AnalyzeJunctions() {
     for (TWSubZoneNode* n : toSplit) {
       auto* m = static_cast<TWSubZoneNode*>(z->CreateNode(n->Pos));
       for (auto& [type, pins] : n->PinDict) {
-        std::vector<TWPin*>& target = m->GetPinDictList(type);
+        TWSubZoneNode::TPinList& target = m->GetPinDictList(type);
         for (TWPin* pin : pins)
           if (std::find(target.begin(), target.end(), pin) == target.end()) target.push_back(pin);
         pins.clear();
