@@ -127,9 +127,11 @@ class TWSubZoneNode : public TWNode {
  public:
   using TWNode::TWNode;
   QN_WIRE_POOLED_OBJECT
+  // A node mostly holds one pin of a type: kept without an allocation.
+  using TPinList = QVarLengthArray<TWPin*, 1>;
   // The node's pin list of that type, made empty on first request.
-  std::vector<TWPin*>& GetPinDictList(TWPinType type) { return PinDict[type]; }
-  std::vector<TWPin*>& PinList() { return GetPinDictList(ptPin); }
+  TPinList& GetPinDictList(TWPinType type) { return PinDict[type]; }
+  TPinList& PinList() { return GetPinDictList(ptPin); }
   bool HasPins() const;
   void AddDisconnected(int index1, int index2);
   bool AreDisconnected(int index1, int index2) const;
@@ -144,7 +146,7 @@ class TWSubZoneNode : public TWNode {
   // mostly holds one return at most: kept in the node, the list costs no line of its own.
   bool IsAParallelNode = false;
   QVarLengthArray<TQnEnt*, 1> ReturnList;
-  TPinTypeLists<TWPin> PinDict;  // pins are the manager's
+  TPinTypeLists<TWPin, TPinList> PinDict;  // pins are the manager's
   // Edge index pairs, the lower index first: a few per junction at most, so a search of a
   // plain array beats a tree of one allocation per pair.
   std::vector<std::pair<int, int>> DisconnectedList;

@@ -109,8 +109,8 @@ class TZoneResolver {
   }
 
   // The node's pins of that type, without adding an empty list to the node.
-  static const std::vector<TWPin*>& PinsOf(const TWSubZoneNode* n, TWPinType type) {
-    static const std::vector<TWPin*> none;
+  static const TWSubZoneNode::TPinList& PinsOf(const TWSubZoneNode* n, TWPinType type) {
+    static const TWSubZoneNode::TPinList none;
     const auto at = n->PinDict.find(type);
     return at == n->PinDict.end() ? none : at->second;
   }

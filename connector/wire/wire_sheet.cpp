@@ -150,6 +150,9 @@ struct TWSheet::TBuild {
   };
   std::vector<TPlaced> Returns, Constraints;
   std::vector<void*> Found;  // the answer of the last point look-up
+  // Working lists of AttachPinsAndSplitLines, kept from one link type to the next.
+  std::vector<TWSubZoneNode*> LineEnds;
+  size_t PinsAttached = 0;  // bounds the sheet's pin-node list
 
   TGraphPointMatrix& Matrix(TWLinkType type, TGraphPointListSortMode mode) {
     auto [at, added] = Nodes.try_emplace(type);
@@ -329,6 +332,15 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
       sorted.push_back({ent, FOwner->EntityPins(ent), ReadEntityFacts(ent->FData)});
     members = &sorted;
   }
+  // The placed lists are sized at once: counting over the compact member list is cheaper
+  // than their regrowths.
+  size_t returns = 0, constraints = 0;
+  for (const TWSheetMember& m : *members) {
+    returns += m.Facts.Kind == TWEntityFacts::ekReturn;
+    constraints += m.Facts.Kind == TWEntityFacts::ekConstraint;
+  }
+  build.Returns.reserve(returns);
+  build.Constraints.reserve(constraints);
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < members->size(); ++i) {
     // Of a line's or a return's record the build reads the key besides the facts at hand;
@@ -393,6 +405,8 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
   AttachReturns(build);
   AttachConstraints(build);
   RelateLines();
+  // The junction pass lists each pin of a node once (a split node's pins move to the new one).
+  FPinNodeList.reserve(build.PinsAttached + untaken.size());
 }
 
 void TWSheet::AddSegment(TBuild& build, TQnEnt* entity, const TWEntityFacts& facts, const TGraphPoint& p1,
@@ -465,7 +479,8 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
   TGraphPointMatrix& matrix = build.Nodes[linkType];
   const double nearDistance = FOwner->NearDistance();
   const double radius = GetReturnRadius();
-  std::vector<TWSubZoneNode*> nodes;
+  std::vector<TWSubZoneNode*>& nodes = build.LineEnds;
+  nodes.clear();
   for (bool more = matrix.First(); more; more = matrix.Next())
     nodes.push_back(static_cast<TWSubZoneNode*>(matrix.GetData()));
 
@@ -483,6 +498,9 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
     const TGraphNode *End1, *End2;
   };
   std::vector<TEdgeBox> boxes;
+  size_t edgeCount = 0;
+  for (const auto& [id, graph] : FSubZones) edgeCount += size_t(graph->EdgeCount());
+  boxes.reserve(edgeCount);
   auto addBox = [&](const TWSubZoneEdge* edge) {
     if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance)) return;
     boxes.push_back({TGrownBox(edge->Node(0)->Pos, edge->Node(1)->Pos, nearDistance), edge->Node(0), edge->Node(1)});
@@ -544,6 +562,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
       if (!PinFitsLinkType(z->LinkType, pin->PinType)) continue;
       if (!(z->LinkType == ltWireBus || pin->PinType != ptWireBusEndPoint || n->EdgeCount() == 1)) continue;
       AttachPin(pin, n);
+      ++build.PinsAttached;
       const TQnEnt* ent = pin->Entity;
       if ((ent && EntIsTerminal(ent->FData) && FieldView(ent->FData.VIN_RIF).contains(u'F')) ||
           (pin->PinType == ptPin && pin->WireLocked) || pin->PinType == ptCableConductor)
@@ -605,6 +624,9 @@ void TWSheet::AttachConstraints(TBuild& build) {
     TGrownBox Box;  // of A-B, by the reach
   };
   std::vector<TCandidate> candidates;
+  size_t edgeCount = 0;
+  for (const auto& [id, graph] : FSubZones) edgeCount += size_t(graph->EdgeCount());
+  candidates.reserve(edgeCount);
   for (auto& [id, graph] : FSubZones)
     for (int i = 0; i < graph->EdgeCount(); ++i) {
       TWSubZoneEdge* edge = graph->Edge(i);
@@ -635,7 +657,8 @@ void TWSheet::AttachConstraints(TBuild& build) {
       continue;
     }
     AddEntityConstraint(symbol, best);
-    if (FieldView(d.TIP_BLO) != u"V") continue;
+    // A level follows a '>' in the mark: without one there is no text to copy and split.
+    if (FieldView(d.TIP_BLO) != u"V" || !FieldView(d.SIG_RIF).contains(u'>')) continue;
     QString name, hashPart, level;
     SplitReturnMark(FieldText(d.SIG_RIF), name, hashPart, level);
     if (level.isEmpty()) continue;
@@ -712,7 +735,7 @@ void TWSheet::AnalyzeJunctions() {
     for (TWSubZoneNode* n : toSplit) {
       auto* m = static_cast<TWSubZoneNode*>(z->CreateNode(n->Pos));
       for (auto& [type, pins] : n->PinDict) {
-        std::vector<TWPin*>& target = m->GetPinDictList(type);
+        TWSubZoneNode::TPinList& target = m->GetPinDictList(type);
         for (TWPin* pin : pins)
           if (std::find(target.begin(), target.end(), pin) == target.end()) target.push_back(pin);
         pins.clear();
