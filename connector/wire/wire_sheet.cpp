@@ -498,9 +498,7 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
     const TGraphNode *End1, *End2;
   };
   std::vector<TEdgeBox> boxes;
-  size_t edgeCount = 0;
-  for (const auto& [id, graph] : FSubZones) edgeCount += size_t(graph->EdgeCount());
-  boxes.reserve(edgeCount);
+  boxes.reserve(EdgeCount());
   auto addBox = [&](const TWSubZoneEdge* edge) {
     if (!edge->IsConnected() || !AboutZero(edge->Radius, nearDistance)) return;
     boxes.push_back({TGrownBox(edge->Node(0)->Pos, edge->Node(1)->Pos, nearDistance), edge->Node(0), edge->Node(1)});
@@ -624,9 +622,7 @@ void TWSheet::AttachConstraints(TBuild& build) {
     TGrownBox Box;  // of A-B, by the reach
   };
   std::vector<TCandidate> candidates;
-  size_t edgeCount = 0;
-  for (const auto& [id, graph] : FSubZones) edgeCount += size_t(graph->EdgeCount());
-  candidates.reserve(edgeCount);
+  candidates.reserve(EdgeCount());
   for (auto& [id, graph] : FSubZones)
     for (int i = 0; i < graph->EdgeCount(); ++i) {
       TWSubZoneEdge* edge = graph->Edge(i);
@@ -901,6 +897,12 @@ void TWSheet::BuildLineGroups() {
 TWSubZoneGraph* TWSheet::GetItems(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
   return std::next(FSubZones.begin(), index)->second.get();
+}
+
+size_t TWSheet::EdgeCount() const {
+  size_t count = 0;
+  for (const auto& [id, graph] : FSubZones) count += size_t(graph->EdgeCount());
+  return count;
 }
 
 TWSubZoneGraph* TWSheet::Find(const QString& subZoneID) const {

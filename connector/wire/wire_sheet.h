@@ -76,6 +76,8 @@ class TWSheet {
   int Count() const { return int(FSubZones.size()); }
   const std::map<QString, std::unique_ptr<TWSubZoneGraph>>& SubZones() const { return FSubZones; }
   TWSubZoneGraph* GetItems(int index) const;
+  // The edges of all its sub-zones.
+  size_t EdgeCount() const;
   TWSubZoneGraph* Find(const QString& subZoneID) const;
   TWSubZoneNode* FindReturnNode(const QString& cidRif) const;
   bool FindPinNodes(const QString& pinKey, std::vector<TWSubZoneNode*>& nodes) const;
