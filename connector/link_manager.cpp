@@ -38,8 +38,7 @@ bool GetReturnLinkKeys(TQnEnt* ent, QString& riferimento, QString& sigla, QStrin
   if (!ent) return false;
   bool answer = false;
   const REntData& d = ent->FData;
-  // Every record stored is asked: the wire constraints' block types all begin with "V".
-  if (d.TIP_BLO[0] == u'V' && EntIsWireConstraint(d, true)) {
+  if (EntIsWireConstraint(d, true)) {
     QString text, level;
     SplitReturnMark(FieldText(d.SIG_RIF), text, level, rest);
     riferimento = JoinReturnMark(text, level, QString());

@@ -165,9 +165,10 @@ bool IsVerticalAngle(double angle) {
          (angle >= 3.9269908169872414 && angle <= 5.497787143782138);
 }
 
+// Asked of every record stored: the type is read in place, no text made.
 bool EntIsWireConstraint(const REntData& e, bool includeWireBus) {
-  const QString kind = FieldText(e.TIP_BLO);
-  return kind == u"V" || (includeWireBus && kind == u"VB") || (kind == u"VM" && !FieldText(e.SIG_RIF).isEmpty());
+  const QStringView kind = FieldView(e.TIP_BLO);
+  return kind == u"V" || (includeWireBus && kind == u"VB") || (kind == u"VM" && e.SIG_RIF[0] != 0);
 }
 
 bool EntIsCableConstraintOf(const REntData& e, const QString& dwg) {
