@@ -29,6 +29,8 @@ class TAddressTable {
         .Value;
   }
   size_t Count() const { return FTable.Count(); }
+  // No keys; the array keeps its room.
+  void Clear() { FTable.Clear(); }
 
  private:
   struct TSlot {

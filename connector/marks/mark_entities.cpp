@@ -754,9 +754,9 @@ const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
   const TQnEntMarkInfo* info = FParams->Info(const_cast<TQnEnt*>(ent));
   if (info && info->Ent == ent && names(&info->NewMark)) return &info->NewMark;
   // Also for an entity whose information came after its mark was handed out.
-  if (FNewMarkOthers.empty()) return nullptr;
-  const auto it = FNewMarkOthers.find(ent);
-  return it != FNewMarkOthers.end() && names(&it->second) ? &it->second : nullptr;
+  if (FNewMarkOthers.Count() == 0) return nullptr;
+  const quint32* other = FNewMarkOthers.Find(ent);
+  return other && names(other) ? other : nullptr;
 }
 
 void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
@@ -788,7 +788,7 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 
 void TQnMarkGroups::ClearNewMarks() {
   FNewMarkList.clear();
-  FNewMarkOthers.clear();
+  FNewMarkOthers.Clear();
   FNewMarkKeys.clear();
 }
 

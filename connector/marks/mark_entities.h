@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/collections/address_table.h"
 #include "common/collections/probe_table.h"
 #include "connector/ent_list.h"
 #include "connector/marks/mark_params.h"
@@ -630,7 +631,7 @@ class TQnMarkGroups {
     const TQnEnt* Ent = nullptr;
   };
   std::vector<TNewMark> FNewMarkList;
-  std::unordered_map<const TQnEnt*, quint32> FNewMarkOthers;
+  TAddressTable<TQnEnt, quint32> FNewMarkOthers;
   TCurMarkTable FNewMarkKeys;
   // The place of the entity's mark in FNewMarkList; nil when none was handed to it.
   const quint32* NewMarkPlace(const TQnEnt* ent) const;
