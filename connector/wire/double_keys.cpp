@@ -65,6 +65,18 @@ TDoubleKeys::TItem& TDoubleKeys::TSide::Insert(QStringView key, size_t hash, con
   return *item;
 }
 
+void TDoubleKeys::TSide::Reserve(size_t count) {
+  Index.Reserve(count);
+  if (count <= Index.Count() + Spare.size() + BlockLeft) return;
+  // One block for all the rest, however large; what was left of the last one stays unused.
+  const size_t items = count - Index.Count() - Spare.size();
+  Blocks.reserve(Blocks.size() + 1);
+  BlockNext = static_cast<char*>(::operator new(items * sizeof(TItem)));
+  Blocks.push_back(BlockNext);
+  BlockLeft = items;
+  LastBlockItems = std::min(std::max(items, LastBlockItems), kMaxBlockItems);
+}
+
 void TDoubleKeys::TSide::Remove(TItem* item, size_t hash) {
   Index.Erase(hash, [item](const TSlot& s) { return s.Item == item; });
   if (Last == item) Last = nullptr;

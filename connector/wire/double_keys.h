@@ -29,6 +29,12 @@ class TDoubleKeys {
   TDoubleKeys& operator=(const TDoubleKeys&) = delete;
 
   void Clear();
+  // Room for that many keys on each side in all, made at once: a relation filled in one go
+  // then grows neither its index nor its blocks step by step.
+  void Reserve(size_t countA, size_t countB) {
+    FA.Reserve(countA);
+    FB.Reserve(countB);
+  }
   void AddKeys(const QString& ka, const QString& kb, void* dataA = nullptr, void* dataB = nullptr);
   // AddKeys when `ka` is not an A key yet; false, and nothing changed, when it is. A `kb`
   // given as a view is copied only when it is a new B key.
@@ -114,6 +120,7 @@ class TDoubleKeys {
     TItem& Add(const QString& key, void* data, bool& added);
     // The same for a key of `hash`, copied when new unless `shared` holds its text.
     TItem& Insert(QStringView key, size_t hash, const QString* shared, void* data, bool& added);
+    void Reserve(size_t count);
     // Takes the item out of the index and frees its place.
     void Remove(TItem* item, size_t hash);
     // Drops the relation; a key left without related keys goes.

@@ -36,6 +36,9 @@ class TWPin : public TEntityPos {
   int LinkIndex = 0;
   TSortedTagList LinkToTags;
   bool WireLocked = false;
+  // Its entity is a terminal with an F in its constraint text: told once when the pin is
+  // made, so that a sheet build need not read the record again.
+  bool TerminalWithFConstraint = false;
   QString Phase, Connector;
 };
 

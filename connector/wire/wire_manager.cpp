@@ -486,6 +486,7 @@ TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QStr
   pin->PinType = type;
   pin->PtPos = {x, y};
   pin->Key = id % kKeySep % tag;  // sized once, written once
+  pin->TerminalWithFConstraint = IsTerminalWithFConstraint(d);
   // Without location and function the component key is the tag field itself, copied only
   // for the first pin of its component.
   if (FUseUbiFun) FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));

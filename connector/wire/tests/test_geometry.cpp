@@ -155,6 +155,27 @@ TEST(DoubleKeys, ManyKeysRemovedAndAddedAgain) {
   EXPECT_EQ(related.size(), 300);
 }
 
+// Room reserved beside keys already there and places of removed ones, then more keys than
+// reserved: nothing held is lost or moved.
+TEST(DoubleKeys, ReservedRoomAndMoreKeysThanReserved) {
+  TDoubleKeys keys;
+  const auto name = [](int i) { return QStringLiteral("k%1").arg(i); };
+  for (int i = 0; i < 5; ++i) keys.AddKeys(name(i), "z", &gA, &gB);
+  keys.RemoveKeyA(name(1));
+  const QString& kept = keys.GetKeyA(0);
+  keys.Reserve(12, 3);
+  for (int i = 5; i < 40; ++i) keys.AddKeys(name(i), i % 2 ? "y" : "z", &gC, &gC);
+  EXPECT_EQ(kept, name(0));
+  EXPECT_EQ(keys.CountA(), 39);
+  EXPECT_EQ(keys.FindDataA(name(0)), &gA);
+  EXPECT_EQ(keys.FindDataA(name(39)), &gC);
+  EXPECT_FALSE(keys.FindA(name(1)));
+  QStringList related;
+  ASSERT_TRUE(keys.FindB("y", &related, false));
+  EXPECT_EQ(related.size(), 18);
+  EXPECT_EQ(keys.GetKeyB(1), QStringLiteral("z"));
+}
+
 // A B key given as a view is a copy: the text it was read from may change afterwards.
 TEST(DoubleKeys, AViewOfTheBKeyIsCopied) {
   TDoubleKeys keys;
