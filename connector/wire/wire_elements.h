@@ -65,7 +65,10 @@ class TWLine : public TEntityPos {
 };
 
 struct TWLineGroup {
-  std::unique_ptr<TWLine> LongestLine = std::make_unique<TWLine>();
+  QN_WIRE_POOLED_OBJECT
+  // Its longest line made in `pool` too (null: the heap).
+  explicit TWLineGroup(TWGraphPool* pool = nullptr) : LongestLine(new (pool) TWLine) {}
+  std::unique_ptr<TWLine> LongestLine;
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
   bool HasMarkerConstraints = false;
 };

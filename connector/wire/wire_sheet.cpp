@@ -865,15 +865,16 @@ void TWSheet::BuildLineGroups() {
   auto join = [&](TWSubZoneGraph* z, TWLineGroup*& group) {
     if (!z || !z->LongestLine || !z->LongestLine->Entity) return;
     if (!group) {
-      FLineGroups.push_back(std::make_unique<TWLineGroup>());
+      // In the sheet's pool, with its longest line: a build makes one per sub-zone.
+      FLineGroups.push_back(std::unique_ptr<TWLineGroup>(new (FGraphPool) TWLineGroup(FGraphPool)));
       group = FLineGroups.back().get();
     }
     for (int k = 0; !group->HasMarkerConstraints && k < z->Constraints.Count(); ++k)
-      if (dynamic_cast<TWMarkerConstraint*>(z->Constraints.GetKey(k))) group->HasMarkerConstraints = true;
+      if (z->Constraints.GetKey(k)->IsMarker()) group->HasMarkerConstraints = true;
     if (FOwner->KeepLongestLine(group->LongestLine.get(), z->LongestLine.get()))
       group->LongestLine->AssignLine(*z->LongestLine);
     for (const auto& line : z->MarkDistanceLines) {
-      auto copy = std::make_unique<TWLine>();
+      std::unique_ptr<TWLine> copy(new (FGraphPool) TWLine);
       copy->AssignLine(*line);
       group->MarkDistanceLines.push_back(std::move(copy));
     }
