@@ -2,51 +2,129 @@
 #include "connector/wire/double_keys.h"
 
 #include <algorithm>
+#include <new>
+
+#include "common/debug/sanitizer_poison.h"
 
 namespace qn {
 
-TDoubleKeys::TEntry& TDoubleKeys::TSide::Add(const QString& key, void* data) {
+namespace {
+// Items per block: the first block is small, since most relations hold a handful of keys;
+// later ones double up to a cap, so that a large relation wastes little room.
+constexpr size_t kFirstBlockItems = 4;
+constexpr size_t kMaxBlockItems = 256;
+}  // namespace
+
+TDoubleKeys::TItem& TDoubleKeys::TSide::Add(const QString& key, void* data, bool& added) {
   // A key that is the very text of the last one (same characters in memory, same length) is
-  // that key, without hashing it again. Items keep their place when the table grows.
-  if (Last && Last->first.constData() == key.constData() && Last->first.size() == key.size()) return Last->second;
-  const auto [at, added] = Map.try_emplace(key);
-  if (added) {
-    at->second.Data = data;
-    Ordered = false;
+  // that key, without hashing it again: the item holds its text, which so stays as it is.
+  if (Last && Last->Key.constData() == key.constData() && Last->Key.size() == key.size()) {
+    added = false;
+    return *Last;
   }
-  Last = &*at;
-  return at->second;
+  return Insert(key, TTextHash()(key), &key, data, added);
+}
+
+TDoubleKeys::TItem& TDoubleKeys::TSide::Insert(QStringView key, size_t hash, const QString* shared, void* data,
+                                               bool& added) {
+  if (const TSlot* s = FindSlot(key, hash)) {
+    added = false;
+    Last = s->Item;
+    return *s->Item;
+  }
+  QString text = shared ? *shared : key.toString();
+  void* place;
+  if (!Spare.empty()) {
+    place = Spare.back();
+    Spare.pop_back();
+    UnpoisonFreeSlot(place, sizeof(TItem));
+  } else {
+    if (BlockLeft == 0) {
+      const size_t items = LastBlockItems ? std::min(2 * LastBlockItems, kMaxBlockItems) : kFirstBlockItems;
+      Blocks.reserve(Blocks.size() + 1);
+      BlockNext = static_cast<char*>(::operator new(items * sizeof(TItem)));
+      Blocks.push_back(BlockNext);
+      BlockLeft = LastBlockItems = items;
+    }
+    place = BlockNext;
+    BlockNext += sizeof(TItem);
+    --BlockLeft;
+  }
+  TItem* item = new (place) TItem{std::move(text), {data, {}}};
+  try {
+    Index.Add(hash) = {hash, item};
+  } catch (...) {
+    item->~TItem();
+    Spare.push_back(item);
+    PoisonFreeSlot(item, sizeof(TItem));
+    throw;
+  }
+  Ordered = false;
+  added = true;
+  Last = item;
+  return *item;
+}
+
+void TDoubleKeys::TSide::Reserve(size_t count) {
+  Index.Reserve(count);
+  if (count <= Index.Count() + Spare.size() + BlockLeft) return;
+  // One block for all the rest, however large; what was left of the last one stays unused.
+  const size_t items = count - Index.Count() - Spare.size();
+  Blocks.reserve(Blocks.size() + 1);
+  BlockNext = static_cast<char*>(::operator new(items * sizeof(TItem)));
+  Blocks.push_back(BlockNext);
+  BlockLeft = items;
+  LastBlockItems = std::min(std::max(items, LastBlockItems), kMaxBlockItems);
+}
+
+void TDoubleKeys::TSide::Remove(TItem* item, size_t hash) {
+  Index.Erase(hash, [item](const TSlot& s) { return s.Item == item; });
+  if (Last == item) Last = nullptr;
+  Ordered = false;
+  item->~TItem();
+  Spare.push_back(item);
+  PoisonFreeSlot(item, sizeof(TItem));  // a use of the removed item is still caught
 }
 
 void TDoubleKeys::TSide::RemovePair(const QString& key, const QString& related) {
-  const auto at = Map.find(key);
-  if (at == Map.end()) return;
-  auto& list = at->second.Related;
+  const size_t hash = TTextHash()(key);
+  const TSlot* s = FindSlot(key, hash);
+  if (!s) return;
+  TItem* item = s->Item;
+  auto& list = item->Entry.Related;
   const auto pos = std::lower_bound(list.begin(), list.end(), related);
   if (pos == list.end() || *pos != related) return;
   list.erase(pos);
-  if (!list.isEmpty()) return;
-  if (Last == &*at) Last = nullptr;
-  Map.erase(at);
-  Ordered = false;
+  if (list.isEmpty()) Remove(item, hash);
 }
 
 const TDoubleKeys::TItem& TDoubleKeys::TSide::At(int index) const {
   if (!Ordered) {
     Order.clear();
-    Order.reserve(Map.size());
-    for (const TItem& item : Map) Order.push_back(&item);
-    std::sort(Order.begin(), Order.end(), [](const TItem* a, const TItem* b) { return a->first < b->first; });
+    Order.reserve(Index.Count());
+    Index.ForEach([this](const TSlot& s) { Order.push_back(s.Item); });
+    std::sort(Order.begin(), Order.end(), [](const TItem* a, const TItem* b) { return a->Key < b->Key; });
     Ordered = true;
   }
   return *Order[size_t(index)];
 }
 
+void TDoubleKeys::TSide::Clear() {
+  Index.ForEach([](const TSlot& s) { s.Item->~TItem(); });
+  Index.Clear();
+  for (void* block : Blocks) ::operator delete(block);
+  Blocks.clear();
+  BlockNext = nullptr;
+  BlockLeft = LastBlockItems = 0;
+  Spare.clear();
+  Order.clear();
+  Ordered = true;
+  Last = nullptr;
+}
+
 void TDoubleKeys::Clear() {
-  FA.Map.clear();
-  FB.Map.clear();
-  FA.Last = FB.Last = nullptr;
-  FA.Ordered = FB.Ordered = false;
+  FA.Clear();
+  FB.Clear();
 }
 
 void TDoubleKeys::Relate(QVarLengthArray<QString, 1>& list, const QString& key) {
@@ -60,29 +138,39 @@ void TDoubleKeys::Relate(QVarLengthArray<QString, 1>& list, const QString& key) 
 }
 
 void TDoubleKeys::AddKeys(const QString& ka, const QString& kb, void* dataA, void* dataB) {
-  Relate(FA.Add(ka, dataA).Related, kb);
-  Relate(FB.Add(kb, dataB).Related, ka);
+  bool added = false;
+  Relate(FA.Add(ka, dataA, added).Entry.Related, kb);
+  Relate(FB.Add(kb, dataB, added).Entry.Related, ka);
 }
 
 bool TDoubleKeys::AddKeysIfNewA(const QString& ka, const QString& kb, void* dataA, void* dataB) {
-  const auto [at, added] = FA.Map.try_emplace(ka);
+  return AddIfNewA(ka, kb, &kb, dataA, dataB);
+}
+
+bool TDoubleKeys::AddKeysIfNewA(const QString& ka, QStringView kb, void* dataA, void* dataB) {
+  return AddIfNewA(ka, kb, nullptr, dataA, dataB);
+}
+
+bool TDoubleKeys::AddIfNewA(const QString& ka, QStringView kb, const QString* kbText, void* dataA, void* dataB) {
+  bool added = false;
+  TItem& a = FA.Insert(ka, TTextHash()(ka), &ka, dataA, added);
   if (!added) return false;
-  at->second.Data = dataA;
-  at->second.Related.append(kb);
-  FA.Ordered = false;
-  Relate(FB.Add(kb, dataB).Related, ka);
+  TItem& b = FB.Insert(kb, TTextHash()(kb), kbText, dataB, added);
+  // Both sides hold the B key's own text.
+  a.Entry.Related.append(b.Key);
+  Relate(b.Entry.Related, a.Key);
   return true;
 }
 
 void TDoubleKeys::RemoveKey(TSide& side, TSide& opposite, const QString& key) {
-  const auto at = side.Map.find(key);
-  if (at == side.Map.end()) return;
+  const size_t hash = TTextHash()(key);
+  const TSlot* s = side.FindSlot(key, hash);
+  if (!s) return;
+  TItem* item = s->Item;
   // Moved out first: the key may be one of the strings the removals free.
-  const QVarLengthArray<QString, 1> related = std::move(at->second.Related);
-  const QString own = at->first;
-  if (side.Last == &*at) side.Last = nullptr;
-  side.Map.erase(at);
-  side.Ordered = false;
+  const QVarLengthArray<QString, 1> related = std::move(item->Entry.Related);
+  const QString own = item->Key;
+  side.Remove(item, hash);
   for (const QString& other : related) opposite.RemovePair(other, own);
 }
 

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <new>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+
+#include "common/debug/sanitizer_poison.h"
 
 namespace qn {
 
@@ -18,16 +17,6 @@ struct alignas(16) TPoolHeader {
 };
 static_assert(sizeof(TPoolHeader) == 16);
 constexpr size_t kPoolBlockSize = 32 * 1024;
-
-// Under AddressSanitizer a free slot stays poisoned until it is taken again, so that a use
-// after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-void PoisonSlot(void* p, size_t size) { ASAN_POISON_MEMORY_REGION(p, size); }
-void UnpoisonSlot(void* p, size_t size) { ASAN_UNPOISON_MEMORY_REGION(p, size); }
-#else
-void PoisonSlot(void*, size_t) {}
-void UnpoisonSlot(void*, size_t) {}
-#endif
 }  // namespace
 
 void* TWGraphPool::Allocate(TWGraphPool* pool, size_t size) {
@@ -45,7 +34,7 @@ void* TWGraphPool::Take(size_t size) {
   TSizeClass& sizeClass = FClasses[index];
   void* raw = sizeClass.FreeList;
   if (raw) {
-    UnpoisonSlot(raw, slot);
+    UnpoisonFreeSlot(raw, slot);  // a free slot stays poisoned until taken again
     sizeClass.FreeList = *static_cast<void**>(raw);
   } else {
     if (FLeft < slot) {
@@ -75,7 +64,7 @@ void TWGraphPool::Free(void* p) {
   TSizeClass& sizeClass = pool->FClasses[header->SizeClass];
   *reinterpret_cast<void**>(header) = sizeClass.FreeList;
   sizeClass.FreeList = header;
-  PoisonSlot(header, sizeClass.Size);
+  PoisonFreeSlot(header, sizeClass.Size);
   if (--pool->FLive == 0 && pool->FReleased) delete pool;
 }
 

@@ -31,6 +31,8 @@ class TWConstraint {
   virtual QString ID() const = 0;
   virtual TQnEnt* Entity() const = 0;
   virtual bool IsMarkerOnly() const { return false; }
+  // A marker constraint (TWMarkerConstraint).
+  virtual bool IsMarker() const { return false; }
   // Base: location, function and sheet tag of the entity, the rest empty.
   virtual TWConstraintData GetData(TWLinkType linkType) const;
   virtual bool IsAWireBusEndPoint(TWLinkType linkType) const { return false; }
@@ -58,6 +60,7 @@ class TWMarkerConstraint : public TWEntityConstraint {
  public:
   using TWEntityConstraint::TWEntityConstraint;
   bool IsMarkerOnly() const override;
+  bool IsMarker() const override { return true; }
 };
 
 class TWPinConstraint : public TWConstraint {

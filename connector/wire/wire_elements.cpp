@@ -17,6 +17,7 @@ void TWPin::Assign(const TEntityPos* source) {
   CorrectPos = pin->CorrectPos;
   LinkIndex = pin->LinkIndex;
   WireLocked = pin->WireLocked;
+  TerminalWithFConstraint = pin->TerminalWithFConstraint;
   Phase = pin->Phase;
   Connector = pin->Connector;
   IOLinkWith = nullptr;

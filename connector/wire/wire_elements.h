@@ -36,6 +36,9 @@ class TWPin : public TEntityPos {
   int LinkIndex = 0;
   TSortedTagList LinkToTags;
   bool WireLocked = false;
+  // Its entity is a terminal with an F in its constraint text: told once when the pin is
+  // made, so that a sheet build need not read the record again.
+  bool TerminalWithFConstraint = false;
   QString Phase, Connector;
 };
 
@@ -62,7 +65,10 @@ class TWLine : public TEntityPos {
 };
 
 struct TWLineGroup {
-  std::unique_ptr<TWLine> LongestLine = std::make_unique<TWLine>();
+  QN_WIRE_POOLED_OBJECT
+  // Its longest line made in `pool` too (null: the heap).
+  explicit TWLineGroup(TWGraphPool* pool = nullptr) : LongestLine(new (pool) TWLine) {}
+  std::unique_ptr<TWLine> LongestLine;
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
   bool HasMarkerConstraints = false;
 };

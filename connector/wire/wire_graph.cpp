@@ -224,7 +224,8 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
 bool TWSubZoneGraph::TakesAsLongest(const TWLine* line) const {
   if (!line || !line->Entity) return false;
   if (line->LinkType != ltWire && line->LinkType != ltWireBus) return false;
-  if (!Owner()->SectionEnabled(line->Entity->FData.ColorIndex)) return false;
+  // The line's record is read only when some section is off.
+  if (!Owner()->AllSectionsEnabled() && !Owner()->SectionEnabled(line->Entity->FData.ColorIndex)) return false;
   return !LongestLine || Owner()->KeepLongestLine(LongestLine.get(), line);
 }
 

@@ -486,7 +486,11 @@ TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QStr
   pin->PinType = type;
   pin->PtPos = {x, y};
   pin->Key = id % kKeySep % tag;  // sized once, written once
-  FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));
+  pin->TerminalWithFConstraint = IsTerminalWithFConstraint(d);
+  // Without location and function the component key is the tag field itself, copied only
+  // for the first pin of its component.
+  if (FUseUbiFun) FPinToComponentList.AddKeysIfNewA(pin->Key, ComponentKey(d));
+  else FPinToComponentList.AddKeysIfNewA(pin->Key, FieldView(d.SIG_RIF));
   if (type == ptWireBusEndPoint) {
     const QStringView block = FieldView(d.NOM_BLK);
     const QChar sixth = block.size() > 5 ? block[5] : QChar();

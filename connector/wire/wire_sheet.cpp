@@ -246,15 +246,25 @@ void TWSheet::AttachLineEntity(TWSubZoneEdge* edge, TQnEnt* entity) {
 }
 
 void TWSheet::RelateLines() {
-  for (const auto& [id, z] : FSubZones) {
-    const TQnEnt* last = nullptr;  // the segments of a line lie side by side
-    for (int i = 0; i < z->EdgeCount(); ++i)
-      for (const auto& [lineID, entity] : z->Edge(i)->Entities) {
-        if (entity == last) continue;
-        last = entity;
-        FLineToSubZone.AddKeys(lineID, id, entity, z.get());
-      }
-  }
+  // Each sub-zone's lines, the segments of a line lying side by side; counted first, so that
+  // the relation is sized once.
+  auto forEachLine = [this](auto&& f) {
+    for (const auto& [id, z] : FSubZones) {
+      const TQnEnt* last = nullptr;
+      for (int i = 0; i < z->EdgeCount(); ++i)
+        for (const auto& [lineID, entity] : z->Edge(i)->Entities) {
+          if (entity == last) continue;
+          last = entity;
+          f(lineID, id, entity, z.get());
+        }
+    }
+  };
+  size_t lines = 0;
+  forEachLine([&](const QString&, const QString&, TQnEnt*, TWSubZoneGraph*) { ++lines; });
+  FLineToSubZone.Reserve(lines, FSubZones.size());
+  forEachLine([this](const QString& lineID, const QString& id, TQnEnt* entity, TWSubZoneGraph* z) {
+    FLineToSubZone.AddKeys(lineID, id, entity, z);
+  });
 }
 
 TWSubZoneGraph* TWSheet::MergeSubZones(TWSubZoneNode* n1, TWSubZoneNode* n2, bool& merged) {
@@ -561,9 +571,8 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
       if (!(z->LinkType == ltWireBus || pin->PinType != ptWireBusEndPoint || n->EdgeCount() == 1)) continue;
       AttachPin(pin, n);
       ++build.PinsAttached;
-      const TQnEnt* ent = pin->Entity;
-      if ((ent && EntIsTerminal(ent->FData) && FieldView(ent->FData.VIN_RIF).contains(u'F')) ||
-          (pin->PinType == ptPin && pin->WireLocked) || pin->PinType == ptCableConductor)
+      if (pin->TerminalWithFConstraint || (pin->PinType == ptPin && pin->WireLocked) ||
+          pin->PinType == ptCableConductor)
         queued.push_back({pin, n, true});
       if (z->LinkType == ltWireBus && pin->PinType == ptWireBusEndPoint) queued.push_back({pin, n, false});
       if (pin->PinType == ptConnector) pin->CblWayEndPoint = build.ExtDir.Find(n->Pos, radius) ? 1 : 0;
@@ -856,15 +865,16 @@ void TWSheet::BuildLineGroups() {
   auto join = [&](TWSubZoneGraph* z, TWLineGroup*& group) {
     if (!z || !z->LongestLine || !z->LongestLine->Entity) return;
     if (!group) {
-      FLineGroups.push_back(std::make_unique<TWLineGroup>());
+      // In the sheet's pool, with its longest line: a build makes one per sub-zone.
+      FLineGroups.push_back(std::unique_ptr<TWLineGroup>(new (FGraphPool) TWLineGroup(FGraphPool)));
       group = FLineGroups.back().get();
     }
     for (int k = 0; !group->HasMarkerConstraints && k < z->Constraints.Count(); ++k)
-      if (dynamic_cast<TWMarkerConstraint*>(z->Constraints.GetKey(k))) group->HasMarkerConstraints = true;
+      if (z->Constraints.GetKey(k)->IsMarker()) group->HasMarkerConstraints = true;
     if (FOwner->KeepLongestLine(group->LongestLine.get(), z->LongestLine.get()))
       group->LongestLine->AssignLine(*z->LongestLine);
     for (const auto& line : z->MarkDistanceLines) {
-      auto copy = std::make_unique<TWLine>();
+      std::unique_ptr<TWLine> copy(new (FGraphPool) TWLine);
       copy->AssignLine(*line);
       group->MarkDistanceLines.push_back(std::move(copy));
     }

@@ -131,6 +131,67 @@ TEST(DoubleKeys, OneKeyObjectAddedInARowAndAgainAfterItWent) {
   EXPECT_EQ(keys.FindDataB(zone), &gC);
 }
 
+// Hundreds of keys, half of them removed and others added in their place: every key keeps
+// its data and relations, and positions follow the key order.
+TEST(DoubleKeys, ManyKeysRemovedAndAddedAgain) {
+  TDoubleKeys keys;
+  const auto name = [](const char* prefix, int i) { return QStringLiteral("%1%2").arg(prefix).arg(i, 4, 10, QChar('0')); };
+  for (int i = 0; i < 600; ++i) keys.AddKeys(name("a", i), name("b", i % 7), &gA, &gB);
+  for (int i = 0; i < 600; i += 2) keys.RemoveKeyA(name("a", i));
+  for (int i = 0; i < 300; ++i) keys.AddKeys(name("c", i), name("b", 9), &gC, &gC);
+  EXPECT_EQ(keys.CountA(), 600);
+  EXPECT_EQ(keys.CountB(), 8);
+  EXPECT_EQ(keys.GetKeyA(0), name("a", 1));
+  EXPECT_EQ(keys.GetKeyA(299), name("a", 599));
+  EXPECT_EQ(keys.GetKeyA(300), name("c", 0));
+  EXPECT_EQ(keys.GetDataA(300), &gC);
+  EXPECT_FALSE(keys.FindA(name("a", 2)));
+  EXPECT_EQ(keys.FindDataA(name("a", 3)), &gA);
+  QStringList related;
+  ASSERT_TRUE(keys.FindB(name("b", 1), &related, false));
+  EXPECT_EQ(related.size(), 43);  // the odd ones of 1, 8, 15...
+  EXPECT_EQ(related.front(), name("a", 1));
+  ASSERT_TRUE(keys.FindB(name("b", 9), &related, false));
+  EXPECT_EQ(related.size(), 300);
+}
+
+// Room reserved beside keys already there and places of removed ones, then more keys than
+// reserved: nothing held is lost or moved.
+TEST(DoubleKeys, ReservedRoomAndMoreKeysThanReserved) {
+  TDoubleKeys keys;
+  const auto name = [](int i) { return QStringLiteral("k%1").arg(i); };
+  for (int i = 0; i < 5; ++i) keys.AddKeys(name(i), "z", &gA, &gB);
+  keys.RemoveKeyA(name(1));
+  const QString& kept = keys.GetKeyA(0);
+  keys.Reserve(12, 3);
+  for (int i = 5; i < 40; ++i) keys.AddKeys(name(i), i % 2 ? "y" : "z", &gC, &gC);
+  EXPECT_EQ(kept, name(0));
+  EXPECT_EQ(keys.CountA(), 39);
+  EXPECT_EQ(keys.FindDataA(name(0)), &gA);
+  EXPECT_EQ(keys.FindDataA(name(39)), &gC);
+  EXPECT_FALSE(keys.FindA(name(1)));
+  QStringList related;
+  ASSERT_TRUE(keys.FindB("y", &related, false));
+  EXPECT_EQ(related.size(), 18);
+  EXPECT_EQ(keys.GetKeyB(1), QStringLiteral("z"));
+}
+
+// A B key given as a view is a copy: the text it was read from may change afterwards.
+TEST(DoubleKeys, AViewOfTheBKeyIsCopied) {
+  TDoubleKeys keys;
+  char16_t field[] = u"K1";
+  EXPECT_TRUE(keys.AddKeysIfNewA("p", QStringView(field), &gA, &gB));
+  EXPECT_TRUE(keys.AddKeysIfNewA("q", QStringView(field)));
+  field[1] = u'2';
+  EXPECT_TRUE(keys.AddKeysIfNewA("r", QStringView(field)));
+  QStringList related;
+  ASSERT_TRUE(keys.FindB("K1", &related, false));
+  EXPECT_EQ(related, (QStringList{"p", "q"}));
+  EXPECT_EQ(keys.FindDataB("K1"), &gB);
+  ASSERT_TRUE(keys.FindA("r", &related, false));
+  EXPECT_EQ(related, QStringList{"K2"});
+}
+
 TEST(WireGeometry, PointOrder) {
   // Same column within the tolerance: the higher point comes first.
   EXPECT_EQ(ComparePoints({0, 0}, {0.0005, 5}, smTopBottomLeftRight, 0.001), 1);

@@ -313,6 +313,27 @@ TEST_F(WireManager, JunctionsConductByTheAnglesOfTheirLines) {
   }
 }
 
+// A line group knows whether a marker symbol ("VM") sits on one of its lines; another
+// constraint symbol does not count.
+TEST_F(WireManager, LineGroupTellsAMarkerConstraint) {
+  struct TCase {
+    const char* Type;
+    bool Marker;
+  } cases[] = {{"VM", true}, {"V", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Type);
+    TWireHost host;
+    const TRec sheet = SheetRec(QStringLiteral("1")), line = Line(QStringLiteral("L1"), {{0, 0, 20, 0}});
+    const TRec symbol = Symbol(QStringLiteral("V1"), QString::fromLatin1(c.Type), 5, 0, QStringLiteral("W7"));
+    host.Feed({&sheet, &line, &symbol});
+    host.EndBatch();
+    TWSheet* s = host.Sheet();
+    ASSERT_EQ(s->LineGroupsCount(), 1);
+    EXPECT_EQ(s->GetLineGroups(0)->HasMarkerConstraints, c.Marker);
+    EXPECT_EQ(s->GetLongestLines(0)->Entity, host.Dbc.Find(QStringLiteral("L1"), true));
+  }
+}
+
 TEST_F(WireManager, SubZonesNearWithinRicercaAreProximateCrossingOnesAreNot) {
   struct TCase {
     const char* Name;
