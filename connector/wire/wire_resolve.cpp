@@ -76,8 +76,13 @@ class TZoneResolver {
     size_t nodes = 0;
     for (const auto& [id, sub] : Z->SubZones) nodes += size_t(sub->NodeCount());
     R.SubZoneNodeToHeads.Reserve(nodes);
-    for (const auto& [id, sub] : Z->SubZones)
+    // Without level references a node flooded already starts nothing, and every node a head
+    // floods is one of the zone's: once the heads cover them all, the walk ends rather than
+    // looking each of the rest up.
+    for (const auto& [id, sub] : Z->SubZones) {
+      if (!Z->ZoneHasLevelRef && R.SubZoneNodeToHeads.Count() == nodes) break;
       for (int i = 0; i < sub->NodeCount(); ++i) StartHeadNodes(sub->Node(i));
+    }
     std::stable_sort(R.EntityToHeads.begin(), R.EntityToHeads.end(),
                      [](const auto& a, const auto& b) { return std::less<const TQnEnt*>()(a.first, b.first); });
     std::stable_sort(R.SubZoneEdgeToHeads.begin(), R.SubZoneEdgeToHeads.end(),
