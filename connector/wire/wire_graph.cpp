@@ -113,28 +113,10 @@ bool TWSubZoneNode::IsAConnectionPoint(bool checkReturns) const {
 
 void TWSubZoneNode::AppendReturn(TQnEnt* ret, const QString& id) {
   ReturnList.push_back(ret);
-  SubZone()->ReturnToNodeList[id] = this;
+  SubZone()->ReturnToNodeList[id] = {this, ret};
 }
 
 bool TWSubZoneNode::HasTerminalLineElem() const { return HasPins() || !ReturnList.empty(); }
-
-TQnEnt*& TWEdgeEntities::operator[](const QString& id) {
-  // Lines mostly come in ID order: appending takes the short way.
-  if (FItems.isEmpty() || FItems.back().first < id) {
-    FItems.append({id, nullptr});
-    return FItems.back().second;
-  }
-  auto* at = std::lower_bound(FItems.begin(), FItems.end(), id,
-                              [](const value_type& item, const QString& key) { return item.first < key; });
-  if (at->first != id) at = FItems.insert(at, {id, nullptr});
-  return at->second;
-}
-
-size_t TWEdgeEntities::count(const QString& id) const {
-  const auto* at = std::lower_bound(begin(), end(), id,
-                                    [](const value_type& item, const QString& key) { return item.first < key; });
-  return at != end() && at->first == id ? 1 : 0;
-}
 
 bool TWSubZoneEdge::IsAWireBusLine() const {
   const TQnEnt* main = MainEntity();
@@ -215,7 +197,7 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   for (auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(std::move(line));
   other->MarkDistanceLines.clear();
   // Nodes and edges moved here: their node lists (returns, constraints) follow them.
-  for (const auto& [id, node] : other->ReturnToNodeList) ReturnToNodeList[id] = node;
+  for (const auto& [id, at] : other->ReturnToNodeList) ReturnToNodeList[id] = at;
   for (int i = 0; i < other->Constraints.Count(); ++i) Constraints.Add(other->Constraints.GetKey(i));
   other->ReturnToNodeList.clear();
   other->Constraints.Clear();

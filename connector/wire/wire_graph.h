@@ -104,23 +104,50 @@ class TWLevelRef {
 
 class TWSubZoneGraph;
 
-// The line entities of an edge by ID, in ID order. An edge nearly always carries one line:
-// that one is kept in the edge, without an allocation of its own.
-class TWEdgeEntities {
+// Values by ID, in ID order without repeats, in a small array: an edge nearly always carries
+// one line and a sub-zone a return or two, kept in place without an allocation of their own,
+// and a walk reads them with their owner rather than one tree node each.
+template <class T, qsizetype Inline>
+class TWIdOrderedList {
  public:
-  using value_type = std::pair<QString, TQnEnt*>;
+  using value_type = std::pair<QString, T>;
   using const_iterator = const value_type*;
 
-  // The entity slot of that ID, made empty when new.
-  TQnEnt*& operator[](const QString& id);
-  size_t count(const QString& id) const;
+  // The slot of that ID, value-initialised when new.
+  T& operator[](const QString& id) {
+    // IDs mostly come in order: appending takes the short way.
+    if (FItems.isEmpty() || FItems.back().first < id) {
+      FItems.append({id, T{}});
+      return FItems.back().second;
+    }
+    value_type* at = std::lower_bound(FItems.begin(), FItems.end(), id, Less);
+    if (at->first != id) at = FItems.insert(at, {id, T{}});
+    return at->second;
+  }
+  size_t count(const QString& id) const {
+    const value_type* at = std::lower_bound(begin(), end(), id, Less);
+    return at != end() && at->first == id ? 1 : 0;
+  }
   bool empty() const { return FItems.isEmpty(); }
   size_t size() const { return size_t(FItems.size()); }
   const_iterator begin() const { return FItems.cbegin(); }
   const_iterator end() const { return FItems.cend(); }
+  void clear() { FItems.clear(); }
 
  private:
-  QVarLengthArray<value_type, 1> FItems;  // in ID order, no repeats
+  static bool Less(const value_type& item, const QString& key) { return item.first < key; }
+  QVarLengthArray<value_type, Inline> FItems;
+};
+
+// The line entities of an edge by ID.
+using TWEdgeEntities = TWIdOrderedList<TQnEnt*, 1>;
+
+class TWSubZoneNode;
+
+// Where a return of a sub-zone sits: its node and its entity (not owned).
+struct TWReturnAt {
+  TWSubZoneNode* Node = nullptr;
+  TQnEnt* Entity = nullptr;
 };
 
 class TWSubZoneNode : public TWNode {
@@ -205,7 +232,9 @@ class TWSubZoneGraph : public TWGraph {
   TWSubZoneEdge* Edge(int index) const { return static_cast<TWSubZoneEdge*>(Edges()[size_t(index)]); }
 
   TWSheet* Sheet;
-  std::map<QString, TWSubZoneNode*> ReturnToNodeList;
+  // By return ID: a sub-zone mostly has a return at each end at most.
+  using TReturnList = TWIdOrderedList<TWReturnAt, 2>;
+  TReturnList ReturnToNodeList;
   TWConstraintRefs Constraints;
   TPinTypeLists<TWSubZoneNode, TPinNodeList> PinNodes;
   std::map<QString, TWPin*> PinIOList, PinLinkToList;

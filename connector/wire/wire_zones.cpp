@@ -233,7 +233,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   // joins through wire buses and cables.
   struct TFrame {
     TWSubZoneGraph* Z;
-    std::map<QString, TWSubZoneNode*>::const_iterator ReturnAt, ReturnEnd;  // the map is not changed meanwhile
+    TWSubZoneGraph::TReturnList::const_iterator ReturnAt, ReturnEnd;  // the list is not changed meanwhile
     TQnReturnLink Link;
     TQnEnt* Ret = nullptr;
     TWSubZoneNode* RetNode = nullptr;
@@ -256,8 +256,8 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!SubZones.Add(z)) return nullptr;
     TFrame& f = stack.emplace_back();
     f.Z = z;
-    f.ReturnAt = z->ReturnToNodeList.cbegin();
-    f.ReturnEnd = z->ReturnToNodeList.cend();
+    f.ReturnAt = z->ReturnToNodeList.begin();
+    f.ReturnEnd = z->ReturnToNodeList.end();
     return &f;
   };
   std::vector<TFrame> stack;
@@ -280,9 +280,9 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
         CollectJoins(f.Z, f.Joins);
         continue;
       }
-      const auto& [key, node] = *f.ReturnAt++;
+      const auto& [key, at] = *f.ReturnAt++;
       f.Ret = dbc->Find(key, false);
-      f.RetNode = node;
+      f.RetNode = at.Node;
       f.Link = TQnReturnLink();
       if (!f.Ret || !links) continue;
       if (f.EntryPending && key == f.EntryID) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "connector/wire/graph_base.h"
 #include "connector/wire/wire_graph.h"
@@ -199,6 +200,35 @@ TEST(WireGraph, PooledNodesAndEdgesAreFreedWhereverTheyEndUp) {
   }
   EXPECT_EQ(open, 1);  // the edge of the deleted node
   plain.Clear();  // the last pooled object takes the pool with it
+}
+
+// A sub-zone's returns by ID whatever order they are attached in, each with its node and
+// entity; more than the few held in place, and a merge that brings the other's along.
+TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
+  const auto r1 = qntest_wire::Entity(QStringLiteral("R1")), r2 = qntest_wire::Entity(QStringLiteral("R2"));
+  const auto r3 = qntest_wire::Entity(QStringLiteral("R3")), r4 = qntest_wire::Entity(QStringLiteral("R4"));
+  TWSubZoneGraph z(nullptr, nullptr, QStringLiteral("Z1")), other(nullptr, nullptr, QStringLiteral("Z2"));
+  auto* a = static_cast<TWSubZoneNode*>(z.CreateNode({0, 0}));
+  auto* b = static_cast<TWSubZoneNode*>(z.CreateNode({1, 0}));
+  auto* c = static_cast<TWSubZoneNode*>(other.CreateNode({2, 0}));
+  b->AppendReturn(r3.get(), QStringLiteral("R3"));
+  a->AppendReturn(r1.get(), QStringLiteral("R1"));
+  c->AppendReturn(r2.get(), QStringLiteral("R2"));
+  c->AppendReturn(r4.get(), QStringLiteral("R4"));
+  z.Merge(other);
+  EXPECT_TRUE(other.ReturnToNodeList.empty());
+  std::vector<std::tuple<QString, TWSubZoneNode*, TQnEnt*>> held;
+  for (const auto& [id, at] : z.ReturnToNodeList) held.emplace_back(id, at.Node, at.Entity);
+  EXPECT_EQ(held, (std::vector<std::tuple<QString, TWSubZoneNode*, TQnEnt*>>{
+                      {QStringLiteral("R1"), a, r1.get()},
+                      {QStringLiteral("R2"), c, r2.get()},
+                      {QStringLiteral("R3"), b, r3.get()},
+                      {QStringLiteral("R4"), c, r4.get()}}));
+  EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R2")), 1u);
+  EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R5")), 0u);
+  a->AppendReturn(r2.get(), QStringLiteral("R2"));  // noted again: the node changes, no repeat
+  EXPECT_EQ(z.ReturnToNodeList.size(), 4u);
+  EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second.Node, a);
 }
 
 // --- cheapest ways ---------------------------------------------------------------------------
