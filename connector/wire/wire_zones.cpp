@@ -206,7 +206,7 @@ std::vector<TWSubZoneGraph*> TWZone::Join(const TJoin& join, bool& groupOpen) {
       if (!PlainWire(m->SubZone())) continue;
       pairs[{pID, qID}] = join.Node;
       pairs[{qID, pID}] = m;
-      ReturnEdges.push_back({join.P->Entity, join.Q, join.Node, m, true});
+      ReturnEdges.push_back({join.P->Entity, join.Q, join.Node, m, true, join.Node->SubZone(), m->SubZone()});
       FOwner->RelateBusZone(join.Bus->ID(), FID);
       reached.push_back(m->SubZone());
       break;
@@ -222,9 +222,11 @@ std::vector<TWSubZoneGraph*> TWZone::Join(const TJoin& join, bool& groupOpen) {
   const bool backward = join.CableZone->ReturnDir < 0;
   const bool pFirst = CompareEntityPos(p, q, FOwner->UseUbiFun(), FOwner->OrderByDwg(), FOwner->SortPointMode(), 0) <= 0;
   const bool forward = join.CableZone->ReturnDir >= 0;
-  if (backward == pFirst) ReturnEdges.push_back({q->Entity, p->Entity, join.M, join.Node, forward});
-  else ReturnEdges.push_back({p->Entity, q->Entity, join.Node, join.M, forward});
-  reached.push_back(join.M->SubZone());
+  TWSubZoneGraph* zp = join.Node->SubZone();
+  TWSubZoneGraph* zq = join.M->SubZone();
+  if (backward == pFirst) ReturnEdges.push_back({q->Entity, p->Entity, join.M, join.Node, forward, zq, zp});
+  else ReturnEdges.push_back({p->Entity, q->Entity, join.Node, join.M, forward, zp, zq});
+  reached.push_back(zq);
   return reached;
 }
 
@@ -337,8 +339,8 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     TQnReturnLink link2;
     const bool r2Known = links->GetReturnLink(r2ID, link2);
     TWReturnEdge e;
-    if (f.Link.Start) e = {f.Ret, r2, n1, n2, f.Link.Forward};
-    else e = {r2, f.Ret, n2, n1, r2Known ? link2.Forward : true};
+    if (f.Link.Start) e = {f.Ret, r2, n1, n2, f.Link.Forward, f.Z, z2};
+    else e = {r2, f.Ret, n2, n1, r2Known ? link2.Forward : true, z2, f.Z};
     ReturnEdges.push_back(e);
     if (r2Known && link2.Forward != f.Link.Forward)
       notify.NotifyMessage(38, {FieldText(e.Return2->FData.SIG_RIF), FieldText(e.Return2->FData.POS_RIF)}, e.Return2);
@@ -386,8 +388,8 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     QString forward, backward, forwardSort, backwardSort;
     bool hasForward = false, hasBackward = false;
     for (const TWReturnEdge& e : ReturnEdges) {
-      TWSubZoneGraph* z1 = e.Node1->SubZone();
-      TWSubZoneGraph* z2 = e.Node2->SubZone();
+      TWSubZoneGraph* z1 = e.Sub1;
+      TWSubZoneGraph* z2 = e.Sub2;
       QString candidate;
       if (z1->EdgeCount() > 0) candidate = keyOf(z1);
       else if (z2->EdgeCount() > 0) candidate = keyOf(z2);
