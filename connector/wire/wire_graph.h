@@ -144,12 +144,6 @@ using TWEdgeEntities = TWIdOrderedList<TQnEnt*, 1>;
 
 class TWSubZoneNode;
 
-// Where a return of a sub-zone sits: its node and its entity (not owned).
-struct TWReturnAt {
-  TWSubZoneNode* Node = nullptr;
-  TQnEnt* Entity = nullptr;
-};
-
 class TWSubZoneNode : public TWNode {
  public:
   using TWNode::TWNode;
@@ -232,8 +226,8 @@ class TWSubZoneGraph : public TWGraph {
   TWSubZoneEdge* Edge(int index) const { return static_cast<TWSubZoneEdge*>(Edges()[size_t(index)]); }
 
   TWSheet* Sheet;
-  // By return ID: a sub-zone mostly has a return at each end at most.
-  using TReturnList = TWIdOrderedList<TWReturnAt, 2>;
+  // Return ID -> its node: a sub-zone mostly has a return at each end at most.
+  using TReturnList = TWIdOrderedList<TWSubZoneNode*, 2>;
   TReturnList ReturnToNodeList;
   TWConstraintRefs Constraints;
   TPinTypeLists<TWSubZoneNode, TPinNodeList> PinNodes;

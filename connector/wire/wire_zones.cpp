@@ -282,9 +282,9 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
         CollectJoins(f.Z, f.Joins);
         continue;
       }
-      const auto& [key, at] = *f.ReturnAt++;
+      const auto& [key, node] = *f.ReturnAt++;
       f.Ret = dbc->Find(key, false);
-      f.RetNode = at.Node;
+      f.RetNode = node;
       f.Link = TQnReturnLink();
       if (!f.Ret || !links) continue;
       if (f.EntryPending && key == f.EntryID) {

@@ -8,7 +8,6 @@
 #include <map>
 #include <random>
 #include <set>
-#include <tuple>
 
 #include "connector/wire/graph_base.h"
 #include "connector/wire/wire_graph.h"
@@ -202,8 +201,8 @@ TEST(WireGraph, PooledNodesAndEdgesAreFreedWhereverTheyEndUp) {
   plain.Clear();  // the last pooled object takes the pool with it
 }
 
-// A sub-zone's returns by ID whatever order they are attached in, each with its node and
-// entity; more than the few held in place, and a merge that brings the other's along.
+// A sub-zone's returns by ID whatever order they are attached in, each with its node; more
+// than the few held in place, and a merge that brings the other's along.
 TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
   const auto r1 = qntest_wire::Entity(QStringLiteral("R1")), r2 = qntest_wire::Entity(QStringLiteral("R2"));
   const auto r3 = qntest_wire::Entity(QStringLiteral("R3")), r4 = qntest_wire::Entity(QStringLiteral("R4"));
@@ -217,18 +216,14 @@ TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
   c->AppendReturn(r4.get(), QStringLiteral("R4"));
   z.Merge(other);
   EXPECT_TRUE(other.ReturnToNodeList.empty());
-  std::vector<std::tuple<QString, TWSubZoneNode*, TQnEnt*>> held;
-  for (const auto& [id, at] : z.ReturnToNodeList) held.emplace_back(id, at.Node, at.Entity);
-  EXPECT_EQ(held, (std::vector<std::tuple<QString, TWSubZoneNode*, TQnEnt*>>{
-                      {QStringLiteral("R1"), a, r1.get()},
-                      {QStringLiteral("R2"), c, r2.get()},
-                      {QStringLiteral("R3"), b, r3.get()},
-                      {QStringLiteral("R4"), c, r4.get()}}));
+  std::vector<std::pair<QString, TWSubZoneNode*>> held(z.ReturnToNodeList.begin(), z.ReturnToNodeList.end());
+  EXPECT_EQ(held, (std::vector<std::pair<QString, TWSubZoneNode*>>{
+                      {QStringLiteral("R1"), a}, {QStringLiteral("R2"), c}, {QStringLiteral("R3"), b}, {QStringLiteral("R4"), c}}));
   EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R2")), 1u);
   EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R5")), 0u);
   a->AppendReturn(r2.get(), QStringLiteral("R2"));  // noted again: the node changes, no repeat
   EXPECT_EQ(z.ReturnToNodeList.size(), 4u);
-  EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second.Node, a);
+  EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second, a);
 }
 
 // --- cheapest ways ---------------------------------------------------------------------------
