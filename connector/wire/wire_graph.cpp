@@ -148,6 +148,7 @@ TWSubZoneGraph::~TWSubZoneGraph() { TWSubZoneGraph::Clear(); }
 
 void TWSubZoneGraph::Clear() {
   TWGraph::Clear();
+  Summary = 0;
   ReturnToNodeList.clear();
   Constraints.Clear();
   PinNodes.clear();
@@ -168,6 +169,7 @@ std::unique_ptr<TWLine> TWSubZoneGraph::CopyLine(const TWLine* line) const {
 
 void TWSubZoneGraph::Merge(TGraph& graph) {
   TWGraph::Merge(graph);
+  Summary = 0;
   auto* other = dynamic_cast<TWSubZoneGraph*>(&graph);
   if (!other) return;
   if (other->LongestLine && other->LongestLine->Entity) {
@@ -201,6 +203,25 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   for (int i = 0; i < other->Constraints.Count(); ++i) Constraints.Add(other->Constraints.GetKey(i));
   other->ReturnToNodeList.clear();
   other->Constraints.Clear();
+}
+
+bool TWSubZoneGraph::Holds(uint8_t what) const {
+  if (Summary & szNoted) return (Summary & what) != 0;
+  auto any = [this](TWPinType type) {
+    const auto* at = PinNodes.find(type);
+    return at != PinNodes.end() && !at->second.isEmpty();
+  };
+  return ((what & szConstraints) && Constraints.Count() > 0) || ((what & szPinIO) && !PinIOList.empty()) ||
+         ((what & szPinLinkTo) && !PinLinkToList.empty()) || ((what & szMarks) && !ExsistingMarks.empty()) ||
+         ((what & szJoinPins) && (any(ptWireBusEndPoint) || any(ptCableConductor)));
+}
+
+void TWSubZoneGraph::NoteSummary() {
+  Summary = 0;
+  uint8_t noted = szNoted;
+  for (uint8_t what : {szConstraints, szPinIO, szPinLinkTo, szMarks, szJoinPins})
+    if (Holds(what)) noted |= what;
+  Summary = noted;
 }
 
 bool TWSubZoneGraph::TakesAsLongest(const TWLine* line) const {

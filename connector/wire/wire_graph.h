@@ -225,7 +225,19 @@ class TWSubZoneGraph : public TWGraph {
   TWSubZoneNode* Node(int index) const { return static_cast<TWSubZoneNode*>(Items(index)); }
   TWSubZoneEdge* Edge(int index) const { return static_cast<TWSubZoneEdge*>(Edges()[size_t(index)]); }
 
+  // Whether the sub-zone holds any of `what` (the kinds of TSummary): from the summary once
+  // noted, else from its lists.
+  enum TSummary : uint8_t { szNoted = 1, szConstraints = 2, szPinIO = 4, szPinLinkTo = 8, szMarks = 16, szJoinPins = 32 };
+  bool Holds(uint8_t what) const;
+  // Notes the summary: for a finished sub-zone, whose lists do not change any more.
+  void NoteSummary();
+
+  // The zone analysis reads these of every sub-zone, beside its ID: together, they cost one
+  // wait on memory rather than one per field in a large project.
   TWSheet* Sheet;
+  TWLinkType LinkType = ltNone;
+  bool SubZoneHasLevelRef = false;
+  uint8_t Summary = 0;  // TSummary bits; none until noted
   // Return ID -> its node: a sub-zone mostly has a return at each end at most.
   using TReturnList = TWIdOrderedList<TWSubZoneNode*, 2>;
   TReturnList ReturnToNodeList;
@@ -234,8 +246,6 @@ class TWSubZoneGraph : public TWGraph {
   std::map<QString, TWPin*> PinIOList, PinLinkToList;
   std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
-  TWLinkType LinkType = ltNone;
-  bool SubZoneHasLevelRef = false;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
   // The phases of its pins and line notes; made by the first AddPhase.
   std::unique_ptr<TStringPaddedList> Phases;

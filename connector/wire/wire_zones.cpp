@@ -118,7 +118,7 @@ std::vector<TWSubZoneNode*> TWZone::PartnerNodes(const TJoinPairs& pairs, const 
 }
 
 void TWZone::CollectJoins(TWSubZoneGraph* z, std::vector<TJoin>& joins) {
-  if (!PlainWire(z)) return;
+  if (!PlainWire(z) || !z->Holds(TWSubZoneGraph::szJoinPins)) return;
   // End points on a plain wire: the end points that the bus zones they touch link them to.
   for (TWSubZoneNode* n : PinNodesOf(z, ptWireBusEndPoint))
     for (TWPin* p : n->GetPinDictList(ptWireBusEndPoint)) {
@@ -415,9 +415,10 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
-    FGathered->Constraints.insert(FGathered->Constraints.end(), z->Constraints.begin(), z->Constraints.end());
-    if (!z->PinIOList.empty()) FGathered->PairedPinSubZones.push_back(z);
-    if (!z->PinLinkToList.empty()) FGathered->AnyLinkedPins = true;
+    if (z->Holds(TWSubZoneGraph::szConstraints))
+      FGathered->Constraints.insert(FGathered->Constraints.end(), z->Constraints.begin(), z->Constraints.end());
+    if (z->Holds(TWSubZoneGraph::szPinIO)) FGathered->PairedPinSubZones.push_back(z);
+    if (z->Holds(TWSubZoneGraph::szPinLinkTo)) FGathered->AnyLinkedPins = true;
     const QString key = keyOf(z);
     if (key.isEmpty()) continue;
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
@@ -426,7 +427,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
       if (!FirstLine->Entity || ComparePoints(FirstLine->PtPos, z->FirstLine->PtPos, mode, 0) > 0)
         FirstLine->Assign(z->FirstLine.get());
     }
-    MergeMarkRefs(ExsistingMarksOnSheet, z->ExsistingMarks, key);
+    if (z->Holds(TWSubZoneGraph::szMarks)) MergeMarkRefs(ExsistingMarksOnSheet, z->ExsistingMarks, key);
   }
   WireBusSignals.clear();
   if (LinkType == ltWireBus)

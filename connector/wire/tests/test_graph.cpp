@@ -226,6 +226,32 @@ TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
   EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second, a);
 }
 
+// What a sub-zone holds, told alike from its lists and from the summary noted once it is
+// finished; after a merge, which brings lists the summary never saw, it is told from the lists.
+TEST(WireGraph, SubZoneSummaryTellsWhatItsListsHold) {
+  TWPin io, linked;
+  TWSubZoneGraph z(nullptr, nullptr, QStringLiteral("Z1")), other(nullptr, nullptr, QStringLiteral("Z2"));
+  z.PinIOList[QStringLiteral("E1.1")] = &io;
+  z.GetPinNodeList(ptWireBusEndPoint);  // an empty list holds nothing
+  other.PinLinkToList[QStringLiteral("E2.1")] = &linked;
+  other.GetPinNodeList(ptCableConductor).push_back(static_cast<TWSubZoneNode*>(other.CreateNode({0, 0})));
+  using S = TWSubZoneGraph;
+  auto held = [](const S& g) {
+    std::vector<bool> out;
+    for (uint8_t what : {S::szConstraints, S::szPinIO, S::szPinLinkTo, S::szMarks, S::szJoinPins}) out.push_back(g.Holds(what));
+    return out;
+  };
+  const std::vector<bool> zHolds{false, true, false, false, false}, otherHolds{false, false, true, false, true};
+  EXPECT_EQ(held(z), zHolds);
+  EXPECT_EQ(held(other), otherHolds);
+  z.NoteSummary();
+  other.NoteSummary();
+  EXPECT_EQ(held(z), zHolds);
+  EXPECT_EQ(held(other), otherHolds);
+  z.Merge(other);
+  EXPECT_EQ(held(z), (std::vector<bool>{false, true, true, false, false}));
+}
+
 // --- cheapest ways ---------------------------------------------------------------------------
 
 // Costs from node Tag 0 as python3-networkx's Dijkstra finds them over "u v weight" lines.
