@@ -76,6 +76,7 @@ QString TWLevelRef::GetUniqueKey() const {
 // --- sub-zone nodes and edges --------------------------------------------------------------
 
 bool TWSubZoneNode::HasPins() const {
+  if (PinsNoted != pnUnknown) return PinsNoted == pnSome;
   for (const auto& [type, pins] : PinDict)
     if (!pins.empty()) return true;
   return false;
@@ -222,6 +223,11 @@ void TWSubZoneGraph::NoteSummary() {
   for (uint8_t what : {szConstraints, szPinIO, szPinLinkTo, szMarks, szJoinPins})
     if (Holds(what)) noted |= what;
   Summary = noted;
+  for (int i = 0; i < NodeCount(); ++i) {
+    TWSubZoneNode* n = Node(i);
+    n->PinsNoted = TWSubZoneNode::pnUnknown;
+    n->PinsNoted = n->HasPins() ? TWSubZoneNode::pnSome : TWSubZoneNode::pnNone;
+  }
 }
 
 bool TWSubZoneGraph::TakesAsLongest(const TWLine* line) const {

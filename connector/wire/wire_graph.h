@@ -166,6 +166,10 @@ class TWSubZoneNode : public TWNode {
   // Beside the base's edges, in the order the zone resolution's flood reads them. A node
   // mostly holds one return at most: kept in the node, the list costs no line of its own.
   bool IsAParallelNode = false;
+  // Whether a pin list holds a pin, noted with the sub-zone's summary: a walk then passes a
+  // node without pins by without reading its lists.
+  enum TPinsNoted : uint8_t { pnUnknown, pnNone, pnSome };
+  uint8_t PinsNoted = pnUnknown;
   QVarLengthArray<TQnEnt*, 1> ReturnList;
   TPinTypeLists<TWPin, TPinList> PinDict;  // pins are the manager's
   // Edge index pairs, the lower index first: a few per junction at most, so a search of a
@@ -229,7 +233,8 @@ class TWSubZoneGraph : public TWGraph {
   // noted, else from its lists.
   enum TSummary : uint8_t { szNoted = 1, szConstraints = 2, szPinIO = 4, szPinLinkTo = 8, szMarks = 16, szJoinPins = 32 };
   bool Holds(uint8_t what) const;
-  // Notes the summary: for a finished sub-zone, whose lists do not change any more.
+  // Notes the summary, and its nodes' pins: for a finished sub-zone, whose lists do not
+  // change any more.
   void NoteSummary();
 
   // The zone analysis reads these of every sub-zone, beside its ID: together, they cost one

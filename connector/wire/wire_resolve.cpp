@@ -116,6 +116,7 @@ class TZoneResolver {
   // The node's pins of that type, without adding an empty list to the node.
   static const TWSubZoneNode::TPinList& PinsOf(const TWSubZoneNode* n, TWPinType type) {
     static const TWSubZoneNode::TPinList none;
+    if (n->PinsNoted == TWSubZoneNode::pnNone) return none;
     const auto at = n->PinDict.find(type);
     return at == n->PinDict.end() ? none : at->second;
   }

@@ -226,13 +226,17 @@ TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
   EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second, a);
 }
 
-// What a sub-zone holds, told alike from its lists and from the summary noted once it is
-// finished; after a merge, which brings lists the summary never saw, it is told from the lists.
+// What a sub-zone and its nodes hold, told alike from their lists and from the summary noted
+// once it is finished; after a merge, which brings lists the summary never saw, from the lists.
 TEST(WireGraph, SubZoneSummaryTellsWhatItsListsHold) {
   TWPin io, linked;
   TWSubZoneGraph z(nullptr, nullptr, QStringLiteral("Z1")), other(nullptr, nullptr, QStringLiteral("Z2"));
   z.PinIOList[QStringLiteral("E1.1")] = &io;
   z.GetPinNodeList(ptWireBusEndPoint);  // an empty list holds nothing
+  auto* pinned = static_cast<TWSubZoneNode*>(z.CreateNode({0, 0}));
+  auto* bare = static_cast<TWSubZoneNode*>(z.CreateNode({1, 0}));
+  pinned->PinList().push_back(&io);
+  bare->GetPinDictList(ptCableConductor);
   other.PinLinkToList[QStringLiteral("E2.1")] = &linked;
   other.GetPinNodeList(ptCableConductor).push_back(static_cast<TWSubZoneNode*>(other.CreateNode({0, 0})));
   using S = TWSubZoneGraph;
@@ -247,6 +251,8 @@ TEST(WireGraph, SubZoneSummaryTellsWhatItsListsHold) {
   z.NoteSummary();
   other.NoteSummary();
   EXPECT_EQ(held(z), zHolds);
+  EXPECT_TRUE(pinned->HasPins());
+  EXPECT_FALSE(bare->HasPins());
   EXPECT_EQ(held(other), otherHolds);
   z.Merge(other);
   EXPECT_EQ(held(z), (std::vector<bool>{false, true, true, false, false}));
