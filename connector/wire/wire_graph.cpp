@@ -76,6 +76,7 @@ QString TWLevelRef::GetUniqueKey() const {
 // --- sub-zone nodes and edges --------------------------------------------------------------
 
 bool TWSubZoneNode::HasPins() const {
+  if (PinsNoted != pnUnknown) return PinsNoted == pnSome;
   for (const auto& [type, pins] : PinDict)
     if (!pins.empty()) return true;
   return false;
@@ -118,24 +119,6 @@ void TWSubZoneNode::AppendReturn(TQnEnt* ret, const QString& id) {
 
 bool TWSubZoneNode::HasTerminalLineElem() const { return HasPins() || !ReturnList.empty(); }
 
-TQnEnt*& TWEdgeEntities::operator[](const QString& id) {
-  // Lines mostly come in ID order: appending takes the short way.
-  if (FItems.isEmpty() || FItems.back().first < id) {
-    FItems.append({id, nullptr});
-    return FItems.back().second;
-  }
-  auto* at = std::lower_bound(FItems.begin(), FItems.end(), id,
-                              [](const value_type& item, const QString& key) { return item.first < key; });
-  if (at->first != id) at = FItems.insert(at, {id, nullptr});
-  return at->second;
-}
-
-size_t TWEdgeEntities::count(const QString& id) const {
-  const auto* at = std::lower_bound(begin(), end(), id,
-                                    [](const value_type& item, const QString& key) { return item.first < key; });
-  return at != end() && at->first == id ? 1 : 0;
-}
-
 bool TWSubZoneEdge::IsAWireBusLine() const {
   const TQnEnt* main = MainEntity();
   return main && main->FData.HasSigla == 4;
@@ -166,6 +149,7 @@ TWSubZoneGraph::~TWSubZoneGraph() { TWSubZoneGraph::Clear(); }
 
 void TWSubZoneGraph::Clear() {
   TWGraph::Clear();
+  Summary = 0;
   ReturnToNodeList.clear();
   Constraints.Clear();
   PinNodes.clear();
@@ -186,6 +170,7 @@ std::unique_ptr<TWLine> TWSubZoneGraph::CopyLine(const TWLine* line) const {
 
 void TWSubZoneGraph::Merge(TGraph& graph) {
   TWGraph::Merge(graph);
+  Summary = 0;
   auto* other = dynamic_cast<TWSubZoneGraph*>(&graph);
   if (!other) return;
   if (other->LongestLine && other->LongestLine->Entity) {
@@ -219,6 +204,30 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   for (int i = 0; i < other->Constraints.Count(); ++i) Constraints.Add(other->Constraints.GetKey(i));
   other->ReturnToNodeList.clear();
   other->Constraints.Clear();
+}
+
+bool TWSubZoneGraph::Holds(uint8_t what) const {
+  if (Summary & szNoted) return (Summary & what) != 0;
+  auto any = [this](TWPinType type) {
+    const auto* at = PinNodes.find(type);
+    return at != PinNodes.end() && !at->second.isEmpty();
+  };
+  return ((what & szConstraints) && Constraints.Count() > 0) || ((what & szPinIO) && !PinIOList.empty()) ||
+         ((what & szPinLinkTo) && !PinLinkToList.empty()) || ((what & szMarks) && !ExsistingMarks.empty()) ||
+         ((what & szJoinPins) && (any(ptWireBusEndPoint) || any(ptCableConductor)));
+}
+
+void TWSubZoneGraph::NoteSummary() {
+  Summary = 0;
+  uint8_t noted = szNoted;
+  for (uint8_t what : {szConstraints, szPinIO, szPinLinkTo, szMarks, szJoinPins})
+    if (Holds(what)) noted |= what;
+  Summary = noted;
+  for (int i = 0; i < NodeCount(); ++i) {
+    TWSubZoneNode* n = Node(i);
+    n->PinsNoted = TWSubZoneNode::pnUnknown;
+    n->PinsNoted = n->HasPins() ? TWSubZoneNode::pnSome : TWSubZoneNode::pnNone;
+  }
 }
 
 bool TWSubZoneGraph::TakesAsLongest(const TWLine* line) const {

@@ -104,24 +104,45 @@ class TWLevelRef {
 
 class TWSubZoneGraph;
 
-// The line entities of an edge by ID, in ID order. An edge nearly always carries one line:
-// that one is kept in the edge, without an allocation of its own.
-class TWEdgeEntities {
+// Values by ID, in ID order without repeats, in a small array: an edge nearly always carries
+// one line and a sub-zone a return or two, kept in place without an allocation of their own,
+// and a walk reads them with their owner rather than one tree node each.
+template <class T, qsizetype Inline>
+class TWIdOrderedList {
  public:
-  using value_type = std::pair<QString, TQnEnt*>;
+  using value_type = std::pair<QString, T>;
   using const_iterator = const value_type*;
 
-  // The entity slot of that ID, made empty when new.
-  TQnEnt*& operator[](const QString& id);
-  size_t count(const QString& id) const;
+  // The slot of that ID, value-initialised when new.
+  T& operator[](const QString& id) {
+    // IDs mostly come in order: appending takes the short way.
+    if (FItems.isEmpty() || FItems.back().first < id) {
+      FItems.append({id, T{}});
+      return FItems.back().second;
+    }
+    value_type* at = std::lower_bound(FItems.begin(), FItems.end(), id, Less);
+    if (at->first != id) at = FItems.insert(at, {id, T{}});
+    return at->second;
+  }
+  size_t count(const QString& id) const {
+    const value_type* at = std::lower_bound(begin(), end(), id, Less);
+    return at != end() && at->first == id ? 1 : 0;
+  }
   bool empty() const { return FItems.isEmpty(); }
   size_t size() const { return size_t(FItems.size()); }
   const_iterator begin() const { return FItems.cbegin(); }
   const_iterator end() const { return FItems.cend(); }
+  void clear() { FItems.clear(); }
 
  private:
-  QVarLengthArray<value_type, 1> FItems;  // in ID order, no repeats
+  static bool Less(const value_type& item, const QString& key) { return item.first < key; }
+  QVarLengthArray<value_type, Inline> FItems;
 };
+
+// The line entities of an edge by ID.
+using TWEdgeEntities = TWIdOrderedList<TQnEnt*, 1>;
+
+class TWSubZoneNode;
 
 class TWSubZoneNode : public TWNode {
  public:
@@ -145,6 +166,10 @@ class TWSubZoneNode : public TWNode {
   // Beside the base's edges, in the order the zone resolution's flood reads them. A node
   // mostly holds one return at most: kept in the node, the list costs no line of its own.
   bool IsAParallelNode = false;
+  // Whether a pin list holds a pin, noted with the sub-zone's summary: a walk then passes a
+  // node without pins by without reading its lists.
+  enum TPinsNoted : uint8_t { pnUnknown, pnNone, pnSome };
+  uint8_t PinsNoted = pnUnknown;
   QVarLengthArray<TQnEnt*, 1> ReturnList;
   TPinTypeLists<TWPin, TPinList> PinDict;  // pins are the manager's
   // Edge index pairs, the lower index first: a few per junction at most, so a search of a
@@ -204,15 +229,28 @@ class TWSubZoneGraph : public TWGraph {
   TWSubZoneNode* Node(int index) const { return static_cast<TWSubZoneNode*>(Items(index)); }
   TWSubZoneEdge* Edge(int index) const { return static_cast<TWSubZoneEdge*>(Edges()[size_t(index)]); }
 
+  // Whether the sub-zone holds any of `what` (the kinds of TSummary): from the summary once
+  // noted, else from its lists.
+  enum TSummary : uint8_t { szNoted = 1, szConstraints = 2, szPinIO = 4, szPinLinkTo = 8, szMarks = 16, szJoinPins = 32 };
+  bool Holds(uint8_t what) const;
+  // Notes the summary, and its nodes' pins: for a finished sub-zone, whose lists do not
+  // change any more.
+  void NoteSummary();
+
+  // The zone analysis reads these of every sub-zone, beside its ID: together, they cost one
+  // wait on memory rather than one per field in a large project.
   TWSheet* Sheet;
-  std::map<QString, TWSubZoneNode*> ReturnToNodeList;
+  TWLinkType LinkType = ltNone;
+  bool SubZoneHasLevelRef = false;
+  uint8_t Summary = 0;  // TSummary bits; none until noted
+  // Return ID -> its node: a sub-zone mostly has a return at each end at most.
+  using TReturnList = TWIdOrderedList<TWSubZoneNode*, 2>;
+  TReturnList ReturnToNodeList;
   TWConstraintRefs Constraints;
   TPinTypeLists<TWSubZoneNode, TPinNodeList> PinNodes;
   std::map<QString, TWPin*> PinIOList, PinLinkToList;
   std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
   std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
-  TWLinkType LinkType = ltNone;
-  bool SubZoneHasLevelRef = false;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
   // The phases of its pins and line notes; made by the first AddPhase.
   std::unique_ptr<TStringPaddedList> Phases;

@@ -64,11 +64,11 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
   const bool linkedPins = zone->AnyLinkedPins();
   for (const auto& [id, z] : zone->SubZones) {
     if (!z->Sheet) continue;
-    // The sub-zone itself and those near it, then those its pins link to; the lists keep
-    // their room from one sub-zone to the next.
+    // Those near it, then those its pins link to; the lists keep their room from one
+    // sub-zone to the next. The sub-zone itself is the zone's, which is listed first.
     near.clear();
-    near.append(id);
-    z->Sheet->SubZoneProximity().FindA(id, &near, true);
+    const TDoubleKeys& proximity = z->Sheet->SubZoneProximity();
+    if (proximity.CountA() > 0) proximity.FindA(id, &near, true);
     if (linkedPins) z->GetSubZoneLinkedByPin(linked);
     for (const QStringList* list : {&near, &linked})
       for (const QString& other : *list) {

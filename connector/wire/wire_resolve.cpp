@@ -76,8 +76,13 @@ class TZoneResolver {
     size_t nodes = 0;
     for (const auto& [id, sub] : Z->SubZones) nodes += size_t(sub->NodeCount());
     R.SubZoneNodeToHeads.Reserve(nodes);
-    for (const auto& [id, sub] : Z->SubZones)
+    // Without level references a node flooded already starts nothing, and every node a head
+    // floods is one of the zone's: once the heads cover them all, the walk ends rather than
+    // looking each of the rest up.
+    for (const auto& [id, sub] : Z->SubZones) {
+      if (!Z->ZoneHasLevelRef && R.SubZoneNodeToHeads.Count() == nodes) break;
       for (int i = 0; i < sub->NodeCount(); ++i) StartHeadNodes(sub->Node(i));
+    }
     std::stable_sort(R.EntityToHeads.begin(), R.EntityToHeads.end(),
                      [](const auto& a, const auto& b) { return std::less<const TQnEnt*>()(a.first, b.first); });
     std::stable_sort(R.SubZoneEdgeToHeads.begin(), R.SubZoneEdgeToHeads.end(),
@@ -111,6 +116,7 @@ class TZoneResolver {
   // The node's pins of that type, without adding an empty list to the node.
   static const TWSubZoneNode::TPinList& PinsOf(const TWSubZoneNode* n, TWPinType type) {
     static const TWSubZoneNode::TPinList none;
+    if (n->PinsNoted == TWSubZoneNode::pnNone) return none;
     const auto at = n->PinDict.find(type);
     return at == n->PinDict.end() ? none : at->second;
   }

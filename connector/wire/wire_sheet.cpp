@@ -205,6 +205,7 @@ void TWSheet::Analyze(TQnSheet* sheet, const std::vector<TWSheetMember>* members
   BuildSubZones(members);
   AnalyzeJunctions();
   BuildLineGroups();
+  for (auto& [id, z] : FSubZones) z->NoteSummary();  // while the sheet's graphs are at hand
 }
 
 // --- build ---------------------------------------------------------------------------------

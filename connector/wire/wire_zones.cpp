@@ -118,7 +118,7 @@ std::vector<TWSubZoneNode*> TWZone::PartnerNodes(const TJoinPairs& pairs, const 
 }
 
 void TWZone::CollectJoins(TWSubZoneGraph* z, std::vector<TJoin>& joins) {
-  if (!PlainWire(z)) return;
+  if (!PlainWire(z) || !z->Holds(TWSubZoneGraph::szJoinPins)) return;
   // End points on a plain wire: the end points that the bus zones they touch link them to.
   for (TWSubZoneNode* n : PinNodesOf(z, ptWireBusEndPoint))
     for (TWPin* p : n->GetPinDictList(ptWireBusEndPoint)) {
@@ -206,7 +206,7 @@ std::vector<TWSubZoneGraph*> TWZone::Join(const TJoin& join, bool& groupOpen) {
       if (!PlainWire(m->SubZone())) continue;
       pairs[{pID, qID}] = join.Node;
       pairs[{qID, pID}] = m;
-      ReturnEdges.push_back({join.P->Entity, join.Q, join.Node, m, true});
+      ReturnEdges.push_back({join.P->Entity, join.Q, join.Node, m, true, join.Node->SubZone(), m->SubZone()});
       FOwner->RelateBusZone(join.Bus->ID(), FID);
       reached.push_back(m->SubZone());
       break;
@@ -222,9 +222,11 @@ std::vector<TWSubZoneGraph*> TWZone::Join(const TJoin& join, bool& groupOpen) {
   const bool backward = join.CableZone->ReturnDir < 0;
   const bool pFirst = CompareEntityPos(p, q, FOwner->UseUbiFun(), FOwner->OrderByDwg(), FOwner->SortPointMode(), 0) <= 0;
   const bool forward = join.CableZone->ReturnDir >= 0;
-  if (backward == pFirst) ReturnEdges.push_back({q->Entity, p->Entity, join.M, join.Node, forward});
-  else ReturnEdges.push_back({p->Entity, q->Entity, join.Node, join.M, forward});
-  reached.push_back(join.M->SubZone());
+  TWSubZoneGraph* zp = join.Node->SubZone();
+  TWSubZoneGraph* zq = join.M->SubZone();
+  if (backward == pFirst) ReturnEdges.push_back({q->Entity, p->Entity, join.M, join.Node, forward, zq, zp});
+  else ReturnEdges.push_back({p->Entity, q->Entity, join.Node, join.M, forward, zp, zq});
+  reached.push_back(zq);
   return reached;
 }
 
@@ -233,7 +235,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
   // joins through wire buses and cables.
   struct TFrame {
     TWSubZoneGraph* Z;
-    std::map<QString, TWSubZoneNode*>::const_iterator ReturnAt, ReturnEnd;  // the map is not changed meanwhile
+    TWSubZoneGraph::TReturnList::const_iterator ReturnAt, ReturnEnd;  // the list is not changed meanwhile
     TQnReturnLink Link;
     TQnEnt* Ret = nullptr;
     TWSubZoneNode* RetNode = nullptr;
@@ -256,8 +258,8 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!SubZones.Add(z)) return nullptr;
     TFrame& f = stack.emplace_back();
     f.Z = z;
-    f.ReturnAt = z->ReturnToNodeList.cbegin();
-    f.ReturnEnd = z->ReturnToNodeList.cend();
+    f.ReturnAt = z->ReturnToNodeList.begin();
+    f.ReturnEnd = z->ReturnToNodeList.end();
     return &f;
   };
   std::vector<TFrame> stack;
@@ -337,8 +339,8 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     TQnReturnLink link2;
     const bool r2Known = links->GetReturnLink(r2ID, link2);
     TWReturnEdge e;
-    if (f.Link.Start) e = {f.Ret, r2, n1, n2, f.Link.Forward};
-    else e = {r2, f.Ret, n2, n1, r2Known ? link2.Forward : true};
+    if (f.Link.Start) e = {f.Ret, r2, n1, n2, f.Link.Forward, f.Z, z2};
+    else e = {r2, f.Ret, n2, n1, r2Known ? link2.Forward : true, z2, f.Z};
     ReturnEdges.push_back(e);
     if (r2Known && link2.Forward != f.Link.Forward)
       notify.NotifyMessage(38, {FieldText(e.Return2->FData.SIG_RIF), FieldText(e.Return2->FData.POS_RIF)}, e.Return2);
@@ -386,8 +388,8 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     QString forward, backward, forwardSort, backwardSort;
     bool hasForward = false, hasBackward = false;
     for (const TWReturnEdge& e : ReturnEdges) {
-      TWSubZoneGraph* z1 = e.Node1->SubZone();
-      TWSubZoneGraph* z2 = e.Node2->SubZone();
+      TWSubZoneGraph* z1 = e.Sub1;
+      TWSubZoneGraph* z2 = e.Sub2;
       QString candidate;
       if (z1->EdgeCount() > 0) candidate = keyOf(z1);
       else if (z2->EdgeCount() > 0) candidate = keyOf(z2);
@@ -413,9 +415,10 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
-    FGathered->Constraints.insert(FGathered->Constraints.end(), z->Constraints.begin(), z->Constraints.end());
-    if (!z->PinIOList.empty()) FGathered->PairedPinSubZones.push_back(z);
-    if (!z->PinLinkToList.empty()) FGathered->AnyLinkedPins = true;
+    if (z->Holds(TWSubZoneGraph::szConstraints))
+      FGathered->Constraints.insert(FGathered->Constraints.end(), z->Constraints.begin(), z->Constraints.end());
+    if (z->Holds(TWSubZoneGraph::szPinIO)) FGathered->PairedPinSubZones.push_back(z);
+    if (z->Holds(TWSubZoneGraph::szPinLinkTo)) FGathered->AnyLinkedPins = true;
     const QString key = keyOf(z);
     if (key.isEmpty()) continue;
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
@@ -424,7 +427,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
       if (!FirstLine->Entity || ComparePoints(FirstLine->PtPos, z->FirstLine->PtPos, mode, 0) > 0)
         FirstLine->Assign(z->FirstLine.get());
     }
-    MergeMarkRefs(ExsistingMarksOnSheet, z->ExsistingMarks, key);
+    if (z->Holds(TWSubZoneGraph::szMarks)) MergeMarkRefs(ExsistingMarksOnSheet, z->ExsistingMarks, key);
   }
   WireBusSignals.clear();
   if (LinkType == ltWireBus)

@@ -40,6 +40,9 @@ struct TWReturnEdge {
   TWSubZoneNode* Node1 = nullptr;
   TWSubZoneNode* Node2 = nullptr;
   bool DirForward = true;
+  // The nodes' sub-zones, noted as the join is made: the zone's data then reads neither node.
+  TWSubZoneGraph* Sub1 = nullptr;
+  TWSubZoneGraph* Sub2 = nullptr;
 };
 
 // The sheet key of each sheet graph and the sort key of each sheet key, found once for all

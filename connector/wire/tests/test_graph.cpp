@@ -201,6 +201,63 @@ TEST(WireGraph, PooledNodesAndEdgesAreFreedWhereverTheyEndUp) {
   plain.Clear();  // the last pooled object takes the pool with it
 }
 
+// A sub-zone's returns by ID whatever order they are attached in, each with its node; more
+// than the few held in place, and a merge that brings the other's along.
+TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
+  const auto r1 = qntest_wire::Entity(QStringLiteral("R1")), r2 = qntest_wire::Entity(QStringLiteral("R2"));
+  const auto r3 = qntest_wire::Entity(QStringLiteral("R3")), r4 = qntest_wire::Entity(QStringLiteral("R4"));
+  TWSubZoneGraph z(nullptr, nullptr, QStringLiteral("Z1")), other(nullptr, nullptr, QStringLiteral("Z2"));
+  auto* a = static_cast<TWSubZoneNode*>(z.CreateNode({0, 0}));
+  auto* b = static_cast<TWSubZoneNode*>(z.CreateNode({1, 0}));
+  auto* c = static_cast<TWSubZoneNode*>(other.CreateNode({2, 0}));
+  b->AppendReturn(r3.get(), QStringLiteral("R3"));
+  a->AppendReturn(r1.get(), QStringLiteral("R1"));
+  c->AppendReturn(r2.get(), QStringLiteral("R2"));
+  c->AppendReturn(r4.get(), QStringLiteral("R4"));
+  z.Merge(other);
+  EXPECT_TRUE(other.ReturnToNodeList.empty());
+  std::vector<std::pair<QString, TWSubZoneNode*>> held(z.ReturnToNodeList.begin(), z.ReturnToNodeList.end());
+  EXPECT_EQ(held, (std::vector<std::pair<QString, TWSubZoneNode*>>{
+                      {QStringLiteral("R1"), a}, {QStringLiteral("R2"), c}, {QStringLiteral("R3"), b}, {QStringLiteral("R4"), c}}));
+  EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R2")), 1u);
+  EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R5")), 0u);
+  a->AppendReturn(r2.get(), QStringLiteral("R2"));  // noted again: the node changes, no repeat
+  EXPECT_EQ(z.ReturnToNodeList.size(), 4u);
+  EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second, a);
+}
+
+// What a sub-zone and its nodes hold, told alike from their lists and from the summary noted
+// once it is finished; after a merge, which brings lists the summary never saw, from the lists.
+TEST(WireGraph, SubZoneSummaryTellsWhatItsListsHold) {
+  TWPin io, linked;
+  TWSubZoneGraph z(nullptr, nullptr, QStringLiteral("Z1")), other(nullptr, nullptr, QStringLiteral("Z2"));
+  z.PinIOList[QStringLiteral("E1.1")] = &io;
+  z.GetPinNodeList(ptWireBusEndPoint);  // an empty list holds nothing
+  auto* pinned = static_cast<TWSubZoneNode*>(z.CreateNode({0, 0}));
+  auto* bare = static_cast<TWSubZoneNode*>(z.CreateNode({1, 0}));
+  pinned->PinList().push_back(&io);
+  bare->GetPinDictList(ptCableConductor);
+  other.PinLinkToList[QStringLiteral("E2.1")] = &linked;
+  other.GetPinNodeList(ptCableConductor).push_back(static_cast<TWSubZoneNode*>(other.CreateNode({0, 0})));
+  using S = TWSubZoneGraph;
+  auto held = [](const S& g) {
+    std::vector<bool> out;
+    for (uint8_t what : {S::szConstraints, S::szPinIO, S::szPinLinkTo, S::szMarks, S::szJoinPins}) out.push_back(g.Holds(what));
+    return out;
+  };
+  const std::vector<bool> zHolds{false, true, false, false, false}, otherHolds{false, false, true, false, true};
+  EXPECT_EQ(held(z), zHolds);
+  EXPECT_EQ(held(other), otherHolds);
+  z.NoteSummary();
+  other.NoteSummary();
+  EXPECT_EQ(held(z), zHolds);
+  EXPECT_TRUE(pinned->HasPins());
+  EXPECT_FALSE(bare->HasPins());
+  EXPECT_EQ(held(other), otherHolds);
+  z.Merge(other);
+  EXPECT_EQ(held(z), (std::vector<bool>{false, true, true, false, false}));
+}
+
 // --- cheapest ways ---------------------------------------------------------------------------
 
 // Costs from node Tag 0 as python3-networkx's Dijkstra finds them over "u v weight" lines.

@@ -358,6 +358,7 @@ TEST_F(WireManager, SubZonesNearWithinRicercaAreProximateCrossingOnesAreNot) {
     s->GetProximityList(s->GetSubZoneOfLine(QStringLiteral("L1"))->ID(), near, true);
     EXPECT_EQ(near.contains(s->GetSubZoneOfLine(QStringLiteral("L2"))->ID()), c.Near);
     EXPECT_EQ(s->LineGroupsCount(), c.Near ? 1 : 2);
+    EXPECT_EQ(host.Wm().WireCount(), c.Near ? 1 : 2);  // near sub-zones' zones make one wire
     // The group's longest line is the longer of the two.
     if (c.Near) {
       EXPECT_EQ(s->GetLongestLine(QStringLiteral("L2"))->Entity, host.Dbc.Find(QStringLiteral("L1"), true));
