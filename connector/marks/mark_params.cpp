@@ -478,6 +478,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   const REntData& d = ent->FData;
   TQnEntMarkInfo* info = Remembered(ent);
   TQnEntMarkInfo* forgotten = nullptr;  // a record of an older epoch, made again below
+  bool derived = false;                 // its flags derived from the record below
   if (!info) {
     if (TQnEntMarkInfo* stored = Stored(ent)) {
       if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
@@ -495,8 +496,38 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       DrawingUp(FieldView(d.DWG_NOM));
       info->Counted = true;
     }
+  } else if (forgotten && FFrozenSerial != 0 && forgotten->FrozenSerial == FFrozenSerial && forgotten->Ent == ent &&
+             forgotten->FrozenForPlant == FEnableMarkForPlant) {
+    // Made from this very record earlier in the frozen span: markable, with the same flags.
+    info = forgotten;
+    const bool main = info->Main, terminal = info->Terminal, plc = info->PLC, lamp = info->Lamp,
+               locked = info->Locked, contatto = info->Contatto;
+    const QChar iec = info->IEC_Char;
+    info->Renew();
+    info->Main = main;
+    info->Terminal = terminal;
+    info->PLC = plc;
+    info->Lamp = lamp;
+    info->Locked = locked;
+    info->Contatto = contatto;
+    info->IEC_Char = iec;
+    info->Epoch = FInfoEpoch;
+    ++FUsedInfos;
+    info->Ent = ent;
+    info->Frozen = frozen;
+    info->Counted = true;
+    Remember(ent, info);
+    DrawingUp(FieldView(d.DWG_NOM));
+    // The sort keys made of the record's own fields hold while the settings they were made
+    // with do.
+    const TQnEntMarkInfo::TSortSource& source = info->SortSource;
+    if (info->SortKeysOfSource && !FUseSheetUbiFun && !FOrderByDwg && !info->FrozenKindI &&
+        source.IEC_Char == info->IEC_Char && source.Lamp == info->Lamp && source.ByRow == (FIntPrms.Sort != 0))
+      return true;
+    return MakeSortKeys(ent, info);
   } else {
     if (!EntIsMarkable(d, FEnableMarkForPlant)) return false;
+    derived = true;
     if (forgotten) {
       // Made again in place; its key texts keep their room and are rewritten below.
       info = forgotten;
@@ -543,6 +574,16 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       vin.RemoveFirst(what);
     info->IEC_Char = vin.FirstNonSpace();
   }
+  if (derived && FFrozenSerial != 0) {
+    info->FrozenSerial = FFrozenSerial;
+    info->FrozenForPlant = FEnableMarkForPlant;
+    info->FrozenKindI = EntIsKindI(d);
+  }
+  return MakeSortKeys(ent, info);
+}
+
+bool TQnMarkParams::MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info) {
+  const REntData& d = ent->FData;
   // Without sheet look-ups the keys are made of the record's fields alone: when those are
   // the fields they were made of, they are as they were.
   const bool ownFields = !FUseSheetUbiFun && !FOrderByDwg && !EntIsKindI(d);
@@ -647,6 +688,8 @@ void TQnMarkParams::ClearInfo(bool dropUnused) {
   ++FInfoEpoch;
   FInfoSerial = NewInfoSerial();
 }
+
+void TQnMarkParams::FreezeRecords(bool on) { FFrozenSerial = on ? NewInfoSerial() : 0; }
 
 bool TQnMarkParams::IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const {
   const PQnEntMarkInfo info = Info(ent);

@@ -92,6 +92,10 @@ struct TQnEntMarkInfo {
     bool Lamp, ByRow;
   } SortSource;
   bool SortKeysOfSource = false;
+  // The span of frozen records (see TQnMarkParams::FreezeRecords) in which the flags above
+  // were last derived from Ent's record, with what they depended on beside it; 0 none.
+  quint64 FrozenSerial = 0;
+  bool FrozenForPlant = false, FrozenKindI = false;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
@@ -272,6 +276,10 @@ class TQnMarkParams {
   }
   // Room for the information of `count` more entities, made once rather than by growing.
   void ReserveInfo(size_t count) { FEntitiesInfo.Reserve(FEntitiesInfo.Count() + count); }
+  // While frozen, the caller holds every record as it is (a marking call regenerates twice
+  // on the same records): the information of a record made again in the span takes what was
+  // derived from the record earlier in it, without reading the record's scattered fields.
+  void FreezeRecords(bool on);
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);
@@ -331,6 +339,8 @@ class TQnMarkParams {
   int DrawingCount() const { return int(FDwgs.size()); }
 
  private:
+  // CheckInfo's sort keys of the entity, made again unless made of the same fields.
+  bool MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info);
   bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                    bool sheetAllowed);
   void DrawingUp(QStringView dwg);
@@ -371,6 +381,7 @@ class TQnMarkParams {
   // regeneration. FUsedInfos counts those made since the last ClearInfo that could drop.
   quint64 FInfoEpoch = 1;
   size_t FUsedInfos = 0;
+  quint64 FFrozenSerial = 0;  // the span of frozen records; 0 when records may change
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
