@@ -89,6 +89,26 @@ TEST_F(MarkExports, ARequestListLeavesEveryOtherMarkAlone) {
   EXPECT_EQ(count, 7);
 }
 
+// The call reads every record once for both of its regenerations; a record changed after it
+// is read again by the next regeneration, whoever asks for it.
+TEST_F(MarkExports, ARecordChangedAfterTheCallIsReadAgain) {
+  THost host;
+  host.Batch({Sym("A", "REL", "", 1), Sym("B", "REL", "", 3)}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "K1", ""}, {"B", "K2", ""}}));
+  TQnEnt* a = host.Dbc->Find("A", false);
+  ASSERT_NE(a, nullptr);
+  // A made a terminal, without a notifying batch; the settings' regeneration must see it.
+  REntData terminal = host.Records["A"];
+  SetField(terminal.NOM_BLK, QStringLiteral("MOR"));
+  SetField(terminal.TIP_BLO, QStringLiteral("M"));
+  host.Batch({terminal}, 0);
+  TMarkParams p{};
+  ASSERT_EQ(DbcShareMarkParams(nullptr, host.Dbc.get(), &p, 1, 1, u""), 1);
+  const PQnEntMarkInfo info = host.Db().Params()->Info(a);
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->Terminal);
+}
+
 // The release frees only lists this library handed out and still holds.
 TEST_F(MarkExports, TheReleaseRefusesHeadsItDidNotHandOut) {
   THost host;
