@@ -375,10 +375,26 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   };
   PQnEntMarkInfo info = Info(ent);
   if (!info) return none();
-  CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
+  TQnCacheLib* cache = FOwner && FOwner->Dbc() ? FOwner->Dbc()->LocalCache() : GlobalCache();
   TQnSymbol* symbol = nullptr;
-  if (FOwner && FOwner->Dbc()) symbol = FOwner->Dbc()->LocalCache()->Find(FBlockBuffer);
-  else if (GlobalCache()) symbol = GlobalCache()->Find(FBlockBuffer);
+  // While the records are frozen the block's symbol is sought once per entity, not at each
+  // of the prefixes and suffixes worked out for it.
+  const bool frozenBlock = FFrozenSerial != 0 && info->Ent == ent;
+  if (frozenBlock && (FSymbolCache != cache || FSymbolGeneration != TQnCacheLib::Generation())) {
+    FSymbolCache = cache;
+    FSymbolGeneration = TQnCacheLib::Generation();
+    FSymbolSerial = NewInfoSerial();
+  }
+  if (frozenBlock && info->SymbolSerial == FSymbolSerial) {
+    symbol = info->Symbol;
+  } else if (cache) {
+    CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
+    symbol = cache->Find(FBlockBuffer);
+    if (symbol && frozenBlock) {
+      info->Symbol = symbol;
+      info->SymbolSerial = FSymbolSerial;
+    }
+  }
   if (!symbol) return none();
   const int s = FIntPrms.Standard;
   auto take = [&] {
@@ -528,6 +544,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   } else {
     if (!EntIsMarkable(d, FEnableMarkForPlant)) return false;
     derived = true;
+    if (forgotten) forgotten->SymbolSerial = 0;  // its symbol may be of another block now
     if (forgotten) {
       // Made again in place; its key texts keep their room and are rewritten below.
       info = forgotten;
@@ -542,6 +559,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
         created->Renew();
       }
       info = created.get();
+      info->SymbolSerial = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing).
       const size_t hash = TTextHash()(info->Key);
@@ -689,7 +707,10 @@ void TQnMarkParams::ClearInfo(bool dropUnused) {
   FInfoSerial = NewInfoSerial();
 }
 
-void TQnMarkParams::FreezeRecords(bool on) { FFrozenSerial = on ? NewInfoSerial() : 0; }
+void TQnMarkParams::FreezeRecords(bool on) {
+  FFrozenSerial = on ? NewInfoSerial() : 0;
+  FSymbolCache = nullptr;  // a new span seeks its symbols again
+}
 
 bool TQnMarkParams::IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const {
   const PQnEntMarkInfo info = Info(ent);

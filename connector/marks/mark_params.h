@@ -96,6 +96,10 @@ struct TQnEntMarkInfo {
   // were last derived from Ent's record, with what they depended on beside it; 0 none.
   quint64 FrozenSerial = 0;
   bool FrozenForPlant = false, FrozenKindI = false;
+  // The symbol of Ent's block, found while the parameters' symbol serial was this one (see
+  // TQnMarkParams::GetFamilyCodes).
+  TQnSymbol* Symbol = nullptr;
+  quint64 SymbolSerial = 0;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
@@ -382,6 +386,10 @@ class TQnMarkParams {
   quint64 FInfoEpoch = 1;
   size_t FUsedInfos = 0;
   quint64 FFrozenSerial = 0;  // the span of frozen records; 0 when records may change
+  // Within that span, the symbols found of one cache in one generation of it share a serial.
+  quint64 FSymbolSerial = 0;
+  const void* FSymbolCache = nullptr;
+  quint64 FSymbolGeneration = 0;
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;

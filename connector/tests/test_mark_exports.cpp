@@ -109,6 +109,21 @@ TEST_F(MarkExports, ARecordChangedAfterTheCallIsReadAgain) {
   EXPECT_TRUE(info->Terminal);
 }
 
+// Each entity's letters come from its own block's symbol, in both regenerations of a call
+// and at each call, whatever block the entities around it have.
+TEST_F(MarkExports, EachEntityTakesTheLettersOfItsOwnBlock) {
+  THost host;
+  host.Batch({Sym("A", "REL", "", 1), Sym("B", "PLANT", "", 3), Sym("C", "REL", "", 5)}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "K1", ""}, {"B", "E1", ""}, {"C", "K2", ""}}));
+  // The same again: the call regenerated with the same letters.
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "K1", ""}, {"B", "E1", ""}, {"C", "K2", ""}}));
+  // A's block changed between calls.
+  REntData plant = host.Records["A"];
+  SetField(plant.NOM_BLK, QStringLiteral("PLANT"));
+  host.Batch({plant}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "E1", ""}, {"B", "E2", ""}, {"C", "K1", ""}}));
+}
+
 // The release frees only lists this library handed out and still holds.
 TEST_F(MarkExports, TheReleaseRefusesHeadsItDidNotHandOut) {
   THost host;
