@@ -284,6 +284,8 @@ class TQnMarkParams {
   // on the same records): the information of a record made again in the span takes what was
   // derived from the record earlier in it, without reading the record's scattered fields.
   void FreezeRecords(bool on);
+  // The span of frozen records; 0 when records may change.
+  quint64 FrozenRecords() const { return FFrozenSerial; }
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);

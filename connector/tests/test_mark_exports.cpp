@@ -124,6 +124,29 @@ TEST_F(MarkExports, EachEntityTakesTheLettersOfItsOwnBlock) {
   EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "E1", ""}, {"B", "E2", ""}, {"C", "K1", ""}}));
 }
 
+// The call leaves the database as a regeneration for reactions leaves it: a notifying batch
+// after it delivers what it delivers after such a regeneration alone.
+TEST_F(MarkExports, TheCallLeavesTheDatabaseAsARegenerationDoes) {
+  const std::vector<REntData> records = {Sym("A", "REL", "K1", 1), Sym("B", "REL", "", 2), Sym("C", "MOR", "", 3),
+                                         Sym("D", "REL", "K2", 4), Sym("E", "REL", "", 5)};
+  REntData moved = records[0];
+  SetField(moved.COL_RIF, QStringLiteral("6"));
+  const auto after = [&](bool engineCall) {
+    THost host;
+    host.Batch(records, 0);
+    if (engineCall) {
+      EngineRun(host.Dbc.get());
+    } else {
+      TMarkParams p{};
+      EXPECT_EQ(DbcShareMarkParams(nullptr, host.Dbc.get(), &p, 1, 1, u""), 1);
+    }
+    return host.Batch({moved, records[4]});
+  };
+  const TList plain = after(false);
+  EXPECT_FALSE(plain.empty());
+  EXPECT_EQ(after(true), plain);
+}
+
 // The release frees only lists this library handed out and still holds.
 TEST_F(MarkExports, TheReleaseRefusesHeadsItDidNotHandOut) {
   THost host;
