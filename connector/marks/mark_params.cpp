@@ -544,11 +544,12 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   } else {
     if (!EntIsMarkable(d, FEnableMarkForPlant)) return false;
     derived = true;
-    if (forgotten) forgotten->SymbolSerial = 0;  // its symbol may be of another block now
     if (forgotten) {
-      // Made again in place; its key texts keep their room and are rewritten below.
+      // Made again in place; its key texts keep their room and are rewritten below. What it
+      // kept of a record in a frozen span may be of another record now.
       info = forgotten;
       info->Renew();
+      info->SymbolSerial = info->CurKeySpan = 0;
     } else {
       std::unique_ptr<TQnEntMarkInfo> created;
       if (FSpareInfos.empty()) {
@@ -559,7 +560,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
         created->Renew();
       }
       info = created.get();
-      info->SymbolSerial = 0;
+      info->SymbolSerial = info->CurKeySpan = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing).
       const size_t hash = TTextHash()(info->Key);

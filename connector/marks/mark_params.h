@@ -100,6 +100,8 @@ struct TQnEntMarkInfo {
   // TQnMarkParams::GetFamilyCodes).
   TQnSymbol* Symbol = nullptr;
   quint64 SymbolSerial = 0;
+  // The span of frozen records in which CurKey was last made or found to hold for Ent; 0 none.
+  quint64 CurKeySpan = 0;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
