@@ -466,6 +466,28 @@ bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& item
   return true;
 }
 
+bool TQnMarkParams::AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+  // In a span of frozen records the group key and the marks of an entity share its prefix:
+  // made once, then copied.
+  TQnEntMarkInfo::TFrozenPrefix* kept = nullptr;
+  if (FFrozenSerial != 0 && ent)
+    if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent) kept = &info->FrozenPrefix;
+  if (kept && kept->Span == FFrozenSerial && kept->SheetAllowed == sheetAllowed) {
+    text += QStringView(kept->Text, kept->Size);
+    return true;
+  }
+  const qsizetype from = text.size();
+  if (!AppendItems(FPrefix, ent, text, sheetAllowed)) return false;
+  const qsizetype size = text.size() - from;
+  if (kept && size <= qsizetype(std::size(kept->Text))) {
+    std::memcpy(kept->Text, text.utf16() + from, size_t(size) * sizeof(char16_t));
+    kept->Size = quint8(size);
+    kept->Span = FFrozenSerial;
+    kept->SheetAllowed = sheetAllowed;
+  }
+  return true;
+}
+
 bool TQnMarkParams::GetPrefix(TQnEnt* ent, QString& prefix, bool sheetAllowed) {
   EmptyKeepingRoom(prefix);
   return AppendItems(FPrefix, ent, prefix, sheetAllowed);
@@ -549,7 +571,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       // kept of a record in a frozen span may be of another record now.
       info = forgotten;
       info->Renew();
-      info->SymbolSerial = info->CurKeySpan = 0;
+      info->SymbolSerial = info->CurKeySpan = info->FrozenPrefix.Span = 0;
     } else {
       std::unique_ptr<TQnEntMarkInfo> created;
       if (FSpareInfos.empty()) {
@@ -560,7 +582,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
         created->Renew();
       }
       info = created.get();
-      info->SymbolSerial = info->CurKeySpan = 0;
+      info->SymbolSerial = info->CurKeySpan = info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing).
       const size_t hash = TTextHash()(info->Key);

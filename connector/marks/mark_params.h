@@ -107,6 +107,14 @@ struct TQnEntMarkInfo {
   TEntSlot<TQnMarkEntity*> Formation;
   TEntSlot<TQnMarkGroup*> Group;
   TEntSlot<std::pair<QString, quint64>> CurPlace;
+  // The prefix of Ent's marks as last made in a span of frozen records, when short enough to
+  // be kept in place (mostly a letter and a sheet).
+  struct TFrozenPrefix {
+    quint64 Span = 0;
+    char16_t Text[11];
+    quint8 Size = 0;
+    bool SheetAllowed = false;
+  } FrozenPrefix;
 
   // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
   // keys with what they were made of and CurKey with the mark it was made of (each kept as
@@ -241,9 +249,7 @@ class TQnMarkParams {
   bool GetSuffix(TQnEnt* ent, QString& suffix, bool sheetAllowed);
   // The same appended to `text`, which keeps what it held; when they answer false, `text`
   // may hold part of them.
-  bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
-    return AppendItems(FPrefix, ent, text, sheetAllowed);
-  }
+  bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed);
   bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) {
     return AppendItems(FSuffix, ent, text, sheetAllowed);
   }
@@ -282,9 +288,10 @@ class TQnMarkParams {
   }
   // Room for the information of `count` more entities, made once rather than by growing.
   void ReserveInfo(size_t count) { FEntitiesInfo.Reserve(FEntitiesInfo.Count() + count); }
-  // While frozen, the caller holds every record as it is (a marking call regenerates twice
-  // on the same records): the information of a record made again in the span takes what was
-  // derived from the record earlier in it, without reading the record's scattered fields.
+  // While frozen, the caller holds every record and these settings as they are (a marking
+  // call regenerates twice on the same records): the information of a record made again in
+  // the span takes what was derived from the record earlier in it, without reading the
+  // record's scattered fields, and an entity's prefix is made once.
   void FreezeRecords(bool on);
   // The span of frozen records; 0 when records may change.
   quint64 FrozenRecords() const { return FFrozenSerial; }
