@@ -2,7 +2,6 @@
 #include "connector/symbol_cache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -120,21 +119,11 @@ void TQnSymbol::Load(DBDATA t, const QString& blockName) {
   FData.TAG_SIM = DbfGetStr(t, QStringLiteral("SIMMETRICO")).trimmed() == u"1" ? 1 : 0;
 }
 
-namespace {
-std::atomic<quint64> g_generation{1};
-}  // namespace
-
-quint64 TQnCacheLib::Generation() { return g_generation.load(std::memory_order_relaxed); }
-
-TQnCacheLib::~TQnCacheLib() {
-  CloseDb();
-  ++g_generation;
-}
+TQnCacheLib::~TQnCacheLib() { CloseDb(); }
 
 void TQnCacheLib::Clear() {
   FIndex.Clear();
   FSortList.clear();
-  ++g_generation;
 }
 
 TQnSymbol* TQnCacheLib::Insert(QStringView key, size_t hash, std::unique_ptr<TQnSymbol> symbol) {

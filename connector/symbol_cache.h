@@ -38,9 +38,6 @@ class TQnCacheLib {
   TQnCacheLib& operator=(const TQnCacheLib&) = delete;
 
   void Clear();
-  // Changes whenever any cache may have freed symbols (a Clear, a cache's end): a symbol
-  // found before is still alive, and still the one of its name, while it holds.
-  static quint64 Generation();
   // Whatever the letter case of the name.
   TQnSymbol* Find(QStringView blockName) const;
   TQnSymbol* Find(const QString& blockName) const { return Find(QStringView(blockName)); }

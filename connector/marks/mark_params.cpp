@@ -375,26 +375,10 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   };
   PQnEntMarkInfo info = Info(ent);
   if (!info) return none();
-  TQnCacheLib* cache = FOwner && FOwner->Dbc() ? FOwner->Dbc()->LocalCache() : GlobalCache();
+  CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
   TQnSymbol* symbol = nullptr;
-  // While the records are frozen the block's symbol is sought once per entity, not at each
-  // of the prefixes and suffixes worked out for it.
-  const bool frozenBlock = FFrozenSerial != 0 && info->Ent == ent;
-  if (frozenBlock && (FSymbolCache != cache || FSymbolGeneration != TQnCacheLib::Generation())) {
-    FSymbolCache = cache;
-    FSymbolGeneration = TQnCacheLib::Generation();
-    FSymbolSerial = NewInfoSerial();
-  }
-  if (frozenBlock && info->SymbolSerial == FSymbolSerial) {
-    symbol = info->Symbol;
-  } else if (cache) {
-    CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
-    symbol = cache->Find(FBlockBuffer);
-    if (symbol && frozenBlock) {
-      info->Symbol = symbol;
-      info->SymbolSerial = FSymbolSerial;
-    }
-  }
+  if (FOwner && FOwner->Dbc()) symbol = FOwner->Dbc()->LocalCache()->Find(FBlockBuffer);
+  else if (GlobalCache()) symbol = GlobalCache()->Find(FBlockBuffer);
   if (!symbol) return none();
   const int s = FIntPrms.Standard;
   auto take = [&] {
@@ -571,7 +555,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       // kept of a record in a frozen span may be of another record now.
       info = forgotten;
       info->Renew();
-      info->SymbolSerial = info->CurKeySpan = info->FrozenPrefix.Span = 0;
+      info->CurKeySpan = info->FrozenPrefix.Span = 0;
     } else {
       std::unique_ptr<TQnEntMarkInfo> created;
       if (FSpareInfos.empty()) {
@@ -582,7 +566,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
         created->Renew();
       }
       info = created.get();
-      info->SymbolSerial = info->CurKeySpan = info->FrozenPrefix.Span = 0;
+      info->CurKeySpan = info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing).
       const size_t hash = TTextHash()(info->Key);
@@ -730,10 +714,7 @@ void TQnMarkParams::ClearInfo(bool dropUnused) {
   FInfoSerial = NewInfoSerial();
 }
 
-void TQnMarkParams::FreezeRecords(bool on) {
-  FFrozenSerial = on ? NewInfoSerial() : 0;
-  FSymbolCache = nullptr;  // a new span seeks its symbols again
-}
+void TQnMarkParams::FreezeRecords(bool on) { FFrozenSerial = on ? NewInfoSerial() : 0; }
 
 bool TQnMarkParams::IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const {
   const PQnEntMarkInfo info = Info(ent);

@@ -96,10 +96,6 @@ struct TQnEntMarkInfo {
   // were last derived from Ent's record, with what they depended on beside it; 0 none.
   quint64 FrozenSerial = 0;
   bool FrozenForPlant = false, FrozenKindI = false;
-  // The symbol of Ent's block, found while the parameters' symbol serial was this one (see
-  // TQnMarkParams::GetFamilyCodes).
-  TQnSymbol* Symbol = nullptr;
-  quint64 SymbolSerial = 0;
   // The span of frozen records in which CurKey was last made or found to hold for Ent; 0 none.
   quint64 CurKeySpan = 0;
   // Kept here for the entity the information was made for: its formation, its group and
@@ -397,10 +393,6 @@ class TQnMarkParams {
   quint64 FInfoEpoch = 1;
   size_t FUsedInfos = 0;
   quint64 FFrozenSerial = 0;  // the span of frozen records; 0 when records may change
-  // Within that span, the symbols found of one cache in one generation of it share a serial.
-  quint64 FSymbolSerial = 0;
-  const void* FSymbolCache = nullptr;
-  quint64 FSymbolGeneration = 0;
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
