@@ -207,14 +207,34 @@ void TQnMarkDatabase::Regen(bool forMarkReaction, bool enableModified) {
   if (!FDbc) return;
   FParams->ClearInfo();
   const int count = FDbc->Count();
-  FUpdateList.reserve(size_t(count));
-  // Each entity asked of the connector once, kAhead places before it is scheduled.
-  TQnEnt* ahead[kAhead] = {};
-  for (int i = 0; i < count + int(kAhead); ++i) {
-    TQnEnt*& slot = ahead[size_t(i) % kAhead];
-    if (i >= int(kAhead)) AddUpdate(slot, false);
-    slot = i < count ? FDbc->Items(i) : nullptr;
-    if (slot) PrefetchEnt(slot);
+  // Within a span of frozen records, a regeneration on an emptied database schedules the
+  // same entities as the one before it in the span: their sorted list is taken again,
+  // without reading their keys and marks (the keys serve only look-ups of a database
+  // holding entities already).
+  const quint64 span = FParams->FrozenRecords();
+  const bool plain = span != 0 && FUpdateList.empty() && FGroups->Empty() && FEntities->Count() == 0;
+  if (plain && FRegenOrderSpan == span) {
+    FUpdateList.reserve(FRegenOrder.size());
+    for (const auto& [e, forced] : FRegenOrder) FUpdateList.push_back({QString(), e, forced});
+    FUpdateSorted = true;
+  } else {
+    FUpdateList.reserve(size_t(count));
+    // Each entity asked of the connector once, kAhead places before it is scheduled.
+    TQnEnt* ahead[kAhead] = {};
+    for (int i = 0; i < count + int(kAhead); ++i) {
+      TQnEnt*& slot = ahead[size_t(i) % kAhead];
+      if (i >= int(kAhead)) AddUpdate(slot, false);
+      slot = i < count ? FDbc->Items(i) : nullptr;
+      if (slot) PrefetchEnt(slot);
+    }
+    FRegenOrderSpan = 0;
+    if (plain) {
+      SortUpdateList();
+      FRegenOrder.clear();
+      FRegenOrder.reserve(FUpdateList.size());
+      for (const TScheduled& item : FUpdateList) FRegenOrder.emplace_back(item.Ent, item.Forced);
+      FRegenOrderSpan = span;
+    }
   }
   Update(forMarkReaction, enableModified, enableModified);
   if (enableModified) {

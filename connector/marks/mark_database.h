@@ -98,6 +98,11 @@ class TQnMarkDatabase : public TQnMarkDbBase {
     bool Forced;  // its key was scheduled forced
   };
   std::vector<TWork> FWork;  // Update's list, kept for its room
+  // The sorted list of the last regeneration in a span of frozen records (see
+  // TQnMarkParams::FreezeRecords), taken again by the next in the same span: the same
+  // entities with the same keys and marks.
+  std::vector<std::pair<TQnEnt*, bool>> FRegenOrder;
+  quint64 FRegenOrderSpan = 0;
   bool FRecMsgEnabled = false;
   bool FPostOperation = true;
   TQnEntList<int> FFixed;                          // when not empty, all others are frozen

@@ -140,6 +140,12 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
     // letters); declared before the restore below, so the closing regeneration still runs
     // hooked and the dialogs go after it, whichever way the call ends.
     const auto questions = HookMarkQuestions(HostWnd, db);
+    // Nothing writes a record during the call: both regenerations below read the same ones.
+    struct TFrozenRecords {
+      TQnMarkParams* Params;
+      ~TFrozenRecords() { Params->FreezeRecords(false); }
+    } frozen{db->Params()};
+    frozen.Params->FreezeRecords(true);
     // Whatever happens below, the database is left regenerated for reactions.
     struct TRestore {
       TQnMarkDatabase* Db;

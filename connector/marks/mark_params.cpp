@@ -450,6 +450,28 @@ bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& item
   return true;
 }
 
+bool TQnMarkParams::AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+  // In a span of frozen records the group key and the marks of an entity share its prefix:
+  // made once, then copied.
+  TQnEntMarkInfo::TFrozenPrefix* kept = nullptr;
+  if (FFrozenSerial != 0 && ent)
+    if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent) kept = &info->FrozenPrefix;
+  if (kept && kept->Span == FFrozenSerial && kept->SheetAllowed == sheetAllowed) {
+    text += QStringView(kept->Text, kept->Size);
+    return true;
+  }
+  const qsizetype from = text.size();
+  if (!AppendItems(FPrefix, ent, text, sheetAllowed)) return false;
+  const qsizetype size = text.size() - from;
+  if (kept && size <= qsizetype(std::size(kept->Text))) {
+    std::memcpy(kept->Text, text.utf16() + from, size_t(size) * sizeof(char16_t));
+    kept->Size = quint8(size);
+    kept->Span = FFrozenSerial;
+    kept->SheetAllowed = sheetAllowed;
+  }
+  return true;
+}
+
 bool TQnMarkParams::GetPrefix(TQnEnt* ent, QString& prefix, bool sheetAllowed) {
   EmptyKeepingRoom(prefix);
   return AppendItems(FPrefix, ent, prefix, sheetAllowed);
@@ -478,6 +500,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   const REntData& d = ent->FData;
   TQnEntMarkInfo* info = Remembered(ent);
   TQnEntMarkInfo* forgotten = nullptr;  // a record of an older epoch, made again below
+  bool derived = false;                 // its flags derived from the record below
   if (!info) {
     if (TQnEntMarkInfo* stored = Stored(ent)) {
       if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
@@ -495,12 +518,44 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       DrawingUp(FieldView(d.DWG_NOM));
       info->Counted = true;
     }
+  } else if (forgotten && FFrozenSerial != 0 && forgotten->FrozenSerial == FFrozenSerial && forgotten->Ent == ent &&
+             forgotten->FrozenForPlant == FEnableMarkForPlant) {
+    // Made from this very record earlier in the frozen span: markable, with the same flags.
+    info = forgotten;
+    const bool main = info->Main, terminal = info->Terminal, plc = info->PLC, lamp = info->Lamp,
+               locked = info->Locked, contatto = info->Contatto;
+    const QChar iec = info->IEC_Char;
+    info->Renew();
+    info->Main = main;
+    info->Terminal = terminal;
+    info->PLC = plc;
+    info->Lamp = lamp;
+    info->Locked = locked;
+    info->Contatto = contatto;
+    info->IEC_Char = iec;
+    info->Epoch = FInfoEpoch;
+    ++FUsedInfos;
+    info->Ent = ent;
+    info->Frozen = frozen;
+    info->Counted = true;
+    Remember(ent, info);
+    DrawingUp(FieldView(d.DWG_NOM));
+    // The sort keys made of the record's own fields hold while the settings they were made
+    // with do.
+    const TQnEntMarkInfo::TSortSource& source = info->SortSource;
+    if (info->SortKeysOfSource && !FUseSheetUbiFun && !FOrderByDwg && !info->FrozenKindI &&
+        source.IEC_Char == info->IEC_Char && source.Lamp == info->Lamp && source.ByRow == (FIntPrms.Sort != 0))
+      return true;
+    return MakeSortKeys(ent, info);
   } else {
     if (!EntIsMarkable(d, FEnableMarkForPlant)) return false;
+    derived = true;
     if (forgotten) {
-      // Made again in place; its key texts keep their room and are rewritten below.
+      // Made again in place; its key texts keep their room and are rewritten below. What it
+      // kept of a record in a frozen span may be of another record now.
       info = forgotten;
       info->Renew();
+      info->CurKeySpan = info->FrozenPrefix.Span = 0;
     } else {
       std::unique_ptr<TQnEntMarkInfo> created;
       if (FSpareInfos.empty()) {
@@ -511,6 +566,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
         created->Renew();
       }
       info = created.get();
+      info->CurKeySpan = info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing).
       const size_t hash = TTextHash()(info->Key);
@@ -543,6 +599,16 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       vin.RemoveFirst(what);
     info->IEC_Char = vin.FirstNonSpace();
   }
+  if (derived && FFrozenSerial != 0) {
+    info->FrozenSerial = FFrozenSerial;
+    info->FrozenForPlant = FEnableMarkForPlant;
+    info->FrozenKindI = EntIsKindI(d);
+  }
+  return MakeSortKeys(ent, info);
+}
+
+bool TQnMarkParams::MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info) {
+  const REntData& d = ent->FData;
   // Without sheet look-ups the keys are made of the record's fields alone: when those are
   // the fields they were made of, they are as they were.
   const bool ownFields = !FUseSheetUbiFun && !FOrderByDwg && !EntIsKindI(d);
@@ -647,6 +713,8 @@ void TQnMarkParams::ClearInfo(bool dropUnused) {
   ++FInfoEpoch;
   FInfoSerial = NewInfoSerial();
 }
+
+void TQnMarkParams::FreezeRecords(bool on) { FFrozenSerial = on ? NewInfoSerial() : 0; }
 
 bool TQnMarkParams::IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const {
   const PQnEntMarkInfo info = Info(ent);

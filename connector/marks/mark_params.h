@@ -92,11 +92,25 @@ struct TQnEntMarkInfo {
     bool Lamp, ByRow;
   } SortSource;
   bool SortKeysOfSource = false;
+  // The span of frozen records (see TQnMarkParams::FreezeRecords) in which the flags above
+  // were last derived from Ent's record, with what they depended on beside it; 0 none.
+  quint64 FrozenSerial = 0;
+  bool FrozenForPlant = false, FrozenKindI = false;
+  // The span of frozen records in which CurKey was last made or found to hold for Ent; 0 none.
+  quint64 CurKeySpan = 0;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
   TEntSlot<TQnMarkGroup*> Group;
   TEntSlot<std::pair<QString, quint64>> CurPlace;
+  // The prefix of Ent's marks as last made in a span of frozen records, when short enough to
+  // be kept in place (mostly a letter and a sheet).
+  struct TFrozenPrefix {
+    quint64 Span = 0;
+    char16_t Text[11];
+    quint8 Size = 0;
+    bool SheetAllowed = false;
+  } FrozenPrefix;
 
   // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
   // keys with what they were made of and CurKey with the mark it was made of (each kept as
@@ -231,9 +245,7 @@ class TQnMarkParams {
   bool GetSuffix(TQnEnt* ent, QString& suffix, bool sheetAllowed);
   // The same appended to `text`, which keeps what it held; when they answer false, `text`
   // may hold part of them.
-  bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
-    return AppendItems(FPrefix, ent, text, sheetAllowed);
-  }
+  bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed);
   bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) {
     return AppendItems(FSuffix, ent, text, sheetAllowed);
   }
@@ -272,6 +284,13 @@ class TQnMarkParams {
   }
   // Room for the information of `count` more entities, made once rather than by growing.
   void ReserveInfo(size_t count) { FEntitiesInfo.Reserve(FEntitiesInfo.Count() + count); }
+  // While frozen, the caller holds every record and these settings as they are (a marking
+  // call regenerates twice on the same records): the information of a record made again in
+  // the span takes what was derived from the record earlier in it, without reading the
+  // record's scattered fields, and an entity's prefix is made once.
+  void FreezeRecords(bool on);
+  // The span of frozen records; 0 when records may change.
+  quint64 FrozenRecords() const { return FFrozenSerial; }
   bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);
@@ -331,6 +350,8 @@ class TQnMarkParams {
   int DrawingCount() const { return int(FDwgs.size()); }
 
  private:
+  // CheckInfo's sort keys of the entity, made again unless made of the same fields.
+  bool MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info);
   bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                    bool sheetAllowed);
   void DrawingUp(QStringView dwg);
@@ -371,6 +392,7 @@ class TQnMarkParams {
   // regeneration. FUsedInfos counts those made since the last ClearInfo that could drop.
   quint64 FInfoEpoch = 1;
   size_t FUsedInfos = 0;
+  quint64 FFrozenSerial = 0;  // the span of frozen records; 0 when records may change
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;

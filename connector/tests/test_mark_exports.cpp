@@ -89,6 +89,64 @@ TEST_F(MarkExports, ARequestListLeavesEveryOtherMarkAlone) {
   EXPECT_EQ(count, 7);
 }
 
+// The call reads every record once for both of its regenerations; a record changed after it
+// is read again by the next regeneration, whoever asks for it.
+TEST_F(MarkExports, ARecordChangedAfterTheCallIsReadAgain) {
+  THost host;
+  host.Batch({Sym("A", "REL", "", 1), Sym("B", "REL", "", 3)}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "K1", ""}, {"B", "K2", ""}}));
+  TQnEnt* a = host.Dbc->Find("A", false);
+  ASSERT_NE(a, nullptr);
+  // A made a terminal, without a notifying batch; the settings' regeneration must see it.
+  REntData terminal = host.Records["A"];
+  SetField(terminal.NOM_BLK, QStringLiteral("MOR"));
+  SetField(terminal.TIP_BLO, QStringLiteral("M"));
+  host.Batch({terminal}, 0);
+  TMarkParams p{};
+  ASSERT_EQ(DbcShareMarkParams(nullptr, host.Dbc.get(), &p, 1, 1, u""), 1);
+  const PQnEntMarkInfo info = host.Db().Params()->Info(a);
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->Terminal);
+}
+
+// Each entity's letters come from its own block's symbol, in both regenerations of a call
+// and at each call, whatever block the entities around it have.
+TEST_F(MarkExports, EachEntityTakesTheLettersOfItsOwnBlock) {
+  THost host;
+  host.Batch({Sym("A", "REL", "", 1), Sym("B", "PLANT", "", 3), Sym("C", "REL", "", 5)}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "K1", ""}, {"B", "E1", ""}, {"C", "K2", ""}}));
+  // The same again: the call regenerated with the same letters.
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "K1", ""}, {"B", "E1", ""}, {"C", "K2", ""}}));
+  // A's block changed between calls.
+  REntData plant = host.Records["A"];
+  SetField(plant.NOM_BLK, QStringLiteral("PLANT"));
+  host.Batch({plant}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"A", "E1", ""}, {"B", "E2", ""}, {"C", "K1", ""}}));
+}
+
+// The call leaves the database as a regeneration for reactions leaves it: a notifying batch
+// after it delivers what it delivers after such a regeneration alone.
+TEST_F(MarkExports, TheCallLeavesTheDatabaseAsARegenerationDoes) {
+  const std::vector<REntData> records = {Sym("A", "REL", "K1", 1), Sym("B", "REL", "", 2), Sym("C", "MOR", "", 3),
+                                         Sym("D", "REL", "K2", 4), Sym("E", "REL", "", 5)};
+  REntData moved = records[0];
+  SetField(moved.COL_RIF, QStringLiteral("6"));
+  const auto after = [&](bool engineCall) {
+    THost host;
+    host.Batch(records, 0);
+    if (engineCall) {
+      EngineRun(host.Dbc.get());
+    } else {
+      TMarkParams p{};
+      EXPECT_EQ(DbcShareMarkParams(nullptr, host.Dbc.get(), &p, 1, 1, u""), 1);
+    }
+    return host.Batch({moved, records[4]});
+  };
+  const TList plain = after(false);
+  EXPECT_FALSE(plain.empty());
+  EXPECT_EQ(after(true), plain);
+}
+
 // The release frees only lists this library handed out and still holds.
 TEST_F(MarkExports, TheReleaseRefusesHeadsItDidNotHandOut) {
   THost host;
