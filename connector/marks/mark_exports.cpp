@@ -140,12 +140,15 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
     // letters); declared before the restore below, so the closing regeneration still runs
     // hooked and the dialogs go after it, whichever way the call ends.
     const auto questions = HookMarkQuestions(HostWnd, db);
-    // Nothing writes a record during the call: both regenerations below read the same ones.
+    // Without questions nothing runs during the call that could write a record or a symbol's
+    // setup: both regenerations below read the same ones. A question's dialog runs an event
+    // loop, in which the host may send records, so with questions every regeneration reads
+    // them afresh.
     struct TFrozenRecords {
       TQnMarkParams* Params;
       ~TFrozenRecords() { Params->FreezeRecords(false); }
     } frozen{db->Params()};
-    frozen.Params->FreezeRecords(true);
+    if (!questions) frozen.Params->FreezeRecords(true);
     // Whatever happens below, the database is left regenerated for reactions.
     struct TRestore {
       TQnMarkDatabase* Db;
