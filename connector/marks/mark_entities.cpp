@@ -566,13 +566,8 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
 QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
-  const bool useUbiFun = FParams->UseUbiFun();
-  // While the records are frozen, a key made of the mark alone earlier in the span holds
-  // without the record's mark being read again.
-  const quint64 span = FParams->FrozenRecords();
-  if (!useUbiFun && info->CurKeyOfMark && span != 0 && info->CurKeySpan == span) return info->CurKey;
-  info->CurKeySpan = span;
   const QStringView mark = FieldView(ent->FData.SIG_RIF);
+  const bool useUbiFun = FParams->UseUbiFun();
   // Without location and function the key is the mark's alone: a regeneration mostly finds
   // the mark the key was made of.
   if (!useUbiFun && info->CurKeyOfMark && FieldView(info->CurKeyMark) == mark) return info->CurKey;

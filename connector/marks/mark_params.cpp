@@ -555,7 +555,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       // kept of a record in a frozen span may be of another record now.
       info = forgotten;
       info->Renew();
-      info->CurKeySpan = info->FrozenPrefix.Span = 0;
+      info->FrozenPrefix.Span = 0;
     } else {
       std::unique_ptr<TQnEntMarkInfo> created;
       if (FSpareInfos.empty()) {
@@ -566,7 +566,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
         created->Renew();
       }
       info = created.get();
-      info->CurKeySpan = info->FrozenPrefix.Span = 0;
+      info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing).
       const size_t hash = TTextHash()(info->Key);

@@ -96,8 +96,6 @@ struct TQnEntMarkInfo {
   // were last derived from Ent's record, with what they depended on beside it; 0 none.
   quint64 FrozenSerial = 0;
   bool FrozenForPlant = false, FrozenKindI = false;
-  // The span of frozen records in which CurKey was last made or found to hold for Ent; 0 none.
-  quint64 CurKeySpan = 0;
   // Kept here for the entity the information was made for: its formation, its group and
   // the place of its current mark.
   TEntSlot<TQnMarkEntity*> Formation;
