@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace xbase {
 namespace {
@@ -297,11 +298,11 @@ int CdxTag::stepForward() {
     const uint32_t next = leaf_.node.right;
     if (next == kCdxNoPage) return kCdxEof;
     if (hops > limit) return kCdxErrIndex;
-    CdxNode node;
-    if ((rc = readNode(next, &node)) != kCdxOk) return rc;
-    if (!node.isLeaf() || node.left != leaf_.page) return kCdxErrIndex;
+    // Decoded into the node the previous hop let go, which keeps its keys' buffers.
+    if ((rc = readNode(next, &hopNode_)) != kCdxOk) return rc;
+    if (!hopNode_.isLeaf() || hopNode_.left != leaf_.page) return kCdxErrIndex;
     leaf_.page = next;
-    leaf_.node = std::move(node);
+    std::swap(leaf_.node, hopNode_);
     index = 0;
   }
 }
@@ -325,11 +326,10 @@ int CdxTag::stepBackward() {
     const uint32_t prev = leaf_.node.left;
     if (prev == kCdxNoPage) return kCdxBof;
     if (hops > limit) return kCdxErrIndex;
-    CdxNode node;
-    if ((rc = readNode(prev, &node)) != kCdxOk) return rc;
-    if (!node.isLeaf() || node.right != leaf_.page) return kCdxErrIndex;
+    if ((rc = readNode(prev, &hopNode_)) != kCdxOk) return rc;
+    if (!hopNode_.isLeaf() || hopNode_.right != leaf_.page) return kCdxErrIndex;
     leaf_.page = prev;
-    leaf_.node = std::move(node);
+    std::swap(leaf_.node, hopNode_);
     index = static_cast<long>(leaf_.node.entries.size()) - 1;
   }
 }

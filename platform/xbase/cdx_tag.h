@@ -140,6 +140,7 @@ class CdxTag {
   CdxKeyEntry current_;         // entry under the cursor
   Level leaf_;                  // leaf holding it and its index, read at leafCounter_
   uint32_t leafCounter_ = 0;    // file change counter when leaf_ was read
+  CdxNode hopNode_;             // scratch of the steps across leaf ends, its buffers reused
   // Decoded interior nodes by page, with their keys laid end to end for a search that
   // stays in one place.
   struct Decoded {
