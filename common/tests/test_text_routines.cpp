@@ -280,6 +280,20 @@ TEST(Tokens, ReplaceCutAndAppend) {
   EXPECT_EQ(tokens, "a;b;");
 }
 
+TEST(SameTextIgnoringCase, AgreesWithQtsCaseBlindCompare) {
+  const char16_t* const pairs[][2] = {
+      {u"RECNO", u"recno"}, {u"RecNo", u"RECNO"}, {u"", u""},        {u"A", u""},
+      {u"CODE", u"CODA"},   {u"@", u"`"},         {u"[", u"{"},      {u"_DEL", u"_del"},
+      {u"K1", u"\u212A1"},  {u"\u00C9TAT", u"\u00E9tat"}, {u"Stra\u00DFe", u"STRASSE"}, {u"x\u00C9", u"X\u00E8"},
+  };
+  for (const auto& [a, b] : pairs) {
+    const QString x = QString::fromUtf16(a), y = QString::fromUtf16(b);
+    const bool qt = x.size() == y.size() && x.compare(y, Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(SameTextIgnoringCase(x, y), qt) << x.toStdString() << " / " << y.toStdString();
+    EXPECT_EQ(SameTextIgnoringCase(y, x), qt) << y.toStdString() << " / " << x.toStdString();
+  }
+}
+
 TEST(SplitQuoted, FieldsQuotesAndEmptyFields) {
   const struct { const char* line; bool keepEmpty; QStringList fields; } cases[] = {
       {R"(a;"b;c";"d""e")", false, {"a", "b;c", "d\"e"}},

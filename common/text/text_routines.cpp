@@ -268,6 +268,19 @@ bool StartsWithStr(const QString& text, const QString& prefix) {
   return text.startsWith(prefix, Qt::CaseSensitive);
 }
 
+bool SameTextIgnoringCase(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    // Past ASCII, Unicode's folding decides (a Kelvin sign equals a K).
+    if (x >= 0x80 || y >= 0x80) return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+    const char16_t lower = x | 0x20;
+    if (lower != (y | 0x20) || lower < u'a' || lower > u'z') return false;
+  }
+  return true;
+}
+
 void AppendWithSeparator(QString& text, const QString& part, QChar separator, bool firstPart) {
   if (!firstPart) text += separator;
   text += part;

@@ -80,6 +80,9 @@ QString AllTrim(const QString& text);
 // leaves the text unchanged.
 QString ReplaceAll(const QString& text, const QString& search, const QString& replacement);
 bool StartsWithStr(const QString& text, const QString& prefix);
+// Whether the two texts are equal ignoring letter case, as QString's case-blind compare
+// tells; ASCII is folded in place, which a hot look-up of names needs.
+bool SameTextIgnoringCase(QStringView a, QStringView b);
 void AppendWithSeparator(QString& text, const QString& part, QChar separator, bool firstPart);
 void AppendToken(QString& text, const QString& token, QChar separator);
 // The text before the first separator; `source` keeps what follows it. Without a

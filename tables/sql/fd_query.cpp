@@ -1,6 +1,7 @@
 // Queries and cursors over QSqlQuery.
 #include "tables/sql/fd_query.h"
 
+#include "common/text/text_routines.h"
 #include "tables/sql/fd_connection.h"
 #include "tables/sql/fd_sql_text.h"
 
@@ -285,7 +286,7 @@ QString TFDQuery::FieldName(int index) const { return Active() ? FNames.value(in
 int TFDQuery::FieldIndex(const QString& name) const {
   if (!Active()) return -1;
   for (int i = 0; i < FNames.size(); ++i)
-    if (FNames[i].size() == name.size() && FNames[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (qn::SameTextIgnoringCase(FNames[i], name)) return i;
   return -1;
 }
 
