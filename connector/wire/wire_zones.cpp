@@ -230,50 +230,85 @@ std::vector<TWSubZoneGraph*> TWZone::Join(const TJoin& join, bool& groupOpen) {
   return reached;
 }
 
-void TWZone::Analyze(TWSubZoneGraph* start) {
-  // One frame per sub-zone being walked: where its walk of returns and links stands, then its
-  // joins through wire buses and cables.
-  struct TFrame {
-    TWSubZoneGraph* Z;
-    TWSubZoneGraph::TReturnList::const_iterator ReturnAt, ReturnEnd;  // the list is not changed meanwhile
-    TQnReturnLink Link;
-    TQnEnt* Ret = nullptr;
-    TWSubZoneNode* RetNode = nullptr;
-    // The link of the return the walk came in by, asked of the link manager when the join was
-    // made: the walk of this sub-zone's returns takes it rather than asking again.
-    QString EntryID;
-    TQnReturnLink EntryLink;
-    bool EntryPending = false, EntryFound = false;
-    size_t LinkedAt = 0;
-    bool HasLink = false;
-    bool JoinsCollected = false;
-    std::vector<TJoin> Joins;
-    size_t JoinAt = 0;
-    bool GroupOpen = false;
-  };
+// One frame per sub-zone being walked: where its walk of returns and links stands, then its
+// joins through wire buses and cables.
+struct TWZoneWalk::TFrame {
+  TWSubZoneGraph* Z;
+  TWSubZoneGraph::TReturnList::const_iterator ReturnAt, ReturnEnd;  // the list is not changed meanwhile
+  TQnReturnLink Link;
+  TQnEnt* Ret = nullptr;
+  TWSubZoneNode* RetNode = nullptr;
+  // The link of the return the walk came in by, asked of the link manager when the join was
+  // made: the walk of this sub-zone's returns takes it rather than asking again.
+  QString EntryID;
+  TQnReturnLink EntryLink;
+  bool EntryPending = false, EntryFound = false;
+  size_t LinkedAt = 0;
+  bool HasLink = false;
+  bool JoinsCollected = false;
+  std::vector<TWZone::TJoin> Joins;
+  size_t JoinAt = 0;
+  bool GroupOpen = false;
+};
+
+TWZoneWalk::TWZoneWalk() = default;
+TWZoneWalk::~TWZoneWalk() = default;
+
+namespace {
+
+// A link as a fresh one reads, its list keeping its room.
+void ResetLink(TQnReturnLink& link) {
+  link.Start = false;
+  link.Forward = true;
+  link.Linked.clear();
+}
+
+}  // namespace
+
+void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
+  using TFrame = TWZoneWalk::TFrame;
+  TWZoneWalk own;
+  TWZoneWalk& w = walk ? *walk : own;
+  w.FDepth = 0;
+  std::vector<TFrame>& frames = w.FFrames;
   TLinkbase* dbc = FOwner->Owner();
   TQnLinkManagerBase* links = dbc->LinkManager();
   const TWNotifySender& notify = FOwner->Notify();
-  auto push = [&](std::vector<TFrame>& stack, TWSubZoneGraph* z) -> TFrame* {
+  // A frame left by an earlier walk is set as a fresh one would be, keeping its lists' room.
+  auto push = [&](TWSubZoneGraph* z) -> TFrame* {
     if (!SubZones.Add(z)) return nullptr;
-    TFrame& f = stack.emplace_back();
+    if (w.FDepth == frames.size()) frames.emplace_back();
+    TFrame& f = frames[w.FDepth++];
     f.Z = z;
     f.ReturnAt = z->ReturnToNodeList.begin();
     f.ReturnEnd = z->ReturnToNodeList.end();
+    ResetLink(f.Link);
+    f.Ret = nullptr;
+    f.RetNode = nullptr;
+    f.EntryID = QString();
+    ResetLink(f.EntryLink);
+    f.EntryPending = f.EntryFound = false;
+    f.LinkedAt = 0;
+    f.HasLink = false;
+    f.JoinsCollected = false;
+    f.Joins.clear();
+    f.JoinAt = 0;
+    f.GroupOpen = false;
     return &f;
   };
-  std::vector<TFrame> stack;
+  // The partner's link, handed to its frame by exchange: the lists go round the frames.
+  TQnReturnLink link2;
   QString sheetKey;
-  push(stack, start);
-  while (!stack.empty()) {
-    TFrame& f = stack.back();
+  push(start);
+  while (w.FDepth > 0) {
+    TFrame& f = frames[w.FDepth - 1];
     if (f.JoinsCollected) {
       if (f.JoinAt >= f.Joins.size()) {
-        stack.pop_back();
+        --w.FDepth;
         continue;
       }
       const TJoin join = f.Joins[f.JoinAt++];
-      for (TWSubZoneGraph* next : Join(join, f.GroupOpen)) push(stack, next);  // invalidates f
+      for (TWSubZoneGraph* next : Join(join, f.GroupOpen)) push(next);  // invalidates f
       continue;
     }
     if (!f.HasLink) {
@@ -285,12 +320,12 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
       const auto& [key, node] = *f.ReturnAt++;
       f.Ret = dbc->Find(key, false);
       f.RetNode = node;
-      f.Link = TQnReturnLink();
+      ResetLink(f.Link);
       if (!f.Ret || !links) continue;
       if (f.EntryPending && key == f.EntryID) {
         f.EntryPending = false;
         if (!f.EntryFound) continue;
-        f.Link = std::move(f.EntryLink);
+        std::swap(f.Link, f.EntryLink);
       } else if (!links->GetReturnLink(key, f.Link)) {
         continue;
       }
@@ -336,7 +371,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!ReturnPairs.Add(f.Ret, r2)) continue;
     ReturnPairs.Add(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
-    TQnReturnLink link2;
+    ResetLink(link2);
     const bool r2Known = links->GetReturnLink(r2ID, link2);
     TWReturnEdge e;
     if (f.Link.Start) e = {f.Ret, r2, n1, n2, f.Link.Forward, f.Z, z2};
@@ -344,9 +379,9 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     ReturnEdges.push_back(e);
     if (r2Known && link2.Forward != f.Link.Forward)
       notify.NotifyMessage(38, {FieldText(e.Return2->FData.SIG_RIF), FieldText(e.Return2->FData.POS_RIF)}, e.Return2);
-    if (TFrame* next = push(stack, z2)) {  // invalidates f
+    if (TFrame* next = push(z2)) {  // invalidates f
       next->EntryID = r2ID;
-      next->EntryLink = std::move(link2);
+      std::swap(next->EntryLink, link2);
       next->EntryPending = true;
       next->EntryFound = r2Known;
     }

@@ -82,14 +82,31 @@ class TWSubZoneList {
   TAddressTable<TWSubZoneGraph, bool> FHeld;
 };
 
+// The frames of zone walks, kept by an analysis from one zone to the next: a walk across
+// thousands of sheets stacks thousands of frames, whose room and link lists are then not made
+// again for every zone.
+class TWZoneWalk {
+ public:
+  TWZoneWalk();
+  ~TWZoneWalk();
+  TWZoneWalk(const TWZoneWalk&) = delete;
+  TWZoneWalk& operator=(const TWZoneWalk&) = delete;
+
+ private:
+  friend class TWZone;
+  struct TFrame;
+  std::vector<TFrame> FFrames;  // the first FDepth in use
+  size_t FDepth = 0;
+};
+
 class TWZone {
  public:
   explicit TWZone(TWManager* owner);
   const QString& ID() const { return FID; }
 
   // Gathers every sub-zone joined to `start` through returns, wire buses and cables, depth
-  // first.
-  void Analyze(TWSubZoneGraph* start);
+  // first; `walk`, when given, lends its frames.
+  void Analyze(TWSubZoneGraph* start, TWZoneWalk* walk = nullptr);
   // Start sheet, direction, link type, level flag, first line and marks found on the lines.
   void SetZoneData(TWSheetKeyMemo* memo = nullptr);
   // The constraints of its sub-zones, in ID order.
@@ -163,6 +180,7 @@ class TWZone {
   std::unique_ptr<TWZoneResolution> Resolution;  // made by Resolve
 
  private:
+  friend class TWZoneWalk;  // its frames hold joins
   QString SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo);
   struct TJoin;
   void CollectJoins(TWSubZoneGraph* z, std::vector<TJoin>& joins);
