@@ -390,7 +390,7 @@ void TWManager::CheckReturnReferences(TWWire* wire) {
   }
   for (const TWZone* zone : wire->Zones)
     for (const auto& [id, sub] : zone->SubZones)
-      for (const auto& [key, node] : sub->ReturnToNodeList) {
+      for (const auto& [key, at] : sub->ReturnToNodeList) {
         TQnEnt* ret = FOwner->Find(key, true);
         if (!ret) continue;
         QString mark, hashPart, levelPart;

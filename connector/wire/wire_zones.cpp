@@ -317,9 +317,10 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
         CollectJoins(f.Z, f.Joins);
         continue;
       }
-      const auto& [key, node] = *f.ReturnAt++;
-      f.Ret = dbc->Find(key, false);
-      f.RetNode = node;
+      const auto& [key, at] = *f.ReturnAt++;
+      // What the connector finds under the key, short of erased records.
+      f.Ret = at.Ent && !at.Ent->IsErased() ? at.Ent : nullptr;
+      f.RetNode = at.Node;
       ResetLink(f.Link);
       if (!f.Ret || !links) continue;
       if (f.EntryPending && key == f.EntryID) {
