@@ -399,7 +399,6 @@ QString TWZone::SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo) 
     FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
     if (known) *known = key;
   }
-  if (!key.isEmpty()) SheetKeys.insert(key);
   return key;
 }
 
@@ -448,6 +447,10 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     else if (hasBackward) StartSheetKey = backward, ReturnDir = -1;
   }
   FGathered.emplace();
+  // Every sub-zone's sheet key, put in SheetKeys in order at once: sorted by their heads, a
+  // zone over thousands of sheets costs no descent of the tree of texts per sub-zone.
+  std::vector<QString> sheetKeys;
+  sheetKeys.reserve(SubZones.size());
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
@@ -457,6 +460,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     if (z->Holds(TWSubZoneGraph::szPinLinkTo)) FGathered->AnyLinkedPins = true;
     const QString key = keyOf(z);
     if (key.isEmpty()) continue;
+    sheetKeys.push_back(key);
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
       TWSheet* sheet = FOwner->FindSheet(key);
       const auto mode = sheet ? sheet->SortPointMode() : FOwner->SortPointMode();
@@ -465,6 +469,9 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     }
     if (z->Holds(TWSubZoneGraph::szMarks)) MergeMarkRefs(ExsistingMarksOnSheet, z->ExsistingMarks, key);
   }
+  StableSortByKeyHeads(sheetKeys, [](const QString& k) { return QStringView(k); }, 0, nullptr, std::less<>());
+  sheetKeys.erase(std::unique(sheetKeys.begin(), sheetKeys.end()), sheetKeys.end());
+  SheetKeys.insert(sheetKeys.begin(), sheetKeys.end());
   WireBusSignals.clear();
   if (LinkType == ltWireBus)
     for (const auto& [id, z] : SubZones)
