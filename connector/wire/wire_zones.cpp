@@ -407,10 +407,12 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   ReturnDir = 0;
   FirstLine->SetNull();
   SheetKeys.clear();
-  // Each sub-zone's sheet, asked of the manager once: a join names two of them.
+  // Each sub-zone's sheet, asked of the manager once: a join names two of them. The memo
+  // answers for a sub-zone of a sheet graph by its sheet; the others are kept here, without
+  // a table as large as the zone made for each zone.
   TAddressTable<TWSubZoneGraph, std::optional<QString>> keys;
-  keys.Reserve(SubZones.size());
   auto keyOf = [&](const TWSubZoneGraph* z) -> QString {
+    if (memo && z->Sheet) return SheetKeyOf(z, memo);
     std::optional<QString>& key = keys[z];
     if (!key) key = SheetKeyOf(z, memo);
     return *key;
