@@ -270,6 +270,8 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
   TWZoneWalk own;
   TWZoneWalk& w = walk ? *walk : own;
   w.FDepth = 0;
+  w.FPairs.Reset();
+  TWZoneWalk::TReturnPairs& pairs = w.FPairs;
   std::vector<TFrame>& frames = w.FFrames;
   TLinkbase* dbc = FOwner->Owner();
   TQnLinkManagerBase* links = dbc->LinkManager();
@@ -347,7 +349,7 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     if (!r2) continue;
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
-    if (ReturnPairs.Contains(f.Ret, r2)) continue;
+    if (pairs.Contains(f.Ret, r2)) continue;
     const QString r2ID = FieldText(r2->FData.CID_RIF);
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
@@ -369,8 +371,8 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     }
     TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
-    if (!ReturnPairs.Add(f.Ret, r2)) continue;
-    ReturnPairs.Add(r2, f.Ret);
+    if (!pairs.Add(f.Ret, r2)) continue;
+    pairs.Add(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
     ResetLink(link2);
     const bool r2Known = links->GetReturnLink(r2ID, link2);

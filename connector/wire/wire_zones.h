@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,8 +96,64 @@ class TWZoneWalk {
  private:
   friend class TWZone;
   struct TFrame;
+  // The return pairs a walk joined, both directions, by entity (one entity per key); only
+  // asked whether it holds a pair. One flat array: a zone over thousands of sheets joins
+  // thousands.
+  class TReturnPairs {
+   public:
+    bool Contains(const TQnEnt* a, const TQnEnt* b) const {
+      return FTable.Find(Hash(a, b), [&](const TSlot& s) { return s.A == a && s.B == b; }) != nullptr;
+    }
+    // False when the pair is held already. Neither entity is nil.
+    bool Add(const TQnEnt* a, const TQnEnt* b) {
+      bool fresh = false;
+      FTable.FindOrAdd(
+          Hash(a, b), [&](const TSlot& s) { return s.A == a && s.B == b; },
+          [&](TSlot& s) {
+            s = {a, b};
+            fresh = true;
+          });
+      return fresh;
+    }
+    size_t size() const { return FTable.Count(); }
+    // Empty for the next walk. The array keeps its room while this walk filled a fair share
+    // of it, so that emptying it costs about what filling it did; else it goes.
+    void Reset() {
+      const size_t count = FTable.Count();
+      if (count == 0) return;
+      FRoom = std::max(FRoom, count);
+      if (8 * count >= FRoom) {
+        FTable.Clear();
+      } else {
+        FTable.Release();
+        FRoom = 0;
+      }
+    }
+
+   private:
+    struct TSlot {
+      const TQnEnt* A = nullptr;  // nil: free
+      const TQnEnt* B = nullptr;
+    };
+    static size_t Hash(const TQnEnt* a, const TQnEnt* b) {
+      uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(a)) * 0x9e3779b97f4a7c15ULL;
+      h ^= uint64_t(reinterpret_cast<uintptr_t>(b)) + (h >> 29);
+      h *= 0xff51afd7ed558ccdULL;
+      return size_t(h ^ (h >> 32));
+    }
+    struct TTraits {
+      static constexpr size_t kMinSlots = 16;
+      static constexpr size_t kGrowth = 2;
+      static constexpr bool kRemoval = false;
+      static bool Free(const TSlot& s) { return !s.A; }
+      static size_t Hash(const TSlot& s) { return TReturnPairs::Hash(s.A, s.B); }
+    };
+    TProbeTable<TSlot, TTraits> FTable;
+    size_t FRoom = 0;  // the most pairs held since the array was last let go
+  };
   std::vector<TFrame> FFrames;  // the first FDepth in use
   size_t FDepth = 0;
+  TReturnPairs FPairs;
 };
 
 class TWZone {
@@ -120,47 +177,6 @@ class TWZone {
 
   TWSubZoneList SubZones;
   std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
-  // The return pairs joined, both directions, by entity (one entity per key); only asked
-  // whether it holds a pair. One flat array: a zone over thousands of sheets joins thousands.
-  class TReturnPairs {
-   public:
-    bool Contains(const TQnEnt* a, const TQnEnt* b) const {
-      return FTable.Find(Hash(a, b), [&](const TSlot& s) { return s.A == a && s.B == b; }) != nullptr;
-    }
-    // False when the pair is held already. Neither entity is nil.
-    bool Add(const TQnEnt* a, const TQnEnt* b) {
-      bool fresh = false;
-      FTable.FindOrAdd(
-          Hash(a, b), [&](const TSlot& s) { return s.A == a && s.B == b; },
-          [&](TSlot& s) {
-            s = {a, b};
-            fresh = true;
-          });
-      return fresh;
-    }
-    size_t size() const { return FTable.Count(); }
-
-   private:
-    struct TSlot {
-      const TQnEnt* A = nullptr;  // nil: free
-      const TQnEnt* B = nullptr;
-    };
-    static size_t Hash(const TQnEnt* a, const TQnEnt* b) {
-      uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(a)) * 0x9e3779b97f4a7c15ULL;
-      h ^= uint64_t(reinterpret_cast<uintptr_t>(b)) + (h >> 29);
-      h *= 0xff51afd7ed558ccdULL;
-      return size_t(h ^ (h >> 32));
-    }
-    struct TTraits {
-      static constexpr size_t kMinSlots = 16;
-      static constexpr size_t kGrowth = 2;
-      static constexpr bool kRemoval = false;
-      static bool Free(const TSlot& s) { return !s.A; }
-      static size_t Hash(const TSlot& s) { return TReturnPairs::Hash(s.A, s.B); }
-    };
-    TProbeTable<TSlot, TTraits> FTable;
-  };
-  TReturnPairs ReturnPairs;
   // Joined wire-bus end points (entity IDs), in series and through a parallel link edge, and
   // joined cable conductors (pin keys): both directions, each with the node on its first
   // key's side.
