@@ -32,6 +32,14 @@ const TWSubZoneGraph::TPinNodeList& PinNodesOf(const TWSubZoneGraph* z, TWPinTyp
 // Wire buses and cables join only sub-zones of a plain wire, or of no link type yet.
 bool PlainWire(const TWSubZoneGraph* z) { return z->LinkType == ltNone || z->LinkType == ltWire; }
 
+// Sheet keys in key order, each once: sorted by their heads, thousands of them cost no tree
+// of texts with a descent per key.
+void OrderSheetKeys(std::vector<QString>& keys) {
+  if (!std::is_sorted(keys.begin(), keys.end()))
+    StableSortByKeyHeads(keys, [](const QString& k) { return QStringView(k); }, 0, nullptr, std::less<>());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
 }  // namespace
 
 void MergeMarkRefs(std::map<QString, std::unique_ptr<TWMarkRef>>& into,
@@ -451,10 +459,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     else if (hasBackward) StartSheetKey = backward, ReturnDir = -1;
   }
   FGathered.emplace();
-  // Every sub-zone's sheet key, put in SheetKeys in order at once: sorted by their heads, a
-  // zone over thousands of sheets costs no descent of the tree of texts per sub-zone.
-  std::vector<QString> sheetKeys;
-  sheetKeys.reserve(SubZones.size());
+  SheetKeys.reserve(SubZones.size());
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
@@ -464,7 +469,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     if (z->Holds(TWSubZoneGraph::szPinLinkTo)) FGathered->AnyLinkedPins = true;
     const QString key = keyOf(z);
     if (key.isEmpty()) continue;
-    sheetKeys.push_back(key);
+    SheetKeys.push_back(key);
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
       TWSheet* sheet = FOwner->FindSheet(key);
       const auto mode = sheet ? sheet->SortPointMode() : FOwner->SortPointMode();
@@ -473,9 +478,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     }
     if (z->Holds(TWSubZoneGraph::szMarks)) MergeMarkRefs(ExsistingMarksOnSheet, z->ExsistingMarks, key);
   }
-  StableSortByKeyHeads(sheetKeys, [](const QString& k) { return QStringView(k); }, 0, nullptr, std::less<>());
-  sheetKeys.erase(std::unique(sheetKeys.begin(), sheetKeys.end()), sheetKeys.end());
-  SheetKeys.insert(sheetKeys.begin(), sheetKeys.end());
+  OrderSheetKeys(SheetKeys);
   WireBusSignals.clear();
   if (LinkType == ltWireBus)
     for (const auto& [id, z] : SubZones)
@@ -550,7 +553,7 @@ void TWWire::LoadGraph(TWZone* zone) {
     if (!held.insert(z->ID()).second) continue;
     Zones.push_back(z);
     if (LinkType == ltNone) LinkType = z->LinkType;
-    SheetKeys.insert(z->SheetKeys.begin(), z->SheetKeys.end());
+    SheetKeys.insert(SheetKeys.end(), z->SheetKeys.begin(), z->SheetKeys.end());
     MergeMarkRefs(ExsistingMarksOnWire, z->ExsistingMarksOnSheet, QString());
     if (!z->StartSheetKey.isEmpty()) {
       if (StartSheetKey.isEmpty()) {
@@ -577,6 +580,7 @@ void TWWire::LoadGraph(TWZone* zone) {
       if (!held.count(*n))
         if (TWZone* other = FOwner->FindZone(*n)) stack.push_back(other);
   }
+  OrderSheetKeys(SheetKeys);
   TWSheet* sheet = FOwner->FindSheet(StartSheetKey);
   FirstZone = nullptr;
   if (!sheet) return;

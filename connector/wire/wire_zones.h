@@ -187,7 +187,7 @@ class TWZone {
   TWLinkType LinkType = ltNone;
   bool ZoneHasLevelRef = false;
   QString StartSheetKey;
-  std::set<QString> SheetKeys;
+  std::vector<QString> SheetKeys;  // of its sub-zones, in key order, each once
   int ReturnDir = 0;  // 1 forward, -1 backward, 0 undecided
   std::unique_ptr<TWLine> FirstLine;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarksOnSheet;
@@ -233,7 +233,7 @@ class TWWire {
   std::unique_ptr<TWLine> FirstLine;
   TWZone* FirstZone = nullptr;
   QString StartSheetKey;
-  std::set<QString> SheetKeys;
+  std::vector<QString> SheetKeys;  // of its zones, in key order, each once
   std::map<QString, TWPin*> PinInputs, PinOutputs;  // paired pins of its sub-zones, by pin key
   TWWire* ParentWire = nullptr;  // the wire that feeds this one through a device, not owned
   TWPin* ParentPin = nullptr;    // the device's input pin on ParentWire
