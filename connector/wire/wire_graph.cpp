@@ -114,7 +114,7 @@ bool TWSubZoneNode::IsAConnectionPoint(bool checkReturns) const {
 
 void TWSubZoneNode::AppendReturn(TQnEnt* ret, const QString& id) {
   ReturnList.push_back(ret);
-  SubZone()->ReturnToNodeList[id] = this;
+  SubZone()->ReturnToNodeList[id] = {this, ret};
 }
 
 bool TWSubZoneNode::HasTerminalLineElem() const { return HasPins() || !ReturnList.empty(); }
@@ -200,7 +200,7 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   for (auto& line : other->MarkDistanceLines) MarkDistanceLines.push_back(std::move(line));
   other->MarkDistanceLines.clear();
   // Nodes and edges moved here: their node lists (returns, constraints) follow them.
-  for (const auto& [id, node] : other->ReturnToNodeList) ReturnToNodeList[id] = node;
+  for (const auto& [id, at] : other->ReturnToNodeList) ReturnToNodeList[id] = at;
   for (int i = 0; i < other->Constraints.Count(); ++i) Constraints.Add(other->Constraints.GetKey(i));
   other->ReturnToNodeList.clear();
   other->Constraints.Clear();

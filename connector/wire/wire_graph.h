@@ -199,6 +199,16 @@ class TWSubZoneEdge : public TWEdge {
 // junction's other edges.
 std::vector<TWSubZoneEdge*> PinLineEdges(const TWSubZoneNode* pinNode);
 
+// A return of a sub-zone: its node, and its entity, the one the connector lists under the
+// return's ID (a record keeps its key). The zone walk takes the entity from here rather than
+// from the connector's index, whose slot and key text would each cost a wait on memory in a
+// large project.
+struct TWReturnAt {
+  TWSubZoneNode* Node = nullptr;
+  TQnEnt* Ent = nullptr;
+  bool operator==(const TWReturnAt&) const = default;
+};
+
 class TWSubZoneGraph : public TWGraph {
  public:
   QN_WIRE_POOLED_OBJECT
@@ -243,8 +253,9 @@ class TWSubZoneGraph : public TWGraph {
   TWLinkType LinkType = ltNone;
   bool SubZoneHasLevelRef = false;
   uint8_t Summary = 0;  // TSummary bits; none until noted
-  // Return ID -> its node: a sub-zone mostly has a return at each end at most.
-  using TReturnList = TWIdOrderedList<TWSubZoneNode*, 2>;
+  // Return ID -> its node and entity: a sub-zone mostly has a return at each end at most.
+  using TReturnAt = TWReturnAt;
+  using TReturnList = TWIdOrderedList<TWReturnAt, 2>;
   TReturnList ReturnToNodeList;
   TWConstraintRefs Constraints;
   TPinTypeLists<TWSubZoneNode, TPinNodeList> PinNodes;

@@ -263,13 +263,14 @@ void TWManager::AnalyzePendingSubZones() {
   TAddressTable<TWSubZoneGraph, bool> placed;
   placed.Reserve(free.size());
   TWSheetKeyMemo sheetKeys;
+  TWZoneWalk walk;
   for (int pass = 0; pass < 2; ++pass) {
     for (TWSubZoneGraph* sub : free) {
       if (const bool* done = placed.Find(sub); done && *done) continue;
       const bool first = sub->LinkType == ltCable || sub->LinkType == ltWireBus;
       if (first != (pass == 0)) continue;
       auto zone = std::make_unique<TWZone>(this);
-      zone->Analyze(sub);
+      zone->Analyze(sub, &walk);
       zone->SetZoneData(&sheetKeys);
       for (const auto& [subID, z] : zone->SubZones) {
         placed[z] = true;
@@ -389,7 +390,7 @@ void TWManager::CheckReturnReferences(TWWire* wire) {
   }
   for (const TWZone* zone : wire->Zones)
     for (const auto& [id, sub] : zone->SubZones)
-      for (const auto& [key, node] : sub->ReturnToNodeList) {
+      for (const auto& [key, at] : sub->ReturnToNodeList) {
         TQnEnt* ret = FOwner->Find(key, true);
         if (!ret) continue;
         QString mark, hashPart, levelPart;

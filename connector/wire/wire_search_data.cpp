@@ -128,7 +128,7 @@ void TWSearchDataReturn::FindDirection() {
   for (const QString& id : near) {
     const TWSubZoneGraph* subZone = SubGraph->Sheet->Find(id);
     if (!subZone) continue;
-    for (const auto& [cidRif, node] : subZone->ReturnToNodeList)
+    for (const auto& [cidRif, at] : subZone->ReturnToNodeList)
       if (!follow(FManager->Owner()->Find(cidRif, false))) return;
   }
 }

@@ -979,7 +979,7 @@ bool TWSheet::GetSubZoneLines(const QString& subZoneID, QStringList& lineIDs) co
 bool TWSheet::GetSubZoneReturns(const QString& subZoneID, QStringList& returnIDs) const {
   returnIDs.clear();
   if (const TWSubZoneGraph* z = Find(subZoneID))
-    for (const auto& [id, node] : z->ReturnToNodeList) returnIDs << id;
+    for (const auto& [id, at] : z->ReturnToNodeList) returnIDs << id;
   return !returnIDs.isEmpty();
 }
 

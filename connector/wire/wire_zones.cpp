@@ -32,6 +32,14 @@ const TWSubZoneGraph::TPinNodeList& PinNodesOf(const TWSubZoneGraph* z, TWPinTyp
 // Wire buses and cables join only sub-zones of a plain wire, or of no link type yet.
 bool PlainWire(const TWSubZoneGraph* z) { return z->LinkType == ltNone || z->LinkType == ltWire; }
 
+// Sheet keys in key order, each once: sorted by their heads, thousands of them cost no tree
+// of texts with a descent per key.
+void OrderSheetKeys(std::vector<QString>& keys) {
+  if (!std::is_sorted(keys.begin(), keys.end()))
+    StableSortByKeyHeads(keys, [](const QString& k) { return QStringView(k); }, 0, nullptr, std::less<>());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
 }  // namespace
 
 void MergeMarkRefs(std::map<QString, std::unique_ptr<TWMarkRef>>& into,
@@ -230,50 +238,87 @@ std::vector<TWSubZoneGraph*> TWZone::Join(const TJoin& join, bool& groupOpen) {
   return reached;
 }
 
-void TWZone::Analyze(TWSubZoneGraph* start) {
-  // One frame per sub-zone being walked: where its walk of returns and links stands, then its
-  // joins through wire buses and cables.
-  struct TFrame {
-    TWSubZoneGraph* Z;
-    TWSubZoneGraph::TReturnList::const_iterator ReturnAt, ReturnEnd;  // the list is not changed meanwhile
-    TQnReturnLink Link;
-    TQnEnt* Ret = nullptr;
-    TWSubZoneNode* RetNode = nullptr;
-    // The link of the return the walk came in by, asked of the link manager when the join was
-    // made: the walk of this sub-zone's returns takes it rather than asking again.
-    QString EntryID;
-    TQnReturnLink EntryLink;
-    bool EntryPending = false, EntryFound = false;
-    size_t LinkedAt = 0;
-    bool HasLink = false;
-    bool JoinsCollected = false;
-    std::vector<TJoin> Joins;
-    size_t JoinAt = 0;
-    bool GroupOpen = false;
-  };
+// One frame per sub-zone being walked: where its walk of returns and links stands, then its
+// joins through wire buses and cables.
+struct TWZoneWalk::TFrame {
+  TWSubZoneGraph* Z;
+  TWSubZoneGraph::TReturnList::const_iterator ReturnAt, ReturnEnd;  // the list is not changed meanwhile
+  TQnReturnLink Link;
+  TQnEnt* Ret = nullptr;
+  TWSubZoneNode* RetNode = nullptr;
+  // The link of the return the walk came in by, asked of the link manager when the join was
+  // made: the walk of this sub-zone's returns takes it rather than asking again.
+  QString EntryID;
+  TQnReturnLink EntryLink;
+  bool EntryPending = false, EntryFound = false;
+  size_t LinkedAt = 0;
+  bool HasLink = false;
+  bool JoinsCollected = false;
+  std::vector<TWZone::TJoin> Joins;
+  size_t JoinAt = 0;
+  bool GroupOpen = false;
+};
+
+TWZoneWalk::TWZoneWalk() = default;
+TWZoneWalk::~TWZoneWalk() = default;
+
+namespace {
+
+// A link as a fresh one reads, its list keeping its room.
+void ResetLink(TQnReturnLink& link) {
+  link.Start = false;
+  link.Forward = true;
+  link.Linked.clear();
+}
+
+}  // namespace
+
+void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
+  using TFrame = TWZoneWalk::TFrame;
+  TWZoneWalk own;
+  TWZoneWalk& w = walk ? *walk : own;
+  w.FDepth = 0;
+  w.FPairs.Reset();
+  TWZoneWalk::TReturnPairs& pairs = w.FPairs;
+  std::vector<TFrame>& frames = w.FFrames;
   TLinkbase* dbc = FOwner->Owner();
   TQnLinkManagerBase* links = dbc->LinkManager();
   const TWNotifySender& notify = FOwner->Notify();
-  auto push = [&](std::vector<TFrame>& stack, TWSubZoneGraph* z) -> TFrame* {
+  // A frame left by an earlier walk is set as a fresh one would be, keeping its lists' room.
+  auto push = [&](TWSubZoneGraph* z) -> TFrame* {
     if (!SubZones.Add(z)) return nullptr;
-    TFrame& f = stack.emplace_back();
+    if (w.FDepth == frames.size()) frames.emplace_back();
+    TFrame& f = frames[w.FDepth++];
     f.Z = z;
     f.ReturnAt = z->ReturnToNodeList.begin();
     f.ReturnEnd = z->ReturnToNodeList.end();
+    ResetLink(f.Link);
+    f.Ret = nullptr;
+    f.RetNode = nullptr;
+    f.EntryID = QString();
+    ResetLink(f.EntryLink);
+    f.EntryPending = f.EntryFound = false;
+    f.LinkedAt = 0;
+    f.HasLink = false;
+    f.JoinsCollected = false;
+    f.Joins.clear();
+    f.JoinAt = 0;
+    f.GroupOpen = false;
     return &f;
   };
-  std::vector<TFrame> stack;
+  // The partner's link, handed to its frame by exchange: the lists go round the frames.
+  TQnReturnLink link2;
   QString sheetKey;
-  push(stack, start);
-  while (!stack.empty()) {
-    TFrame& f = stack.back();
+  push(start);
+  while (w.FDepth > 0) {
+    TFrame& f = frames[w.FDepth - 1];
     if (f.JoinsCollected) {
       if (f.JoinAt >= f.Joins.size()) {
-        stack.pop_back();
+        --w.FDepth;
         continue;
       }
       const TJoin join = f.Joins[f.JoinAt++];
-      for (TWSubZoneGraph* next : Join(join, f.GroupOpen)) push(stack, next);  // invalidates f
+      for (TWSubZoneGraph* next : Join(join, f.GroupOpen)) push(next);  // invalidates f
       continue;
     }
     if (!f.HasLink) {
@@ -282,15 +327,16 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
         CollectJoins(f.Z, f.Joins);
         continue;
       }
-      const auto& [key, node] = *f.ReturnAt++;
-      f.Ret = dbc->Find(key, false);
-      f.RetNode = node;
-      f.Link = TQnReturnLink();
+      const auto& [key, at] = *f.ReturnAt++;
+      // What the connector finds under the key, short of erased records.
+      f.Ret = at.Ent && !at.Ent->IsErased() ? at.Ent : nullptr;
+      f.RetNode = at.Node;
+      ResetLink(f.Link);
       if (!f.Ret || !links) continue;
       if (f.EntryPending && key == f.EntryID) {
         f.EntryPending = false;
         if (!f.EntryFound) continue;
-        f.Link = std::move(f.EntryLink);
+        std::swap(f.Link, f.EntryLink);
       } else if (!links->GetReturnLink(key, f.Link)) {
         continue;
       }
@@ -311,7 +357,7 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     if (!r2) continue;
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
-    if (ReturnPairs.Contains(f.Ret, r2)) continue;
+    if (pairs.Contains(f.Ret, r2)) continue;
     const QString r2ID = FieldText(r2->FData.CID_RIF);
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
@@ -333,10 +379,10 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     }
     TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
-    if (!ReturnPairs.Add(f.Ret, r2)) continue;
-    ReturnPairs.Add(r2, f.Ret);
+    if (!pairs.Add(f.Ret, r2)) continue;
+    pairs.Add(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
-    TQnReturnLink link2;
+    ResetLink(link2);
     const bool r2Known = links->GetReturnLink(r2ID, link2);
     TWReturnEdge e;
     if (f.Link.Start) e = {f.Ret, r2, n1, n2, f.Link.Forward, f.Z, z2};
@@ -344,9 +390,9 @@ void TWZone::Analyze(TWSubZoneGraph* start) {
     ReturnEdges.push_back(e);
     if (r2Known && link2.Forward != f.Link.Forward)
       notify.NotifyMessage(38, {FieldText(e.Return2->FData.SIG_RIF), FieldText(e.Return2->FData.POS_RIF)}, e.Return2);
-    if (TFrame* next = push(stack, z2)) {  // invalidates f
+    if (TFrame* next = push(z2)) {  // invalidates f
       next->EntryID = r2ID;
-      next->EntryLink = std::move(link2);
+      std::swap(next->EntryLink, link2);
       next->EntryPending = true;
       next->EntryFound = r2Known;
     }
@@ -363,7 +409,6 @@ QString TWZone::SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo) 
     FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
     if (known) *known = key;
   }
-  if (!key.isEmpty()) SheetKeys.insert(key);
   return key;
 }
 
@@ -372,10 +417,12 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   ReturnDir = 0;
   FirstLine->SetNull();
   SheetKeys.clear();
-  // Each sub-zone's sheet, asked of the manager once: a join names two of them.
+  // Each sub-zone's sheet, asked of the manager once: a join names two of them. The memo
+  // answers for a sub-zone of a sheet graph by its sheet; the others are kept here, without
+  // a table as large as the zone made for each zone.
   TAddressTable<TWSubZoneGraph, std::optional<QString>> keys;
-  keys.Reserve(SubZones.size());
   auto keyOf = [&](const TWSubZoneGraph* z) -> QString {
+    if (memo && z->Sheet) return SheetKeyOf(z, memo);
     std::optional<QString>& key = keys[z];
     if (!key) key = SheetKeyOf(z, memo);
     return *key;
@@ -412,6 +459,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     else if (hasBackward) StartSheetKey = backward, ReturnDir = -1;
   }
   FGathered.emplace();
+  SheetKeys.reserve(SubZones.size());
   for (const auto& [id, z] : SubZones) {
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
@@ -421,6 +469,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     if (z->Holds(TWSubZoneGraph::szPinLinkTo)) FGathered->AnyLinkedPins = true;
     const QString key = keyOf(z);
     if (key.isEmpty()) continue;
+    SheetKeys.push_back(key);
     if (key == StartSheetKey && z->FirstLine && z->FirstLine->Entity) {
       TWSheet* sheet = FOwner->FindSheet(key);
       const auto mode = sheet ? sheet->SortPointMode() : FOwner->SortPointMode();
@@ -429,6 +478,7 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     }
     if (z->Holds(TWSubZoneGraph::szMarks)) MergeMarkRefs(ExsistingMarksOnSheet, z->ExsistingMarks, key);
   }
+  OrderSheetKeys(SheetKeys);
   WireBusSignals.clear();
   if (LinkType == ltWireBus)
     for (const auto& [id, z] : SubZones)
@@ -503,7 +553,7 @@ void TWWire::LoadGraph(TWZone* zone) {
     if (!held.insert(z->ID()).second) continue;
     Zones.push_back(z);
     if (LinkType == ltNone) LinkType = z->LinkType;
-    SheetKeys.insert(z->SheetKeys.begin(), z->SheetKeys.end());
+    SheetKeys.insert(SheetKeys.end(), z->SheetKeys.begin(), z->SheetKeys.end());
     MergeMarkRefs(ExsistingMarksOnWire, z->ExsistingMarksOnSheet, QString());
     if (!z->StartSheetKey.isEmpty()) {
       if (StartSheetKey.isEmpty()) {
@@ -530,6 +580,7 @@ void TWWire::LoadGraph(TWZone* zone) {
       if (!held.count(*n))
         if (TWZone* other = FOwner->FindZone(*n)) stack.push_back(other);
   }
+  OrderSheetKeys(SheetKeys);
   TWSheet* sheet = FOwner->FindSheet(StartSheetKey);
   FirstZone = nullptr;
   if (!sheet) return;

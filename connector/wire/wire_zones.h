@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -82,29 +83,22 @@ class TWSubZoneList {
   TAddressTable<TWSubZoneGraph, bool> FHeld;
 };
 
-class TWZone {
+// The frames of zone walks, kept by an analysis from one zone to the next: a walk across
+// thousands of sheets stacks thousands of frames, whose room and link lists are then not made
+// again for every zone.
+class TWZoneWalk {
  public:
-  explicit TWZone(TWManager* owner);
-  const QString& ID() const { return FID; }
+  TWZoneWalk();
+  ~TWZoneWalk();
+  TWZoneWalk(const TWZoneWalk&) = delete;
+  TWZoneWalk& operator=(const TWZoneWalk&) = delete;
 
-  // Gathers every sub-zone joined to `start` through returns, wire buses and cables, depth
-  // first.
-  void Analyze(TWSubZoneGraph* start);
-  // Start sheet, direction, link type, level flag, first line and marks found on the lines.
-  void SetZoneData(TWSheetKeyMemo* memo = nullptr);
-  // The constraints of its sub-zones, in ID order.
-  void ExtractConstraints(std::vector<TWConstraint*>& list) const;
-  // The sub-zones with paired input and output pins, in ID order.
-  std::vector<TWSubZoneGraph*> PairedPinSubZones() const;
-  // Whether a sub-zone has pins linked to other pins.
-  bool AnyLinkedPins() const;
-  // Builds the head graph and the link graphs; nothing for a zone resolved already.
-  void Resolve(bool logDebug);
-
-  TWSubZoneList SubZones;
-  std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
-  // The return pairs joined, both directions, by entity (one entity per key); only asked
-  // whether it holds a pair. One flat array: a zone over thousands of sheets joins thousands.
+ private:
+  friend class TWZone;
+  struct TFrame;
+  // The return pairs a walk joined, both directions, by entity (one entity per key); only
+  // asked whether it holds a pair. One flat array: a zone over thousands of sheets joins
+  // thousands.
   class TReturnPairs {
    public:
     bool Contains(const TQnEnt* a, const TQnEnt* b) const {
@@ -122,6 +116,19 @@ class TWZone {
       return fresh;
     }
     size_t size() const { return FTable.Count(); }
+    // Empty for the next walk. The array keeps its room while this walk filled a fair share
+    // of it, so that emptying it costs about what filling it did; else it goes.
+    void Reset() {
+      const size_t count = FTable.Count();
+      if (count == 0) return;
+      FRoom = std::max(FRoom, count);
+      if (8 * count >= FRoom) {
+        FTable.Clear();
+      } else {
+        FTable.Release();
+        FRoom = 0;
+      }
+    }
 
    private:
     struct TSlot {
@@ -142,8 +149,34 @@ class TWZone {
       static size_t Hash(const TSlot& s) { return TReturnPairs::Hash(s.A, s.B); }
     };
     TProbeTable<TSlot, TTraits> FTable;
+    size_t FRoom = 0;  // the most pairs held since the array was last let go
   };
-  TReturnPairs ReturnPairs;
+  std::vector<TFrame> FFrames;  // the first FDepth in use
+  size_t FDepth = 0;
+  TReturnPairs FPairs;
+};
+
+class TWZone {
+ public:
+  explicit TWZone(TWManager* owner);
+  const QString& ID() const { return FID; }
+
+  // Gathers every sub-zone joined to `start` through returns, wire buses and cables, depth
+  // first; `walk`, when given, lends its frames.
+  void Analyze(TWSubZoneGraph* start, TWZoneWalk* walk = nullptr);
+  // Start sheet, direction, link type, level flag, first line and marks found on the lines.
+  void SetZoneData(TWSheetKeyMemo* memo = nullptr);
+  // The constraints of its sub-zones, in ID order.
+  void ExtractConstraints(std::vector<TWConstraint*>& list) const;
+  // The sub-zones with paired input and output pins, in ID order.
+  std::vector<TWSubZoneGraph*> PairedPinSubZones() const;
+  // Whether a sub-zone has pins linked to other pins.
+  bool AnyLinkedPins() const;
+  // Builds the head graph and the link graphs; nothing for a zone resolved already.
+  void Resolve(bool logDebug);
+
+  TWSubZoneList SubZones;
+  std::vector<TWReturnEdge> ReturnEdges;        // in order of joining
   // Joined wire-bus end points (entity IDs), in series and through a parallel link edge, and
   // joined cable conductors (pin keys): both directions, each with the node on its first
   // key's side.
@@ -154,7 +187,7 @@ class TWZone {
   TWLinkType LinkType = ltNone;
   bool ZoneHasLevelRef = false;
   QString StartSheetKey;
-  std::set<QString> SheetKeys;
+  std::vector<QString> SheetKeys;  // of its sub-zones, in key order, each once
   int ReturnDir = 0;  // 1 forward, -1 backward, 0 undecided
   std::unique_ptr<TWLine> FirstLine;
   std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarksOnSheet;
@@ -163,6 +196,7 @@ class TWZone {
   std::unique_ptr<TWZoneResolution> Resolution;  // made by Resolve
 
  private:
+  friend class TWZoneWalk;  // its frames hold joins
   QString SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo);
   struct TJoin;
   void CollectJoins(TWSubZoneGraph* z, std::vector<TJoin>& joins);
@@ -199,7 +233,7 @@ class TWWire {
   std::unique_ptr<TWLine> FirstLine;
   TWZone* FirstZone = nullptr;
   QString StartSheetKey;
-  std::set<QString> SheetKeys;
+  std::vector<QString> SheetKeys;  // of its zones, in key order, each once
   std::map<QString, TWPin*> PinInputs, PinOutputs;  // paired pins of its sub-zones, by pin key
   TWWire* ParentWire = nullptr;  // the wire that feeds this one through a device, not owned
   TWPin* ParentPin = nullptr;    // the device's input pin on ParentWire

@@ -216,14 +216,17 @@ TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
   c->AppendReturn(r4.get(), QStringLiteral("R4"));
   z.Merge(other);
   EXPECT_TRUE(other.ReturnToNodeList.empty());
-  std::vector<std::pair<QString, TWSubZoneNode*>> held(z.ReturnToNodeList.begin(), z.ReturnToNodeList.end());
-  EXPECT_EQ(held, (std::vector<std::pair<QString, TWSubZoneNode*>>{
-                      {QStringLiteral("R1"), a}, {QStringLiteral("R2"), c}, {QStringLiteral("R3"), b}, {QStringLiteral("R4"), c}}));
+  using TAt = TWSubZoneGraph::TReturnAt;
+  std::vector<std::pair<QString, TAt>> held(z.ReturnToNodeList.begin(), z.ReturnToNodeList.end());
+  EXPECT_EQ(held, (std::vector<std::pair<QString, TAt>>{{QStringLiteral("R1"), {a, r1.get()}},
+                                                         {QStringLiteral("R2"), {c, r2.get()}},
+                                                         {QStringLiteral("R3"), {b, r3.get()}},
+                                                         {QStringLiteral("R4"), {c, r4.get()}}}));
   EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R2")), 1u);
   EXPECT_EQ(z.ReturnToNodeList.count(QStringLiteral("R5")), 0u);
   a->AppendReturn(r2.get(), QStringLiteral("R2"));  // noted again: the node changes, no repeat
   EXPECT_EQ(z.ReturnToNodeList.size(), 4u);
-  EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second, a);
+  EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second.Node, a);
 }
 
 // What a sub-zone and its nodes hold, told alike from their lists and from the summary noted

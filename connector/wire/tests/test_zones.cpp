@@ -407,6 +407,32 @@ TEST_F(WireZones, ABatchOnOneSheetRebuildsTheZonesAndWiresThatCrossIt) {
   EXPECT_EQ(zone, host.Wm().GetZoneOfSubZone(host.Sheet(QStringLiteral("2"))->GetSubZoneOfLine(QStringLiteral("L2"))->ID()));
 }
 
+// A return whose record was erased behind the manager's back (as dropping its drawing does),
+// on a sheet not built again, is passed by as the connector no longer finding it, when a later
+// analysis walks its sub-zone again.
+TEST_F(WireZones, AReturnErasedWithoutABatchIsPassedBy) {
+  TZoneHost host;
+  const TRec s1 = SheetRec(QStringLiteral("1")), s2 = SheetRec(QStringLiteral("2"));
+  const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 10, 0}}), l2 = Line(QStringLiteral("L2"), {{0, 0, 10, 0}}, QStringLiteral("2"));
+  const TRec a1 = Symbol(QStringLiteral("A1"), QStringLiteral("R"), 10, 0, QStringLiteral("X1"));
+  const TRec b2 = Symbol(QStringLiteral("B2"), QStringLiteral("R"), 0, 0, QStringLiteral("X1"), QStringLiteral("2"));
+  const TRec c2 = Symbol(QStringLiteral("C2"), QStringLiteral("R"), 10, 0, QStringLiteral("X1"), QStringLiteral("2"));
+  host.Links->Join(QStringLiteral("A1"), QStringLiteral("B2"));
+  host.Links->Links[QStringLiteral("C2")] = {true, true, {}};  // isolated: reported when walked
+  const QString isolated = QStringLiteral("Rinvio filo X1 isolato in posizione PC2.");
+  host.Feed({&s1, &s2, &l1, &l2, &a1, &b2, &c2});
+  host.EndBatch();
+  EXPECT_EQ(CountStarting(Messages(), isolated), 1);
+  host.Dbc.Find(QStringLiteral("C2"), false)->FData.Erased = 1;
+  host.Feed(l1);  // sheet 1 is built again, sheet 2 is not
+  host.EndBatch();
+  EXPECT_EQ(CountStarting(Messages(), isolated), 0);
+  TWZone* zone = host.Wm().GetZoneOfSubZone(host.Sheet()->GetSubZoneOfLine(QStringLiteral("L1"))->ID());
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->SubZones.size(), 2u);
+  EXPECT_EQ(zone->ReturnEdges.size(), 1u);
+}
+
 }  // namespace
 
 namespace {
