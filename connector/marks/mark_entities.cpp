@@ -524,15 +524,51 @@ void TQnModifiedList::Clear() {
 // ---- taken current marks ----
 
 void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
-  const size_t hash = TTextHash()(key);
-  TEntry& e = FTable.Add(hash);  // first: the entry is then built straight into its slot
-  e = TEntry{key, counter, ent, hash};
+  const size_t hash = HashOf(key);
+  bool made = false;
+  TSlot& slot = FTable.FindOrAdd(
+      hash, [&](const TSlot& s) { return s.Hash == hash && s.First.Key == key; },
+      [&](TSlot& s) {
+        // Built straight into its slot.
+        s = TSlot{TEntry{key, counter, ent}, quint32(hash), kNone};
+        made = true;
+      });
+  ++FCount;
+  if (made) return;
+  quint32 at = FFreeMore;
+  if (at != kNone) {
+    FFreeMore = FMore[at].Next;
+  } else {
+    at = quint32(FMore.size());
+    FMore.emplace_back();
+  }
+  FMore[at] = TMore{TEntry{slot.First.Key, counter, ent}, slot.More};
+  slot.More = at;
 }
 
 bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
-  if (FTable.Empty()) return false;
-  const size_t hash = TTextHash()(key);
-  return FTable.Erase(hash, [&](const TEntry& e) { return e.Counter == counter && e.Hash == hash && e.Key == key; });
+  const size_t hash = HashOf(key);
+  TSlot* slot = const_cast<TSlot*>(SlotOf(key, hash));
+  if (!slot) return false;
+  if (slot->First.Counter == counter) {
+    const quint32 next = slot->More;
+    if (next == kNone) {
+      FTable.Erase(hash, [&](const TSlot& s) { return &s == slot; });
+    } else {
+      slot->First = std::move(FMore[next].Entry);
+      slot->More = FMore[next].Next;
+      FreeMore(next);
+    }
+  } else {
+    quint32* link = &slot->More;
+    while (*link != kNone && FMore[*link].Entry.Counter != counter) link = &FMore[*link].Next;
+    if (*link == kNone) return false;
+    const quint32 found = *link;
+    *link = FMore[found].Next;
+    FreeMore(found);
+  }
+  --FCount;
+  return true;
 }
 
 // ---- groups ----

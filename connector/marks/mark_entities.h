@@ -473,15 +473,16 @@ class TQnModifiedList {
 };
 
 // Taken current marks: entries (key, counter, entity) in one open-addressed table, several
-// under one key, with no allocation per entry. Emptied, it keeps its room for the next
-// regeneration.
+// under one key, with no allocation per entry. The entries of one key share its slot (the
+// first in place, the others chained beside the table), so that many holders of one key
+// (unmarked entities) do not make a run of slots that every probe near it walks. Emptied, it
+// keeps its room for the next regeneration.
 class TCurMarkTable {
  public:
   struct TEntry {
     QString Key;
     quint64 Counter = 0;
     TQnEnt* Ent = nullptr;
-    size_t Hash = 0;
   };
   void Insert(const QString& key, quint64 counter, TQnEnt* ent);
   // The entry of the key and counter; false when there is none.
@@ -489,31 +490,70 @@ class TCurMarkTable {
   // True when f answers true for one of the entries under the key.
   template <class F>
   bool AnyOf(QStringView key, F&& f) const {
-    if (FTable.Empty()) return false;
-    const size_t hash = TTextHash()(key);
-    return FTable.Find(hash, [&](const TEntry& e) { return e.Hash == hash && e.Key == key && f(e); }) != nullptr;
+    const TSlot* slot = SlotOf(key, HashOf(key));
+    if (!slot) return false;
+    if (f(slot->First)) return true;
+    for (quint32 i = slot->More; i != kNone; i = FMore[i].Next)
+      if (f(FMore[i].Entry)) return true;
+    return false;
   }
+  // f for each entry, in no order.
   template <class F>
   void ForEach(F&& f) const {
-    FTable.ForEach(f);
+    FTable.ForEach([&](const TSlot& slot) {
+      f(slot.First);
+      for (quint32 i = slot.More; i != kNone; i = FMore[i].Next) f(FMore[i].Entry);
+    });
   }
-  size_t size() const { return FTable.Count(); }
-  bool empty() const { return FTable.Empty(); }
-  void clear() { FTable.Clear(); }
-  // Room for `more` entries beyond those held, made at once.
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  void clear() {
+    FTable.Clear();
+    FMore.clear();
+    FFreeMore = kNone;
+    FCount = 0;
+  }
+  // Room for `more` keys beyond those held, made at once.
   void ReserveMore(size_t more) { FTable.Reserve(FTable.Count() + more); }
 
  private:
+  static constexpr quint32 kNone = quint32(-1);
+  // As small as an entry with a full hash was: the slots of the table are many, and each
+  // byte of theirs takes room in the cache from the records that a regeneration reads.
+  struct TSlot {
+    TEntry First;
+    quint32 Hash = 0;      // the key's hash, cut to the bits a probe ever takes of it
+    quint32 More = kNone;  // the key's other entries in FMore; mostly none
+  };
+  struct TMore {
+    TEntry Entry;
+    quint32 Next = kNone;  // in the key's chain, or in the free chain
+  };
   struct TTraits {
     static constexpr size_t kMinSlots = 16;
-    // Erased entries' slots count as taken until the array is rebuilt: four slots per entry
-    // leave room for as many erasures as entries between rebuilds, where two would rebuild a
-    // table whose marks come and go at almost every addition.
+    // Erased keys' slots count as taken until the array is rebuilt: four slots per key leave
+    // room for as many erasures as keys between rebuilds, where two would rebuild a table
+    // whose marks come and go at almost every addition.
     static constexpr size_t kGrowth = 4;
     static constexpr bool kRemoval = true;
-    static size_t Hash(const TEntry& e) { return e.Hash; }
+    static size_t Hash(const TSlot& slot) { return slot.Hash; }
   };
-  TProbeTable<TEntry, TTraits> FTable;
+  // The hash of a key, cut to the bits a slot keeps (a probe takes no more of them).
+  static size_t HashOf(QStringView key) { return quint32(TTextHash()(key)); }
+  const TSlot* SlotOf(QStringView key, size_t hash) const {
+    if (FCount == 0) return nullptr;
+    return FTable.Find(hash, [&](const TSlot& s) { return s.Hash == quint32(hash) && s.First.Key == key; });
+  }
+  // The chained entry given back to the free chain.
+  void FreeMore(quint32 i) {
+    FMore[i].Entry = TEntry();
+    FMore[i].Next = FFreeMore;
+    FFreeMore = i;
+  }
+  TProbeTable<TSlot, TTraits> FTable;  // one slot per key
+  std::vector<TMore> FMore;            // the entries after a key's first, kept with their room
+  quint32 FFreeMore = kNone;           // the first free entry of FMore
+  size_t FCount = 0;                   // entries
 };
 
 class TQnMarkGroups {
