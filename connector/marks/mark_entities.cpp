@@ -516,7 +516,9 @@ TQnEnt* TQnModifiedList::Items(int index) const {
 
 void TQnModifiedList::Clear() {
   FItems.clear();
-  FEnts.clear();
+  // Cleared, a set of many buckets still writes them all: a scratch database empties an
+  // empty list at every level it numbers.
+  if (!FEnts.empty()) FEnts.clear();
   FSorted = true;
   FSeq = 0;
 }
