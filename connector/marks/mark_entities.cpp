@@ -396,7 +396,7 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
 }
 
 bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
-  if (key) key->clear();
+  if (key) EmptyKeepingRoom(*key);
   if (!ent) return false;
   // The prefix is written into the mark once, each candidate after it; the suffix is built
   // in the owner's buffer, kept from call to call.
@@ -438,7 +438,7 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex,
     if (iec) return true;
     const QStringView candidateKey = FOwner->CandidateKey(ent, mark);
     if (!FOwner->Taken(ent, candidateKey)) {
-      if (key) *key = QString(candidateKey.data(), candidateKey.size());
+      if (key) key->append(candidateKey);
       return true;
     }
   }
@@ -776,9 +776,9 @@ bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
   TQnMarkGroup* g = Find(ent);
-  QString key;
+  QString& key = FExactKeyBuffer;
   if (!g || !g->GetExactEntityMark(ent, mark, -1, &key)) return false;
-  AddNewLockMark(ent, mark, std::move(key));
+  AddNewLockMark(ent, mark, key);
   return true;
 }
 
@@ -788,7 +788,7 @@ TQnEnt* TQnMarkGroups::GetPositionEntity(TQnEnt* ent) const {
 }
 
 const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
-  const auto names = [&](const quint32* at) { return *at < FNewMarkList.size() && FNewMarkList[*at].Ent == ent; };
+  const auto names = [&](const quint32* at) { return *at < FNewMarkCount && FNewMarkList[*at].Ent == ent; };
   const TQnEntMarkInfo* info = FParams->Info(const_cast<TQnEnt*>(ent));
   if (info && info->Ent == ent && names(&info->NewMark)) return &info->NewMark;
   // Also for an entity whose information came after its mark was handed out.
@@ -797,21 +797,27 @@ const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
   return other && names(other) ? other : nullptr;
 }
 
-void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
+void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& givenKey) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
-  if (key.isEmpty()) key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
+  const QString& key = givenKey.isEmpty() ? EntCurMarkKey(ent, FParams->UseUbiFun(), &mark) : givenKey;
+  // The texts are copied into the room of the list's entry (see FNewMarkCount); the table of
+  // keys shares the entry's key.
   if (const quint32* held = NewMarkPlace(ent)) {
     TNewMark& m = FNewMarkList[*held];
     FNewMarkKeys.Erase(m.Key, *held);
-    FNewMarkKeys.Insert(key, *held, ent);
-    m.Mark = mark;
-    m.Key = std::move(key);
+    CopyIfChanged(m.Mark, mark);
+    CopyIfChanged(m.Key, key);
+    FNewMarkKeys.Insert(m.Key, *held, ent);
     return;
   }
-  const quint32 at = quint32(FNewMarkList.size());
-  FNewMarkKeys.Insert(key, at, ent);
-  FNewMarkList.push_back(TNewMark{mark, std::move(key), ent});
+  const quint32 at = FNewMarkCount++;
+  if (at == FNewMarkList.size()) FNewMarkList.emplace_back();
+  TNewMark& m = FNewMarkList[at];
+  CopyIfChanged(m.Mark, mark);
+  CopyIfChanged(m.Key, key);
+  m.Ent = ent;
+  FNewMarkKeys.Insert(m.Key, at, ent);
   TQnEntMarkInfo* info = FParams->Info(ent);
   if (info && info->Ent == ent) info->NewMark = at;
   else FNewMarkOthers[ent] = at;
@@ -825,7 +831,7 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 }
 
 void TQnMarkGroups::ClearNewMarks() {
-  FNewMarkList.clear();
+  FNewMarkCount = 0;
   FNewMarkOthers.Clear();
   FNewMarkKeys.clear();
 }

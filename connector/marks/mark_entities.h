@@ -577,7 +577,7 @@ class TQnMarkGroups {
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);
   TQnEnt* GetPositionEntity(TQnEnt* ent) const;
   // key: the mark's current mark key when known already.
-  void AddNewLockMark(TQnEnt* ent, const QString& mark, QString key = QString());
+  void AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& key = QString());
   // The entity's position in the modified list; -1 when it is there already.
   int AddToModified(TQnEnt* ent, const QString& sortKey) {
     return FModified.Add(ent, sortKey) ? FModified.IndexOf(ent) : -1;
@@ -670,7 +670,10 @@ class TQnMarkGroups {
     QString Mark, Key;
     const TQnEnt* Ent = nullptr;
   };
+  // The entries past FNewMarkCount are not in the list: kept with the room of their texts,
+  // so that a pass handing out as many marks as the one before allocates none for them.
   std::vector<TNewMark> FNewMarkList;
+  quint32 FNewMarkCount = 0;
   TAddressTable<TQnEnt, quint32> FNewMarkOthers;
   TCurMarkTable FNewMarkKeys;
   // The place of the entity's mark in FNewMarkList; nil when none was handed to it.
@@ -682,6 +685,7 @@ class TQnMarkGroups {
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
   QString FSuffixBuffer;
   QString FGroupKeyBuffer;
+  QString FExactKeyBuffer;  // GetExactEntityMark's key, copied into the list of marks handed out
   mutable TKeyText FCandidateKeyBuffer;
 };
 
