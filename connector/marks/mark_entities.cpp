@@ -465,14 +465,18 @@ bool TQnMarkGroup::ExtractMarkIndex(TQnEnt* ent, QString& index) {
 // ---- modified list ----
 
 bool TQnModifiedList::Add(TQnEnt* ent, const QString& key) {
-  if (!ent || !FEnts.insert(ent).second) return false;
+  if (!ent) return false;
+  bool& listed = FEnts[ent];
+  if (listed) return false;
+  listed = true;
   if (FSorted && !FItems.empty() && key < FItems.back().Key) FSorted = false;
   FItems.push_back({key, FSeq++, ent});
   return true;
 }
 
 bool TQnModifiedList::Remove(TQnEnt* ent) {
-  if (!FEnts.erase(ent)) return false;
+  if (!Contains(ent)) return false;
+  FEnts[ent] = false;
   FItems.erase(std::find_if(FItems.begin(), FItems.end(), [&](const TItem& i) { return i.Ent == ent; }));
   return true;
 }
@@ -516,9 +520,7 @@ TQnEnt* TQnModifiedList::Items(int index) const {
 
 void TQnModifiedList::Clear() {
   FItems.clear();
-  // Cleared, a set of many buckets still writes them all: a scratch database empties an
-  // empty list at every level it numbers.
-  if (!FEnts.empty()) FEnts.clear();
+  FEnts.Clear();
   FSorted = true;
   FSeq = 0;
 }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 #include <memory>
 #include <vector>
 
@@ -447,7 +446,10 @@ class TQnModifiedList {
   // False when the entity is listed already.
   bool Add(TQnEnt* ent, const QString& key);
   bool Remove(TQnEnt* ent);
-  bool Contains(TQnEnt* ent) const { return FEnts.count(ent) != 0; }
+  bool Contains(TQnEnt* ent) const {
+    const bool* listed = FEnts.Find(ent);
+    return listed && *listed;
+  }
   // The entity's position; -1 when it is not listed.
   int IndexOf(TQnEnt* ent) const;
   TQnEnt* Items(int index) const;
@@ -455,7 +457,7 @@ class TQnModifiedList {
   void Clear();
   void Reserve(size_t count) {
     FItems.reserve(count);
-    FEnts.reserve(count);
+    FEnts.Reserve(count);
   }
 
  private:
@@ -468,7 +470,9 @@ class TQnModifiedList {
 
   mutable std::vector<TItem> FItems;
   mutable bool FSorted = true;
-  std::unordered_set<TQnEnt*> FEnts;
+  // Whether each entity is listed: kept by address, an entity taken out left in the table as
+  // not listed.
+  TAddressTable<TQnEnt, bool> FEnts;
   quint64 FSeq = 0;
 };
 
