@@ -1,6 +1,8 @@
 // Formations, numbering groups, taken marks and IEC aliases.
 #include "connector/marks/mark_entities.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 
@@ -98,7 +100,7 @@ void TQnMarkEntity::Reset(QStringView mark) {
   FItems.clear();
   FMainEnts.Clear();
   FContatti.Clear();
-  FIecLevels.clear();
+  FIecLevelCount = 0;
   FIecCycle = 0;
   FDummy = false;
 }
@@ -174,29 +176,40 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
   TQnMarkDatabase* owner = FOwner->Owner();
   if (!owner) return QString();
   if (FIecCycle != owner->Cycle()) {
-    FIecLevels.clear();
+    FIecLevelCount = 0;
     FIecCycle = owner->Cycle();
   }
-  auto [level, made] = FIecLevels.try_emplace(letter.unicode());
-  if (made) {
+  TIecLevel* level = nullptr;
+  for (size_t i = 0; i < FIecLevelCount && !level; ++i)
+    if (FIecLevels[i].Letter == letter.unicode()) level = &FIecLevels[i];
+  if (!level) {
+    if (FIecLevelCount == FIecLevels.size()) FIecLevels.emplace_back();
+    level = &FIecLevels[FIecLevelCount++];
+    level->Letter = letter.unicode();
+    level->First = nullptr;
+    level->Marks.clear();
+    const auto keep = [&](TQnEnt* m, const QString& mark) {
+      if (std::none_of(level->Marks.begin(), level->Marks.end(), [&](const auto& held) { return held.first == m; }))
+        level->Marks.emplace_back(m, mark);
+    };
     // A scratch database numbers the level's main entities on the stored settings, with
     // the marking of IEC levels.
     TQnMarkDatabase& scratch = owner->IecScratch();
-    std::vector<TQnEnt*> scheduled;
+    QVarLengthArray<TQnEnt*, 8> scheduled;
     for (int i = 0; i < FMainEnts.Count(); ++i)
       if (FMainEnts.Keys(i).startsWith(letter)) scheduled.push_back(FMainEnts.Items(i));
     if (scheduled.size() == 1) {
       QString mark;
       const TLoneMark lone = LoneIecLevelMark(scratch, scheduled.front(), mark);
       if (lone != TLoneMark::Batch) {
-        level->second.First = scheduled.front();
-        if (lone == TLoneMark::Made) level->second.Marks.emplace(scheduled.front(), mark);
+        level->First = scheduled.front();
+        if (lone == TLoneMark::Made) keep(scheduled.front(), mark);
         scheduled.clear();
       }
     }
     for (TQnEnt* m : scheduled) scratch.AddUpdate(m, true);
     if (!scheduled.empty()) {
-      level->second.First = scheduled.front();
+      level->First = scheduled.front();
       scratch.Update(false, true, true);
       // Entities of a level count as IEC entities there: each takes the first candidate of
       // its position, whatever the others took, so one pass gives every entity's mark. Read
@@ -205,14 +218,15 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
       for (TQnEnt* m : scheduled) {
         QString mark;
         TQnMarkGroup* g = scratch.Groups()->Find(m);
-        if (g && g->GetExactEntityMark(m, mark, -1)) level->second.Marks.emplace(m, mark);
+        if (g && g->GetExactEntityMark(m, mark, -1)) keep(m, mark);
       }
     }
   }
-  const TIecLevel& l = level->second;
-  if (!l.First) return QString();
-  const auto it = l.Marks.find(ent ? ent : l.First);
-  return it == l.Marks.end() ? QString() : it->second;
+  if (!level->First) return QString();
+  const TQnEnt* wanted = ent ? ent : level->First;
+  for (const auto& [m, mark] : level->Marks)
+    if (m == wanted) return mark;
+  return QString();
 }
 
 // ---- formations ----

@@ -322,10 +322,14 @@ class TQnMarkEntity {
   // The sub-marks of one IEC level, worked out once per extraction: the first entity of the
   // level and the mark of each.
   struct TIecLevel {
+    char16_t Letter = 0;
     TQnEnt* First = nullptr;
-    std::unordered_map<TQnEnt*, QString> Marks;
+    std::vector<std::pair<TQnEnt*, QString>> Marks;  // a few, each entity once
   };
-  std::map<char16_t, TIecLevel> FIecLevels;
+  // The levels worked out in the extraction, the first FIecLevelCount of them: the others are
+  // kept, with their room, for the next extractions.
+  std::vector<TIecLevel> FIecLevels;
+  size_t FIecLevelCount = 0;
   quint64 FIecCycle = 0;  // the owner's extraction the levels belong to; 0 none
 
   // (CID_RIF, member) by key without regard to case, one member per key: a formation holds
