@@ -636,7 +636,7 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
   const TCurPlace* place = FCurPlaces.Find(ent);
   if (!place) return;
   // Only group members' places are listed there.
-  if (FGroupEnts.Contains(ent)) FCurMembers.erase(*place);
+  if (FGroupEnts.Contains(ent)) EraseCurMember(*place);
   FCurMarks.Erase(place->first, place->second);
   FCurPlaces.Erase(ent);
 }
@@ -647,7 +647,17 @@ void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group, size_t cidHash)
   if (const TCurPlace* place = FCurPlaces.Find(ent)) AddCurMember(*place, ent);
 }
 
+bool TQnMarkGroups::CurMembersKept() {
+  if (!FEnableModified) FCurMembersStale = true;
+  return !FCurMembersStale;
+}
+
+void TQnMarkGroups::EraseCurMember(const TCurPlace& place) {
+  if (CurMembersKept()) FCurMembers.erase(place);
+}
+
 void TQnMarkGroups::AddCurMember(const TCurPlace& place, TQnEnt* ent) {
+  if (!CurMembersKept()) return;
   // Places mostly come in key order: one comparison with the last tells whether the place
   // goes at the end, before a walk down the tree.
   if (!FCurMembers.empty() && TCurPlaceLess()(std::prev(FCurMembers.end())->first, place))
@@ -659,7 +669,21 @@ void TQnMarkGroups::AddCurMember(const TCurPlace& place, TQnEnt* ent) {
 void TQnMarkGroups::UnsetGroupOf(TQnEnt* ent) {
   FCids.Erase(FieldView(ent->FData.CID_RIF));
   FGroupEnts.Erase(ent);
-  if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.erase(*place);
+  if (const TCurPlace* place = FCurPlaces.Find(ent)) EraseCurMember(*place);
+}
+
+void TQnMarkGroups::RebuildCurMembers() {
+  // The members of the groups are the entities listed in FGroupEnts.
+  std::vector<std::pair<TCurPlace, TQnEnt*>> members;
+  FItems.ForEachUnordered([&](const TQnMarkGroup* g) {
+    for (int i = 0; i < g->Count(); ++i)
+      if (const TCurPlace* place = FCurPlaces.Find(g->Items(i))) members.emplace_back(*place, g->Items(i));
+  });
+  std::sort(members.begin(), members.end(),
+            [](const auto& a, const auto& b) { return TCurPlaceLess()(a.first, b.first); });
+  FCurMembers.clear();
+  for (auto& [place, ent] : members) FCurMembers.emplace_hint(FCurMembers.end(), std::move(place), ent);
+  FCurMembersStale = false;
 }
 
 TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
@@ -754,6 +778,7 @@ void TQnMarkGroups::UpdateDependentMarks(TQnEnt* ent, bool removing) {
 
 void TQnMarkGroups::MarkNextGroupChanged(TQnEnt* ent) {
   if (!FEnableModified) return;
+  if (FCurMembersStale) RebuildCurMembers();
   const TCurPlace* place = FCurPlaces.Find(ent);
   // Mostly the place is past the last member's (places come in key order): no walk then.
   if (!place || FCurMembers.empty() || !TCurPlaceLess()(*place, std::prev(FCurMembers.end())->first)) return;
@@ -907,6 +932,7 @@ void TQnMarkGroups::Clear() {
   FCurMarks.clear();
   FCurPlaces.Clear();
   FCurMembers.clear();
+  FCurMembersStale = false;
   FGroupEnts.Clear();
   FModified.Clear();
   FCids.Clear();

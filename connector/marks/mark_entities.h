@@ -667,8 +667,16 @@ class TQnMarkGroups {
   TCurMarkTable FCurMarks;
   TEntSlots<TCurPlace> FCurPlaces;                         // every current mark's place
   std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMembers;  // the places of group members
-  // The place of a group member listed in FCurMembers.
+  // FCurMembers is read only to mark changes (MarkNextGroupChanged): while changes are not
+  // recorded (a regeneration for reactions) it is left as it is, noted stale, and made again
+  // from the groups' members when next read.
+  bool FCurMembersStale = false;
+  // Whether FCurMembers is kept now (it goes stale while changes are not recorded).
+  bool CurMembersKept();
+  void RebuildCurMembers();
+  // The place of a group member listed in FCurMembers, and taken out.
   void AddCurMember(const TCurPlace& place, TQnEnt* ent);
+  void EraseCurMember(const TCurPlace& place);
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, listed in order of hand-out, the entity's
