@@ -136,6 +136,8 @@ class TProbeTable {
 
   // No entries; the array keeps its room.
   void Clear() {
+    // Nothing held nor removed: every slot is free already (and holds a default TSlot).
+    if (Taken() == 0) return;
     for (size_t i = 0; i < FSlots.size(); ++i) {
       if (IsFree(i)) continue;
       FSlots[i] = TSlot();

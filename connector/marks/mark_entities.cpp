@@ -1,6 +1,8 @@
 // Formations, numbering groups, taken marks and IEC aliases.
 #include "connector/marks/mark_entities.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 
@@ -98,7 +100,7 @@ void TQnMarkEntity::Reset(QStringView mark) {
   FItems.clear();
   FMainEnts.Clear();
   FContatti.Clear();
-  FIecLevels.clear();
+  FIecLevelCount = 0;
   FIecCycle = 0;
   FDummy = false;
 }
@@ -174,29 +176,40 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
   TQnMarkDatabase* owner = FOwner->Owner();
   if (!owner) return QString();
   if (FIecCycle != owner->Cycle()) {
-    FIecLevels.clear();
+    FIecLevelCount = 0;
     FIecCycle = owner->Cycle();
   }
-  auto [level, made] = FIecLevels.try_emplace(letter.unicode());
-  if (made) {
+  TIecLevel* level = nullptr;
+  for (size_t i = 0; i < FIecLevelCount && !level; ++i)
+    if (FIecLevels[i].Letter == letter.unicode()) level = &FIecLevels[i];
+  if (!level) {
+    if (FIecLevelCount == FIecLevels.size()) FIecLevels.emplace_back();
+    level = &FIecLevels[FIecLevelCount++];
+    level->Letter = letter.unicode();
+    level->First = nullptr;
+    level->Marks.clear();
+    const auto keep = [&](TQnEnt* m, const QString& mark) {
+      if (std::none_of(level->Marks.begin(), level->Marks.end(), [&](const auto& held) { return held.first == m; }))
+        level->Marks.emplace_back(m, mark);
+    };
     // A scratch database numbers the level's main entities on the stored settings, with
     // the marking of IEC levels.
     TQnMarkDatabase& scratch = owner->IecScratch();
-    std::vector<TQnEnt*> scheduled;
+    QVarLengthArray<TQnEnt*, 8> scheduled;
     for (int i = 0; i < FMainEnts.Count(); ++i)
       if (FMainEnts.Keys(i).startsWith(letter)) scheduled.push_back(FMainEnts.Items(i));
     if (scheduled.size() == 1) {
       QString mark;
       const TLoneMark lone = LoneIecLevelMark(scratch, scheduled.front(), mark);
       if (lone != TLoneMark::Batch) {
-        level->second.First = scheduled.front();
-        if (lone == TLoneMark::Made) level->second.Marks.emplace(scheduled.front(), mark);
+        level->First = scheduled.front();
+        if (lone == TLoneMark::Made) keep(scheduled.front(), mark);
         scheduled.clear();
       }
     }
     for (TQnEnt* m : scheduled) scratch.AddUpdate(m, true);
     if (!scheduled.empty()) {
-      level->second.First = scheduled.front();
+      level->First = scheduled.front();
       scratch.Update(false, true, true);
       // Entities of a level count as IEC entities there: each takes the first candidate of
       // its position, whatever the others took, so one pass gives every entity's mark. Read
@@ -205,14 +218,15 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
       for (TQnEnt* m : scheduled) {
         QString mark;
         TQnMarkGroup* g = scratch.Groups()->Find(m);
-        if (g && g->GetExactEntityMark(m, mark, -1)) level->second.Marks.emplace(m, mark);
+        if (g && g->GetExactEntityMark(m, mark, -1)) keep(m, mark);
       }
     }
   }
-  const TIecLevel& l = level->second;
-  if (!l.First) return QString();
-  const auto it = l.Marks.find(ent ? ent : l.First);
-  return it == l.Marks.end() ? QString() : it->second;
+  if (!level->First) return QString();
+  const TQnEnt* wanted = ent ? ent : level->First;
+  for (const auto& [m, mark] : level->Marks)
+    if (m == wanted) return mark;
+  return QString();
 }
 
 // ---- formations ----
@@ -396,7 +410,7 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
 }
 
 bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
-  if (key) key->clear();
+  if (key) EmptyKeepingRoom(*key);
   if (!ent) return false;
   // The prefix is written into the mark once, each candidate after it; the suffix is built
   // in the owner's buffer, kept from call to call.
@@ -438,7 +452,7 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex,
     if (iec) return true;
     const QStringView candidateKey = FOwner->CandidateKey(ent, mark);
     if (!FOwner->Taken(ent, candidateKey)) {
-      if (key) *key = QString(candidateKey.data(), candidateKey.size());
+      if (key) key->append(candidateKey);
       return true;
     }
   }
@@ -465,14 +479,18 @@ bool TQnMarkGroup::ExtractMarkIndex(TQnEnt* ent, QString& index) {
 // ---- modified list ----
 
 bool TQnModifiedList::Add(TQnEnt* ent, const QString& key) {
-  if (!ent || !FEnts.insert(ent).second) return false;
+  if (!ent) return false;
+  bool& listed = FEnts[ent];
+  if (listed) return false;
+  listed = true;
   if (FSorted && !FItems.empty() && key < FItems.back().Key) FSorted = false;
   FItems.push_back({key, FSeq++, ent});
   return true;
 }
 
 bool TQnModifiedList::Remove(TQnEnt* ent) {
-  if (!FEnts.erase(ent)) return false;
+  if (!Contains(ent)) return false;
+  FEnts[ent] = false;
   FItems.erase(std::find_if(FItems.begin(), FItems.end(), [&](const TItem& i) { return i.Ent == ent; }));
   return true;
 }
@@ -516,7 +534,7 @@ TQnEnt* TQnModifiedList::Items(int index) const {
 
 void TQnModifiedList::Clear() {
   FItems.clear();
-  FEnts.clear();
+  FEnts.Clear();
   FSorted = true;
   FSeq = 0;
 }
@@ -524,15 +542,51 @@ void TQnModifiedList::Clear() {
 // ---- taken current marks ----
 
 void TCurMarkTable::Insert(const QString& key, quint64 counter, TQnEnt* ent) {
-  const size_t hash = TTextHash()(key);
-  TEntry& e = FTable.Add(hash);  // first: the entry is then built straight into its slot
-  e = TEntry{key, counter, ent, hash};
+  const size_t hash = HashOf(key);
+  bool made = false;
+  TSlot& slot = FTable.FindOrAdd(
+      hash, [&](const TSlot& s) { return s.Hash == hash && s.First.Key == key; },
+      [&](TSlot& s) {
+        // Built straight into its slot.
+        s = TSlot{TEntry{key, counter, ent}, quint32(hash), kNone};
+        made = true;
+      });
+  ++FCount;
+  if (made) return;
+  quint32 at = FFreeMore;
+  if (at != kNone) {
+    FFreeMore = FMore[at].Next;
+  } else {
+    at = quint32(FMore.size());
+    FMore.emplace_back();
+  }
+  FMore[at] = TMore{TEntry{slot.First.Key, counter, ent}, slot.More};
+  slot.More = at;
 }
 
 bool TCurMarkTable::Erase(QStringView key, quint64 counter) {
-  if (FTable.Empty()) return false;
-  const size_t hash = TTextHash()(key);
-  return FTable.Erase(hash, [&](const TEntry& e) { return e.Counter == counter && e.Hash == hash && e.Key == key; });
+  const size_t hash = HashOf(key);
+  TSlot* slot = const_cast<TSlot*>(SlotOf(key, hash));
+  if (!slot) return false;
+  if (slot->First.Counter == counter) {
+    const quint32 next = slot->More;
+    if (next == kNone) {
+      FTable.Erase(hash, [&](const TSlot& s) { return &s == slot; });
+    } else {
+      slot->First = std::move(FMore[next].Entry);
+      slot->More = FMore[next].Next;
+      FreeMore(next);
+    }
+  } else {
+    quint32* link = &slot->More;
+    while (*link != kNone && FMore[*link].Entry.Counter != counter) link = &FMore[*link].Next;
+    if (*link == kNone) return false;
+    const quint32 found = *link;
+    *link = FMore[found].Next;
+    FreeMore(found);
+  }
+  --FCount;
+  return true;
 }
 
 // ---- groups ----
@@ -582,7 +636,7 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
   const TCurPlace* place = FCurPlaces.Find(ent);
   if (!place) return;
   // Only group members' places are listed there.
-  if (FGroupEnts.Contains(ent)) FCurMembers.erase(*place);
+  if (FGroupEnts.Contains(ent)) EraseCurMember(*place);
   FCurMarks.Erase(place->first, place->second);
   FCurPlaces.Erase(ent);
 }
@@ -593,7 +647,17 @@ void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group, size_t cidHash)
   if (const TCurPlace* place = FCurPlaces.Find(ent)) AddCurMember(*place, ent);
 }
 
+bool TQnMarkGroups::CurMembersKept() {
+  if (!FEnableModified) FCurMembersStale = true;
+  return !FCurMembersStale;
+}
+
+void TQnMarkGroups::EraseCurMember(const TCurPlace& place) {
+  if (CurMembersKept()) FCurMembers.erase(place);
+}
+
 void TQnMarkGroups::AddCurMember(const TCurPlace& place, TQnEnt* ent) {
+  if (!CurMembersKept()) return;
   // Places mostly come in key order: one comparison with the last tells whether the place
   // goes at the end, before a walk down the tree.
   if (!FCurMembers.empty() && TCurPlaceLess()(std::prev(FCurMembers.end())->first, place))
@@ -605,7 +669,21 @@ void TQnMarkGroups::AddCurMember(const TCurPlace& place, TQnEnt* ent) {
 void TQnMarkGroups::UnsetGroupOf(TQnEnt* ent) {
   FCids.Erase(FieldView(ent->FData.CID_RIF));
   FGroupEnts.Erase(ent);
-  if (const TCurPlace* place = FCurPlaces.Find(ent)) FCurMembers.erase(*place);
+  if (const TCurPlace* place = FCurPlaces.Find(ent)) EraseCurMember(*place);
+}
+
+void TQnMarkGroups::RebuildCurMembers() {
+  // The members of the groups are the entities listed in FGroupEnts.
+  std::vector<std::pair<TCurPlace, TQnEnt*>> members;
+  FItems.ForEachUnordered([&](const TQnMarkGroup* g) {
+    for (int i = 0; i < g->Count(); ++i)
+      if (const TCurPlace* place = FCurPlaces.Find(g->Items(i))) members.emplace_back(*place, g->Items(i));
+  });
+  std::sort(members.begin(), members.end(),
+            [](const auto& a, const auto& b) { return TCurPlaceLess()(a.first, b.first); });
+  FCurMembers.clear();
+  for (auto& [place, ent] : members) FCurMembers.emplace_hint(FCurMembers.end(), std::move(place), ent);
+  FCurMembersStale = false;
 }
 
 TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
@@ -700,6 +778,7 @@ void TQnMarkGroups::UpdateDependentMarks(TQnEnt* ent, bool removing) {
 
 void TQnMarkGroups::MarkNextGroupChanged(TQnEnt* ent) {
   if (!FEnableModified) return;
+  if (FCurMembersStale) RebuildCurMembers();
   const TCurPlace* place = FCurPlaces.Find(ent);
   // Mostly the place is past the last member's (places come in key order): no walk then.
   if (!place || FCurMembers.empty() || !TCurPlaceLess()(*place, std::prev(FCurMembers.end())->first)) return;
@@ -738,9 +817,9 @@ bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
   TQnMarkGroup* g = Find(ent);
-  QString key;
+  QString& key = FExactKeyBuffer;
   if (!g || !g->GetExactEntityMark(ent, mark, -1, &key)) return false;
-  AddNewLockMark(ent, mark, std::move(key));
+  AddNewLockMark(ent, mark, key);
   return true;
 }
 
@@ -750,7 +829,7 @@ TQnEnt* TQnMarkGroups::GetPositionEntity(TQnEnt* ent) const {
 }
 
 const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
-  const auto names = [&](const quint32* at) { return *at < FNewMarkList.size() && FNewMarkList[*at].Ent == ent; };
+  const auto names = [&](const quint32* at) { return *at < FNewMarkCount && FNewMarkList[*at].Ent == ent; };
   const TQnEntMarkInfo* info = FParams->Info(const_cast<TQnEnt*>(ent));
   if (info && info->Ent == ent && names(&info->NewMark)) return &info->NewMark;
   // Also for an entity whose information came after its mark was handed out.
@@ -759,21 +838,27 @@ const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
   return other && names(other) ? other : nullptr;
 }
 
-void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QString key) {
+void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& givenKey) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
-  if (key.isEmpty()) key = EntCurMarkKey(ent, FParams->UseUbiFun(), &mark);
+  const QString& key = givenKey.isEmpty() ? EntCurMarkKey(ent, FParams->UseUbiFun(), &mark) : givenKey;
+  // The texts are copied into the room of the list's entry (see FNewMarkCount); the table of
+  // keys shares the entry's key.
   if (const quint32* held = NewMarkPlace(ent)) {
     TNewMark& m = FNewMarkList[*held];
     FNewMarkKeys.Erase(m.Key, *held);
-    FNewMarkKeys.Insert(key, *held, ent);
-    m.Mark = mark;
-    m.Key = std::move(key);
+    CopyIfChanged(m.Mark, mark);
+    CopyIfChanged(m.Key, key);
+    FNewMarkKeys.Insert(m.Key, *held, ent);
     return;
   }
-  const quint32 at = quint32(FNewMarkList.size());
-  FNewMarkKeys.Insert(key, at, ent);
-  FNewMarkList.push_back(TNewMark{mark, std::move(key), ent});
+  const quint32 at = FNewMarkCount++;
+  if (at == FNewMarkList.size()) FNewMarkList.emplace_back();
+  TNewMark& m = FNewMarkList[at];
+  CopyIfChanged(m.Mark, mark);
+  CopyIfChanged(m.Key, key);
+  m.Ent = ent;
+  FNewMarkKeys.Insert(m.Key, at, ent);
   TQnEntMarkInfo* info = FParams->Info(ent);
   if (info && info->Ent == ent) info->NewMark = at;
   else FNewMarkOthers[ent] = at;
@@ -787,7 +872,7 @@ bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
 }
 
 void TQnMarkGroups::ClearNewMarks() {
-  FNewMarkList.clear();
+  FNewMarkCount = 0;
   FNewMarkOthers.Clear();
   FNewMarkKeys.clear();
 }
@@ -847,6 +932,7 @@ void TQnMarkGroups::Clear() {
   FCurMarks.clear();
   FCurPlaces.Clear();
   FCurMembers.clear();
+  FCurMembersStale = false;
   FGroupEnts.Clear();
   FModified.Clear();
   FCids.Clear();

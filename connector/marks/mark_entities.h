@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 #include <memory>
 #include <vector>
 
@@ -323,10 +322,14 @@ class TQnMarkEntity {
   // The sub-marks of one IEC level, worked out once per extraction: the first entity of the
   // level and the mark of each.
   struct TIecLevel {
+    char16_t Letter = 0;
     TQnEnt* First = nullptr;
-    std::unordered_map<TQnEnt*, QString> Marks;
+    std::vector<std::pair<TQnEnt*, QString>> Marks;  // a few, each entity once
   };
-  std::map<char16_t, TIecLevel> FIecLevels;
+  // The levels worked out in the extraction, the first FIecLevelCount of them: the others are
+  // kept, with their room, for the next extractions.
+  std::vector<TIecLevel> FIecLevels;
+  size_t FIecLevelCount = 0;
   quint64 FIecCycle = 0;  // the owner's extraction the levels belong to; 0 none
 
   // (CID_RIF, member) by key without regard to case, one member per key: a formation holds
@@ -447,7 +450,10 @@ class TQnModifiedList {
   // False when the entity is listed already.
   bool Add(TQnEnt* ent, const QString& key);
   bool Remove(TQnEnt* ent);
-  bool Contains(TQnEnt* ent) const { return FEnts.count(ent) != 0; }
+  bool Contains(TQnEnt* ent) const {
+    const bool* listed = FEnts.Find(ent);
+    return listed && *listed;
+  }
   // The entity's position; -1 when it is not listed.
   int IndexOf(TQnEnt* ent) const;
   TQnEnt* Items(int index) const;
@@ -455,7 +461,7 @@ class TQnModifiedList {
   void Clear();
   void Reserve(size_t count) {
     FItems.reserve(count);
-    FEnts.reserve(count);
+    FEnts.Reserve(count);
   }
 
  private:
@@ -468,20 +474,23 @@ class TQnModifiedList {
 
   mutable std::vector<TItem> FItems;
   mutable bool FSorted = true;
-  std::unordered_set<TQnEnt*> FEnts;
+  // Whether each entity is listed: kept by address, an entity taken out left in the table as
+  // not listed.
+  TAddressTable<TQnEnt, bool> FEnts;
   quint64 FSeq = 0;
 };
 
 // Taken current marks: entries (key, counter, entity) in one open-addressed table, several
-// under one key, with no allocation per entry. Emptied, it keeps its room for the next
-// regeneration.
+// under one key, with no allocation per entry. The entries of one key share its slot (the
+// first in place, the others chained beside the table), so that many holders of one key
+// (unmarked entities) do not make a run of slots that every probe near it walks. Emptied, it
+// keeps its room for the next regeneration.
 class TCurMarkTable {
  public:
   struct TEntry {
     QString Key;
     quint64 Counter = 0;
     TQnEnt* Ent = nullptr;
-    size_t Hash = 0;
   };
   void Insert(const QString& key, quint64 counter, TQnEnt* ent);
   // The entry of the key and counter; false when there is none.
@@ -489,31 +498,70 @@ class TCurMarkTable {
   // True when f answers true for one of the entries under the key.
   template <class F>
   bool AnyOf(QStringView key, F&& f) const {
-    if (FTable.Empty()) return false;
-    const size_t hash = TTextHash()(key);
-    return FTable.Find(hash, [&](const TEntry& e) { return e.Hash == hash && e.Key == key && f(e); }) != nullptr;
+    const TSlot* slot = SlotOf(key, HashOf(key));
+    if (!slot) return false;
+    if (f(slot->First)) return true;
+    for (quint32 i = slot->More; i != kNone; i = FMore[i].Next)
+      if (f(FMore[i].Entry)) return true;
+    return false;
   }
+  // f for each entry, in no order.
   template <class F>
   void ForEach(F&& f) const {
-    FTable.ForEach(f);
+    FTable.ForEach([&](const TSlot& slot) {
+      f(slot.First);
+      for (quint32 i = slot.More; i != kNone; i = FMore[i].Next) f(FMore[i].Entry);
+    });
   }
-  size_t size() const { return FTable.Count(); }
-  bool empty() const { return FTable.Empty(); }
-  void clear() { FTable.Clear(); }
-  // Room for `more` entries beyond those held, made at once.
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  void clear() {
+    FTable.Clear();
+    FMore.clear();
+    FFreeMore = kNone;
+    FCount = 0;
+  }
+  // Room for `more` keys beyond those held, made at once.
   void ReserveMore(size_t more) { FTable.Reserve(FTable.Count() + more); }
 
  private:
+  static constexpr quint32 kNone = quint32(-1);
+  // As small as an entry with a full hash was: the slots of the table are many, and each
+  // byte of theirs takes room in the cache from the records that a regeneration reads.
+  struct TSlot {
+    TEntry First;
+    quint32 Hash = 0;      // the key's hash, cut to the bits a probe ever takes of it
+    quint32 More = kNone;  // the key's other entries in FMore; mostly none
+  };
+  struct TMore {
+    TEntry Entry;
+    quint32 Next = kNone;  // in the key's chain, or in the free chain
+  };
   struct TTraits {
     static constexpr size_t kMinSlots = 16;
-    // Erased entries' slots count as taken until the array is rebuilt: four slots per entry
-    // leave room for as many erasures as entries between rebuilds, where two would rebuild a
-    // table whose marks come and go at almost every addition.
+    // Erased keys' slots count as taken until the array is rebuilt: four slots per key leave
+    // room for as many erasures as keys between rebuilds, where two would rebuild a table
+    // whose marks come and go at almost every addition.
     static constexpr size_t kGrowth = 4;
     static constexpr bool kRemoval = true;
-    static size_t Hash(const TEntry& e) { return e.Hash; }
+    static size_t Hash(const TSlot& slot) { return slot.Hash; }
   };
-  TProbeTable<TEntry, TTraits> FTable;
+  // The hash of a key, cut to the bits a slot keeps (a probe takes no more of them).
+  static size_t HashOf(QStringView key) { return quint32(TTextHash()(key)); }
+  const TSlot* SlotOf(QStringView key, size_t hash) const {
+    if (FCount == 0) return nullptr;
+    return FTable.Find(hash, [&](const TSlot& s) { return s.Hash == quint32(hash) && s.First.Key == key; });
+  }
+  // The chained entry given back to the free chain.
+  void FreeMore(quint32 i) {
+    FMore[i].Entry = TEntry();
+    FMore[i].Next = FFreeMore;
+    FFreeMore = i;
+  }
+  TProbeTable<TSlot, TTraits> FTable;  // one slot per key
+  std::vector<TMore> FMore;            // the entries after a key's first, kept with their room
+  quint32 FFreeMore = kNone;           // the first free entry of FMore
+  size_t FCount = 0;                   // entries
 };
 
 class TQnMarkGroups {
@@ -537,7 +585,7 @@ class TQnMarkGroups {
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);
   TQnEnt* GetPositionEntity(TQnEnt* ent) const;
   // key: the mark's current mark key when known already.
-  void AddNewLockMark(TQnEnt* ent, const QString& mark, QString key = QString());
+  void AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& key = QString());
   // The entity's position in the modified list; -1 when it is there already.
   int AddToModified(TQnEnt* ent, const QString& sortKey) {
     return FModified.Add(ent, sortKey) ? FModified.IndexOf(ent) : -1;
@@ -619,8 +667,16 @@ class TQnMarkGroups {
   TCurMarkTable FCurMarks;
   TEntSlots<TCurPlace> FCurPlaces;                         // every current mark's place
   std::map<TCurPlace, TQnEnt*, TCurPlaceLess> FCurMembers;  // the places of group members
-  // The place of a group member listed in FCurMembers.
+  // FCurMembers is read only to mark changes (MarkNextGroupChanged): while changes are not
+  // recorded (a regeneration for reactions) it is left as it is, noted stale, and made again
+  // from the groups' members when next read.
+  bool FCurMembersStale = false;
+  // Whether FCurMembers is kept now (it goes stale while changes are not recorded).
+  bool CurMembersKept();
+  void RebuildCurMembers();
+  // The place of a group member listed in FCurMembers, and taken out.
   void AddCurMember(const TCurPlace& place, TQnEnt* ent);
+  void EraseCurMember(const TCurPlace& place);
   TEntSlots<TQnMarkGroup*> FGroupEnts;  // the entities listed in FCids
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, listed in order of hand-out, the entity's
@@ -630,7 +686,10 @@ class TQnMarkGroups {
     QString Mark, Key;
     const TQnEnt* Ent = nullptr;
   };
+  // The entries past FNewMarkCount are not in the list: kept with the room of their texts,
+  // so that a pass handing out as many marks as the one before allocates none for them.
   std::vector<TNewMark> FNewMarkList;
+  quint32 FNewMarkCount = 0;
   TAddressTable<TQnEnt, quint32> FNewMarkOthers;
   TCurMarkTable FNewMarkKeys;
   // The place of the entity's mark in FNewMarkList; nil when none was handed to it.
@@ -642,6 +701,7 @@ class TQnMarkGroups {
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
   QString FSuffixBuffer;
   QString FGroupKeyBuffer;
+  QString FExactKeyBuffer;  // GetExactEntityMark's key, copied into the list of marks handed out
   mutable TKeyText FCandidateKeyBuffer;
 };
 

@@ -41,8 +41,9 @@ void PutText(lb_char (&field)[N], const QString& text) {
 TMarkInfoRec* NextOf(const TMarkInfoRec* r) { return LoadField<TMarkInfoRec*>(*r, offsetof(TMarkInfoRec, Next)); }
 void SetNext(TMarkInfoRec* r, TMarkInfoRec* next) { StoreField(*r, offsetof(TMarkInfoRec, Next), next); }
 
-// The lists handed out and not yet given back: head -> every record of the list as made.
-// The records are freed from this note, not by following the caller's links.
+// The lists handed out and not yet given back: head -> the blocks of records the list was
+// made in, the first beginning with the head. The records are freed from this
+// note, not by following the caller's links.
 std::mutex& HandedOutLock() {
   static std::mutex lock;
   return lock;
@@ -52,46 +53,59 @@ std::map<TMarkInfoRec*, std::vector<TMarkInfoRec*>>& HandedOut() {
   return lists;
 }
 
-// Appends records to a new list and hands it out.
+// Appends records to a new list and hands it out. The records are made in blocks, each
+// twice the one before up to kMaxBlock records, rather than one allocation each: a marking
+// call hands out a record for every mark it changes. Each record is zeroed as it is taken.
 class TListBuilder {
  public:
   TMarkInfoRec* Append(REntData* data) {
-    auto* r = static_cast<TMarkInfoRec*>(std::calloc(1, sizeof(TMarkInfoRec)));
-    if (!r) throw std::bad_alloc();
+    if (FFree == 0) {
+      const size_t n = FBlocks.empty() ? 1 : std::min(kMaxBlock, 2 * FBlockSize);
+      auto* block = static_cast<TMarkInfoRec*>(std::malloc(n * sizeof(TMarkInfoRec)));
+      if (!block) throw std::bad_alloc();
+      FBlocks.push_back(block);
+      FBlockSize = FFree = n;
+    }
+    TMarkInfoRec* r = FBlocks.back() + (FBlockSize - FFree--);
+    std::memset(static_cast<void*>(r), 0, sizeof(TMarkInfoRec));
     StoreField(*r, offsetof(TMarkInfoRec, Data), data);
-    if (!FRecords.empty()) SetNext(FRecords.back(), r);
-    FRecords.push_back(r);
+    if (FLast) SetNext(FLast, r);
+    FLast = r;
     return r;
   }
   TMarkInfoRec* HandOut() {
-    if (FRecords.empty()) return nullptr;
-    TMarkInfoRec* head = FRecords.front();
+    if (FBlocks.empty()) return nullptr;
+    TMarkInfoRec* head = FBlocks.front();
     std::lock_guard guard(HandedOutLock());
-    HandedOut()[head] = std::move(FRecords);
-    FRecords.clear();
+    HandedOut()[head] = std::move(FBlocks);
+    FBlocks.clear();
     return head;
   }
   ~TListBuilder() {
-    for (TMarkInfoRec* r : FRecords) std::free(r);
+    for (TMarkInfoRec* block : FBlocks) std::free(block);
   }
 
  private:
-  std::vector<TMarkInfoRec*> FRecords;
+  static constexpr size_t kMaxBlock = 64;
+  std::vector<TMarkInfoRec*> FBlocks;
+  size_t FBlockSize = 0;  // records of the last block
+  size_t FFree = 0;       // records of the last block not taken yet
+  TMarkInfoRec* FLast = nullptr;
 };
 
 // A head this library handed out is freed and cleared; any other is refused and left as it
 // is (the caller's own memory, or a list already given back).
 void Release(TMarkInfoRec** head) {
   if (!head || !*head) return;
-  std::vector<TMarkInfoRec*> records;
+  std::vector<TMarkInfoRec*> blocks;
   {
     std::lock_guard guard(HandedOutLock());
     const auto it = HandedOut().find(*head);
     if (it == HandedOut().end()) return;
-    records = std::move(it->second);
+    blocks = std::move(it->second);
     HandedOut().erase(it);
   }
-  for (TMarkInfoRec* r : records) std::free(r);
+  for (TMarkInfoRec* block : blocks) std::free(block);
   *head = nullptr;
 }
 

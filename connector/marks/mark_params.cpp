@@ -483,16 +483,27 @@ bool TQnMarkParams::GetSuffix(TQnEnt* ent, QString& suffix, bool sheetAllowed) {
 }
 
 void TQnMarkParams::DrawingUp(QStringView dwg) {
-  const auto it = FDwgs.find(dwg);
+  // A regeneration counts every entity of a drawing in turn: the drawing counted last is
+  // tried first.
+  if (FLastDwg != FDwgs.end() && TCaseInsensitiveEqual()(FLastDwg->first, dwg)) {
+    ++FLastDwg->second;
+    return;
+  }
+  auto it = FDwgs.find(dwg);
   if (it != FDwgs.end()) ++it->second;
-  else FDwgs.emplace(dwg.toString(), 1);
+  else it = FDwgs.emplace(dwg.toString(), 1).first;
+  FLastDwg = it;
 }
 
 void TQnMarkParams::DrawingDown(QStringView dwg) {
   const auto it = FDwgs.find(dwg);
   if (it == FDwgs.end()) return;
-  if (it->second <= 1) FDwgs.erase(it);
-  else --it->second;
+  if (it->second <= 1) {
+    if (it == FLastDwg) FLastDwg = FDwgs.end();
+    FDwgs.erase(it);
+  } else {
+    --it->second;
+  }
 }
 
 bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {

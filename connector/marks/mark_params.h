@@ -395,6 +395,7 @@ class TQnMarkParams {
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
+  std::map<QString, int, TCaseInsensitiveLess>::iterator FLastDwg = FDwgs.end();  // DrawingUp's last
   bool FIndexed = false;
   bool FColumnRow = false;
   bool FValidated = false;

@@ -148,6 +148,37 @@ TEST_F(MarkExports, TheCallLeavesTheDatabaseAsARegenerationDoes) {
 }
 
 // The release frees only lists this library handed out and still holds.
+// The records of a long list are made in blocks: each is whole, zeroed past what it holds,
+// and linked to the next in position order across the blocks, and the list is given back.
+TEST_F(MarkExports, ALongListHasEveryRecordWholeAndInOrder) {
+  constexpr int kCount = 150;  // past the largest block
+  THost host;
+  std::vector<REntData> symbols;
+  for (int i = 0; i < kCount; ++i) symbols.push_back(Sym(QStringLiteral("R%1").arg(i, 3, 10, QChar(u'0')), "REL", "", i + 1));
+  host.Batch(symbols, 0);
+  TMarkInfoRec *marks = nullptr, *messages = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(DbcGetMarkInfo(nullptr, host.Dbc.get(), &marks, nullptr, &messages, &count, 1), 1);
+  EXPECT_EQ(count, kCount);
+  const TMarkInfoRec zero{};
+  int n = 0;
+  for (TMarkInfoRec* r = marks; r; r = LoadField<TMarkInfoRec*>(*r, offsetof(TMarkInfoRec, Next)), ++n) {
+    ASSERT_LT(n, kCount);
+    const REntData* d = LoadField<REntData*>(*r, offsetof(TMarkInfoRec, Data));
+    EXPECT_EQ(FieldText(d->CID_RIF), QStringLiteral("R%1").arg(n, 3, 10, QChar(u'0')));
+    const QString mark = QStringLiteral("K%1").arg(n + 1);
+    EXPECT_EQ(FieldText(r->Mark), mark);
+    EXPECT_EQ(std::memcmp(r->Mark + mark.size(), zero.Mark, sizeof r->Mark - size_t(mark.size()) * sizeof(lb_char)), 0);
+    EXPECT_EQ(std::memcmp(r->Alias, zero.Alias, sizeof r->Alias), 0);
+    EXPECT_EQ(std::memcmp(r->Text, zero.Text, sizeof r->Text), 0);
+    EXPECT_EQ(r->Kind, 0);
+  }
+  EXPECT_EQ(n, kCount);
+  EXPECT_EQ(DbcGetMarkInfo(nullptr, nullptr, &marks, nullptr, &messages, nullptr, 0), 0);
+  EXPECT_EQ(marks, nullptr);
+  EXPECT_EQ(messages, nullptr);
+}
+
 TEST_F(MarkExports, TheReleaseRefusesHeadsItDidNotHandOut) {
   THost host;
   host.Batch({Sym("A", "REL", "", 1)}, 0);

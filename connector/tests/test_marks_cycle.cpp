@@ -43,6 +43,24 @@ TEST_F(MarkCycle, ALockedMarkIsKeptAndSkippedByTheOthers) {
   EXPECT_EQ(marks, (TList{{"A", "K1", ""}, {"C", "K3", ""}, {"D", "K4", ""}}));
 }
 
+// A regeneration for reactions records no changes, and leaves the places of the group members
+// to be made again when a later batch next asks for them: a locked mark arriving before a
+// member's place renumbers the member after it. Without the regeneration the batch that
+// loaded the relays had renumbered the second already, and the first yields its mark.
+TEST_F(MarkCycle, ALockedMarkAfterARegenerationForReactionsRenumbersTheNextMember) {
+  for (const bool regenerated : {false, true}) {
+    SCOPED_TRACE(regenerated);
+    THost host;
+    // Written by hand with a gap: the second relay holds K3 where its place gives K2.
+    host.Batch({Sym("A", "REL", "K1", 1), Sym("B", "REL", "K3", 3)}, 0);
+    if (regenerated) host.Db().Regen(true, false);
+    REntData locked = Sym("L", "REL", "K1", 2);
+    SetField(locked.VIN_RIF, QStringLiteral("#"));
+    const TList expected = regenerated ? TList{{"B", "K2", ""}} : TList{{"A", "K2", ""}};
+    EXPECT_EQ(host.Batch({locked}), expected);
+  }
+}
+
 TEST_F(MarkCycle, AForcedEntityIsDeliveredEvenWithAnEqualMark) {
   THost host;
   host.WriteBack(host.Batch({Sym("A", "REL", "", 1), Sym("B", "REL", "", 2)}));

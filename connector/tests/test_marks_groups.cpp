@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
+#include <set>
 
 #include "common/text/text_routines.h"
 #include "mark_helpers.h"
@@ -346,6 +348,45 @@ TEST(MarkModifiedList, OrderOfKeysAndOfEqualKeys) {
   EXPECT_EQ(list.Items(6), &ents[4]);
   EXPECT_EQ(list.Items(7), &ents[1]);
   EXPECT_EQ(list.IndexOf(&ents[1]), 7);
+}
+
+// Taken current marks: the holders of one key, the first and those chained after it, are
+// each found, erased by counter (a later one taking the first's place) and visited; the key
+// goes once its last holder does, and a slot freed so is taken again.
+TEST(MarkCurMarkTable, HoldersOfOneKeyComeAndGo) {
+  std::deque<TQnEnt> ents;
+  for (int i = 0; i < 5; ++i) ents.emplace_back(nullptr);
+  TCurMarkTable table;
+  const QString empty, k1 = u"K1"_s;
+  for (int i = 0; i < 4; ++i) table.Insert(empty, quint64(i + 1), &ents[size_t(i)]);
+  table.Insert(k1, 9, &ents[4]);
+  EXPECT_EQ(table.size(), 5u);
+  const auto holders = [&](const QString& key) {
+    std::set<quint64> found;
+    for (quint64 c = 1; c <= 9; ++c)
+      if (table.AnyOf(key, [&](const TCurMarkTable::TEntry& e) { return e.Counter == c; })) found.insert(c);
+    return found;
+  };
+  EXPECT_EQ(holders(empty), (std::set<quint64>{1, 2, 3, 4}));
+  EXPECT_TRUE(table.Erase(empty, 1));   // the first, another taking its place
+  EXPECT_FALSE(table.Erase(empty, 1));  // gone
+  EXPECT_FALSE(table.Erase(k1, 3));     // under another key
+  EXPECT_TRUE(table.Erase(empty, 3));   // a chained one
+  EXPECT_EQ(holders(empty), (std::set<quint64>{2, 4}));
+  EXPECT_EQ(holders(k1), (std::set<quint64>{9}));
+  table.Insert(empty, 5, &ents[0]);  // into the chained entry given back
+  std::map<quint64, std::pair<QString, TQnEnt*>> visited;
+  table.ForEach([&](const TCurMarkTable::TEntry& e) { visited[e.Counter] = {e.Key, e.Ent}; });
+  EXPECT_EQ(visited, (std::map<quint64, std::pair<QString, TQnEnt*>>{
+                         {2, {empty, &ents[1]}}, {4, {empty, &ents[3]}}, {5, {empty, &ents[0]}}, {9, {k1, &ents[4]}}}));
+  for (const quint64 c : {2, 4, 5}) EXPECT_TRUE(table.Erase(empty, c));
+  EXPECT_FALSE(table.AnyOf(empty, [](const TCurMarkTable::TEntry&) { return true; }));
+  EXPECT_EQ(table.size(), 1u);
+  table.Insert(empty, 6, &ents[2]);
+  EXPECT_EQ(holders(empty), (std::set<quint64>{6}));
+  table.clear();
+  EXPECT_TRUE(table.empty());
+  EXPECT_FALSE(table.AnyOf(k1, [](const TCurMarkTable::TEntry&) { return true; }));
 }
 
 // Keys equal without regard to case hash alike, ASCII blocks and other letters folded the same
