@@ -27,10 +27,16 @@ void* TWGraphPool::Allocate(TWGraphPool* pool, size_t size) {
 }
 
 void* TWGraphPool::Take(size_t size) {
-  const size_t slot = (sizeof(TPoolHeader) + size + 15) / 16 * 16;
+  const size_t units = (sizeof(TPoolHeader) + size + 15) / 16, slot = units * 16;
+  const bool direct = units < kDirectSlots && FClasses.size() < 255;
   size_t index = 0;
-  while (index < FClasses.size() && FClasses[index].Size != slot) ++index;
-  if (index == FClasses.size()) FClasses.push_back({slot, nullptr});
+  if (direct && FClassOf[units]) {
+    index = FClassOf[units] - 1u;
+  } else {
+    while (index < FClasses.size() && FClasses[index].Size != slot) ++index;
+    if (index == FClasses.size()) FClasses.push_back({slot, nullptr});
+    if (direct) FClassOf[units] = uint8_t(index + 1);
+  }
   TSizeClass& sizeClass = FClasses[index];
   void* raw = sizeClass.FreeList;
   if (raw) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace qn {
@@ -31,7 +32,11 @@ class TWGraphPool {
   ~TWGraphPool();
   void* Take(size_t size);
 
-  std::vector<TSizeClass> FClasses;  // one per object size met: two or three
+  std::vector<TSizeClass> FClasses;  // one per object size met: a handful
+  // The class of each slot size up to kDirectSlots 16-byte units, plus one (0: none yet):
+  // found without a search.
+  static constexpr size_t kDirectSlots = 64;
+  uint8_t FClassOf[kDirectSlots] = {};
   std::vector<void*> FBlocks;
   char* FNext = nullptr;   // the unused rest of the last block
   size_t FLeft = 0;

@@ -46,6 +46,7 @@ TWManager::~TWManager() {
   Clear();
   FreeSections();
   WireIteratorForget(this);
+  TWGraphPool::Release(FPinPool);
 }
 
 void TWManager::ReadSchemaSwitches() {
@@ -479,7 +480,7 @@ QString TWManager::ComponentKey(const REntData& e) const {
 TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text,
                          TWPinType type, double x, double y) {
   const REntData& d = ent->FData;
-  auto pin = std::make_unique<TWPin>();
+  std::unique_ptr<TWPin> pin(new (FPinPool) TWPin);
   pin->Entity = ent;
   pin->Tag = tag;
   pin->Text = text;

@@ -297,6 +297,8 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   size_t FStateCount = 0;
   TAddressTable<TQnEnt, TEntityState*> FEntities;
   int FPinCount = 0;
+  // Where the pins are made: a build makes one or more per component; released.
+  TWGraphPool* FPinPool = new TWGraphPool;
   // Before the sheets, which forget their returns' nodes as they go.
   TAddressTable<TQnEnt, TWSubZoneNode*> FReturnNodes;
   std::map<QString, std::unique_ptr<TWSheet>> FSheetList;  // sheet key -> sheet graph

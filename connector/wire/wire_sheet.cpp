@@ -310,13 +310,17 @@ void TWSheet::AddConstraint(TWConstraint* constraint, TWSubZoneEdge* edge) {
 
 void TWSheet::AddEntityConstraint(TQnEnt* entity, TWSubZoneEdge* edge) {
   if (!entity) return;
-  if (FieldView(entity->FData.TIP_BLO) == u"VM") AddConstraint(new TWMarkerConstraint(FOwner, entity), edge);
-  else AddConstraint(new TWEntityConstraint(FOwner, entity), edge);
+  if (FieldView(entity->FData.TIP_BLO) == u"VM")
+    AddConstraint(new (FGraphPool) TWMarkerConstraint(FOwner, entity), edge);
+  else
+    AddConstraint(new (FGraphPool) TWEntityConstraint(FOwner, entity), edge);
 }
 
 void TWSheet::AddPinConstraint(TWPin* pin, TWSubZoneEdge* edge) {
-  if (pin->Entity && EntIsXW(pin->Entity->FData)) AddConstraint(new TWCableConductorConstraint(FOwner, pin), edge);
-  else AddConstraint(new TWPinConstraint(FOwner, pin), edge);
+  if (pin->Entity && EntIsXW(pin->Entity->FData))
+    AddConstraint(new (FGraphPool) TWCableConductorConstraint(FOwner, pin), edge);
+  else
+    AddConstraint(new (FGraphPool) TWPinConstraint(FOwner, pin), edge);
 }
 
 void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
@@ -590,6 +594,9 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
 
 void TWSheet::AttachReturns(TBuild& build) {
   const double radius = GetReturnRadius();
+  // Each return is attached once here: its lists are sized for them all.
+  FReturns.reserve(FReturns.size() + build.Returns.size());
+  FReturnNodeList.reserve(FReturnNodeList.size() + build.Returns.size());
   for (const auto& [ret, pos] : build.Returns) {
     TWSubZoneNode* first = nullptr;
     bool twoFound = false;

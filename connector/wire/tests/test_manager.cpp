@@ -571,17 +571,24 @@ TEST_F(WireManager, ABatchRebuildsOnlyTheSheetsItTouches) {
   const TRec comp1 = Component(QStringLiteral("K"), 10, 0, {{QStringLiteral("C1"), 10, 0, {}}});
   host.Feed(comp1);
   host.EndBatch();
-  TWSheet* before1 = host.Sheet(QStringLiteral("1"));
-  TWSheet* before2 = host.Sheet(QStringLiteral("2"));
+  // A rebuilt sheet graph may lie where the one it replaces lay: its sub-zones, with IDs
+  // drawn afresh, tell it.
+  const auto subZoneIDs = [](const TWSheet* sheet) {
+    QStringList ids;
+    for (const auto& [id, z] : sheet->SubZones()) ids << id;
+    return ids;
+  };
+  const QStringList before1 = subZoneIDs(host.Sheet(QStringLiteral("1")));
+  const QStringList before2 = subZoneIDs(host.Sheet(QStringLiteral("2")));
   QStringList zones;
-  ASSERT_EQ(before1->GetSubZonesOfPin(QStringLiteral("K"), QStringLiteral("C1"), zones), 1);
+  ASSERT_EQ(host.Sheet(QStringLiteral("1"))->GetSubZonesOfPin(QStringLiteral("K"), QStringLiteral("C1"), zones), 1);
   const TRec comp2 = Component(QStringLiteral("K"), 10, 0, {{QStringLiteral("C1"), 10, 0, {}}}, QStringLiteral("2"));
   host.Feed(comp2);
   host.EndBatch();
-  EXPECT_NE(host.Sheet(QStringLiteral("2")), before2);
+  EXPECT_NE(subZoneIDs(host.Sheet(QStringLiteral("2"))), before2);
   EXPECT_EQ(host.Sheet(QStringLiteral("2"))->GetSubZonesOfPin(QStringLiteral("K"), QStringLiteral("C1"), zones), 1);
   ASSERT_NE(host.Sheet(QStringLiteral("1")), nullptr);
-  EXPECT_NE(host.Sheet(QStringLiteral("1")), before1);
+  EXPECT_NE(subZoneIDs(host.Sheet(QStringLiteral("1"))), before1);
   EXPECT_EQ(host.Sheet(QStringLiteral("1"))->GetSubZonesOfPin(QStringLiteral("K"), QStringLiteral("C1"), zones), 0);
 
   // Erasing the last line and the component of sheet 2 frees its sheet graph and the pins.
