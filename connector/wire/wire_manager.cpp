@@ -319,7 +319,12 @@ void TWManager::AnalyzeChangedSheets() {
   std::vector<TWSheetMember>* lastMembers = nullptr;
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < queue.size(); ++i) {
-    if (i + kAhead < queue.size()) PrefetchEntity(queue[i + kAhead].Ent);
+    if (i + kAhead < queue.size()) {
+      PrefetchEntity(queue[i + kAhead].Ent);
+      FEntities.Prefetch(queue[i + kAhead].Ent);
+    }
+    // Halfway, the record's lines are in: the texts and values they point at are asked for.
+    if (i + kAhead / 2 < queue.size()) PrefetchEntityLists(queue[i + kAhead / 2].Ent);
     TQnEnt* ent = queue[i].Ent;
     TWSheetMember* member = nullptr;
     if (ent->Sheet) {
@@ -461,7 +466,8 @@ void TWManager::RemoveEntityPins(TEntityState& state) {
 void TWManager::PrefetchEntity(const TQnEnt* ent) {
   if (!ent) return;
   const REntData& d = ent->FData;
-  for (const void* field : {static_cast<const void*>(d.CID_RIF), static_cast<const void*>(d.NOM_BLK),
+  for (const void* field : {static_cast<const void*>(&ent->Sheet), static_cast<const void*>(d.CID_RIF),
+                            static_cast<const void*>(d.NOM_BLK), static_cast<const void*>(d.SIG_RIF),
                             static_cast<const void*>(d.DWG_NOM), static_cast<const void*>(d.FOG_RIF),
                             static_cast<const void*>(d.VIN_RIF), static_cast<const void*>(d.ARE_SIM),
                             static_cast<const void*>(d.TIP_BLO), static_cast<const void*>(&d.IND_RIF),
@@ -469,6 +475,13 @@ void TWManager::PrefetchEntity(const TQnEnt* ent) {
                             static_cast<const void*>(&d.Pins),
                             static_cast<const void*>(&d.ValueCount), static_cast<const void*>(&d.LNK_UTE)})
     __builtin_prefetch(field);
+}
+
+void TWManager::PrefetchEntityLists(const TQnEnt* ent) {
+  if (!ent) return;
+  const REntData& d = ent->FData;
+  for (const void* list : {static_cast<const void*>(EntValues(d)), static_cast<const void*>(d.TAG_RIF)})
+    if (list) __builtin_prefetch(list);
 }
 
 QString TWManager::ComponentKey(const REntData& e) const {

@@ -364,6 +364,11 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
       const TWSheetMember& ahead = (*members)[i + kAhead];
       if (ahead.Pins || ahead.Facts.Kind == TWEntityFacts::ekConstraint) TWManager::PrefetchEntity(ahead.Ent);
       else __builtin_prefetch(ahead.Ent->FData.CID_RIF);
+      // A line's segment values, and its position texts, which a kept line copies.
+      if (ahead.Facts.Kind == TWEntityFacts::ekLine) {
+        if (ahead.Facts.Values) __builtin_prefetch(ahead.Facts.Values);
+        __builtin_prefetch(&ahead.Ent->FData.FOR_MAZ);
+      }
     }
     const TWSheetMember& member = (*members)[i];
     TQnEnt* ent = member.Ent;
