@@ -37,7 +37,9 @@ struct TGrownBox {
     Y1 = std::min(a.Y, b.Y) - grow;
     Y2 = std::max(a.Y, b.Y) + grow;
   }
-  bool Holds(const TGraphPoint& p) const { return p.X >= X1 && p.X <= X2 && p.Y >= Y1 && p.Y <= Y2; }
+  // The four tests taken together: a scan over many boxes then branches once per box, on
+  // an answer that is mostly no.
+  bool Holds(const TGraphPoint& p) const { return (p.X >= X1) & (p.X <= X2) & (p.Y >= Y1) & (p.Y <= Y2); }
   double X1, X2, Y1, Y2;
 };
 
