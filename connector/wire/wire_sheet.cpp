@@ -529,9 +529,9 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
     for (int i = 0; i < graph->EdgeCount(); ++i) addBox(graph->Edge(i));
   auto mayLieOnAnEdge = [&](const TWSubZoneNode* n) {
     const TGraphPoint p = n->Pos;
+    // One branch a box, taken about never: the boxes of the node's own edges hold it too.
     for (const TEdgeBox& box : boxes)
-      if (box.Box.Holds(p) && box.End1 != n && box.End2 != n)
-        return true;
+      if (box.Box.Holds(p) & (box.End1 != n) & (box.End2 != n)) return true;
     return false;
   };
 
