@@ -571,24 +571,20 @@ TEST_F(WireManager, ABatchRebuildsOnlyTheSheetsItTouches) {
   const TRec comp1 = Component(QStringLiteral("K"), 10, 0, {{QStringLiteral("C1"), 10, 0, {}}});
   host.Feed(comp1);
   host.EndBatch();
-  // A rebuilt sheet graph may lie where the one it replaces lay: its sub-zones, with IDs
-  // drawn afresh, tell it.
-  const auto subZoneIDs = [](const TWSheet* sheet) {
-    QStringList ids;
-    for (const auto& [id, z] : sheet->SubZones()) ids << id;
-    return ids;
-  };
-  const QStringList before1 = subZoneIDs(host.Sheet(QStringLiteral("1")));
-  const QStringList before2 = subZoneIDs(host.Sheet(QStringLiteral("2")));
+  // Built again, a sheet graph has sub-zones of new IDs (the graph may take the room of the
+  // one it replaces).
+  const QString before1 = host.Sheet(QStringLiteral("1"))->GetItems(0)->ID();
+  const QString before2 = host.Sheet(QStringLiteral("2"))->GetItems(0)->ID();
   QStringList zones;
   ASSERT_EQ(host.Sheet(QStringLiteral("1"))->GetSubZonesOfPin(QStringLiteral("K"), QStringLiteral("C1"), zones), 1);
   const TRec comp2 = Component(QStringLiteral("K"), 10, 0, {{QStringLiteral("C1"), 10, 0, {}}}, QStringLiteral("2"));
   host.Feed(comp2);
   host.EndBatch();
-  EXPECT_NE(subZoneIDs(host.Sheet(QStringLiteral("2"))), before2);
+  ASSERT_NE(host.Sheet(QStringLiteral("2")), nullptr);
+  EXPECT_NE(host.Sheet(QStringLiteral("2"))->GetItems(0)->ID(), before2);
   EXPECT_EQ(host.Sheet(QStringLiteral("2"))->GetSubZonesOfPin(QStringLiteral("K"), QStringLiteral("C1"), zones), 1);
   ASSERT_NE(host.Sheet(QStringLiteral("1")), nullptr);
-  EXPECT_NE(subZoneIDs(host.Sheet(QStringLiteral("1"))), before1);
+  EXPECT_NE(host.Sheet(QStringLiteral("1"))->GetItems(0)->ID(), before1);
   EXPECT_EQ(host.Sheet(QStringLiteral("1"))->GetSubZonesOfPin(QStringLiteral("K"), QStringLiteral("C1"), zones), 0);
 
   // Erasing the last line and the component of sheet 2 frees its sheet graph and the pins.
