@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <new>
 #include <set>
 
@@ -435,6 +436,45 @@ struct TKeyRecord {
   uint32_t At;          // the entity's position in arrival order
 };
 
+// Sorts the records by `before`, which orders them by Head, then Next, then their texts: a
+// radix sort by the packed units a byte at a time, the lowest first, a byte that every
+// record shares (the high bytes of plain ASCII keys, the units past a short key's end)
+// costing no pass; the records whose units agree are then sorted by `before`. A large load's
+// keys are so put in order without a comparison whose outcome the processor cannot foresee.
+template <class Before>
+void SortKeyRecords(std::vector<TKeyRecord>& records, Before before) {
+  const size_t n = records.size();
+  if (n < 256) {
+    std::sort(records.begin(), records.end(), before);
+    return;
+  }
+  constexpr int kPasses = 16;  // the bytes of Next, then of Head
+  const auto digit = [](const TKeyRecord& r, int pass) {
+    return size_t(((pass < 8 ? r.Next : r.Head) >> (8 * (pass % 8))) & 0xFF);
+  };
+  std::vector<uint32_t> counts(kPasses * 256);
+  for (const TKeyRecord& r : records)
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[size_t(pass) * 256 + digit(r, pass)];
+  std::vector<TKeyRecord> buffer(n);
+  TKeyRecord* from = records.data();
+  TKeyRecord* to = buffer.data();
+  for (int pass = 0; pass < kPasses; ++pass) {
+    uint32_t* count = &counts[size_t(pass) * 256];
+    if (count[digit(records[0], pass)] == n) continue;
+    uint32_t start = 0;
+    for (size_t d = 0; d < 256; ++d) start += std::exchange(count[d], start);
+    for (size_t i = 0; i < n; ++i) to[count[digit(from[i], pass)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != records.data()) std::copy(from, from + n, records.data());
+  for (auto run = records.begin(); run != records.end();) {
+    const auto end = std::find_if(run + 1, records.end(),
+                                  [&](const TKeyRecord& r) { return r.Head != run->Head || r.Next != run->Next; });
+    if (end - run > 1) std::sort(run, end, before);
+    run = end;
+  }
+}
+
 }  // namespace
 
 const std::vector<TQnEnt*>& TLinkbase::Ordered() const {
@@ -460,7 +500,7 @@ const std::vector<TQnEnt*>& TLinkbase::Ordered() const {
     };
     // Keys that came in order (a load of a sorted set) need no sort, nor a merge when they all
     // follow the ones sorted before.
-    if (!std::is_sorted(fresh.begin(), fresh.end(), keyBefore)) std::sort(fresh.begin(), fresh.end(), keyBefore);
+    if (!std::is_sorted(fresh.begin(), fresh.end(), keyBefore)) SortKeyRecords(fresh, keyBefore);
     const bool follows = sorted == 0 || atBefore(FOrderedAt.back(), fresh.front().At);
     FOrderedAt.reserve(FEntList.size());
     for (const TKeyRecord& r : fresh) FOrderedAt.push_back(r.At);

@@ -28,6 +28,8 @@ class TAddressTable {
         .FindOrAdd(Hash(key), [key](const TSlot& slot) { return slot.Key == key; }, [key](TSlot& slot) { slot.Key = key; })
         .Value;
   }
+  // Asks for the key's slot ahead of a look-up of it.
+  void Prefetch(const K* key) const { FTable.Prefetch(Hash(key)); }
   size_t Count() const { return FTable.Count(); }
   // No keys; the array keeps its room.
   void Clear() { FTable.Clear(); }

@@ -48,6 +48,11 @@ class TProbeTable {
     return const_cast<TSlot*>(FindSlot(hash, match));
   }
 
+  // Asks for the cache line where the probe of `hash` starts, for a look-up a little later.
+  void Prefetch(size_t hash) const {
+    if (!FSlots.empty()) __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
+  }
+
   // A new entry's slot for `hash`, room made first: the first slot along the probe that is
   // not held. The caller fills it.
   TSlot& Add(size_t hash) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <thread>
 
 #include "connector/dbc_events.h"
@@ -368,7 +369,7 @@ TEST(BatchUpdate, EntitiesAreListedInKeyOrderAcrossBatches) {
 // the ones before and that fall among them all merge in.
 TEST(BatchUpdate, KeyOrderIsTheTextOrderOfTheUnits) {
   const QString high = QString(QChar(0xE000)), surrogate = QString::fromUcs4(U"\U00010000"), last = QString(QChar(0xFFFF));
-  const std::vector<std::vector<QString>> batches = {
+  std::vector<std::vector<QString>> batches = {
       // unsorted, with prefixes ending before, at and after the packed units
       {"ABCDEFGHIJ2", "ABCDEFGHIJ1", "ABCDEFGH", "ABCDEFG", "ABCDEFGHI", "ABC", "ABCD", "ABCDE", "AB", "A"},
       // sorted and after everything so far
@@ -379,6 +380,19 @@ TEST(BatchUpdate, KeyOrderIsTheTextOrderOfTheUnits) {
       {"x" + high, "x" + surrogate, "x" + last, high + high + high + high + high + high + high + high + "1",
        high + high + high + high + high + high + high + high, "x", "ABCDEFGH" + surrogate, "ABCDEFGH" + high},
       {"ABCDEFGHIJ15", "0"}};
+  // A batch large enough to be sorted by its packed units, scrambled: keys that share their
+  // first eight units, end within them, or hold units of one and two bytes there.
+  std::vector<QString> large;
+  std::set<QString> made;  // the keys of the other batches too: each key comes once
+  for (const auto& batch : batches) made.insert(batch.begin(), batch.end());
+  const QString tails[] = {"", "0", "1", "a", "\u00FF", "\u0100", high, surrogate, last, "ABCDEFGH"};
+  for (int i = 0; i < 700; ++i) {
+    const int k = (i * 397) % 700;
+    const QString key = QStringLiteral("ABCDEFGH").left(k % 9) + QString::number(k / 90) + tails[k % 10];
+    if (made.insert(key).second) large.push_back(key);
+  }
+  ASSERT_GE(large.size(), 256u);
+  batches.insert(batches.begin() + 1, large);
   TLinkbase dbc(QStringLiteral("S"), nullptr);
   std::vector<QString> sent;
   for (const auto& batch : batches) {

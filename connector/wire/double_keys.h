@@ -112,6 +112,7 @@ class TDoubleKeys {
       return Index.Find(hash, [&](const TSlot& s) { return s.Hash == hash && s.Item->Key == key; });
     }
     const TEntry* Find(QStringView key) const {
+      if (Index.Count() == 0) return nullptr;  // an empty side answers without hashing the key
       const TSlot* s = FindSlot(key, TTextHash()(key));
       return s ? &s->Item->Entry : nullptr;
     }

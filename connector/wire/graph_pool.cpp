@@ -9,28 +9,27 @@
 namespace qn {
 
 namespace {
-// Before each object: its pool (null for the heap) and its size class. Sixteen bytes keep
-// the object aligned as the heap would.
-struct alignas(16) TPoolHeader {
-  TWGraphPool* Pool;
-  size_t SizeClass;
-};
-static_assert(sizeof(TPoolHeader) == 16);
 constexpr size_t kPoolBlockSize = 32 * 1024;
 }  // namespace
 
-void* TWGraphPool::Allocate(TWGraphPool* pool, size_t size) {
-  void* raw = pool ? pool->Take(size) : ::operator new(sizeof(TPoolHeader) + size);
-  auto* header = static_cast<TPoolHeader*>(raw);
+void* TWGraphPool::AllocateNew(TWGraphPool* pool, size_t size) {
+  void* raw = pool ? pool->Take(size) : ::operator new(sizeof(THeader) + size);
+  auto* header = static_cast<THeader*>(raw);
   if (!pool) *header = {nullptr, 0};
   return header + 1;
 }
 
 void* TWGraphPool::Take(size_t size) {
-  const size_t slot = (sizeof(TPoolHeader) + size + 15) / 16 * 16;
+  const size_t units = (sizeof(THeader) + size + 15) / 16, slot = units * 16;
+  const bool direct = units < kDirectSlots && FClasses.size() < 255;
   size_t index = 0;
-  while (index < FClasses.size() && FClasses[index].Size != slot) ++index;
-  if (index == FClasses.size()) FClasses.push_back({slot, nullptr});
+  if (direct && FClassOf[units]) {
+    index = FClassOf[units] - 1u;
+  } else {
+    while (index < FClasses.size() && FClasses[index].Size != slot) ++index;
+    if (index == FClasses.size()) FClasses.push_back({slot, nullptr});
+    if (direct) FClassOf[units] = uint8_t(index + 1);
+  }
   TSizeClass& sizeClass = FClasses[index];
   void* raw = sizeClass.FreeList;
   if (raw) {
@@ -49,13 +48,13 @@ void* TWGraphPool::Take(size_t size) {
     FLeft -= slot;
   }
   ++FLive;
-  *static_cast<TPoolHeader*>(raw) = {this, index};
+  *static_cast<THeader*>(raw) = {this, index};
   return raw;
 }
 
 void TWGraphPool::Free(void* p) {
   if (!p) return;
-  auto* header = static_cast<TPoolHeader*>(p) - 1;
+  auto* header = static_cast<THeader*>(p) - 1;
   TWGraphPool* pool = header->Pool;
   if (!pool) {
     ::operator delete(header);

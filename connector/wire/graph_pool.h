@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#include "common/debug/sanitizer_poison.h"
 
 namespace qn {
 
@@ -17,8 +20,11 @@ class TWGraphPool {
   TWGraphPool() = default;
   TWGraphPool(const TWGraphPool&) = delete;
   TWGraphPool& operator=(const TWGraphPool&) = delete;
-  // Null `pool`: from the heap.
-  static void* Allocate(TWGraphPool* pool, size_t size);
+  // Null `pool`: from the heap. A size met before is taken here, without a call.
+  static void* Allocate(TWGraphPool* pool, size_t size) {
+    void* p = pool ? pool->TakeKnown(size) : nullptr;
+    return p ? p : AllocateNew(pool, size);
+  }
   static void Free(void* p);
   // The owner lets go: the pool goes now, or with its last object.
   static void Release(TWGraphPool* pool);
@@ -28,10 +34,45 @@ class TWGraphPool {
     size_t Size = 0;            // slot size, header included
     void* FreeList = nullptr;   // freed slots, linked through their first word
   };
+  // Before each object: its pool (null for the heap) and its size class. Sixteen bytes keep
+  // the object aligned as the heap would.
+  struct alignas(16) THeader {
+    TWGraphPool* Pool;
+    size_t SizeClass;
+  };
+  static_assert(sizeof(THeader) == 16);
   ~TWGraphPool();
+  static void* AllocateNew(TWGraphPool* pool, size_t size);
+  // The object's room, its header written: TakeKnown for a size class met before with a free
+  // slot or room left in the block (null otherwise), Take for any.
+  void* TakeKnown(size_t size) {
+    const size_t units = (sizeof(THeader) + size + 15) / 16, slot = units * 16;
+    if (units >= kDirectSlots || !FClassOf[units]) return nullptr;
+    const size_t index = FClassOf[units] - 1u;
+    TSizeClass& sizeClass = FClasses[index];
+    void* raw = sizeClass.FreeList;
+    if (raw) {
+      UnpoisonFreeSlot(raw, slot);  // a free slot stays poisoned until taken again
+      sizeClass.FreeList = *static_cast<void**>(raw);
+    } else if (FLeft >= slot) {
+      raw = FNext;
+      FNext += slot;
+      FLeft -= slot;
+    } else {
+      return nullptr;
+    }
+    ++FLive;
+    auto* header = static_cast<THeader*>(raw);
+    *header = {this, index};
+    return header + 1;
+  }
   void* Take(size_t size);
 
-  std::vector<TSizeClass> FClasses;  // one per object size met: two or three
+  std::vector<TSizeClass> FClasses;  // one per object size met: a handful
+  // The class of each slot size up to kDirectSlots 16-byte units, plus one (0: none yet):
+  // found without a search.
+  static constexpr size_t kDirectSlots = 64;
+  uint8_t FClassOf[kDirectSlots] = {};
   std::vector<void*> FBlocks;
   char* FNext = nullptr;   // the unused rest of the last block
   size_t FLeft = 0;

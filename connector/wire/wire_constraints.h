@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/collections/qn_key_list.h"
+#include "connector/wire/graph_pool.h"
 #include "connector/wire/wire_params.h"
 
 namespace qn {
@@ -25,6 +26,8 @@ class TWConstraint {
  public:
   explicit TWConstraint(TWManager* manager) : FManager(manager) {}
   virtual ~TWConstraint() = default;
+  // A sheet build makes one per constraint symbol and constraining pin, in its pool.
+  QN_WIRE_POOLED_OBJECT
   TWConstraint(const TWConstraint&) = delete;
   TWConstraint& operator=(const TWConstraint&) = delete;
 

@@ -20,6 +20,7 @@ namespace qn {
 class TWPin : public TEntityPos {
  public:
   TWPin() = default;
+  QN_WIRE_POOLED_OBJECT
   // The position fields and the pin's own data; IOLinkWith becomes null and LinkToTags is
   // emptied, not copied.
   void Assign(const TEntityPos* source) override;

@@ -46,6 +46,7 @@ TWManager::~TWManager() {
   Clear();
   FreeSections();
   WireIteratorForget(this);
+  TWGraphPool::Release(FPinPool);
 }
 
 void TWManager::ReadSchemaSwitches() {
@@ -318,7 +319,12 @@ void TWManager::AnalyzeChangedSheets() {
   std::vector<TWSheetMember>* lastMembers = nullptr;
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < queue.size(); ++i) {
-    if (i + kAhead < queue.size()) PrefetchEntity(queue[i + kAhead].Ent);
+    if (i + kAhead < queue.size()) {
+      PrefetchEntity(queue[i + kAhead].Ent);
+      FEntities.Prefetch(queue[i + kAhead].Ent);
+    }
+    // Halfway, the record's lines are in: the texts and values they point at are asked for.
+    if (i + kAhead / 2 < queue.size()) PrefetchEntityLists(queue[i + kAhead / 2].Ent);
     TQnEnt* ent = queue[i].Ent;
     TWSheetMember* member = nullptr;
     if (ent->Sheet) {
@@ -460,7 +466,8 @@ void TWManager::RemoveEntityPins(TEntityState& state) {
 void TWManager::PrefetchEntity(const TQnEnt* ent) {
   if (!ent) return;
   const REntData& d = ent->FData;
-  for (const void* field : {static_cast<const void*>(d.CID_RIF), static_cast<const void*>(d.NOM_BLK),
+  for (const void* field : {static_cast<const void*>(&ent->Sheet), static_cast<const void*>(d.CID_RIF),
+                            static_cast<const void*>(d.NOM_BLK), static_cast<const void*>(d.SIG_RIF),
                             static_cast<const void*>(d.DWG_NOM), static_cast<const void*>(d.FOG_RIF),
                             static_cast<const void*>(d.VIN_RIF), static_cast<const void*>(d.ARE_SIM),
                             static_cast<const void*>(d.TIP_BLO), static_cast<const void*>(&d.IND_RIF),
@@ -468,6 +475,13 @@ void TWManager::PrefetchEntity(const TQnEnt* ent) {
                             static_cast<const void*>(&d.Pins),
                             static_cast<const void*>(&d.ValueCount), static_cast<const void*>(&d.LNK_UTE)})
     __builtin_prefetch(field);
+}
+
+void TWManager::PrefetchEntityLists(const TQnEnt* ent) {
+  if (!ent) return;
+  const REntData& d = ent->FData;
+  for (const void* list : {static_cast<const void*>(EntValues(d)), static_cast<const void*>(d.TAG_RIF)})
+    if (list) __builtin_prefetch(list);
 }
 
 QString TWManager::ComponentKey(const REntData& e) const {
@@ -479,7 +493,7 @@ QString TWManager::ComponentKey(const REntData& e) const {
 TWPin* TWManager::AddPin(TQnEnt* ent, QStringView id, TPinList& pins, const QString& tag, const QString& text,
                          TWPinType type, double x, double y) {
   const REntData& d = ent->FData;
-  auto pin = std::make_unique<TWPin>();
+  std::unique_ptr<TWPin> pin(new (FPinPool) TWPin);
   pin->Entity = ent;
   pin->Tag = tag;
   pin->Text = text;

@@ -80,6 +80,8 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   // thousands of bytes apart, so a walk that reads them one after the other would otherwise
   // wait for memory at every field; walks ask for the records a few steps ahead.
   static void PrefetchEntity(const TQnEnt* ent);
+  // The same for the values and pin tags the record points at, once its own lines are in.
+  static void PrefetchEntityLists(const TQnEnt* ent);
 
   // Pins.
   void GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const;
@@ -297,6 +299,8 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   size_t FStateCount = 0;
   TAddressTable<TQnEnt, TEntityState*> FEntities;
   int FPinCount = 0;
+  // Where the pins are made: a build makes one or more per component; released.
+  TWGraphPool* FPinPool = new TWGraphPool;
   // Before the sheets, which forget their returns' nodes as they go.
   TAddressTable<TQnEnt, TWSubZoneNode*> FReturnNodes;
   std::map<QString, std::unique_ptr<TWSheet>> FSheetList;  // sheet key -> sheet graph

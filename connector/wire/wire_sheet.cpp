@@ -37,7 +37,9 @@ struct TGrownBox {
     Y1 = std::min(a.Y, b.Y) - grow;
     Y2 = std::max(a.Y, b.Y) + grow;
   }
-  bool Holds(const TGraphPoint& p) const { return p.X >= X1 && p.X <= X2 && p.Y >= Y1 && p.Y <= Y2; }
+  // The four tests taken together: a scan over many boxes then branches once per box, on
+  // an answer that is mostly no.
+  bool Holds(const TGraphPoint& p) const { return (p.X >= X1) & (p.X <= X2) & (p.Y >= Y1) & (p.Y <= Y2); }
   double X1, X2, Y1, Y2;
 };
 
@@ -310,13 +312,17 @@ void TWSheet::AddConstraint(TWConstraint* constraint, TWSubZoneEdge* edge) {
 
 void TWSheet::AddEntityConstraint(TQnEnt* entity, TWSubZoneEdge* edge) {
   if (!entity) return;
-  if (FieldView(entity->FData.TIP_BLO) == u"VM") AddConstraint(new TWMarkerConstraint(FOwner, entity), edge);
-  else AddConstraint(new TWEntityConstraint(FOwner, entity), edge);
+  if (FieldView(entity->FData.TIP_BLO) == u"VM")
+    AddConstraint(new (FGraphPool) TWMarkerConstraint(FOwner, entity), edge);
+  else
+    AddConstraint(new (FGraphPool) TWEntityConstraint(FOwner, entity), edge);
 }
 
 void TWSheet::AddPinConstraint(TWPin* pin, TWSubZoneEdge* edge) {
-  if (pin->Entity && EntIsXW(pin->Entity->FData)) AddConstraint(new TWCableConductorConstraint(FOwner, pin), edge);
-  else AddConstraint(new TWPinConstraint(FOwner, pin), edge);
+  if (pin->Entity && EntIsXW(pin->Entity->FData))
+    AddConstraint(new (FGraphPool) TWCableConductorConstraint(FOwner, pin), edge);
+  else
+    AddConstraint(new (FGraphPool) TWPinConstraint(FOwner, pin), edge);
 }
 
 void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
@@ -360,6 +366,11 @@ void TWSheet::BuildSubZones(const std::vector<TWSheetMember>* members) {
       const TWSheetMember& ahead = (*members)[i + kAhead];
       if (ahead.Pins || ahead.Facts.Kind == TWEntityFacts::ekConstraint) TWManager::PrefetchEntity(ahead.Ent);
       else __builtin_prefetch(ahead.Ent->FData.CID_RIF);
+      // A line's segment values, and its position texts, which a kept line copies.
+      if (ahead.Facts.Kind == TWEntityFacts::ekLine) {
+        if (ahead.Facts.Values) __builtin_prefetch(ahead.Facts.Values);
+        __builtin_prefetch(&ahead.Ent->FData.FOR_MAZ);
+      }
     }
     const TWSheetMember& member = (*members)[i];
     TQnEnt* ent = member.Ent;
@@ -518,9 +529,9 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
     for (int i = 0; i < graph->EdgeCount(); ++i) addBox(graph->Edge(i));
   auto mayLieOnAnEdge = [&](const TWSubZoneNode* n) {
     const TGraphPoint p = n->Pos;
+    // One branch a box, taken about never: the boxes of the node's own edges hold it too.
     for (const TEdgeBox& box : boxes)
-      if (box.Box.Holds(p) && box.End1 != n && box.End2 != n)
-        return true;
+      if (box.Box.Holds(p) & (box.End1 != n) & (box.End2 != n)) return true;
     return false;
   };
 
@@ -590,6 +601,9 @@ void TWSheet::AttachPinsAndSplitLines(TBuild& build, TWLinkType linkType) {
 
 void TWSheet::AttachReturns(TBuild& build) {
   const double radius = GetReturnRadius();
+  // Each return is attached once here: its lists are sized for them all.
+  FReturns.reserve(FReturns.size() + build.Returns.size());
+  FReturnNodeList.reserve(FReturnNodeList.size() + build.Returns.size());
   for (const auto& [ret, pos] : build.Returns) {
     TWSubZoneNode* first = nullptr;
     bool twoFound = false;
