@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
 
 namespace qn {
 
@@ -56,9 +57,12 @@ void TInitDirObj::WndProc(TMessage& message) {
 }
 
 namespace {
+// Never destroyed with the statics: the module's unload step frees the object after the
+// statics made since the module's load are gone, this one among them otherwise.
 std::unique_ptr<TInitDirObj>& InitDirSlot() {
-  static std::unique_ptr<TInitDirObj> object;
-  return object;
+  alignas(std::unique_ptr<TInitDirObj>) static unsigned char storage[sizeof(std::unique_ptr<TInitDirObj>)];
+  static auto* const object = new (storage) std::unique_ptr<TInitDirObj>;
+  return *object;
 }
 }  // namespace
 
