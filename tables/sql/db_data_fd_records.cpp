@@ -568,7 +568,7 @@ int TDbDataFD::WriteChange(const TFDCachedChange& change) {
   // trip; a driver that does not report it is asked.
   QVariant insertedId;
   Connection()->RunPrepared(FInsertText, values, false, &insertedId);
-  if (insertedId.isValid() && !insertedId.isNull()) return insertedId.toInt();
+  if (insertedId.isValid() && !insertedId.isNull()) return static_cast<int>(WholeNumberOf(insertedId));
   QString last;
   switch (dialect) {
     case qn::TSqlDialect::SQLite: last = QStringLiteral("SELECT last_insert_rowid()"); break;

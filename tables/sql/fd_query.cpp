@@ -354,7 +354,7 @@ void TFDQuery::AppendRow(QVariantList values) {
 void TFDQuery::AppendWrittenRow(QVariantList values, int keyColumn) {
   RequireActive();
   if (ForwardOnly) return;
-  const qint64 key = values.value(keyColumn).toLongLong();
+  const qint64 key = keyColumn >= 0 && keyColumn < values.size() ? WholeNumberOf(values.at(keyColumn)) : 0;
   if (!RowReader || keyColumn < 0 || keyColumn >= FRecord.count() || key == 0 ||
       (FWrittenKeyColumn >= 0 && keyColumn != FWrittenKeyColumn)) {
     AppendRow(std::move(values));

@@ -20,6 +20,16 @@ namespace tables::sql {
 
 class TFDConnection;
 
+// The whole number a value holds, as toLongLong() tells it: record numbers and keys come as
+// int or qint64, read directly rather than through Qt's general conversion.
+inline qlonglong WholeNumberOf(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int: return *static_cast<const int*>(value.constData());
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(value.constData());
+    default: return value.toLongLong();
+  }
+}
+
 // The kinds of result columns that the back end tells apart.
 enum class TFDFieldType {
   Unknown, Smallint, Integer, Word, Boolean, AutoInc, LongWord, Shortint, Byte, Largeint,
