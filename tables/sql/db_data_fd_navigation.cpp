@@ -158,7 +158,7 @@ void TDbDataFD::RefreshMainQuery() {
 
 int TDbDataFD::RecNoColumn() const {
   if (!FIsDbfConverted || !FFDQuery->Active()) return -1;
-  return FFDQuery->FieldIndex(QStringLiteral("RECNO"));
+  return FFDQuery->RecNoIndex();
 }
 
 int TDbDataFD::CurrentRecNo() const {

@@ -24,7 +24,6 @@ namespace {
 
 const QString kRecNo = QStringLiteral("RECNO");
 const QString kDeleted = QStringLiteral("DELETED");
-const QString kLocked = QStringLiteral("LOCKED");
 
 
 // The value a field of a new or blanked record holds: empty text, 0 or an empty blob.
@@ -267,7 +266,7 @@ int TDbDataFD::Int(const QByteArray& field) {
 
 int TDbDataFD::Deleted() {
   if (!FIsDbfConverted || !FFDQuery || !FFDQuery->Active()) return 0;
-  return CurrentValue(FFDQuery->FieldIndex(kDeleted)).toInt() != 0 ? 1 : 0;
+  return CurrentValue(FFDQuery->DeletedIndex()).toInt() != 0 ? 1 : 0;
 }
 
 // ---- Writing the current record ----
@@ -413,8 +412,7 @@ void TDbDataFD::PostEdit() {
       if (column >= 0 && !values.Contains(column)) values[column] = BlankValue(entry->FieldInfo.atype);
     }
     if (FIsDbfConverted) {
-      for (const QString& name : {kDeleted, kLocked}) {
-        const int column = FFDQuery->FieldIndex(name);
+      for (const int column : {FFDQuery->DeletedIndex(), FFDQuery->LockedIndex()}) {
         if (column >= 0 && !values.Contains(column)) values[column] = QVariant(0);
       }
     }
@@ -568,7 +566,7 @@ int TDbDataFD::WriteChange(const TFDCachedChange& change) {
   // trip; a driver that does not report it is asked.
   QVariant insertedId;
   Connection()->RunPrepared(FInsertText, values, false, &insertedId);
-  if (insertedId.isValid() && !insertedId.isNull()) return insertedId.toInt();
+  if (insertedId.isValid() && !insertedId.isNull()) return static_cast<int>(WholeNumberOf(insertedId));
   QString last;
   switch (dialect) {
     case qn::TSqlDialect::SQLite: last = QStringLiteral("SELECT last_insert_rowid()"); break;
@@ -636,7 +634,7 @@ int TDbDataFD::Blank() {
 int TDbDataFD::Delete(bool undelete) {
   if (!FIsDbfConverted) return -1;
   EnsureEdit();
-  const int column = FFDQuery->FieldIndex(kDeleted);
+  const int column = FFDQuery->DeletedIndex();
   if (column < 0) return -1;
   FEditValues[column] = QVariant(undelete ? 0 : 1);
   const int result = Flush();

@@ -188,6 +188,9 @@ void TFDQuery::TakeNames() {
   FNames.clear();
   for (int i = 0; i < FRecord.count(); ++i) FNames.append(FRecord.fieldName(i));
   FNamesSQL = SQL;
+  FRecNoIndex = NameIndex(u"RECNO");
+  FDeletedIndex = NameIndex(u"DELETED");
+  FLockedIndex = NameIndex(u"LOCKED");
 }
 
 void TFDQuery::Close() {
@@ -283,8 +286,9 @@ int TFDQuery::FieldCount() const { return Active() ? FRecord.count() : 0; }
 
 QString TFDQuery::FieldName(int index) const { return Active() ? FNames.value(index) : QString(); }
 
-int TFDQuery::FieldIndex(const QString& name) const {
-  if (!Active()) return -1;
+int TFDQuery::FieldIndex(const QString& name) const { return Active() ? NameIndex(name) : -1; }
+
+int TFDQuery::NameIndex(QStringView name) const {
   for (int i = 0; i < FNames.size(); ++i)
     if (qn::SameTextIgnoringCase(FNames[i], name)) return i;
   return -1;
@@ -354,7 +358,7 @@ void TFDQuery::AppendRow(QVariantList values) {
 void TFDQuery::AppendWrittenRow(QVariantList values, int keyColumn) {
   RequireActive();
   if (ForwardOnly) return;
-  const qint64 key = values.value(keyColumn).toLongLong();
+  const qint64 key = keyColumn >= 0 && keyColumn < values.size() ? WholeNumberOf(values.at(keyColumn)) : 0;
   if (!RowReader || keyColumn < 0 || keyColumn >= FRecord.count() || key == 0 ||
       (FWrittenKeyColumn >= 0 && keyColumn != FWrittenKeyColumn)) {
     AppendRow(std::move(values));

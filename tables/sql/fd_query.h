@@ -20,6 +20,16 @@ namespace tables::sql {
 
 class TFDConnection;
 
+// The whole number a value holds, as toLongLong() tells it: record numbers and keys come as
+// int or qint64, read directly rather than through Qt's general conversion.
+inline qlonglong WholeNumberOf(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int: return *static_cast<const int*>(value.constData());
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(value.constData());
+    default: return value.toLongLong();
+  }
+}
+
 // The kinds of result columns that the back end tells apart.
 enum class TFDFieldType {
   Unknown, Smallint, Integer, Word, Boolean, AutoInc, LongWord, Shortint, Byte, Largeint,
@@ -74,6 +84,11 @@ class TFDQuery {
   const QStringList& FieldNames() const { return FNames; }
   // -1 when no field has the name (compared without regard to case).
   int FieldIndex(const QString& name) const;
+  // The columns that number and mark the records of a table converted from xBase, found
+  // with the names (every post asks for them); -1 where absent, or while not active.
+  int RecNoIndex() const { return Active() ? FRecNoIndex : -1; }
+  int DeletedIndex() const { return Active() ? FDeletedIndex : -1; }
+  int LockedIndex() const { return Active() ? FLockedIndex : -1; }
   TFDFieldType FieldType(int index) const;
   QVariant Value(int index) const;
   QVariant Value(const QString& name) const;
@@ -104,6 +119,7 @@ class TFDQuery {
   bool OpenNative();    // the same through the database's own interface; false: not there
   void OpenPrepared();  // reads the whole result through the connection's prepared statement
   void TakeNames();     // FNames from FRecord
+  int NameIndex(QStringView name) const;  // in FNames, blind to case; -1: none
   // Row `index` of FRows, read again through RowReader when only its key is kept.
   QVariantList& Row(std::size_t index) const;
   bool LetGo(std::size_t index) const;  // the row keeps only its key
@@ -114,6 +130,9 @@ class TFDQuery {
   QSqlRecord FRecord;                 // the result's columns
   QStringList FNames;                 // their names, taken from FRecord (kept past Close:
   QString FNamesSQL;                  //   the statement they are of, reused when it runs again)
+  int FRecNoIndex = -1;               // RECNO, DELETED and LOCKED in FNames
+  int FDeletedIndex = -1;
+  int FLockedIndex = -1;
   // The rows (forward only: the current one). A row that AppendWrittenRow let go is empty
   // and its key is in FWrittenKeys, at its index less FWrittenFrom (0 for other rows).
   mutable std::vector<QVariantList> FRows;

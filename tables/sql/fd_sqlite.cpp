@@ -92,13 +92,17 @@ QSqlError TFDSqliteStatements::Error(const QString& context, int code) const {
                    QString::number(code));
 }
 
-// Texts go to SQLite as UTF-8, the encoding its files keep, through one buffer kept between
-// runs: binding UTF-16 would have SQLite translate every text it stores.
+// Texts go to SQLite as UTF-8, the encoding its files keep, through a buffer per parameter
+// kept between runs: binding UTF-16 would have SQLite translate every text it stores. SQLite
+// reads the buffers (and the blobs of the values) in place, without a copy of its own: a run
+// lets go of its bindings before it returns, while they still hold.
 int TFDSqliteStatements::BindText(sqlite3_stmt* statement, int index, QStringView text) {
+  if (FTexts.size() < static_cast<std::size_t>(index)) FTexts.resize(static_cast<std::size_t>(index));
+  QByteArray& buffer = FTexts[static_cast<std::size_t>(index - 1)];
   const qsizetype room = FEncoder.requiredSpace(text.size());
-  if (FText.size() < room) FText.resize(room);
-  const char* end = FEncoder.appendToBuffer(FText.data(), text);
-  return sqlite3_bind_text(statement, index, FText.constData(), int(end - FText.constData()), SQLITE_TRANSIENT);
+  if (buffer.size() < room) buffer.resize(room);
+  const char* end = FEncoder.appendToBuffer(buffer.data(), text);
+  return sqlite3_bind_text(statement, index, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC);
 }
 
 int TFDSqliteStatements::Bind(sqlite3_stmt* statement, int index, const QVariant& value) {
@@ -106,7 +110,7 @@ int TFDSqliteStatements::Bind(sqlite3_stmt* statement, int index, const QVariant
   switch (value.userType()) {
     case QMetaType::QByteArray: {
       const QByteArray* bytes = static_cast<const QByteArray*>(value.constData());
-      return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
     }
     case QMetaType::Int:
       return sqlite3_bind_int(statement, index, *static_cast<const int*>(value.constData()));
@@ -160,9 +164,12 @@ bool TFDSqliteStatements::Run(const QString& text, const QVariantList& values, s
   }
   sqlite3_stmt* handle = statement->Handle;
   sqlite3_reset(handle);
-  // Values not bound this time must not keep those of the last run; when every one is bound
-  // again, SQLite reuses the memory of the old ones.
-  if (values.size() < sqlite3_bind_parameter_count(handle)) sqlite3_clear_bindings(handle);
+  // The values are bound in place: however the run ends, the statement lets go of them, so
+  // that none is read once it has changed, nor kept for a run that binds fewer.
+  struct TUnbind {
+    sqlite3_stmt* Handle;
+    ~TUnbind() { sqlite3_clear_bindings(Handle); }
+  } unbind{handle};
   for (int i = 0; i < values.size(); ++i) {
     const int code = Bind(handle, i + 1, values[i]);
     if (code != SQLITE_OK) {

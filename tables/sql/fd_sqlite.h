@@ -55,7 +55,7 @@ class TFDSqliteStatements {
   TStatement* FLast = nullptr;             // the one run last, and its text (kept: a text
   QString FLastText;                       //   of the same data is the same text)
   QStringEncoder FEncoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-  QByteArray FText;                        // a text being bound, as UTF-8
+  std::vector<QByteArray> FTexts;          // the texts being bound, as UTF-8, one per parameter
 };
 
 }  // namespace tables::sql

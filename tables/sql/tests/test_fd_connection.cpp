@@ -350,6 +350,19 @@ TEST(FDConnectionSQLite, QueryCursorWalksBothWays) {
   connection->ExecSQL(QStringLiteral("INSERT INTO T (N, S) VALUES (?, ?)"), {4, QStringLiteral("x'); DROP TABLE T; --")});
   EXPECT_EQ(connection->ExecSQLScalar(QStringLiteral("SELECT S FROM T WHERE N = ?"), {4}).toString(),
             u"x'); DROP TABLE T; --");
+  // Texts and blobs are bound in place: each value keeps its own, a run reads its own values
+  // after a longer or shorter one, and a run that binds fewer leaves the rest null.
+  connection->ExecSQL(QStringLiteral("CREATE TABLE P (A TEXT, B TEXT, C BLOB)"));
+  const QString insert = QStringLiteral("INSERT INTO P (A, B, C) VALUES (?, ?, ?)");
+  connection->ExecSQL(insert, {QStringLiteral("first"), QStringLiteral("àè€ second, longer"), QByteArray("\x01\x02", 2)});
+  connection->ExecSQL(insert, {QStringLiteral("x"), QStringLiteral("y"), QByteArray("z")});
+  connection->ExecSQL(insert, {QStringLiteral("only")});
+  EXPECT_EQ(connection
+                ->ExecSQLScalar(QStringLiteral("SELECT group_concat(V, ';') FROM (SELECT A || '|' || IFNULL(B, '-') || '|' || "
+                                               "IFNULL(quote(C), '-') AS V FROM P ORDER BY rowid)"))
+                .toString()
+                .toStdString(),
+            "first|àè€ second, longer|X'0102';x|y|X'7A';only|-|NULL");
   {
     TFDQuery query(connection);
     query.Params = {1};
