@@ -47,10 +47,12 @@ struct TCapture {
   }
 };
 
-// The module's options object, its server library and the capture window.
+// The module's options object, its server library and the capture window. Plain pointers,
+// destroyed with no static: the module's unload step releases them after this file's
+// statics may be gone.
 INovaPdfOptions* g_options = nullptr;
 void* g_server = nullptr;
-std::unique_ptr<TCapture> g_capture;
+TCapture* g_capture = nullptr;
 bool g_comHeld = false;  // the module holds its own use of the object servers
 
 QString PagepressFolder() {
@@ -114,7 +116,7 @@ int32_t SetUp(const char16_t* fileName) {
       return 0;
     }
     g_options = object;
-    g_capture = std::make_unique<TCapture>();
+    g_capture = new TCapture;
   }
   const QString target = fileName ? QString::fromUtf16(fileName) : QString();
   const QString title = target.isEmpty() ? QString() : QFileInfo(target).completeBaseName();
@@ -157,7 +159,8 @@ int32_t SetUp(const char16_t* fileName) {
 void Release() {
   if (g_options) {
     g_options->vtbl->UnRegisterEventWindow(g_options);
-    g_capture.reset();
+    delete g_capture;
+    g_capture = nullptr;
     g_options->vtbl->Release(g_options);
     g_options = nullptr;
     win::FreeLibrary(g_server);
