@@ -42,3 +42,6 @@ add_executable(pdf_c_host tests/c_host.c)
 qn_target_defaults(pdf_c_host)
 target_link_libraries(pdf_c_host PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(pdf_bookmarks pdf_c_host)
+
+# The virtual printer's release at unload, once more in the optimised build.
+add_dependencies(qn_unload_tests pdf_nova)
