@@ -30,26 +30,13 @@ void* TWGraphPool::Take(size_t size) {
     if (index == FClasses.size()) FClasses.push_back({slot, nullptr});
     if (direct) FClassOf[units] = uint8_t(index + 1);
   }
-  TSizeClass& sizeClass = FClasses[index];
-  void* raw = sizeClass.FreeList;
-  if (raw) {
-    UnpoisonFreeSlot(raw, slot);  // a free slot stays poisoned until taken again
-    sizeClass.FreeList = *static_cast<void**>(raw);
-  } else {
-    if (FLeft < slot) {
-      const size_t blockSize = std::max(kPoolBlockSize, slot);
-      FBlocks.reserve(FBlocks.size() + 1);
-      FNext = static_cast<char*>(::operator new(blockSize));
-      FBlocks.push_back(FNext);
-      FLeft = blockSize;
-    }
-    raw = FNext;
-    FNext += slot;
-    FLeft -= slot;
-  }
-  ++FLive;
-  *static_cast<THeader*>(raw) = {this, index};
-  return raw;
+  if (void* raw = TakeSlot(index, slot)) return raw;
+  const size_t blockSize = std::max(kPoolBlockSize, slot);
+  FBlocks.reserve(FBlocks.size() + 1);
+  FNext = static_cast<char*>(::operator new(blockSize));
+  FBlocks.push_back(FNext);
+  FLeft = blockSize;
+  return TakeSlot(index, slot);
 }
 
 void TWGraphPool::Free(void* p) {

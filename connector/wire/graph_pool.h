@@ -43,12 +43,9 @@ class TWGraphPool {
   static_assert(sizeof(THeader) == 16);
   ~TWGraphPool();
   static void* AllocateNew(TWGraphPool* pool, size_t size);
-  // The object's room, its header written: TakeKnown for a size class met before with a free
-  // slot or room left in the block (null otherwise), Take for any.
-  void* TakeKnown(size_t size) {
-    const size_t units = (sizeof(THeader) + size + 15) / 16, slot = units * 16;
-    if (units >= kDirectSlots || !FClassOf[units]) return nullptr;
-    const size_t index = FClassOf[units] - 1u;
+  // A slot of class `index`, its header written: from the class's free list or the rest of
+  // the block, null when neither has one.
+  void* TakeSlot(size_t index, size_t slot) {
     TSizeClass& sizeClass = FClasses[index];
     void* raw = sizeClass.FreeList;
     if (raw) {
@@ -62,10 +59,17 @@ class TWGraphPool {
       return nullptr;
     }
     ++FLive;
-    auto* header = static_cast<THeader*>(raw);
-    *header = {this, index};
-    return header + 1;
+    *static_cast<THeader*>(raw) = {this, index};
+    return raw;
   }
+  // The object's room, for a size class met before with a slot at hand (null otherwise).
+  void* TakeKnown(size_t size) {
+    const size_t units = (sizeof(THeader) + size + 15) / 16;
+    if (units >= kDirectSlots || !FClassOf[units]) return nullptr;
+    void* raw = TakeSlot(FClassOf[units] - 1u, units * 16);
+    return raw ? static_cast<THeader*>(raw) + 1 : nullptr;
+  }
+  // A slot for any size, its header written, a new block taken when the last is full.
   void* Take(size_t size);
 
   std::vector<TSizeClass> FClasses;  // one per object size met: a handful
