@@ -414,8 +414,9 @@ bool TQnLinkManager::GetLinkInfo(const QString& qnName, QString& sigla, QString&
   return link->GetLinkInfo(sigla, posizione, foglio, referenceInfo);
 }
 
-bool TQnLinkManager::GetReturnLink(const QString& returnID, TQnReturnLink& link) {
-  TQnLink* own = Find(returnID);
+namespace {
+
+bool TellReturnLink(const TQnLink* own, TQnReturnLink& link) {
   if (!own) return false;
   link.Start = own->FStart;
   link.Forward = own->FForward;
@@ -424,6 +425,14 @@ bool TQnLinkManager::GetReturnLink(const QString& returnID, TQnReturnLink& link)
     if (partner && partner->FEnt) link.Linked.push_back(partner->FEnt);
   return true;
 }
+
+}  // namespace
+
+bool TQnLinkManager::GetReturnLink(const QString& returnID, TQnReturnLink& link) {
+  return TellReturnLink(Find(returnID), link);
+}
+
+bool TQnLinkManager::GetReturnLinkOf(TQnEnt* ret, TQnReturnLink& link) { return TellReturnLink(Find(ret), link); }
 
 bool TQnLinkManager::GetBookmark(const QString& qnName, QString& linkTo) {
   linkTo.clear();

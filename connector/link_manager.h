@@ -70,6 +70,7 @@ class TQnLinkManager : public TQnLinkManagerBase {
   bool GetBookmark(const QString& qnName, QString& linkTo) override;
   // The return's role, direction and partners, for the wire zones that join across sheets.
   bool GetReturnLink(const QString& returnID, TQnReturnLink& link) override;
+  bool GetReturnLinkOf(TQnEnt* ret, TQnReturnLink& link) override;
 
   // Empties the lists and frees every link (the changed list goes with them).
   void Clear();

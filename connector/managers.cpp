@@ -36,6 +36,10 @@ bool TRecordingMarkDb::ExtractModified(TQnEnt*& modifiedEnt, QString& newMark, Q
   return true;
 }
 
+bool TQnLinkManagerBase::GetReturnLinkOf(TQnEnt* ret, TQnReturnLink& link) {
+  return ret && GetReturnLink(FieldText(ret->FData.CID_RIF), link);
+}
+
 void* TRecordingLinkManager::GetChanged(int index) {
   return index >= 0 && index < int(Changed.size()) ? &Changed[size_t(index)] : nullptr;
 }

@@ -57,6 +57,9 @@ class TQnLinkManagerBase {
     (void)link;
     return false;
   }
+  // The same for a return the connector holds: a manager that keeps its links by entity
+  // answers without looking the key up and without the record's key text.
+  virtual bool GetReturnLinkOf(TQnEnt* ret, TQnReturnLink& link);
 };
 
 class TWManagerBase {

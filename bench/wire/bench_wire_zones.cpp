@@ -38,12 +38,14 @@ using bench::TRecord;
 
 // Pairs the returns of the generated project: B of a row on sheet s with A of that row on s-1.
 // As the connector's link manager does, the pairs are made when the records are loaded (Pair,
-// outside the timed build), and the build asks for a return's link by a look-up of its ID.
+// outside the timed build), and the build asks for a return's link by a look-up of its entity
+// (or of its ID).
 class TChainLinks : public TRecordingLinkManager {
  public:
   explicit TChainLinks(TLinkbase* dbc) : FDbc(dbc) {}
   void Pair() {
     FLinks.clear();
+    FLinksOf.clear();
     for (int i = 0; i < FDbc->Count(); ++i) {
       const QString id = FieldText(FDbc->Items(i)->FData.CID_RIF);
       if (!id.startsWith(u'A') && !id.startsWith(u'B')) continue;
@@ -51,17 +53,18 @@ class TChainLinks : public TRecordingLinkManager {
       const int sheet = parts[0].toInt(), row = parts[1].toInt();
       const bool isA = id.startsWith(u'A');
       const QString otherID = (isA ? QStringLiteral("B%1_%2") : QStringLiteral("A%1_%2")).arg(isA ? sheet + 1 : sheet - 1).arg(row);
-      FLinks.insert(id, {isA, FDbc->Find(otherID, false)});
+      const TLink pair{isA, FDbc->Find(otherID, false)};
+      FLinks.insert(id, pair);
+      FLinksOf.insert(FDbc->Items(i), pair);
     }
   }
   bool GetReturnLink(const QString& returnID, TQnReturnLink& link) override {
     const auto at = FLinks.constFind(returnID);
-    if (at == FLinks.cend()) return false;
-    link.Start = at->Start;
-    link.Forward = true;
-    link.Linked.clear();
-    if (at->Partner) link.Linked.push_back(at->Partner);
-    return true;
+    return at != FLinks.cend() && Tell(*at, link);
+  }
+  bool GetReturnLinkOf(TQnEnt* ret, TQnReturnLink& link) override {
+    const auto at = FLinksOf.constFind(ret);
+    return at != FLinksOf.cend() && Tell(*at, link);
   }
 
  private:
@@ -69,8 +72,16 @@ class TChainLinks : public TRecordingLinkManager {
     bool Start;
     TQnEnt* Partner;
   };
+  static bool Tell(const TLink& pair, TQnReturnLink& link) {
+    link.Start = pair.Start;
+    link.Forward = true;
+    link.Linked.clear();
+    if (pair.Partner) link.Linked.push_back(pair.Partner);
+    return true;
+  }
   TLinkbase* FDbc;
   QHash<QString, TLink> FLinks;
+  QHash<const TQnEnt*, TLink> FLinksOf;
 };
 
 class TProject : public bench::TRecordList {

@@ -105,6 +105,32 @@ TEST(LinkManager, PairsDeparturesAndArrivalsOverSortPositions) {
   }
 }
 
+TEST(LinkManager, AReturnsLinkIsTheSameAskedByItsEntityOrByItsID) {
+  SetLegacySetting(false);
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  const QString m = QStringLiteral("12");
+  REntData plain = Record(QStringLiteral("K1"), QStringLiteral("S"), QStringLiteral("K"));
+  Feed(dbc, {Ret("D1", "NPRIF1", m, 1), Ret("A3", "NARIF2", m, 3), Ret("A4", "NARIF2", m, 4),
+             Ret("B5", "NPRIF2", "13", 5), plain});
+  const auto told = [](bool known, const TQnReturnLink& link) {
+    if (!known) return QStringLiteral("-");
+    QStringList keys;
+    for (const TQnEnt* e : link.Linked) keys << FieldText(e->FData.CID_RIF);
+    return QStringLiteral("%1 %2 %3").arg(link.Start).arg(link.Forward).arg(keys.join(u','));
+  };
+  for (const char* key : {"D1", "A3", "A4", "B5", "K1"}) {
+    SCOPED_TRACE(key);
+    TQnReturnLink byID, byEntity;
+    const QString byIDText = told(Links(dbc).GetReturnLink(QString::fromLatin1(key), byID), byID);
+    const QString byEntityText = told(Links(dbc).GetReturnLinkOf(dbc.Find(QString::fromLatin1(key), true), byEntity), byEntity);
+    EXPECT_EQ(byEntityText, byIDText);
+  }
+  TQnReturnLink d1;
+  EXPECT_EQ(told(Links(dbc).GetReturnLinkOf(dbc.Find(QStringLiteral("D1"), true), d1), d1), QStringLiteral("1 1 A3,A4"));
+  TQnReturnLink none;
+  EXPECT_FALSE(Links(dbc).GetReturnLinkOf(nullptr, none));
+}
+
 TEST(LinkManager, SortStringsPutVerticalSymbolsAfterHorizontalOnesOfTheirSheet) {
   TLinkbase dbc(QStringLiteral("S"), nullptr);
   REntData v = Ret("V", "NPRIF1_V", "1", 1);

@@ -248,7 +248,7 @@ struct TWZoneWalk::TFrame {
   TWSubZoneNode* RetNode = nullptr;
   // The link of the return the walk came in by, asked of the link manager when the join was
   // made: the walk of this sub-zone's returns takes it rather than asking again.
-  QString EntryID;
+  TQnEnt* EntryRet = nullptr;
   TQnReturnLink EntryLink;
   bool EntryPending = false, EntryFound = false;
   size_t LinkedAt = 0;
@@ -295,7 +295,7 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     ResetLink(f.Link);
     f.Ret = nullptr;
     f.RetNode = nullptr;
-    f.EntryID = QString();
+    f.EntryRet = nullptr;
     ResetLink(f.EntryLink);
     f.EntryPending = f.EntryFound = false;
     f.LinkedAt = 0;
@@ -327,17 +327,18 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
         CollectJoins(f.Z, f.Joins);
         continue;
       }
-      const auto& [key, at] = *f.ReturnAt++;
+      const TWReturnAt& at = (f.ReturnAt++)->second;
       // What the connector finds under the key, short of erased records.
       f.Ret = at.Ent && !at.Ent->IsErased() ? at.Ent : nullptr;
       f.RetNode = at.Node;
       ResetLink(f.Link);
       if (!f.Ret || !links) continue;
-      if (f.EntryPending && key == f.EntryID) {
+      // The connector holds one entity under a return's ID: the entity tells the return.
+      if (f.EntryPending && f.Ret == f.EntryRet) {
         f.EntryPending = false;
         if (!f.EntryFound) continue;
         std::swap(f.Link, f.EntryLink);
-      } else if (!links->GetReturnLink(key, f.Link)) {
+      } else if (!links->GetReturnLinkOf(f.Ret, f.Link)) {
         continue;
       }
       const REntData& d = f.Ret->FData;
@@ -358,7 +359,6 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     // A pair joined already (the return the walk came in by) has its sheets held: nothing to
     // look up again.
     if (pairs.Contains(f.Ret, r2)) continue;
-    const QString r2ID = FieldText(r2->FData.CID_RIF);
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
     TWSubZoneNode* n2 = FOwner->ReturnNodeOf(r2);
@@ -374,7 +374,7 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
         f.HasLink = false;
         continue;
       }
-      n2 = sheet2->FindReturnNode(r2ID);
+      n2 = sheet2->FindReturnNode(FieldText(r2->FData.CID_RIF));
       if (!n2) continue;
     }
     TWSubZoneGraph* z2 = n2->SubZone();
@@ -383,7 +383,7 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     pairs.Add(r2, f.Ret);
     TWSubZoneNode* n1 = f.RetNode;
     ResetLink(link2);
-    const bool r2Known = links->GetReturnLink(r2ID, link2);
+    const bool r2Known = links->GetReturnLinkOf(r2, link2);
     TWReturnEdge e;
     if (f.Link.Start) e = {f.Ret, r2, n1, n2, f.Link.Forward, f.Z, z2};
     else e = {r2, f.Ret, n2, n1, r2Known ? link2.Forward : true, z2, f.Z};
@@ -391,7 +391,7 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     if (r2Known && link2.Forward != f.Link.Forward)
       notify.NotifyMessage(38, {FieldText(e.Return2->FData.SIG_RIF), FieldText(e.Return2->FData.POS_RIF)}, e.Return2);
     if (TFrame* next = push(z2)) {  // invalidates f
-      next->EntryID = r2ID;
+      next->EntryRet = r2;
       std::swap(next->EntryLink, link2);
       next->EntryPending = true;
       next->EntryFound = r2Known;
