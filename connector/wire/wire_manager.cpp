@@ -364,7 +364,8 @@ void TWManager::AnalyzeChangedSheets() {
     if (member && !state.Pins.empty()) member->Pins = &state.Pins;
   }
   // Sorted first: the pending set then takes each ID at its end.
-  std::vector<QString> pending;
+  std::vector<std::pair<QString, TWSubZoneGraph*>>& pending = FFreshSubZones;
+  pending.clear();
   for (const auto& [key, qnSheet] : work.ToAnalyze) {
     auto sheet = std::make_unique<TWSheet>(this);
     const auto listed = members.find(qnSheet);
@@ -372,15 +373,16 @@ void TWManager::AnalyzeChangedSheets() {
     sheet->Analyze(qnSheet, whole ? &listed->second : nullptr);
     if (sheet->Count() == 0) continue;
     TWSheet* kept = sheet.get();
+    kept->SetKey(key);
     FSheetList[key] = std::move(sheet);
     for (const auto& [id, z] : kept->SubZones()) {
       FSheetToSubZone.AddKeys(key, id, kept, z.get());
-      pending.push_back(id);
+      pending.emplace_back(id, z.get());
     }
   }
   // Fresh IDs mostly differ in their first units: those are compared before the texts.
-  StableSortByKeyHeads(pending, [](const QString& id) { return QStringView(id); }, 0, nullptr, std::less<>());
-  FPendingSubZones.insert(pending.begin(), pending.end());
+  StableSortByKeyHeads(pending, [](const auto& made) { return QStringView(made.first); }, 0, nullptr, std::less<>());
+  for (const auto& [id, z] : pending) FPendingSubZones.insert(FPendingSubZones.end(), id);
 }
 
 void TWManager::EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state,

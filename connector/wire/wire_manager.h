@@ -310,6 +310,9 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   TDoubleKeys FZoneToSubZoneList;
   TDoubleKeys FBusZoneToWireZoneList;
   std::set<QString> FPendingSubZones;  // sub-zones for the zone analysis
+  // The sub-zones the last sheet analysis made, in ID order: the pending ones, until the zone
+  // analysis that follows it adds others.
+  std::vector<std::pair<QString, TWSubZoneGraph*>> FFreshSubZones;
   std::map<QString, std::unique_ptr<TWZone>> FZones;  // by ID
   std::map<QString, std::unique_ptr<TWWire>> FWires;  // by ID
   std::vector<QString> FNewZones;                     // made by the last phase 1

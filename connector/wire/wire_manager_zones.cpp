@@ -257,9 +257,17 @@ void TWManager::AnalyzePendingSubZones() {
   std::vector<TWSubZoneGraph*> free;
   free.reserve(FPendingSubZones.size());
   const bool anyPlaced = FZoneToSubZoneList.CountB() > 0;  // none after a clear
-  for (const QString& id : FPendingSubZones)
-    if (!anyPlaced || !FZoneToSubZoneList.FindB(id))
-      if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
+  if (FFreshSubZones.size() == FPendingSubZones.size()) {
+    // The sheet analysis before made every pending sub-zone and listed it in the same order:
+    // none is looked up by its ID.
+    for (const auto& [id, sub] : FFreshSubZones)
+      if (!anyPlaced || !FZoneToSubZoneList.FindB(id)) free.push_back(sub);
+  } else {
+    for (const QString& id : FPendingSubZones)
+      if (!anyPlaced || !FZoneToSubZoneList.FindB(id))
+        if (auto* sub = static_cast<TWSubZoneGraph*>(FSheetToSubZone.FindDataB(id))) free.push_back(sub);
+  }
+  FFreshSubZones.clear();
   TAddressTable<TWSubZoneGraph, bool> placed;
   placed.Reserve(free.size());
   TWSheetKeyMemo sheetKeys;

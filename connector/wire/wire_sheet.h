@@ -68,6 +68,9 @@ class TWSheet {
   void Analyze(TQnSheet* sheet, const std::vector<TWSheetMember>* members = nullptr);
 
   TQnSheet* QnSheet() const { return FSh; }
+  // The key the manager holds the sheet under (FOG_RIF¦DWG_NOM); null until it is held.
+  const QString& Key() const { return FKey; }
+  void SetKey(const QString& key) { FKey = key; }
   TGraphPointListSortMode SortPointMode() const { return FSortPointMode; }
   bool ForceOrderLRTB() const { return FForceOrderLRTB; }
   double GetReturnRadius() const;
@@ -131,6 +134,7 @@ class TWSheet {
   TWManager* FOwner;                             // not owned
   TWGraphPool* FGraphPool = new TWGraphPool;     // its sub-zones with their nodes, edges and lines; released
   TQnSheet* FSh = nullptr;                       // the connector's sheet
+  QString FKey;
   TGraphPointListSortMode FSortPointMode;
   bool FForceOrderLRTB = false;
   std::map<QString, std::unique_ptr<TWSubZoneGraph>> FSubZones;  // by ID

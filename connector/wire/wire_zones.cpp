@@ -399,16 +399,9 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
   }
 }
 
-QString TWZone::SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo) {
-  // Every sub-zone of a sheet graph is related to that sheet's key.
-  std::optional<QString>* known = memo && subZone->Sheet ? &memo->Keys[subZone->Sheet] : nullptr;
+QString TWZone::RelatedSheetKey(const TWSubZoneGraph* subZone) const {
   QString key;
-  if (known && *known) {
-    key = **known;
-  } else {
-    FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
-    if (known) *known = key;
-  }
+  FOwner->SheetToSubZone().FindB(subZone->ID(), 0, key);
   return key;
 }
 
@@ -417,14 +410,14 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   ReturnDir = 0;
   FirstLine->SetNull();
   SheetKeys.clear();
-  // Each sub-zone's sheet, asked of the manager once: a join names two of them. The memo
-  // answers for a sub-zone of a sheet graph by its sheet; the others are kept here, without
-  // a table as large as the zone made for each zone.
+  // Each sub-zone's sheet key: every sub-zone of a held sheet graph is related to the key the
+  // sheet is held under, which the sheet tells; the others are asked of the manager once,
+  // since a join names two of them.
   TAddressTable<TWSubZoneGraph, std::optional<QString>> keys;
   auto keyOf = [&](const TWSubZoneGraph* z) -> QString {
-    if (memo && z->Sheet) return SheetKeyOf(z, memo);
+    if (z->Sheet && !z->Sheet->Key().isNull()) return z->Sheet->Key();
     std::optional<QString>& key = keys[z];
-    if (!key) key = SheetKeyOf(z, memo);
+    if (!key) key = RelatedSheetKey(z);
     return *key;
   };
   if (SubZones.size() == 1) {

@@ -46,11 +46,9 @@ struct TWReturnEdge {
   TWSubZoneGraph* Sub2 = nullptr;
 };
 
-// The sheet key of each sheet graph and the sort key of each sheet key, found once for all
-// the zones of one analysis rather than once per sub-zone and join: the sheets do not change
-// meanwhile.
+// The sort key of each sheet key, found once for all the zones of one analysis rather than
+// once per join: the sheets do not change meanwhile.
 struct TWSheetKeyMemo {
-  TAddressTable<TWSheet, std::optional<QString>> Keys;
   std::unordered_map<QString, QString, TTextHash> SortKeys;
 };
 
@@ -197,7 +195,8 @@ class TWZone {
 
  private:
   friend class TWZoneWalk;  // its frames hold joins
-  QString SheetKeyOf(const TWSubZoneGraph* subZone, TWSheetKeyMemo* memo);
+  // The sheet key the manager relates the sub-zone to.
+  QString RelatedSheetKey(const TWSubZoneGraph* subZone) const;
   struct TJoin;
   void CollectJoins(TWSubZoneGraph* z, std::vector<TJoin>& joins);
   // Makes the join when its pair is new; the sub-zones it reaches, for Analyze to walk.
