@@ -705,6 +705,12 @@ void TLinkbase::ReactOnChange(TQnEnt* ent, TQnEnt* before) {
 void TLinkbase::EndOfBatch(int flags) {
   const bool notify = flags & DBC_NOTIFY;
   const bool enableModified = !(flags & (DBC_QUERY | DBC_KEEP_PARENTS | DBC_NO_SHEET_EVENTS));
+  // From the marking's update to the last mark handed out nothing writes a record the
+  // database holds or a symbol's setup (the host is called only once the reactions are
+  // pulled): the records are frozen meanwhile, so that an entity's group key and its marks
+  // share the prefix made once.
+  TFrozenRecords frozen;
+  if (auto* db = dynamic_cast<TQnMarkDatabase*>(FMarkDb.get())) frozen.Freeze(db->Params());
   FMarkDb->Update(true, enableModified, false);
   if (notify) {
     if (enableModified) {
@@ -729,6 +735,7 @@ void TLinkbase::EndOfBatch(int flags) {
     }
     FMarkDb->ClearModified();
   }
+  frozen.Thaw();
 
   if (notify && FCxrReactList.size() <= 50) {
     FReactList.insert(FReactList.end(), FCxrReactList.begin(), FCxrReactList.end());
