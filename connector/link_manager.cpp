@@ -141,8 +141,13 @@ void* TQnLinkManager::GetChanged(int index) {
 void TQnLinkManager::Init(TLinkbase* dbc) {
   FDbc = dbc;
   FFileSchema = dbc ? dbc->FileSchemaSch() : QString();
-  FUseSheetUbiFun = !FFileSchema.isEmpty() && ProjectInfBool(FFileSchema, QStringLiteral("UseSheetUbiFun"));
-  FOrderByDwg = !FFileSchema.isEmpty() && ProjectInfBool(FFileSchema, QStringLiteral("ORDERBYDWG"));
+  FUseSheetUbiFun = FOrderByDwg = false;
+  if (!FFileSchema.isEmpty()) {
+    const std::vector<bool> flags =
+        ProjectInfBools(FFileSchema, {QStringLiteral("UseSheetUbiFun"), QStringLiteral("ORDERBYDWG")});
+    FUseSheetUbiFun = flags[0];
+    FOrderByDwg = flags[1];
+  }
   FLegacyMode = false;
   const QString settings = Paths().MainIniFile;
   if (!settings.isEmpty()) {

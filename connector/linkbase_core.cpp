@@ -68,8 +68,11 @@ bool NamesItself(const REntData& e, QStringView key) {
 // allocator sweep every small block freed since the last one: entities are carved from
 // large blocks mapped apart from the heap. The pool lives while entities do: with the last
 // one it goes, keeping its blocks for the next schema until the library is closed (a kept
-// block is ready, where a fresh one costs the system's clearing of its memory; the system
-// may take a kept block's memory back when it runs short).
+// block is ready, where a fresh one costs the system's clearing of its memory). Kept blocks
+// are not offered back to the system: a page offered back, when taken again, is marked
+// unused and clean, and the first write to each page of a load (storing its records writes
+// them all) then waits for the processor to mark it again, which made the copies of the
+// records take twice as long.
 class TEntPool {
  public:
   TEntPool(const TEntPool&) = delete;
@@ -134,11 +137,7 @@ class TEntPool {
         Kept().Blocks.push_back(block);  // its slots stay marked free
       } catch (...) {
         FreeBlock(block);
-        continue;
       }
-#if defined(MADV_FREE)
-      madvise(block, kBlockBytes, MADV_FREE);
-#endif
     }
   }
   static void FreeBlock(char* block) {
@@ -706,6 +705,12 @@ void TLinkbase::ReactOnChange(TQnEnt* ent, TQnEnt* before) {
 void TLinkbase::EndOfBatch(int flags) {
   const bool notify = flags & DBC_NOTIFY;
   const bool enableModified = !(flags & (DBC_QUERY | DBC_KEEP_PARENTS | DBC_NO_SHEET_EVENTS));
+  // From the marking's update to the last mark handed out nothing writes a record the
+  // database holds or a symbol's setup (the host is called only once the reactions are
+  // pulled): the records are frozen meanwhile, so that an entity's group key and its marks
+  // share the prefix made once.
+  TFrozenRecords frozen;
+  if (auto* db = dynamic_cast<TQnMarkDatabase*>(FMarkDb.get())) frozen.Freeze(db->Params());
   FMarkDb->Update(true, enableModified, false);
   if (notify) {
     if (enableModified) {
@@ -730,6 +735,7 @@ void TLinkbase::EndOfBatch(int flags) {
     }
     FMarkDb->ClearModified();
   }
+  frozen.Thaw();
 
   if (notify && FCxrReactList.size() <= 50) {
     FReactList.insert(FReactList.end(), FCxrReactList.begin(), FCxrReactList.end());

@@ -162,16 +162,21 @@ QString NoExtractCodes() {
   return codes.isEmpty() ? QStringLiteral("|") : codes;
 }
 
-bool ProjectInfBool(const QString& projectFile, const QString& key) {
+bool ProjectInfBool(const QString& projectFile, const QString& key) { return ProjectInfBools(projectFile, {key}).front(); }
+
+std::vector<bool> ProjectInfBools(const QString& projectFile, std::initializer_list<QString> keys) {
+  std::vector<bool> values(keys.size(), false);
   const QString native = win::nativePath(projectFile);
   const QFileInfo info(native);
   const QString name = info.fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString infName = (dot < 0 ? name : name.left(dot)) + QStringLiteral(".inf");
   const QString inf = native.left(native.size() - name.size()) + infName;
-  if (!fileExists(inf)) return false;
+  if (!fileExists(inf)) return values;
   TIniFile ini(inf);
-  return ini.ReadBool(QStringLiteral("Global"), key, false);
+  size_t i = 0;
+  for (const QString& key : keys) values[i++] = ini.ReadBool(QStringLiteral("Global"), key, false);
+  return values;
 }
 
 bool UsesLocationFunctions(const QString& projectFile) {

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace qn {
 
@@ -65,6 +67,8 @@ QString NoExtractCodes();
 // The key of section `Global` of the project's ".inf" file (the project file with its
 // extension replaced); false when the file is missing.
 bool ProjectInfBool(const QString& projectFile, const QString& key);
+// The same for several keys, in their order, the file found and read once.
+std::vector<bool> ProjectInfBools(const QString& projectFile, std::initializer_list<QString> keys);
 bool UsesLocationFunctions(const QString& projectFile);       // `UseUbiFun`
 bool UsesSheetLocationFunctions(const QString& projectFile);  // `UseSheetUbiFun`
 

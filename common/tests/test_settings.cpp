@@ -262,8 +262,12 @@ TEST_F(SettingsTest, NamedIniSettings) {
 
   const QString project = dir_ + "/Impianto.upe";
   EXPECT_FALSE(UsesLocationFunctions(project));
-  qntest::writeFile(dir_ + "/Impianto.inf", "[Global]\r\nUseUbiFun=1\r\nUseSheetUbiFun=0\r\n");
+  EXPECT_EQ(ProjectInfBools(project, {"UseUbiFun", "UseSheetUbiFun"}), std::vector<bool>(2, false));
+  qntest::writeFile(dir_ + "/Impianto.inf", "[Global]\r\nUseUbiFun=1\r\nUseSheetUbiFun=0\r\nORDERBYDWG=1\r\n");
   EXPECT_TRUE(UsesLocationFunctions(project));
   EXPECT_FALSE(UsesSheetLocationFunctions(project));
   EXPECT_TRUE(ProjectInfBool(dir_ + "/IMPIANTO.UPE", "useubifun"));  // found ignoring case
+  // Several keys of one file, each in its place.
+  EXPECT_EQ(ProjectInfBools(project, {"ORDERBYDWG", "UseSheetUbiFun", "Missing", "UseUbiFun"}),
+            (std::vector<bool>{true, false, false, true}));
 }

@@ -158,11 +158,8 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
     // setup: both regenerations below read the same ones. A question's dialog runs an event
     // loop, in which the host may send records, so with questions every regeneration reads
     // them afresh.
-    struct TFrozenRecords {
-      TQnMarkParams* Params;
-      ~TFrozenRecords() { Params->FreezeRecords(false); }
-    } frozen{db->Params()};
-    if (!questions) frozen.Params->FreezeRecords(true);
+    TFrozenRecords frozen;
+    if (!questions) frozen.Freeze(db->Params());
     // Whatever happens below, the database is left regenerated for reactions.
     struct TRestore {
       TQnMarkDatabase* Db;

@@ -254,11 +254,15 @@ void TQnMarkParams::Init() {
   FUseUbiFun = FUseSheetUbiFun = FOrderByDwg = FEnableMarkForPlant = FCEIEN61082 = false;
   if (FOwner && FOwner->Dbc()) {
     const QString sch = FOwner->Dbc()->FileSchemaSch();
-    FUseUbiFun = ProjectInfBool(sch, QStringLiteral("UseUbiFun"));
-    FUseSheetUbiFun = ProjectInfBool(sch, QStringLiteral("UseSheetUbiFun"));
-    FOrderByDwg = ProjectInfBool(sch, QStringLiteral("ORDERBYDWG"));
-    FEnableMarkForPlant = ProjectInfBool(sch, QStringLiteral("EnableMarkForPlant"));
-    FCEIEN61082 = ProjectInfBool(sch, QStringLiteral("CEIEN61082"));
+    // One look for the project's file: finding it is most of the cost of a connector made.
+    const std::vector<bool> flags =
+        ProjectInfBools(sch, {QStringLiteral("UseUbiFun"), QStringLiteral("UseSheetUbiFun"), QStringLiteral("ORDERBYDWG"),
+                              QStringLiteral("EnableMarkForPlant"), QStringLiteral("CEIEN61082")});
+    FUseUbiFun = flags[0];
+    FUseSheetUbiFun = flags[1];
+    FOrderByDwg = flags[2];
+    FEnableMarkForPlant = flags[3];
+    FCEIEN61082 = flags[4];
   }
   DecodeMarkKey();
 }

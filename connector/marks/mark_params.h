@@ -405,6 +405,28 @@ class TQnMarkParams {
   bool FIgnoreLockedFrozen = false;
 };
 
+// A span of frozen records (see TQnMarkParams::FreezeRecords) for a scope: opened by Freeze
+// unless one is open already, closed by Thaw or at the scope's end when this one opened it.
+class TFrozenRecords {
+ public:
+  TFrozenRecords() = default;
+  ~TFrozenRecords() { Thaw(); }
+  TFrozenRecords(const TFrozenRecords&) = delete;
+  TFrozenRecords& operator=(const TFrozenRecords&) = delete;
+  void Freeze(TQnMarkParams* params) {
+    if (FParams || !params || params->FrozenRecords() != 0) return;
+    FParams = params;
+    FParams->FreezeRecords(true);
+  }
+  void Thaw() {
+    if (FParams) FParams->FreezeRecords(false);
+    FParams = nullptr;
+  }
+
+ private:
+  TQnMarkParams* FParams = nullptr;
+};
+
 // Entity predicates of the marking, on the fixed fields of the record.
 bool EntIsMarkable(const REntData& e, bool enableMarkForPlant);
 bool EntIsMainSymbol(const REntData& e);

@@ -318,6 +318,19 @@ TEST_F(MarkCycle, FunctionAndLocationInUseQualifyMarks) {
   EXPECT_EQ(host.Batch({moved}), (TList{{"B", "K2", ""}}));
 }
 
+TEST_F(MarkCycle, ABatchReadsTheSheetOfEachMarkAfresh) {
+  // Numbered per sheet: the prefix holds the sheet, made once per entity within a batch.
+  win::WritePrivateProfileString(QStringLiteral("Mark"), QStringLiteral("Mode"), QStringLiteral("1"), Paths().MainIniFile);
+  THost host;
+  EXPECT_EQ(host.WriteBack(host.Batch({Sym("A", "REL", "", 1), Sym("B", "REL", "", 2)})), TList{});
+  EXPECT_EQ(host.Mark("A"), QStringLiteral("K1.1"));
+  EXPECT_EQ(host.Db().Params()->FrozenRecords(), 0u);  // nothing held past the batch
+  // Moved to another sheet in a later batch: numbered there.
+  REntData moved = host.Records["A"];
+  SetField(moved.FOG_RIF, QStringLiteral("2"));
+  EXPECT_EQ(host.Batch({moved}), (TList{{"B", "K1.1", ""}, {"A", "K2.1", ""}}));
+}
+
 TEST(MarkCycleExports, LockedMarksContactsAndForcedMarksThroughTheExports) {
   TExports x;
   ASSERT_TRUE(x.Load()) << dlerror();
