@@ -707,10 +707,10 @@ void TLinkbase::EndOfBatch(int flags) {
   const bool enableModified = !(flags & (DBC_QUERY | DBC_KEEP_PARENTS | DBC_NO_SHEET_EVENTS));
   // From the marking's update to the last mark handed out nothing writes a record the
   // database holds or a symbol's setup (the host is called only once the reactions are
-  // pulled): the records are frozen meanwhile, so that an entity's group key and its marks
-  // share the prefix made once.
+  // pulled), unless a question is asked: the records are frozen meanwhile, so that an
+  // entity's group key and its marks share the prefix made once.
   TFrozenRecords frozen;
-  if (auto* db = dynamic_cast<TQnMarkDatabase*>(FMarkDb.get())) frozen.Freeze(db->Params());
+  if (auto* db = dynamic_cast<TQnMarkDatabase*>(FMarkDb.get()); db && !db->AsksQuestions()) frozen.Freeze(db->Params());
   FMarkDb->Update(true, enableModified, false);
   if (notify) {
     if (enableModified) {

@@ -68,6 +68,9 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   const std::vector<std::pair<QString, TQnEnt*>>& MsgList() const { return FParams->MsgList(); }
   void SetOnRepeatedMark(TRepeatedMarkEvent handler) { FEntities->OnRepeatedMark = std::move(handler); }
   void SetOnNoSetupSymbol(TNoSetupSymbolEvent handler) { FParams->OnNoSetupSymbol = std::move(handler); }
+  // Whether a run may ask a question, whose dialog may let the host send records or set a
+  // symbol up.
+  bool AsksQuestions() const { return FEntities->OnRepeatedMark || FParams->OnNoSetupSymbol; }
 
  private:
   void RunPostOperation(bool forMarkReaction, bool enableModified, bool checkRepeated);

@@ -159,7 +159,7 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
     // loop, in which the host may send records, so with questions every regeneration reads
     // them afresh.
     TFrozenRecords frozen;
-    if (!questions) frozen.Freeze(db->Params());
+    if (!db->AsksQuestions()) frozen.Freeze(db->Params());
     // Whatever happens below, the database is left regenerated for reactions.
     struct TRestore {
       TQnMarkDatabase* Db;

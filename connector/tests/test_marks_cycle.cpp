@@ -331,6 +331,21 @@ TEST_F(MarkCycle, ABatchReadsTheSheetOfEachMarkAfresh) {
   EXPECT_EQ(host.Batch({moved}), (TList{{"B", "K1.1", ""}, {"A", "K2.1", ""}}));
 }
 
+TEST_F(MarkCycle, ABatchEndingWhileQuestionsCanBeAskedKeepsRecordsUnfrozen) {
+  // A question's dialog may let the host send records or set a symbol up.
+  THost host;
+  int asked = 0;
+  quint64 frozenWhenAsked = 1;
+  host.Db().SetOnNoSetupSymbol([&](TQnMarkParams*, TQnSymbol*, bool& present) {
+    ++asked;
+    frozenWhenAsked = host.Db().Params()->FrozenRecords();
+    present = false;
+  });
+  host.Batch({Sym("N", "NOFAM", "", 1), Sym("A", "REL", "", 2)});
+  EXPECT_GE(asked, 1);
+  EXPECT_EQ(frozenWhenAsked, 0u);
+}
+
 TEST(MarkCycleExports, LockedMarksContactsAndForcedMarksThroughTheExports) {
   TExports x;
   ASSERT_TRUE(x.Load()) << dlerror();
