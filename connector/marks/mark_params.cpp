@@ -81,6 +81,14 @@ void EmptyKeepingRoom(QString& text) {
   else text = QString();
 }
 
+QString SharedTail(const QString& text, qsizetype from) {
+  QString::DataPointer tail = text.data_ptr();  // a reference more to the same room
+  if (!tail.d_ptr() || from < 0 || from > tail.size) return text.mid(from);
+  tail.ptr += from;
+  tail.size -= from;
+  return QString(std::move(tail));
+}
+
 void CopyIfChanged(QString& to, QStringView from) {
   if (to == from) return;
   if (!to.isDetached() || to.capacity() < from.size()) {
@@ -641,10 +649,11 @@ bool TQnMarkParams::MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info) {
   FKeyBuffer.Append(QChar(info->Lamp ? u'0' : u'1'));
   AppendEntSortKey(FKeyBuffer, ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
   // SortKey is written here only, always as SortKeyIEC past its two leading characters: an
-  // unchanged SortKeyIEC means an unchanged SortKey, and only one comparison is made.
+  // unchanged SortKeyIEC means an unchanged SortKey, and only one comparison is made. It
+  // shares SortKeyIEC's room, so that the two long keys cost one allocation.
   if (info->SortKeyIEC != FKeyBuffer.View()) {
     CopyIfChanged(info->SortKeyIEC, FKeyBuffer.View());
-    CopyIfChanged(info->SortKey, FKeyBuffer.View().mid(2));
+    info->SortKey = SharedTail(info->SortKeyIEC, 2);
   }
   info->SortKeysOfSource = ownFields;
   if (ownFields) {

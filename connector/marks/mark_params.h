@@ -177,6 +177,9 @@ struct TCaseInsensitiveLess {
 // `to` made equal to `from`, in its own room when it has it; left alone (and shared with
 // whoever shares it) when equal already.
 void CopyIfChanged(QString& to, QStringView from);
+// The text from `from` on, sharing the room of `text` rather than copied (both keep it);
+// a copy when `text` has no room of its own.
+QString SharedTail(const QString& text, qsizetype from);
 // Emptied in its own room when it has one (not shared), so that texts built into it again
 // need no new allocation.
 void EmptyKeepingRoom(QString& text);
