@@ -417,6 +417,21 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   return !family.isEmpty();
 }
 
+bool TQnMarkParams::FindsNoFamily(const REntData& d) const {
+  const auto needsFamily = [](const std::vector<std::pair<QString, int>>& items) {
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto& item) { return item.second == mtFamily || item.second == mtSecondCode; });
+  };
+  if ((!needsFamily(FPrefix) && !needsFamily(FSuffix)) || OnNoSetupSymbol || EntIsTerminalOf(d)) return false;
+  const int s = FIntPrms.Standard;
+  if (s < 0 || s > 4) return true;
+  const QStringView block = FieldView(d.NOM_BLK);
+  const TQnSymbol* symbol = FOwner && FOwner->Dbc() ? FOwner->Dbc()->LocalCache()->Find(block)
+                            : GlobalCache()       ? GlobalCache()->Find(block)
+                                                  : nullptr;
+  return !symbol || symbol->FData.FAM_SIG[s][1][0] == 0;
+}
+
 bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                                 bool sheetAllowed) {
   if (!ent) return false;

@@ -252,6 +252,10 @@ class TQnMarkParams {
   }
   // The family and the second code of the entity's symbol under the current standard.
   bool GetFamilyCodes(TQnEnt* ent, QString& family, QString& secondCode);
+  // No group key can be made for an entity of the record, whatever its information: the
+  // mark key needs the family codes, and GetFamilyCodes finds none (no symbol, or no code
+  // of the standard for an entity that is no terminal, and no handler to set it up).
+  bool FindsNoFamily(const REntData& d) const;
 
   bool CheckInfo(TQnEnt* ent, bool frozen);
   bool GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const;
