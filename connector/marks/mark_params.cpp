@@ -539,8 +539,9 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   TQnEntMarkInfo* info = Remembered(ent);
   TQnEntMarkInfo* forgotten = nullptr;  // a record of an older epoch, made again below
   bool derived = false;                 // its flags derived from the record below
+  std::optional<size_t> keyHash;        // the key's hash, when the store was searched for it
   if (!info) {
-    if (TQnEntMarkInfo* stored = Stored(ent)) {
+    if (TQnEntMarkInfo* stored = Stored(ent, &keyHash)) {
       if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
       else forgotten = stored;
     }
@@ -606,8 +607,8 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       info = created.get();
       info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
-      // Not stored under its key yet (Stored found nothing).
-      const size_t hash = TTextHash()(info->Key);
+      // Not stored under its key yet (Stored found nothing); the key is that of the record.
+      const size_t hash = keyHash ? *keyHash : TTextHash()(info->Key);
       FEntitiesInfo.Add(hash) = TInfoSlot{std::move(created), hash};
     }
     info->Epoch = FInfoEpoch;
@@ -684,9 +685,10 @@ bool TQnMarkParams::MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info) {
   return true;
 }
 
-TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key) const {
+TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key, std::optional<size_t>* keyHash) const {
   if (FEntitiesInfo.Empty()) return nullptr;
   const size_t hash = TTextHash()(key);
+  if (keyHash) *keyHash = hash;
   const TInfoSlot* slot =
       FEntitiesInfo.Find(hash, [&](const TInfoSlot& s) { return s.Hash == hash && s.Info->Key == key; });
   return slot ? slot->Info.get() : nullptr;
@@ -709,7 +711,7 @@ void TQnMarkParams::Remember(TQnEnt* ent, TQnEntMarkInfo* info) const {
   ent->MarkInfo = info;
 }
 
-TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
+TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent, std::optional<size_t>* keyHash) const {
   const QStringView key = FieldView(ent->FData.CID_RIF);
   // The record the entity was last given, when still stored and still under its key: found
   // without hashing the key.
@@ -717,7 +719,7 @@ TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
     auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
     if (kept->Key == key) return kept;
   }
-  return StoredUnder(key);
+  return StoredUnder(key, keyHash);
 }
 
 bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {

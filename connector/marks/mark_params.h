@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -363,8 +364,9 @@ class TQnMarkParams {
   void DrawingDown(QStringView dwg);
   PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
   TQnEntMarkInfo* Remembered(const TQnEnt* ent) const;
-  // The record stored under the entity's key, of whatever epoch; nil when none.
-  TQnEntMarkInfo* Stored(const TQnEnt* ent) const;
+  // The record stored under the entity's key, of whatever epoch; nil when none. keyHash, when
+  // given, receives the key's hash if it was worked out.
+  TQnEntMarkInfo* Stored(const TQnEnt* ent, std::optional<size_t>* keyHash = nullptr) const;
   void Remember(TQnEnt* ent, TQnEntMarkInfo* info) const;
 
   TQnMarkDatabase* FOwner;
@@ -385,8 +387,8 @@ class TQnMarkParams {
     static size_t Hash(const TInfoSlot& slot) { return slot.Hash; }
     static bool Free(const TInfoSlot& slot) { return !slot.Info; }
   };
-  // The record stored under the key; nil when none.
-  TQnEntMarkInfo* StoredUnder(QStringView key) const;
+  // The record stored under the key; nil when none. keyHash as for Stored.
+  TQnEntMarkInfo* StoredUnder(QStringView key, std::optional<size_t>* keyHash = nullptr) const;
   TProbeTable<TInfoSlot, TInfoTraits> FEntitiesInfo;
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
   quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped
