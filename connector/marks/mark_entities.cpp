@@ -198,6 +198,14 @@ QString TQnMarkEntity::IecLevelMark(QChar letter, TQnEnt* ent) {
     QVarLengthArray<TQnEnt*, 8> scheduled;
     for (int i = 0; i < FMainEnts.Count(); ++i)
       if (FMainEnts.Keys(i).startsWith(letter)) scheduled.push_back(FMainEnts.Items(i));
+    // Where the scratch finds no family codes (symbols not set up, as without a symbol
+    // library) it makes no group key, so no mark, for any of them: the level is left as its
+    // batch would leave it, with its first entity and no marks.
+    if (!scheduled.empty() && std::all_of(scheduled.begin(), scheduled.end(),
+                                          [&](TQnEnt* m) { return scratch.Params()->FindsNoFamily(m->FData); })) {
+      level->First = scheduled.front();
+      scheduled.clear();
+    }
     if (scheduled.size() == 1) {
       QString mark;
       const TLoneMark lone = LoneIecLevelMark(scratch, scheduled.front(), mark);

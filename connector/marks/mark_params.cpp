@@ -81,6 +81,14 @@ void EmptyKeepingRoom(QString& text) {
   else text = QString();
 }
 
+QString SharedTail(const QString& text, qsizetype from) {
+  QString::DataPointer tail = text.data_ptr();  // a reference more to the same room
+  if (!tail.d_ptr() || from < 0 || from > tail.size) return text.mid(from);
+  tail.ptr += from;
+  tail.size -= from;
+  return QString(std::move(tail));
+}
+
 void CopyIfChanged(QString& to, QStringView from) {
   if (to == from) return;
   if (!to.isDetached() || to.capacity() < from.size()) {
@@ -409,6 +417,21 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   return !family.isEmpty();
 }
 
+bool TQnMarkParams::FindsNoFamily(const REntData& d) const {
+  const auto needsFamily = [](const std::vector<std::pair<QString, int>>& items) {
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto& item) { return item.second == mtFamily || item.second == mtSecondCode; });
+  };
+  if ((!needsFamily(FPrefix) && !needsFamily(FSuffix)) || OnNoSetupSymbol || EntIsTerminalOf(d)) return false;
+  const int s = FIntPrms.Standard;
+  if (s < 0 || s > 4) return true;
+  const QStringView block = FieldView(d.NOM_BLK);
+  const TQnSymbol* symbol = FOwner && FOwner->Dbc() ? FOwner->Dbc()->LocalCache()->Find(block)
+                            : GlobalCache()       ? GlobalCache()->Find(block)
+                                                  : nullptr;
+  return !symbol || symbol->FData.FAM_SIG[s][1][0] == 0;
+}
+
 bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                                 bool sheetAllowed) {
   if (!ent) return false;
@@ -516,8 +539,9 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   TQnEntMarkInfo* info = Remembered(ent);
   TQnEntMarkInfo* forgotten = nullptr;  // a record of an older epoch, made again below
   bool derived = false;                 // its flags derived from the record below
+  std::optional<size_t> keyHash;        // the key's hash, when the store was searched for it
   if (!info) {
-    if (TQnEntMarkInfo* stored = Stored(ent)) {
+    if (TQnEntMarkInfo* stored = Stored(ent, &keyHash)) {
       if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
       else forgotten = stored;
     }
@@ -583,8 +607,8 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       info = created.get();
       info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
-      // Not stored under its key yet (Stored found nothing).
-      const size_t hash = TTextHash()(info->Key);
+      // Not stored under its key yet (Stored found nothing); the key is that of the record.
+      const size_t hash = keyHash ? *keyHash : TTextHash()(info->Key);
       FEntitiesInfo.Add(hash) = TInfoSlot{std::move(created), hash};
     }
     info->Epoch = FInfoEpoch;
@@ -641,10 +665,11 @@ bool TQnMarkParams::MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info) {
   FKeyBuffer.Append(QChar(info->Lamp ? u'0' : u'1'));
   AppendEntSortKey(FKeyBuffer, ent, FIntPrms.Sort != 0, FUseSheetUbiFun, FOrderByDwg);
   // SortKey is written here only, always as SortKeyIEC past its two leading characters: an
-  // unchanged SortKeyIEC means an unchanged SortKey, and only one comparison is made.
+  // unchanged SortKeyIEC means an unchanged SortKey, and only one comparison is made. It
+  // shares SortKeyIEC's room, so that the two long keys cost one allocation.
   if (info->SortKeyIEC != FKeyBuffer.View()) {
     CopyIfChanged(info->SortKeyIEC, FKeyBuffer.View());
-    CopyIfChanged(info->SortKey, FKeyBuffer.View().mid(2));
+    info->SortKey = SharedTail(info->SortKeyIEC, 2);
   }
   info->SortKeysOfSource = ownFields;
   if (ownFields) {
@@ -660,9 +685,10 @@ bool TQnMarkParams::MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info) {
   return true;
 }
 
-TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key) const {
+TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key, std::optional<size_t>* keyHash) const {
   if (FEntitiesInfo.Empty()) return nullptr;
   const size_t hash = TTextHash()(key);
+  if (keyHash) *keyHash = hash;
   const TInfoSlot* slot =
       FEntitiesInfo.Find(hash, [&](const TInfoSlot& s) { return s.Hash == hash && s.Info->Key == key; });
   return slot ? slot->Info.get() : nullptr;
@@ -685,7 +711,7 @@ void TQnMarkParams::Remember(TQnEnt* ent, TQnEntMarkInfo* info) const {
   ent->MarkInfo = info;
 }
 
-TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
+TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent, std::optional<size_t>* keyHash) const {
   const QStringView key = FieldView(ent->FData.CID_RIF);
   // The record the entity was last given, when still stored and still under its key: found
   // without hashing the key.
@@ -693,7 +719,7 @@ TQnEntMarkInfo* TQnMarkParams::Stored(const TQnEnt* ent) const {
     auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
     if (kept->Key == key) return kept;
   }
-  return StoredUnder(key);
+  return StoredUnder(key, keyHash);
 }
 
 bool TQnMarkParams::GetInfo(TQnEnt* ent, PQnEntMarkInfo& info) const {

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -177,6 +178,9 @@ struct TCaseInsensitiveLess {
 // `to` made equal to `from`, in its own room when it has it; left alone (and shared with
 // whoever shares it) when equal already.
 void CopyIfChanged(QString& to, QStringView from);
+// The text from `from` on, sharing the room of `text` rather than copied (both keep it);
+// a copy when `text` has no room of its own.
+QString SharedTail(const QString& text, qsizetype from);
 // Emptied in its own room when it has one (not shared), so that texts built into it again
 // need no new allocation.
 void EmptyKeepingRoom(QString& text);
@@ -249,6 +253,10 @@ class TQnMarkParams {
   }
   // The family and the second code of the entity's symbol under the current standard.
   bool GetFamilyCodes(TQnEnt* ent, QString& family, QString& secondCode);
+  // No group key can be made for an entity of the record, whatever its information: the
+  // mark key needs the family codes, and GetFamilyCodes finds none (no symbol, or no code
+  // of the standard for an entity that is no terminal, and no handler to set it up).
+  bool FindsNoFamily(const REntData& d) const;
 
   bool CheckInfo(TQnEnt* ent, bool frozen);
   bool GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const;
@@ -356,8 +364,9 @@ class TQnMarkParams {
   void DrawingDown(QStringView dwg);
   PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
   TQnEntMarkInfo* Remembered(const TQnEnt* ent) const;
-  // The record stored under the entity's key, of whatever epoch; nil when none.
-  TQnEntMarkInfo* Stored(const TQnEnt* ent) const;
+  // The record stored under the entity's key, of whatever epoch; nil when none. keyHash, when
+  // given, receives the key's hash if it was worked out.
+  TQnEntMarkInfo* Stored(const TQnEnt* ent, std::optional<size_t>* keyHash = nullptr) const;
   void Remember(TQnEnt* ent, TQnEntMarkInfo* info) const;
 
   TQnMarkDatabase* FOwner;
@@ -378,8 +387,8 @@ class TQnMarkParams {
     static size_t Hash(const TInfoSlot& slot) { return slot.Hash; }
     static bool Free(const TInfoSlot& slot) { return !slot.Info; }
   };
-  // The record stored under the key; nil when none.
-  TQnEntMarkInfo* StoredUnder(QStringView key) const;
+  // The record stored under the key; nil when none. keyHash as for Stored.
+  TQnEntMarkInfo* StoredUnder(QStringView key, std::optional<size_t>* keyHash = nullptr) const;
   TProbeTable<TInfoSlot, TInfoTraits> FEntitiesInfo;
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
   quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped

@@ -253,6 +253,27 @@ TEST_F(MarkGroups, ALoneIecLevelIsNumberedOnTheStoredSettings) {
   EXPECT_EQ(ExtractAll(db), (TList{{"YB", "K1", "K1-K1"}, {"T", "X1", "X1"}}));
 }
 
+// Symbols whose family codes come from the host alone, the library leaving them unset: the
+// numbering of an IEC level on the stored settings makes no sub-mark for a level of such
+// symbols only, and does for a level where one of them stands beside a symbol set up there.
+TEST_F(MarkGroups, IecLevelsOfSymbolsTheLibraryLeavesUnset) {
+  THost host;
+  host.Dbc = std::make_unique<TLinkbase>(QStringLiteral("SCHEMA"), [](RSymbolData* data, int32_t action) -> int32_t {
+    if (action != 0 || !data) return 1;
+    for (auto& codes : data->FAM_SIG) SetField(codes[1], QStringLiteral("K"));
+    return 1;
+  });
+  REntData main = Sym("M", "NOFAM", "K1", 1), a = Sym("XA", "NOFAM", "K1", 2), b = Sym("YB", "NOFAM", "K1", 3),
+           b2 = Sym("ZB", "REL", "K1", 4);
+  SetField(a.VIN_RIF, QStringLiteral("A"));
+  SetField(b.VIN_RIF, QStringLiteral("B"));
+  SetField(b2.VIN_RIF, QStringLiteral("B"));
+  host.Batch({main, a, b, b2}, 0);
+  TQnMarkDatabase& db = host.Db();
+  db.Regen(false, true);
+  EXPECT_EQ(ExtractAll(db), (TList{{"XA", "K1", "K1"}, {"YB", "K1", "K1"}, {"ZB", "K1", "K1-K1"}}));
+}
+
 TEST_F(MarkGroups, ASymbolWithoutFamilyGetsNoGroupAndOneMessage) {
   THost host;
   host.Batch({Sym("N", "NOFAM", "", 1), Sym("A", "REL", "", 2)}, 0);
