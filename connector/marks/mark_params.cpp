@@ -388,9 +388,7 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   PQnEntMarkInfo info = Info(ent);
   if (!info) return none();
   CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
-  TQnSymbol* symbol = nullptr;
-  if (FOwner && FOwner->Dbc()) symbol = FOwner->Dbc()->LocalCache()->Find(FBlockBuffer);
-  else if (GlobalCache()) symbol = GlobalCache()->Find(FBlockBuffer);
+  TQnSymbol* symbol = SymbolOf(FBlockBuffer);
   if (!symbol) return none();
   const int s = FIntPrms.Standard;
   auto take = [&] {
@@ -425,11 +423,13 @@ bool TQnMarkParams::FindsNoFamily(const REntData& d) const {
   if ((!needsFamily(FPrefix) && !needsFamily(FSuffix)) || OnNoSetupSymbol || EntIsTerminalOf(d)) return false;
   const int s = FIntPrms.Standard;
   if (s < 0 || s > 4) return true;
-  const QStringView block = FieldView(d.NOM_BLK);
-  const TQnSymbol* symbol = FOwner && FOwner->Dbc() ? FOwner->Dbc()->LocalCache()->Find(block)
-                            : GlobalCache()       ? GlobalCache()->Find(block)
-                                                  : nullptr;
+  const TQnSymbol* symbol = SymbolOf(FieldView(d.NOM_BLK));
   return !symbol || symbol->FData.FAM_SIG[s][1][0] == 0;
+}
+
+TQnSymbol* TQnMarkParams::SymbolOf(QStringView block) const {
+  if (FOwner && FOwner->Dbc()) return FOwner->Dbc()->LocalCache()->Find(block);
+  return GlobalCache() ? GlobalCache()->Find(block) : nullptr;
 }
 
 bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,

@@ -257,6 +257,8 @@ class TQnMarkParams {
   // mark key needs the family codes, and GetFamilyCodes finds none (no symbol, or no code
   // of the standard for an entity that is no terminal, and no handler to set it up).
   bool FindsNoFamily(const REntData& d) const;
+  // The symbol of a block as the marking reads it: the connector's cache, else the global one.
+  TQnSymbol* SymbolOf(QStringView block) const;
 
   bool CheckInfo(TQnEnt* ent, bool frozen);
   bool GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const;

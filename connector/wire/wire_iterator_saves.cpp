@@ -259,7 +259,7 @@ void TWIterator::WriteReturnTarget(const TSaveEntData& item) {
   TQnReturnLink link;
   const RFiliSettings& settings = FWManager->Settings();
   if (item.EntType == TSaveEntData::etReturn && settings.TracciaRinvii && FDbc->LinkManager() &&
-      FDbc->LinkManager()->GetReturnLink(EntKey(item.Entity), link) && !link.Linked.empty() && link.Linked[0]) {
+      FDbc->LinkManager()->GetReturnLinkOf(item.Entity, link) && !link.Linked.empty() && link.Linked[0]) {
     target = link.Linked[0]->EncodePosition();
     // The component reached through the return is named only when it is the one pin there.
     if (settings.RiportaComp) {

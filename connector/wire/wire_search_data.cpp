@@ -115,7 +115,7 @@ void TWSearchDataReturn::FindDirection() {
   // False once a forward link is met.
   const auto follow = [&](TQnEnt* ret) {
     TQnReturnLink link;
-    if (!ret || !links->GetReturnLink(FieldText(ret->FData.CID_RIF), link)) return true;
+    if (!links->GetReturnLinkOf(ret, link)) return true;
     linked = true;
     DirForward = link.Forward;
     return !link.Forward;
