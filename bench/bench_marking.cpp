@@ -58,15 +58,16 @@ const QString kSymbolNames[] = {"CID_RIF", "NOM_BLK", "SIG_RIF", "FOG_RIF", "DWG
                                 "COL_RIF", "RIG_RIF", "VIN_RIF", "TIP_BLO", "POS_RIF"};
 const QString kSheetNames[] = {"CID_RIF", "FOG_RIF", "DWG_NOM", "SIG_RIF"};
 
-// The host's symbol data: coils, contacts and terminals.
+// The host's symbol data: coils, contacts and terminals. Answered in place, as a host does
+// for every record stored: its own cost is not the connector's.
 int32_t HostSymbols(RSymbolData* data, int32_t action) {
   if (action != 0 || !data) return 1;
-  const QString block = FieldText(data->NOM_BLK);
-  const bool coil = block == u"REL", contact = block == u"CONT", terminal = block == u"MOR";
+  const bool coil = FieldIs(data->NOM_BLK, u"REL"), contact = FieldIs(data->NOM_BLK, u"CONT"),
+             terminal = FieldIs(data->NOM_BLK, u"MOR");
   if (!coil && !contact && !terminal) return 0;
-  for (int s = 0; s < 5; ++s) SetField(data->FAM_SIG[s][1], terminal ? QStringLiteral("X") : QStringLiteral("K"));
+  for (int s = 0; s < 5; ++s) SetField(data->FAM_SIG[s][1], terminal ? QStringView(u"X") : QStringView(u"K"));
   data->TIP_SIM = coil ? 1 : contact ? 2 : 0;
-  SetField(data->TIP_BLO, contact ? QStringLiteral("C") : terminal ? QStringLiteral("M") : QString());
+  SetField(data->TIP_BLO, contact ? QStringView(u"C") : terminal ? QStringView(u"M") : QStringView());
   return 1;
 }
 

@@ -153,16 +153,12 @@ QString LocationFunctionSortKey(const QString& function, int functionIndex, cons
 bool EntIsSymbol(const REntData& e) { return FieldIs(e.ARE_SIM, u"S"); }
 bool EntIsKindI(const REntData& e) { return FieldIs(e.ARE_SIM, u"I"); }
 bool EntIsKindW(const REntData& e) { return FieldIs(e.ARE_SIM, u"W"); }
-bool EntIsAreaUF(const REntData& e) {
-  const QStringView k = FieldView(e.ARE_SIM);
-  return k == u"U" || k == u"F";
-}
+bool EntIsAreaUF(const REntData& e) { return FieldIs(e.ARE_SIM, u"U") || FieldIs(e.ARE_SIM, u"F"); }
 bool EntIsLinkNode(const REntData& e) {
   return (FieldIs(e.ARE_SIM, u"A") && FieldView(e.TIP_BLO).isEmpty()) || (EntIsSymbol(e) && e.LNK_UTE == 10);
 }
 bool EntIsTerminal(const REntData& e) {
-  const QStringView t = FieldView(e.TIP_BLO);
-  return EntIsSymbol(e) && (t == u"M" || t == u"J");
+  return EntIsSymbol(e) && (FieldIs(e.TIP_BLO, u"M") || FieldIs(e.TIP_BLO, u"J"));
 }
 bool EntIsTerminalSymbolType(const REntData& e) {
   bool ok = false;
@@ -171,8 +167,7 @@ bool EntIsTerminalSymbolType(const REntData& e) {
   return EntIsSymbol(e) && (type == 3 || type == 4);
 }
 bool EntIsKindIType(const REntData& e) {
-  const QStringView t = FieldView(e.TIP_BLO);
-  return EntIsKindI(e) && (t == u"8" || t == u"2" || t == u"17");
+  return EntIsKindI(e) && (FieldIs(e.TIP_BLO, u"8") || FieldIs(e.TIP_BLO, u"2") || FieldIs(e.TIP_BLO, u"17"));
 }
 bool EntIsBlockR(const REntData& e) { return EntIsSymbol(e) && FieldIs(e.TIP_BLO, u"R"); }
 bool IsWireReturnBlock(const REntData& e) { return EntIsSymbol(e) && e.TIP_BLO[0] == u'V'; }

@@ -105,16 +105,16 @@ void TQnSheet::AddEntity(TQnEnt* ent) {
     FEntities.insert(at, ent);
   }
   if (PageData.Dwg[0] == 0) std::memcpy(PageData.Dwg, ent->FData.DWG_NOM, sizeof ent->FData.DWG_NOM);
-  const QStringView kind = FieldView(ent->FData.ARE_SIM);
-  const QStringView type = FieldView(ent->FData.TIP_BLO);
-  if (kind == u"C") {
+  // Compared in place: every entity stored comes here.
+  const REntData& d = ent->FData;
+  if (FieldIs(d.ARE_SIM, u"C")) {
     FCartigli.push_back(ent);
     if (!FCartiglioCorrente) FCartiglioCorrente = ent;
-  } else if (kind == u"S") {
-    if (type == u"OF") FOrdFili.push_back(ent);
-    else if (type == u"DC") FDescCols.Add(ent, FieldText(ent->FData.COL_RIF), nullptr);
-    else if (type == u"DR") FDescRows.Add(ent, FieldText(ent->FData.RIG_RIF), nullptr);
-  } else if (kind == u"K") {
+  } else if (FieldIs(d.ARE_SIM, u"S")) {
+    if (FieldIs(d.TIP_BLO, u"OF")) FOrdFili.push_back(ent);
+    else if (FieldIs(d.TIP_BLO, u"DC")) FDescCols.Add(ent, FieldText(d.COL_RIF), nullptr);
+    else if (FieldIs(d.TIP_BLO, u"DR")) FDescRows.Add(ent, FieldText(d.RIG_RIF), nullptr);
+  } else if (FieldIs(d.ARE_SIM, u"K")) {
     FBookmarks.push_back(ent);
   }
 }

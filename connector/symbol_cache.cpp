@@ -220,7 +220,8 @@ void TQnCacheLib::SetEnt(REntData& ent, TQnCacheLib* localCache) {
   decltype(REntData::TIP_BLO) own;
   std::memcpy(own, ent.TIP_BLO, sizeof own);
   QStringView type = FieldView(own);
-  const bool keep = type == u"M" || type == u"R" || type == u"V" || type == u"J" || (type == u"AP" && libType.isEmpty());
+  const bool keep = FieldIs(own, u"M") || FieldIs(own, u"R") || FieldIs(own, u"V") || FieldIs(own, u"J") ||
+                    (FieldIs(own, u"AP") && libType.isEmpty());
   if (!keep) type = libType;
   SetFieldNumber(ent.TIP_SIM, s.TIP_SIM);
   const QStringView cls = FieldView(s.CLS_NAM);

@@ -30,3 +30,22 @@ TEST(FileNames, FileIsFoundIgnoringCaseOnce) {
   // Nothing matches: the caller gets the name it asked for, to create it.
   EXPECT_EQ(win::resolveExistingPath(dir + "/progetto/new.dbf"), dir + "/progetto/new.dbf");
 }
+
+TEST(FileNames, NamesDifferingInCaseOnlyResolveToOneOfThemAlways) {
+  const QString dir = qntest::freshDir("case_twins");
+  for (const char16_t* name : {u"prog.inf", u"Prog.inf", u"PROG.INF", u".Prog.Inf", u"kelvin.txt", u"\u00C0rea.dbf"}) {
+    QFile f(dir + "/" + QString::fromUtf16(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // The first in plain order (upper case before lower case); a hidden entry is found too.
+  EXPECT_EQ(win::resolveExistingPath(dir + "/PROG.inf"), dir + "/PROG.INF");
+  EXPECT_EQ(win::resolveExistingPath(dir + "/.prog.inf"), dir + "/.Prog.Inf");
+  // Letters outside ASCII, on either side.
+  EXPECT_EQ(win::resolveExistingPath(dir + QString::fromUtf16(u"/\u212Aelvin.TXT")), dir + "/kelvin.txt");
+  EXPECT_EQ(win::resolveExistingPath(dir + QString::fromUtf16(u"/\u00E0REA.DBF")), dir + QString::fromUtf16(u"/\u00C0rea.dbf"));
+  // A relative name is looked for in the working folder.
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir));
+  EXPECT_EQ(win::resolveExistingPath("prog.INF"), "PROG.INF");
+  QDir::setCurrent(here);
+}
