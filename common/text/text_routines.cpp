@@ -499,18 +499,30 @@ void AppendNaturalSortKey(QString& key, QStringView text) {
 
 void AppendNaturalSortKey(TKeyText& key, QStringView text) {
   constexpr qsizetype kRunWidth = 6;
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const bool digits = isAsciiDigit(text[i]);
-    qsizetype j = i + 1;
-    while (j < text.size() && isAsciiDigit(text[j]) == digits) ++j;
-    const QStringView run = text.mid(i, j - i);
-    const qsizetype fill = run.size() < kRunWidth ? kRunWidth - run.size() : 0;
-    if (digits) key.AppendSpaces(fill);
-    key.Append(run);
-    if (!digits) key.AppendSpaces(fill);
-    i = j;
-  }
+  const qsizetype n = text.size();
+  if (n == 0) return;
+  const char16_t* p = text.utf16();
+  // Built for every mark a marking weighs: each run written straight at its padded width
+  // into room made once (a run of one character takes six at most).
+  key.AppendWritten(n * kRunWidth, [&](char16_t* at) {
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    while (i < n) {
+      const bool digits = digit(p[i]);
+      qsizetype j = i + 1;
+      while (j < n && digit(p[j]) == digits) ++j;
+      const qsizetype size = j - i;
+      const qsizetype fill = size < kRunWidth ? kRunWidth - size : 0;
+      if (digits)
+        for (qsizetype k = 0; k < fill; ++k) *at++ = u' ';
+      std::memcpy(at, p + i, size_t(size) * sizeof(char16_t));
+      at += size;
+      if (!digits)
+        for (qsizetype k = 0; k < fill; ++k) *at++ = u' ';
+      i = j;
+    }
+    return at;
+  });
 }
 
 bool FindPrefix(const TStringList& list, const QString& text, qsizetype& index) {
