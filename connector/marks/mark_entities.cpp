@@ -817,7 +817,7 @@ QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const 
 }
 
 bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
-  if (FNewMarkKeys.AnyOf(key, [](const TCurMarkTable::TEntry&) { return true; })) return true;
+  if (NewKeyHeld(key)) return true;
   return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
     return e.Ent != ent && !FModified.Contains(e.Ent);
   });
@@ -846,27 +846,41 @@ const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
   return other && names(other) ? other : nullptr;
 }
 
+quint32 TQnMarkGroups::KeepNewMarkText(QStringView text) {
+  const quint32 at = quint32(FNewMarkText.size());
+  FNewMarkText.insert(FNewMarkText.end(), text.utf16(), text.utf16() + text.size());
+  return at;
+}
+
+bool TQnMarkGroups::NewKeyHeld(QStringView key) const {
+  if (FNewMarkKeys.Empty()) return false;
+  const quint32 hash = NewKeyHash(key);
+  return FNewMarkKeys.Find(hash, [&](const TNewKeySlot& s) { return s.Hash == hash && NewMarkKey(s.Place) == key; });
+}
+
 void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& givenKey) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
   const QString& key = givenKey.isEmpty() ? EntCurMarkKey(ent, FParams->UseUbiFun(), &mark) : givenKey;
-  // The texts are copied into the room of the list's entry (see FNewMarkCount); the table of
-  // keys shares the entry's key.
-  if (const quint32* held = NewMarkPlace(ent)) {
-    TNewMark& m = FNewMarkList[*held];
-    FNewMarkKeys.Erase(m.Key, *held);
-    CopyIfChanged(m.Mark, mark);
-    CopyIfChanged(m.Key, key);
-    FNewMarkKeys.Insert(m.Key, *held, ent);
-    return;
+  const quint32* held = NewMarkPlace(ent);
+  quint32 at = 0;
+  if (held) {
+    at = *held;
+    const QStringView old = NewMarkKey(at);
+    FNewMarkKeys.Erase(NewKeyHash(old), [&](const TNewKeySlot& s) { return s.Place == at; });
+  } else {
+    at = FNewMarkCount++;
+    if (at == FNewMarkList.size()) FNewMarkList.emplace_back();
   }
-  const quint32 at = FNewMarkCount++;
-  if (at == FNewMarkList.size()) FNewMarkList.emplace_back();
   TNewMark& m = FNewMarkList[at];
-  CopyIfChanged(m.Mark, mark);
-  CopyIfChanged(m.Key, key);
+  m.MarkAt = KeepNewMarkText(mark);
+  m.MarkSize = quint32(mark.size());
+  m.KeyAt = KeepNewMarkText(key);
+  m.KeySize = quint32(key.size());
+  const quint32 hash = NewKeyHash(key);
+  FNewMarkKeys.Add(hash) = TNewKeySlot{hash, at};
+  if (held) return;
   m.Ent = ent;
-  FNewMarkKeys.Insert(m.Key, at, ent);
   TQnEntMarkInfo* info = FParams->Info(ent);
   if (info && info->Ent == ent) info->NewMark = at;
   else FNewMarkOthers[ent] = at;
@@ -875,14 +889,15 @@ void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, const QStri
 bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
   const quint32* held = NewMarkPlace(ent);
   if (!held) return false;
-  if (mark) *mark = FNewMarkList[*held].Mark;
+  if (mark) *mark = NewMarkText(FNewMarkList[*held].MarkAt, FNewMarkList[*held].MarkSize).toString();
   return true;
 }
 
 void TQnMarkGroups::ClearNewMarks() {
   FNewMarkCount = 0;
   FNewMarkOthers.Clear();
-  FNewMarkKeys.clear();
+  FNewMarkKeys.Clear();
+  FNewMarkText.clear();
 }
 
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {

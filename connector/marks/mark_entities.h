@@ -681,17 +681,39 @@ class TQnMarkGroups {
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, listed in order of hand-out, the entity's
   // information keeping where (FNewMarkOthers for an entity without information of its own),
-  // and the holders of each current mark key, each under its place in the list.
+  // and the holders of each current mark key, each under its place in the list. The texts of
+  // the entries lie side by side in FNewMarkText, which keeps its room from pass to pass: a
+  // load hands out a mark to most entities, and a text of their own would cost each two
+  // allocations.
   struct TNewMark {
-    QString Mark, Key;
+    quint32 MarkAt = 0, MarkSize = 0, KeyAt = 0, KeySize = 0;  // in FNewMarkText
     const TQnEnt* Ent = nullptr;
   };
-  // The entries past FNewMarkCount are not in the list: kept with the room of their texts,
-  // so that a pass handing out as many marks as the one before allocates none for them.
-  std::vector<TNewMark> FNewMarkList;
+  std::vector<TNewMark> FNewMarkList;  // the entries past FNewMarkCount are not in the list
   quint32 FNewMarkCount = 0;
   TAddressTable<TQnEnt, quint32> FNewMarkOthers;
-  TCurMarkTable FNewMarkKeys;
+  // An entry that is given another mark takes new room: the old stays unused until the list
+  // is emptied.
+  std::vector<char16_t> FNewMarkText;
+  quint32 KeepNewMarkText(QStringView text);  // where the copy starts
+  QStringView NewMarkText(quint32 at, quint32 size) const { return QStringView(FNewMarkText.data() + at, size); }
+  QStringView NewMarkKey(quint32 place) const {
+    return NewMarkText(FNewMarkList[place].KeyAt, FNewMarkList[place].KeySize);
+  }
+  // The places in FNewMarkList under the hash of their key, one slot each.
+  struct TNewKeySlot {
+    quint32 Hash = 0;
+    quint32 Place = 0;
+  };
+  struct TNewKeyTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 4;  // as for TCurMarkTable: keys come and go
+    static constexpr bool kRemoval = true;
+    static size_t Hash(const TNewKeySlot& slot) { return slot.Hash; }
+  };
+  static quint32 NewKeyHash(QStringView key) { return quint32(TTextHash()(key)); }
+  bool NewKeyHeld(QStringView key) const;
+  TProbeTable<TNewKeySlot, TNewKeyTraits> FNewMarkKeys;
   // The place of the entity's mark in FNewMarkList; nil when none was handed to it.
   const quint32* NewMarkPlace(const TQnEnt* ent) const;
   void ClearNewMarks();
