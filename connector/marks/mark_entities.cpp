@@ -607,14 +607,21 @@ TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
 
 TQnMarkGroups::~TQnMarkGroups() { Clear(); }
 
-bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
+bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, TKeyText& key) {
   // Written straight into the key, without copies of the fixed texts.
   const bool sheet = FParams->MarkSheetIndex();
-  EmptyKeepingRoom(key);
+  key.Clear();
   if (FParams->UseUbiFun()) AppendUbiFunKey(key, ent->FData);
   if (!FParams->AppendPrefix(ent, key, sheet)) return false;
-  if (FParams->Indexed()) key += u'@';
+  if (FParams->Indexed()) key.Append(QChar(u'@'));
   return FParams->AppendSuffix(ent, key, sheet);
+}
+
+bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
+  TKeyText built;
+  const bool made = GetGroupKey(ent, built);
+  CopyIfChanged(key, built.View());
+  return made;
 }
 
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
@@ -721,8 +728,8 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   // The key's hash serves the listing of the entity below.
   size_t cidHash = 0;
   if (TQnMarkGroup* const* listed = FCids.Find(FieldView(r->FData.CID_RIF), cidHash)) return *listed;
-  QString& key = FGroupKeyBuffer;
-  if (!GetGroupKey(r, key)) return nullptr;
+  if (!GetGroupKey(r, FGroupKeyBuffer)) return nullptr;
+  const QStringView key = FGroupKeyBuffer.View();
   // Neighbours in the batch often share a group (a sheet's symbols): the group of the one
   // before is asked first.
   if (FLastGroup && TCaseInsensitiveEqual()(FLastGroup->Key(), key)) {
@@ -736,7 +743,7 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
     g = FItems.Add(
         key, hash, [&](TQnMarkGroup* forgotten) { forgotten->Reset(key); },
         // Copied out of the buffer, which keeps its own room.
-        [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
+        [&] { return FSpare.Take(this, key.toString()); });
   if (g->Add(r) >= 0) {
     SetGroupOf(r, g, cidHash);
   } else if (made) {
@@ -811,7 +818,7 @@ bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut
   return Taken(ent, key);
 }
 
-QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const {
+QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, QStringView mark) const {
   BuildCurMarkKey(FCandidateKeyBuffer, ent, FParams->UseUbiFun(), mark);
   return FCandidateKeyBuffer.View();
 }

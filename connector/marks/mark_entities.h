@@ -572,6 +572,7 @@ class TQnMarkGroups {
   TQnMarkGroups& operator=(const TQnMarkGroups&) = delete;
 
   bool GetGroupKey(TQnEnt* ent, QString& key);
+  bool GetGroupKey(TQnEnt* ent, TKeyText& key);
   TQnMarkGroup* Add(TQnEnt* ent, bool forMarkReaction);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
@@ -623,7 +624,7 @@ class TQnMarkGroups {
   friend class TQnMarkGroup;
   // The current mark key of the mark for the entity, built in a buffer of the groups: valid
   // until the next call.
-  QStringView CandidateKey(TQnEnt* ent, const QString& mark) const;
+  QStringView CandidateKey(TQnEnt* ent, QStringView mark) const;
   // The current mark key is held by another entity kept out of renumbering, or was handed
   // out in this pass.
   bool Taken(TQnEnt* ent, QStringView key) const;
@@ -722,7 +723,7 @@ class TQnMarkGroups {
   TKeyText FKeyBuffer;  // CurMarkKey builds keys here
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
   QString FSuffixBuffer;
-  QString FGroupKeyBuffer;
+  TKeyText FGroupKeyBuffer;
   QString FExactKeyBuffer;  // GetExactEntityMark's key, copied into the list of marks handed out
   mutable TKeyText FCandidateKeyBuffer;
 };

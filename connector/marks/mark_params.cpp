@@ -432,7 +432,7 @@ TQnSymbol* TQnMarkParams::SymbolOf(QStringView block) const {
   return GlobalCache() ? GlobalCache()->Find(block) : nullptr;
 }
 
-bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
+bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, TKeyText& text,
                                 bool sheetAllowed) {
   if (!ent) return false;
   const REntData& d = ent->FData;
@@ -445,8 +445,8 @@ bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& item
       case mtLocation: {
         const QStringView value = code == mtFunction ? FieldView(d.FUN_RIF) : FieldView(d.UBI_RIF);
         const QChar lead = code == mtFunction ? u'=' : u'+';
-        if (!value.isEmpty() && !value.startsWith(lead)) text += lead;
-        text += value;
+        if (!value.isEmpty() && !value.startsWith(lead)) text.Append(lead);
+        text.Append(value);
         break;
       }
       case mtFamily:
@@ -455,48 +455,81 @@ bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& item
           if (!GetFamilyCodes(ent, family, second)) return false;
           familyDone = true;
         }
-        text += code == mtFamily ? family : second;
+        text.Append(code == mtFamily ? family : second);
         break;
-      case mtPrefix: text += FieldView(FIntPrms.MarkPrefix); break;
-      case mtSeparator: text += FieldView(FIntPrms.MarkSeparator); break;
+      case mtPrefix: text.Append(FieldView(FIntPrms.MarkPrefix)); break;
+      case mtSeparator: text.Append(FieldView(FIntPrms.MarkSeparator)); break;
       case mtSheet:
         if (!sheetAllowed) break;
         if (FIntPrms.MarkWithUbicFunz == 2 && FUseSheetUbiFun) {
           TQnSheet* sheet =
               ent->Dbc() ? ent->Dbc()->SheetsList()->Find(FieldText(d.FOG_RIF), FieldText(d.DWG_NOM)) : nullptr;
-          if (sheet) text += FieldText(sheet->PageData.Sigla);
+          if (sheet) text.Append(FieldView(sheet->PageData.Sigla));
         } else {
-          AppendEntSheetName(text, ent, FUseSheetUbiFun, FCEIEN61082, FIntPrms.MarkWithUbicFunz != 1);
+          // The sheet's name is written by the sheets, into a text of their kind.
+          QString& name = FSheetBuffer;
+          EmptyKeepingRoom(name);
+          AppendEntSheetName(name, ent, FUseSheetUbiFun, FCEIEN61082, FIntPrms.MarkWithUbicFunz != 1);
+          text.Append(name);
         }
         break;
-      case mtColumn: text += FieldView(d.COL_RIF); break;
-      case mtRow: text += FieldView(d.RIG_RIF); break;
-      default: text += item; break;
+      case mtColumn: text.Append(FieldView(d.COL_RIF)); break;
+      case mtRow: text.Append(FieldView(d.RIG_RIF)); break;
+      default: text.Append(item); break;
     }
   }
   return true;
 }
 
-bool TQnMarkParams::AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
+                                bool sheetAllowed) {
+  // Built in place and appended at once: a text of the host's kind grows piece by piece at
+  // a higher cost. Its own, as a handler the family codes call may ask for items again.
+  if (items.empty()) return ent != nullptr;
+  TKeyText built;
+  const bool made = AppendItems(items, ent, built, sheetAllowed);
+  text += built.View();
+  return made;
+}
+
+namespace {
+
+QStringView ViewOf(const QString& text) { return text; }
+QStringView ViewOf(const TKeyText& text) { return text.View(); }
+void AppendTo(QString& text, QStringView piece) { text += piece; }
+void AppendTo(TKeyText& text, QStringView piece) { text.Append(piece); }
+
+}  // namespace
+
+template <class Text>
+bool TQnMarkParams::AppendPrefixTo(TQnEnt* ent, Text& text, bool sheetAllowed) {
   // In a span of frozen records the group key and the marks of an entity share its prefix:
   // made once, then copied.
   TQnEntMarkInfo::TFrozenPrefix* kept = nullptr;
   if (FFrozenSerial != 0 && ent)
     if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent) kept = &info->FrozenPrefix;
   if (kept && kept->Span == FFrozenSerial && kept->SheetAllowed == sheetAllowed) {
-    text += QStringView(kept->Text, kept->Size);
+    AppendTo(text, QStringView(kept->Text, kept->Size));
     return true;
   }
   const qsizetype from = text.size();
   if (!AppendItems(FPrefix, ent, text, sheetAllowed)) return false;
   const qsizetype size = text.size() - from;
   if (kept && size <= qsizetype(std::size(kept->Text))) {
-    std::memcpy(kept->Text, text.utf16() + from, size_t(size) * sizeof(char16_t));
+    std::memcpy(kept->Text, ViewOf(text).utf16() + from, size_t(size) * sizeof(char16_t));
     kept->Size = quint8(size);
     kept->Span = FFrozenSerial;
     kept->SheetAllowed = sheetAllowed;
   }
   return true;
+}
+
+bool TQnMarkParams::AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+  return AppendPrefixTo(ent, text, sheetAllowed);
+}
+
+bool TQnMarkParams::AppendPrefix(TQnEnt* ent, TKeyText& text, bool sheetAllowed) {
+  return AppendPrefixTo(ent, text, sheetAllowed);
 }
 
 bool TQnMarkParams::GetPrefix(TQnEnt* ent, QString& prefix, bool sheetAllowed) {

@@ -248,7 +248,11 @@ class TQnMarkParams {
   // The same appended to `text`, which keeps what it held; when they answer false, `text`
   // may hold part of them.
   bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed);
+  bool AppendPrefix(TQnEnt* ent, TKeyText& text, bool sheetAllowed);
   bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+    return AppendItems(FSuffix, ent, text, sheetAllowed);
+  }
+  bool AppendSuffix(TQnEnt* ent, TKeyText& text, bool sheetAllowed) {
     return AppendItems(FSuffix, ent, text, sheetAllowed);
   }
   // The family and the second code of the entity's symbol under the current standard.
@@ -360,8 +364,12 @@ class TQnMarkParams {
  private:
   // CheckInfo's sort keys of the entity, made again unless made of the same fields.
   bool MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info);
+  bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, TKeyText& text,
+                   bool sheetAllowed);
   bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                    bool sheetAllowed);
+  template <class Text>
+  bool AppendPrefixTo(TQnEnt* ent, Text& text, bool sheetAllowed);
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
   PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
@@ -405,6 +413,7 @@ class TQnMarkParams {
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
+  QString FSheetBuffer;  // AppendItems's sheet names
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
   std::map<QString, int, TCaseInsensitiveLess>::iterator FLastDwg = FDwgs.end();  // DrawingUp's last
   bool FIndexed = false;
