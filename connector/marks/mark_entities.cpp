@@ -417,8 +417,8 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
   if (FModifiedFrom < 0 || FModifiedFrom > index) FModifiedFrom = index;
 }
 
-bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
-  if (key) EmptyKeepingRoom(*key);
+bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QStringView* key) {
+  if (key) *key = QStringView();
   if (!ent) return false;
   // The prefix is written into the mark once, each candidate after it; the suffix is built
   // in the owner's buffer, kept from call to call.
@@ -460,7 +460,7 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex,
     if (iec) return true;
     const QStringView candidateKey = FOwner->CandidateKey(ent, mark);
     if (!FOwner->Taken(ent, candidateKey)) {
-      if (key) key->append(candidateKey);
+      if (key) *key = candidateKey;
       return true;
     }
   }
@@ -824,15 +824,16 @@ QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, QStringView mark) const {
 }
 
 bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
-  if (NewKeyHeld(key)) return true;
-  return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
+  const quint32 hash = NewKeyHash(key);
+  if (NewKeyHeld(key, hash)) return true;
+  return FCurMarks.AnyOf(key, hash, [&](const TCurMarkTable::TEntry& e) {
     return e.Ent != ent && !FModified.Contains(e.Ent);
   });
 }
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
   TQnMarkGroup* g = Find(ent);
-  QString& key = FExactKeyBuffer;
+  QStringView key;
   if (!g || !g->GetExactEntityMark(ent, mark, -1, &key)) return false;
   AddNewLockMark(ent, mark, key);
   return true;
@@ -859,16 +860,17 @@ quint32 TQnMarkGroups::KeepNewMarkText(QStringView text) {
   return at;
 }
 
-bool TQnMarkGroups::NewKeyHeld(QStringView key) const {
+bool TQnMarkGroups::NewKeyHeld(QStringView key, quint32 hash) const {
   if (FNewMarkKeys.Empty()) return false;
-  const quint32 hash = NewKeyHash(key);
   return FNewMarkKeys.Find(hash, [&](const TNewKeySlot& s) { return s.Hash == hash && NewMarkKey(s.Place) == key; });
 }
 
-void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& givenKey) {
+void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QStringView givenKey) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
-  const QString& key = givenKey.isEmpty() ? EntCurMarkKey(ent, FParams->UseUbiFun(), &mark) : givenKey;
+  TKeyText built;
+  if (givenKey.isEmpty()) BuildCurMarkKey(built, ent, FParams->UseUbiFun(), mark);
+  const QStringView key = givenKey.isEmpty() ? built.View() : givenKey;
   const quint32* held = NewMarkPlace(ent);
   quint32 at = 0;
   if (held) {

@@ -417,8 +417,9 @@ class TQnMarkGroup {
   bool Find(TQnEnt* ent, int& index) const { return FItems.Find(ent, index); }
   // The first free candidate from the member's position (or fastIndex when 0 or more).
   // key, when given, receives the current mark key of the mark when it was worked out on
-  // the way (else it is left empty).
-  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key = nullptr);
+  // the way (else it is left empty), in a buffer of the groups: valid until they build
+  // another key.
+  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QStringView* key = nullptr);
   // The part of the entity's mark between the group's fixed texts.
   bool ExtractMarkIndex(TQnEnt* ent, QString& index);
   void SetModifiedFrom(int index);
@@ -495,10 +496,17 @@ class TCurMarkTable {
   void Insert(const QString& key, quint64 counter, TQnEnt* ent);
   // The entry of the key and counter; false when there is none.
   bool Erase(QStringView key, quint64 counter);
+  // The hash of a key, cut to the bits a slot keeps (a probe takes no more of them).
+  static size_t HashOf(QStringView key) { return quint32(TTextHash()(key)); }
   // True when f answers true for one of the entries under the key.
   template <class F>
   bool AnyOf(QStringView key, F&& f) const {
-    const TSlot* slot = SlotOf(key, HashOf(key));
+    return AnyOf(key, HashOf(key), f);
+  }
+  // The same, hash being HashOf(key).
+  template <class F>
+  bool AnyOf(QStringView key, size_t hash, F&& f) const {
+    const TSlot* slot = SlotOf(key, hash);
     if (!slot) return false;
     if (f(slot->First)) return true;
     for (quint32 i = slot->More; i != kNone; i = FMore[i].Next)
@@ -546,8 +554,6 @@ class TCurMarkTable {
     static constexpr bool kRemoval = true;
     static size_t Hash(const TSlot& slot) { return slot.Hash; }
   };
-  // The hash of a key, cut to the bits a slot keeps (a probe takes no more of them).
-  static size_t HashOf(QStringView key) { return quint32(TTextHash()(key)); }
   const TSlot* SlotOf(QStringView key, size_t hash) const {
     if (FCount == 0) return nullptr;
     return FTable.Find(hash, [&](const TSlot& s) { return s.Hash == quint32(hash) && s.First.Key == key; });
@@ -586,7 +592,7 @@ class TQnMarkGroups {
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);
   TQnEnt* GetPositionEntity(TQnEnt* ent) const;
   // key: the mark's current mark key when known already.
-  void AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& key = QString());
+  void AddNewLockMark(TQnEnt* ent, const QString& mark, QStringView key = QStringView());
   // The entity's position in the modified list; -1 when it is there already.
   int AddToModified(TQnEnt* ent, const QString& sortKey) {
     return FModified.Add(ent, sortKey) ? FModified.IndexOf(ent) : -1;
@@ -712,8 +718,10 @@ class TQnMarkGroups {
     static constexpr bool kRemoval = true;
     static size_t Hash(const TNewKeySlot& slot) { return slot.Hash; }
   };
-  static quint32 NewKeyHash(QStringView key) { return quint32(TTextHash()(key)); }
-  bool NewKeyHeld(QStringView key) const;
+  // The same hash as the current marks' table takes (TCurMarkTable::HashOf), so that a key is
+  // hashed once for both.
+  static quint32 NewKeyHash(QStringView key) { return quint32(TCurMarkTable::HashOf(key)); }
+  bool NewKeyHeld(QStringView key, quint32 hash) const;
   TProbeTable<TNewKeySlot, TNewKeyTraits> FNewMarkKeys;
   // The place of the entity's mark in FNewMarkList; nil when none was handed to it.
   const quint32* NewMarkPlace(const TQnEnt* ent) const;
@@ -724,7 +732,6 @@ class TQnMarkGroups {
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
   QString FSuffixBuffer;
   TKeyText FGroupKeyBuffer;
-  QString FExactKeyBuffer;  // GetExactEntityMark's key, copied into the list of marks handed out
   mutable TKeyText FCandidateKeyBuffer;
 };
 
