@@ -387,8 +387,18 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   };
   PQnEntMarkInfo info = Info(ent);
   if (!info) return none();
-  CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
-  TQnSymbol* symbol = SymbolOf(FBlockBuffer);
+  // While the records are frozen no symbol is set up or loaded: the symbol of the block asked
+  // for last serves the next entity of the same block (mostly the entity after it).
+  const QStringView block = FieldView(ent->FData.NOM_BLK);
+  TQnSymbol* symbol = nullptr;
+  if (FFrozenSerial != 0 && FBlockSpan == FFrozenSerial && !OnNoSetupSymbol && FBlockBuffer == block) {
+    symbol = FBlockSymbol;
+  } else {
+    CopyIfChanged(FBlockBuffer, block);
+    symbol = SymbolOf(FBlockBuffer);
+    FBlockSymbol = symbol;
+    FBlockSpan = FFrozenSerial;
+  }
   if (!symbol) return none();
   const int s = FIntPrms.Standard;
   auto take = [&] {

@@ -414,6 +414,10 @@ class TQnMarkParams {
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
   QString FSheetBuffer;  // AppendItems's sheet names
+  // The symbol of FBlockBuffer's block as found in the span of frozen records FBlockSpan
+  // (0: not in one, and not taken again).
+  TQnSymbol* FBlockSymbol = nullptr;
+  quint64 FBlockSpan = 0;
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
   std::map<QString, int, TCaseInsensitiveLess>::iterator FLastDwg = FDwgs.end();  // DrawingUp's last
   bool FIndexed = false;
