@@ -639,20 +639,18 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       info->Renew();
       info->FrozenPrefix.Span = 0;
     } else {
-      std::unique_ptr<TQnEntMarkInfo> created;
       if (FSpareInfos.empty()) {
-        created = std::make_unique<TQnEntMarkInfo>();
+        info = NewInfo();
       } else {
-        created = std::move(FSpareInfos.back());
+        info = FSpareInfos.back();
         FSpareInfos.pop_back();
-        created->Renew();
+        info->Renew();
       }
-      info = created.get();
       info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing); the key is that of the record.
       const size_t hash = keyHash ? *keyHash : TTextHash()(info->Key);
-      FEntitiesInfo.Add(hash) = TInfoSlot{std::move(created), hash};
+      FEntitiesInfo.Add(hash) = TInfoSlot{info, hash};
     }
     info->Epoch = FInfoEpoch;
     ++FUsedInfos;
@@ -734,13 +732,24 @@ TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key, std::optional<size_t
   if (keyHash) *keyHash = hash;
   const TInfoSlot* slot =
       FEntitiesInfo.Find(hash, [&](const TInfoSlot& s) { return s.Hash == hash && s.Info->Key == key; });
-  return slot ? slot->Info.get() : nullptr;
+  return slot ? slot->Info : nullptr;
 }
 
 bool TQnMarkParams::GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const {
   info = StoredUnder(cidRif);
   if (info && info->Epoch != FInfoEpoch) info = nullptr;
   return info != nullptr;
+}
+
+TQnEntMarkInfo* TQnMarkParams::NewInfo() {
+  // Blocks of 16 records first, doubling up to 256: a database of a few entities (a scratch
+  // for IEC levels) makes a small one.
+  const auto blockSize = [](size_t index) { return size_t(16) << std::min<size_t>(index, 4); };
+  if (FInfoBlocks.empty() || FInfoBlockUsed == blockSize(FInfoBlocks.size() - 1)) {
+    FInfoBlocks.push_back(std::make_unique<TQnEntMarkInfo[]>(blockSize(FInfoBlocks.size())));
+    FInfoBlockUsed = 0;
+  }
+  return &FInfoBlocks.back()[FInfoBlockUsed++];
 }
 
 // The information found for the entity before, kept in the entity itself.
@@ -788,7 +797,7 @@ void TQnMarkParams::ClearInfo(bool dropUnused) {
   if (dropUnused) {
     if (FEntitiesInfo.Count() > 2 * FUsedInfos + 1024) {
       FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.Count());
-      FEntitiesInfo.ForEach([&](TInfoSlot& slot) { FSpareInfos.push_back(std::move(slot.Info)); });
+      FEntitiesInfo.ForEach([&](TInfoSlot& slot) { FSpareInfos.push_back(slot.Info); });
       FEntitiesInfo.Clear();
       FStoreSerial = NewInfoSerial();
     }

@@ -387,7 +387,7 @@ class TQnMarkParams {
   // The records by the exact hash of their key (CID_RIF); only those of the current epoch
   // count. A record is found along a flat array of slots, not down a chain of nodes.
   struct TInfoSlot {
-    std::unique_ptr<TQnEntMarkInfo> Info;
+    TQnEntMarkInfo* Info = nullptr;  // in FInfoBlocks
     size_t Hash = 0;
   };
   struct TInfoTraits {
@@ -403,7 +403,13 @@ class TQnMarkParams {
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
   quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped
   // Records dropped from the store, used again for new entities rather than freed.
-  std::vector<std::unique_ptr<TQnEntMarkInfo>> FSpareInfos;
+  std::vector<TQnEntMarkInfo*> FSpareInfos;
+  // Every record made, in blocks: a load makes one per markable entity, and none is freed
+  // before the parameters are, so they are taken from blocks of many rather than allocated
+  // one by one.
+  std::vector<std::unique_ptr<TQnEntMarkInfo[]>> FInfoBlocks;
+  size_t FInfoBlockUsed = 0;  // records taken from the last block
+  TQnEntMarkInfo* NewInfo();
   // ClearInfo forgets the information by moving to a new epoch: the records are made again
   // in place at the next CheckInfo rather than freed and allocated anew at every
   // regeneration. FUsedInfos counts those made since the last ClearInfo that could drop.
