@@ -54,6 +54,7 @@ TEST(NaturalSortKey, RunsArePaddedToSix) {
       {u"123456", u"123456"},
       {u"K2", u"K          2"},
       {u"7", u"     7"},
+      {u"a1b2", u"a          1b          2"},  // every unit a run: each filled to six
       {u"DESCRIZIONE", u"DESCRIZIONE"},
       {u"\u00c47\u0663", u"\u00c4          7\u0663     "},  // non-ASCII digits are no digits here
   };

@@ -499,18 +499,42 @@ void AppendNaturalSortKey(QString& key, QStringView text) {
 
 void AppendNaturalSortKey(TKeyText& key, QStringView text) {
   constexpr qsizetype kRunWidth = 6;
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const bool digits = isAsciiDigit(text[i]);
-    qsizetype j = i + 1;
-    while (j < text.size() && isAsciiDigit(text[j]) == digits) ++j;
-    const QStringView run = text.mid(i, j - i);
-    const qsizetype fill = run.size() < kRunWidth ? kRunWidth - run.size() : 0;
-    if (digits) key.AppendSpaces(fill);
-    key.Append(run);
-    if (!digits) key.AppendSpaces(fill);
-    i = j;
-  }
+  const qsizetype n = text.size();
+  if (n == 0) return;
+  const char16_t* p = text.utf16();
+  // Built for every mark a marking weighs: each run written straight at its padded width
+  // into room made once (a run of one character takes six at most). A run's filling is
+  // written as eight spaces at once, the room holding them past the last run too, and what
+  // the run does not need is written over or left past the key's end.
+  key.AppendWritten(n * kRunWidth + 8, [&](char16_t* at) {
+    constexpr quint64 kFourSpaces = 0x0020002000200020ull;
+    const auto spaces = [&](qsizetype fill) {
+      std::memcpy(at, &kFourSpaces, sizeof kFourSpaces);
+      std::memcpy(at + 4, &kFourSpaces, sizeof kFourSpaces);
+      at += fill;
+    };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    while (i < n) {
+      const bool digits = digit(p[i]);
+      qsizetype j = i + 1;
+      while (j < n && digit(p[j]) == digits) ++j;
+      const qsizetype size = j - i;
+      const qsizetype fill = size < kRunWidth ? kRunWidth - size : 0;
+      if (digits) spaces(fill);
+      // Mostly a unit or two (a letter, a sheet's or a column's number): without a call.
+      if (size <= 2) {
+        at[0] = p[i];
+        if (size == 2) at[1] = p[i + 1];
+      } else {
+        std::memcpy(at, p + i, size_t(size) * sizeof(char16_t));
+      }
+      at += size;
+      if (!digits) spaces(fill);
+      i = j;
+    }
+    return at;
+  });
 }
 
 bool FindPrefix(const TStringList& list, const QString& text, qsizetype& index) {

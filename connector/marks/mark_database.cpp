@@ -144,8 +144,6 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   work.clear();
   work.reserve(FUpdateList.size());
   FParams->ReserveInfo(FUpdateList.size());
-  FEntities->Reserve(FUpdateList.size());
-  FGroups->Reserve(FUpdateList.size());
   for (size_t i = 0; i < FUpdateList.size(); ++i) {
     if (i + kAhead < FUpdateList.size()) PrefetchEnt(FUpdateList[i + kAhead].Ent);
     if (i + kInfoAhead < FUpdateList.size()) FParams->PrefetchInfo(FUpdateList[i + kInfoAhead].Ent);
@@ -164,6 +162,16 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     const int pass = !info ? -1 : !info->Main ? 2 : info->IEC_Char == u' ' ? 0 : 1;
     work.push_back({e, pass, forced});
   }
+  // The lists of formations and groups get room for the entities that can go into them,
+  // rather than for every one scheduled (a load schedules the sheets too): their tables are
+  // rebuilt at the size, and every slot of them is written.
+  size_t formed = 0, mains = 0;
+  for (const TWork& w : work) {
+    formed += !FParams->IsLockedEntity(w.Ent, forMarkReaction);
+    mains += w.Pass == 0 || w.Pass == 1;
+  }
+  FEntities->Reserve(formed);
+  FGroups->Reserve(mains);
 
   for (int pass = 0; pass < 3; ++pass)
     for (size_t i = 0; i < work.size(); ++i) {

@@ -417,8 +417,8 @@ void TQnMarkGroup::SetModifiedFrom(int index) {
   if (FModifiedFrom < 0 || FModifiedFrom > index) FModifiedFrom = index;
 }
 
-bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key) {
-  if (key) EmptyKeepingRoom(*key);
+bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QStringView* key) {
+  if (key) *key = QStringView();
   if (!ent) return false;
   // The prefix is written into the mark once, each candidate after it; the suffix is built
   // in the owner's buffer, kept from call to call.
@@ -460,7 +460,7 @@ bool TQnMarkGroup::GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex,
     if (iec) return true;
     const QStringView candidateKey = FOwner->CandidateKey(ent, mark);
     if (!FOwner->Taken(ent, candidateKey)) {
-      if (key) key->append(candidateKey);
+      if (key) *key = candidateKey;
       return true;
     }
   }
@@ -607,14 +607,21 @@ TQnMarkGroups::TQnMarkGroups(TQnMarkDatabase* owner)
 
 TQnMarkGroups::~TQnMarkGroups() { Clear(); }
 
-bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
+bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, TKeyText& key) {
   // Written straight into the key, without copies of the fixed texts.
   const bool sheet = FParams->MarkSheetIndex();
-  EmptyKeepingRoom(key);
+  key.Clear();
   if (FParams->UseUbiFun()) AppendUbiFunKey(key, ent->FData);
   if (!FParams->AppendPrefix(ent, key, sheet)) return false;
-  if (FParams->Indexed()) key += u'@';
+  if (FParams->Indexed()) key.Append(QChar(u'@'));
   return FParams->AppendSuffix(ent, key, sheet);
+}
+
+bool TQnMarkGroups::GetGroupKey(TQnEnt* ent, QString& key) {
+  TKeyText built;
+  const bool made = GetGroupKey(ent, built);
+  CopyIfChanged(key, built.View());
+  return made;
 }
 
 void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
@@ -721,8 +728,8 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
   // The key's hash serves the listing of the entity below.
   size_t cidHash = 0;
   if (TQnMarkGroup* const* listed = FCids.Find(FieldView(r->FData.CID_RIF), cidHash)) return *listed;
-  QString& key = FGroupKeyBuffer;
-  if (!GetGroupKey(r, key)) return nullptr;
+  if (!GetGroupKey(r, FGroupKeyBuffer)) return nullptr;
+  const QStringView key = FGroupKeyBuffer.View();
   // Neighbours in the batch often share a group (a sheet's symbols): the group of the one
   // before is asked first.
   if (FLastGroup && TCaseInsensitiveEqual()(FLastGroup->Key(), key)) {
@@ -736,7 +743,7 @@ TQnMarkGroup* TQnMarkGroups::Add(TQnEnt* ent, bool forMarkReaction) {
     g = FItems.Add(
         key, hash, [&](TQnMarkGroup* forgotten) { forgotten->Reset(key); },
         // Copied out of the buffer, which keeps its own room.
-        [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
+        [&] { return FSpare.Take(this, key.toString()); });
   if (g->Add(r) >= 0) {
     SetGroupOf(r, g, cidHash);
   } else if (made) {
@@ -811,21 +818,22 @@ bool TQnMarkGroups::MarkExists(TQnEnt* ent, const QString& mark, QString* keyOut
   return Taken(ent, key);
 }
 
-QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, const QString& mark) const {
+QStringView TQnMarkGroups::CandidateKey(TQnEnt* ent, QStringView mark) const {
   BuildCurMarkKey(FCandidateKeyBuffer, ent, FParams->UseUbiFun(), mark);
   return FCandidateKeyBuffer.View();
 }
 
 bool TQnMarkGroups::Taken(TQnEnt* ent, QStringView key) const {
-  if (FNewMarkKeys.AnyOf(key, [](const TCurMarkTable::TEntry&) { return true; })) return true;
-  return FCurMarks.AnyOf(key, [&](const TCurMarkTable::TEntry& e) {
+  const quint32 hash = NewKeyHash(key);
+  if (NewKeyHeld(key, hash)) return true;
+  return FCurMarks.AnyOf(key, hash, [&](const TCurMarkTable::TEntry& e) {
     return e.Ent != ent && !FModified.Contains(e.Ent);
   });
 }
 
 bool TQnMarkGroups::GetExactEntityMark(TQnEnt* ent, QString& mark) {
   TQnMarkGroup* g = Find(ent);
-  QString& key = FExactKeyBuffer;
+  QStringView key;
   if (!g || !g->GetExactEntityMark(ent, mark, -1, &key)) return false;
   AddNewLockMark(ent, mark, key);
   return true;
@@ -846,27 +854,42 @@ const quint32* TQnMarkGroups::NewMarkPlace(const TQnEnt* ent) const {
   return other && names(other) ? other : nullptr;
 }
 
-void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& givenKey) {
+quint32 TQnMarkGroups::KeepNewMarkText(QStringView text) {
+  const quint32 at = quint32(FNewMarkText.size());
+  FNewMarkText.insert(FNewMarkText.end(), text.utf16(), text.utf16() + text.size());
+  return at;
+}
+
+bool TQnMarkGroups::NewKeyHeld(QStringView key, quint32 hash) const {
+  if (FNewMarkKeys.Empty()) return false;
+  return FNewMarkKeys.Find(hash, [&](const TNewKeySlot& s) { return s.Hash == hash && NewMarkKey(s.Place) == key; });
+}
+
+void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, QStringView givenKey) {
   if (!ent) return;
   // The latest mark handed to an entity is the one it holds.
-  const QString& key = givenKey.isEmpty() ? EntCurMarkKey(ent, FParams->UseUbiFun(), &mark) : givenKey;
-  // The texts are copied into the room of the list's entry (see FNewMarkCount); the table of
-  // keys shares the entry's key.
-  if (const quint32* held = NewMarkPlace(ent)) {
-    TNewMark& m = FNewMarkList[*held];
-    FNewMarkKeys.Erase(m.Key, *held);
-    CopyIfChanged(m.Mark, mark);
-    CopyIfChanged(m.Key, key);
-    FNewMarkKeys.Insert(m.Key, *held, ent);
-    return;
+  TKeyText built;
+  if (givenKey.isEmpty()) BuildCurMarkKey(built, ent, FParams->UseUbiFun(), mark);
+  const QStringView key = givenKey.isEmpty() ? built.View() : givenKey;
+  const quint32* held = NewMarkPlace(ent);
+  quint32 at = 0;
+  if (held) {
+    at = *held;
+    const QStringView old = NewMarkKey(at);
+    FNewMarkKeys.Erase(NewKeyHash(old), [&](const TNewKeySlot& s) { return s.Place == at; });
+  } else {
+    at = FNewMarkCount++;
+    if (at == FNewMarkList.size()) FNewMarkList.emplace_back();
   }
-  const quint32 at = FNewMarkCount++;
-  if (at == FNewMarkList.size()) FNewMarkList.emplace_back();
   TNewMark& m = FNewMarkList[at];
-  CopyIfChanged(m.Mark, mark);
-  CopyIfChanged(m.Key, key);
+  m.MarkAt = KeepNewMarkText(mark);
+  m.MarkSize = quint32(mark.size());
+  m.KeyAt = KeepNewMarkText(key);
+  m.KeySize = quint32(key.size());
+  const quint32 hash = NewKeyHash(key);
+  FNewMarkKeys.Add(hash) = TNewKeySlot{hash, at};
+  if (held) return;
   m.Ent = ent;
-  FNewMarkKeys.Insert(m.Key, at, ent);
   TQnEntMarkInfo* info = FParams->Info(ent);
   if (info && info->Ent == ent) info->NewMark = at;
   else FNewMarkOthers[ent] = at;
@@ -875,14 +898,15 @@ void TQnMarkGroups::AddNewLockMark(TQnEnt* ent, const QString& mark, const QStri
 bool TQnMarkGroups::NewMark(TQnEnt* ent, QString* mark) const {
   const quint32* held = NewMarkPlace(ent);
   if (!held) return false;
-  if (mark) *mark = FNewMarkList[*held].Mark;
+  if (mark) *mark = NewMarkText(FNewMarkList[*held].MarkAt, FNewMarkList[*held].MarkSize).toString();
   return true;
 }
 
 void TQnMarkGroups::ClearNewMarks() {
   FNewMarkCount = 0;
   FNewMarkOthers.Clear();
-  FNewMarkKeys.clear();
+  FNewMarkKeys.Clear();
+  FNewMarkText.clear();
 }
 
 void TQnMarkGroups::CheckRepeatedMarksForLockedSymbols(bool forMarkReaction) {

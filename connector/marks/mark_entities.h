@@ -417,8 +417,9 @@ class TQnMarkGroup {
   bool Find(TQnEnt* ent, int& index) const { return FItems.Find(ent, index); }
   // The first free candidate from the member's position (or fastIndex when 0 or more).
   // key, when given, receives the current mark key of the mark when it was worked out on
-  // the way (else it is left empty).
-  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QString* key = nullptr);
+  // the way (else it is left empty), in a buffer of the groups: valid until they build
+  // another key.
+  bool GetExactEntityMark(TQnEnt* ent, QString& mark, int fastIndex, QStringView* key = nullptr);
   // The part of the entity's mark between the group's fixed texts.
   bool ExtractMarkIndex(TQnEnt* ent, QString& index);
   void SetModifiedFrom(int index);
@@ -495,10 +496,17 @@ class TCurMarkTable {
   void Insert(const QString& key, quint64 counter, TQnEnt* ent);
   // The entry of the key and counter; false when there is none.
   bool Erase(QStringView key, quint64 counter);
+  // The hash of a key, cut to the bits a slot keeps (a probe takes no more of them).
+  static size_t HashOf(QStringView key) { return quint32(TTextHash()(key)); }
   // True when f answers true for one of the entries under the key.
   template <class F>
   bool AnyOf(QStringView key, F&& f) const {
-    const TSlot* slot = SlotOf(key, HashOf(key));
+    return AnyOf(key, HashOf(key), f);
+  }
+  // The same, hash being HashOf(key).
+  template <class F>
+  bool AnyOf(QStringView key, size_t hash, F&& f) const {
+    const TSlot* slot = SlotOf(key, hash);
     if (!slot) return false;
     if (f(slot->First)) return true;
     for (quint32 i = slot->More; i != kNone; i = FMore[i].Next)
@@ -546,8 +554,6 @@ class TCurMarkTable {
     static constexpr bool kRemoval = true;
     static size_t Hash(const TSlot& slot) { return slot.Hash; }
   };
-  // The hash of a key, cut to the bits a slot keeps (a probe takes no more of them).
-  static size_t HashOf(QStringView key) { return quint32(TTextHash()(key)); }
   const TSlot* SlotOf(QStringView key, size_t hash) const {
     if (FCount == 0) return nullptr;
     return FTable.Find(hash, [&](const TSlot& s) { return s.Hash == quint32(hash) && s.First.Key == key; });
@@ -572,6 +578,7 @@ class TQnMarkGroups {
   TQnMarkGroups& operator=(const TQnMarkGroups&) = delete;
 
   bool GetGroupKey(TQnEnt* ent, QString& key);
+  bool GetGroupKey(TQnEnt* ent, TKeyText& key);
   TQnMarkGroup* Add(TQnEnt* ent, bool forMarkReaction);
   void Remove(TQnEnt* ent);
   // Room for `count` more entities, made once rather than by growing.
@@ -585,7 +592,7 @@ class TQnMarkGroups {
   bool GetExactEntityMark(TQnEnt* ent, QString& mark);
   TQnEnt* GetPositionEntity(TQnEnt* ent) const;
   // key: the mark's current mark key when known already.
-  void AddNewLockMark(TQnEnt* ent, const QString& mark, const QString& key = QString());
+  void AddNewLockMark(TQnEnt* ent, const QString& mark, QStringView key = QStringView());
   // The entity's position in the modified list; -1 when it is there already.
   int AddToModified(TQnEnt* ent, const QString& sortKey) {
     return FModified.Add(ent, sortKey) ? FModified.IndexOf(ent) : -1;
@@ -623,7 +630,7 @@ class TQnMarkGroups {
   friend class TQnMarkGroup;
   // The current mark key of the mark for the entity, built in a buffer of the groups: valid
   // until the next call.
-  QStringView CandidateKey(TQnEnt* ent, const QString& mark) const;
+  QStringView CandidateKey(TQnEnt* ent, QStringView mark) const;
   // The current mark key is held by another entity kept out of renumbering, or was handed
   // out in this pass.
   bool Taken(TQnEnt* ent, QStringView key) const;
@@ -681,17 +688,41 @@ class TQnMarkGroups {
   quint64 FCurCounter = 0;
   // Marks handed out in this pass: each entity's, listed in order of hand-out, the entity's
   // information keeping where (FNewMarkOthers for an entity without information of its own),
-  // and the holders of each current mark key, each under its place in the list.
+  // and the holders of each current mark key, each under its place in the list. The texts of
+  // the entries lie side by side in FNewMarkText, which keeps its room from pass to pass: a
+  // load hands out a mark to most entities, and a text of their own would cost each two
+  // allocations.
   struct TNewMark {
-    QString Mark, Key;
+    quint32 MarkAt = 0, MarkSize = 0, KeyAt = 0, KeySize = 0;  // in FNewMarkText
     const TQnEnt* Ent = nullptr;
   };
-  // The entries past FNewMarkCount are not in the list: kept with the room of their texts,
-  // so that a pass handing out as many marks as the one before allocates none for them.
-  std::vector<TNewMark> FNewMarkList;
+  std::vector<TNewMark> FNewMarkList;  // the entries past FNewMarkCount are not in the list
   quint32 FNewMarkCount = 0;
   TAddressTable<TQnEnt, quint32> FNewMarkOthers;
-  TCurMarkTable FNewMarkKeys;
+  // An entry that is given another mark takes new room: the old stays unused until the list
+  // is emptied.
+  std::vector<char16_t> FNewMarkText;
+  quint32 KeepNewMarkText(QStringView text);  // where the copy starts
+  QStringView NewMarkText(quint32 at, quint32 size) const { return QStringView(FNewMarkText.data() + at, size); }
+  QStringView NewMarkKey(quint32 place) const {
+    return NewMarkText(FNewMarkList[place].KeyAt, FNewMarkList[place].KeySize);
+  }
+  // The places in FNewMarkList under the hash of their key, one slot each.
+  struct TNewKeySlot {
+    quint32 Hash = 0;
+    quint32 Place = 0;
+  };
+  struct TNewKeyTraits {
+    static constexpr size_t kMinSlots = 16;
+    static constexpr size_t kGrowth = 4;  // as for TCurMarkTable: keys come and go
+    static constexpr bool kRemoval = true;
+    static size_t Hash(const TNewKeySlot& slot) { return slot.Hash; }
+  };
+  // The same hash as the current marks' table takes (TCurMarkTable::HashOf), so that a key is
+  // hashed once for both.
+  static quint32 NewKeyHash(QStringView key) { return quint32(TCurMarkTable::HashOf(key)); }
+  bool NewKeyHeld(QStringView key, quint32 hash) const;
+  TProbeTable<TNewKeySlot, TNewKeyTraits> FNewMarkKeys;
   // The place of the entity's mark in FNewMarkList; nil when none was handed to it.
   const quint32* NewMarkPlace(const TQnEnt* ent) const;
   void ClearNewMarks();
@@ -700,8 +731,7 @@ class TQnMarkGroups {
   TKeyText FKeyBuffer;  // CurMarkKey builds keys here
   // Group keys and a group's GetExactEntityMark build their texts here; never shared.
   QString FSuffixBuffer;
-  QString FGroupKeyBuffer;
-  QString FExactKeyBuffer;  // GetExactEntityMark's key, copied into the list of marks handed out
+  TKeyText FGroupKeyBuffer;
   mutable TKeyText FCandidateKeyBuffer;
 };
 

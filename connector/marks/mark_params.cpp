@@ -387,8 +387,18 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
   };
   PQnEntMarkInfo info = Info(ent);
   if (!info) return none();
-  CopyIfChanged(FBlockBuffer, FieldView(ent->FData.NOM_BLK));
-  TQnSymbol* symbol = SymbolOf(FBlockBuffer);
+  // While the records are frozen no symbol is set up or loaded: the symbol of the block asked
+  // for last serves the next entity of the same block (mostly the entity after it).
+  const QStringView block = FieldView(ent->FData.NOM_BLK);
+  TQnSymbol* symbol = nullptr;
+  if (FFrozenSerial != 0 && FBlockSpan == FFrozenSerial && !OnNoSetupSymbol && FBlockBuffer == block) {
+    symbol = FBlockSymbol;
+  } else {
+    CopyIfChanged(FBlockBuffer, block);
+    symbol = SymbolOf(FBlockBuffer);
+    FBlockSymbol = symbol;
+    FBlockSpan = FFrozenSerial;
+  }
   if (!symbol) return none();
   const int s = FIntPrms.Standard;
   auto take = [&] {
@@ -432,7 +442,7 @@ TQnSymbol* TQnMarkParams::SymbolOf(QStringView block) const {
   return GlobalCache() ? GlobalCache()->Find(block) : nullptr;
 }
 
-bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
+bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, TKeyText& text,
                                 bool sheetAllowed) {
   if (!ent) return false;
   const REntData& d = ent->FData;
@@ -445,8 +455,8 @@ bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& item
       case mtLocation: {
         const QStringView value = code == mtFunction ? FieldView(d.FUN_RIF) : FieldView(d.UBI_RIF);
         const QChar lead = code == mtFunction ? u'=' : u'+';
-        if (!value.isEmpty() && !value.startsWith(lead)) text += lead;
-        text += value;
+        if (!value.isEmpty() && !value.startsWith(lead)) text.Append(lead);
+        text.Append(value);
         break;
       }
       case mtFamily:
@@ -455,48 +465,81 @@ bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& item
           if (!GetFamilyCodes(ent, family, second)) return false;
           familyDone = true;
         }
-        text += code == mtFamily ? family : second;
+        text.Append(code == mtFamily ? family : second);
         break;
-      case mtPrefix: text += FieldView(FIntPrms.MarkPrefix); break;
-      case mtSeparator: text += FieldView(FIntPrms.MarkSeparator); break;
+      case mtPrefix: text.Append(FieldView(FIntPrms.MarkPrefix)); break;
+      case mtSeparator: text.Append(FieldView(FIntPrms.MarkSeparator)); break;
       case mtSheet:
         if (!sheetAllowed) break;
         if (FIntPrms.MarkWithUbicFunz == 2 && FUseSheetUbiFun) {
           TQnSheet* sheet =
               ent->Dbc() ? ent->Dbc()->SheetsList()->Find(FieldText(d.FOG_RIF), FieldText(d.DWG_NOM)) : nullptr;
-          if (sheet) text += FieldText(sheet->PageData.Sigla);
+          if (sheet) text.Append(FieldView(sheet->PageData.Sigla));
         } else {
-          AppendEntSheetName(text, ent, FUseSheetUbiFun, FCEIEN61082, FIntPrms.MarkWithUbicFunz != 1);
+          // The sheet's name is written by the sheets, into a text of their kind.
+          QString& name = FSheetBuffer;
+          EmptyKeepingRoom(name);
+          AppendEntSheetName(name, ent, FUseSheetUbiFun, FCEIEN61082, FIntPrms.MarkWithUbicFunz != 1);
+          text.Append(name);
         }
         break;
-      case mtColumn: text += FieldView(d.COL_RIF); break;
-      case mtRow: text += FieldView(d.RIG_RIF); break;
-      default: text += item; break;
+      case mtColumn: text.Append(FieldView(d.COL_RIF)); break;
+      case mtRow: text.Append(FieldView(d.RIG_RIF)); break;
+      default: text.Append(item); break;
     }
   }
   return true;
 }
 
-bool TQnMarkParams::AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
+                                bool sheetAllowed) {
+  // Built in place and appended at once: a text of the host's kind grows piece by piece at
+  // a higher cost. Its own, as a handler the family codes call may ask for items again.
+  if (items.empty()) return ent != nullptr;
+  TKeyText built;
+  const bool made = AppendItems(items, ent, built, sheetAllowed);
+  text += built.View();
+  return made;
+}
+
+namespace {
+
+QStringView ViewOf(const QString& text) { return text; }
+QStringView ViewOf(const TKeyText& text) { return text.View(); }
+void AppendTo(QString& text, QStringView piece) { text += piece; }
+void AppendTo(TKeyText& text, QStringView piece) { text.Append(piece); }
+
+}  // namespace
+
+template <class Text>
+bool TQnMarkParams::AppendPrefixTo(TQnEnt* ent, Text& text, bool sheetAllowed) {
   // In a span of frozen records the group key and the marks of an entity share its prefix:
   // made once, then copied.
   TQnEntMarkInfo::TFrozenPrefix* kept = nullptr;
   if (FFrozenSerial != 0 && ent)
     if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent) kept = &info->FrozenPrefix;
   if (kept && kept->Span == FFrozenSerial && kept->SheetAllowed == sheetAllowed) {
-    text += QStringView(kept->Text, kept->Size);
+    AppendTo(text, QStringView(kept->Text, kept->Size));
     return true;
   }
   const qsizetype from = text.size();
   if (!AppendItems(FPrefix, ent, text, sheetAllowed)) return false;
   const qsizetype size = text.size() - from;
   if (kept && size <= qsizetype(std::size(kept->Text))) {
-    std::memcpy(kept->Text, text.utf16() + from, size_t(size) * sizeof(char16_t));
+    std::memcpy(kept->Text, ViewOf(text).utf16() + from, size_t(size) * sizeof(char16_t));
     kept->Size = quint8(size);
     kept->Span = FFrozenSerial;
     kept->SheetAllowed = sheetAllowed;
   }
   return true;
+}
+
+bool TQnMarkParams::AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+  return AppendPrefixTo(ent, text, sheetAllowed);
+}
+
+bool TQnMarkParams::AppendPrefix(TQnEnt* ent, TKeyText& text, bool sheetAllowed) {
+  return AppendPrefixTo(ent, text, sheetAllowed);
 }
 
 bool TQnMarkParams::GetPrefix(TQnEnt* ent, QString& prefix, bool sheetAllowed) {
@@ -596,20 +639,18 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       info->Renew();
       info->FrozenPrefix.Span = 0;
     } else {
-      std::unique_ptr<TQnEntMarkInfo> created;
       if (FSpareInfos.empty()) {
-        created = std::make_unique<TQnEntMarkInfo>();
+        info = NewInfo();
       } else {
-        created = std::move(FSpareInfos.back());
+        info = FSpareInfos.back();
         FSpareInfos.pop_back();
-        created->Renew();
+        info->Renew();
       }
-      info = created.get();
       info->FrozenPrefix.Span = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing); the key is that of the record.
       const size_t hash = keyHash ? *keyHash : TTextHash()(info->Key);
-      FEntitiesInfo.Add(hash) = TInfoSlot{std::move(created), hash};
+      FEntitiesInfo.Add(hash) = TInfoSlot{info, hash};
     }
     info->Epoch = FInfoEpoch;
     ++FUsedInfos;
@@ -691,13 +732,24 @@ TQnEntMarkInfo* TQnMarkParams::StoredUnder(QStringView key, std::optional<size_t
   if (keyHash) *keyHash = hash;
   const TInfoSlot* slot =
       FEntitiesInfo.Find(hash, [&](const TInfoSlot& s) { return s.Hash == hash && s.Info->Key == key; });
-  return slot ? slot->Info.get() : nullptr;
+  return slot ? slot->Info : nullptr;
 }
 
 bool TQnMarkParams::GetInfo(const QString& cidRif, PQnEntMarkInfo& info) const {
   info = StoredUnder(cidRif);
   if (info && info->Epoch != FInfoEpoch) info = nullptr;
   return info != nullptr;
+}
+
+TQnEntMarkInfo* TQnMarkParams::NewInfo() {
+  // Blocks of 16 records first, doubling up to 256: a database of a few entities (a scratch
+  // for IEC levels) makes a small one.
+  const auto blockSize = [](size_t index) { return size_t(16) << std::min<size_t>(index, 4); };
+  if (FInfoBlocks.empty() || FInfoBlockUsed == blockSize(FInfoBlocks.size() - 1)) {
+    FInfoBlocks.push_back(std::make_unique<TQnEntMarkInfo[]>(blockSize(FInfoBlocks.size())));
+    FInfoBlockUsed = 0;
+  }
+  return &FInfoBlocks.back()[FInfoBlockUsed++];
 }
 
 // The information found for the entity before, kept in the entity itself.
@@ -745,7 +797,7 @@ void TQnMarkParams::ClearInfo(bool dropUnused) {
   if (dropUnused) {
     if (FEntitiesInfo.Count() > 2 * FUsedInfos + 1024) {
       FSpareInfos.reserve(FSpareInfos.size() + FEntitiesInfo.Count());
-      FEntitiesInfo.ForEach([&](TInfoSlot& slot) { FSpareInfos.push_back(std::move(slot.Info)); });
+      FEntitiesInfo.ForEach([&](TInfoSlot& slot) { FSpareInfos.push_back(slot.Info); });
       FEntitiesInfo.Clear();
       FStoreSerial = NewInfoSerial();
     }

@@ -248,7 +248,11 @@ class TQnMarkParams {
   // The same appended to `text`, which keeps what it held; when they answer false, `text`
   // may hold part of them.
   bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed);
+  bool AppendPrefix(TQnEnt* ent, TKeyText& text, bool sheetAllowed);
   bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) {
+    return AppendItems(FSuffix, ent, text, sheetAllowed);
+  }
+  bool AppendSuffix(TQnEnt* ent, TKeyText& text, bool sheetAllowed) {
     return AppendItems(FSuffix, ent, text, sheetAllowed);
   }
   // The family and the second code of the entity's symbol under the current standard.
@@ -360,8 +364,12 @@ class TQnMarkParams {
  private:
   // CheckInfo's sort keys of the entity, made again unless made of the same fields.
   bool MakeSortKeys(TQnEnt* ent, TQnEntMarkInfo* info);
+  bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, TKeyText& text,
+                   bool sheetAllowed);
   bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                    bool sheetAllowed);
+  template <class Text>
+  bool AppendPrefixTo(TQnEnt* ent, Text& text, bool sheetAllowed);
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
   PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
@@ -379,7 +387,7 @@ class TQnMarkParams {
   // The records by the exact hash of their key (CID_RIF); only those of the current epoch
   // count. A record is found along a flat array of slots, not down a chain of nodes.
   struct TInfoSlot {
-    std::unique_ptr<TQnEntMarkInfo> Info;
+    TQnEntMarkInfo* Info = nullptr;  // in FInfoBlocks
     size_t Hash = 0;
   };
   struct TInfoTraits {
@@ -395,7 +403,13 @@ class TQnMarkParams {
   quint64 FInfoSerial;  // unique among all parameters; new at every ClearInfo
   quint64 FStoreSerial;  // unique among all parameters; new whenever the records are dropped
   // Records dropped from the store, used again for new entities rather than freed.
-  std::vector<std::unique_ptr<TQnEntMarkInfo>> FSpareInfos;
+  std::vector<TQnEntMarkInfo*> FSpareInfos;
+  // Every record made, in blocks: a load makes one per markable entity, and none is freed
+  // before the parameters are, so they are taken from blocks of many rather than allocated
+  // one by one.
+  std::vector<std::unique_ptr<TQnEntMarkInfo[]>> FInfoBlocks;
+  size_t FInfoBlockUsed = 0;  // records taken from the last block
+  TQnEntMarkInfo* NewInfo();
   // ClearInfo forgets the information by moving to a new epoch: the records are made again
   // in place at the next CheckInfo rather than freed and allocated anew at every
   // regeneration. FUsedInfos counts those made since the last ClearInfo that could drop.
@@ -405,6 +419,11 @@ class TQnMarkParams {
   TKeyText FKeyBuffer;  // CheckInfo's keys are built here
   // The symbol name and the codes that AppendItems reads, kept from call to call; never shared.
   QString FBlockBuffer, FFamilyBuffer, FSecondBuffer;
+  QString FSheetBuffer;  // AppendItems's sheet names
+  // The symbol of FBlockBuffer's block as found in the span of frozen records FBlockSpan
+  // (0: not in one, and not taken again).
+  TQnSymbol* FBlockSymbol = nullptr;
+  quint64 FBlockSpan = 0;
   std::map<QString, int, TCaseInsensitiveLess> FDwgs;                 // drawing -> entities counted
   std::map<QString, int, TCaseInsensitiveLess>::iterator FLastDwg = FDwgs.end();  // DrawingUp's last
   bool FIndexed = false;
