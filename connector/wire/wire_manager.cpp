@@ -318,6 +318,7 @@ void TWManager::AnalyzeChangedSheets() {
   const TQnSheet* lastMemberSheet = nullptr;
   std::vector<TWSheetMember>* lastMembers = nullptr;
   constexpr size_t kAhead = 8;
+  size_t returns = 0;  // of the listed members, for the table of their nodes
   for (size_t i = 0; i < queue.size(); ++i) {
     if (i + kAhead < queue.size()) {
       PrefetchEntity(queue[i + kAhead].Ent);
@@ -335,6 +336,7 @@ void TWManager::AnalyzeChangedSheets() {
         if (lastMembers->empty()) lastMembers->reserve(size_t(std::max(ent->Sheet->EntCount(), 0)));
       }
       member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr, ReadEntityFacts(ent->FData)});
+      returns += member->Facts.Kind == TWEntityFacts::ekReturn;
     }
     if (!TakeQueued(queue[i])) continue;
     const QStringView id = FieldView(ent->FData.CID_RIF);
@@ -364,6 +366,9 @@ void TWManager::AnalyzeChangedSheets() {
     if (member && !state.Pins.empty()) member->Pins = &state.Pins;
   }
   // Sorted first: the pending set then takes each ID at its end.
+  // The sheets note each return's node: the table is sized once rather than grown through
+  // every size on the way, each growth a copy of it.
+  FReturnNodes.Reserve(FReturnNodes.Count() + returns);
   std::vector<std::pair<QString, TWSubZoneGraph*>>& pending = FFreshSubZones;
   pending.clear();
   for (const auto& [key, qnSheet] : work.ToAnalyze) {
