@@ -320,8 +320,9 @@ void TWManager::AnalyzeChangedSheets() {
   constexpr size_t kAhead = 8;
   size_t returns = 0;  // of the listed members, for the table of their nodes
   for (size_t i = 0; i < queue.size(); ++i) {
+    if (i + 2 * kAhead < queue.size()) PrefetchEntityHead(queue[i + 2 * kAhead].Ent);
     if (i + kAhead < queue.size()) {
-      PrefetchEntity(queue[i + kAhead].Ent);
+      PrefetchEntityOfKind(queue[i + kAhead].Ent, queue[i + kAhead - 1].Ent->Sheet);
       FEntities.Prefetch(queue[i + kAhead].Ent);
     }
     // Halfway, the record's lines are in: the texts and values they point at are asked for.
@@ -481,6 +482,43 @@ void TWManager::PrefetchEntity(const TQnEnt* ent) {
                             static_cast<const void*>(d.POS_RIF), static_cast<const void*>(d._NOT_RIF),
                             static_cast<const void*>(&d.Pins),
                             static_cast<const void*>(&d.ValueCount), static_cast<const void*>(&d.LNK_UTE)})
+    __builtin_prefetch(field);
+}
+
+void TWManager::PrefetchEntityHead(const TQnEnt* ent) {
+  if (!ent) return;
+  const REntData& d = ent->FData;
+  // From the pointed-to texts to the segment values, no two of these lie a line apart: every
+  // line between them comes too (the flags, the position).
+  for (const void* field : {static_cast<const void*>(&ent->Sheet), static_cast<const void*>(d.CID_RIF),
+                            static_cast<const void*>(d.ARE_SIM), static_cast<const void*>(d.TIP_BLO),
+                            static_cast<const void*>(&d.IND_RIF), static_cast<const void*>(&d.Pins),
+                            static_cast<const void*>(&d.ValueCount)})
+    __builtin_prefetch(field);
+}
+
+void TWManager::PrefetchEntityOfKind(const TQnEnt* ent, const TQnSheet* lastSheet) {
+  if (!ent) return;
+  const REntData& d = ent->FData;
+  if (ent->Sheet != lastSheet) {
+    __builtin_prefetch(d.FOG_RIF);
+    __builtin_prefetch(d.DWG_NOM);
+  }
+  if (d.Erased != 0) return;
+  if (EntIsKindW(d)) {
+    // The mark and the note, of which the sheet build notes whether there are any.
+    __builtin_prefetch(d.POS_RIF);
+    __builtin_prefetch(d._NOT_RIF);
+    return;
+  }
+  // A symbol is a link node by this field.
+  __builtin_prefetch(&d.LNK_UTE);
+  // What a return needs is in; components, constraints and other entities read their pins'
+  // and their own texts.
+  if (EntIsSymbol(d) && FieldIs(d.TIP_BLO, u"R")) return;
+  for (const void* field : {static_cast<const void*>(d.NOM_BLK), static_cast<const void*>(d.SIG_RIF),
+                            static_cast<const void*>(d.VIN_RIF), static_cast<const void*>(d.POS_RIF),
+                            static_cast<const void*>(d._NOT_RIF)})
     __builtin_prefetch(field);
 }
 

@@ -82,6 +82,13 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   static void PrefetchEntity(const TQnEnt* ent);
   // The same for the values and pin tags the record points at, once its own lines are in.
   static void PrefetchEntityLists(const TQnEnt* ent);
+  // PrefetchEntity in two steps, for a walk that reads every record once: first the lines
+  // that every kind of entity reads (its key, kind and flags), then, once they are in, those
+  // its kind reads; a record's other lines are never asked for, which in a large project
+  // would cost memory traffic and push the model's own lines out of the caches. The sheet
+  // texts are asked for when the entity's sheet is not `lastSheet`'s.
+  static void PrefetchEntityHead(const TQnEnt* ent);
+  static void PrefetchEntityOfKind(const TQnEnt* ent, const TQnSheet* lastSheet);
 
   // Pins.
   void GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const;
