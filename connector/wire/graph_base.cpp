@@ -143,9 +143,23 @@ QStringList& TGraphNode::Lines() {
   return *FLines;
 }
 
+const QString& TGraphNode::NoLayer() {
+  static const QString none;
+  return none;
+}
+
+void TGraphNode::SetLayer(const QString& value) {
+  if (FLayer) *FLayer = value;
+  else if (!value.isNull()) FLayer = std::make_unique<QString>(value);
+}
+
+void TGraphNode::CopyLayer(const TGraphNode* node) {
+  if (node->FLayer || FLayer) SetLayer(node->Layer());
+}
+
 void TGraphNode::Assign(const TGraphNode* node) {
   FIndex = node->FIndex;
-  FLayer = node->FLayer;
+  CopyLayer(node);
   FLevel = node->FLevel;
   BreakPath = node->BreakPath;
   Data = node->Data;
@@ -258,7 +272,7 @@ TGraphNode* TGraph::FindNode(const TGraphPoint& pos, double maxDist, const QStri
   double bestDist = 0;
   const double limit = maxDist * maxDist;
   for (TGraphNode* n : FNodes) {
-    if (n->FLayer != layer) continue;
+    if (n->Layer() != layer) continue;
     const double d = SqrDist(n->Pos, pos);
     if (maxDist >= 0 && d > limit) continue;
     if (!best || d < bestDist) {
@@ -279,7 +293,7 @@ bool TGraph::Connect(TGraphNode* node, const TGraphPoint& direction, double maxD
     TGraphEdge* edge = FEdges[size_t(i)];
     if (edge->FAutoCreate || !edge->IsConnected()) continue;
     TGraphNode *end0 = edge->Node(0), *end1 = edge->Node(1);
-    if (end0->FLayer != node->FLayer || end1->FLayer != node->FLayer) continue;
+    if (end0->Layer() != node->Layer() || end1->Layer() != node->Layer()) continue;
     double t = 0, u = 0;
     TGraphPoint cross;
     if (!IntersectRay(end0->Pos, end1->Pos, node->Pos, q, t, u, cross)) continue;
@@ -292,7 +306,7 @@ bool TGraph::Connect(TGraphNode* node, const TGraphPoint& direction, double maxD
       made = node->LinkTo(end1);
     } else if (edge->AutoLength()) {
       TGraphNode* middle = CreateNode(cross);
-      middle->FLayer = node->FLayer;
+      middle->CopyLayer(node);
       middle->Elev = end0->Elev + t * (end1->Elev - end0->Elev);
       made = middle->LinkTo(node);
       CreateEdge(middle, end1)->InheritFrom(edge);

@@ -105,8 +105,8 @@ class TGraphNode {
   TGraphNode& operator=(const TGraphNode&) = delete;
 
   int Index() const { return FIndex; }
-  const QString& Layer() const { return FLayer; }
-  void SetLayer(const QString& value) { FLayer = value; }
+  const QString& Layer() const { return FLayer ? *FLayer : NoLayer(); }
+  void SetLayer(const QString& value);
   int EdgeCount() const { return int(FEdges.size()); }
   int AdjCount() const { return EdgeCount(); }
   TGraphEdge* Edges(int index) const { return FEdges[size_t(index)]; }
@@ -148,7 +148,11 @@ class TGraphNode {
   friend class TGraphEdge;
   int FIndex = -1;                  // position in the owner's list when created (see RenumberNodes)
   int FLevel = -1;                  // level of ArrangeFrom
-  QString FLayer;                   // Connect and FindNode pair equal layers only
+  // Connect and FindNode pair equal layers only. Made when set: the wire graphs set none,
+  // and a text in every node would cost it room that every build writes.
+  std::unique_ptr<QString> FLayer;
+  static const QString& NoLayer();
+  void CopyLayer(const TGraphNode* node);
   TGraphNode* FClone = nullptr;     // the copy made by Append
   std::unique_ptr<QStringList> FLines;
   // The owner and the edges last, beside a derived node's own fields: a walk over a large

@@ -143,9 +143,9 @@ class TWIdOrderedList {
 using TWEdgeEntities = TWIdOrderedList<TQnEnt*, 1>;
 
 // A map or vector made when something is first put in it: most sub-zones hold no paired
-// pins, marks or mark-distance lines, and an empty container in each costs the sub-zone
-// a cache line or two that every build writes and every walk passes. Read while empty, it
-// is an empty one shared by all.
+// pins, marks or mark-distance lines and most nodes no disconnected edges, and an empty
+// container in each costs room that every build writes and every walk passes. Read while
+// empty, it is an empty one shared by all.
 template <class C>
 class TWMadeOnUse {
  public:
@@ -173,6 +173,8 @@ class TWMadeOnUse {
   auto emplace(A&&... args) { return Made().emplace(std::forward<A>(args)...); }
   template <class V>
   void push_back(V&& value) { Made().push_back(std::forward<V>(value)); }
+  template <class... A>
+  auto& emplace_back(A&&... args) { return Made().emplace_back(std::forward<A>(args)...); }
   // Empty again, the room let go.
   void clear() { FItems.reset(); }
 
@@ -215,8 +217,8 @@ class TWSubZoneNode : public TWNode {
   QVarLengthArray<TQnEnt*, 1> ReturnList;
   TPinTypeLists<TWPin, TPinList> PinDict;  // pins are the manager's
   // Edge index pairs, the lower index first: a few per junction at most, so a search of a
-  // plain array beats a tree of one allocation per pair.
-  std::vector<std::pair<int, int>> DisconnectedList;
+  // plain array beats a tree of one allocation per pair. Most nodes are no junction.
+  TWMadeOnUse<std::vector<std::pair<int, int>>> DisconnectedList;
 };
 
 class TWSubZoneEdge : public TWEdge {
