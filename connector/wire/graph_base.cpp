@@ -61,8 +61,6 @@ TGraphNode* OtherNode(const TGraphNode* node, const TGraphEdge* edge) {
 
 TGraphEdge::TGraphEdge(TGraph* owner) : FOwner(owner) {
   if (!owner) return;
-  // Most graphs are small: room for a few from the start spares the first regrowths.
-  if (owner->FEdges.capacity() == 0) owner->FEdges.reserve(4);
   owner->FEdges.push_back(this);
 }
 
@@ -122,7 +120,6 @@ void TGraphEdge::Assign(const TGraphEdge* edge) {
 TGraphNode::TGraphNode(TGraph* owner) : FOwner(owner) {
   if (owner) {
     FIndex = owner->NodeCount();
-    if (owner->FNodes.capacity() == 0) owner->FNodes.reserve(4);
     owner->FNodes.push_back(this);
   }
 }
@@ -229,17 +226,17 @@ void TGraphNode::UnionWith(TGraphNode* node) {
 TGraph::~TGraph() { TGraph::Clear(); }
 
 void TGraph::Clear() {
-  const std::vector<TGraphEdge*> edges = std::move(FEdges);
+  const TEdgeList edges = std::move(FEdges);
   FEdges.clear();
   for (TGraphEdge* e : edges) delete e;
-  const std::vector<TGraphNode*> nodes = std::move(FNodes);
+  const TNodeList nodes = std::move(FNodes);
   FNodes.clear();
   for (TGraphNode* n : nodes) delete n;
 }
 
 void TGraph::SetCapacity(int nodeCapacity, int edgeCapacity) {
-  FNodes.reserve(size_t(std::max(nodeCapacity, 0)));
-  FEdges.reserve(size_t(std::max(edgeCapacity, 0)));
+  FNodes.reserve(std::max(nodeCapacity, 0));
+  FEdges.reserve(std::max(edgeCapacity, 0));
 }
 
 TGraphNode* TGraph::CreateNode(const TGraphPoint& pt) {

@@ -170,8 +170,12 @@ class TGraph {
   TGraph(const TGraph&) = delete;
   TGraph& operator=(const TGraph&) = delete;
 
-  const std::vector<TGraphNode*>& Nodes() const { return FNodes; }
-  const std::vector<TGraphEdge*>& Edges() const { return FEdges; }
+  // Most wire graphs hold a node or two and an edge or two: those are kept in the graph,
+  // without an allocation (and a cache line) of their own.
+  using TNodeList = QVarLengthArray<TGraphNode*, 2>;
+  using TEdgeList = QVarLengthArray<TGraphEdge*, 2>;
+  const TNodeList& Nodes() const { return FNodes; }
+  const TEdgeList& Edges() const { return FEdges; }
   int NodeCount() const { return int(FNodes.size()); }
   int EdgeCount() const { return int(FEdges.size()); }
   TGraphNode* operator[](int index) const { return FNodes[size_t(index)]; }
@@ -220,8 +224,8 @@ class TGraph {
   friend class TGraphEdge;
   void ArrangeLevel(const std::vector<TGraphNode*>& level, int k);
 
-  std::vector<TGraphNode*> FNodes;  // owned
-  std::vector<TGraphEdge*> FEdges;  // owned
+  TNodeList FNodes;  // owned
+  TEdgeList FEdges;  // owned
 };
 
 // The end of the edge that is not `node` (end 0 when `node` is not end 0).
