@@ -117,6 +117,7 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
     const auto* at = FReturnNodes.Find(ret);
     return at ? *at : nullptr;
   }
+  void PrefetchReturnNode(const TQnEnt* ret) const { FReturnNodes.Prefetch(ret); }
   void NoteReturnNode(const TQnEnt* ret, TWSubZoneNode* node) { FReturnNodes[ret] = node; }
   // Only while `node` is the one noted: a later sheet may hold the return by now.
   void ForgetReturnNode(const TQnEnt* ret, const TWSubZoneNode* node) {

@@ -292,6 +292,10 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     f.Z = z;
     f.ReturnAt = z->ReturnToNodeList.begin();
     f.ReturnEnd = z->ReturnToNodeList.end();
+    // Each return's record is read for its erased flag: asked for together, the records of
+    // a sub-zone's returns (one on each of its ends, mostly) are waited for once.
+    for (auto at = f.ReturnAt; at != f.ReturnEnd; ++at)
+      if (at->second.Ent) __builtin_prefetch(&at->second.Ent->FData.Erased);
     ResetLink(f.Link);
     f.Ret = nullptr;
     f.RetNode = nullptr;
@@ -341,6 +345,13 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
       } else if (!links->GetReturnLinkOf(f.Ret, f.Link)) {
         continue;
       }
+      // Of each partner the walk reads its sheet and the node its sheet graph noted: both
+      // asked for at once rather than one after the other.
+      for (const TQnEnt* r2 : f.Link.Linked)
+        if (r2) {
+          __builtin_prefetch(&r2->Sheet);
+          FOwner->PrefetchReturnNode(r2);
+        }
       const REntData& d = f.Ret->FData;
       if (f.Link.Linked.empty())
         notify.NotifyMessage(9, {FieldText(d.SIG_RIF), FieldText(d.POS_RIF)}, f.Ret);
