@@ -651,6 +651,10 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
 }
 
 
+void TWManager::NoteReturnNode(const TQnEnt* ret, TWSubZoneNode* node) {
+  FReturnNodes[ret] = {node, node ? node->SubZone() : nullptr};
+}
+
 TWManager::TEntityState& TWManager::EntityState(const TQnEnt* ent) {
   TEntityState*& state = FEntities[ent];
   if (state) return *state;

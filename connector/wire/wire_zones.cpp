@@ -372,9 +372,10 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     if (pairs.Contains(f.Ret, r2)) continue;
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
-    TWSubZoneNode* n2 = FOwner->ReturnNodeOf(r2);
-    const TWSubZoneGraph* noted = n2 ? n2->SubZone() : nullptr;
-    if (!noted || !noted->Sheet || !r2->Sheet || noted->Sheet->QnSheet() != r2->Sheet) {
+    const TWManager::TReturnNoted noted = FOwner->ReturnNodeOf(r2);
+    TWSubZoneNode* n2 = noted.Node;
+    TWSubZoneGraph* z2 = noted.SubZone;
+    if (!z2 || !z2->Sheet || !r2->Sheet || z2->Sheet->QnSheet() != r2->Sheet) {
       // The partner's sheet key, written into one text kept for the whole walk.
       sheetKey.resize(0);
       sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
@@ -387,8 +388,8 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
       }
       n2 = sheet2->FindReturnNode(FieldText(r2->FData.CID_RIF));
       if (!n2) continue;
+      z2 = n2->SubZone();
     }
-    TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
     if (!pairs.Add(f.Ret, r2)) continue;
     pairs.Add(r2, f.Ret);
