@@ -39,8 +39,9 @@ struct TWEntityFacts {
   bool HasIndRif = false;
   bool HasMark = false;
   bool HasNote = false;
-  TWLinkType LinkType = ltWire;
+  // The narrow fields together: a build lists one of these for every entity of a project.
   uint16_t ColorIndex = 0;
+  TWLinkType LinkType = ltWire;
   int ValueCount = 0;
   const double* Values = nullptr;  // the record's own array
   TGraphPoint Pos;                 // of symbols
