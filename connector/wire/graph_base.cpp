@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "common/debug/debug_log.h"
 
@@ -140,9 +141,11 @@ QStringList& TGraphNode::Lines() {
   return *FLines;
 }
 
+// Never destroyed: a module's unload step may free a graph during static destruction.
 const QString& TGraphNode::NoLayer() {
-  static const QString none;
-  return none;
+  alignas(QString) static unsigned char storage[sizeof(QString)];
+  static const QString* const none = new (storage) QString;
+  return *none;
 }
 
 void TGraphNode::SetLayer(const QString& value) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -179,9 +180,12 @@ class TWMadeOnUse {
   void clear() { FItems.reset(); }
 
  private:
+  // Never destroyed: a module's unload step may free a model during static destruction,
+  // possibly after this header's statics are gone.
   static C& Empty() {
-    static C empty;
-    return empty;
+    alignas(C) static unsigned char storage[sizeof(C)];
+    static C* const empty = new (storage) C;
+    return *empty;
   }
   std::unique_ptr<C> FItems;
 };
