@@ -417,6 +417,10 @@ QString TWZone::RelatedSheetKey(const TWSubZoneGraph* subZone) const {
   return key;
 }
 
+namespace {
+constexpr size_t kZoneDataAhead = 4;
+}  // namespace
+
 void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   StartSheetKey.clear();
   ReturnDir = 0;
@@ -439,7 +443,15 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     // the greatest, taking the side of the join that has lines.
     QString forward, backward, forwardSort, backwardSort;
     bool hasForward = false, hasBackward = false;
-    for (const TWReturnEdge& e : ReturnEdges) {
+    for (size_t i = 0; i < ReturnEdges.size(); ++i) {
+      const TWReturnEdge& e = ReturnEdges[i];
+      // The joined sub-zones lie apart in their sheets' pools: the lines read of them (its
+      // edge count and its sheet) are asked for a few joins ahead.
+      if (i + kZoneDataAhead < ReturnEdges.size()) {
+        const TWSubZoneGraph* ahead = ReturnEdges[i + kZoneDataAhead].Sub1;
+        __builtin_prefetch(&ahead->Edges());
+        __builtin_prefetch(&ahead->Sheet);
+      }
       TWSubZoneGraph* z1 = e.Sub1;
       TWSubZoneGraph* z2 = e.Sub2;
       QString candidate;
@@ -465,7 +477,11 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   }
   FGathered.emplace();
   SheetKeys.reserve(SubZones.size());
-  for (const auto& [id, z] : SubZones) {
+  const auto last = SubZones.end();
+  for (auto at = SubZones.begin(); at != last; ++at) {
+    // In ID order the sub-zones lie apart: their fields are asked for a few ahead.
+    if (last - at > std::ptrdiff_t(kZoneDataAhead)) __builtin_prefetch(&(at + kZoneDataAhead)->second->Sheet);
+    const auto& [id, z] = *at;
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
     if (z->Holds(TWSubZoneGraph::szConstraints))
