@@ -388,7 +388,13 @@ void TWManager::AnalyzeChangedSheets() {
   }
   // Fresh IDs mostly differ in their first units: those are compared before the texts.
   StableSortByKeyHeads(pending, [](const auto& made) { return QStringView(made.first); }, 0, nullptr, std::less<>());
-  for (const auto& [id, z] : pending) FPendingSubZones.insert(FPendingSubZones.end(), id);
+  // Each ID is compared with the last one taken: the texts, apart in memory, are asked for a
+  // few ahead.
+  constexpr size_t kIdsAhead = 8;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (i + kIdsAhead < pending.size()) __builtin_prefetch(pending[i + kIdsAhead].first.constData());
+    FPendingSubZones.insert(FPendingSubZones.end(), pending[i].first);
+  }
 }
 
 void TWManager::EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state,
