@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "common/debug/debug_log.h"
 
@@ -61,8 +62,6 @@ TGraphNode* OtherNode(const TGraphNode* node, const TGraphEdge* edge) {
 
 TGraphEdge::TGraphEdge(TGraph* owner) : FOwner(owner) {
   if (!owner) return;
-  // Most graphs are small: room for a few from the start spares the first regrowths.
-  if (owner->FEdges.capacity() == 0) owner->FEdges.reserve(4);
   owner->FEdges.push_back(this);
 }
 
@@ -122,7 +121,6 @@ void TGraphEdge::Assign(const TGraphEdge* edge) {
 TGraphNode::TGraphNode(TGraph* owner) : FOwner(owner) {
   if (owner) {
     FIndex = owner->NodeCount();
-    if (owner->FNodes.capacity() == 0) owner->FNodes.reserve(4);
     owner->FNodes.push_back(this);
   }
 }
@@ -143,9 +141,25 @@ QStringList& TGraphNode::Lines() {
   return *FLines;
 }
 
+// Never destroyed: a module's unload step may free a graph during static destruction.
+const QString& TGraphNode::NoLayer() {
+  alignas(QString) static unsigned char storage[sizeof(QString)];
+  static const QString* const none = new (storage) QString;
+  return *none;
+}
+
+void TGraphNode::SetLayer(const QString& value) {
+  if (FLayer) *FLayer = value;
+  else if (!value.isNull()) FLayer = std::make_unique<QString>(value);
+}
+
+void TGraphNode::CopyLayer(const TGraphNode* node) {
+  if (node->FLayer || FLayer) SetLayer(node->Layer());
+}
+
 void TGraphNode::Assign(const TGraphNode* node) {
   FIndex = node->FIndex;
-  FLayer = node->FLayer;
+  CopyLayer(node);
   FLevel = node->FLevel;
   BreakPath = node->BreakPath;
   Data = node->Data;
@@ -215,17 +229,17 @@ void TGraphNode::UnionWith(TGraphNode* node) {
 TGraph::~TGraph() { TGraph::Clear(); }
 
 void TGraph::Clear() {
-  const std::vector<TGraphEdge*> edges = std::move(FEdges);
+  const TEdgeList edges = std::move(FEdges);
   FEdges.clear();
   for (TGraphEdge* e : edges) delete e;
-  const std::vector<TGraphNode*> nodes = std::move(FNodes);
+  const TNodeList nodes = std::move(FNodes);
   FNodes.clear();
   for (TGraphNode* n : nodes) delete n;
 }
 
 void TGraph::SetCapacity(int nodeCapacity, int edgeCapacity) {
-  FNodes.reserve(size_t(std::max(nodeCapacity, 0)));
-  FEdges.reserve(size_t(std::max(edgeCapacity, 0)));
+  FNodes.reserve(std::max(nodeCapacity, 0));
+  FEdges.reserve(std::max(edgeCapacity, 0));
 }
 
 TGraphNode* TGraph::CreateNode(const TGraphPoint& pt) {
@@ -258,7 +272,7 @@ TGraphNode* TGraph::FindNode(const TGraphPoint& pos, double maxDist, const QStri
   double bestDist = 0;
   const double limit = maxDist * maxDist;
   for (TGraphNode* n : FNodes) {
-    if (n->FLayer != layer) continue;
+    if (n->Layer() != layer) continue;
     const double d = SqrDist(n->Pos, pos);
     if (maxDist >= 0 && d > limit) continue;
     if (!best || d < bestDist) {
@@ -279,7 +293,7 @@ bool TGraph::Connect(TGraphNode* node, const TGraphPoint& direction, double maxD
     TGraphEdge* edge = FEdges[size_t(i)];
     if (edge->FAutoCreate || !edge->IsConnected()) continue;
     TGraphNode *end0 = edge->Node(0), *end1 = edge->Node(1);
-    if (end0->FLayer != node->FLayer || end1->FLayer != node->FLayer) continue;
+    if (end0->Layer() != node->Layer() || end1->Layer() != node->Layer()) continue;
     double t = 0, u = 0;
     TGraphPoint cross;
     if (!IntersectRay(end0->Pos, end1->Pos, node->Pos, q, t, u, cross)) continue;
@@ -292,7 +306,7 @@ bool TGraph::Connect(TGraphNode* node, const TGraphPoint& direction, double maxD
       made = node->LinkTo(end1);
     } else if (edge->AutoLength()) {
       TGraphNode* middle = CreateNode(cross);
-      middle->FLayer = node->FLayer;
+      middle->CopyLayer(node);
       middle->Elev = end0->Elev + t * (end1->Elev - end0->Elev);
       made = middle->LinkTo(node);
       CreateEdge(middle, end1)->InheritFrom(edge);

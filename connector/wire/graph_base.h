@@ -105,8 +105,8 @@ class TGraphNode {
   TGraphNode& operator=(const TGraphNode&) = delete;
 
   int Index() const { return FIndex; }
-  const QString& Layer() const { return FLayer; }
-  void SetLayer(const QString& value) { FLayer = value; }
+  const QString& Layer() const { return FLayer ? *FLayer : NoLayer(); }
+  void SetLayer(const QString& value);
   int EdgeCount() const { return int(FEdges.size()); }
   int AdjCount() const { return EdgeCount(); }
   TGraphEdge* Edges(int index) const { return FEdges[size_t(index)]; }
@@ -148,7 +148,11 @@ class TGraphNode {
   friend class TGraphEdge;
   int FIndex = -1;                  // position in the owner's list when created (see RenumberNodes)
   int FLevel = -1;                  // level of ArrangeFrom
-  QString FLayer;                   // Connect and FindNode pair equal layers only
+  // Connect and FindNode pair equal layers only. Made when set: the wire graphs set none,
+  // and a text in every node would cost it room that every build writes.
+  std::unique_ptr<QString> FLayer;
+  static const QString& NoLayer();
+  void CopyLayer(const TGraphNode* node);
   TGraphNode* FClone = nullptr;     // the copy made by Append
   std::unique_ptr<QStringList> FLines;
   // The owner and the edges last, beside a derived node's own fields: a walk over a large
@@ -166,8 +170,12 @@ class TGraph {
   TGraph(const TGraph&) = delete;
   TGraph& operator=(const TGraph&) = delete;
 
-  const std::vector<TGraphNode*>& Nodes() const { return FNodes; }
-  const std::vector<TGraphEdge*>& Edges() const { return FEdges; }
+  // Most wire graphs hold a node or two and an edge or two: those are kept in the graph,
+  // without an allocation (and a cache line) of their own.
+  using TNodeList = QVarLengthArray<TGraphNode*, 2>;
+  using TEdgeList = QVarLengthArray<TGraphEdge*, 2>;
+  const TNodeList& Nodes() const { return FNodes; }
+  const TEdgeList& Edges() const { return FEdges; }
   int NodeCount() const { return int(FNodes.size()); }
   int EdgeCount() const { return int(FEdges.size()); }
   TGraphNode* operator[](int index) const { return FNodes[size_t(index)]; }
@@ -216,8 +224,8 @@ class TGraph {
   friend class TGraphEdge;
   void ArrangeLevel(const std::vector<TGraphNode*>& level, int k);
 
-  std::vector<TGraphNode*> FNodes;  // owned
-  std::vector<TGraphEdge*> FEdges;  // owned
+  TNodeList FNodes;  // owned
+  TEdgeList FEdges;  // owned
 };
 
 // The end of the edge that is not `node` (end 0 when `node` is not end 0).

@@ -183,7 +183,7 @@ void TWSubZoneGraph::Merge(TGraph& graph) {
   }
   if (LinkType == ltNone) LinkType = other->LinkType;
   for (auto& [mark, ref] : other->ExsistingMarks) {
-    auto at = ExsistingMarks.find(mark);
+    const auto at = ExsistingMarks.find(mark);
     if (at != ExsistingMarks.end()) {
       at->second->LineCount += ref->LineCount;
     } else {

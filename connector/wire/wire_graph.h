@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -142,6 +143,53 @@ class TWIdOrderedList {
 // The line entities of an edge by ID.
 using TWEdgeEntities = TWIdOrderedList<TQnEnt*, 1>;
 
+// A map or vector made when something is first put in it: most sub-zones hold no paired
+// pins, marks or mark-distance lines and most nodes no disconnected edges, and an empty
+// container in each costs room that every build writes and every walk passes. Read while
+// empty, it is an empty one shared by all.
+template <class C>
+class TWMadeOnUse {
+ public:
+  // The container, made now when it is not yet.
+  C& Made() {
+    if (!FItems) FItems = std::make_unique<C>();
+    return *FItems;
+  }
+  const C& Get() const { return FItems ? *FItems : Empty(); }
+  operator const C&() const { return Get(); }
+  bool empty() const { return !FItems || FItems->empty(); }
+  size_t size() const { return FItems ? FItems->size() : 0; }
+  auto begin() const { return Get().begin(); }
+  auto end() const { return Get().end(); }
+  // The shared empty one is only walked, never changed.
+  auto begin() { return FItems ? FItems->begin() : Empty().begin(); }
+  auto end() { return FItems ? FItems->end() : Empty().end(); }
+  template <class K>
+  auto find(const K& key) const { return Get().find(key); }
+  template <class K>
+  size_t count(const K& key) const { return FItems ? FItems->count(key) : 0; }
+  template <class K>
+  auto& operator[](const K& key) { return Made()[key]; }
+  template <class... A>
+  auto emplace(A&&... args) { return Made().emplace(std::forward<A>(args)...); }
+  template <class V>
+  void push_back(V&& value) { Made().push_back(std::forward<V>(value)); }
+  template <class... A>
+  auto& emplace_back(A&&... args) { return Made().emplace_back(std::forward<A>(args)...); }
+  // Empty again, the room let go.
+  void clear() { FItems.reset(); }
+
+ private:
+  // Never destroyed: a module's unload step may free a model during static destruction,
+  // possibly after this header's statics are gone.
+  static C& Empty() {
+    alignas(C) static unsigned char storage[sizeof(C)];
+    static C* const empty = new (storage) C;
+    return *empty;
+  }
+  std::unique_ptr<C> FItems;
+};
+
 class TWSubZoneNode;
 
 class TWSubZoneNode : public TWNode {
@@ -173,8 +221,8 @@ class TWSubZoneNode : public TWNode {
   QVarLengthArray<TQnEnt*, 1> ReturnList;
   TPinTypeLists<TWPin, TPinList> PinDict;  // pins are the manager's
   // Edge index pairs, the lower index first: a few per junction at most, so a search of a
-  // plain array beats a tree of one allocation per pair.
-  std::vector<std::pair<int, int>> DisconnectedList;
+  // plain array beats a tree of one allocation per pair. Most nodes are no junction.
+  TWMadeOnUse<std::vector<std::pair<int, int>>> DisconnectedList;
 };
 
 class TWSubZoneEdge : public TWEdge {
@@ -253,16 +301,16 @@ class TWSubZoneGraph : public TWGraph {
   TWLinkType LinkType = ltNone;
   bool SubZoneHasLevelRef = false;
   uint8_t Summary = 0;  // TSummary bits; none until noted
+  std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
   // Return ID -> its node and entity: a sub-zone mostly has a return at each end at most.
   using TReturnAt = TWReturnAt;
   using TReturnList = TWIdOrderedList<TWReturnAt, 2>;
   TReturnList ReturnToNodeList;
   TWConstraintRefs Constraints;
   TPinTypeLists<TWSubZoneNode, TPinNodeList> PinNodes;
-  std::map<QString, TWPin*> PinIOList, PinLinkToList;
-  std::unique_ptr<TWLine> LongestLine, FirstLine;  // from Pool
-  std::vector<std::unique_ptr<TWLine>> MarkDistanceLines;
-  std::map<QString, std::unique_ptr<TWMarkRef>> ExsistingMarks;
+  TWMadeOnUse<std::map<QString, TWPin*>> PinIOList, PinLinkToList;
+  TWMadeOnUse<std::vector<std::unique_ptr<TWLine>>> MarkDistanceLines;
+  TWMadeOnUse<std::map<QString, std::unique_ptr<TWMarkRef>>> ExsistingMarks;
   // The phases of its pins and line notes; made by the first AddPhase.
   std::unique_ptr<TStringPaddedList> Phases;
   TWGraphPool* Pool = nullptr;  // where its nodes, edges and lines are made (its sheet's); null: the heap

@@ -318,9 +318,11 @@ void TWManager::AnalyzeChangedSheets() {
   const TQnSheet* lastMemberSheet = nullptr;
   std::vector<TWSheetMember>* lastMembers = nullptr;
   constexpr size_t kAhead = 8;
+  size_t returns = 0;  // of the listed members, for the table of their nodes
   for (size_t i = 0; i < queue.size(); ++i) {
+    if (i + 2 * kAhead < queue.size()) PrefetchEntityHead(queue[i + 2 * kAhead].Ent);
     if (i + kAhead < queue.size()) {
-      PrefetchEntity(queue[i + kAhead].Ent);
+      PrefetchEntityOfKind(queue[i + kAhead].Ent, queue[i + kAhead - 1].Ent->Sheet);
       FEntities.Prefetch(queue[i + kAhead].Ent);
     }
     // Halfway, the record's lines are in: the texts and values they point at are asked for.
@@ -335,6 +337,7 @@ void TWManager::AnalyzeChangedSheets() {
         if (lastMembers->empty()) lastMembers->reserve(size_t(std::max(ent->Sheet->EntCount(), 0)));
       }
       member = &lastMembers->emplace_back(TWSheetMember{ent, nullptr, ReadEntityFacts(ent->FData)});
+      returns += member->Facts.Kind == TWEntityFacts::ekReturn;
     }
     if (!TakeQueued(queue[i])) continue;
     const QStringView id = FieldView(ent->FData.CID_RIF);
@@ -364,6 +367,9 @@ void TWManager::AnalyzeChangedSheets() {
     if (member && !state.Pins.empty()) member->Pins = &state.Pins;
   }
   // Sorted first: the pending set then takes each ID at its end.
+  // The sheets note each return's node: the table is sized once rather than grown through
+  // every size on the way, each growth a copy of it.
+  FReturnNodes.Reserve(FReturnNodes.Count() + returns);
   std::vector<std::pair<QString, TWSubZoneGraph*>>& pending = FFreshSubZones;
   pending.clear();
   for (const auto& [key, qnSheet] : work.ToAnalyze) {
@@ -382,7 +388,13 @@ void TWManager::AnalyzeChangedSheets() {
   }
   // Fresh IDs mostly differ in their first units: those are compared before the texts.
   StableSortByKeyHeads(pending, [](const auto& made) { return QStringView(made.first); }, 0, nullptr, std::less<>());
-  for (const auto& [id, z] : pending) FPendingSubZones.insert(FPendingSubZones.end(), id);
+  // Each ID is compared with the last one taken: the texts, apart in memory, are asked for a
+  // few ahead.
+  constexpr size_t kIdsAhead = 8;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (i + kIdsAhead < pending.size()) __builtin_prefetch(pending[i + kIdsAhead].first.constData());
+    FPendingSubZones.insert(FPendingSubZones.end(), pending[i].first);
+  }
 }
 
 void TWManager::EntityStep(TQnEnt* ent, QStringView id, const QString& shKey, TEntityState& state,
@@ -476,6 +488,43 @@ void TWManager::PrefetchEntity(const TQnEnt* ent) {
                             static_cast<const void*>(d.POS_RIF), static_cast<const void*>(d._NOT_RIF),
                             static_cast<const void*>(&d.Pins),
                             static_cast<const void*>(&d.ValueCount), static_cast<const void*>(&d.LNK_UTE)})
+    __builtin_prefetch(field);
+}
+
+void TWManager::PrefetchEntityHead(const TQnEnt* ent) {
+  if (!ent) return;
+  const REntData& d = ent->FData;
+  // From the pointed-to texts to the segment values, no two of these lie a line apart: every
+  // line between them comes too (the flags, the position).
+  for (const void* field : {static_cast<const void*>(&ent->Sheet), static_cast<const void*>(d.CID_RIF),
+                            static_cast<const void*>(d.ARE_SIM), static_cast<const void*>(d.TIP_BLO),
+                            static_cast<const void*>(&d.IND_RIF), static_cast<const void*>(&d.Pins),
+                            static_cast<const void*>(&d.ValueCount)})
+    __builtin_prefetch(field);
+}
+
+void TWManager::PrefetchEntityOfKind(const TQnEnt* ent, const TQnSheet* lastSheet) {
+  if (!ent) return;
+  const REntData& d = ent->FData;
+  if (ent->Sheet != lastSheet) {
+    __builtin_prefetch(d.FOG_RIF);
+    __builtin_prefetch(d.DWG_NOM);
+  }
+  if (d.Erased != 0) return;
+  if (EntIsKindW(d)) {
+    // The mark and the note, of which the sheet build notes whether there are any.
+    __builtin_prefetch(d.POS_RIF);
+    __builtin_prefetch(d._NOT_RIF);
+    return;
+  }
+  // A symbol is a link node by this field.
+  __builtin_prefetch(&d.LNK_UTE);
+  // What a return needs is in; components, constraints and other entities read their pins'
+  // and their own texts.
+  if (EntIsSymbol(d) && FieldIs(d.TIP_BLO, u"R")) return;
+  for (const void* field : {static_cast<const void*>(d.NOM_BLK), static_cast<const void*>(d.SIG_RIF),
+                            static_cast<const void*>(d.VIN_RIF), static_cast<const void*>(d.POS_RIF),
+                            static_cast<const void*>(d._NOT_RIF)})
     __builtin_prefetch(field);
 }
 
@@ -607,6 +656,10 @@ void TWManager::LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins) {
   }
 }
 
+
+void TWManager::NoteReturnNode(const TQnEnt* ret, TWSubZoneNode* node) {
+  FReturnNodes[ret] = {node, node ? node->SubZone() : nullptr};
+}
 
 TWManager::TEntityState& TWManager::EntityState(const TQnEnt* ent) {
   TEntityState*& state = FEntities[ent];

@@ -82,6 +82,13 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   static void PrefetchEntity(const TQnEnt* ent);
   // The same for the values and pin tags the record points at, once its own lines are in.
   static void PrefetchEntityLists(const TQnEnt* ent);
+  // PrefetchEntity in two steps, for a walk that reads every record once: first the lines
+  // that every kind of entity reads (its key, kind and flags), then, once they are in, those
+  // its kind reads; a record's other lines are never asked for, which in a large project
+  // would cost memory traffic and push the model's own lines out of the caches. The sheet
+  // texts are asked for when the entity's sheet is not `lastSheet`'s.
+  static void PrefetchEntityHead(const TQnEnt* ent);
+  static void PrefetchEntityOfKind(const TQnEnt* ent, const TQnSheet* lastSheet);
 
   // Pins.
   void GetEntityPinList(QStringView cidRif, std::vector<TWPin*>& list) const;
@@ -105,15 +112,22 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   const TDoubleKeys& SheetToSubZone() const { return FSheetToSubZone; }
   const std::set<QString>& PendingSubZones() const { return FPendingSubZones; }
   // The node a held sheet graph attached the return entity to, kept by the sheets as they
-  // attach and clear; nil when none holds it.
-  TWSubZoneNode* ReturnNodeOf(const TQnEnt* ret) const {
+  // attach and clear, and the node's sub-zone; nils when none holds it. A node keeps its
+  // sub-zone once returns are attached to it (sub-zones merge only while their lines are
+  // added), so that the zone walk need not read the node.
+  struct TReturnNoted {
+    TWSubZoneNode* Node = nullptr;
+    TWSubZoneGraph* SubZone = nullptr;
+  };
+  TReturnNoted ReturnNodeOf(const TQnEnt* ret) const {
     const auto* at = FReturnNodes.Find(ret);
-    return at ? *at : nullptr;
+    return at ? *at : TReturnNoted{};
   }
-  void NoteReturnNode(const TQnEnt* ret, TWSubZoneNode* node) { FReturnNodes[ret] = node; }
+  void PrefetchReturnNode(const TQnEnt* ret) const { FReturnNodes.Prefetch(ret); }
+  void NoteReturnNode(const TQnEnt* ret, TWSubZoneNode* node);
   // Only while `node` is the one noted: a later sheet may hold the return by now.
   void ForgetReturnNode(const TQnEnt* ret, const TWSubZoneNode* node) {
-    if (const auto* at = FReturnNodes.Find(ret); at && *at == node) FReturnNodes[ret] = nullptr;
+    if (const auto* at = FReturnNodes.Find(ret); at && at->Node == node) FReturnNodes[ret] = {};
   }
 
   // Sections by colour index.
@@ -302,7 +316,7 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   // Where the pins are made: a build makes one or more per component; released.
   TWGraphPool* FPinPool = new TWGraphPool;
   // Before the sheets, which forget their returns' nodes as they go.
-  TAddressTable<TQnEnt, TWSubZoneNode*> FReturnNodes;
+  TAddressTable<TQnEnt, TReturnNoted> FReturnNodes;
   std::map<QString, std::unique_ptr<TWSheet>> FSheetList;  // sheet key -> sheet graph
   TDoubleKeys FPinToComponentList;
   TDoubleKeys FSheetToSubZone;

@@ -171,6 +171,7 @@ TWSheet::~TWSheet() {
 }
 
 void TWSheet::Clear() {
+  OrderReturnNodes();
   if (FOwner)
     for (const auto& [id, node] : FReturnNodeList)
       for (const TQnEnt* ret : node->ReturnList) FOwner->ForgetReturnNode(ret, node);
@@ -179,6 +180,7 @@ void TWSheet::Clear() {
   FSubZoneProximity.Clear();
   FNotAssignedConstraints.Clear();
   FReturnNodeList.clear();
+  FReturnNodesOrdered = true;
   FPinNodeList.clear();
   FReturns.clear();
   FReturnsOrdered = true;
@@ -297,7 +299,8 @@ void TWSheet::AttachPin(TWPin* pin, TWSubZoneNode* node) {
 void TWSheet::AttachReturn(TQnEnt* ret, TWSubZoneNode* node) {
   const QString id = EntID(ret);
   node->AppendReturn(ret, id);
-  FReturnNodeList[id] = node;
+  FReturnNodesOrdered = FReturnNodesOrdered && (FReturnNodeList.empty() || FReturnNodeList.back().first < id);
+  FReturnNodeList.emplace_back(id, node);
   if (FOwner) FOwner->NoteReturnNode(ret, node);
   FReturnsOrdered = FReturnsOrdered && (FReturns.empty() || FReturns.back().first < id);
   FReturns.emplace_back(id, ret);
@@ -632,6 +635,25 @@ void TWSheet::AttachReturns(TBuild& build) {
     TWSubZoneGraph* z = NewSubZone(ltNone);
     AttachReturn(ret, static_cast<TWSubZoneNode*>(z->CreateNode(pos)));
   }
+  OrderReturnNodes();
+}
+
+void TWSheet::OrderReturnNodes() {
+  if (FReturnNodesOrdered) return;
+  auto& list = FReturnNodeList;
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Of the nodes given for one ID the last counts.
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (kept > 0 && list[kept - 1].first == list[i].first) {
+      list[kept - 1].second = list[i].second;
+      continue;
+    }
+    if (kept != i) list[kept] = std::move(list[i]);
+    ++kept;
+  }
+  list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
+  FReturnNodesOrdered = true;
 }
 
 void TWSheet::AttachConstraints(TBuild& build) {
@@ -766,7 +788,11 @@ void TWSheet::AnalyzeJunctions() {
         if (std::find(m->ReturnList.begin(), m->ReturnList.end(), ret) == m->ReturnList.end()) {
           const QString retID = EntID(ret);
           m->AppendReturn(ret, retID);
-          FReturnNodeList[retID] = m;
+          OrderReturnNodes();
+          const auto at = std::lower_bound(FReturnNodeList.begin(), FReturnNodeList.end(), retID,
+                                           [](const auto& item, const QString& key) { return item.first < key; });
+          if (at != FReturnNodeList.end() && at->first == retID) at->second = m;
+          else FReturnNodeList.insert(at, {retID, m});
           if (FOwner) FOwner->NoteReturnNode(ret, m);
         }
       z->CreateEdge(n, m);
@@ -936,8 +962,10 @@ TWSubZoneGraph* TWSheet::Find(const QString& subZoneID) const {
 }
 
 TWSubZoneNode* TWSheet::FindReturnNode(const QString& cidRif) const {
-  const auto at = FReturnNodeList.find(cidRif);
-  return at == FReturnNodeList.end() ? nullptr : at->second;
+  // Put in order when the build attached the returns; nothing adds one later.
+  const auto at = std::lower_bound(FReturnNodeList.cbegin(), FReturnNodeList.cend(), cidRif,
+                                   [](const auto& item, const QString& key) { return item.first < key; });
+  return at != FReturnNodeList.cend() && at->first == cidRif ? at->second : nullptr;
 }
 
 bool TWSheet::FindPinNodes(const QString& pinKey, std::vector<TWSubZoneNode*>& nodes) const {

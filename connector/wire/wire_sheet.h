@@ -39,8 +39,9 @@ struct TWEntityFacts {
   bool HasIndRif = false;
   bool HasMark = false;
   bool HasNote = false;
-  TWLinkType LinkType = ltWire;
+  // The narrow fields together: a build lists one of these for every entity of a project.
   uint16_t ColorIndex = 0;
+  TWLinkType LinkType = ltWire;
   int ValueCount = 0;
   const double* Values = nullptr;  // the record's own array
   TGraphPoint Pos;                 // of symbols
@@ -147,7 +148,12 @@ class TWSheet {
   // Pin key -> node, put in key order (a key's nodes as registered) once the junctions are
   // analysed: a sheet's pins are registered once and then only looked up.
   std::vector<std::pair<QString, TWSubZoneNode*>> FPinNodeList;
-  std::unordered_map<QString, TWSubZoneNode*, TTextHash, std::equal_to<>> FReturnNodeList;  // only looked up
+  // Return ID -> its node, the last given for an ID, in ID order once the returns are
+  // attached: one array rather than a hash node per return; after the build the junction
+  // pass moves a few returns to new nodes, and the rest only looks them up.
+  std::vector<std::pair<QString, TWSubZoneNode*>> FReturnNodeList;
+  bool FReturnNodesOrdered = true;
+  void OrderReturnNodes();
   TWConstraintList FConstraintList{true};        // owns every constraint of the sheet
   TQnKeyList<TQnEnt*> FNotAssignedConstraints;
   TDoubleKeys FSubZoneProximity;

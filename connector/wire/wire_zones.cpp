@@ -292,6 +292,10 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     f.Z = z;
     f.ReturnAt = z->ReturnToNodeList.begin();
     f.ReturnEnd = z->ReturnToNodeList.end();
+    // Each return's record is read for its erased flag: asked for together, the records of
+    // a sub-zone's returns (one on each of its ends, mostly) are waited for once.
+    for (auto at = f.ReturnAt; at != f.ReturnEnd; ++at)
+      if (at->second.Ent) __builtin_prefetch(&at->second.Ent->FData.Erased);
     ResetLink(f.Link);
     f.Ret = nullptr;
     f.RetNode = nullptr;
@@ -341,6 +345,13 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
       } else if (!links->GetReturnLinkOf(f.Ret, f.Link)) {
         continue;
       }
+      // Of each partner the walk reads its sheet and the node its sheet graph noted: both
+      // asked for at once rather than one after the other.
+      for (const TQnEnt* r2 : f.Link.Linked)
+        if (r2) {
+          __builtin_prefetch(&r2->Sheet);
+          FOwner->PrefetchReturnNode(r2);
+        }
       const REntData& d = f.Ret->FData;
       if (f.Link.Linked.empty())
         notify.NotifyMessage(9, {FieldText(d.SIG_RIF), FieldText(d.POS_RIF)}, f.Ret);
@@ -361,9 +372,10 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
     if (pairs.Contains(f.Ret, r2)) continue;
     // The partner's node as its sheet graph noted it, when that graph is of the connector
     // sheet that holds the partner: the one its sheet key names. Else the key is looked up.
-    TWSubZoneNode* n2 = FOwner->ReturnNodeOf(r2);
-    const TWSubZoneGraph* noted = n2 ? n2->SubZone() : nullptr;
-    if (!noted || !noted->Sheet || !r2->Sheet || noted->Sheet->QnSheet() != r2->Sheet) {
+    const TWManager::TReturnNoted noted = FOwner->ReturnNodeOf(r2);
+    TWSubZoneNode* n2 = noted.Node;
+    TWSubZoneGraph* z2 = noted.SubZone;
+    if (!z2 || !z2->Sheet || !r2->Sheet || z2->Sheet->QnSheet() != r2->Sheet) {
       // The partner's sheet key, written into one text kept for the whole walk.
       sheetKey.resize(0);
       sheetKey.append(FieldView(r2->FData.FOG_RIF)).append(kKeySep).append(FieldView(r2->FData.DWG_NOM));
@@ -376,8 +388,8 @@ void TWZone::Analyze(TWSubZoneGraph* start, TWZoneWalk* walk) {
       }
       n2 = sheet2->FindReturnNode(FieldText(r2->FData.CID_RIF));
       if (!n2) continue;
+      z2 = n2->SubZone();
     }
-    TWSubZoneGraph* z2 = n2->SubZone();
     if (!z2 || !LinkTypesFit(f.Z->LinkType, z2->LinkType)) continue;
     if (!pairs.Add(f.Ret, r2)) continue;
     pairs.Add(r2, f.Ret);
@@ -405,6 +417,10 @@ QString TWZone::RelatedSheetKey(const TWSubZoneGraph* subZone) const {
   return key;
 }
 
+namespace {
+constexpr size_t kZoneDataAhead = 4;
+}  // namespace
+
 void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   StartSheetKey.clear();
   ReturnDir = 0;
@@ -427,7 +443,15 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
     // the greatest, taking the side of the join that has lines.
     QString forward, backward, forwardSort, backwardSort;
     bool hasForward = false, hasBackward = false;
-    for (const TWReturnEdge& e : ReturnEdges) {
+    for (size_t i = 0; i < ReturnEdges.size(); ++i) {
+      const TWReturnEdge& e = ReturnEdges[i];
+      // The joined sub-zones lie apart in their sheets' pools: the lines read of them (its
+      // edge count and its sheet) are asked for a few joins ahead.
+      if (i + kZoneDataAhead < ReturnEdges.size()) {
+        const TWSubZoneGraph* ahead = ReturnEdges[i + kZoneDataAhead].Sub1;
+        __builtin_prefetch(&ahead->Edges());
+        __builtin_prefetch(&ahead->Sheet);
+      }
       TWSubZoneGraph* z1 = e.Sub1;
       TWSubZoneGraph* z2 = e.Sub2;
       QString candidate;
@@ -453,7 +477,11 @@ void TWZone::SetZoneData(TWSheetKeyMemo* memo) {
   }
   FGathered.emplace();
   SheetKeys.reserve(SubZones.size());
-  for (const auto& [id, z] : SubZones) {
+  const auto last = SubZones.end();
+  for (auto at = SubZones.begin(); at != last; ++at) {
+    // In ID order the sub-zones lie apart: their fields are asked for a few ahead.
+    if (last - at > std::ptrdiff_t(kZoneDataAhead)) __builtin_prefetch(&(at + kZoneDataAhead)->second->Sheet);
+    const auto& [id, z] = *at;
     if (LinkType == ltNone) LinkType = z->LinkType;
     if (z->SubZoneHasLevelRef) ZoneHasLevelRef = true;
     if (z->Holds(TWSubZoneGraph::szConstraints))

@@ -129,6 +129,31 @@ TEST_F(WireManager, ReturnRadiusFollowsDistanzaPin) {
   }
 }
 
+TEST_F(WireManager, AReturnOnAJunctionIsFoundOnTheNodeItMovesTo) {
+  // Three lines meet where R1 lies: the junction pass moves R1 to a node of its own, and the
+  // sheet finds each return on the node that carries it.
+  TWireHost host;
+  const TRec sheet = SheetRec(QStringLiteral("1"));
+  const TRec a = Line(QStringLiteral("L1"), {{0, 0, 10, 0}}), b = Line(QStringLiteral("L2"), {{10, 0, 20, 0}}),
+             c = Line(QStringLiteral("L3"), {{10, 0, 10, 10}});
+  const TRec r1 = Symbol(QStringLiteral("R1"), QStringLiteral("R"), 10, 0, QStringLiteral("X1"));
+  const TRec r0 = Symbol(QStringLiteral("R0"), QStringLiteral("R"), 20, 0, QStringLiteral("X0"));
+  host.Feed({&sheet, &a, &b, &c, &r1, &r0});
+  host.EndBatch();
+  TWSheet* s = host.Sheet();
+  ASSERT_NE(s, nullptr);
+  for (const QString& id : {QStringLiteral("R0"), QStringLiteral("R1")}) {
+    SCOPED_TRACE(id.toStdString());
+    const TWSubZoneNode* node = s->FindReturnNode(id);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->ReturnList.size(), 1);
+    EXPECT_EQ(FieldText(node->ReturnList[0]->FData.CID_RIF), id);
+    EXPECT_EQ(s->GetSubZoneOfReturn(id), s->GetSubZoneOfLine(QStringLiteral("L1")));
+  }
+  EXPECT_EQ(s->FindReturnNode(QStringLiteral("R1"))->EdgeCount(), 1);
+  EXPECT_EQ(s->FindReturnNode(QStringLiteral("R2")), nullptr);
+}
+
 TEST_F(WireManager, AReturnWithinReachOfTwoSubZonesJoinsOneOfThem) {
   TWireHost host;
   host.Params.DistanzaPin = 1;
