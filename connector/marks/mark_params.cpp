@@ -502,31 +502,21 @@ bool TQnMarkParams::AppendItems(const std::vector<std::pair<QString, int>>& item
   return made;
 }
 
-namespace {
-
-QStringView ViewOf(const QString& text) { return text; }
-QStringView ViewOf(const TKeyText& text) { return text.View(); }
-void AppendTo(QString& text, QStringView piece) { text += piece; }
-void AppendTo(TKeyText& text, QStringView piece) { text.Append(piece); }
-
-}  // namespace
-
-template <class Text>
-bool TQnMarkParams::AppendPrefixTo(TQnEnt* ent, Text& text, bool sheetAllowed) {
+bool TQnMarkParams::AppendPrefix(TQnEnt* ent, TKeyText& text, bool sheetAllowed) {
   // In a span of frozen records the group key and the marks of an entity share its prefix:
   // made once, then copied.
   TQnEntMarkInfo::TFrozenPrefix* kept = nullptr;
   if (FFrozenSerial != 0 && ent)
     if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent) kept = &info->FrozenPrefix;
   if (kept && kept->Span == FFrozenSerial && kept->SheetAllowed == sheetAllowed) {
-    AppendTo(text, QStringView(kept->Text, kept->Size));
+    text.Append(QStringView(kept->Text, kept->Size));
     return true;
   }
   const qsizetype from = text.size();
   if (!AppendItems(FPrefix, ent, text, sheetAllowed)) return false;
   const qsizetype size = text.size() - from;
   if (kept && size <= qsizetype(std::size(kept->Text))) {
-    std::memcpy(kept->Text, ViewOf(text).utf16() + from, size_t(size) * sizeof(char16_t));
+    std::memcpy(kept->Text, text.View().utf16() + from, size_t(size) * sizeof(char16_t));
     kept->Size = quint8(size);
     kept->Span = FFrozenSerial;
     kept->SheetAllowed = sheetAllowed;
@@ -535,11 +525,11 @@ bool TQnMarkParams::AppendPrefixTo(TQnEnt* ent, Text& text, bool sheetAllowed) {
 }
 
 bool TQnMarkParams::AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed) {
-  return AppendPrefixTo(ent, text, sheetAllowed);
-}
-
-bool TQnMarkParams::AppendPrefix(TQnEnt* ent, TKeyText& text, bool sheetAllowed) {
-  return AppendPrefixTo(ent, text, sheetAllowed);
+  // Built as a key and appended at once, as AppendItems does for a text of the host's kind.
+  TKeyText built;
+  const bool made = AppendPrefix(ent, built, sheetAllowed);
+  text += built.View();
+  return made;
 }
 
 bool TQnMarkParams::GetPrefix(TQnEnt* ent, QString& prefix, bool sheetAllowed) {

@@ -249,9 +249,6 @@ class TQnMarkParams {
   // may hold part of them.
   bool AppendPrefix(TQnEnt* ent, QString& text, bool sheetAllowed);
   bool AppendPrefix(TQnEnt* ent, TKeyText& text, bool sheetAllowed);
-  bool AppendSuffix(TQnEnt* ent, QString& text, bool sheetAllowed) {
-    return AppendItems(FSuffix, ent, text, sheetAllowed);
-  }
   bool AppendSuffix(TQnEnt* ent, TKeyText& text, bool sheetAllowed) {
     return AppendItems(FSuffix, ent, text, sheetAllowed);
   }
@@ -368,8 +365,6 @@ class TQnMarkParams {
                    bool sheetAllowed);
   bool AppendItems(const std::vector<std::pair<QString, int>>& items, TQnEnt* ent, QString& text,
                    bool sheetAllowed);
-  template <class Text>
-  bool AppendPrefixTo(TQnEnt* ent, Text& text, bool sheetAllowed);
   void DrawingUp(QStringView dwg);
   void DrawingDown(QStringView dwg);
   PQnEntMarkInfo FindInfo(TQnEnt* ent) const;
