@@ -160,14 +160,14 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     // The pass that adds it: main entities without IEC letter, main entities with one,
     // the others.
     const int pass = !info ? -1 : !info->Main ? 2 : info->IEC_Char == u' ' ? 0 : 1;
-    work.push_back({e, pass, forced});
+    work.push_back({e, info, pass, forced});
   }
   // The lists of formations and groups get room for the entities that can go into them,
   // rather than for every one scheduled (a load schedules the sheets too): their tables are
   // rebuilt at the size, and every slot of them is written.
   size_t formed = 0, mains = 0;
   for (const TWork& w : work) {
-    formed += !FParams->IsLockedEntity(w.Ent, forMarkReaction);
+    formed += !FParams->IsLocked(w.Info, forMarkReaction);
     mains += w.Pass == 0 || w.Pass == 1;
   }
   FEntities->Reserve(formed);
@@ -177,7 +177,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     for (size_t i = 0; i < work.size(); ++i) {
       if (i + kAhead < work.size() && work[i + kAhead].Pass == pass) PrefetchEnt(work[i + kAhead].Ent);
       if (i + kInfoAhead < work.size() && work[i + kInfoAhead].Pass == pass)
-        FParams->PrefetchInfo(work[i + kInfoAhead].Ent);
+        TQnMarkParams::PrefetchInfo(work[i + kInfoAhead].Info);
       // Each key comes once in the list: on an emptied database, none is held yet.
       if (work[i].Pass == pass) FEntities->Add(work[i].Ent, forMarkReaction, work[i].Forced, fresh);
     }
@@ -185,7 +185,7 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
   if (checkRepeated) FEntities->CheckRepeatedMarks(forMarkReaction);
   for (size_t i = 0; i < work.size(); ++i) {
     if (i + kAhead < work.size()) PrefetchEnt(work[i + kAhead].Ent);
-    if (i + kInfoAhead < work.size()) FParams->PrefetchInfo(work[i + kInfoAhead].Ent);
+    if (i + kInfoAhead < work.size()) TQnMarkParams::PrefetchInfo(work[i + kInfoAhead].Info);
     FGroups->Add(work[i].Ent, forMarkReaction);
   }
   if (checkRepeated) FGroups->CheckRepeatedMarksForLockedSymbols(forMarkReaction);

@@ -97,8 +97,9 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   bool FUpdateSorted = true;
   struct TWork {
     TQnEnt* Ent;
-    int Pass;     // the formation pass that adds it; -1 none
-    bool Forced;  // its key was scheduled forced
+    TQnEntMarkInfo* Info;  // as CheckInfo left it: read here rather than through the entity
+    int Pass;              // the formation pass that adds it; -1 none
+    bool Forced;           // its key was scheduled forced
   };
   std::vector<TWork> FWork;  // Update's list, kept for its room
   // The sorted list of the last regeneration in a span of frozen records (see

@@ -799,8 +799,7 @@ void TQnMarkParams::ClearInfo(bool dropUnused) {
 
 void TQnMarkParams::FreezeRecords(bool on) { FFrozenSerial = on ? NewInfoSerial() : 0; }
 
-bool TQnMarkParams::IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const {
-  const PQnEntMarkInfo info = Info(ent);
+bool TQnMarkParams::IsLocked(PQnEntMarkInfo info, bool forMarkReaction) const {
   if (!info) return false;
   if (!FIgnoreLockedFrozen && (info->Locked || info->Frozen)) return true;
   if (info->Terminal && (forMarkReaction || FIntPrms.MarkTerminals == 0)) return true;

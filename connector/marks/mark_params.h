@@ -277,8 +277,11 @@ class TQnMarkParams {
   // The entity's information asked for early, while the store still holds the record it
   // was last given: the loops over scattered entities then overlap these reads too.
   void PrefetchInfo(const TQnEnt* ent) const {
-    if (ent->MarkStoreSerial != FStoreSerial || !ent->MarkInfo) return;
-    const char* p = static_cast<const char*>(ent->MarkInfo);
+    if (ent->MarkStoreSerial == FStoreSerial) PrefetchInfo(static_cast<const TQnEntMarkInfo*>(ent->MarkInfo));
+  }
+  static void PrefetchInfo(const TQnEntMarkInfo* info) {
+    if (!info) return;
+    const char* p = reinterpret_cast<const char*>(info);
     for (size_t at = 0; at < sizeof(TQnEntMarkInfo); at += 64) __builtin_prefetch(p + at);
   }
   // The text of the entity's sort key, which CheckInfo compares with the key it builds: asked
@@ -300,7 +303,8 @@ class TQnMarkParams {
   void FreezeRecords(bool on);
   // The span of frozen records; 0 when records may change.
   quint64 FrozenRecords() const { return FFrozenSerial; }
-  bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const;
+  bool IsLockedEntity(TQnEnt* ent, bool forMarkReaction) const { return IsLocked(Info(ent), forMarkReaction); }
+  bool IsLocked(PQnEntMarkInfo info, bool forMarkReaction) const;
   bool IsIECEntity(TQnEnt* ent) const;
   bool IsInitialized(int& initMsg);
   bool IsValidatedForNewJob(const QString& workingDwg) const;
