@@ -5,6 +5,8 @@
 //   BuildAll/N: the connector's wire manager analysing it; x_baseline is the ratio to the
 //     baseline of the same size (goal: 25 at most), x_500 the ratio to BuildAll/500 (goal
 //     for 5,000: 12 at most).
+//   RecordPass/N: one pass reading a few fields of every record BuildAll/N starts from; its
+//     x_500 is what the machine's memory alone makes of the growth.
 // Both sides take the fastest of their passes, so that a pass slowed by other work on the
 // machine does not move the ratios.
 #include <benchmark/benchmark.h>
@@ -162,10 +164,32 @@ int UnionFindPass(const TProject& project) {
   return components;
 }
 
-std::map<int, double> g_baseline, g_buildAll;
+std::map<int, double> g_baseline, g_buildAll, g_recordPass;
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A connector holding the project's records, its wire manager set up and its returns paired,
+// as BuildAll finds it.
+std::unique_ptr<TLinkbase> LoadedConnector(const TProject& project) {
+  auto dbc = std::make_unique<TLinkbase>(QStringLiteral("BENCH"), nullptr);
+  dbc->SetMarkDb(std::make_unique<TRecordingMarkDb>());
+  auto links = std::make_unique<TChainLinks>(dbc.get());
+  TChainLinks* chain = links.get();
+  dbc->SetLinkManager(std::move(links));
+  alignas(8) static TWireParams params{};
+  alignas(8) static RFiliSettings settings{};
+  settings.Selection = 1;
+  settings.NumeraFili = 1;
+  settings.IniziaCon = 1;
+  TAttr* sheets = nullptr;
+  for (int s = 1; s <= project.Sheets; ++s) TextListAdd(sheets, QString::number(s), QStringLiteral("P.dwg"), QString::number(s));
+  dbc->WireManager()->Init(true, false, 1.0, &params, &settings, sheets, nullptr);
+  TextListFree(sheets);
+  for (const auto& r : project.Records) dbc->Update(&r->Data, DBC_QUERY, 0);
+  chain->Pair();
+  return dbc;
 }
 
 void BM_Baseline(benchmark::State& state) {
@@ -190,22 +214,7 @@ void BM_BuildAll(benchmark::State& state) {
   int wireCount = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto dbc = std::make_unique<TLinkbase>(QStringLiteral("BENCH"), nullptr);
-    dbc->SetMarkDb(std::make_unique<TRecordingMarkDb>());
-    auto links = std::make_unique<TChainLinks>(dbc.get());
-    TChainLinks* chain = links.get();
-    dbc->SetLinkManager(std::move(links));
-    alignas(8) static TWireParams params{};
-    alignas(8) static RFiliSettings settings{};
-    settings.Selection = 1;
-    settings.NumeraFili = 1;
-    settings.IniziaCon = 1;
-    TAttr* sheets = nullptr;
-    for (int s = 1; s <= project.Sheets; ++s) TextListAdd(sheets, QString::number(s), QStringLiteral("P.dwg"), QString::number(s));
-    dbc->WireManager()->Init(true, false, 1.0, &params, &settings, sheets, nullptr);
-    TextListFree(sheets);
-    for (const auto& r : project.Records) dbc->Update(&r->Data, DBC_QUERY, 0);
-    chain->Pair();
+    auto dbc = LoadedConnector(project);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     dbc->WireManager()->BuildAll();
@@ -223,8 +232,38 @@ void BM_BuildAll(benchmark::State& state) {
   if (g_buildAll[500] > 0) state.counters["x_500"] = fastest / g_buildAll[500];
 }
 
+// The least any analysis does: each record the connector holds read once, in the order it
+// holds them, at the fields that tell what the record is. Its x_500 is the growth the
+// machine's memory gives a pass over these records, apart from any analysis.
+void BM_RecordPass(benchmark::State& state) {
+  const int wires = int(state.range(0));
+  const TProject& project = Project(wires);
+  double fastest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dbc = LoadedConnector(project);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    long sum = 0;
+    for (int i = 0; i < dbc->Count(); ++i) {
+      const REntData& d = dbc->Items(i)->FData;
+      sum += d.ARE_SIM[0] + d.TIP_BLO[0] + d.FOG_RIF[0] + d.Erased + long(d.x);
+    }
+    benchmark::DoNotOptimize(sum);
+    const double seconds = SecondsSince(start);
+    if (fastest == 0 || seconds < fastest) fastest = seconds;
+    state.PauseTiming();
+    dbc.reset();
+    state.ResumeTiming();
+  }
+  g_recordPass[wires] = fastest;
+  state.counters["fastest_us"] = fastest * 1e6;
+  if (g_recordPass[500] > 0) state.counters["x_500"] = fastest / g_recordPass[500];
+}
+
 BENCHMARK(BM_Baseline)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildAll)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordPass)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
