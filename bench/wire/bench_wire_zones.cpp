@@ -207,24 +207,33 @@ void BM_Baseline(benchmark::State& state) {
   state.counters["fastest_ms"] = fastest * 1000;
 }
 
-void BM_BuildAll(benchmark::State& state) {
-  const int wires = int(state.range(0));
-  const TProject& project = Project(wires);
+// Seconds of the fastest of the benchmark's passes, each on a connector loaded outside the
+// timing; after is called on each, untimed, before it goes.
+template <class Timed, class After>
+double FastestOnLoaded(benchmark::State& state, const TProject& project, Timed timed, After after) {
   double fastest = 0;
-  int wireCount = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dbc = LoadedConnector(project);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    dbc->WireManager()->BuildAll();
+    timed(*dbc);
     const double seconds = SecondsSince(start);
     if (fastest == 0 || seconds < fastest) fastest = seconds;
     state.PauseTiming();
-    wireCount = static_cast<TWManager*>(dbc->WireManager())->WireCount();
+    after(*dbc);
     dbc.reset();
     state.ResumeTiming();
   }
+  return fastest;
+}
+
+void BM_BuildAll(benchmark::State& state) {
+  const int wires = int(state.range(0));
+  int wireCount = 0;
+  const double fastest = FastestOnLoaded(
+      state, Project(wires), [](TLinkbase& dbc) { dbc.WireManager()->BuildAll(); },
+      [&](TLinkbase& dbc) { wireCount = static_cast<TWManager*>(dbc.WireManager())->WireCount(); });
   g_buildAll[wires] = fastest;
   state.counters["wires"] = wireCount;
   state.counters["fastest_ms"] = fastest * 1000;
@@ -237,25 +246,17 @@ void BM_BuildAll(benchmark::State& state) {
 // machine's memory gives a pass over these records, apart from any analysis.
 void BM_RecordPass(benchmark::State& state) {
   const int wires = int(state.range(0));
-  const TProject& project = Project(wires);
-  double fastest = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto dbc = LoadedConnector(project);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    long sum = 0;
-    for (int i = 0; i < dbc->Count(); ++i) {
-      const REntData& d = dbc->Items(i)->FData;
-      sum += d.ARE_SIM[0] + d.TIP_BLO[0] + d.FOG_RIF[0] + d.Erased + long(d.x);
-    }
-    benchmark::DoNotOptimize(sum);
-    const double seconds = SecondsSince(start);
-    if (fastest == 0 || seconds < fastest) fastest = seconds;
-    state.PauseTiming();
-    dbc.reset();
-    state.ResumeTiming();
-  }
+  const double fastest = FastestOnLoaded(
+      state, Project(wires),
+      [](TLinkbase& dbc) {
+        long sum = 0;
+        for (int i = 0; i < dbc.Count(); ++i) {
+          const REntData& d = dbc.Items(i)->FData;
+          sum += d.ARE_SIM[0] + d.TIP_BLO[0] + d.FOG_RIF[0] + d.Erased + long(d.x);
+        }
+        benchmark::DoNotOptimize(sum);
+      },
+      [](TLinkbase&) {});
   g_recordPass[wires] = fastest;
   state.counters["fastest_us"] = fastest * 1e6;
   if (g_recordPass[500] > 0) state.counters["x_500"] = fastest / g_recordPass[500];
