@@ -113,16 +113,17 @@ struct TQnEntMarkInfo {
 
   // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
   // keys with what they were made of and CurKey with the mark it was made of (each kept as
-  // the pair they are, whatever entity asks; rewritten by whoever renews it) stay.
+  // the pair they are, whatever entity asks; rewritten by whoever renews it) stay. The
+  // values of the lists (formation, group, current mark's place) are left as they are: the
+  // information is forgotten only after the lists are emptied, each taking a new epoch, so
+  // they count no more, and a place's text (mostly CurKey's own, shared) is let go when the
+  // place is set again, not read here.
   void Renew() {
     Ent = nullptr;
     Main = Terminal = PLC = Lamp = Locked = Contatto = Frozen = false;
     IEC_Char = u' ';
     Counted = false;
     Epoch = 0;
-    Formation = {};
-    Group = {};
-    CurPlace = {};
     NewMark = {};
   }
 };
@@ -272,7 +273,9 @@ class TQnMarkParams {
   }
   // Every entity's information forgotten. With dropUnused, the records of entities that were
   // not checked since the last such call are dropped when they outnumber the others; a
-  // database emptied for each of many small batches drops only once per round of them.
+  // database emptied for each of many small batches drops only once per round of them. The
+  // lists that keep values in the information (TEntSlots) are emptied before it: a record
+  // made again does not clear their values.
   void ClearInfo(bool dropUnused = true);
   // The entity's information asked for early, while the store still holds the record it
   // was last given: the loops over scattered entities then overlap these reads too.
