@@ -635,8 +635,16 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
 QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
-  const QStringView mark = FieldView(ent->FData.SIG_RIF);
   const bool useUbiFun = FParams->UseUbiFun();
+  // Made for the record earlier in a span of frozen records: the record is as it was then
+  // (a marking call regenerates twice on the same records).
+  const quint64 span = FParams->FrozenRecords();
+  if (span != 0) {
+    if (info->CurKeySpan == span && info->CurKeyUbiFun == useUbiFun) return info->CurKey;
+    info->CurKeySpan = span;
+    info->CurKeyUbiFun = useUbiFun;
+  }
+  const QStringView mark = FieldView(ent->FData.SIG_RIF);
   // Without location and function the key is the mark's alone: a regeneration mostly finds
   // the mark the key was made of.
   if (!useUbiFun && info->CurKeyOfMark && FieldView(info->CurKeyMark) == mark) return info->CurKey;

@@ -67,15 +67,20 @@ struct TEntSlot {
 struct TQnEntMarkInfo {
   TQnEnt* Ent = nullptr;
   bool Main = false, Terminal = false, PLC = false, Lamp = false, Locked = false, Contatto = false, Frozen = false;
+  bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
   QChar IEC_Char = u' ';
+  bool CurKeyUbiFun = false;  // see CurKeySpan
   // Where the groups list the mark handed to Ent in the running pass, when that entry names
   // Ent (else none): kept in room the fields above leave, on the line read with Ent.
   quint32 NewMark = 0;
   QString SortKey, SortKeyIEC;
-  bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
-  quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
-  QString Key;           // the CID_RIF it is stored under
-  QString CurKey;        // the last current mark key worked out for Ent
+  quint64 Epoch = 0;  // the parameters' information it belongs to; older is forgotten
+  QString Key;        // the CID_RIF it is stored under
+  // The span of frozen records (see TQnMarkParams::FreezeRecords) in which CurKey was made,
+  // or found right, for Ent's record, with location and function or without (CurKeyUbiFun);
+  // 0 none. Within the span the record is not read again for it.
+  quint64 CurKeySpan = 0;
+  QString CurKey;  // the last current mark key worked out for Ent
   // The mark CurKey was made of, when it was made without location and function (it is then
   // that mark's key alone): a field's copy, taken without allocating.
   lb_char CurKeyMark[std::size(decltype(REntData::SIG_RIF){})] = {};
