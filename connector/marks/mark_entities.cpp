@@ -79,7 +79,7 @@ std::vector<std::pair<QString, TQnEnt*>>::iterator MemberPlace(std::vector<std::
 
 bool TQnMarkEntity::Add(TQnEnt* ent) {
   if (!ent) return false;
-  const QString& key = ent->CidKey();
+  const QString& key = FParams->CidKeyOf(ent);
   const auto at = MemberPlace(FItems, key);
   if (at != FItems.end() && !TCaseInsensitiveLess()(key, at->first)) return false;
   FItems.emplace(at, key, ent);
@@ -310,7 +310,7 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
         key, hash, [&](TQnMarkEntity* forgotten) { forgotten->Reset(key); },
         [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
   if (f->Add(ent)) {
-    FCids.Set(ent->CidKey(), f);
+    FCids.Set(FParams->CidKeyOf(ent), f);
     FEntForms.Set(ent, f);
   }
   f->SetDummy(withDummyMark);
@@ -665,7 +665,7 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
 }
 
 void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group, size_t cidHash) {
-  FCids.Set(ent->CidKey(), cidHash, group);
+  FCids.Set(FParams->CidKeyOf(ent), cidHash, group);
   FGroupEnts.Set(ent, group);
   if (const TCurPlace* place = FCurPlaces.Find(ent)) AddCurMember(*place, ent);
 }

@@ -276,6 +276,15 @@ class TQnMarkParams {
     if (ent && ent->MarkInfoSerial == FInfoSerial && ent->MarkInfo) return static_cast<PQnEntMarkInfo>(ent->MarkInfo);
     return FindInfo(ent);
   }
+  // The entity's key (CID_RIF) as a text the lists hold: in a span of frozen records, that
+  // of its information when made from the very record in the span (stored under the key the
+  // record still has), so that the record is not read for it; else TQnEnt::CidKey.
+  const QString& CidKeyOf(TQnEnt* ent) const {
+    if (FFrozenSerial != 0)
+      if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent && info->FrozenSerial == FFrozenSerial)
+        return info->Key;
+    return ent->CidKey();
+  }
   // Every entity's information forgotten. With dropUnused, the records of entities that were
   // not checked since the last such call are dropped when they outnumber the others; a
   // database emptied for each of many small batches drops only once per round of them. The
