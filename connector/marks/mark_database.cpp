@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
@@ -108,6 +109,7 @@ bool TQnMarkDatabase::Scheduled(QStringView cid) const {
 }
 
 void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool checkRepeated) {
+  const bool takeRegenOrder = std::exchange(FTakeRegenOrder, false);
   if (FUpdateList.empty()) return;
   SortUpdateList();
   FGroups->SetEnableModified(enableModified);
@@ -161,6 +163,10 @@ void TQnMarkDatabase::Update(bool forMarkReaction, bool enableModified, bool che
     // the others.
     const int pass = !info ? -1 : !info->Main ? 2 : info->IEC_Char == u' ' ? 0 : 1;
     work.push_back({e, info, pass, forced});
+  }
+  if (takeRegenOrder) {
+    FRegenOrder.reserve(work.size());
+    for (const TWork& w : work) FRegenOrder.emplace_back(w.Ent, w.Forced);
   }
   // The lists of formations and groups get room for the entities that can go into them,
   // rather than for every one scheduled (a load schedules the sheets too): their tables are
@@ -221,7 +227,7 @@ void TQnMarkDatabase::Regen(bool forMarkReaction, bool enableModified) {
   // holding entities already).
   const quint64 span = FParams->FrozenRecords();
   const bool plain = span != 0 && FUpdateList.empty() && FGroups->Empty() && FEntities->Count() == 0;
-  if (plain && FRegenOrderSpan == span) {
+  if (plain && FRegenOrderSpan == span && FRegenOrderForPlant == FParams->EnableMarkForPlant()) {
     FUpdateList.reserve(FRegenOrder.size());
     for (const auto& [e, forced] : FRegenOrder) FUpdateList.push_back({QString(), e, forced});
     FUpdateSorted = true;
@@ -235,16 +241,16 @@ void TQnMarkDatabase::Regen(bool forMarkReaction, bool enableModified) {
       slot = i < count ? FDbc->Items(i) : nullptr;
       if (slot) PrefetchEnt(slot);
     }
+    // Update lists the entities it checks, in its order, for the next regeneration.
     FRegenOrderSpan = 0;
-    if (plain) {
-      SortUpdateList();
-      FRegenOrder.clear();
-      FRegenOrder.reserve(FUpdateList.size());
-      for (const TScheduled& item : FUpdateList) FRegenOrder.emplace_back(item.Ent, item.Forced);
-      FRegenOrderSpan = span;
-    }
+    FRegenOrder.clear();
+    FTakeRegenOrder = plain;
   }
   Update(forMarkReaction, enableModified, enableModified);
+  if (plain && FRegenOrderSpan != span) {
+    FRegenOrderSpan = span;
+    FRegenOrderForPlant = FParams->EnableMarkForPlant();
+  }
   if (enableModified) {
     RecEmptyMarks();
   } else {

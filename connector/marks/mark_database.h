@@ -104,9 +104,12 @@ class TQnMarkDatabase : public TQnMarkDbBase {
   std::vector<TWork> FWork;  // Update's list, kept for its room
   // The sorted list of the last regeneration in a span of frozen records (see
   // TQnMarkParams::FreezeRecords), taken again by the next in the same span: the same
-  // entities with the same keys and marks.
+  // entities with the same keys and marks. Those that got no mark information are left out
+  // (the same records get none again, on the same settings of plant symbols).
   std::vector<std::pair<TQnEnt*, bool>> FRegenOrder;
   quint64 FRegenOrderSpan = 0;
+  bool FRegenOrderForPlant = false;
+  bool FTakeRegenOrder = false;  // the next Update writes FRegenOrder from its work list
   bool FRecMsgEnabled = false;
   bool FPostOperation = true;
   TQnEntList<int> FFixed;                          // when not empty, all others are frozen

@@ -79,7 +79,7 @@ std::vector<std::pair<QString, TQnEnt*>>::iterator MemberPlace(std::vector<std::
 
 bool TQnMarkEntity::Add(TQnEnt* ent) {
   if (!ent) return false;
-  const QString& key = ent->CidKey();
+  const QString& key = FParams->CidKeyOf(ent);
   const auto at = MemberPlace(FItems, key);
   if (at != FItems.end() && !TCaseInsensitiveLess()(key, at->first)) return false;
   FItems.emplace(at, key, ent);
@@ -310,7 +310,7 @@ TQnMarkEntity* TQnMarkEntities::Add(TQnEnt* ent, bool forMarkReaction, bool with
         key, hash, [&](TQnMarkEntity* forgotten) { forgotten->Reset(key); },
         [&] { return FSpare.Take(this, QString(key.data(), key.size())); });
   if (f->Add(ent)) {
-    FCids.Set(ent->CidKey(), f);
+    FCids.Set(FParams->CidKeyOf(ent), f);
     FEntForms.Set(ent, f);
   }
   f->SetDummy(withDummyMark);
@@ -635,8 +635,16 @@ void TQnMarkGroups::SetCurMark(TQnEnt* ent) {
 QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   const PQnEntMarkInfo info = FParams->Info(ent);
   if (!info || info->Ent != ent) return EntCurMarkKey(ent, FParams->UseUbiFun());
-  const QStringView mark = FieldView(ent->FData.SIG_RIF);
   const bool useUbiFun = FParams->UseUbiFun();
+  // Made for the record earlier in a span of frozen records: the record is as it was then
+  // (a marking call regenerates twice on the same records).
+  const quint64 span = FParams->FrozenRecords();
+  if (span != 0) {
+    if (info->CurKeySpan == span && info->CurKeyUbiFun == useUbiFun) return info->CurKey;
+    info->CurKeySpan = span;
+    info->CurKeyUbiFun = useUbiFun;
+  }
+  const QStringView mark = FieldView(ent->FData.SIG_RIF);
   // Without location and function the key is the mark's alone: a regeneration mostly finds
   // the mark the key was made of.
   if (!useUbiFun && info->CurKeyOfMark && FieldView(info->CurKeyMark) == mark) return info->CurKey;
@@ -657,7 +665,7 @@ void TQnMarkGroups::RemoveCurMark(TQnEnt* ent) {
 }
 
 void TQnMarkGroups::SetGroupOf(TQnEnt* ent, TQnMarkGroup* group, size_t cidHash) {
-  FCids.Set(ent->CidKey(), cidHash, group);
+  FCids.Set(FParams->CidKeyOf(ent), cidHash, group);
   FGroupEnts.Set(ent, group);
   if (const TCurPlace* place = FCurPlaces.Find(ent)) AddCurMember(*place, ent);
 }

@@ -574,7 +574,15 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
   bool derived = false;                 // its flags derived from the record below
   std::optional<size_t> keyHash;        // the key's hash, when the store was searched for it
   if (!info) {
-    if (TQnEntMarkInfo* stored = Stored(ent, &keyHash)) {
+    // Made from this very record earlier in a span of frozen records: stored under the key
+    // the record had then, and has still, so the key is not compared.
+    TQnEntMarkInfo* stored = nullptr;
+    if (FFrozenSerial != 0 && ent->MarkStoreSerial == FStoreSerial && ent->MarkInfo) {
+      auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
+      if (kept->FrozenSerial == FFrozenSerial && kept->Ent == ent) stored = kept;
+    }
+    if (!stored) stored = Stored(ent, &keyHash);
+    if (stored) {
       if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
       else forgotten = stored;
     }
@@ -628,6 +636,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       info = forgotten;
       info->Renew();
       info->FrozenPrefix.Span = 0;
+      info->CurKeySpan = 0;
     } else {
       if (FSpareInfos.empty()) {
         info = NewInfo();
@@ -637,6 +646,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
         info->Renew();
       }
       info->FrozenPrefix.Span = 0;
+      info->CurKeySpan = 0;
       info->Key = ent->CidKey();
       // Not stored under its key yet (Stored found nothing); the key is that of the record.
       const size_t hash = keyHash ? *keyHash : TTextHash()(info->Key);

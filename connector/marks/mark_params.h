@@ -67,15 +67,20 @@ struct TEntSlot {
 struct TQnEntMarkInfo {
   TQnEnt* Ent = nullptr;
   bool Main = false, Terminal = false, PLC = false, Lamp = false, Locked = false, Contatto = false, Frozen = false;
+  bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
   QChar IEC_Char = u' ';
+  bool CurKeyUbiFun = false;  // see CurKeySpan
   // Where the groups list the mark handed to Ent in the running pass, when that entry names
   // Ent (else none): kept in room the fields above leave, on the line read with Ent.
   quint32 NewMark = 0;
   QString SortKey, SortKeyIEC;
-  bool Counted = false;  // counted in its drawing (an erased entity is counted out once)
-  quint64 Epoch = 0;     // the parameters' information it belongs to; older is forgotten
-  QString Key;           // the CID_RIF it is stored under
-  QString CurKey;        // the last current mark key worked out for Ent
+  quint64 Epoch = 0;  // the parameters' information it belongs to; older is forgotten
+  QString Key;        // the CID_RIF it is stored under
+  // The span of frozen records (see TQnMarkParams::FreezeRecords) in which CurKey was made,
+  // or found right, for Ent's record, with location and function or without (CurKeyUbiFun);
+  // 0 none. Within the span the record is not read again for it.
+  quint64 CurKeySpan = 0;
+  QString CurKey;  // the last current mark key worked out for Ent
   // The mark CurKey was made of, when it was made without location and function (it is then
   // that mark's key alone): a field's copy, taken without allocating.
   lb_char CurKeyMark[std::size(decltype(REntData::SIG_RIF){})] = {};
@@ -113,16 +118,17 @@ struct TQnEntMarkInfo {
 
   // Made anew (for another epoch or entity), its texts keeping their room: Key, the sort
   // keys with what they were made of and CurKey with the mark it was made of (each kept as
-  // the pair they are, whatever entity asks; rewritten by whoever renews it) stay.
+  // the pair they are, whatever entity asks; rewritten by whoever renews it) stay. The
+  // values of the lists (formation, group, current mark's place) are left as they are: the
+  // information is forgotten only after the lists are emptied, each taking a new epoch, so
+  // they count no more, and a place's text (mostly CurKey's own, shared) is let go when the
+  // place is set again, not read here.
   void Renew() {
     Ent = nullptr;
     Main = Terminal = PLC = Lamp = Locked = Contatto = Frozen = false;
     IEC_Char = u' ';
     Counted = false;
     Epoch = 0;
-    Formation = {};
-    Group = {};
-    CurPlace = {};
     NewMark = {};
   }
 };
@@ -270,9 +276,20 @@ class TQnMarkParams {
     if (ent && ent->MarkInfoSerial == FInfoSerial && ent->MarkInfo) return static_cast<PQnEntMarkInfo>(ent->MarkInfo);
     return FindInfo(ent);
   }
+  // The entity's key (CID_RIF) as a text the lists hold: in a span of frozen records, that
+  // of its information when made from the very record in the span (stored under the key the
+  // record still has), so that the record is not read for it; else TQnEnt::CidKey.
+  const QString& CidKeyOf(TQnEnt* ent) const {
+    if (FFrozenSerial != 0)
+      if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent && info->FrozenSerial == FFrozenSerial)
+        return info->Key;
+    return ent->CidKey();
+  }
   // Every entity's information forgotten. With dropUnused, the records of entities that were
   // not checked since the last such call are dropped when they outnumber the others; a
-  // database emptied for each of many small batches drops only once per round of them.
+  // database emptied for each of many small batches drops only once per round of them. The
+  // lists that keep values in the information (TEntSlots) are emptied before it: a record
+  // made again does not clear their values.
   void ClearInfo(bool dropUnused = true);
   // The entity's information asked for early, while the store still holds the record it
   // was last given: the loops over scattered entities then overlap these reads too.

@@ -109,6 +109,22 @@ TEST_F(MarkExports, ARecordChangedAfterTheCallIsReadAgain) {
   EXPECT_TRUE(info->Terminal);
 }
 
+// A locked mark keeps its key from one regeneration to the next of a call; changed between
+// calls, the next call numbers around the new one, in both of its regenerations.
+TEST_F(MarkExports, ALockedMarkChangedBetweenCallsIsTakenAnew) {
+  THost host;
+  REntData locked = Sym("A", "REL", "K1", 1);
+  SetField(locked.VIN_RIF, QStringLiteral("#"));
+  host.Batch({locked, Sym("B", "REL", "", 3)}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"B", "K2", ""}}));
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"B", "K2", ""}}));
+  SetField(locked.SIG_RIF, QStringLiteral("K2"));
+  host.Batch({locked}, 0);
+  EXPECT_EQ(EngineRun(host.Dbc.get()).Marks, (TList{{"B", "K1", ""}}));
+  // The closing regeneration took the new key too: a notifying batch numbers around it.
+  EXPECT_EQ(host.Batch({Sym("B", "REL", "", 3)}), (TList{{"B", "K1", ""}}));
+}
+
 // Each entity's letters come from its own block's symbol, in both regenerations of a call
 // and at each call, whatever block the entities around it have.
 TEST_F(MarkExports, EachEntityTakesTheLettersOfItsOwnBlock) {

@@ -409,3 +409,25 @@ TEST_F(MarkCycle, AnErasedEntityIsCountedOutOfItsDrawingOnce) {
   host.Batch({erased, a2});
   EXPECT_EQ(p.DrawingCount(), 0);
 }
+
+// Regenerations in one span of frozen records take the entities the one before gave
+// information, unless the settings of plant symbols changed between them.
+TEST_F(MarkCycle, RegenerationsInAFrozenSpanFollowThePlantSettings) {
+  THost host;
+  REntData plant = Sym("P", "REL", "", 3);
+  SetField(plant.ARE_SIM, QStringLiteral("I"));
+  host.Batch({Sym("A", "REL", "", 1), plant}, 0);
+  TQnMarkDatabase& db = host.Db();
+  TQnEnt* p = host.Dbc->Find("P", false);
+  TQnEnt* a = host.Dbc->Find("A", false);
+  ASSERT_TRUE(p && a);
+  TFrozenRecords frozen;
+  frozen.Freeze(db.Params());
+  for (const bool forPlant : {false, false, true, true, false}) {
+    db.Params()->SetEnableMarkForPlant(forPlant);
+    db.Regen(true, false);
+    EXPECT_EQ(db.Params()->Info(p) != nullptr, forPlant);
+    EXPECT_NE(db.Params()->Info(a), nullptr);
+    EXPECT_EQ(db.Entities()->Find(p) != nullptr, forPlant);
+  }
+}
