@@ -639,19 +639,21 @@ QString TQnMarkGroups::CurMarkKey(TQnEnt* ent) {
   // Made for the record earlier in a span of frozen records: the record is as it was then
   // (a marking call regenerates twice on the same records).
   const quint64 span = FParams->FrozenRecords();
-  if (span != 0) {
-    if (info->CurKeySpan == span && info->CurKeyUbiFun == useUbiFun) return info->CurKey;
-    info->CurKeySpan = span;
-    info->CurKeyUbiFun = useUbiFun;
-  }
+  if (span != 0 && info->CurKeySpan == span && info->CurKeyUbiFun == useUbiFun) return info->CurKey;
   const QStringView mark = FieldView(ent->FData.SIG_RIF);
   // Without location and function the key is the mark's alone: a regeneration mostly finds
   // the mark the key was made of.
-  if (!useUbiFun && info->CurKeyOfMark && FieldView(info->CurKeyMark) == mark) return info->CurKey;
-  BuildCurMarkKey(FKeyBuffer, ent, useUbiFun, mark);
-  CopyIfChanged(info->CurKey, FKeyBuffer.View());
-  info->CurKeyOfMark = !useUbiFun;
-  if (!useUbiFun) std::memcpy(info->CurKeyMark, ent->FData.SIG_RIF, sizeof info->CurKeyMark);
+  if (useUbiFun || !info->CurKeyOfMark || FieldView(info->CurKeyMark) != mark) {
+    BuildCurMarkKey(FKeyBuffer, ent, useUbiFun, mark);
+    CopyIfChanged(info->CurKey, FKeyBuffer.View());
+    info->CurKeyOfMark = !useUbiFun;
+    if (!useUbiFun) std::memcpy(info->CurKeyMark, ent->FData.SIG_RIF, sizeof info->CurKeyMark);
+  }
+  // Stamped once the key is right, so that a key left half made is never taken.
+  if (span != 0) {
+    info->CurKeySpan = span;
+    info->CurKeyUbiFun = useUbiFun;
+  }
   return info->CurKey;
 }
 
