@@ -577,10 +577,8 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
     // Made from this very record earlier in a span of frozen records: stored under the key
     // the record had then, and has still, so the key is not compared.
     TQnEntMarkInfo* stored = nullptr;
-    if (FFrozenSerial != 0 && ent->MarkStoreSerial == FStoreSerial && ent->MarkInfo) {
-      auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo);
-      if (kept->FrozenSerial == FFrozenSerial && kept->Ent == ent) stored = kept;
-    }
+    if (ent->MarkStoreSerial == FStoreSerial)
+      if (auto* kept = static_cast<TQnEntMarkInfo*>(ent->MarkInfo); MadeInSpanFor(kept, ent)) stored = kept;
     if (!stored) stored = Stored(ent, &keyHash);
     if (stored) {
       if (stored->Epoch == FInfoEpoch) Remember(ent, info = stored);
@@ -598,8 +596,7 @@ bool TQnMarkParams::CheckInfo(TQnEnt* ent, bool frozen) {
       DrawingUp(FieldView(d.DWG_NOM));
       info->Counted = true;
     }
-  } else if (forgotten && FFrozenSerial != 0 && forgotten->FrozenSerial == FFrozenSerial && forgotten->Ent == ent &&
-             forgotten->FrozenForPlant == FEnableMarkForPlant) {
+  } else if (MadeInSpanFor(forgotten, ent) && forgotten->FrozenForPlant == FEnableMarkForPlant) {
     // Made from this very record earlier in the frozen span: markable, with the same flags.
     info = forgotten;
     const bool main = info->Main, terminal = info->Terminal, plc = info->PLC, lamp = info->Lamp,

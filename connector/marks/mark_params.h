@@ -281,9 +281,13 @@ class TQnMarkParams {
   // record still has), so that the record is not read for it; else TQnEnt::CidKey.
   const QString& CidKeyOf(TQnEnt* ent) const {
     if (FFrozenSerial != 0)
-      if (const PQnEntMarkInfo info = Info(ent); info && info->Ent == ent && info->FrozenSerial == FFrozenSerial)
-        return info->Key;
+      if (const PQnEntMarkInfo info = Info(ent); MadeInSpanFor(info, ent)) return info->Key;
     return ent->CidKey();
+  }
+  // The information was made from the entity's own record in the running span of frozen
+  // records: what it holds of the record holds still.
+  bool MadeInSpanFor(const TQnEntMarkInfo* info, const TQnEnt* ent) const {
+    return FFrozenSerial != 0 && info && info->Ent == ent && info->FrozenSerial == FFrozenSerial;
   }
   // Every entity's information forgotten. With dropUnused, the records of entities that were
   // not checked since the last such call are dropped when they outnumber the others; a
