@@ -56,14 +56,13 @@ void WriteLogLine(const QString& text, const QString& fileName) {
   // one write of the whole line is one append.
   const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return;
+  // The clock read once: a first line's time is 0 even when a tick passes meanwhile.
+  const uint32_t tick = ticks();
   uint32_t last = lastLineTick.load();
-  if (last == 0) {
-    last = ticks();
-    lastLineTick = last;
-  }
+  if (last == 0) last = tick;
   const QDateTime now = QDateTime::currentDateTime();
   const TDateTime day = static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(now.date()));
-  const auto elapsed = static_cast<int32_t>(ticks() - last);  // modulo 2^32, read as signed
+  const auto elapsed = static_cast<int32_t>(tick - last);  // modulo 2^32, read as signed
   const QString line = FormatShortDate(day, settings) + QLatin1Char(' ') + FormatLongTime(now.time(), settings) +
                        QStringLiteral(" (") + QString::number(elapsed) + QStringLiteral(") - ") + text +
                        QLatin1Char('\n');
