@@ -1,0 +1,31 @@
+// Shared helpers of the library's tests.
+#include "components_test_helpers.h"
+
+#include "qn_test_env.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace parttest {
+
+QString Screenshot(QWidget* window, const QString& name) {
+  const QString dir = qntest::binDir() + QStringLiteral("/../test-output/components");
+  QDir().mkpath(dir);
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  const QString path = QDir(dir).absoluteFilePath(
+      QStringLiteral("%1_%2.png").arg(info ? QString::fromUtf8(info->name()) : QStringLiteral("test"), name));
+  EXPECT_TRUE(window->grab().save(path, "PNG")) << path.toStdString();
+  return path;
+}
+
+void RunEvents(int milliseconds) {
+  const QDeadlineTimer deadline(milliseconds);
+  do {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (!deadline.hasExpired());
+}
+
+}  // namespace parttest
