@@ -131,6 +131,12 @@ TEST(MacroUtils, ParsesMacroTextsIntoItems) {
   for (const TAttr* node = chain; node; node = node->Next) kinds << node->Index;
   EXPECT_EQ(kinds, (QList<int>{0, 1, 0, 2, 0, 3}));
   qn::TextListFree(chain);
+  // An item of 300 characters is cut to the 255 a Tag holds.
+  const QString longText = "<" + QString(300, u'v') + ">";
+  std::vector<qn_attr_char> longUnits(longText.utf16(), longText.utf16() + longText.size() + 1);
+  ASSERT_EQ(MacroUtils(0, 0, nullptr, 2, longUnits.data(), &chain), 1);
+  EXPECT_EQ(AttrTag(*chain), QString(255, u'v'));
+  qn::TextListFree(chain);
   Text broken("Motore <POT");
   EXPECT_EQ(Op(2, &broken, &chain), 0);
   EXPECT_EQ(chain, nullptr);
@@ -161,6 +167,15 @@ TEST(MacroUtils, OrdersTheDrawingsVariablesAsTheMacroDoes) {
   EXPECT_EQ(Node(chain, "NUM2")->Index, 0);
   EXPECT_EQ(AttrPrompt(*Node(chain, "ZETA")), "");
   EXPECT_EQ(Node(chain, "ZETA")->Index, 0);
+  qn::TextListFree(chain);
+
+  // A chain of 10,000 drawing variables is relinked whole, in order.
+  QStringList many;
+  for (int i = 9999; i >= 0; --i) many << QStringLiteral("V%1").arg(i, 5, 10, QLatin1Char('0'));
+  chain = Tags(many);
+  ASSERT_EQ(Op(3, &text, &chain), 1);
+  EXPECT_EQ(qn::TextListCount(chain), 10000);
+  EXPECT_EQ(AttrTag(*chain), "V00000");
   qn::TextListFree(chain);
 }
 
