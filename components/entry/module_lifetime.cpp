@@ -3,14 +3,5 @@
 #include "common/modules/module_lifetime.h"
 
 namespace {
-
-struct ModuleLifetime {
-  ModuleLifetime() { qn::ModuleLoaded(); }
-  ~ModuleLifetime() { qn::ModuleUnloading(); }
-  ModuleLifetime(const ModuleLifetime&) = delete;
-  ModuleLifetime& operator=(const ModuleLifetime&) = delete;
-};
-
-const ModuleLifetime g_lifetime;
-
-}  // namespace
+const qn::TModuleLifetime g_lifetime;
+}

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,23 @@ void RunEvents(int milliseconds) {
   do {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   } while (!deadline.hasExpired());
+}
+
+TProgramRun RunInLocale(const QString& program, const QStringList& arguments, const QString& locale,
+                        const QStringList& variables) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LC_ALL"), locale);
+  env.insert(QStringLiteral("LANG"), locale);
+  for (const QString& variable : variables) env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+  process.setProcessEnvironment(env);
+  process.start(program, arguments);
+  TProgramRun run;
+  if (!process.waitForFinished(60000)) return run;
+  run.exitCode = process.exitCode();
+  run.output = QString::fromUtf8(process.readAllStandardOutput());
+  run.errors = QString::fromUtf8(process.readAllStandardError());
+  return run;
 }
 
 }  // namespace parttest

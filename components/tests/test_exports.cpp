@@ -1,12 +1,10 @@
 // Partkit122.so as a host loads it: the exports it shows, a host written in C, and the
 // owner window and start-up rules of the exports called through dlopen.
-#include "common/forms/owner_window.h"
-#include "platform/win/process.h"
+#include "components_test_helpers.h"
 #include "qn_test_env.h"
 #include "partkit.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -39,15 +37,10 @@ TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
   for (const auto& [locale, section] : {std::pair{"it_IT.UTF-8", "2,5 mm²"}, std::pair{"en_US.UTF-8", "2.5 mm²"}}) {
-    QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    env.insert("LANG", locale);
-    host.setProcessEnvironment(env);
-    host.start(qntest::binDir() + "/components_c_host", {LibraryPath()});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    const QString out = QString::fromUtf8(host.readAllStandardOutput());
-    EXPECT_EQ(host.exitCode(), 0) << out.toStdString() << host.readAllStandardError().constData();
+    const parttest::TProgramRun host =
+        parttest::RunInLocale(qntest::binDir() + "/components_c_host", {LibraryPath()}, locale);
+    const QString& out = host.output;
+    EXPECT_EQ(host.exitCode, 0) << out.toStdString() << host.errors.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("section=%1\n").arg(section))) << out.toStdString();
     EXPECT_TRUE(out.contains("jumper=[PONTICELLO]\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("neutral=[NON DEFINITA]\n")) << out.toStdString();

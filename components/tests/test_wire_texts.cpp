@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -28,17 +27,12 @@ const QString kDb230 = "Software\\Norvane\\R12.2\\Database\\Db230";
 // disabled case below, started with the locale and its decimal separator).
 TEST(WireSections, DisplayTextsRoundTripInTheUsersLocale) {
   for (const auto& [locale, separator] : {std::pair{"it_IT.UTF-8", ","}, std::pair{"en_US.UTF-8", "."}}) {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    env.insert("QN_TEST_DECIMAL_SEPARATOR", separator);
-    run.setProcessEnvironment(env);
-    run.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=WireSections.DISABLED_InTheLocaleOfTheProcess"});
-    ASSERT_TRUE(run.waitForFinished(60000));
-    const QByteArray output = run.readAllStandardOutput();
-    EXPECT_EQ(run.exitCode(), 0) << locale << "\n" << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    const parttest::TProgramRun run = parttest::RunInLocale(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=WireSections.DISABLED_InTheLocaleOfTheProcess"}, locale,
+        {QStringLiteral("QN_TEST_DECIMAL_SEPARATOR=") + separator});
+    EXPECT_EQ(run.exitCode, 0) << locale << "\n" << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
   }
 }
 
