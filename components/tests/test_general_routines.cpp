@@ -8,6 +8,7 @@
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QThread>
 #include <QTreeWidget>
@@ -145,6 +146,18 @@ TEST(GeneralRoutines, SortedListsSavedPositionsLayersAndRows) {
   EXPECT_EQ(edit.validator()->validate(typed, position), QValidator::Invalid);
   typed = "123";
   EXPECT_EQ(edit.validator()->validate(typed, position), QValidator::Acceptable);
+}
+
+TEST(GeneralRoutines, ControlsAreEnabledWithTheirColours) {
+  QLineEdit edit;
+  QTreeWidget list;
+  EnableControls(false, {&edit, &list, nullptr}, true);
+  EXPECT_FALSE(edit.isEnabled());
+  EXPECT_FALSE(list.isEnabled());
+  EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
+  EnableControls(true, {&edit, &list}, true);
+  EXPECT_TRUE(edit.isEnabled());
+  EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 }
 
 TEST(GeneralRoutines, CommandsReachTheHostsWindow) {

@@ -118,6 +118,12 @@ TEST(MacroUtils, TheFirstHostWindowStaysTheOwnerAndCloseDllStartsOver) {
   EXPECT_FALSE(qn::partkit::ExportStarted());
   EXPECT_EQ(MacroUtils(0x2222, 0, nullptr, 99, nullptr, &chain), 0);
   EXPECT_TRUE(qn::partkit::ExportStarted());
+  // The exports that put the previous owner back, while another dialog keeps its owner.
+  {
+    qn::partkit::TOwnerWindowRestorer owner(0x3333);
+    EXPECT_EQ(qn::HandleDll(), 0x3333u);
+  }
+  EXPECT_EQ(qn::HandleDll(), 0x1111u);
   qn::SetHandleDll(0);
 }
 
