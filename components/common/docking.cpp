@@ -75,9 +75,10 @@ win::HWND DockFormIntoHost(win::HWND pane, QWidget* form, TBeforeDestroyFormProc
   if (TDockForm* docked = FindDock(form)) return docked->FormHandle;
   TWaitCursor wait;
   win::HWND handle = 0;
+  TDockForm* entry = nullptr;
   try {
     auto dock = std::make_unique<TDockForm>();
-    TDockForm* entry = dock.get();
+    entry = dock.get();
     DockList().push_back(std::move(dock));
     entry->ParentHandle = pane;
     entry->Form = form;
@@ -93,6 +94,12 @@ win::HWND DockFormIntoHost(win::HWND pane, QWidget* form, TBeforeDestroyFormProc
         });
     form->show();
   } catch (...) {
+    // A form left half docked would only be handed back by the next call.
+    if (entry) {
+      if (entry->OldWndProc) win::SetWindowProc(handle, entry->OldWndProc);
+      if (handle) win::SetBorderless(handle, false);
+      ForgetDock(entry);
+    }
     win::MessageBox(0, QStringLiteral("Errore interno"), QStringLiteral("DockForm"), win::MB_OK | win::MB_ICONWARNING);
   }
   return handle;

@@ -36,8 +36,8 @@ struct TDockForm {
 
 // Docks the form into the pane: no border, the pane its parent, its procedure wrapped so
 // that the pane's moves, closing and destruction reach the registry. A form already docked
-// only gives its window. When anything fails, "Errore interno" ("DockForm") and the handle
-// obtained so far (0 when none).
+// only gives its window. When anything fails, "Errore interno" ("DockForm"), no entry, and
+// the handle obtained so far (0 when none).
 win::HWND DockFormIntoHost(win::HWND pane, QWidget* form, TBeforeDestroyFormProcedure beforeDestroy = {});
 // Closes and frees a docked form and drops its entry; false when it is not docked.
 bool UndockForm(QWidget* form);

@@ -1,6 +1,7 @@
 // Forms docked into a pane of the host: the pane's messages sent as the host sends them.
 #include "components_test_helpers.h"
 #include "components/common/docking.h"
+#include "platform/win/message_presenter.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -129,6 +130,20 @@ TEST(Docking, TheDestructionOfThePaneUndocksTheForm) {
   EXPECT_EQ(beforeDestroy, 1);
   EXPECT_EQ(DockedFormCount(), 0);
   EXPECT_FALSE(win::IsWindow(handle));
+
+  // A pane that is no window: the form stays undocked.
+  {
+    win::ScriptedMessagePresenter boxes;
+    auto* lost = new SampleDockedForm;
+    EXPECT_EQ(DockFormIntoHost(0x7777, lost), lost->Handle());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Errore interno");
+    EXPECT_EQ(boxes.shown()[0].caption, "DockForm");
+    EXPECT_EQ(boxes.shown()[0].owner, 0u);
+    EXPECT_EQ(DockedFormCount(), 0);
+    EXPECT_FALSE(win::IsBorderless(lost->Handle()));
+    delete lost;
+  }
 
   // A docked form deleted by its owner leaves no entry behind.
   Pane other;
