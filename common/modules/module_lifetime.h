@@ -9,4 +9,14 @@ void ModuleLoaded();
 // and the notification window is destroyed.
 void ModuleUnloading();
 
+// The two steps for the life of a module's static object: one per module, defined in a file
+// the module itself links (not a static unit, whose unused objects the linker drops).
+class TModuleLifetime {
+ public:
+  TModuleLifetime() { ModuleLoaded(); }
+  ~TModuleLifetime() { ModuleUnloading(); }
+  TModuleLifetime(const TModuleLifetime&) = delete;
+  TModuleLifetime& operator=(const TModuleLifetime&) = delete;
+};
+
 }  // namespace qn

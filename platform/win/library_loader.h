@@ -13,7 +13,7 @@ namespace win {
 using HMODULE = void*;
 using FARPROC = void*;
 
-// "Name.dll" -> "Name.so" (any case of ".dll"); other names unchanged.
+// "Name.dll" or "Name.ocx" -> "Name.so" (any case); other names unchanged.
 QN_WINSHELL_API QString LibraryFileName(const QString& name);
 // "Name.exe" -> "Name" (any case of ".exe"); other names unchanged.
 QN_WINSHELL_API QString ProgramFileName(const QString& name);

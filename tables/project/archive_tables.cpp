@@ -1167,6 +1167,7 @@ bool OpenDef01099(DBDATA& t, void*& c, int flags) { return OpenIn(t, c, "def0109
 bool OpenDef01099In(DBDATA& t, void*& c, const QString& folder, int flags) {
   return OpenIn(t, c, "def01099.dbf", InFolder(folder), flags, false);
 }
+bool OpenDef039(DBDATA& t, void*& c) { return OpenIn(t, c, "Def039.dbf", DatabaseFolder(), 0, false); }
 bool OpenDef026(DBDATA& t, void*& c) { return OpenIn(t, c, "def026.dbf", DatabaseFolder(), 0, true); }
 bool OpenDef026In(DBDATA& t, void*& c, const QString& folder) { return OpenIn(t, c, "def026.dbf", InFolder(folder), 0, true); }
 bool OpenDef009(DBDATA& t, void*& c, int flags) { return OpenIn(t, c, "def009.dbf", DatabaseFolder(), flags, true); }

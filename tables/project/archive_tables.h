@@ -95,6 +95,8 @@ bool OpenD060In(DBDATA& table, void*& companion, const QString& folder, int flag
 bool OpenLib001F(DBDATA& table, void*& companion);
 // The folder, a backslash and the file names: the folder is used as given.
 bool OpenLib001FIn(DBDATA& table, void*& companion, const QString& folder, int flags);
+// The macro library table Def039.dbf / Def039.cdx of the database folder, flags 0.
+bool OpenDef039(DBDATA& table, void*& companion);
 bool OpenDef015(DBDATA& table, void*& companion);
 bool OpenDef015In(DBDATA& table, void*& companion, const QString& folder);
 // The terminal archive and its pins. These two keep the names of their last open, which are

@@ -68,6 +68,16 @@ bool OpenTableChecked(DBDATA& handle, const FIELD4INFO* fieldInfo, const TAG4INF
 bool OpenTableByName(DBDATA& handle, const FIELD4INFO* fieldInfo, const TAG4INFO* tagInfo,
                      const QString& fileName, const QString& tableName, const QString& serverName, int flags) {
   const QString name = QStringLiteral("<FD|%1|%2>%3").arg(serverName, fileName, tableName);
+  // The prefix's separators inside a name would make the table layer read another server,
+  // database or back end than the one named.
+  for (const QString& part : {serverName, fileName, tableName}) {
+    if (part.contains(u'|') || part.contains(u'>')) {
+      handle = nullptr;
+      AppMessageBox(QStringLiteral("Error accessing file: \"%1\": \"%2\".").arg(name, QStringLiteral("Nome non valido.")),
+                    win::MB_OK | win::MB_ICONWARNING);
+      return false;
+    }
+  }
   return OpenTableChecked(handle, g_companion, fieldInfo, tagInfo, name, QString(), flags);
 }
 

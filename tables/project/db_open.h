@@ -21,7 +21,8 @@ bool OpenTableChecked(DBDATA& handle, void*& companion, const FIELD4INFO* fieldI
 bool OpenTableChecked(DBDATA& handle, const FIELD4INFO* fieldInfo, const TAG4INFO* tagInfo,
                       const QString& dataFile, const QString& indexFile, int flags);
 // The table `tableName` of the database `fileName` on the server `serverName`
-// ("<FD|server|file>table"), no index file.
+// ("<FD|server|file>table"), no index file. A name holding '|' or '>' is refused (shown as
+// an open failure): it would name another back end.
 bool OpenTableByName(DBDATA& handle, const FIELD4INFO* fieldInfo, const TAG4INFO* tagInfo,
                      const QString& fileName, const QString& tableName, const QString& serverName, int flags);
 // No definitions, no index, flags 0.

@@ -42,7 +42,9 @@ QString ReplaceSuffix(const QString& name, QLatin1String from, QLatin1String to)
 }  // namespace
 
 QString LibraryFileName(const QString& name) {
-  return ReplaceSuffix(name, QLatin1String(".dll"), QLatin1String(".so"));
+  // A control library (".ocx") is a library like any other.
+  const QString library = ReplaceSuffix(name, QLatin1String(".dll"), QLatin1String(".so"));
+  return library != name ? library : ReplaceSuffix(name, QLatin1String(".ocx"), QLatin1String(".so"));
 }
 
 QString ProgramFileName(const QString& name) {

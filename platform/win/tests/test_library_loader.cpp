@@ -22,6 +22,8 @@ TEST(LibraryLoader, NameMapping) {
       {"CMDHOST.EXE", "CMDHOST.EXE", "CMDHOST"},
       {"libz.so", "libz.so", "libz.so"},
       {".dll", ".dll", ".dll"},
+      {"hhctrl.ocx", "hhctrl.so", "hhctrl.ocx"},
+      {"HHCTRL.OCX", "HHCTRL.so", "HHCTRL.OCX"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LibraryFileName(c.in), c.library) << c.in;

@@ -1,0 +1,54 @@
+// The flat exports of Partkit122.so: the start and end of a load, the colour theme, the
+// macro dispatcher and the two draw exports. Nothing crosses them as an exception.
+#include "components/entry/color_theme.h"
+#include "components/entry/export_startup.h"
+#include "components/entry/kept_forms.h"
+#include "components/entry/macro_dispatcher.h"
+#include "partkit.h"
+
+using namespace qn::partkit;
+
+QN_EXPORT void CloseDll(void) {
+  try {
+    FreeAllKeptForms();
+  } catch (...) {
+  }
+  ClearExportStarted();
+}
+
+QN_EXPORT int32_t QnSetColorTheme(int32_t theme) {
+  try {
+    SetColorTheme(theme);
+  } catch (...) {
+  }
+  return 1;
+}
+
+QN_EXPORT int32_t MacroUtils(partkit_hwnd hostWindow, partkit_hwnd cadWindow, void* sender, int32_t op,
+                             qn_attr_char* text, TAttr** chain) {
+  try {
+    StoreOwnerWindowIfNone(hostWindow);
+    InitExportCall();
+    return RunMacroOperation(cadWindow, sender, op, text, chain);
+  } catch (...) {
+    return 0;
+  }
+}
+
+QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
+                                            int32_t update, int32_t* counter) {
+  try {
+    return DrawMacroForAuxiliaries(owner, sheetArea, requests, update != 0, counter);
+  } catch (...) {
+    return 0;
+  }
+}
+
+QN_EXPORT int32_t QnDrawMacroForPLC(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
+                                    int32_t update) {
+  try {
+    return DrawMacroForPLC(owner, sheetArea, requests, update != 0);
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,27 @@
+// What the library's tests share: screenshots kept with the test output, pending events run.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace parttest {
+
+// Saves the window as PNG under the build's test-output/components folder; its path.
+QString Screenshot(QWidget* window, const QString& name);
+// Lets timers and posted events run for at least `milliseconds`.
+void RunEvents(int milliseconds);
+
+// What a program run under a locale gave: its exit code (-1 when it did not end in time)
+// and its standard output and error.
+struct TProgramRun {
+  int exitCode = -1;
+  QString output, errors;
+};
+// Runs the program with LC_ALL and LANG set to `locale` and the further variables
+// ("NAME=value"), and waits for its end.
+TProgramRun RunInLocale(const QString& program, const QStringList& arguments, const QString& locale,
+                        const QStringList& variables = {});
+
+}  // namespace parttest

@@ -1,0 +1,95 @@
+/* Partkit122.so: the CAD components library. The CAD host's add-in and the drawing engine
+ * load it by file name and call these flat exports on the host's user-interface thread.
+ *
+ * Texts are zero-terminated UTF-16. An out-text is a caller-owned buffer whose capacity is
+ * stated here (terminator included); the library never writes past it. Lists cross as
+ * chains of TAttr nodes (qn_attr.h): a chain built by the library is freed with MacroUtils
+ * operation 0, a chain built by the caller stays the caller's. */
+#ifndef PARTKIT_H
+#define PARTKIT_H
+
+#include "qn_attr.h"
+#include "qn_export.h"
+
+#include <stdint.h>
+
+typedef uintptr_t partkit_hwnd; /* a window handle as the host passes it */
+
+/* ---- Start and end of a load -------------------------------------------------------- */
+
+/* Frees the forms kept between calls and ends a macro build still running; the next export
+ * starts the library over. Harmless before any other export and when called twice. */
+QN_EXPORT void CloseDll(void);
+
+/* The colour theme of the library's lists: 0 dark, any other value light. Answers 1. */
+QN_EXPORT int32_t QnSetColorTheme(int32_t theme);
+
+/* ---- Macro dispatcher --------------------------------------------------------------- */
+
+/* The capacity of MacroUtils' text buffer, in UTF-16 units with the terminator: operation
+ * 5 writes at most 256 characters and the terminator into it. */
+#define PARTKIT_MACROUTILS_TEXT_CHARS 257
+
+/* Callback of a running build's progress (operation 8): fn(sender, action, chain). */
+typedef int32_t (*partkit_macro_progress)(void* sender, int32_t action, TAttr** chain);
+
+/* Macro operation `op` (0-15) with the in/out `text` and the chain at `chain`:
+ *   0  frees *chain, *chain := nil; 1, or 0 when it was nil
+ *   1  shows the modeless macro library for `cadWindow`
+ *   2  *chain := the items of the macro text `text` (Tag = item, Index = kind); 0 on a
+ *      parse error
+ *   3  `text` = macro ID '\xA6' name: fills Prompt, Index (and Visible) of the caller's
+ *      variable nodes and relinks them in the macro's order
+ *   4  shows the modeless schematic generator with *chain
+ *   5  `text` = operation number; the macro ID edited comes back in `text`
+ *   6  adds the macros of the drawing data *chain to the modeless generator
+ *   7  continues the running macro build
+ *   8  *chain read as a partkit_macro_progress (nil unregisters), with `sender`
+ *   9  appends `text` to the generator's debug log
+ *  10  *chain := the profiles of the macro `text`
+ *  11  `text` = macro ID '\xA6' profile ID: *chain := the variables of that profile
+ *  12  asks whether wires of a parametric macro may be cut: 1 allowed, 0 refused; the
+ *      pointer-sized slot at `chain` receives 1 when the user was asked, else 0
+ *  13  *chain := one node whose value is the display text of the wire section `text`
+ *  14  *chain = macro ID, variant, X, Y, then name/value nodes: writes the macro's
+ *      insertion instruction without sending it; 0 when the macro is not found
+ *  15  *chain := the profile data kept for the external source `text`
+ * The host window becomes the owner window only when none is set yet. Any other op, or a
+ * part of the library not installed, answers 0. Chains handed to ops 2, 10, 11, 13 and 15
+ * must be empty: they are overwritten, not freed. */
+QN_EXPORT int32_t MacroUtils(partkit_hwnd hostWindow, partkit_hwnd cadWindow, void* sender, int32_t op,
+                             qn_attr_char* text, TAttr** chain);
+
+/* One macro to draw, chained by Next; built and kept by the caller, packed. */
+#define PARTKIT_MACRO_TEXT_CHARS 256
+#pragma pack(push, 1)
+typedef struct TMacroDrawRequestRec {
+  qn_attr_char GroupKey[PARTKIT_MACRO_TEXT_CHARS];   /* not read */
+  qn_attr_char MacroID[PARTKIT_MACRO_TEXT_CHARS];    /* the macro in the library */
+  qn_attr_char Variant[PARTKIT_MACRO_TEXT_CHARS];    /* empty or unknown: the first variant */
+  qn_attr_char StepMacroID[PARTKIT_MACRO_TEXT_CHARS]; /* in/out: empty receives the step's ID */
+  int32_t HasPosition;                               /* not 0: placed at X, Y */
+  double X;
+  double Y;
+  int32_t AccessoryCount;                            /* not read */
+  TAttr* Variables;                                  /* Tag = variable name */
+  struct TMacroDrawRequestRec* Next;                 /* nil ends the chain */
+} TMacroDrawRequestRec;
+#pragma pack(pop)
+QN_ATTR_STATIC_ASSERT(sizeof(TMacroDrawRequestRec) == 2088, "TMacroDrawRequestRec is 2,088 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(TMacroDrawRequestRec, StepMacroID) == 1536, "StepMacroID at 1536");
+QN_ATTR_STATIC_ASSERT(offsetof(TMacroDrawRequestRec, X) == 2052, "X at 2052");
+QN_ATTR_STATIC_ASSERT(offsetof(TMacroDrawRequestRec, Variables) == 2072, "Variables at 2072");
+QN_ATTR_STATIC_ASSERT(offsetof(TMacroDrawRequestRec, Next) == 2080, "Next at 2080");
+
+/* Turns the requests into a macro build that the drawing engine runs through MacroUtils
+ * operation 7; `sheetArea` nodes 1-4 hold minimum X, minimum Y, maximum X and maximum Y
+ * ('.' decimals). Missing macros are skipped. 1 when a build was started, 0 otherwise.
+ * `counter` is the caller's running number of auxiliary devices: it is read and written
+ * until the build ends (its last op 7 call, or CloseDll), so it must outlive the build. */
+QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
+                                            int32_t update, int32_t* counter);
+QN_EXPORT int32_t QnDrawMacroForPLC(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
+                                    int32_t update);
+
+#endif
