@@ -1,17 +1,23 @@
-// The application made for a host that has none. It is never destroyed: every module of the
-// process shares it and any of them may be unloaded first.
+// Whether an export may show windows or load fonts, and the application it needs when the
+// host program has none (made once for the process, in libqnwinshell.so).
 #include "common/forms/gui_host.h"
+
+#include "common/forms/modal_script.h"
+#include "platform/win/host_application.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QThread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace qn {
 namespace {
 
-// Set on an application made here without a display (or whose display could not be
-// reached): it serves fonts, never windows. A property, since each module has its own copy
-// of this unit and the application object is the one thing they share.
+// Set on an application made here without a display, or whose display could not be
+// reached: it serves fonts, never windows. A property, since each module has its own copy
+// of this unit and the application object is what they share.
 const char kNoWindows[] = "qnGuiHostNoWindows";
 
 bool DisplayNamed() {
@@ -27,30 +33,33 @@ void MakeApplication(bool withDisplay) {
     const QByteArray named = qgetenv("QT_QPA_PLATFORM");
     platforms = (named.isEmpty() ? QByteArrayLiteral("xcb") : named) + ';' + platforms;
   }
-  // The application keeps references to its arguments for its whole life, which may be
-  // longer than this module's: they live on the heap, as the application does.
-  auto* argc = new int(3);
-  auto** argv = new char*[4]{qstrdup("norvane"), qstrdup("-platform"), qstrdup(platforms.constData()), nullptr};
-  auto* app = new QApplication(*argc, argv);
-  const QString platform = QGuiApplication::platformName();
+  QApplication* app = win::MakeHostApplication(platforms);
   const bool offscreenAsked = withDisplay && platforms.startsWith("offscreen");
-  if (!withDisplay || (platform == QLatin1String("offscreen") && !offscreenAsked)) app->setProperty(kNoWindows, true);
+  if (!withDisplay || (QGuiApplication::platformName() == QLatin1String("offscreen") && !offscreenAsked))
+    app->setProperty(kNoWindows, true);
 }
 
 bool OnGuiThread(const QCoreApplication* app) { return QThread::currentThread() == app->thread(); }
+
+// Before any application exists Qt cannot say which thread is the main one; the kernel can.
+bool OnMainThread() { return syscall(SYS_gettid) == getpid(); }
 
 }  // namespace
 
 bool EnsureGuiHost(TGuiNeed need) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
+    if (!OnMainThread()) return false;
     const bool withDisplay = DisplayNamed();
-    if (need == TGuiNeed::Windows && !withDisplay) return false;
+    if (need != TGuiNeed::Fonts && !withDisplay) return false;
     MakeApplication(withDisplay);
     app = QCoreApplication::instance();
   }
   if (need == TGuiNeed::Fonts) return qobject_cast<QGuiApplication*>(app) != nullptr;
-  return qobject_cast<QApplication*>(app) && OnGuiThread(app) && !app->property(kNoWindows).toBool();
+  const bool windows = qobject_cast<QApplication*>(app) && OnGuiThread(app) && !app->property(kNoWindows).toBool();
+  // A modal loop of an application made here has nobody to close it but a user at a display
+  // or a test's script; a host's own application runs its own loop.
+  return windows && (need == TGuiNeed::Windows || !win::HostApplication() || ModalDialogAnswerable());
 }
 
 }  // namespace qn

@@ -7,8 +7,10 @@ namespace qn {
 
 // What an export is about to use.
 enum class TGuiNeed {
-  Windows,  // widgets: a QApplication on a display ("offscreen" counts), on its GUI thread
-  Fonts,    // font files, metrics and raw fonts: any QGuiApplication
+  Windows,      // widgets: a QApplication on a display ("offscreen" counts), on its GUI thread
+  ModalDialog,  // windows, and someone to close a modal loop: the host's own application, or
+                // in one made here a real display or a test's script
+  Fonts,        // font files, metrics and raw fonts: any QGuiApplication
 };
 
 // Called first by every export that shows a window or loads fonts, before any widget or font
@@ -16,9 +18,10 @@ enum class TGuiNeed {
 // - for windows only when a display is named (QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY);
 //   a display that cannot be reached gives an offscreen application that shows no windows;
 // - for fonts always (offscreen without a display), since fonts need no screen.
-// Answers false when the need cannot be met here (no display for windows, a host that made
-// a non-GUI application, a call off the GUI thread): the export then answers its cancelled
-// or failure value.
+// The application is made only on the process's main thread. Answers false when the need
+// cannot be met here (no display for windows, nobody to close a modal dialog, a host that
+// made a non-GUI application, a call off the GUI thread): the export then answers its
+// cancelled or failure value.
 bool EnsureGuiHost(TGuiNeed need);
 
 }  // namespace qn

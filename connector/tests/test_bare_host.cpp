@@ -1,0 +1,65 @@
+// Linkbase122.so in a host program without a Qt application: each window export, with and
+// without a display, in a process of its own, never aborts and answers as documented; the
+// connector's schema name never makes it write outside the folders it was given.
+#include "common/settings/registry_routines.h"
+#include "qn_bare_host.h"
+#include "qn_test_env.h"
+
+#include <gtest/gtest.h>
+
+using qntest::TDisplay;
+
+namespace {
+
+struct TCase {
+  const char* id;
+  const char* name;
+  const char* answer;  // the same with every display: nobody can answer a dialog here
+};
+
+const TCase kWindowCases[] = {
+    {"inspector_live", "", "0"},      // shown offscreen, or nothing without a display
+    {"inspector_null", "", "0"},
+    {"radial_menu", "", "-1"},       // nothing chosen
+    {"mark_dialog", "", "2"},        // cancelled
+    {"link_mark_params", "", "0"},   // cancelled
+    {"remark", "C1", "0"},           // no such entity: no window
+    {"remark", "<null>", "0"},
+};
+
+// The machine data folder, which the connector fills at its first start, is the test's own.
+class LinkbaseBareHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("MachineDataDir"),
+                           qntest::freshDir(QStringLiteral("machine")), false);
+  }
+};
+
+TEST_F(LinkbaseBareHost, WindowExportsAnswerInAnyHost) {
+  for (TDisplay display : {TDisplay::Offscreen, TDisplay::None, TDisplay::Unreachable})
+    for (const TCase& c : kWindowCases) {
+      const qntest::TBareRun run = qntest::runBareHost("linkbase_bare_host", "Linkbase122.so", c.id, c.name, display);
+      SCOPED_TRACE(std::string(c.id) + " display " + std::to_string(int(display)) + ": " +
+                   qntest::describe(run).toStdString());
+      EXPECT_TRUE(run.ended);
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.answer, QLatin1String(c.answer));
+    }
+}
+
+TEST_F(LinkbaseBareHost, SchemaNamesWriteNothingOutside) {
+  const QString climb = QStringLiteral("../").repeated(40);
+  for (const QString& name : {QStringLiteral("<null>"), QString(), QStringLiteral("Missing.sch"),
+                              QStringLiteral("S").repeated(300), QStringLiteral("S").repeated(10000),
+                              climb + QStringLiteral("Escaped.sch")}) {
+    const qntest::TBareRun run =
+        qntest::runBareHost("linkbase_bare_host", "Linkbase122.so", "connector_named", name, TDisplay::None, true);
+    SCOPED_TRACE(name.left(60).toStdString() + ": " + qntest::describe(run).toStdString());
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.strayWrites.isEmpty());
+  }
+}
+
+}  // namespace
