@@ -119,6 +119,15 @@ TBareRun runBareHost(const QString& host, const QString& library, const QString&
   return result;
 }
 
+QStringList badFileNames(const QString& extension) {
+  return {QStringLiteral("<null>"),
+          QString(),
+          QStringLiteral("Missing") + extension,
+          QStringLiteral("N").repeated(300 - int(extension.size())) + extension,
+          QStringLiteral("N").repeated(10000 - int(extension.size())) + extension,
+          QStringLiteral("../").repeated(40) + QStringLiteral("Escaped") + extension};
+}
+
 QString describe(const TBareRun& run) {
   return QStringLiteral("ended %1, exit %2, answer '%3', stray writes: %4\nstderr: %5")
       .arg(run.ended)

@@ -30,6 +30,11 @@ struct TBareRun {
 TBareRun runBareHost(const QString& host, const QString& library, const QString& caseId, const QString& name,
                      TDisplay display, bool traced = false, const QString& workDir = QString());
 
+// The names every export that takes a file or project name must refuse without writing
+// anything: NULL ("<null>"), empty, missing, 300 and 10,000 characters, and one that climbs
+// with "../" from the working folder to the root; each ends with `extension`.
+QStringList badFileNames(const QString& extension);
+
 // For a test's report: what the run did.
 QString describe(const TBareRun& run);
 

@@ -49,10 +49,7 @@ TEST_F(LinkbaseBareHost, WindowExportsAnswerInAnyHost) {
 }
 
 TEST_F(LinkbaseBareHost, SchemaNamesWriteNothingOutside) {
-  const QString climb = QStringLiteral("../").repeated(40);
-  for (const QString& name : {QStringLiteral("<null>"), QString(), QStringLiteral("Missing.sch"),
-                              QStringLiteral("S").repeated(300), QStringLiteral("S").repeated(10000),
-                              climb + QStringLiteral("Escaped.sch")}) {
+  for (const QString& name : qntest::badFileNames(QStringLiteral(".sch"))) {
     const qntest::TBareRun run =
         qntest::runBareHost("linkbase_bare_host", "Linkbase122.so", "connector_named", name, TDisplay::None, true);
     SCOPED_TRACE(name.left(60).toStdString() + ": " + qntest::describe(run).toStdString());
