@@ -1,8 +1,8 @@
 // Linkbase122.so in a host program without a Qt application: each window export, with and
 // without a display, in a process of its own, never aborts and answers as documented; the
 // connector's schema name never makes it write outside the folders it was given.
-#include "common/settings/registry_routines.h"
 #include "qn_bare_host.h"
+#include "qn_bare_host_test.h"
 #include "qn_test_env.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +27,7 @@ const TCase kWindowCases[] = {
     {"remark", "<null>", "0"},
 };
 
-// The machine data folder, which the connector fills at its first start, is the test's own.
-class LinkbaseBareHost : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("MachineDataDir"),
-                           qntest::freshDir(QStringLiteral("machine")), false);
-  }
-};
+using LinkbaseBareHost = qntest::TBareHostTest;
 
 TEST_F(LinkbaseBareHost, WindowExportsAnswerInAnyHost) {
   for (TDisplay display : {TDisplay::Offscreen, TDisplay::None, TDisplay::Unreachable})

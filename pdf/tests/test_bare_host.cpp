@@ -1,9 +1,9 @@
 // Pagepress122.so in a host program without a Qt application: the form fields load their
 // font in any host, the window exports answer cancelled, names that name nothing write
 // nothing anywhere, and an edit that fails leaves the file byte for byte as it was.
-#include "common/settings/registry_routines.h"
 #include "pdf_test_helpers.h"
 #include "qn_bare_host.h"
+#include "qn_bare_host_test.h"
 #include "qn_test_env.h"
 
 #include <QDir>
@@ -19,14 +19,8 @@ using qntest::TDisplay;
 
 namespace {
 
-class PagepressBareHost : public ::testing::Test {
+class PagepressBareHost : public qntest::TBareHostTest {
  protected:
-  // The machine data folder, which the libraries fill at their first start, is the test's own.
-  void SetUp() override {
-    qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("MachineDataDir"),
-                           qntest::freshDir(QStringLiteral("machine")), false);
-  }
-
   static qntest::TBareRun Run(const char* id, const QString& name, TDisplay display, bool traced = false) {
     return qntest::runBareHost(QStringLiteral("pagepress_bare_host"), QStringLiteral("Pagepress122.so"),
                                QLatin1String(id), name, display, traced);

@@ -1,8 +1,8 @@
 // Toolbench122.so in a host program without a Qt application: each window export, with and
 // without a display, in a process of its own, never aborts and answers cancelled; file and
 // project names that name nothing are refused without writing anywhere.
-#include "common/settings/registry_routines.h"
 #include "qn_bare_host.h"
+#include "qn_bare_host_test.h"
 #include "qn_test_env.h"
 
 #include <QDir>
@@ -14,14 +14,8 @@ using qntest::TDisplay;
 
 namespace {
 
-class ToolbenchBareHost : public ::testing::Test {
+class ToolbenchBareHost : public qntest::TBareHostTest {
  protected:
-  // The machine data folder, which the libraries fill at their first start, is the test's own.
-  void SetUp() override {
-    qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("MachineDataDir"),
-                           qntest::freshDir(QStringLiteral("machine")), false);
-  }
-
   static qntest::TBareRun Run(const char* id, const QString& name, TDisplay display, bool traced = false,
                               const QString& workDir = QString()) {
     return qntest::runBareHost(QStringLiteral("toolbench_bare_host"), QStringLiteral("Toolbench122.so"),
