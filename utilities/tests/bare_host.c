@@ -40,6 +40,14 @@ static long long db_conversion(void* lib, const char16_t* name) {
   return answer == 0 && (major != -9 || minor != -9) ? 99 : answer;
 }
 
+/* Asking before it converts: nobody can answer a dialog here, so the question takes its default. */
+static long long db_conversion_asking(void* lib, const char16_t* name) {
+  int32_t major = -9, minor = -9;
+  int32_t answer = ((int32_t (*)(uintptr_t, const tb_char16*, const tb_char16*, int32_t, int32_t*, int32_t*))bare_sym(
+      lib, "QnDbConversion"))(0, name, NULL, 0, &major, &minor);
+  return answer * 10000 + major * 100 + minor;
+}
+
 static int32_t export_db(void* lib, const char16_t* name, void* connector, int32_t noDialog) {
   return ((int32_t (*)(uintptr_t, const tb_char16*, void*, void*, int32_t, int32_t))bare_sym(lib, "QnExportCorrelatedDb"))(
       0, name, connector, NULL, 0, noDialog);
@@ -74,6 +82,7 @@ static const bare_case kCases[] = {
     {"network_paths", network_paths},
     {"progress", progress},
     {"db_conversion", db_conversion},
+    {"db_conversion_asking", db_conversion_asking},
     {"correlated_silent", correlated_silent},
     {"correlated_dialog", correlated_dialog},
     {"correlated_connector", correlated_connector},
