@@ -22,8 +22,8 @@ struct TBlockAtLoad {
 
 QN_EXPORT void DbcInspector(void* OwnerWindow, void* Dbc) {
   try {
-    if (!EnsureGuiHost(TGuiNeed::Windows)) return;
-    ShowInspector(win::HWND(reinterpret_cast<quintptr>(OwnerWindow)), TLinkbase::IsLive(Dbc) ? static_cast<TLinkbase*>(Dbc) : nullptr);
+    if (!TLinkbase::IsLive(Dbc) || !EnsureGuiHost(TGuiNeed::Windows)) return;
+    ShowInspector(win::HWND(reinterpret_cast<quintptr>(OwnerWindow)), static_cast<TLinkbase*>(Dbc));
   } catch (...) {
   }
 }
