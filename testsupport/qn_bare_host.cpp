@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 
 namespace qntest {
@@ -117,6 +119,17 @@ TBareRun runBareHost(const QString& host, const QString& library, const QString&
   result.errors += QString::fromUtf8(process.readAllStandardError()).right(3000);
   if (traced) result.strayWrites = StrayWrites(logFile, cwd);
   return result;
+}
+
+void expectAnswersWithEveryDisplay(const QString& host, const QString& library, const std::vector<TBareCase>& cases) {
+  for (TDisplay display : {TDisplay::Offscreen, TDisplay::None, TDisplay::Unreachable})
+    for (const TBareCase& c : cases) {
+      const TBareRun run = runBareHost(host, library, QLatin1String(c.id), QLatin1String(c.name), display);
+      SCOPED_TRACE(std::string(c.id) + " display " + std::to_string(int(display)) + ": " + describe(run).toStdString());
+      EXPECT_TRUE(run.ended);
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.answer, QLatin1String(c.answer));
+    }
 }
 
 QStringList badFileNames(const QString& extension) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace qntest {
 
 // The display the host runs with.
@@ -29,6 +31,18 @@ struct TBareRun {
 // listed.
 TBareRun runBareHost(const QString& host, const QString& library, const QString& caseId, const QString& name,
                      TDisplay display, bool traced = false, const QString& workDir = QString());
+
+// One case of a host's table, run with `name`, and the answer expected of it.
+struct TBareCase {
+  const char* id;
+  const char* name;
+  const char* answer;
+};
+
+// Runs every case with every display (offscreen, none, unreachable), each in a process of its
+// own: each must end by itself, exit 0 and give its answer (a failed expectation names the
+// case and the display).
+void expectAnswersWithEveryDisplay(const QString& host, const QString& library, const std::vector<TBareCase>& cases);
 
 // The names every export that takes a file or project name must refuse without writing
 // anything: NULL ("<null>"), empty, missing, 300 and 10,000 characters, and one that climbs

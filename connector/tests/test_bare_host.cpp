@@ -11,34 +11,20 @@ using qntest::TDisplay;
 
 namespace {
 
-struct TCase {
-  const char* id;
-  const char* name;
-  const char* answer;  // the same with every display: nobody can answer a dialog here
-};
-
-const TCase kWindowCases[] = {
-    {"inspector_live", "", "0"},      // shown offscreen, or nothing without a display
-    {"inspector_null", "", "0"},
-    {"radial_menu", "", "-1"},       // nothing chosen
-    {"mark_dialog", "", "2"},        // cancelled
-    {"link_mark_params", "", "0"},   // cancelled
-    {"remark", "C1", "0"},           // no such entity: no window
-    {"remark", "<null>", "0"},
-};
-
 using LinkbaseBareHost = qntest::TBareHostTest;
 
 TEST_F(LinkbaseBareHost, WindowExportsAnswerInAnyHost) {
-  for (TDisplay display : {TDisplay::Offscreen, TDisplay::None, TDisplay::Unreachable})
-    for (const TCase& c : kWindowCases) {
-      const qntest::TBareRun run = qntest::runBareHost("linkbase_bare_host", "Linkbase122.so", c.id, c.name, display);
-      SCOPED_TRACE(std::string(c.id) + " display " + std::to_string(int(display)) + ": " +
-                   qntest::describe(run).toStdString());
-      EXPECT_TRUE(run.ended);
-      EXPECT_EQ(run.exitCode, 0);
-      EXPECT_EQ(run.answer, QLatin1String(c.answer));
-    }
+  // The same answers with every display: nobody can answer a dialog here.
+  qntest::expectAnswersWithEveryDisplay(QStringLiteral("linkbase_bare_host"), QStringLiteral("Linkbase122.so"),
+                                        {
+                                            {"inspector_live", "", "0"},  // shown offscreen, or nothing without a display
+                                            {"inspector_null", "", "0"},
+                                            {"radial_menu", "", "-1"},      // nothing chosen
+                                            {"mark_dialog", "", "2"},       // cancelled
+                                            {"link_mark_params", "", "0"},  // cancelled
+                                            {"remark", "C1", "0"},          // no such entity: no window
+                                            {"remark", "<null>", "0"},
+                                        });
 }
 
 TEST_F(LinkbaseBareHost, SchemaNamesWriteNothingOutside) {

@@ -56,18 +56,9 @@ TEST_F(PagepressBareHost, FormFieldsAndWindowsInAnyHost) {
       EXPECT_EQ(result.answer, QStringLiteral("1"));
       EXPECT_EQ(FormFieldCount(file), c.fields);
     }
-    struct TWindow {
-      const char* id;
-      const char* answer;
-    } const windowCases[] = {{"merge_dialog", "1"}, {"import_pdf", "0"}, {"save_as", "0"}};
-    for (const TWindow& c : windowCases) {
-      const qntest::TBareRun result = Run(c.id, QString(), display);
-      SCOPED_TRACE(std::string(c.id) + ": " + qntest::describe(result).toStdString());
-      EXPECT_TRUE(result.ended);
-      EXPECT_EQ(result.exitCode, 0);
-      EXPECT_EQ(result.answer, QLatin1String(c.answer));
-    }
   }
+  qntest::expectAnswersWithEveryDisplay(QStringLiteral("pagepress_bare_host"), QStringLiteral("Pagepress122.so"),
+                                        {{"merge_dialog", "", "1"}, {"import_pdf", "", "0"}, {"save_as", "", "0"}});
 }
 
 // The failure answer of each export that takes a PDF file.

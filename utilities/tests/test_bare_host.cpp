@@ -23,27 +23,15 @@ class ToolbenchBareHost : public qntest::TBareHostTest {
   }
 };
 
-struct TCase {
-  const char* id;
-  const char* answer;
-};
-
 TEST_F(ToolbenchBareHost, WindowExportsAnswerCancelledInAnyHost) {
-  const TCase cases[] = {
-      {"select_code", "0"},     // (0, NULL, code) and (0, NULL, NULL): cancelled, code left empty
-      {"network_paths", "0"},   // all three cancelled
-      {"progress", "0"},        // shown offscreen, or nothing without a display
-      {"work_set_save", "0"},   // the archive's name would be asked
-  };
-  for (TDisplay display : {TDisplay::Offscreen, TDisplay::None, TDisplay::Unreachable})
-    for (const TCase& c : cases) {
-      const qntest::TBareRun run = Run(c.id, QStringLiteral("Impianto.sch"), display);
-      SCOPED_TRACE(std::string(c.id) + " display " + std::to_string(int(display)) + ": " +
-                   qntest::describe(run).toStdString());
-      EXPECT_TRUE(run.ended);
-      EXPECT_EQ(run.exitCode, 0);
-      EXPECT_EQ(run.answer, QLatin1String(c.answer));
-    }
+  qntest::expectAnswersWithEveryDisplay(
+      QStringLiteral("toolbench_bare_host"), QStringLiteral("Toolbench122.so"),
+      {
+          {"select_code", "", "0"},                // (0, NULL, code) and (0, NULL, NULL): cancelled, code left empty
+          {"network_paths", "", "0"},              // all three cancelled
+          {"progress", "Attendere", "0"},          // shown offscreen, or nothing without a display
+          {"work_set_save", "Impianto.sch", "0"},  // the archive's name would be asked
+      });
 }
 
 TEST_F(ToolbenchBareHost, NamesThatNameNothingAreRefusedWithoutWriting) {
