@@ -35,6 +35,20 @@ static long long add_form_fields_long(void* lib, const char16_t* name) {
   return ((EditProc)bare_sym(lib, "QnAddFormFields"))(0, name, description);
 }
 
+/* Read only: the titles or fields into the caller's buffer. */
+static long long read_list(void* lib, const char* symbol, const char16_t* name) {
+  static char16_t list[PP_LIST_BUFFER_CHARS];
+  return ((int32_t (*)(uint64_t, const char16_t*, char16_t*))bare_sym(lib, symbol))(0, name, list);
+}
+
+static long long get_bookmarks(void* lib, const char16_t* name) { return read_list(lib, "QnGetBookmarks", name); }
+static long long get_form_fields(void* lib, const char16_t* name) { return read_list(lib, "QnGetFormFields", name); }
+
+/* The driver's default file name: 0 in every case. */
+static long long set_file_name(void* lib, const char16_t* name) {
+  return ((int32_t (*)(const char16_t*))bare_sym(lib, "QnPdfSetFileName"))(name);
+}
+
 /* A group and its child. */
 static long long tesrin(void* lib, const char16_t* name) {
   static TQnBookmarkItem group = {u"Gruppo", 1, 1}, child = {u"Figlio", 1, 0};
@@ -81,6 +95,9 @@ static const bare_case kCases[] = {
     {"add_form_fields", add_form_fields},
     {"add_form_fields_nil", add_form_fields_nil},
     {"add_form_fields_long", add_form_fields_long},
+    {"get_bookmarks", get_bookmarks},
+    {"get_form_fields", get_form_fields},
+    {"set_file_name", set_file_name},
     {"tesrin", tesrin},
     {"merge_list", merge_list},
     {"merge_dialog", merge_dialog},

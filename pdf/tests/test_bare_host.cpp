@@ -61,13 +61,14 @@ TEST_F(PagepressBareHost, FormFieldsAndWindowsInAnyHost) {
                                         {{"merge_dialog", "", "1"}, {"import_pdf", "", "0"}, {"save_as", "", "0"}});
 }
 
-// The failure answer of each export that takes a PDF file.
+// The failure answer of each export that takes a PDF file (the first three edit it).
 struct TEdit {
   const char* id;
   const char* failed;
 };
-const TEdit kEdits[] = {{"add_bookmarks", "0"}, {"add_form_fields", "0"}, {"tesrin", "-3"},
-                        {"merge_list", "0"},    {"concatenate_files", "0"}};
+const TEdit kEdits[] = {{"add_bookmarks", "0"},   {"add_form_fields", "0"}, {"tesrin", "-3"},
+                        {"merge_list", "0"},      {"concatenate_files", "0"}, {"get_bookmarks", "0"},
+                        {"get_form_fields", "0"}, {"set_file_name", "0"}};
 
 TEST_F(PagepressBareHost, NamesThatNameNothingWriteNothing) {
   for (const TEdit& c : kEdits)
