@@ -107,6 +107,7 @@ TBareRun runBareHost(const QString& host, const QString& library, const QString&
   process.setWorkingDirectory(cwd);
   process.start(program, args);
   TBareRun result;
+  result.workDir = cwd;
   if (!process.waitForFinished(180000)) {
     process.kill();
     process.waitForFinished();

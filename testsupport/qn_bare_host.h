@@ -22,6 +22,7 @@ struct TBareRun {
   QString answer;           // the case's answer line
   QString errors;           // what it wrote on stderr
   QStringList strayWrites;  // traced runs: "call path" for every write outside the allowed folders
+  QString workDir;          // the working folder it ran in
 };
 
 // Runs `host` (in the build's program folder) on `library` (a file name there), case `caseId`

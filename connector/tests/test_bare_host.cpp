@@ -5,6 +5,8 @@
 #include "qn_bare_host_test.h"
 #include "qn_test_env.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using qntest::TDisplay;
@@ -35,6 +37,7 @@ TEST_F(LinkbaseBareHost, SchemaNamesWriteNothingOutside) {
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.strayWrites.isEmpty());
+    EXPECT_TRUE(QDir(run.workDir).isEmpty());  // a relative name made nothing there either
   }
 }
 

@@ -78,6 +78,7 @@ TEST_F(PagepressBareHost, NamesThatNameNothingWriteNothing) {
       EXPECT_TRUE(result.ended);
       EXPECT_EQ(result.answer, QLatin1String(c.failed));
       EXPECT_TRUE(result.strayWrites.isEmpty());
+      EXPECT_TRUE(QDir(result.workDir).isEmpty());  // a relative name made nothing there either
     }
 }
 

@@ -46,6 +46,7 @@ TEST_F(ToolbenchBareHost, NamesThatNameNothingAreRefusedWithoutWriting) {
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.answer, QStringLiteral("0"));
       EXPECT_TRUE(run.strayWrites.isEmpty());
+      EXPECT_TRUE(QDir(run.workDir).isEmpty());  // a relative name made nothing there either
     }
 }
 
