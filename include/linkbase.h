@@ -383,14 +383,15 @@ QN_EXPORT int32_t QnWireAddOn(int32_t Kind, void* HostWnd, void* Dbc, const lb_c
                               void* Reserved, const double* PtList, int32_t PtCount, TAttr* Ubics, TAttr* Funzs,
                               TAttr** Result);
 
-/* The inspector window for the connector (nothing without one); OwnerWindow is the CAD
- * window that receives its commands. */
+/* The inspector window for the connector (nothing without one, or without a display);
+ * OwnerWindow is the CAD window that receives its commands. */
 QN_EXPORT void DbcInspector(void* OwnerWindow, void* Dbc);
 /* The radial context menu. Op 0 makes a command list in *Handle (freeing a list of this
  * library found there), 1 adds Attr (Index = image, Tag = command, value = caption, Visible =
  * the host's number), 2 shows it and answers the chosen image index (Tag and Visible of Attr
- * set) or -1, 3 frees it and clears *Handle. Ops 1 to 3 on anything but a list of this library
- * do nothing and answer -1, as every other Op does. */
+ * set) or -1 (also where nobody can choose: no display), 3 frees it and clears *Handle. Ops
+ * 1 to 3 on anything but a list of this library do nothing and answer -1, as every other Op
+ * does. */
 QN_EXPORT int32_t QnRadialMenu(void* HostWnd, void** Handle, int32_t Op, TAttr* Attr);
 
 /* The marking dialog "Siglatura simboli". With a connector and SetupOnly 0 it edits the

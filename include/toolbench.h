@@ -143,7 +143,8 @@ QN_EXPORT int32_t SelectCodeFromSchema(uintptr_t ownerWindow, void* connector, t
  * optionally packing the project into a zip archive chosen in the dialog. selection1 is a
  * connector (Linkbase122's DbcCreate) or NULL, selection2 a chain of terminal attribute nodes
  * (TAttr, qn_attr.h) or NULL. noDialog: no dialog and no archive. "Tmp.exc" beside the
- * project file is deleted in every case. 1 when at least one file was extracted, else 0. */
+ * project file is deleted in every case. 1 when at least one file was extracted, else 0; 0
+ * without writing anything anywhere when projectFileName is NULL, empty or names no file. */
 QN_EXPORT int32_t QnExportCorrelatedDb(uintptr_t ownerWindow, const tb_char16* projectFileName, void* selection1,
                                        void* selection2, int32_t fileOnly, int32_t noDialog);
 

@@ -1,6 +1,7 @@
 // Bookmarks and form fields of an existing PDF file, edited in place.
 #include "pagepress.h"
 
+#include "common/forms/gui_host.h"
 #include "common/paths/path_table.h"
 #include "common/settings/ini_routines.h"
 #include "pdf/pack/pdf_pack.h"
@@ -102,7 +103,8 @@ QN_EXPORT int32_t QnGetBookmarks(uint64_t, const char16_t* fileName, char16_t* b
 
 QN_EXPORT int32_t QnAddFormFields(uint64_t, const char16_t* fileName, const char16_t* description) {
   const QString file = Text(fileName);
-  if (file.isEmpty()) return 0;
+  // The form font's widths are read with Qt's font loader, which needs a GUI application.
+  if (file.isEmpty() || !qn::EnsureGuiHost(qn::TGuiNeed::Fonts)) return 0;
   QString family;
   double size;
   FormFont(family, size);

@@ -2,6 +2,7 @@
 // .upex registrations this library holds (made when it loads).
 #include "toolbench.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <exception>
@@ -31,9 +32,12 @@ QN_EXPORT int32_t QnDbConversion(uintptr_t ownerWindow, const tb_char16* fileNam
   try {
     qn::TDbConversionDictionary* dictionary = qn::TDbConversionDictionary::Instance();
     if (!dictionary || !fileName) return 0;
+    // Opening a database that is not there would make it: a missing file is refused as it is.
+    const QString file = QString::fromUtf16(fileName);
+    if (!QFileInfo(file).isFile()) return 0;
     TOwnerForCall owner(ownerWindow);
     qn::TDbVersion previous;
-    if (!dictionary->Convert(QString::fromUtf16(fileName), previous,
+    if (!dictionary->Convert(file, previous,
                              extension ? QString::fromUtf16(extension) : QString(), silentMode != 0))
       return 0;
     if (majorVersion) *majorVersion = previous.MajorVersion;

@@ -1,4 +1,5 @@
 // The picker of the article codes a project already uses.
+#include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
 #include "common/startup/runtime_init.h"
 #include "tables/project/articles/ui/form_articoli_schema.h"
@@ -8,6 +9,8 @@
 
 QN_EXPORT int32_t SelectCodeFromSchema(uintptr_t ownerWindow, void* connector, tb_char16* code) {
   try {
+    // Cancelled where no one can choose.
+    if (!qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return 0;
     if (!qn::RuntimeStarted()) qn::InitRuntime(0);
     const win::WindowId previous = qn::HandleDll();
     qn::SetHandleDll(static_cast<win::WindowId>(ownerWindow));

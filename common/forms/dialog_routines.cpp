@@ -2,6 +2,7 @@
 #include "common/forms/dialog_routines.h"
 
 #include "common/forms/control_props.h"
+#include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/scale_math.h"
 #include "common/messages/app_message_box.h"
@@ -83,7 +84,7 @@ class TInputQueryForm : public TQnDlgForm {
 }  // namespace
 
 bool InputQueryOwned(const QString& caption, const QString& prompt, QString& value) {
-  if (!FormsAvailable()) return false;
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TInputQueryForm> form(NewForm<TInputQueryForm>(caption, prompt, value));
   if (form->exec() != mrOk) return false;
   value = form->Text();
@@ -93,7 +94,7 @@ bool InputQueryOwned(const QString& caption, const QString& prompt, QString& val
 int TaskDialogMessage(win::HWND owner, const QString& mainInstruction, const QString& content,
                       const QString& footer, bool* dontAskAgain, const QString& verificationText) {
   if (dontAskAgain) *dontAskAgain = false;
-  if (!FormsAvailable())
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog))
     return AppMessageBox(content, win::MB_YESNO | win::MB_ICONQUESTION, owner);
   QMessageBox box;
   box.setWindowTitle(AppTitle());
@@ -126,7 +127,7 @@ int TaskDialogMessage(win::HWND owner, const QString& mainInstruction, const QSt
 
 void TaskDialogVerify(win::HWND owner, const QString& caption, const QString& mainInstruction,
                       const QString& verificationText, bool& verified) {
-  if (!FormsAvailable()) return;
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return;
   QMessageBox box;
   box.setWindowTitle(caption);
   box.setIcon(QMessageBox::Information);
@@ -189,7 +190,7 @@ TFormPropDict::TFormPropDict(QWidget* owner) : TQnDlgForm(owner) {
 }
 
 bool ShowDictionaryPropertiesDialog() {
-  if (!FormsAvailable()) return false;
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TFormPropDict> form(NewForm<TFormPropDict>(nullptr));
   return form->exec() == mrOk;
 }

@@ -1,6 +1,8 @@
 // The base dialog forms.
 #include "common/forms/qn_dlg_form.h"
 
+#include "common/forms/gui_host.h"
+
 #include "common/forms/control_props.h"
 #include "common/forms/image_lists.h"
 #include "common/forms/owner_window.h"
@@ -141,10 +143,7 @@ QPoint CentredIn(const QRect& area, const QSize& size) {
 
 }  // namespace
 
-bool FormsAvailable() {
-  return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-         QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+bool FormsAvailable() { return EnsureGuiHost(TGuiNeed::Windows); }
 
 void SetAppStyleSheet(const QString& styleSheet) { gAppStyleSheet = styleSheet; }
 QString AppStyleSheet() { return gAppStyleSheet; }

@@ -41,7 +41,8 @@ constexpr win::WPARAM HTCAPTION = 2;
 void SetAppStyleSheet(const QString& styleSheet);
 QString AppStyleSheet();
 
-// Forms can be made here: a Qt widget application exists and this is its GUI thread.
+// Forms can be made here: EnsureGuiHost(TGuiNeed::Windows), which makes the application
+// when the host has none and a display is named.
 bool FormsAvailable();
 
 // Registers the dialog fonts with the application once: the Tahoma face of the old

@@ -1,4 +1,5 @@
 // The common dialogs, help topics and page setup through the sibling modules.
+#include "common/forms/gui_host.h"
 #include "common/modules/common_dialogs.h"
 
 #include "common/files/path_routines.h"
@@ -58,6 +59,7 @@ void FillRequest(TQnDialogRequest& request, win::HWND owner, const QString& filt
 }
 
 bool RunFileDialog(int (*dialog)(TQnDialogRequest&), TQnDialogRequest& request, QString& fileName) {
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   int answer;
   {
     WaitCursor wait;
@@ -126,6 +128,7 @@ bool SaveFileDialog(win::HWND owner, const QString& filter, const QString& defau
 }
 
 bool SelectFolderEx(win::HWND owner, QString& folder, int flags, const QString& title) {
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   // Loaded for this call only, and silently absent. The same folder as every sibling module.
   const QString path = ModuleLibraryFolder() + QLatin1Char('/') + win::LibraryFileName(QLatin1String(FILEPICKER_MODULE));
   win::HMODULE module = win::LoadLibrary(path);

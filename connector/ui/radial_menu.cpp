@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 
+#include "common/forms/gui_host.h"
 #include "common/forms/image_lists.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
@@ -74,7 +75,7 @@ TCmd* TCmdManager::AddCmd(int image, const QString& cmd, const QString& text, in
 }
 
 int TCmdManager::ShowMenu(TAttr* attr) {
-  if (FItems.empty()) return -1;
+  if (FItems.empty() || !EnsureGuiHost(TGuiNeed::ModalDialog)) return -1;
   TFormRadialMenu* form = NewForm<TFormRadialMenu>(nullptr);
   form->Init(this);
   const QPoint pointer = QCursor::pos();

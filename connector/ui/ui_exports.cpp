@@ -1,5 +1,6 @@
 // Linkbase122's exports of its windows: the inspector and the radial menu. The shared
 // block is mapped when the library loads and closed when it unloads.
+#include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
 #include "common/startup/runtime_init.h"
 #include "connector/linkbase_core.h"
@@ -21,7 +22,8 @@ struct TBlockAtLoad {
 
 QN_EXPORT void DbcInspector(void* OwnerWindow, void* Dbc) {
   try {
-    ShowInspector(win::HWND(reinterpret_cast<quintptr>(OwnerWindow)), TLinkbase::IsLive(Dbc) ? static_cast<TLinkbase*>(Dbc) : nullptr);
+    if (!TLinkbase::IsLive(Dbc) || !EnsureGuiHost(TGuiNeed::Windows)) return;
+    ShowInspector(win::HWND(reinterpret_cast<quintptr>(OwnerWindow)), static_cast<TLinkbase*>(Dbc));
   } catch (...) {
   }
 }

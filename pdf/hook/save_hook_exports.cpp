@@ -2,6 +2,7 @@
 // and unload: the hook is made at load and freed before the virtual printer is let go.
 #include "pagepress.h"
 
+#include "common/forms/gui_host.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/module_lifetime.h"
 #include "common/pdf/pdf_hook.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QThread>
 
 #include <xmmintrin.h>
 
@@ -19,9 +19,7 @@ QString Text(const char16_t* text) { return text ? QString::fromUtf16(text) : QS
 
 // The module's own save dialog: 1 with the chosen path in the buffer, else 0.
 int32_t OwnSaveDialog(char16_t* fileName) {
-  if (!fileName || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-      QThread::currentThread() != QCoreApplication::instance()->thread())
-    return 0;
+  if (!fileName || !qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return 0;
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -1,6 +1,7 @@
 // The import of PDF pages: the file, then the dialog; the answers go to the caller's buffer.
 #include "pagepress.h"
 
+#include "common/forms/gui_host.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/modules/common_dialogs.h"
 #include "common/qn_error.h"
@@ -10,7 +11,7 @@
 QN_EXPORT int32_t QnImportPdf(uint64_t owner, void* buffer) {
   qn::InitRuntime(static_cast<win::HWND>(owner));
   // Without the caller's buffer the answers would be lost: nothing is asked.
-  if (!buffer || !qn::FormsAvailable()) return 0;
+  if (!buffer || !qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return 0;
   QString fileName;
   if (!qn::OpenFileDialog(static_cast<win::HWND>(owner), QStringLiteral("File PDF (*.pdf)|*.pdf"),
                           QStringLiteral("pdf"), fileName, false))

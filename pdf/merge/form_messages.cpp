@@ -1,6 +1,7 @@
 // The message list form.
 #include "pdf/merge/form_messages.h"
 
+#include "common/forms/gui_host.h"
 #include "common/forms/accelerators.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ void TFormMessages::ButtonCopiaClick() {
 }
 
 bool ShowMessageList(const QString& title, const QStringList& items) {
-  if (items.isEmpty() || !qn::FormsAvailable()) return false;
+  if (items.isEmpty() || !qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TFormMessages> form(qn::NewForm<TFormMessages>());
   form->Fill(title, items);
   form->exec();

@@ -1,6 +1,7 @@
 // The merge exports: a list given as text, or the merge dialog.
 #include "pagepress.h"
 
+#include "common/forms/gui_host.h"
 #include "common/startup/runtime_init.h"
 #include "pdf/merge/form_files.h"
 #include "pdf/merge/merge_list.h"
@@ -28,7 +29,7 @@ QN_EXPORT uint8_t QnUnisciPdfList(uint64_t owner, const char16_t* files, const c
 
 QN_EXPORT uint8_t QnConcatenateFileList(uint64_t owner) {
   qn::InitRuntime(static_cast<win::HWND>(owner));
-  if (!qn::FormsAvailable()) return 1;
+  if (!qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return 1;
   std::unique_ptr<pdf::TFormFiles> form(qn::NewForm<pdf::TFormFiles>());
   form->exec();
   return 1;

@@ -43,5 +43,12 @@ qn_target_defaults(pdf_c_host)
 target_link_libraries(pdf_c_host PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(pdf_bookmarks pdf_c_host)
 
+# A host in C without a Qt application, one case of its table per run.
+add_executable(pagepress_bare_host tests/bare_host.c)
+qn_target_defaults(pagepress_bare_host)
+target_include_directories(pagepress_bare_host PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
+target_link_libraries(pagepress_bare_host PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(pdf_bare_host pagepress_bare_host linkbase)
+
 # The virtual printer's release at unload, once more in the optimised build.
 add_dependencies(qn_unload_tests pdf_nova)

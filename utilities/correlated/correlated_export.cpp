@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/progress_form.h"
 #include "common/messages/app_message_box.h"
@@ -24,6 +25,7 @@
 namespace qn {
 
 bool ShowExportDbDialog(const QString& fileName, bool wholeProject, QString& zipName) {
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TFormExpDb> form(NewForm<TFormExpDb>());
   form->LabelInfo->setText(
       QStringLiteral("Esportazione degli archivi relativi al progetto \"%1\" nella commessa corrente.").arg(fileName));
@@ -70,6 +72,9 @@ bool ExportCorrelatedDbFiles(const QString& fileName, void* connector, const TAt
 
 int QnExportCorrelatedDbImpl(uintptr_t owner, const QString& fileName, void* connector, const TAttr* terminalChain,
                              bool ownKindOnly, bool silent) {
+  // Without a project there is no folder to export into: nothing is written anywhere (the
+  // folder and the scratch file would otherwise go into the working folder or the root).
+  if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return 0;
   SetHandleDll(static_cast<win::WindowId>(owner));
   if (!RuntimeStarted()) InitRuntime(static_cast<win::HWND>(owner));
   IncUsageCounter(QStringLiteral("ExportDb"));

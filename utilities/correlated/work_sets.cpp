@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/forms/gui_host.h"
 #include "common/files/file_routines.h"
 #include "common/files/path_routines.h"
 #include "common/files/program_routines.h"
@@ -215,6 +216,7 @@ bool RestoreWorkSet(const QString& archive, const std::function<bool(QString&)>&
 }
 
 bool SelectWorkFolder(QString& folder) {
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TFormSelectPath> form(NewForm<TFormSelectPath>());
   form->EditPath->setText(folder);
   if (form->exec() != QDialog::Accepted) return false;

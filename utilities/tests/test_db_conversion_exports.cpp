@@ -9,6 +9,7 @@
 
 #include "common/paths/path_table.h"
 #include "platform/win/message_presenter.h"
+#include "qn_bare_host.h"
 #include "qn_test_env.h"
 #include "tables/project/db_conversion.h"
 #include "tables/project/db_defs.h"
@@ -82,6 +83,19 @@ TEST(DbConversionExports, AHostInCConvertsAnOldProjectFile) {
   EXPECT_EQ(Sqlite(file, QStringLiteral("select count(*) from UQU;")), QStringLiteral("0"));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/BackupFiles/Plant[V22x0].upex")));
   EXPECT_EQ(qntest::readFile(text), QByteArray("no database"));
+}
+
+TEST(DbConversionExports, AHostWithoutQtApplicationIsAskedWithTheDefaultAnswer) {
+  // The question before the conversion has nobody to answer it, on any display: its default
+  // (convert) is taken, never a dialog that would hold the host.
+  for (qntest::TDisplay display : {qntest::TDisplay::Offscreen, qntest::TDisplay::None}) {
+    const QString file = MakeOldUpex(qntest::freshDir(QStringLiteral("asking_%1").arg(int(display))));
+    const qntest::TBareRun run = qntest::runBareHost(QStringLiteral("toolbench_bare_host"), QStringLiteral("Toolbench122.so"),
+                                                     QStringLiteral("db_conversion_asking"), file, display);
+    EXPECT_TRUE(run.ended) << qntest::describe(run).toStdString();
+    EXPECT_EQ(run.answer, QStringLiteral("12200")) << qntest::describe(run).toStdString();  // 1, from 22.0
+    EXPECT_EQ(Sqlite(file, QStringLiteral("select count(*) from QNVERSIONS;")), QStringLiteral("2"));
+  }
 }
 
 TEST(DbConversionExports, ASecondModuleOpensThroughTheLibrary) {

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -234,7 +235,7 @@ TMarkQuestionsHook::~TMarkQuestionsHook() {
 }
 
 std::unique_ptr<TMarkQuestionsHook> HookMarkQuestions(void* hostWnd, TQnMarkDatabase* database) {
-  if (!hostWnd || !database || !FormsAvailable()) return nullptr;
+  if (!hostWnd || !database || !EnsureGuiHost(TGuiNeed::ModalDialog)) return nullptr;
   return std::make_unique<TMarkQuestionsHook>(database);
 }
 

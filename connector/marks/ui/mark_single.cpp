@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -332,7 +333,7 @@ int32_t MarkSingleOperation(TLinkbase* dbc, int32_t operation, const QString& ci
       FreeMarkSingleParser();
       return 1;
     case 2: {
-      if (!parser || !FormsAvailable()) return 0;
+      if (!parser || !EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;
       TDodirData options;
       options.Caption = parser->GetTitle();
       options.RegKey = SuiteRegKey() + QStringLiteral("\\Linkbase\\MarkSingle");

@@ -1,5 +1,6 @@
 // Linkbase122's exports of the marking dialogs: the marking dialog, single marking and the
 // renaming of a formation. Nothing crosses an export as an exception.
+#include "common/forms/gui_host.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/startup/runtime_init.h"
 #include "connector/ent_record.h"
@@ -29,7 +30,7 @@ QN_EXPORT int32_t DbcShowMarkDialog(void* HostWnd, void* Dbc, int32_t SetupOnly)
     TLinkbase* dbc = LiveDbc(Dbc);
     TQnMarkDatabase* database =
         dbc && SetupOnly == 0 ? dynamic_cast<TQnMarkDatabase*>(dbc->MarkDb()) : nullptr;
-    if (!FormsAvailable()) return 2;
+    if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 2;
     return ShowMarkDialog(database, SetupOnly != 0);
   } catch (...) {
     return 2;

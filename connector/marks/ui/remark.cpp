@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -143,7 +144,7 @@ int32_t RemarkOperation(TLinkbase* dbc, const QString& cidRif, lb_char* newMark,
   }
   InitLinkbaseGlobals();
   // Nothing to ask about: no window at all.
-  if (!TFormRemark::RenamableEntity(dbc, cidRif) || !FormsAvailable()) return 0;
+  if (!TFormRemark::RenamableEntity(dbc, cidRif) || !EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;
   auto* form = NewForm<TFormRemark>();
   int32_t result = 0;
   if (form->Init(dbc, cidRif, newMark, cids)) result = form->exec() == QDialog::Accepted ? -1 : 0;

@@ -288,6 +288,7 @@ TEST(CorrelatedExportEntry, SilentRunsWithoutDialogAndTheScratchFileGoesAlsoAfte
   win::ScriptedMessagePresenter presenter;
   const QString project = qntest::freshDir(QStringLiteral("cx_entry_project"));
   const QString file = project + QStringLiteral("/Quadro.CPJ");
+  qntest::writeFile(file, QByteArray());
   qntest::writeFile(project + QStringLiteral("/Tmp.exc"), "x");
   EXPECT_EQ(QnExportCorrelatedDbImpl(0, file, nullptr, nullptr, true, true), 1);
   EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/LocalDatabases_2026/Dalvoro.ini")));
@@ -436,6 +437,7 @@ TEST(CorrelatedExportEntry, TheExportsAnswerAHostInC) {
   const QString project = qntest::freshDir(QStringLiteral("cx_c_project"));
   qntest::writeFile(project + QStringLiteral("/Tmp.exc"), "x");
   qntest::writeFile(project + QStringLiteral("/P.schx"), "not a zip");
+  qntest::writeFile(project + QStringLiteral("/P.CPJ"), QByteArray());
   const QString caller = qntest::binDir() + QStringLiteral("/correlated_caller");
   const QString library = qntest::binDir() + QStringLiteral("/Toolbench122.so");
   EXPECT_EQ(RunTool(caller, {library, QStringLiteral("export"), project + QStringLiteral("/P.CPJ")}), QStringLiteral("export 1\n"));

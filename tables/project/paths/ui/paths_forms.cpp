@@ -1,6 +1,7 @@
 // The network-paths form, the server entry form and the routines that show them.
 #include "tables/project/paths/ui/paths_forms.h"
 
+#include "common/forms/gui_host.h"
 #include "common/forms/control_routines.h"
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
@@ -437,7 +438,7 @@ bool ShowNetworkPathsDialog(win::HWND owner, bool noRestartMessage, bool advance
   InitRuntime(owner);
   // The start-up asks for this dialog on its own: without anyone to answer it, it counts as
   // cancelled instead of holding the module.
-  if (!ModalDialogAnswerable()) {
+  if (!EnsureGuiHost(TGuiNeed::Windows) || !ModalDialogAnswerable()) {
     qWarning("network-paths dialog without display: cancelled");
     return false;
   }
