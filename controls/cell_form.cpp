@@ -244,6 +244,13 @@ bool TCellForm::event(QEvent* event) {
     if ((mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) && !MouseSelect(mouse->modifiers()))
       return true;
   }
+  if (event->type() == QEvent::KeyPress) {
+    // A key the cell's control left goes no further up: the list's own navigation would
+    // act on it a second time.
+    QWidget::event(event);
+    event->accept();
+    return true;
+  }
   return QWidget::event(event);
 }
 

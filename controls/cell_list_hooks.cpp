@@ -56,21 +56,15 @@ bool TWndProcHook::ControlWndProc(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() != Qt::LeftButton) return false;
-      if (swallowPress_) {  // the focus this click brought was already turned into a selection
-        swallowPress_ = false;
-        return true;
-      }
-      if (cell->Selected()) return false;
+      if (mouse->button() != Qt::LeftButton || cell->Selected()) return false;
       cell->MouseSelect(mouse->modifiers());
       return true;
     }
     case QEvent::FocusIn: {
-      // A click gives the focus before the press arrives: on an unselected cell the click
-      // only selects it, so the control gets neither the focus nor the press.
+      // A click gives the focus before its press arrives: on an unselected cell the click
+      // only selects the cell (on the press, with its modifiers), so the control keeps
+      // neither the focus nor the press.
       if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && !cell->Selected()) {
-        cell->MouseSelect(QGuiApplication::keyboardModifiers());
-        swallowPress_ = true;
         cell->CellList()->FocusList();
         return true;
       }
@@ -197,7 +191,8 @@ TWndProcBaseHook* TWndProcHookList::AddControl(QWidget* control, TCellForm* cell
 
 void TWndProcHookList::AddControls(QWidget* control, TCellForm* cell) {
   if (!control || qobject_cast<TShape*>(control)) return;
-  for (QObject* child : control->children()) {
+  const QObjectList children = control->children();  // hooks may join the owner's children
+  for (QObject* child : children) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget || widget->isWindow()) continue;
     AddControl(widget, cell);

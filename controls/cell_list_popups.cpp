@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace qn {
 
 namespace {
@@ -50,6 +52,9 @@ bool TCLCustomPopupCntnr::SetPos(TAlign align, bool savePos) {
   if (side == alNone && !(lockPos_ && hasLockedPos_)) return false;
   if (align != alNone && savePos) align_ = align;
   TQnCellList* list = cell_->CellList();
+  // Sized to its popup first, so that a side above or left of the control reckons with
+  // the container's real size, not its designed one.
+  ArrangePopup();
   const int t = cell_->y() + list->Header()->height();
   const QRect l = BoundsIn(linkedControl_, cell_);
   int x = l.left(), y = t + l.top();
@@ -80,7 +85,7 @@ bool TCLCustomPopupCntnr::SetPos(TAlign align, bool savePos) {
   raise();
   ArrangePopup();
   if (this->x() <= 0 && popup_) {
-    popup_->resize(popup_->width() + this->x(), popup_->height());
+    popup_->resize(std::max(0, popup_->width() + this->x()), popup_->height());
     resize(2 * SelectionWidth() + popup_->width() + 1, height());
     move(0, this->y());
   }

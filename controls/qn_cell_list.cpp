@@ -354,7 +354,7 @@ void TQnCellList::FreezeCells() {
   }
 }
 
-TCellForm* TQnCellList::GetOrCreateCell(int index) {
+TCellForm* TQnCellList::GetOrCreateCell(int index, bool topDown) {
   for (TCellForm* cell : formList_)
     if (cell->frozen_ && cell->loaded_ && cell->index_ == index) {
       cell->frozen_ = false;
@@ -364,13 +364,34 @@ TCellForm* TQnCellList::GetOrCreateCell(int index) {
   TCellFormClass cls = nullptr;
   if (OnCellListData) OnCellListData(index, data, cls);
   if (!cls) return nullptr;
+  // A pooled cell of the class, else one still loaded with an index this pass leaves: one
+  // it has passed already, or else the farthest. Taking those before making a new form
+  // keeps the forms to the most cells ever in view, also when the view jumps a page.
+  TCellForm* reuse = nullptr;
   for (TCellForm* cell : formList_)
     if (cell->frozen_ && !cell->loaded_ && cell->metaObject()->inherits(cls)) {
-      cell->index_ = index;
-      cell->frozen_ = false;
-      cell->LoadCell(data);
-      return cell;
+      reuse = cell;
+      break;
     }
+  if (!reuse) {
+    long long best = -1;
+    for (TCellForm* cell : formList_) {
+      if (!cell->frozen_ || !cell->loaded_ || cell == currentCell_ || !cell->metaObject()->inherits(cls)) continue;
+      const bool passed = topDown ? cell->index_ < index : cell->index_ > index;
+      const long long score = (passed ? (1LL << 40) : 0) + std::llabs(static_cast<long long>(cell->index_) - index);
+      if (score > best) {
+        best = score;
+        reuse = cell;
+      }
+    }
+    if (reuse) reuse->UnloadCell();
+  }
+  if (reuse) {
+    reuse->index_ = index;
+    reuse->frozen_ = false;
+    reuse->LoadCell(data);
+    return reuse;
+  }
   TCellForm* cell = CreateCellForm(cls, this);
   if (!cell) return nullptr;  // a class without a registered constructor takes no room
   cell->hide();
@@ -404,7 +425,7 @@ void TQnCellList::UpdateAll(bool fromBottom) {
     endItem_ = startItem_;
     int i = startItem_;
     for (; i < count_ && filled < h; ++i) {
-      if (TCellForm* cell = GetOrCreateCell(i)) {
+      if (TCellForm* cell = GetOrCreateCell(i, true)) {
         cell->newBounds_ = QRect(0, y, w, cell->height());
         y += cell->height();
         filled += cell->height();
@@ -422,7 +443,7 @@ void TQnCellList::UpdateAll(bool fromBottom) {
     int i = fromBottom ? endItem_ : count_ - 1;
     startItem_ = endItem_ = i;
     for (; i >= 0 && filled < h; --i) {
-      if (TCellForm* cell = GetOrCreateCell(i)) {
+      if (TCellForm* cell = GetOrCreateCell(i, false)) {
         cell->newBounds_ = QRect(0, y - cell->height(), w, cell->height());
         y -= cell->height();
         filled += cell->height();

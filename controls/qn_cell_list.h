@@ -123,7 +123,6 @@ class TWndProcHook : public TWndProcBaseHook {
 
  private:
   bool FilterKey(QKeyEvent* key);
-  bool swallowPress_ = false;  // the focus of a click was turned into a cell selection
 };
 
 // The hook of a popup container's controls.
@@ -512,7 +511,7 @@ class TQnCellList : public QWidget {
   friend class TCellForm;
   void Resize();
   void FreezeCells();
-  TCellForm* GetOrCreateCell(int index);
+  TCellForm* GetOrCreateCell(int index, bool topDown);
   void SyncScrollBar();
   // Scroll-bar parameters kept as a position range 0..max with a page, as the list
   // reasons about them; mapped onto the Qt range.
