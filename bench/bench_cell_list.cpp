@@ -3,15 +3,13 @@
 // large list reports its time over the small one's (target: 1.5 at most).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 
+#include "bench_widgets_main.h"
 #include "controls/qn_cell_list.h"
 
 using namespace qn;
@@ -73,13 +71,6 @@ BENCHMARK(BM_ScrollStep_1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QN_BENCHMARK_MAIN_WITH_WIDGETS()
 
 #include "bench_cell_list.moc"

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qn {
 
 namespace {
@@ -225,17 +227,50 @@ void TCellForm::SetModified(bool value) {
   if (IsCurrentCell()) cellList_->DoCellModified(this);
 }
 
+std::vector<QWidget*> TCellForm::TabControls() const {
+  std::vector<QWidget*> controls;
+  for (QWidget* child : findChildren<QWidget*>())
+    if ((child->focusPolicy() & Qt::TabFocus) && child->isVisible() && child->isEnabled() && !child->isWindow())
+      controls.push_back(child);
+  return controls;
+}
+
 void TCellForm::TakeFocus() {
   if (currentControl_) {
     currentControl_->setFocus(Qt::OtherFocusReason);
     return;
   }
-  for (QWidget* child : findChildren<QWidget*>())
-    if ((child->focusPolicy() & Qt::TabFocus) && child->isVisible() && child->isEnabled() && !child->isWindow()) {
-      child->setFocus(Qt::TabFocusReason);
-      return;
+  const std::vector<QWidget*> controls = TabControls();
+  if (!controls.empty())
+    controls.front()->setFocus(Qt::TabFocusReason);
+  else
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool TCellForm::FocusNextControl(QWidget* from, bool next) {
+  // Pooled forms lie in the window's focus chain in the order they were made, not by
+  // index: the next control is taken in this cell, then in the cells that follow by index.
+  const std::vector<QWidget*> own = TabControls();
+  auto it = std::find(own.begin(), own.end(), from);
+  if (it != own.end()) {
+    if (next && it + 1 != own.end()) {
+      (*(it + 1))->setFocus(Qt::TabFocusReason);
+      return true;
     }
-  setFocus(Qt::OtherFocusReason);
+    if (!next && it != own.begin()) {
+      (*(it - 1))->setFocus(Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  for (int i = index_ + (next ? 1 : -1); i >= cellList_->StartItem() && i <= cellList_->EndItem(); i += next ? 1 : -1) {
+    TCellForm* cell = cellList_->GetCellForm(i);
+    if (!cell) continue;
+    const std::vector<QWidget*> controls = cell->TabControls();
+    if (controls.empty()) continue;
+    (next ? controls.front() : controls.back())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return false;
 }
 
 bool TCellForm::event(QEvent* event) {
@@ -270,6 +305,16 @@ void TCellForm::PageUp() {
 void TCellForm::PageDown() {
   if (index_ == cellList_->EndItem()) cellList_->SetStartItem(cellList_->EndItem());
   cellList_->Select(cellList_->EndItem());
+}
+
+void TCellForm::Navigate(int key) {
+  switch (key) {
+    case Qt::Key_Up: MoveUp(); break;
+    case Qt::Key_Down: MoveDown(); break;
+    case Qt::Key_PageUp: PageUp(); break;
+    case Qt::Key_PageDown: PageDown(); break;
+    default: break;
+  }
 }
 
 void TCellForm::MoveUp() {

@@ -98,9 +98,13 @@ bool TWndProcHook::FilterKey(QKeyEvent* key) {
   const bool editable = cell->CurrentControlIsEditable();
   const bool ctrlAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
   if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && !list->WantTabs() && !ctrlAlt) {
-    // The control does not get the Tab: the focus moves on as in a dialog.
-    QKeyEvent tab(QEvent::KeyPress, k, key->modifiers());
-    QCoreApplication::sendEvent(cell, &tab);
+    // The control does not get the Tab: the focus moves on, in index order while in the
+    // list, then as in a dialog.
+    const bool next = k == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    if (!cell->FocusNextControl(control, next)) {
+      QKeyEvent tab(QEvent::KeyPress, k, key->modifiers());
+      QCoreApplication::sendEvent(cell, &tab);
+    }
     return true;
   }
   switch (k) {
@@ -108,16 +112,7 @@ bool TWndProcHook::FilterKey(QKeyEvent* key) {
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-      if (!cell->ControlWantsKey(control, k)) {
-        if (k == Qt::Key_Up)
-          cell->MoveUp();
-        else if (k == Qt::Key_Down)
-          cell->MoveDown();
-        else if (k == Qt::Key_PageUp)
-          cell->PageUp();
-        else
-          cell->PageDown();
-      }
+      if (!cell->ControlWantsKey(control, k)) cell->Navigate(k);
       return !control_;
     case Qt::Key_Delete:
       if (editable) cell->SetModified(true);

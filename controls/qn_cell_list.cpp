@@ -24,14 +24,19 @@ namespace qn {
 
 namespace {
 
-std::map<const QMetaObject*, std::function<TCellForm*(TQnCellList*)>>& CellFormFactories() {
-  static std::map<const QMetaObject*, std::function<TCellForm*(TQnCellList*)>> factories;
+// The constructors of the registered classes of one base, by meta-object.
+template <class T, class Arg>
+std::map<const QMetaObject*, std::function<T*(Arg)>>& Factories() {
+  static std::map<const QMetaObject*, std::function<T*(Arg)>> factories;
   return factories;
 }
 
-std::map<const QMetaObject*, std::function<TCLCustomPopupCntnr*(QWidget*)>>& ContainerFactories() {
-  static std::map<const QMetaObject*, std::function<TCLCustomPopupCntnr*(QWidget*)>> factories;
-  return factories;
+template <class T, class Arg>
+T* CreateRegistered(const QMetaObject* cls, Arg arg) {
+  if (!cls) return nullptr;
+  auto& factories = Factories<T, Arg>();
+  auto it = factories.find(cls);
+  return it == factories.end() ? nullptr : it->second(arg);
 }
 
 QTimer* MakeTimer(QObject* owner, int milliseconds, std::function<void()> onTick) {
@@ -44,23 +49,19 @@ QTimer* MakeTimer(QObject* owner, int milliseconds, std::function<void()> onTick
 }  // namespace
 
 void RegisterCellFormClass(TCellFormClass cls, std::function<TCellForm*(TQnCellList*)> create) {
-  CellFormFactories()[cls] = std::move(create);
+  Factories<TCellForm, TQnCellList*>()[cls] = std::move(create);
 }
 
 TCellForm* CreateCellForm(TCellFormClass cls, TQnCellList* owner) {
-  if (!cls) return nullptr;
-  auto it = CellFormFactories().find(cls);
-  return it == CellFormFactories().end() ? nullptr : it->second(owner);
+  return CreateRegistered<TCellForm, TQnCellList*>(cls, owner);
 }
 
 void RegisterPopupContainerClass(TCLPopupCntnrClass cls, std::function<TCLCustomPopupCntnr*(QWidget*)> create) {
-  ContainerFactories()[cls] = std::move(create);
+  Factories<TCLCustomPopupCntnr, QWidget*>()[cls] = std::move(create);
 }
 
 TCLCustomPopupCntnr* CreatePopupContainer(TCLPopupCntnrClass cls, QWidget* parent) {
-  if (!cls) return nullptr;
-  auto it = ContainerFactories().find(cls);
-  return it == ContainerFactories().end() ? nullptr : it->second(parent);
+  return CreateRegistered<TCLCustomPopupCntnr, QWidget*>(cls, parent);
 }
 
 TQnCellList::TQnCellList(QWidget* parent) : QWidget(parent) {
@@ -306,15 +307,7 @@ void TQnCellList::keyPressEvent(QKeyEvent* event) {
       if (updatingCells_) return;
       updatingCells_ = true;
       timer_->start();
-      const int key = event->key();
-      if (key == Qt::Key_PageUp)
-        cell->PageUp();
-      else if (key == Qt::Key_PageDown)
-        cell->PageDown();
-      else if (key == Qt::Key_Up)
-        cell->MoveUp();
-      else
-        cell->MoveDown();
+      cell->Navigate(event->key());
       return;
     }
     case Qt::Key_Return:

@@ -320,11 +320,16 @@ class TCellForm : public QWidget {
   void PageDown();
   void MoveUp();
   void MoveDown();
+  // The step of a navigation key (Up, Down, PageUp, PageDown); other keys do nothing.
+  void Navigate(int key);
   void PlaceCellFrame();
   void PlaceControlFrame();
   void FreeControlFrame();
   // Focus to the current control, else to the first control that takes it.
   void TakeFocus();
+  // Tab from `from`: the next (previous) control of this cell, else of the nearest cell in
+  // view by index. False when there is none.
+  bool FocusNextControl(QWidget* from, bool next);
 
   virtual void UpdateAppearance();
   virtual void AdjustCell() {}
@@ -360,6 +365,7 @@ class TCellForm : public QWidget {
   void CreateControlFrame();
   void PlaceCaret();
   void ClearShapes();
+  std::vector<QWidget*> TabControls() const;  // controls a Tab reaches, in creation order
 
   TQnCellList* cellList_;
   // Owned; QPointer because a frame bar's parent may go first.

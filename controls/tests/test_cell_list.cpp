@@ -480,6 +480,17 @@ TEST_F(CellListTest, TabMovesTheFocusUnlessTheListWantsTabs) {
   QTest::keyClick(cell->memo, Qt::Key_Tab);
   EXPECT_EQ(cell->memo->toPlainText(), QString());
   EXPECT_TRUE(cell->after->hasFocus());
+  // From the last control to the next cell by index, also after the forms were shuffled
+  // through the pool; Shift+Tab back.
+  list->SetStartItem(4);
+  list->SetStartItem(0);
+  cell = Cell<MemoCell>(1);
+  cell->after->setFocus();
+  QTest::keyClick(cell->after, Qt::Key_Tab);
+  EXPECT_TRUE(Cell<MemoCell>(2)->memo->hasFocus());
+  EXPECT_EQ(list->CurrentCell(), Cell<MemoCell>(2));
+  QTest::keyClick(Cell<MemoCell>(2)->memo, Qt::Key_Backtab);
+  EXPECT_TRUE(cell->after->hasFocus());
   list->SetWantTabs(true);
   cell->memo->setFocus();
   QTest::keyClick(cell->memo, Qt::Key_Tab);
@@ -770,8 +781,7 @@ TEST_F(CellListTest, WheelScrollBarAndKeysAreThrottledOverALongList) {
   QTest::qWait(60);
   EXPECT_EQ(list->StartItem(), 99);
   list->ScrollBar()->setValue(104);
-  QTest::qWait(5);
-  list->ScrollBar()->setValue(105);
+  list->ScrollBar()->setValue(105);  // the last move counts
   EXPECT_EQ(list->StartItem(), 99);
   QTest::qWait(60);
   EXPECT_EQ(list->StartItem(), 105);
