@@ -472,7 +472,6 @@ void TQnCellList::UpdateAll(bool fromBottom) {
       if (show) {
         SyncScrollBar();
         SetBarPageSize(std::max(1, MulDiv(barMax_, n, count_)));
-        scrollBar_->setSingleStep(1);
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "controls/cell_list_popup_cntnr.h"
 #include "controls/qn_cell_list.h"
 
+#include "common/forms/image_lists.h"
 #include "common/qn_error.h"
 #include "controls_test_helpers.h"
 
@@ -195,6 +196,23 @@ TEST_F(CellListTest, CellsOfTwoClassesAreLaidOutDownTheView) {
   EXPECT_TRUE(Cell(3));
   EXPECT_EQ(Cell(3)->Data(), &payload);
   EXPECT_EQ(Cell(3)->width(), list->ClientPanel()->width());
+  // Cells by a point of the list, below the header; the edges belong to no cell.
+  EXPECT_EQ(list->CellFormAt(0, kHeaderHeight + 35), list->GetCellForm(1));
+  EXPECT_EQ(list->CellFormAt(0, kHeaderHeight + 30), nullptr);
+  EXPECT_EQ(list->CellFormAt(0, 5), nullptr);
+}
+
+TEST_F(CellListTest, TheVirtualImageListIsMadeOnceFromTheImages) {
+  EXPECT_EQ(list->VirtualImageList(), nullptr);
+  TImageList images(&form);
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  images.Add(image);
+  list->SetImages(&images);
+  TCustomImageList* scaled = list->VirtualImageList();
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->Count(), 1);
+  EXPECT_EQ(list->VirtualImageList(), scaled);
 }
 
 TEST_F(CellListTest, CountZeroUnloadsEveryCellAndKeepsTheScrollBar) {
