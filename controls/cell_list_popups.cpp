@@ -34,7 +34,7 @@ TCLCustomPopupCntnr::TCLCustomPopupCntnr(QWidget* parent)
 TCLCustomPopupCntnr::~TCLCustomPopupCntnr() {
   if (cell_ && cell_->formPopupCntnr_ == this) cell_->formPopupCntnr_ = nullptr;
   ctrlsHookList_.RestoreProcs(nullptr);
-  delete popup_;
+  delete popup_.data();
 }
 
 void TCLCustomPopupCntnr::Attach(TCellForm* cell, QWidget* linkedControl, bool lockPos) {

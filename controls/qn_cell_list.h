@@ -196,7 +196,7 @@ class TCLCustomPopupCntnr : public QWidget {
   // Set up by the opener (TCellForm::OpenPopup) before the first SetPos.
   void Attach(TCellForm* cell, QWidget* linkedControl, bool lockPos);
   void SetPopup(TCLPopup* popup) { popup_ = popup; }
-  TCLPopup* Popup() const { return popup_; }
+  TCLPopup* Popup() const { return popup_.data(); }
   TCellForm* Cell() const { return cell_; }
   QWidget* LinkedControl() const { return linkedControl_; }
   TAlign Align() const { return align_; }
@@ -220,7 +220,7 @@ class TCLCustomPopupCntnr : public QWidget {
   TAlign align_ = alNone;   // the saved side
   QPointer<QWidget> linkedControl_;
   TCellForm* cell_ = nullptr;
-  TCLPopup* popup_ = nullptr;            // owned
+  QPointer<TCLPopup> popup_;             // owned; null once gone
   TCLConfirmPopup* confirm_ = nullptr;   // for descendants
   TWndProcHookList ctrlsHookList_;
 };

@@ -627,6 +627,13 @@ TEST_F(CellListTest, ControlsDestroyedWhileHookedDropTheirHooks) {
   delete popup->field;
   other->PopupClose(true);
   EXPECT_EQ(other->PopupContainer(), nullptr);
+  // The popup itself destroyed while its container is open, then closed unforced.
+  delete other->OpenPopup<TestPopup>(other->edit, alRight);
+  EXPECT_EQ(other->PopupForm(), nullptr);
+  other->PopupClose(false);
+  EXPECT_EQ(other->PopupContainer(), nullptr);
+  // And one left open when the list goes.
+  other->OpenPopup<TestPopup>(other->edit, alRight);
 }
 
 // ---- popups -------------------------------------------------------------------------------
