@@ -4,12 +4,10 @@
 // most).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 
+#include "bench_widgets_main.h"
 #include "connector/ent_record.h"
 #include "connector/ui/inspector.h"
 #include "linkbase.h"
@@ -77,11 +75,4 @@ BENCHMARK(BM_InspectorFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QN_BENCHMARK_MAIN_WITH_WIDGETS()
