@@ -44,22 +44,10 @@ QN_EXPORT void QnStartTeamViewer(uintptr_t) {}
 
 QN_EXPORT int32_t QnSchxUtils(uintptr_t, int32_t, const tb_char16*) { return 0; }
 
-QN_EXPORT void CloseDll(void) {}
 QN_EXPORT int32_t QnGetReportLangId(const tb_char16*) { return 0; }
 QN_EXPORT void QnTranslate(tb_char16*, int32_t, int32_t) {}
 QN_EXPORT void QnFilterDetails(uintptr_t, const tb_char16*) {}
 QN_EXPORT void QnTranslateSetup(uintptr_t) {}
-QN_EXPORT int32_t QnSelectFrontespizio(uintptr_t, uint8_t*) { return 0; }
-QN_EXPORT void QnTesrinHelp(void) {}
-QN_EXPORT int32_t QnDeleteKey(const tb_char16*) { return 0; }
-QN_EXPORT int32_t DeleteKeyMenuVoltrane(void) { return 0; }
-QN_EXPORT int32_t DeleteKeyMenuBrevix(void) { return 0; }
-QN_EXPORT int32_t CreaDalvoroStandard(void) { return 0; }
-QN_EXPORT void* QnMemIni(int32_t, void*, const void*, const tb_char16*, const tb_char16*) { return nullptr; }
-QN_EXPORT void* QnFileIni(int32_t, void*, const tb_char16*, const tb_char16*, const tb_char16*) { return nullptr; }
-QN_EXPORT void QnCheckCOD_COS(tb_char16*) {}
-QN_EXPORT int32_t QnChi6(uintptr_t, TAttr*, int32_t) { return 0; }
-QN_EXPORT int32_t QnSelectDirectory(uintptr_t, const tb_char16*, tb_char16*) { return 0; }
 QN_EXPORT int32_t QnSelectImageFile(uintptr_t, void*, const tb_char16*) { return 0; }
 QN_EXPORT int32_t ZeDederStorage(uintptr_t, int32_t, tb_char16*, const tb_char16*, int32_t* flag, void*) {
   if (flag) *flag = 0;
