@@ -24,7 +24,7 @@ const FIELD4INFO Def048FieldInfo[] = {
     {"TIP_CEL"_def, 'N', 3, 0, 0},  {"CID_MAC"_def, 'C', 32, 0, 0}, {"CODICE2"_def, 'C', 32, 0, 0},
     {"SET_PRF"_def, 'L', 1, 0, 0},  {"DAT_MOD"_def, 'D', 8, 0, 0},  {"MEM_EXT"_def, 'M', 10, 0, 0},
     {nullptr, 0, 0, 0, 0}};
-// 25: a unique tag that skips duplicate keys.
+// TAG04 unique: a duplicate key is skipped (25).
 const TAG4INFO Def048TagInfo[] = {{"TAG01"_def, "CLS_UID"_def, ".NOT. DELETED()"_def, 0, 0},
                                   {"TAG02"_def, "COD_COS+SER_COS"_def, ".NOT. DELETED()"_def, 0, 0},
                                   {"TAG03"_def, "COD_COS+SIG_COS"_def, ".NOT. DELETED()"_def, 0, 0},
