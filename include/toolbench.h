@@ -307,10 +307,13 @@ QN_EXPORT int32_t QnSchxUtils(uintptr_t ownerWindow, int32_t operation, const tb
 /* The cloud files dialog ("ZE Deder") in `mode`, for `fileName` (a buffer of
  * TB_CLOUD_FILE_BUFFER_CHARS: at most 260 characters come back, the zero included),
  * with the file types of `masks` ("name|mask|name|mask|", a pair without mask skipped).
- * *flag: 1 when the dialog's sending succeeded. The dialog's modal result; 2 when the
- * login failed. */
+ * *flag: 1 when the dialog's sending succeeded. `beforeUpload` (or NULL) sees the local file
+ * of an upload in a buffer of TB_PATH_BUFFER_CHARS, may rewrite it, and cancels with 0. The
+ * dialog's modal result (1 OK, 2 cancelled); 2 when the login failed; 0 when no window
+ * can be shown. */
 #define TB_CLOUD_FILE_BUFFER_CHARS 260
+typedef int32_t (*TbCloudBeforeUpload)(tb_char16* fileName);
 QN_EXPORT int32_t ZeDederStorage(uintptr_t ownerWindow, int32_t mode, tb_char16* fileName, const tb_char16* masks,
-                                 int32_t* flag, void* finishData);
+                                 int32_t* flag, TbCloudBeforeUpload beforeUpload);
 
 #endif

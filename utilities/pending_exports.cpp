@@ -47,7 +47,3 @@ QN_EXPORT int32_t QnSchxUtils(uintptr_t, int32_t, const tb_char16*) { return 0; 
 QN_EXPORT void QnFilterDetails(uintptr_t, const tb_char16*) {}
 QN_EXPORT void QnTranslateSetup(uintptr_t) {}
 QN_EXPORT int32_t QnSelectImageFile(uintptr_t, void*, const tb_char16*) { return 0; }
-QN_EXPORT int32_t ZeDederStorage(uintptr_t, int32_t, tb_char16*, const tb_char16*, int32_t* flag, void*) {
-  if (flag) *flag = 0;
-  return 0;
-}
