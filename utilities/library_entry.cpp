@@ -7,6 +7,7 @@
 #include "common/cad/cad_command.h"
 #include "common/settings/updater.h"
 #include "common/startup/runtime_init.h"
+#include "reports/translation/interface_texts.h"
 
 namespace qn {
 
@@ -27,6 +28,8 @@ void InitDll() {
   // The installation root as the modules folder, then the paths without the server check.
   MarkRuntimeStarted();
   LoadRuntimePaths(false);
+  // The interface texts follow the language module the start-up loaded.
+  LoadInterfaceTexts();
 }
 
 bool LibrarySetUp() { return g_setUp; }
