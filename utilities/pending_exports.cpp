@@ -44,6 +44,4 @@ QN_EXPORT void QnStartTeamViewer(uintptr_t) {}
 
 QN_EXPORT int32_t QnSchxUtils(uintptr_t, int32_t, const tb_char16*) { return 0; }
 
-QN_EXPORT void QnFilterDetails(uintptr_t, const tb_char16*) {}
-QN_EXPORT void QnTranslateSetup(uintptr_t) {}
 QN_EXPORT int32_t QnSelectImageFile(uintptr_t, void*, const tb_char16*) { return 0; }

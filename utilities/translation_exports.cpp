@@ -1,11 +1,14 @@
 // Report-title translation for every deliverable, and the Windows language ids of the
 // suite's languages.
 #include "common/modules/common_dialogs.h"
+#include "reports/translation/form_traduzione.h"
 #include "reports/translation/translate_manager.h"
 #include "toolbench.h"
 #include "utilities/library_entry.h"
+#include "utilities/owner_window_way.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -51,4 +54,23 @@ QN_EXPORT void QnTranslate(tb_char16* text, int32_t language, int32_t detail) {
     if (result != msg) qn::CopyToBuffer(text, TB_TEXT_BUFFER_CHARS, result);
   } catch (...) {
   }
+}
+
+QN_EXPORT void QnTranslateSetup(uintptr_t ownerWindow) {
+  qn::RunOwnedExport(qn::TOwnerWay::PushPop, ownerWindow, qn::TShowsWindows::Yes, 0, [] {
+    qn::InitDll();
+    qn::ShowTranslationPreferences();
+    return 0;
+  });
+}
+
+QN_EXPORT void QnFilterDetails(uintptr_t ownerWindow, const tb_char16* details) {
+  qn::RunOwnedExport(qn::TOwnerWay::Set, ownerWindow, qn::TShowsWindows::Yes, 0, [&] {
+    qn::InitDll();
+    // Pieces between the separators (an empty one counts; one at the end adds none).
+    QStringList pieces = details ? QString::fromUtf16(details).split(QChar(u'\u00A6')) : QStringList();
+    if (!pieces.isEmpty() && pieces.last().isEmpty()) pieces.removeLast();
+    qn::ShowTranslationDetails(pieces);
+    return 0;
+  });
 }

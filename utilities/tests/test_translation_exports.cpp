@@ -3,8 +3,16 @@
 // The rows are read back by python3-dbf.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include "common/modules/module_lifetime.h"
 #include "common/paths/install_root.h"
@@ -142,6 +150,64 @@ TEST_F(TranslationTest, AFullBufferIsTranslatedWithinItsRoom) {
   translate(buffer.data(), 2, 1);
   EXPECT_EQ(QString::fromUtf16(buffer.data()), text);
   for (size_t i = TB_TEXT_BUFFER_CHARS; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], u'\xAAAA');
+}
+
+}  // namespace
+
+namespace {
+
+QAction* ActionNamed(QWidget* window, const QString& text) {
+  for (QAction* action : window->findChildren<QAction*>())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+TEST_F(TranslationTest, TheWindowCopiesItsRowsAndOkWritesTheEdits) {
+  Put051("Elenco", "1", "Elenco", "List");
+  Put051("Codice", "0", "Codice", "Code");
+  Put051("Descrizione", "0", "Descrizione", "");
+  auto setup = TB_BIND(tb, QnTranslateSetup);
+  ASSERT_TRUE(setup);
+  QString copied, screenshot;
+  tbtest::OnModal([&](QWidget* window) {
+    auto* grid = static_cast<QTableWidget*>(window->findChild<QTabWidget*>()->currentWidget());
+    ActionNamed(window, "&Copia")->trigger();
+    copied = QApplication::clipboard()->text();
+    grid->item(0, 2)->setText("Listing");
+    screenshot = tbtest::Screenshot(window, "translation_window");
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+      if (button->text() == "OK") button->click();
+  });
+  setup(0);
+  EXPECT_EQ(copied,
+            "<#Predefinito>\t<#Italiano>\t<#Inglese>\t<#Francese>\t<#Tedesco>\t<#Spagnolo>\t<#Generico>\t"
+            "<#Brasiliano>\r\nElenco\tElenco\tList\t\t\t\t\t\r\n");
+  EXPECT_FALSE(screenshot.isEmpty());
+  closeDll();
+  EXPECT_EQ(qn::TranslateText("Title", "Elenco", 2), "Listing");
+}
+
+TEST_F(TranslationTest, TheDetailFilterShowsOnlyTheGivenTexts) {
+  Put051("Codice", "0", "Codice", "Code");
+  Put051("Descrizione", "0", "Descrizione", "");
+  Put051("Prezzo", "0", "Prezzo", "");
+  auto filter = TB_BIND(tb, QnFilterDetails);
+  ASSERT_TRUE(filter);
+  QStringList shown;
+  QStringList emptyInEnglish;
+  tbtest::OnModal([&](QWidget* window) {
+    auto* tabs = window->findChild<QTabWidget*>();
+    auto* grid = static_cast<QTableWidget*>(tabs->currentWidget());
+    for (int r = 0; r < grid->rowCount(); ++r) shown << grid->item(r, 0)->text();
+    // "Desc. mancanti in:" English, on top of the detail filter.
+    window->findChild<QComboBox*>()->setCurrentText("Inglese");
+    for (int r = 0; r < grid->rowCount(); ++r) emptyInEnglish << grid->item(r, 0)->text();
+    tbtest::Screenshot(window, "translation_details");
+    static_cast<QDialog*>(window)->reject();
+  });
+  filter(0, U16(QString::fromUtf8("codice¦Prezzo¦")));
+  EXPECT_EQ(shown, QStringList({"Codice", "Prezzo"}));
+  EXPECT_EQ(emptyInEnglish, QStringList({"Prezzo"}));
 }
 
 }  // namespace

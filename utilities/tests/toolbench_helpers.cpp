@@ -1,6 +1,10 @@
 #include "toolbench_helpers.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QProcess>
+#include <QTimer>
+#include <QWidget>
 
 #include "common/settings/registry_routines.h"
 
@@ -20,6 +24,26 @@ QString RunPython(const QString& script, const QStringList& args) {
   if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
     return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
   return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+void OnModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start(10);
+}
+
+QString Screenshot(QWidget* window, const QString& name) {
+  const QString dir = qntest::binDir() + QStringLiteral("/../test-output/utilities");
+  QDir().mkpath(dir);
+  const QString path = dir + "/" + name + ".png";
+  window->grab().save(path, "PNG");
+  return path;
 }
 
 }  // namespace tbtest

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
+
 #include <dlfcn.h>
 
 #include "qn_test_env.h"
@@ -28,6 +32,12 @@ QString UseFreshCommonFolder(const QString& name = QStringLiteral("common"));
 // Runs a python3 script (with the Debian packages) over `args`; its standard output, or
 // "python failed: " and its error output.
 QString RunPython(const QString& script, const QStringList& args);
+
+// Once a modal window is shown (by this program or by the library, which share the Qt
+// application), runs `act` on it.
+void OnModal(std::function<void(QWidget*)> act);
+// Saves a picture of the window under test-output/utilities; its path.
+QString Screenshot(QWidget* window, const QString& name);
 
 // The text as a zero-terminated UTF-16 pointer for an export.
 inline const char16_t* U16(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
