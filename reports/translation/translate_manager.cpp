@@ -27,14 +27,19 @@ TTranslateManager::~TTranslateManager() {
 }
 
 void TTranslateManager::Clear() {
+  const qsizetype size = FCache.size();
   FCache.clear();
+  FCache.reserve(size);
   FCurrentLanguage = 0;
 }
 
 QString TTranslateManager::Translate(const QString& msg, int language, int detail) {
-  if (language < 1 || msg.trimmed().isEmpty()) return msg;
+  if (language < 1 || QStringView(msg).trimmed().isEmpty()) return msg;
   if (language != FCurrentLanguage) {
+    // A report's titles come back in the next language too: keep the room they took.
+    const qsizetype size = FCache.size();
     FCache.clear();
+    FCache.reserve(size);
     FCurrentLanguage = language;
   }
   const bool reportText = (detail & 0xFF) != 0;
@@ -73,6 +78,10 @@ bool TTranslateManager::OpenTables() {
     FDb051 = nullptr;
     return false;
   }
+  // The own key stays selected: every seek of d_051 goes through it.
+  QString tag;
+  FOwnLanguage = GetLanguageTagAndKey(tag, FKeyField);
+  DbfSelectTag(FDb051, tag);
   if (!OpenD053(FDb053, companion, 0) || !DbfSelectTag(FDb053, QStringLiteral("TAG01"))) {
     if (FDb053) DbfClose(FDb053);
     FDb053 = nullptr;
@@ -81,20 +90,17 @@ bool TTranslateManager::OpenTables() {
 }
 
 bool TTranslateManager::FindOrCollect(const QString& key, const QString& msg, const QString& flag) {
-  QString tag, keyField;
-  const int ownLanguage = GetLanguageTagAndKey(tag, keyField);
-  DbfSelectTag(FDb051, tag);
   if (DbfSeek(FDb051, key + flag) == 0) return true;
   if (DbfAppendBlank(FDb051) != 0) return false;
-  DbfSetStr(FDb051, keyField, key);
+  DbfSetStr(FDb051, FKeyField, key);
   DbfSetStr(FDb051, QStringLiteral("FLG_DES"), flag);
-  DbfSetStr(FDb051, LanguageColumn(ownLanguage), msg);
+  DbfSetStr(FDb051, LanguageColumn(FOwnLanguage), msg);
   d4append(FDb051);
   if (HashLongText(msg) != msg) {
     // A long text once kept under its first 50 characters: that row goes, but only when it
     // is this text's own row, not that of a short text with the same beginning.
     if (DbfSeek(FDb051, PadRight(msg, kLanguageKeyWidth) + flag) == 0 &&
-        DbfGetStr(FDb051, LanguageColumn(ownLanguage)).trimmed() == msg.left(250).trimmed())
+        DbfGetStr(FDb051, LanguageColumn(FOwnLanguage)).trimmed() == msg.left(250).trimmed())
       d4delete(FDb051);
   }
   d4unlock(FDb051);

@@ -39,6 +39,8 @@ class TTranslateManager {
   DBDATA FDb051 = nullptr;         // d_051, open from the first miss on
   DBDATA FDb053 = nullptr;         // d_053, nil when it did not open
   int FCurrentLanguage = 0;        // the language of the cached translations
+  QString FKeyField;               // d_051's key field of the interface language
+  int FOwnLanguage = 1;            // the language column holding texts as the program writes them
 };
 
 // The library's manager: made by the first translation, freed by CloseDll.
