@@ -3,9 +3,16 @@
 // the registry keys and the frontispiece switch. Each test is a process of its own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <QWidget>
 
 #include <vector>
 
@@ -293,6 +300,81 @@ TEST(EntryExports, ManufacturerCodeNormalisedInItsBuffer) {
   check(buffer.data());
   EXPECT_TRUE(buffer.guardsIntact());
   check(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EntryExports, HelpOpensWithTheViewerGivenTheFileAsOneArgument) {
+  Toolbench tb;
+  auto help = TB_BIND(tb, QnTesrinHelp);
+  ASSERT_TRUE(help) << dlerror();
+  tbtest::UseFreshCommonFolder();
+  // An installation whose path has blanks and a shell's special characters.
+  const QString modules = qntest::freshDir("inst all;$(x)/bin");
+  ASSERT_NE(win::AddAtom(qn::ROOT_MARKER_ATOM), 0);
+  ASSERT_NE(win::AddAtom(qn::ROOT_ATOM_PREFIX + modules), 0);
+  const QString seen = qntest::freshDir("viewer") + "/seen.txt";
+  const QString viewer = qntest::root() + "/t/viewer/viewer.sh";
+  qntest::writeFile(viewer, ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + seen + "'\n").toUtf8());
+  QFile(viewer).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qn::RegWriteStr("Software\\Norvane\\R12.2\\Toolbench", "HelpViewer", viewer);
+  help();
+  for (int i = 0; i < 200 && !QFileInfo::exists(seen); ++i) QThread::msleep(20);
+  QThread::msleep(50);
+  EXPECT_EQ(QString::fromUtf8(qntest::readFile(seen)), "1|" + qntest::root() + "/t/inst all;$(x)/Help/Tesrin.chm");
+}
+
+TEST(EntryExports, TheArticleCardOutlivesCloseDllUntilAskedToGo) {
+  Toolbench tb;
+  auto card = TB_BIND(tb, QnChi6);
+  auto closeDll = TB_BIND(tb, CloseDll);
+  ASSERT_TRUE(card && closeDll) << dlerror();
+  tbtest::UseFreshCommonFolder();
+  auto cards = [] {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->windowTitle() == "Informazioni articolo") ++count;
+    return count;
+  };
+  EXPECT_EQ(card(0, nullptr, 1), 1);
+  EXPECT_EQ(cards(), 1);
+  EXPECT_EQ(card(0, nullptr, 1), 1);  // the same card again
+  EXPECT_EQ(cards(), 1);
+  closeDll();
+  EXPECT_EQ(cards(), 1);
+  EXPECT_EQ(card(0, nullptr, 0), 1);
+  EXPECT_EQ(cards(), 0);
+  EXPECT_EQ(card(0, nullptr, 0), 1);
+}
+
+TEST(EntryExports, AChosenPictureGoesOnTheClipboard) {
+  Toolbench tb;
+  auto select = TB_BIND(tb, QnSelectImageFile);
+  ASSERT_TRUE(select) << dlerror();
+  tbtest::UseFreshCommonFolder();
+  const QString folder = qntest::freshDir("pictures");
+  QImage picture(12, 7, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder + "/logo.png"));
+  qntest::writeFile(folder + "/broken.png", "not a picture");
+  QString title;
+  for (const char* name : {"logo.png", "broken.png", ""}) {
+    QApplication::clipboard()->clear();
+    tbtest::OnModal([&, name](QWidget* window) {
+      auto* dialog = static_cast<QFileDialog*>(window);
+      title = dialog->windowTitle();
+      if (*name == 0) return dialog->reject();
+      dialog->selectFile(folder + "/" + name);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const int32_t result = select(0, nullptr, U16(folder));
+    EXPECT_EQ(result, QString(name) == "logo.png" ? 1 : 0) << name;
+    EXPECT_EQ(title, "Selezionare un'immagine");
+    const QImage got = QApplication::clipboard()->image();
+    EXPECT_EQ(got.isNull() ? QSize() : got.size(), result ? QSize(12, 7) : QSize()) << name;
+  }
 }
 
 }  // namespace
