@@ -20,6 +20,7 @@
 #include "common/settings/registry_routines.h"
 #include "platform/win/atom_table.h"
 #include "platform/win/registry.h"
+#include "common/forms/modal_script.h"
 #include "toolbench.h"
 #include "toolbench_helpers.h"
 
@@ -362,7 +363,7 @@ TEST(EntryExports, AChosenPictureGoesOnTheClipboard) {
   QString title;
   for (const char* name : {"logo.png", "broken.png", ""}) {
     QApplication::clipboard()->clear();
-    tbtest::OnModal([&, name](QWidget* window) {
+    qn::OnNextModal([&, name](QWidget* window) {
       auto* dialog = static_cast<QFileDialog*>(window);
       title = dialog->windowTitle();
       if (*name == 0) return dialog->reject();

@@ -23,8 +23,10 @@
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
 #include "tables/project/language_tables.h"
+#include "common/forms/modal_script.h"
 #include "toolbench.h"
 #include "toolbench_helpers.h"
+#include "translation_helpers.h"
 
 namespace {
 
@@ -63,24 +65,9 @@ struct TranslationTest : ::testing::Test {
         {database + "/d_051.dbf"});
   }
 
-  // Writes a row into d_051 from this program's own table access (Toolbench's tables closed).
-  void Put051(const QString& key, const QString& flag, const QString& lng001, const QString& lng002) const {
-    DBDATA table = nullptr;
-    void* companion = nullptr;
-    QDir().mkpath(database);
-    ASSERT_TRUE(qn::OpenD051(table, companion, 0, database));
-    qn::DbfSelectTag(table, "TAG_ITA");
-    if (qn::DbfSeek(table, qn::PadRight(key, 50) + flag) != 0) {
-      qn::DbfAppendBlank(table);
-      qn::DbfSetStr(table, "KEY_ITA", key);
-      qn::DbfSetStr(table, "FLG_DES", flag);
-      qn::DbfSetStr(table, "LNG_001", lng001);
-      qn::DbfSetStr(table, "LNG_002", lng002);
-      d4append(table);
-    } else {
-      qn::DbfSetStr(table, "LNG_002", lng002);
-    }
-    qn::DbfClose(table);
+  // A row written by this program's own table access (Toolbench's tables closed).
+  void Put051(const QString& key, const QString& flag, const QString& italian, const QString& english) const {
+    trtest::Put051(key, flag, italian, english, database);
   }
 
   Toolbench tb;
@@ -169,7 +156,7 @@ TEST_F(TranslationTest, TheWindowCopiesItsRowsAndOkWritesTheEdits) {
   auto setup = TB_BIND(tb, QnTranslateSetup);
   ASSERT_TRUE(setup);
   QString copied, screenshot;
-  tbtest::OnModal([&](QWidget* window) {
+  qn::OnNextModal([&](QWidget* window) {
     auto* grid = static_cast<QTableWidget*>(window->findChild<QTabWidget*>()->currentWidget());
     ActionNamed(window, "&Copia")->trigger();
     copied = QApplication::clipboard()->text();
@@ -195,7 +182,7 @@ TEST_F(TranslationTest, TheDetailFilterShowsOnlyTheGivenTexts) {
   ASSERT_TRUE(filter);
   QStringList shown;
   QStringList emptyInEnglish;
-  tbtest::OnModal([&](QWidget* window) {
+  qn::OnNextModal([&](QWidget* window) {
     auto* tabs = window->findChild<QTabWidget*>();
     auto* grid = static_cast<QTableWidget*>(tabs->currentWidget());
     for (int r = 0; r < grid->rowCount(); ++r) shown << grid->item(r, 0)->text();

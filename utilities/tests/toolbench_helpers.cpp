@@ -1,9 +1,7 @@
 #include "toolbench_helpers.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QProcess>
-#include <QTimer>
 #include <QWidget>
 
 #include "common/settings/registry_routines.h"
@@ -24,18 +22,6 @@ QString RunPython(const QString& script, const QStringList& args) {
   if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
     return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
   return QString::fromUtf8(python.readAllStandardOutput());
-}
-
-void OnModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start(10);
 }
 
 QString Screenshot(QWidget* window, const QString& name) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+
+#include "qn_test_print.h"
 #include <QStringList>
 
 #include <functional>
@@ -33,9 +35,6 @@ QString UseFreshCommonFolder(const QString& name = QStringLiteral("common"));
 // "python failed: " and its error output.
 QString RunPython(const QString& script, const QStringList& args);
 
-// Once a modal window is shown (by this program or by the library, which share the Qt
-// application), runs `act` on it.
-void OnModal(std::function<void(QWidget*)> act);
 // Saves a picture of the window under test-output/utilities; its path.
 QString Screenshot(QWidget* window, const QString& name);
 
@@ -43,7 +42,3 @@ QString Screenshot(QWidget* window, const QString& name);
 inline const char16_t* U16(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
 
 }  // namespace tbtest
-
-#include <ostream>
-// Texts shown as text in the tests' failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

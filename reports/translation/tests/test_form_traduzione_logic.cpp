@@ -4,6 +4,7 @@
 
 #include "platform/win/message_presenter.h"
 #include "reports/translation/form_traduzione_logic.h"
+#include "project_test_helpers.h"
 #include "translation_helpers.h"
 
 namespace {
@@ -24,7 +25,7 @@ QStringList ShownKeys(TFormTraduzioneLogic& logic, TFormTraduzioneLogic::TPage p
 
 struct TranslationWindow : ::testing::Test {
   void SetUp() override {
-    trtest::UseFreshDatabase("trdialog");
+    projecttest::UseFreshDatabaseDir("trdialog");
     trtest::Put051("Zeta", "1", "Zeta", "Zed");
     trtest::Put051("Elenco", "1", "Elenco", "List");
     trtest::Put051("Codice", "0", "Codice", "Code");

@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "common/paths/path_table.h"
 #include "common/text/text_routines.h"
 #include "qn_test_env.h"
 #include "tables/project/db_fields.h"
@@ -11,25 +10,22 @@
 
 namespace trtest {
 
-QString UseFreshDatabase(const QString& name) {
-  const QString folder = qntest::freshDir(name);
-  qn::TPathTable table = qn::Paths();
-  table.DatabaseDir = folder;
-  qn::SetPaths(table);
-  return folder;
-}
-
-void Put051(const QString& key, const QString& flag, const QString& italian, const QString& english) {
+void Put051(const QString& key, const QString& flag, const QString& italian, const QString& english,
+            const QString& folder) {
   DBDATA table = nullptr;
   void* companion = nullptr;
-  if (!qn::OpenD051(table, companion, 0)) return;
+  if (!folder.isEmpty()) QDir().mkpath(folder);
+  if (!qn::OpenD051(table, companion, 0, folder)) return;
   qn::DbfSelectTag(table, "TAG_ITA");
-  qn::DbfAppendBlank(table);
-  qn::DbfSetStr(table, "KEY_ITA", key);
-  qn::DbfSetStr(table, "FLG_DES", flag);
-  qn::DbfSetStr(table, "LNG_001", italian);
+  const bool found = qn::DbfSeek(table, qn::PadRight(key, 50) + flag) == 0;
+  if (!found) {
+    qn::DbfAppendBlank(table);
+    qn::DbfSetStr(table, "KEY_ITA", key);
+    qn::DbfSetStr(table, "FLG_DES", flag);
+    qn::DbfSetStr(table, "LNG_001", italian);
+  }
   qn::DbfSetStr(table, "LNG_002", english);
-  d4append(table);
+  if (!found) d4append(table);
   qn::DbfClose(table);
 }
 
