@@ -301,7 +301,11 @@ void CDwg::ApplyBGMode(int mode, dk::DkColorRef colour) {
 
 void CDwg::RefreshPalette() {
   // The background comes back with the colours when monochrome is turned off.
-  if (device_) dk::applyBackground(*device_, background_, monochrome_ != 0);
+  if (!device_) return;
+  dk::applyBackground(*device_, background_, monochrome_ != 0);
+  // A view cleared with the palette's background follows the palette.
+  if (dk::DkGsView* view = FirstView(); view && !view->isClearTransparent() && view->clearColor())
+    view->setClearColor(device_->logicalPalette()[0]);
 }
 
 // ---- destruction ----
