@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "qn_export.h"
+#include "qn_attr.h"
 #include "tablekit.h"
 
 #ifdef __cplusplus
@@ -16,18 +17,6 @@ typedef char16_t tb_char16;
 #else
 #include <uchar.h>
 typedef char16_t tb_char16;
-/* ---- Conversion of SQLite project files ------------------------------------------------
- * Brings a project file that is an SQLite database (".upex" and kin) to the current version
- * of its kind, with the conversions this library registered when it loaded, owned by
- * `ownerWindow` for the call. `extension` (with its dot; NULL or empty: the file's own) names
- * the kind; a non-zero `silentMode` converts without any question. 1 when the file is
- * current now, with the version it had in *majorVersion and *minorVersion (-1, -1 for a file
- * that had none and was only stamped); 0, the outputs untouched, when nothing is registered,
- * the user refused, the file is no readable SQLite database or the conversion failed (the
- * file is then as it was). */
-QN_EXPORT int32_t QnDbConversion(uintptr_t ownerWindow, const tb_char16* fileName, const tb_char16* extension,
-                                 int32_t silentMode, int32_t* majorVersion, int32_t* minorVersion);
-
 #endif
 
 /* --- Debug log ----------------------------------------------------------------------------
@@ -69,8 +58,13 @@ QN_EXPORT void QnAcadCmdSchedulerStart(void);
  * callback's answer into *exec: 1; 0 with both untouched when the queue is empty or missing. */
 QN_EXPORT int32_t QnAcadCmdGetNextScheduled(tb_char16* command, int32_t* exec);
 
-/* Module information. Called by the drawing engine, it also tells this library that the
- * engine is its caller: from then on it runs its CAD commands through DwgCommandExecute. */
+/* Module information: the current version text of a project file kind copied into
+ * `buffer` (TB_TEXT_BUFFER_CHARS characters): kind 1 "024" (.sch), 2 "016" (.cpj), 3 "014"
+ * (.clm), 4 "006" (.ltb), 5 "009" (.cns), result 1; any other kind (or a NULL buffer) copies
+ * "" and answers 0. Called by the drawing engine, it also tells this library that the engine
+ * is its caller: from then on it runs its CAD commands through DwgCommandExecute and this
+ * export derives no paths; from any other module it runs the library's set-up and the
+ * scheduled update check (once per process). */
 QN_EXPORT int32_t QnGetInfo(int32_t kind, tb_char16* buffer);
 
 /* ---- Start-up and network paths ----------------------------------------------------------
@@ -154,5 +148,169 @@ QN_EXPORT int32_t QnExportCorrelatedDb(uintptr_t ownerWindow, const tb_char16* p
  * user chooses; the new package's path comes back in workSetFile. 1 on success, else 0. */
 QN_EXPORT int32_t WorkSetOperation(uintptr_t ownerWindow, int32_t op, tb_char16* workSetFile, tb_char16* archiveFile,
                                    int32_t flag);
+
+/* ==== The rest of the export table ======================================================
+ * Window handles are the caller's window, made the owner of the dialogs the export shows.
+ * Boolean results are 1 and 0. Output texts go into caller buffers of TB_TEXT_BUFFER_CHARS
+ * characters for texts and codes, TB_PATH_BUFFER_CHARS for files and folders, each with the
+ * zero; a longer result is cut, nothing is written past the buffer. No export shows a window
+ * in a host without a display: it answers its failure value instead. */
+#define TB_TEXT_BUFFER_CHARS 256
+
+/* The library's lazy set-up is done by the exports themselves; CloseDll frees what they
+ * keep for their windows (dictionary windows, the report-title translator, package locks),
+ * and may be called any number of times; later exports build those again. */
+QN_EXPORT void CloseDll(void);
+/* Adds one to the usage counter `name` of the current user (nothing for NULL or ""). */
+QN_EXPORT void QnCadCounterInc(const tb_char16* name);
+
+/* ---- Report titles and dictionaries ------------------------------------------------- */
+/* The Windows language id (LANGID) of the suite's language with `code` ("en", "de", any
+ * case; unknown: the language "al"). The ids come from a fixed table of this library, not
+ * from the language table; 0 for "al" itself and for a language without an id. */
+QN_EXPORT int32_t QnGetReportLangId(const tb_char16* code);
+/* Translates the report title or text in `text` (a buffer of TB_TEXT_BUFFER_CHARS) into
+ * `language` (1..7 and further; 0: unchanged) in place; `detail` 1 for detail texts. A
+ * text met for the first time is added to the report-title tables untranslated. */
+QN_EXPORT void QnTranslate(tb_char16* text, int32_t language, int32_t detail);
+/* The online translator over a chain: the first node's Prompt the source language, its
+ * value the target; each further node one phrase in Prompt, which receives the
+ * translation as its value. 1 on success. */
+QN_EXPORT int32_t QnTranslator(uintptr_t ownerWindow, TAttr* phrases);
+/* The language-pair dialog over `languages` ("¦"-separated); 1 with the chosen indexes. */
+QN_EXPORT int32_t QnSelectTranslation(uintptr_t ownerWindow, const tb_char16* languages, int32_t* fromIndex,
+                                      int32_t* toIndex);
+/* The report-title translation window, modal, filtering on the "¦"-separated details. */
+QN_EXPORT void QnFilterDetails(uintptr_t ownerWindow, const tb_char16* details);
+/* The report-title translation window ("Preferenza lingua"), modal. */
+QN_EXPORT void QnTranslateSetup(uintptr_t ownerWindow);
+/* The untranslated-entries window for a dictionary file; its window handle (0: none). */
+QN_EXPORT uintptr_t QnOpenDizionario(uintptr_t ownerWindow, const tb_char16* fileName, const tb_char16* languageCode,
+                                     int32_t fromCad);
+/* Save-as of the untranslated-entries window: 1 when it exists and saved. */
+QN_EXPORT int32_t QnSaveAsDizionario(uintptr_t ownerWindow, const tb_char16* fileName);
+/* The modeless dictionary archive window; its window handle (0: none). */
+QN_EXPORT uintptr_t QnArchiviDizionari(uintptr_t ownerWindow, int32_t dictionaryIndex, int32_t fromCad);
+/* The dictionary archive as a modal entry picker starting from `searchText`; the language
+ * code (preset by the caller) and the chosen entry's key come back in buffers of
+ * TB_DICTIONARY_BUFFER_CHARS. 1 when an entry was chosen. */
+#define TB_DICTIONARY_BUFFER_CHARS 260
+QN_EXPORT int32_t QnArchiviDizionariModal(uintptr_t ownerWindow, const tb_char16* searchText, int32_t* dictionaryIndex,
+                                          tb_char16* languageCode, tb_char16* classId);
+/* Extended (wildcard) translation items; `text` (NULL: read as "", never written) is cut
+ * to 255 characters and written back on success only. */
+QN_EXPORT int32_t QnTradExUtils(int32_t operation, int32_t languageId, tb_char16* text, const tb_char16* fileName);
+
+/* ---- Page setup and printing ----------------------------------------------------------- */
+/* The page-setup dialog ("Imposta pagina"): 1 after OK, 2 cancelled (0: not shown). */
+QN_EXPORT int32_t QnPageSetup(uintptr_t ownerWindow, int32_t param, const tb_char16* projectFileName,
+                              const tb_char16* regSettings);
+/* Writes *flag as TitleHeader of the default page setup and hands back the previous value
+ * (default 1) in the same byte; 0. */
+QN_EXPORT int32_t QnSelectFrontespizio(uintptr_t ownerWindow, uint8_t* flag);
+/* PDF printing: 0 set the hook up, 1 output file `text`, 2 ask for the output file (a
+ * buffer of TB_PATH_BUFFER_CHARS), 3 and 4 the notification procedure and its data passed
+ * as `text`; other codes 0. */
+QN_EXPORT int32_t PdfUtils(uintptr_t window, int32_t code, tb_char16* text);
+/* The print-sheets dialog ("Stampa fogli") over the host's sheet chains; `reserved` unused. */
+QN_EXPORT int32_t QnPrinterDialog(uintptr_t ownerWindow, const tb_char16* fileSchema, void* reserved,
+                                  TAttr* listaFogli, TAttr* listaFogliSelezionati);
+/* The printer-settings run ("Salva in PDF") over the host's 3,200-byte settings record;
+ * silent and onlySetup are 1-byte Booleans. */
+typedef struct TQnPrinterSettings TQnPrinterSettings;
+QN_EXPORT int32_t QnPrinterSettings(uintptr_t ownerWindow, TQnPrinterSettings* settings, uint8_t silent,
+                                    uint8_t onlySetup);
+QN_EXPORT int32_t QnPrinterPrint(TQnPrinterSettings* destination);
+QN_EXPORT int32_t QnPrinterClose(void);
+/* The 3D PDF publishing parameters (a 32-byte record) and the 3D PDF file name (a buffer
+ * of 260 characters). */
+typedef struct TQnPdfPublish_Params TQnPdfPublish_Params;
+QN_EXPORT int32_t QnPdfPublishParams(uintptr_t parentWindow, TQnPdfPublish_Params* params, int32_t showDialog);
+QN_EXPORT int32_t QnPdfPublish(uintptr_t parentWindow, tb_char16* fileName);
+/* The document list of the attributes' documents: the dialog's modal result, 0 when none. */
+QN_EXPORT int32_t QnStampaElencoDocumenti(uintptr_t ownerWindow, TAttr* attributes, const tb_char16* schemaFileName,
+                                          int32_t languageId);
+
+/* ---- Companies, users, jobs ------------------------------------------------------------- */
+/* The company-data dialog for a project (or the general one for NULL): 1 after OK. */
+QN_EXPORT int32_t QnDatiDitta(uintptr_t ownerWindow, const tb_char16* projectFileName);
+/* The companies window, modal, on record *recNo (updated) of the archive kind: 1 after OK. */
+QN_EXPORT int32_t GestioneDitte(uintptr_t ownerWindow, int32_t* recNo, int32_t tipoArchivio);
+/* A new modeless companies window; its window handle (0: none). */
+QN_EXPORT uintptr_t ShowGestioneDitte(uintptr_t ownerWindow, int32_t tipoArchivio);
+/* The login dialog: 1 after a login, 2 cancelled (0: not shown). */
+QN_EXPORT int32_t QnPassDialog(uintptr_t ownerWindow);
+/* 1 when the logged-in user holds one of the rights bits. */
+QN_EXPORT int32_t QnCheckAccess(int32_t rights, int32_t showMessage, uintptr_t ownerWindow);
+/* The check-in dialog over the caller's check-in file: 1 after OK. */
+QN_EXPORT int32_t QnCheckinDlg(uintptr_t ownerWindow, const tb_char16* iniFile);
+/* The QR code generator for a company record (RDatiDitta, or NULL) or a project's firm;
+ * the saved picture's path into `fileName` (TB_PATH_BUFFER_CHARS): 1. QnManageQR encodes
+ * `text` into a BMP image block (*buffer, *size), or frees a block given in *buffer. */
+QN_EXPORT int32_t QnQRGenerator(uintptr_t ownerWindow, const void* company, tb_char16* fileName);
+QN_EXPORT int32_t QnQRGeneratorCAD(uintptr_t ownerWindow, const tb_char16* dataFile, tb_char16* fileName);
+QN_EXPORT int32_t QnManageQR(const tb_char16* text, void** buffer, int32_t* size);
+/* The drawing-settings dialog ("Setup ambiente") over a chain: 1 OK, 2 cancelled, 4 measure. */
+QN_EXPORT int32_t QnSetAmbDialog(uintptr_t ownerWindow, TAttr* data);
+
+/* ---- Help, tips, product information, remote support ------------------------------------ */
+/* Opens Help/Tesrin.chm of the installation with the help viewer: the program of setting
+ * HelpViewer under Software\Norvane\R12.2\Toolbench, by default the desktop's opener; the
+ * file is handed over as one argument, never through a shell. */
+QN_EXPORT void QnTesrinHelp(void);
+QN_EXPORT void QnInfoProd(void);
+QN_EXPORT void QnTesrinTipOfDay(void);
+QN_EXPORT void QnTesrinSuggerimenti(void);
+QN_EXPORT void QnPralixTipOfDay(void);
+QN_EXPORT void QnPralixSuggerimenti(void);
+QN_EXPORT void QnStartTeamViewer(uintptr_t ownerWindow);
+
+/* ---- Registry keys and settings files --------------------------------------------------- */
+/* Deletes a key with its subkeys under HKEY_CURRENT_USER, only below Software\Norvane\R12.2
+ * or one of the CAD menu keys of DeleteKeyMenuVoltrane and DeleteKeyMenuBrevix; any other
+ * key is left alone. 0 whatever happened. */
+QN_EXPORT int32_t QnDeleteKey(const tb_char16* key);
+/* Delete the CAD profiles' menu keys of the two products; 0. */
+QN_EXPORT int32_t DeleteKeyMenuVoltrane(void);
+QN_EXPORT int32_t DeleteKeyMenuBrevix(void);
+/* Writes the standard main settings ini from the library's own copy; this library carries
+ * none, so 0. */
+QN_EXPORT int32_t CreaDalvoroStandard(void);
+
+/* In-memory ini over a text or a memo field. s1 is a text, or for ops 1 and 6 the table
+ * handle (DBDATA) the memo belongs to:
+ *   0 create from the ini text s1 -> handle; 1 create from memo field s2 of table s1's
+ *   current record (UTF-8) -> handle; 2 free; 3 value of key s2 in section s1 ("" when
+ *   missing) -> text; 4 erase section s1; 5 write s3 to key s2 of section s1 (an empty s3
+ *   is not written); 6 write the text back into memo field s2 of table s1's current record.
+ * Ops 2 to 6 with a NULL handle, and unknown ops, do nothing and answer NULL. The text of
+ * op 3 belongs to the handle and stays valid until the next call on it. */
+QN_EXPORT void* QnMemIni(int32_t op, void* ini, const void* s1, const tb_char16* s2, const tb_char16* s3);
+/* In-memory copy of an ini file, kept in its own encoding (UTF-16 with BOM or 8-bit):
+ *   1 open file s1 -> handle; 2 save when modified, then free; 3 value of key s2 in section
+ *   s1 with default s3 -> text; 4 erase section s1; 5 write s3 to key s2 of section s1.
+ * Same rules for NULL handles, unknown ops and the text of op 3 as QnMemIni. */
+QN_EXPORT void* QnFileIni(int32_t op, void* ini, const tb_char16* s1, const tb_char16* s2, const tb_char16* s3);
+
+/* ---- Articles, folders, pictures, cloud, packages ------------------------------------- */
+/* Normalises a manufacturer article code in place (a buffer of TB_TEXT_BUFFER_CHARS). */
+QN_EXPORT void QnCheckCOD_COS(tb_char16* code);
+/* The article card: show 1 creates it when needed (modeless, kept) and shows the article
+ * of the attribute chain; show 0 frees it. 1. */
+QN_EXPORT int32_t QnChi6(uintptr_t ownerWindow, TAttr* attributes, int32_t show);
+/* The folder dialog starting at `folder` (TB_PATH_BUFFER_CHARS): 1 with the chosen folder. */
+QN_EXPORT int32_t QnSelectDirectory(uintptr_t ownerWindow, const tb_char16* title, tb_char16* folder);
+/* A picture chosen in a dialog ("Selezionare un'immagine") put on the clipboard: 1. */
+QN_EXPORT int32_t QnSelectImageFile(uintptr_t ownerWindow, void* reserved, const tb_char16* initialDir);
+/* Project package (.schx) operations on the schema path without extension. */
+QN_EXPORT int32_t QnSchxUtils(uintptr_t ownerWindow, int32_t operation, const tb_char16* schemaBase);
+/* The cloud files dialog ("ZE Deder") in `mode`, for `fileName` (a buffer of
+ * TB_CLOUD_FILE_BUFFER_CHARS: at most 260 characters come back, the zero included),
+ * with the file types of `masks` ("name|mask|name|mask|", a pair without mask skipped).
+ * *flag: 1 when the dialog's sending succeeded. The dialog's modal result; 2 when the
+ * login failed. */
+#define TB_CLOUD_FILE_BUFFER_CHARS 260
+QN_EXPORT int32_t ZeDederStorage(uintptr_t ownerWindow, int32_t mode, tb_char16* fileName, const tb_char16* masks,
+                                 int32_t* flag, void* finishData);
 
 #endif

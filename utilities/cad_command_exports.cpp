@@ -1,8 +1,6 @@
-// The command queue to the CAD and the caller check of the module information export.
+// The command queue to the CAD.
 #include "common/cad/acad_cmd_scheduler.h"
 #include "common/cad/cad_command.h"
-#include "common/settings/updater.h"
-#include "common/startup/runtime_init.h"
 #include "toolbench.h"
 
 #include <memory>
@@ -35,20 +33,4 @@ QN_EXPORT void QnAcadCmdSchedulerStart(void) {
 QN_EXPORT int32_t QnAcadCmdGetNextScheduled(tb_char16* command, int32_t* exec) {
   if (!gScheduler || !exec) return 0;
   return gScheduler->GetNextCmd(command, *exec) ? 1 : 0;
-}
-
-// noinline: the return address must be that of the export's caller.
-QN_EXPORT __attribute__((noinline)) int32_t QnGetInfo(int32_t kind, tb_char16* buffer) {
-  qn::DetectDrawcoreCaller(__builtin_return_address(0));
-  if (!qn::DrawcoreIsCaller()) {
-    try {
-      qn::InitRuntime(0);
-      qn::ScheduledUpdateCheck();
-    } catch (...) {
-    }
-  }
-  // The version texts of the project files come with the library's entry; until then
-  // every kind answers as unknown.
-  if (buffer) buffer[0] = 0;
-  return 0;
 }

@@ -1,0 +1,47 @@
+// The utilities library's lazy set-up, the caller check of QnGetInfo and the releases of
+// CloseDll.
+#include "utilities/library_entry.h"
+
+#include <vector>
+
+#include "common/cad/cad_command.h"
+#include "common/settings/updater.h"
+#include "common/startup/runtime_init.h"
+
+namespace qn {
+
+namespace {
+
+bool g_setUp = false;  // InitDll started in this module
+
+std::vector<std::function<void()>>& CloseDllReleases() {
+  static std::vector<std::function<void()>> releases;
+  return releases;
+}
+
+}  // namespace
+
+void InitDll() {
+  if (g_setUp) return;
+  g_setUp = true;
+  // The installation root as the modules folder, then the paths without the server check.
+  MarkRuntimeStarted();
+  LoadRuntimePaths(false);
+}
+
+bool LibrarySetUp() { return g_setUp; }
+
+void CheckInfoCaller(const void* returnAddress) {
+  DetectDrawcoreCaller(returnAddress);
+  if (DrawcoreIsCaller()) return;
+  InitDll();
+  ScheduledUpdateCheck();
+}
+
+void RegisterCloseDllRelease(std::function<void()> release) { CloseDllReleases().push_back(std::move(release)); }
+
+void ReleaseCachedObjects() {
+  for (const auto& release : CloseDllReleases()) release();
+}
+
+}  // namespace qn

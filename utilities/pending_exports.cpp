@@ -1,0 +1,53 @@
+// Exports whose windows and services come with units of their own that this library does
+// not hold yet. Each keeps its calling interface and answers its failure value (0, NULL,
+// nothing written), so that every module binding the whole table by name finds it.
+#include "toolbench.h"
+
+QN_EXPORT int32_t QnTranslator(uintptr_t, TAttr*) { return 0; }
+QN_EXPORT int32_t QnSelectTranslation(uintptr_t, const tb_char16*, int32_t*, int32_t*) { return 0; }
+QN_EXPORT uintptr_t QnOpenDizionario(uintptr_t, const tb_char16*, const tb_char16*, int32_t) { return 0; }
+QN_EXPORT int32_t QnSaveAsDizionario(uintptr_t, const tb_char16*) { return 0; }
+QN_EXPORT uintptr_t QnArchiviDizionari(uintptr_t, int32_t, int32_t) { return 0; }
+QN_EXPORT int32_t QnArchiviDizionariModal(uintptr_t, const tb_char16*, int32_t*, tb_char16*, tb_char16*) { return 0; }
+QN_EXPORT int32_t QnTradExUtils(int32_t, int32_t, tb_char16*, const tb_char16*) { return 0; }
+
+QN_EXPORT int32_t QnPageSetup(uintptr_t, int32_t, const tb_char16*, const tb_char16*) { return 0; }
+QN_EXPORT int32_t PdfUtils(uintptr_t, int32_t, tb_char16*) { return 0; }
+QN_EXPORT int32_t QnPrinterDialog(uintptr_t, const tb_char16*, void*, TAttr*, TAttr*) { return 0; }
+QN_EXPORT int32_t QnPrinterSettings(uintptr_t, TQnPrinterSettings*, uint8_t, uint8_t) { return 0; }
+QN_EXPORT int32_t QnPrinterPrint(TQnPrinterSettings*) { return 0; }
+QN_EXPORT int32_t QnPrinterClose(void) { return 0; }
+QN_EXPORT int32_t QnPdfPublishParams(uintptr_t, TQnPdfPublish_Params*, int32_t) { return 0; }
+QN_EXPORT int32_t QnPdfPublish(uintptr_t, tb_char16*) { return 0; }
+QN_EXPORT int32_t QnStampaElencoDocumenti(uintptr_t, TAttr*, const tb_char16*, int32_t) { return 0; }
+
+QN_EXPORT int32_t QnDatiDitta(uintptr_t, const tb_char16*) { return 0; }
+QN_EXPORT int32_t GestioneDitte(uintptr_t, int32_t*, int32_t) { return 0; }
+QN_EXPORT uintptr_t ShowGestioneDitte(uintptr_t, int32_t) { return 0; }
+QN_EXPORT int32_t QnPassDialog(uintptr_t) { return 0; }
+QN_EXPORT int32_t QnCheckAccess(int32_t, int32_t, uintptr_t) { return 0; }
+QN_EXPORT int32_t QnCheckinDlg(uintptr_t, const tb_char16*) { return 0; }
+QN_EXPORT int32_t QnQRGenerator(uintptr_t, const void*, tb_char16*) { return 0; }
+QN_EXPORT int32_t QnQRGeneratorCAD(uintptr_t, const tb_char16*, tb_char16*) { return 0; }
+QN_EXPORT int32_t QnManageQR(const tb_char16*, void**, int32_t* size) {
+  if (size) *size = 0;
+  return 0;
+}
+QN_EXPORT int32_t QnSetAmbDialog(uintptr_t, TAttr*) { return 0; }
+
+QN_EXPORT void QnInfoProd(void) {}
+QN_EXPORT void QnTesrinTipOfDay(void) {}
+QN_EXPORT void QnTesrinSuggerimenti(void) {}
+QN_EXPORT void QnPralixTipOfDay(void) {}
+QN_EXPORT void QnPralixSuggerimenti(void) {}
+QN_EXPORT void QnStartTeamViewer(uintptr_t) {}
+
+QN_EXPORT int32_t QnSchxUtils(uintptr_t, int32_t, const tb_char16*) { return 0; }
+
+QN_EXPORT void QnFilterDetails(uintptr_t, const tb_char16*) {}
+QN_EXPORT void QnTranslateSetup(uintptr_t) {}
+QN_EXPORT int32_t QnSelectImageFile(uintptr_t, void*, const tb_char16*) { return 0; }
+QN_EXPORT int32_t ZeDederStorage(uintptr_t, int32_t, tb_char16*, const tb_char16*, int32_t* flag, void*) {
+  if (flag) *flag = 0;
+  return 0;
+}
