@@ -70,11 +70,7 @@ QString GetFileDir(const QString& path) {
 
 QString GetFileName(const QString& path) { return path.mid(LastSeparatorOrColon(path) + 1); }
 
-QString GetFileTitle(const QString& path) {
-  const QString name = GetFileName(path);
-  const qsizetype dot = ExtensionStart(name);
-  return dot < 0 ? name : name.left(dot);
-}
+QString GetFileTitle(const QString& path) { return GetFileName(path).chopped(GetFileExt(path).size()); }
 
 QString GetFileExt(const QString& path) {
   const qsizetype dot = ExtensionStart(path);
