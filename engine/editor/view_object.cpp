@@ -12,6 +12,8 @@
 #include "platform/win/device_context.h"
 #include "platform/win/file_names.h"
 
+#include <QGuiApplication>
+
 #include <cmath>
 
 namespace engine {
@@ -44,10 +46,10 @@ bool CSimpleDwg::Open(const QString& path, int flags) {
   try {
     read = dk::readDrawingFile(win::resolveExistingPath(path));
   } catch (const dk::DkError& e) {
-    ShowError(e.status() == dk::DkStatus::kDwgProtected ? LoadResString(1125) : e.message());
+    ShowError(e.status() == dk::DkStatus::kDwgProtected ? LoadResString(1125) : e.message(), OpenOwner());
     return false;
   } catch (const std::exception& e) {
-    ShowError(QString::fromLocal8Bit(e.what()));
+    ShowError(QString::fromLocal8Bit(e.what()), OpenOwner());
     return false;
   }
   if (!read) return false;
@@ -113,7 +115,7 @@ int CSimpleDwg::UpdateInternal(quintptr window, quintptr deviceContext, int dx, 
     if (device_->has(QStringLiteral("DoubleBufferEnabled"))) device_->put(QStringLiteral("DoubleBufferEnabled"), true);
   }
   if (dx || dy) PanPixels(dx, dy);
-  return device_->update();
+  return QGuiApplication::instance() ? device_->update() : 1;
 }
 
 void CSimpleDwg::ZoomStep(int kind) {
@@ -151,6 +153,8 @@ void CSimpleDwg::PanPixels(int dx, int dy) {
   view->dolly(toEye->applyVector({-double(dx), -double(dy), 0}));
 }
 
+win::WindowId CSimpleDwg::OpenOwner() const { return notify_ ? openOwner_ : MessageOwnerWindow(); }
+
 intptr_t CSimpleDwg::Notify(int32_t code, intptr_t argument) const {
   return notify_ ? notify_(userData_, code, argument) : 0;
 }
@@ -170,7 +174,9 @@ void CDwg::AttachCanvas(quintptr canvas, int32_t mode, void* userData, TDwgNotif
   canvas_ = canvas;
   canvasMode_ = mode;
   SetHostLink(userData, notify);
-  SetCachedHostWindow(notify ? ParentWindow() : 0);
+  const win::WindowId parent = notify ? ParentWindow() : 0;
+  SetOpenOwner(parent);
+  SetCachedHostWindow(parent);
 }
 
 void CDwg::FinishCanvas() {
@@ -226,7 +232,8 @@ void CDwg::ResizeDevice() {
 }
 
 int CDwg::Redraw() {
-  if (!device_) return 1;
+  // Painting needs the GUI application's fonts: a host without one gets nothing drawn.
+  if (!device_ || !QGuiApplication::instance()) return 1;
   win::HDC dc = 0;
   switch (canvasMode_) {
     case CanvasWindow: dc = win::GetDC(canvas_); break;

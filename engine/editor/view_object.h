@@ -82,9 +82,12 @@ class CSimpleDwg {
   win::WindowId ParentWindow() const { return win::WindowId(Notify(ncParentWindow, 0)); }
 
   void SetHostLink(void* userData, TDwgNotify notify) { userData_ = userData; notify_ = notify; }
+  // The owner of the boxes of an open: the answer to code 1 that the canvas set-up got.
+  void SetOpenOwner(win::WindowId owner) { openOwner_ = owner; }
 
  protected:
   void SetUpViewContext(TViewContext& context, dk::DkDatabase* database, int flags);
+  win::WindowId OpenOwner() const;
   // Makes the layout "Model" current where the drawing has one, and shows it.
   void SelectModelLayout();
 
@@ -95,6 +98,7 @@ class CSimpleDwg {
   dk::DkGsDevice* device_ = nullptr;     // the active context's device
   void* userData_ = nullptr;             // handed back to the notify function
   TDwgNotify notify_ = nullptr;
+  win::WindowId openOwner_ = 0;          // with a notify function, the owner of Open's boxes
 };
 
 class CDwg : public CSimpleDwg {

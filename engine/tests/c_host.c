@@ -43,6 +43,11 @@ int main(int argc, char** argv) {
     view = openDwg(path, NULL, 0, 0, NULL, NULL);
     if (!view) return 6;
     if (getViewSize(view, &width, &height) != 1 || !(width > 0) || !(height > 0)) return 7;
+    {
+      /* Without a GUI application nothing is painted, and nothing fails. */
+      int32_t (*drawDwg)(DcView*) = (int32_t(*)(DcView*))dlsym(module, "DrawDwg");
+      if (!drawDwg || drawDwg(view) != 0) return 8;
+    }
     freeDwg(view);
   }
   dlclose(module);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawcore.h"
+#include "qn_box_log.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,14 +41,7 @@ struct NotifyLog {
   static intptr_t Notify(void* userData, int32_t code, intptr_t argument);
 };
 
-// The message boxes shown while it lives, as "[caption] text -> answer".
-class BoxLog {
- public:
-  BoxLog();
-  ~BoxLog();
-  BoxLog(const BoxLog&) = delete;
-  BoxLog& operator=(const BoxLog&) = delete;
-  QStringList boxes;
-};
+// The message boxes shown while it lives.
+using BoxLog = qntest::BoxLog;
 
 }  // namespace dctest

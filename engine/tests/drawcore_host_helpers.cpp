@@ -10,14 +10,6 @@ namespace dctest {
 namespace {
 
 void* g_module = nullptr;
-BoxLog* g_boxLog = nullptr;
-QtMessageHandler g_previousHandler = nullptr;
-
-void CaptureBoxes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  const QString prefix = QStringLiteral("message box without display ");
-  if (g_boxLog && message.startsWith(prefix)) g_boxLog->boxes << message.mid(prefix.size());
-  else if (g_previousHandler) g_previousHandler(type, context, message);
-}
 
 }  // namespace
 
@@ -58,16 +50,6 @@ intptr_t NotifyLog::Notify(void* userData, int32_t code, intptr_t argument) {
   const auto* text = reinterpret_cast<const char16_t*>(argument);
   log->calls.emplace_back(code, text ? QString::fromUtf16(text) : QString());
   return code == 1 ? log->ownerWindow : 0;
-}
-
-BoxLog::BoxLog() {
-  g_boxLog = this;
-  g_previousHandler = qInstallMessageHandler(CaptureBoxes);
-}
-
-BoxLog::~BoxLog() {
-  qInstallMessageHandler(g_previousHandler);
-  g_boxLog = nullptr;
 }
 
 }  // namespace dctest

@@ -497,14 +497,30 @@ TEST(EngineViews, CurrentDrawingFollowsOpenAndFree) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(reinterpret_cast<DcView*>(CurrentDwg()), first);
   const std::u16string missing = QStringLiteral("/nessuno/manca.dwg").toStdU16String();
-  EXPECT_EQ(OpenDwg(missing.c_str(), nullptr, 0, 0, nullptr, nullptr), nullptr);
+  auto owner = [](void*, int32_t code, intptr_t) -> intptr_t { return code == 1 ? 55 : 0; };
+  EXPECT_EQ(OpenDwg(missing.c_str(), nullptr, 0, 0, nullptr, owner), nullptr);
   EXPECT_EQ(CurrentDwg(), nullptr) << "a failed open leaves no current drawing";
-  EXPECT_EQ(presenter.shown().size(), 1u);
+  ASSERT_EQ(presenter.shown().size(), 1u);
+  EXPECT_EQ(presenter.shown()[0].owner, 55u) << "owned by the window of code 1";
+  EXPECT_EQ(presenter.shown()[0].caption, QStringLiteral("Errore"));
   DcView* second = OpenDwg(p.c_str(), nullptr, 0, 0, nullptr, nullptr);
   EXPECT_EQ(reinterpret_cast<DcView*>(CurrentDwg()), second);
   FreeDwg(first);
   EXPECT_EQ(reinterpret_cast<DcView*>(CurrentDwg()), second);
   FreeDwg(second);
+  EXPECT_EQ(CurrentDwg(), nullptr);
+
+  // A database the host holds: the view takes it over, asks code 1 once and becomes current.
+  int parentAsked = 0;
+  auto notify = [](void* data, int32_t code, intptr_t) -> intptr_t {
+    if (code == 1) ++*static_cast<int*>(data);
+    return 0;
+  };
+  DcView* loaded = LoadDwg(dk::DkDatabase::create().release(), nullptr, CanvasDC, 0, &parentAsked, notify);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(parentAsked, 1);
+  EXPECT_EQ(reinterpret_cast<DcView*>(CurrentDwg()), loaded);
+  FreeDwg(loaded);
   EXPECT_EQ(CurrentDwg(), nullptr);
 }
 

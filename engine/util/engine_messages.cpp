@@ -43,8 +43,10 @@ win::WindowId MessageOwnerWindow() {
 
 QString EngineTitleText() { return qn::AppTitle().left(kTextChars); }
 
-void ShowError(const QString& text) {
-  win::MessageBox(MessageOwnerWindow(), text, QStringLiteral("Errore"), win::MB_OK | win::MB_ICONEXCLAMATION);
+void ShowError(const QString& text) { ShowError(text, MessageOwnerWindow()); }
+
+void ShowError(const QString& text, win::WindowId owner) {
+  win::MessageBox(owner, text, QStringLiteral("Errore"), win::MB_OK | win::MB_ICONEXCLAMATION);
 }
 
 int AskResMessage(int textId, unsigned boxType) {

@@ -16,8 +16,10 @@ win::WindowId MessageOwnerWindow();
 // The caption of the question and string-table boxes: the product title.
 QString EngineTitleText();
 
-// Warning box (one OK button) with the caption "Errore".
+// Warning box (one OK button) with the caption "Errore"; owned by MessageOwnerWindow(), or
+// by `owner` where the caller knows better.
 void ShowError(const QString& text);
+void ShowError(const QString& text, win::WindowId owner);
 // The string of `textId` in a box of `boxType` (MB_* buttons and icon); the button pressed.
 int AskResMessage(int textId, unsigned boxType);
 // The string of `textId` with its one "%s" replaced by `argument` (cut to 255 characters),
