@@ -189,6 +189,12 @@ TEST(DrawcoreViewer, BindsTheDeviceContextAndRepaintsOnRequest) {
   reference.pan(-20, 10);
   EXPECT_EQ(DifferentPixels(Grab(*widget), reference.picture()), 0);
 
+  // The host rebinds the device and pans without a canvas redraw of its own.
+  DC_SYM(UpdateInternalDwg)(view, reinterpret_cast<void*>(panel), reinterpret_cast<void*>(dc), 6, -4);
+  reference.pan(6, -4);
+  EXPECT_EQ(DifferentPixels(Grab(*widget), reference.picture()), 0);
+  EXPECT_EQ(paints, 1);
+
   DC_SYM(FreeDwg)(view);
   EXPECT_EQ(win::ReleaseDC(panel, dc), 1);
   win::DestroyWindow(panel);

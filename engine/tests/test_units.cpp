@@ -21,6 +21,7 @@
 #include "platform/win/ini_file.h"
 #include "platform/win/library_loader.h"
 #include "platform/win/message_presenter.h"
+#include "platform/win/shared_block.h"
 #include "platform/win/window.h"
 
 #include "qn_test_env.h"
@@ -238,6 +239,9 @@ TEST_F(EngineTest, SuiteFoldersAndTheMainSettingsFile) {
   EXPECT_EQ(s.UserTagAdd[0], 0);
   EXPECT_EQ(s.BlockExtentsLay0, 1);
 
+  EXPECT_EQ(CompareSettingsKey(), QStringLiteral("Software\\Norvane\\R12.2\\CAD Products\\Exc"));
+  EXPECT_EQ(ComparisonTempFile(data), data + QStringLiteral("/Tmp.exc"));
+
   // Callback 88 reloads the folders with argument 2 only.
   qn::RegWriteStr(kAllProducts, QStringLiteral("CommonDir"), local);
   EXPECT_EQ(QnEditorCallback(88, nullptr, 1), 0);
@@ -369,6 +373,16 @@ TEST(EngineMessages, LanguageByTheWordForYes) {
   EXPECT_EQ(LoadResString(1125), QStringLiteral("Disegno protetto da password."));
   EXPECT_EQ(LoadResString(99999), QString());
   for (int id : {105, 227, 239, 307, 314, 693, 975, 1049, 1125, 1158, 1169}) EXPECT_FALSE(BuiltInString(id).isEmpty()) << id;
+}
+
+// The named blocks made at load: private to the user, of 1,024 bytes.
+TEST(EngineLoad, SharedBlocksArePrivateToTheUser) {
+  for (const char* name : {"QNSelvanto", "QNTesrin"}) {
+    const QFileInfo block(QStringLiteral("/dev/shm") + win::TSharedBlock::SystemName(QString::fromLatin1(name)));
+    ASSERT_TRUE(block.exists()) << name;
+    EXPECT_EQ(block.size(), 1024);
+    EXPECT_EQ(block.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0) << name;
+  }
 }
 
 TEST(EngineCallbacks, TheTableHoldsTheLoadTimeIds) {
