@@ -538,4 +538,24 @@ TEST(EngineViews, CurrentDrawingFollowsOpenAndFree) {
   EXPECT_EQ(CurrentDwg(), nullptr);
 }
 
+// The layout "Model" becomes current where the drawing has one; without it the current
+// layout stays.
+TEST(EngineViews, ModelLayoutBecomesCurrent) {
+  for (bool withModel : {true, false}) {
+    auto db = dk::DkDatabase::create();
+    db->setHeaderInt(QStringLiteral("$TILEMODE"), 70, 0);
+    if (!withModel) {
+      auto* layouts = db->open<dk::DkDictionary>(db->idOf(db->namedObject(QStringLiteral("ACAD_LAYOUT"))), dk::DkOpenMode::kForWrite);
+      layouts->remove(QStringLiteral("Model"));
+      layouts->close();
+    }
+    DcView* view = LoadDwg(db.release(), nullptr, CanvasDC, 0, nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(CurrentDwg()->Database()->headerInt(QStringLiteral("$TILEMODE"), -1), withModel ? 1 : 0);
+    EXPECT_EQ(CurrentDwg()->FirstView()->space(), withModel ? CurrentDwg()->Database()->modelSpaceId().handle
+                                                            : CurrentDwg()->Database()->paperSpaceId().handle);
+    FreeDwg(view);
+  }
+}
+
 }  // namespace
