@@ -58,9 +58,9 @@ constexpr int kTextChars = 255;  // a text buffer of 256 characters with its ter
 QString BuiltInString(int id) { return Table().value(id); }
 
 QStringList FormatPlaceholders(const QString& format) {
-  static const QRegularExpression spec(QStringLiteral("%(%|[-+ #0]*[0-9*]*(?:\\.[0-9*]*)?(?:hh|h|ll|l|L|z|j|t|I64)?[a-zA-Z])"));
+  static const QRegularExpression placeholder(QStringLiteral("%(%|[-+ #0]*[0-9*]*(?:\\.[0-9*]*)?(?:hh|h|ll|l|L|z|j|t|I64)?[a-zA-Z])"));
   QStringList out;
-  for (auto it = spec.globalMatch(format); it.hasNext();) {
+  for (auto it = placeholder.globalMatch(format); it.hasNext();) {
     const QString match = it.next().captured(0);
     if (match != QLatin1String("%%")) out << match;
   }
