@@ -54,8 +54,9 @@ QString LanguageModuleFile(const QString& moduleFileName) {
          QStringLiteral(".lng");
 }
 
-bool LoadLanguageModuleOf(const QString& moduleFileName) {
-  const QString file = LanguageModuleFile(moduleFileName);
+bool LoadLanguageModuleOf(const QString& moduleFileName) { return LoadLanguageFile(LanguageModuleFile(moduleFileName)); }
+
+bool LoadLanguageFile(const QString& file) {
   if (file.isEmpty()) return false;
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxLanguageFile) return false;

@@ -22,6 +22,9 @@ void LoadLanguageModule();
 // The same for a module file name given by the caller; true when a language module was
 // installed.
 bool LoadLanguageModuleOf(const QString& moduleFileName);
+// Reads the language module `file` and makes its texts the module's; false (the texts in
+// force stay) when it is missing, too large or does not parse.
+bool LoadLanguageFile(const QString& file);
 // The language module of a module file: SharedDir/<folder>/<file name with ".lng">; empty
 // without a language folder.
 QString LanguageModuleFile(const QString& moduleFileName);

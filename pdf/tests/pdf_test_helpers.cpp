@@ -29,16 +29,6 @@ void Link(const QString& target, const QString& link) { ASSERT_TRUE(QFile::link(
 
 }  // namespace
 
-namespace {
-BoxLog* g_boxLog = nullptr;
-QtMessageHandler g_previousHandler = nullptr;
-void CaptureBoxes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  const QString prefix = QStringLiteral("message box without display ");
-  if (g_boxLog && message.startsWith(prefix)) g_boxLog->boxes << message.mid(prefix.size());
-  else if (g_previousHandler) g_previousHandler(type, context, message);
-}
-}  // namespace
-
 void OnNextWidget(const char* className, std::function<void(QWidget*)> act) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, timer, [timer, className, act = std::move(act)] {
@@ -53,14 +43,6 @@ void OnNextWidget(const char* className, std::function<void(QWidget*)> act) {
   timer->start(10);
 }
 
-BoxLog::BoxLog() {
-  g_boxLog = this;
-  g_previousHandler = qInstallMessageHandler(CaptureBoxes);
-}
-BoxLog::~BoxLog() {
-  qInstallMessageHandler(g_previousHandler);
-  g_boxLog = nullptr;
-}
 
 std::u16string U(const QString& text) { return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), text.size()); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pdf/pack/pdf_pack.h"
+#include "qn_box_log.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,16 +49,8 @@ std::u16string U(const QString& text);
 // from the event loop.
 void OnNextWidget(const char* className, std::function<void(QWidget*)> act);
 
-// The module's message boxes while it lives: without a display each is answered with its
-// default button and logged; the log lines ("[caption] text -> answer") are kept here.
-class BoxLog {
- public:
-  BoxLog();
-  ~BoxLog();
-  BoxLog(const BoxLog&) = delete;
-  BoxLog& operator=(const BoxLog&) = delete;
-  QStringList boxes;
-};
+// The module's message boxes while it lives.
+using BoxLog = qntest::BoxLog;
 
 // The system's Python, which has the PDF reader of the Debian packages.
 #define PYTHON "/usr/bin/python3"

@@ -1,0 +1,328 @@
+// View object operations on the drawing kit's devices and views.
+#include "engine/editor/view_object.h"
+
+#include "engine/env/application.h"
+#include "engine/env/connector_manager.h"
+#include "engine/env/drawing_setup.h"
+#include "engine/util/engine_messages.h"
+#include "engine/util/string_table.h"
+#include "platform/drawkit/dk_error.h"
+#include "platform/drawkit/dwg/dk_dwg.h"
+#include "platform/drawkit/render/dk_output.h"
+#include "platform/win/device_context.h"
+#include "platform/win/file_names.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+CDwg* g_currentDwg = nullptr;
+win::WindowId g_cachedHostWindow = 0;
+
+constexpr dk::DkColorRef kNoColour = 0xFFFFFFFF;
+constexpr double kExtentsMargin = 1.02;
+
+}  // namespace
+
+CDwg* CurrentDwg() { return g_currentDwg; }
+void SetCurrentDwg(CDwg* view) { g_currentDwg = view; }
+win::WindowId CachedHostWindow() { return g_cachedHostWindow; }
+void SetCachedHostWindow(win::WindowId window) { g_cachedHostWindow = window; }
+
+// ---- CSimpleDwg ----
+
+CSimpleDwg::~CSimpleDwg() {
+  device_ = nullptr;
+  contextB_.device.reset();
+  contextA_.device.reset();
+  database_.reset();
+}
+
+bool CSimpleDwg::Open(const QString& path, int flags) {
+  std::unique_ptr<dk::DkDatabase> read;
+  try {
+    read = dk::readDrawingFile(win::resolveExistingPath(path));
+  } catch (const dk::DkError& e) {
+    ShowError(e.status() == dk::DkStatus::kDwgProtected ? LoadResString(1125) : e.message(), OpenOwner());
+    return false;
+  } catch (const std::exception& e) {
+    ShowError(QString::fromLocal8Bit(e.what()), OpenOwner());
+    return false;
+  }
+  if (!read) return false;
+  device_ = nullptr;
+  contextA_.device.reset();
+  contextB_.device.reset();
+  database_ = std::move(read);
+  SetCurrentDrxDb(database_.get());
+  PrepareDrawingDatabase(path);
+  Load(flags, nullptr);
+  return true;
+}
+
+void CSimpleDwg::Load(int flags, std::unique_ptr<dk::DkDatabase> database) {
+  if (database && database.get() != database_.get()) {
+    device_ = nullptr;
+    contextA_.device.reset();
+    contextB_.device.reset();
+    database_ = std::move(database);
+  } else {
+    // The view already holds it: the caller's reference is the view's.
+    (void)database.release();
+  }
+  SetUpViewContext(contextB_, database_.get(), 0);
+  SetUpViewContext(contextA_, database_.get(), flags);
+  // Context B shows no database of its own until it is made active.
+  device_ = contextA_.device.get();
+}
+
+void CSimpleDwg::SetUpViewContext(TViewContext& context, dk::DkDatabase* database, int) {
+  context.database = database;
+  context.device.reset();
+  if (!database) return;
+  // Both vectorizer choices are the same QPainter device here.
+  auto device = std::make_unique<dk::DkGsDevice>();
+  dk::setupLayoutViews(*device, *database);
+  dk::DkPalette palette = dk::standardPaletteFor(context.background);
+  palette[0] = context.background;
+  device->setLogicalPalette(palette.data(), 256);
+  device->setBackgroundColor(context.background);
+  context.device = std::move(device);
+}
+
+void CSimpleDwg::SelectModelLayout() {
+  if (!database_) return;
+  const auto* named = dynamic_cast<const dk::DkDictionary*>(database_->peek(database_->namedObjectsDictionaryId().handle));
+  const auto* layouts = named ? dynamic_cast<const dk::DkDictionary*>(database_->peek(named->getAt(QStringLiteral("ACAD_LAYOUT")).handle)) : nullptr;
+  if (!layouts || !layouts->getAt(QStringLiteral("Model")).handle) return;
+  if (database_->headerInt(QStringLiteral("$TILEMODE"), 1) == 1) return;
+  database_->setHeaderInt(QStringLiteral("$TILEMODE"), 70, 1);
+  for (TViewContext* context : {&contextA_, &contextB_})
+    if (context->device) dk::setupLayoutViews(*context->device, *database_);
+}
+
+int CSimpleDwg::UpdateInternal(quintptr window, quintptr deviceContext, int dx, int dy) {
+  if (!device_) return 1;
+  if (window) {
+    if (device_->has(QStringLiteral("WindowHWND"))) device_->put(QStringLiteral("WindowHWND"), QVariant::fromValue(window));
+    if (device_->has(QStringLiteral("DoubleBufferEnabled"))) device_->put(QStringLiteral("DoubleBufferEnabled"), true);
+  }
+  if (deviceContext) {
+    if (device_->has(QStringLiteral("WindowHDC"))) device_->put(QStringLiteral("WindowHDC"), QVariant::fromValue(deviceContext));
+    if (device_->has(QStringLiteral("DoubleBufferEnabled"))) device_->put(QStringLiteral("DoubleBufferEnabled"), true);
+  }
+  if (dx || dy) PanPixels(dx, dy);
+  return QGuiApplication::instance() ? device_->update() : 1;
+}
+
+void CSimpleDwg::ZoomStep(int kind) {
+  dk::DkGsView* view = FirstView();
+  if (!view) return;
+  switch (kind) {
+    case 0: view->zoomToExtents(kExtentsMargin); break;
+    case 1: view->zoom(2.0); break;
+    case 2: view->zoom(0.5); break;
+    default: break;
+  }
+}
+
+int CSimpleDwg::MeasureView(double* width, double* height) {
+  dk::DkGsView* view = FirstView();
+  double w = 0, h = 0;
+  if (view) {
+    view->zoomToExtents(kExtentsMargin);
+    const dk::DkExtents e = view->viewExtents();
+    if (e.isValid()) {
+      w = e.max.x - e.min.x;
+      h = e.max.y - e.min.y;
+    }
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+  return 1;
+}
+
+void CSimpleDwg::PanPixels(int dx, int dy) {
+  dk::DkGsView* view = FirstView();
+  if (!view) return;
+  const auto toEye = (view->screenMatrix() * view->projectionMatrix()).inverse();
+  if (!toEye) return;
+  view->dolly(toEye->applyVector({-double(dx), -double(dy), 0}));
+}
+
+win::WindowId CSimpleDwg::OpenOwner() const { return notify_ ? openOwner_ : MessageOwnerWindow(); }
+
+intptr_t CSimpleDwg::Notify(int32_t code, intptr_t argument) const {
+  return notify_ ? notify_(userData_, code, argument) : 0;
+}
+
+// ---- CDwg ----
+
+CDwg::~CDwg() {
+  if (CurrentDwg() == this) SetCurrentDwg(nullptr);
+}
+
+void CDwg::Invalidate() {
+  if (canvasMode_ == CanvasDoubleBuffered)
+    if (const win::HWND window = win::WindowFromDC(canvas_)) win::PostMessage(window, win::WM_PAINT, 0, 0);
+}
+
+void CDwg::AttachCanvas(quintptr canvas, int32_t mode, void* userData, TDwgNotify notify) {
+  canvas_ = canvas;
+  canvasMode_ = mode;
+  SetHostLink(userData, notify);
+  const win::WindowId parent = notify ? ParentWindow() : 0;
+  SetOpenOwner(parent);
+  SetCachedHostWindow(parent);
+}
+
+void CDwg::FinishCanvas() {
+  if (canvasMode_ == CanvasWindow) deviceWindow_ = canvas_;
+  else if (canvasMode_ == CanvasDoubleBuffered) SetCanvas(canvas_, CanvasDoubleBuffered);
+  SelectModelLayout();
+  device_ = contextA_.device.get();
+  SetCurrentDwg(this);
+}
+
+void CDwg::SetCanvas(quintptr canvas, int32_t mode) {
+  canvasMode_ = mode;
+  switch (mode) {
+    case CanvasWindow: {
+      canvas_ = canvas;
+      win::RECT client;
+      if (win::GetClientRect(canvas, &client)) {
+        targetRect_[0] = client.left;
+        targetRect_[1] = client.top;
+        targetRect_[2] = client.right;
+        targetRect_[3] = client.bottom;
+      }
+      break;
+    }
+    case CanvasBitmap:
+    case CanvasDC: canvas_ = canvas; break;
+    case CanvasDeviceWindow:
+      deviceWindow_ = canvas;
+      if (device_ && device_->has(QStringLiteral("WindowHWND"))) device_->put(QStringLiteral("WindowHWND"), QVariant::fromValue(canvas));
+      break;
+    case CanvasDoubleBuffered:
+      canvas_ = canvas;
+      if (device_ && device_->has(QStringLiteral("WindowHDC"))) device_->put(QStringLiteral("WindowHDC"), QVariant::fromValue(canvas));
+      if (device_ && device_->has(QStringLiteral("DoubleBufferEnabled"))) device_->put(QStringLiteral("DoubleBufferEnabled"), true);
+      break;
+    default: break;
+  }
+  Notify(ncViewFlags, intptr_t(QString::number(ViewFlags()).utf16()));
+}
+
+int CDwg::ViewFlags() const {
+  const CDrawcoreExApp& app = TheApp();
+  int flags = 0;
+  if (app.snapMode) flags |= 1;
+  if (app.osmode) flags |= 2;
+  if (database_ && database_->headerInt(QStringLiteral("$ORTHOMODE"), 0)) flags |= 4;
+  if (database_ && database_->headerInt(QStringLiteral("$LWDISPLAY"), 0)) flags |= 8;
+  return flags;
+}
+
+void CDwg::ResizeDevice() {
+  device_->onSize(QPointF(targetRect_[0], targetRect_[3]), QPointF(targetRect_[2], targetRect_[1]));
+}
+
+int CDwg::Redraw() {
+  // Painting needs the GUI application's fonts: a host without one gets nothing drawn.
+  if (!device_ || !QGuiApplication::instance()) return 1;
+  win::HDC dc = 0;
+  switch (canvasMode_) {
+    case CanvasWindow: dc = win::GetDC(canvas_); break;
+    case CanvasBitmap:
+      dc = win::CreateCompatibleDC(0);
+      win::SelectObject(dc, canvas_);
+      break;
+    case CanvasDC: dc = canvas_; break;
+    default: break;
+  }
+  const bool ownCanvas = canvasMode_ == CanvasWindow || canvasMode_ == CanvasBitmap || canvasMode_ == CanvasDC;
+  if (ownCanvas) {
+    device_->put(QStringLiteral("WindowHDC"), QVariant::fromValue(quintptr(dc)));
+    device_->put(QStringLiteral("DoubleBufferEnabled"), false);
+    ResizeDevice();
+  }
+  const int result = device_->update();
+  if (ownCanvas) device_->put(QStringLiteral("WindowHDC"), QVariant::fromValue(quintptr(0)));
+  if (canvasMode_ == CanvasWindow) win::ReleaseDC(canvas_, dc);
+  else if (canvasMode_ == CanvasBitmap) win::DeleteDC(dc);
+  return result;
+}
+
+void CDwg::Draw() {
+  if (canvasMode_ == CanvasWindow) {
+    win::RECT client;
+    if (win::GetClientRect(canvas_, &client)) {
+      targetRect_[0] = client.left;
+      targetRect_[1] = client.top;
+      targetRect_[2] = client.right - 1;
+      targetRect_[3] = client.bottom - 1;
+    }
+  } else if (canvasMode_ == CanvasBitmap) {
+    win::BITMAP info;
+    if (win::GetObject(canvas_, int(sizeof info), &info)) {
+      targetRect_[0] = 0;
+      targetRect_[1] = 0;
+      targetRect_[2] = info.bmWidth - 1;
+      targetRect_[3] = info.bmHeight - 1;
+    }
+  }
+  Redraw();
+}
+
+void CDwg::RefreshAfterCameraChange() {
+  if (canvasMode_ == CanvasWindow) Redraw();
+  else if (canvasMode_ == CanvasDoubleBuffered) win::InvalidateRect(win::WindowFromDC(canvas_), nullptr, false);
+}
+
+void CDwg::TargetRect(int32_t* rect, int op) {
+  if (!rect) return;
+  if (op == 1) {
+    for (int i = 0; i < 4; ++i) targetRect_[i] = rect[i];
+    if (canvasMode_ == CanvasDoubleBuffered && device_) ResizeDevice();
+  } else if (op == 0) {
+    for (int i = 0; i < 4; ++i) rect[i] = targetRect_[i];
+  }
+}
+
+void CDwg::ApplyBGMode(int mode, dk::DkColorRef colour) {
+  backgroundMode_ = mode;
+  background_ = mode == 0 ? 0 : mode == 1 ? 0xFFFFFF : mode == 2 ? colour : kNoColour;
+  if (!device_) return;
+  if (device_->has(QStringLiteral("ClearScreen"))) device_->put(QStringLiteral("ClearScreen"), mode != 3);
+  device_->setBackgroundColor(background_);
+  RefreshPalette();
+  if (dk::DkGsView* view = FirstView()) {
+    if (mode == 3) view->setClearColorTransparent(true);
+    else view->setClearColor(device_->logicalPalette()[0]);
+  }
+}
+
+void CDwg::RefreshPalette() {
+  // The background comes back with the colours when monochrome is turned off.
+  if (!device_) return;
+  dk::applyBackground(*device_, background_, monochrome_ != 0);
+  // A view cleared with the palette's background follows the palette.
+  if (dk::DkGsView* view = FirstView(); view && !view->isClearTransparent() && view->clearColor())
+    view->setClearColor(device_->logicalPalette()[0]);
+}
+
+// ---- destruction ----
+
+void DestroyView(CDwg* view) {
+  if (!view) return;
+  TheConnectorManager().DestroyConnector();
+  if (CurrentDwg() == view) SetCurrentDwg(nullptr);
+  if (CurrentDrxDb() == view->Database()) SetCurrentDrxDb(nullptr);
+  delete view;
+}
+
+}  // namespace engine

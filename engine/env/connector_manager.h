@@ -1,0 +1,44 @@
+// The engine's process-wide connector manager: the connector library's functions bound by
+// name when the engine loads, and the connector of the current drawing.
+#pragma once
+
+#include <QString>
+
+namespace engine {
+
+// The connector library's functions the manager calls (each null when it cannot be bound).
+class TQnManagerBase {
+ public:
+  // Binds DbcCreate, DbcDestroy, DbcUpdate, DbcExtractReaction, DbcInspector,
+  // DbcRemoveDwgName, DbcUtils and DbcGetEntity of "Linkbase122.dll", in this order.
+  TQnManagerBase();
+  virtual ~TQnManagerBase() = default;
+  TQnManagerBase(const TQnManagerBase&) = delete;
+  TQnManagerBase& operator=(const TQnManagerBase&) = delete;
+
+  virtual bool IsMarkForced(const QString& uniqueId, bool flag) { return false; }
+
+  void* DbcCreate = nullptr;
+  void* DbcDestroy = nullptr;
+  void* DbcUpdate = nullptr;
+  void* DbcExtractReaction = nullptr;
+  void* DbcInspector = nullptr;
+  void* DbcRemoveDwgName = nullptr;
+  void* DbcUtils = nullptr;
+  void* DbcGetEntity = nullptr;
+};
+
+// The one manager of the process: the connector of the current drawing.
+class TQnManagerFake : public TQnManagerBase {
+ public:
+  // Destroys the connector held (DbcDestroy) and forgets it.
+  void DestroyConnector();
+
+  void* connector = nullptr;  // of the current drawing, null at load
+  QString drawingName;        // the file the connector belongs to
+  bool flag = false;
+};
+
+TQnManagerFake& TheConnectorManager();
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// What the engine builds when it is loaded, in this order (and frees at unload in the
+// reverse one): the editor-callback registrations, the shared blocks "QNSelvanto" and
+// "QNTesrin", the application object and the connector manager, whose bindings load the
+// connector library. They are defined in one file so that the order holds.
+#include "engine/env/application.h"
+#include "engine/env/connector_manager.h"
+#include "engine/util/editor_callbacks.h"
+#include "platform/win/shared_block.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kSharedBlockBytes = 1024;  // one UTF-16 text of at most 511 characters
+
+// A block that cannot be had safely is simply absent.
+struct TNamedBlock {
+  explicit TNamedBlock(const char* name) { block.Open(QString::fromLatin1(name), kSharedBlockBytes); }
+  win::TSharedBlock block;
+};
+
+TEditorCallbackRegistration g_engineCallbacks({{88, ReloadSuitePathsCallback},
+                                               {48, NotBuiltCallback},
+                                               {44, NotBuiltCallback},
+                                               {47, NotBuiltCallback},
+                                               {94, NotBuiltCallback},
+                                               {74, NotBuiltCallback},
+                                               {96, NotBuiltCallback}});
+TEditorCallbackRegistration g_earthNetworkCallbacks({{93, NotBuiltCallback}, {95, NotBuiltCallback}});
+TNamedBlock g_selvanto("QNSelvanto");
+TNamedBlock g_tesrin("QNTesrin");
+CDrawcoreExApp g_app;
+TQnManagerFake g_connectorManager;
+
+}  // namespace
+
+CDrawcoreExApp& TheApp() { return g_app; }
+TQnManagerFake& TheConnectorManager() { return g_connectorManager; }
+
+}  // namespace engine

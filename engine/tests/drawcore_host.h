@@ -1,0 +1,47 @@
+// What the Drawcore tests that load the library share: the module loaded with dlopen as a
+// host loads it, a notify function that records what it is sent, the boxes the module shows
+// (answered and logged without a display) and the sample drawings.
+#pragma once
+
+#include "drawcore.h"
+#include "qn_box_log.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <dlfcn.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dctest {
+
+// Drawcore122.so of the build, loaded once for the process (RTLD_LOCAL).
+void* Module();
+// Unloads it (the next Module() loads it again); true when dlclose succeeded.
+bool UnloadModule();
+template <typename F>
+F Sym(const char* name) {
+  return reinterpret_cast<F>(dlsym(Module(), name));
+}
+
+// The export of that name, typed as its declaration in drawcore.h.
+#define DC_SYM(name) dctest::Sym<decltype(&name)>(#name)
+
+std::u16string U(const QString& text);
+QString Sample(const QString& name);  // a file of the shared sample drawings
+
+// A host's notify function: records each call and answers code 1 with `ownerWindow`.
+struct NotifyLog {
+  intptr_t ownerWindow = 0;
+  std::vector<std::pair<int32_t, QString>> calls;  // code and text argument
+  int Count(int32_t code) const;
+  QStringList Texts(int32_t code) const;
+  static intptr_t Notify(void* userData, int32_t code, intptr_t argument);
+};
+
+// The message boxes shown while it lives.
+using BoxLog = qntest::BoxLog;
+
+}  // namespace dctest

@@ -1,0 +1,56 @@
+# Drawcore is tested as hosts use it (loaded with dlopen, the exports called as another module
+# calls them) and, for its inner routines, through its units linked into the test.
+set(QN_DWG_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/testdata/dwg")
+if(NOT EXISTS ${QN_DWG_SAMPLES})
+  set(QN_DWG_SAMPLES "${PROJECT_SOURCE_DIR}/../../shared/testdata/dwg")
+endif()
+
+qn_folder_tests(drawcore qndrawcore ${CMAKE_DL_LIBS})
+file(GLOB drawcore_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+foreach(file IN LISTS drawcore_tests)
+  get_filename_component(stem ${file} NAME_WE)
+  string(REGEX REPLACE "^test_" "" stem ${stem})
+  target_include_directories(drawcore_${stem} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/testsupport)
+  target_compile_definitions(drawcore_${stem} PRIVATE QN_DWG_SAMPLES="${QN_DWG_SAMPLES}"
+                             QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
+  add_dependencies(drawcore_${stem} drawcore linkbase toolbench)
+endforeach()
+# The in-process tests call the exports on their own copy of the units.
+target_sources(drawcore_units PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+
+# Stand-ins of the sibling libraries, each in a program folder of its own together with the
+# test program that runs there: no connector library at all, or one lacking DbcInspector.
+function(drawcore_stub_folder folder)
+  set(dir ${CMAKE_BINARY_DIR}/drawcore_${folder})
+  add_library(drawcore_${folder}_toolbench SHARED tests/toolbench_stub.cpp)
+  qn_target_defaults(drawcore_${folder}_toolbench)
+  set_target_properties(drawcore_${folder}_toolbench PROPERTIES PREFIX "" OUTPUT_NAME Toolbench122 LIBRARY_OUTPUT_DIRECTORY ${dir})
+  set_target_properties(drawcore_binding_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+  add_dependencies(drawcore_binding_${folder} drawcore_${folder}_toolbench)
+endfunction()
+foreach(folder nolinkbase stubs)
+  qn_test(drawcore_binding_${folder} tests/binding_host.cpp tests/drawcore_host_helpers.cpp)
+  target_link_libraries(drawcore_binding_${folder} PRIVATE ${CMAKE_DL_LIBS} qncommon qnwin)
+  target_include_directories(drawcore_binding_${folder} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(drawcore_binding_${folder} PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>"
+                             QN_DWG_SAMPLES="${QN_DWG_SAMPLES}" QN_STUB_FOLDER="${folder}" QN_BINDING_SUITE=DrawcoreBinding_${folder})
+  add_dependencies(drawcore_binding_${folder} drawcore)
+  drawcore_stub_folder(${folder})
+endforeach()
+target_compile_definitions(drawcore_nolinkbase_toolbench PRIVATE STUB_HAS_COUNTER)
+add_library(drawcore_stubs_linkbase SHARED tests/linkbase_stub.cpp)
+qn_target_defaults(drawcore_stubs_linkbase)
+set_target_properties(drawcore_stubs_linkbase PROPERTIES PREFIX "" OUTPUT_NAME Linkbase122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_stubs)
+add_dependencies(drawcore_binding_stubs drawcore_stubs_linkbase)
+
+# A host written in C that includes only the public header and loads the library.
+add_executable(drawcore_c_host tests/c_host.c)
+qn_target_defaults(drawcore_c_host)
+target_link_libraries(drawcore_c_host PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(drawcore_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
+add_dependencies(drawcore_exports drawcore_c_host)
+target_compile_definitions(drawcore_exports PRIVATE QN_DRAWCORE_C_HOST="$<TARGET_FILE:drawcore_c_host>")
+
+# Loading and unloading the engine, once more in the optimised build.
+add_dependencies(qn_unload_tests drawcore_exports)

@@ -1,0 +1,26 @@
+// A stand-in of the utilities library for the engine's binding tests: records the calls the
+// engine makes; the usage counter only where the build asks for it.
+#include "qn_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+std::string g_record;  // "info N" and "counter TEXT" lines, in order
+}
+
+QN_EXPORT int32_t QnGetInfo(int32_t kind, char16_t* buffer) {
+  g_record += "info " + std::to_string(kind) + "\n";
+  if (buffer) buffer[0] = 0;
+  return 0;
+}
+
+#ifdef STUB_HAS_COUNTER
+QN_EXPORT void QnCadCounterInc(const char16_t* name) {
+  g_record += "counter ";
+  for (; name && *name; ++name) g_record += char(*name < 128 ? *name : '?');
+  g_record += "\n";
+}
+#endif
+
+QN_EXPORT const char* StubRecord() { return g_record.c_str(); }

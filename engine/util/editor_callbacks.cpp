@@ -1,0 +1,49 @@
+// The editor-callback table and the engine's own callbacks.
+#include "engine/util/editor_callbacks.h"
+
+#include "engine/env/suite_paths.h"
+
+#include <map>
+
+namespace engine {
+namespace {
+
+struct TTable {
+  std::map<int32_t, TEditorCallbackItem> items;
+  int references = 0;
+};
+
+TTable* g_table = nullptr;
+
+}  // namespace
+
+TEditorCallbackRegistration::TEditorCallbackRegistration(std::initializer_list<std::pair<int32_t, TEditorCallback>> items) {
+  if (!g_table) g_table = new TTable;
+  ++g_table->references;
+  for (const auto& [id, callback] : items) g_table->items[id] = TEditorCallbackItem{callback, {0, 0}};
+}
+
+TEditorCallbackRegistration::~TEditorCallbackRegistration() {
+  if (g_table && --g_table->references == 0) {
+    delete g_table;
+    g_table = nullptr;
+  }
+}
+
+intptr_t CallEditorCallback(int32_t id, void* value, int32_t argument) {
+  if (!g_table) return 0;
+  auto it = g_table->items.find(id);
+  if (it == g_table->items.end() || !it->second.callback) return 0;
+  return it->second.callback(id, value, argument);
+}
+
+bool HasEditorCallback(int32_t id) { return g_table && g_table->items.count(id); }
+
+intptr_t ReloadSuitePathsCallback(int32_t, void*, int32_t argument) {
+  if (argument == 2) LoadSuitePaths();
+  return 0;
+}
+
+intptr_t NotBuiltCallback(int32_t, void*, int32_t) { return 0; }
+
+}  // namespace engine

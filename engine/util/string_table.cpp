@@ -1,0 +1,78 @@
+// The built-in string table of the engine (Italian).
+#include "engine/util/string_table.h"
+
+#include "common/messages/resource_text.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace engine {
+namespace {
+
+const QHash<int, QString>& Table() {
+  static const QHash<int, QString> table = {
+      {105, QStringLiteral("\nSelezionare riferimento di blocco:")},
+      {106, QStringLiteral("Il blocco non possiede attributi modificabili.")},
+      {107, QStringLiteral("Nessun oggetto trovato.")},
+      {227, QStringLiteral("Blocco %s non trovato in libreria.")},
+      {239, QStringLiteral("\nPremere il tasto Invio per continuare...")},
+      {267, QStringLiteral("<vari>")},
+      {278, QStringLiteral("Italiano")},
+      {279, QStringLiteral("Inglese")},
+      {280, QStringLiteral("Francese")},
+      {281, QStringLiteral("Tedesco")},
+      {282, QStringLiteral("Spagnolo")},
+      {283, QStringLiteral("Altro")},
+      {304, QStringLiteral("Non vi sono attributi modificabili comuni nel gruppo di selezione.")},
+      {307, QStringLiteral("Impossibile trovare il modulo %s nei percorsi predefiniti di sistema.")},
+      {314, QStringLiteral("Sì")},
+      {693, QStringLiteral("Punto di ingresso alla funzione \"%s\" non trovato.")},
+      {709, QStringLiteral("\nSelezionare il punto base:")},
+      {900, QStringLiteral("Comando")},
+      {975, QStringLiteral("\nStampa in corso. Attendere...")},
+      {979, QStringLiteral("Duzidurare la tabella presente nel foglio?")},
+      {980, QStringLiteral("Nessun foglio selezionato per la stampa.")},
+      {981, QStringLiteral("Esportazione PDF fallita.")},
+      {982, QStringLiteral("File salvato.")},
+      {983, QStringLiteral("Errore di salvataggio file.")},
+      {1015, QStringLiteral("Selezione oggetto")},
+      {1016, QStringLiteral("Selezione oggetti")},
+      {1017, QStringLiteral("Non è possibile salvare il file. Verificare se il file è occupato da un'altra applicazione.")},
+      {1024, QStringLiteral("Vista")},
+      {1025, QStringLiteral("Vista piana")},
+      {1049, QStringLiteral("Desc. etichetta utente %d")},
+      {1056, QStringLiteral("Base")},
+      {1125, QStringLiteral("Disegno protetto da password.")},
+      {1156, QStringLiteral("\nSpecificare il primo punto: ")},
+      {1157, QStringLiteral("\nSpecificare il secondo punto: ")},
+      {1158, QStringLiteral("\"\nSeleziona punto base:\"")},
+      {1169, QStringLiteral("Punto di inserimento:")},
+  };
+  return table;
+}
+
+constexpr int kTextChars = 255;  // a text buffer of 256 characters with its terminator
+
+}  // namespace
+
+QString BuiltInString(int id) { return Table().value(id); }
+
+QStringList FormatPlaceholders(const QString& format) {
+  static const QRegularExpression placeholder(QStringLiteral("%(%|[-+ #0]*[0-9*]*(?:\\.[0-9*]*)?(?:hh|h|ll|l|L|z|j|t|I64)?[a-zA-Z])"));
+  QStringList out;
+  for (auto it = placeholder.globalMatch(format); it.hasNext();) {
+    const QString match = it.next().captured(0);
+    if (match != QLatin1String("%%")) out << match;
+  }
+  return out;
+}
+
+QString LoadResString(int id) {
+  const QString builtIn = BuiltInString(id);
+  if (builtIn.isEmpty()) return builtIn;
+  QString text = qn::ResourceText(builtIn);
+  if (text != builtIn && FormatPlaceholders(text) != FormatPlaceholders(builtIn)) text = builtIn;
+  return text.left(kTextChars);
+}
+
+}  // namespace engine
