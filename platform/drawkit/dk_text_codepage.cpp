@@ -100,7 +100,18 @@ DkTextCodePage DkTextCodePage::forDwg(int codePageNumber) {
 }
 
 QByteArray DkTextCodePage::encode(QStringView text) const {
-  if (kind_ == Kind::kUtf8) return text.toUtf8();
+  if (kind_ == Kind::kUtf8) {
+    if (!text.contains(QLatin1String("\\U+"))) return text.toUtf8();
+    QByteArray out;
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (text[i] == u'\\' && escapeAt(text, i) >= 0) {
+        out.append(text.mid(done, i - done).toUtf8());
+        appendEscape(out, u'\\');
+        done = i + 1;
+      }
+    return out.append(text.mid(done).toUtf8());
+  }
   // Written files declare ANSI_1252, whatever code page the drawing was read in.
   QByteArray out;
   out.reserve(text.size());
@@ -122,7 +133,7 @@ QByteArray DkTextCodePage::encode(QStringView text) const {
 
 QString DkTextCodePage::decode(const char* bytes, qsizetype size) const {
   switch (kind_) {
-    case Kind::kUtf8: return QString::fromUtf8(bytes, size);
+    case Kind::kUtf8: return decodeEscapes(QString::fromUtf8(bytes, size));
     case Kind::kAnsi1252: return decodeEscapes(win::ansiToString(bytes, size));
     case Kind::kOther: break;
   }

@@ -1,7 +1,8 @@
 // The strings of a drawing file. DXF before R2007 and 8-bit DWG store them in the drawing's
-// code page, a character outside it as \U+XXXX; DXF of R2007 on is UTF-8 and needs no
-// escapes. We always write 8-bit strings in ANSI_1252 (the header says so); reading also
-// takes the other Windows code pages a drawing may name.
+// code page, a character outside it as \U+XXXX; DXF of R2007 on is UTF-8, where other
+// programs still write \U+XXXX now and then (MTEXT above all), so it is decoded there too.
+// We always write 8-bit strings in ANSI_1252 (the header says so); reading also takes the
+// other Windows code pages a drawing may name.
 #pragma once
 
 #include <QByteArray>
@@ -24,11 +25,11 @@ class DkTextCodePage {
 
   // The bytes of `text` as a file of this kind stores them. In 8-bit files a character
   // outside ANSI_1252 becomes \U+XXXX (one escape per UTF-16 unit, so characters beyond
-  // the BMP are written as their two surrogates), and the backslash of a literal "\U+XXXX"
-  // becomes \U+005C so that decode() gives the text back unchanged. Never fails.
+  // the BMP are written as their two surrogates). In both kinds the backslash of a literal
+  // "\U+XXXX" becomes \U+005C so that decode() gives the text back unchanged. Never fails.
   QByteArray encode(QStringView text) const;
-  // The text of stored bytes: the code page's characters with \U+XXXX escapes (either
-  // case of hex) decoded in one pass left to right; UTF-8 as it stands. Never fails.
+  // The text of stored bytes: the code page's characters (or UTF-8) with \U+XXXX escapes
+  // (either case of hex) decoded in one pass left to right. Never fails.
   QString decode(const char* bytes, qsizetype size) const;
   QString decode(const QByteArray& bytes) const { return decode(bytes.constData(), bytes.size()); }
 

@@ -35,12 +35,16 @@ TEST(DrawkitTextCodePage, EightBitTextsEscapeWhatTheCodePageLacksAndComeBackEqua
   EXPECT_EQ(cp.decode(QByteArray("\\U+03b1\\u+03b1")), QStringLiteral("α\\u+03b1"));
 }
 
-TEST(DrawkitTextCodePage, Utf8FilesStoreTextAsItStands) {
+TEST(DrawkitTextCodePage, Utf8FilesStoreTextAsItStandsAndDecodeEscapesToo) {
   const DkTextCodePage cp = DkTextCodePage::forDxf(u"AC1027", u"ANSI_1252");
   ASSERT_TRUE(cp.isUtf8());
-  const QString text = QStringLiteral("Щит Ωμ città \\U+0041");
+  const QString text = QStringLiteral("Щит Ωμ città");
   EXPECT_EQ(cp.encode(text), text.toUtf8());
   EXPECT_EQ(cp.decode(text.toUtf8()), text);
+  // MTEXT of later files still carries escapes; a literal one is kept apart.
+  EXPECT_EQ(cp.decode(QByteArray("108\\U+00B0")), QStringLiteral("108°"));
+  EXPECT_EQ(cp.encode(u"Ω \\U+00B0"), QByteArray("\xCE\xA9 \\U+005CU+00B0"));
+  EXPECT_EQ(cp.decode(cp.encode(u"Ω \\U+00B0")), QStringLiteral("Ω \\U+00B0"));
 }
 
 TEST(DrawkitTextCodePage, CodePageOfTheFile) {
