@@ -162,3 +162,28 @@ TEST(DrawkitDxfBadInput, FuzzSeedsWriteBackStable) {
     }
   }
 }
+
+// Owners a file leaves out or names wrong: the container that holds the object owns it; an
+// object nothing holds goes with what it owns, listed.
+TEST(DrawkitDxfBadInput, OwnersComeFromTheContainersOrTheOrphanGoesListed) {
+  auto db = makeSampleDrawing();
+  auto* ms = db->open<DkBlockTableRecord>(db->modelSpaceId(), DkOpenMode::kForRead);
+  const DkHandle line = ms->entities()[0];
+  ms->close();
+  const DkHandle xdict = db->peek(line)->extensionDictionary().handle;
+  ASSERT_NE(xdict, 0u);
+  const QByteArray hex = QByteArray::number(qulonglong(xdict), 16).toUpper(), lineHex = QByteArray::number(qulonglong(line), 16).toUpper();
+  QByteArray file = replaced(sample(), "\n  5\n" + hex + "\n330\n" + lineHex + "\n", "\n  5\n" + hex + "\n330\nFFFF1\n");
+  // A dictionary of another object that the file left out, with an xrecord in it.
+  const qsizetype objectsEnd = file.lastIndexOf("  0\nENDSEC\n");
+  file.insert(objectsEnd, "  0\nDICTIONARY\n  5\nFFFF2\n330\nFFFF3\n100\nAcDbDictionary\n  3\nDATI\n350\nFFFF4\n"
+                          "  0\nXRECORD\n  5\nFFFF4\n330\nFFFF2\n100\nAcDbXrecord\n  1\nvalore\n");
+  DkDxfReadReport report;
+  auto read = readDxf(file, &report);
+  EXPECT_EQ(report.repairs, QStringList{QStringLiteral("Oggetto DICTIONARY FFFF2 senza proprietario: tolto con i 1 oggetti che contiene")});
+  ASSERT_TRUE(read->peek(xdict));
+  EXPECT_EQ(read->peek(xdict)->ownerHandle(), line);
+  EXPECT_FALSE(read->peek(0xFFFF2));
+  EXPECT_FALSE(read->peek(0xFFFF4));
+  EXPECT_EQ(read->peek(line)->extensionDictionary().handle, xdict);
+}
