@@ -247,6 +247,7 @@ void DkDxfReader::skipSection() {
 }
 
 void DkDxfReader::header() {
+  std::unordered_map<QString, size_t> seen;  // variable -> its place in the header
   while (!at(0, "ENDSEC")) {
     if (g_.code != 9) fail(QStringLiteral("Variabile di intestazione attesa"));
     const QString name = g_.text();
@@ -264,7 +265,21 @@ void DkDxfReader::header() {
       db_->nextHandle_ = std::max<DkHandle>(db_->nextHandle_, value.front().text.toULongLong(nullptr, 16));
       continue;
     }
-    db_->header_.push_back({name, value});
+    if (value.empty()) {
+      repair(QStringLiteral("Variabile di intestazione %1 senza valore: tralasciata").arg(name));
+      continue;
+    }
+    // A variable given twice counts with its last value, as other readers take it; the
+    // custom properties are a list of tag and value pairs.
+    if (name != QLatin1String("$CUSTOMPROPERTYTAG") && name != QLatin1String("$CUSTOMPROPERTY")) {
+      auto [it, fresh] = seen.emplace(name, db_->header_.size());
+      if (!fresh) {
+        repair(QStringLiteral("Variabile di intestazione %1 ripetuta: vale l'ultima").arg(name));
+        db_->header_[it->second].second = std::move(value);
+        continue;
+      }
+    }
+    db_->header_.push_back({name, std::move(value)});
   }
 }
 
