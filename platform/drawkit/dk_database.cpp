@@ -284,23 +284,36 @@ DkHandle DkDatabase::namedObject(const QString& name) const {
 }
 
 void DkDatabase::settleOwners(QStringList& repairs) {
+  // An erased object is not saved: what it owns has no owner in the file.
+  auto present = [&](DkHandle h) {
+    auto it = objects_.find(h);
+    return it != objects_.end() && !it->second->erased_;
+  };
   // Each round removes at least one object, until every owner is there.
   for (;;) {
     std::unordered_map<DkHandle, std::vector<DkHandle>> heldBy;  // object -> the containers holding it
     for (const auto& [h, o] : objects_) {
+      if (o->erased_) continue;
       if (o->xdict_) heldBy[o->xdict_].push_back(h);
       for (DkHandle child : o->ownedHandles()) heldBy[child].push_back(h);
     }
     std::vector<DkHandle> orphans;
+    bool erasedSome = false;
     for (const auto& [h, o] : objects_) {
       if (h == namedObjects_ || dynamic_cast<const DkSymbolTable*>(o.get())) continue;
-      if (o->owner_ && o->owner_ != h && objects_.count(o->owner_)) continue;
+      if (o->erased_ || (o->owner_ && o->owner_ != h && present(o->owner_))) continue;
       auto it = heldBy.find(h);
       const auto holder = it == heldBy.end() ? nullptr : &it->second;
-      if (holder && holder->front() != h) o->owner_ = holder->front();
-      else orphans.push_back(h);
+      if (holder && holder->front() != h) {
+        o->owner_ = holder->front();
+      } else if (o->owner_ && o->owner_ != h && objects_.count(o->owner_)) {
+        o->erased_ = true;  // goes with its erased owner, which the repairs name already
+        erasedSome = true;
+      } else {
+        orphans.push_back(h);
+      }
     }
-    if (orphans.empty()) return;
+    if (orphans.empty() && !erasedSome) return;
     std::unordered_map<DkHandle, std::vector<DkHandle>> owned;  // owner -> objects naming it
     for (const auto& [h, o] : objects_) owned[o->owner_].push_back(h);
     std::sort(orphans.begin(), orphans.end());
@@ -316,7 +329,7 @@ void DkDatabase::settleOwners(QStringList& repairs) {
           DkHandle other = 0;
           if (auto held = heldBy.find(child); held != heldBy.end())
             for (DkHandle c : held->second)
-              if (!seen.count(c) && objects_.count(c)) other = c;
+              if (!seen.count(c) && present(c)) other = c;
           if (other) objects_.at(child)->owner_ = other;
           else going.push_back(child);
         }
