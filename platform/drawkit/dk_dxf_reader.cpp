@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <tuple>
 #include <unordered_set>
+#include <vector>
 
 #include "dk_database.h"
 #include "dk_dxf.h"
@@ -20,10 +22,21 @@ class DkDxfReader {
   // The group at the cursor; next() moves on.
   const DkDxfGroup& cur() const { return g_; }
   void next();
+  bool readLine(std::string_view& out);  // the next line without its end; false at the end
   [[noreturn]] void fail(const QString& what) const;
   bool at(int code, std::string_view value) const { return g_.code == code && g_.value == value; }
   void repair(const QString& what) { repairs_.push_back(what); }
 
+  // Where a section starts in the file: its "0 SECTION" group, and its place in reading.
+  struct SectionSpan {
+    qsizetype start;
+    int line;
+    int rank;
+  };
+  // The sections of a file that does not have them in the usual order; empty for the rest.
+  std::vector<SectionSpan> sectionsOutOfOrder() const;
+  void sectionsInOrder(std::vector<SectionSpan> spans);
+  void section();  // cursor on "0 SECTION", left on its ENDSEC
   void header();
   void classes();
   void tables();
@@ -42,6 +55,7 @@ class DkDxfReader {
   // The group 70 of the object at the cursor (0 when it has none); the cursor stays.
   int peekFlags();
   void finish();
+  void layoutsForSpaces();
 
   const QByteArray& data_;
   DkDxfReadReport* report_;
@@ -51,6 +65,7 @@ class DkDxfReader {
   std::unique_ptr<DkDatabase> db_;
   QStringList repairs_;
   bool sawBlockRecords_ = false;
+  QString acadVer_, codePageName_;  // the header's $ACADVER and $DWGCODEPAGE, as far as read
   std::unordered_set<DkHandle> blockHandles_;  // handles of BLOCK and ENDBLK records
   bool taken(DkHandle h) const { return db_->objects_.count(h) || blockHandles_.count(h); }
   DkHandle blockHandle(DkHandle read);  // the handle read, or a new one when taken
@@ -78,39 +93,129 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
+bool DkDxfReader::readLine(std::string_view& out) {
+  if (pos_ >= data_.size()) return false;
+  const char* b = data_.constData() + pos_;
+  const char* nl = static_cast<const char*>(memchr(b, '\n', size_t(data_.size() - pos_)));
+  const qsizetype len = nl ? nl - b : data_.size() - pos_;
+  out = std::string_view(b, size_t(len));
+  pos_ += len + (nl ? 1 : 0);
+  ++line_;
+  return true;
+}
+
 void DkDxfReader::next() {
-  auto readLine = [&](std::string_view& out) {
-    if (pos_ >= data_.size()) return false;
-    const char* b = data_.constData() + pos_;
-    const char* nl = static_cast<const char*>(memchr(b, '\n', size_t(data_.size() - pos_)));
-    const qsizetype len = nl ? nl - b : data_.size() - pos_;
-    out = std::string_view(b, size_t(len));
-    pos_ += len + (nl ? 1 : 0);
-    ++line_;
-    return true;
-  };
   std::string_view codeText, value;
-  if (!readLine(codeText)) {
-    g_.line = line_ + 1;
-    fail(QStringLiteral("File DXF troncato"));
-  }
-  const int codeLine = line_;
-  codeText = trimmed(codeText);
-  int code = 0;
-  auto [p, ec] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-  g_.line = codeLine;
-  if (ec != std::errc() || p != codeText.data() + codeText.size() || codeText.empty()) {
-    g_.code = -9999;
-    throw DkError(DkStatus::kDxfError, QStringLiteral("Codice di gruppo non valido alla riga %1").arg(codeLine));
-  }
-  g_.code = code;
-  if (dxfValueType(code) == DkValueType::kInvalid) fail(QStringLiteral("Codice di gruppo sconosciuto"));
-  if (!readLine(value)) fail(QStringLiteral("File DXF troncato"));
+  do {
+    if (!readLine(codeText)) {
+      g_.line = line_ + 1;
+      fail(QStringLiteral("File DXF troncato"));
+    }
+    const int codeLine = line_;
+    codeText = trimmed(codeText);
+    int code = 0;
+    auto [p, ec] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+    g_.line = codeLine;
+    if (ec != std::errc() || p != codeText.data() + codeText.size() || codeText.empty()) {
+      g_.code = -9999;
+      throw DkError(DkStatus::kDxfError, QStringLiteral("Codice di gruppo non valido alla riga %1").arg(codeLine));
+    }
+    g_.code = code;
+    if (dxfValueType(code) == DkValueType::kInvalid) fail(QStringLiteral("Codice di gruppo sconosciuto"));
+    if (!readLine(value)) fail(QStringLiteral("File DXF troncato"));
+  } while (g_.code == 999);  // a comment, which may stand anywhere
   // Texts keep their inner and trailing blanks; only the line end goes.
   if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
-  const DkValueType t = dxfValueType(code);
-  if (t != DkValueType::kString) value = trimmed(value);
+  if (dxfValueType(g_.code) != DkValueType::kString) value = trimmed(value);
   g_.value = value;
+}
+
+namespace {
+
+// The order sections are read in, whatever order the file has them in: the header's code
+// page before any text, the block records before the blocks.
+int sectionRank(std::string_view name) {
+  static const std::string_view order[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+  for (int i = 0; i < 6; ++i)
+    if (name == order[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+std::vector<DkDxfReader::SectionSpan> DkDxfReader::sectionsOutOfOrder() const {
+  // A "0" line followed by a "SECTION" line is always the group that opens a section: a
+  // value line is followed by a code line, which is a number.
+  std::vector<SectionSpan> spans;
+  const std::string_view all(data_.constData(), size_t(data_.size()));
+  auto lineAt = [&](size_t start) {
+    const size_t nl = all.find('\n', start);
+    return trimmed(all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+  };
+  bool inOrder = true;
+  int lastRank = 0;
+  for (size_t at = all.find("SECTION", size_t(pos_)); at != std::string_view::npos; at = all.find("SECTION", at + 7)) {
+    if (at < 2 || all[at - 1] != '\n' || lineAt(at) != "SECTION") continue;
+    const size_t codeStart = all.rfind('\n', at - 2);
+    const size_t start = codeStart == std::string_view::npos ? size_t(pos_) : codeStart + 1;
+    if (start < size_t(pos_) || lineAt(start) != "0") continue;
+    const size_t nameCode = all.find('\n', at);
+    const size_t name = nameCode == std::string_view::npos ? nameCode : all.find('\n', nameCode + 1);
+    int rank = name == std::string_view::npos || lineAt(nameCode + 1) != "2" ? -1 : sectionRank(lineAt(name + 1));
+    if (rank < 0) rank = lastRank;  // sections we skip never call for reordering
+    inOrder = inOrder && rank >= lastRank;
+    lastRank = rank;
+    spans.push_back({qsizetype(start), 0, rank});
+  }
+  if (inOrder) return {};
+  int line = 1;
+  qsizetype counted = 0;
+  for (SectionSpan& s : spans) {
+    line += int(std::count(data_.constData() + counted, data_.constData() + s.start, '\n'));
+    counted = s.start;
+    s.line = line;
+  }
+  return spans;
+}
+
+void DkDxfReader::section() {
+  if (!at(0, "SECTION")) fail(QStringLiteral("Sezione attesa"));
+  next();
+  if (g_.code != 2) fail(QStringLiteral("Nome di sezione atteso"));
+  const std::string_view name = g_.value;
+  next();
+  if (name == "HEADER") header();
+  else if (name == "CLASSES") classes();
+  else if (name == "TABLES") tables();
+  else if (name == "BLOCKS") blocks();
+  else if (name == "ENTITIES") entitySection(0);
+  else if (name == "OBJECTS") objectsSection();
+  else skipSection();
+  if (!at(0, "ENDSEC")) fail(QStringLiteral("Fine sezione attesa"));
+}
+
+void DkDxfReader::sectionsInOrder(std::vector<SectionSpan> spans) {
+  std::vector<size_t> order(spans.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a].rank < spans[b].rank; });
+  std::vector<std::pair<qsizetype, int>> ends(spans.size());  // after each section's ENDSEC
+  for (size_t i : order) {
+    pos_ = spans[i].start;
+    line_ = spans[i].line - 1;
+    next();
+    section();
+    ends[i] = {pos_, line_};
+  }
+  // Between the sections nothing but comments, after the last one the end of the file.
+  for (size_t i = 0; i < spans.size(); ++i) {
+    std::tie(pos_, line_) = ends[i];
+    if (i + 1 == spans.size() && pos_ >= data_.size()) {
+      repair(QStringLiteral("Fine del file (EOF) mancante"));
+      return;
+    }
+    next();
+    if (i + 1 == spans.size() ? !at(0, "EOF") : g_.line != spans[i + 1].line) fail(QStringLiteral("Sezione attesa"));
+  }
 }
 
 std::unique_ptr<DkDatabase> DkDxfReader::run() {
@@ -118,31 +223,18 @@ std::unique_ptr<DkDatabase> DkDxfReader::run() {
   db_->undoOff_ = true;
   // A UTF-8 byte-order mark some writers put first.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
-  next();
-  bool sawEof = false;
-  while (!sawEof) {
-    if (at(0, "EOF")) {
-      sawEof = true;
-      break;
+  if (std::vector<SectionSpan> spans = sectionsOutOfOrder(); !spans.empty()) {
+    sectionsInOrder(std::move(spans));
+  } else {
+    next();
+    while (!at(0, "EOF")) {
+      section();
+      if (pos_ >= data_.size()) {
+        repair(QStringLiteral("Fine del file (EOF) mancante"));
+        break;
+      }
+      next();
     }
-    if (!at(0, "SECTION")) fail(QStringLiteral("Sezione attesa"));
-    next();
-    if (g_.code != 2) fail(QStringLiteral("Nome di sezione atteso"));
-    const std::string_view name = g_.value;
-    next();
-    if (name == "HEADER") header();
-    else if (name == "CLASSES") classes();
-    else if (name == "TABLES") tables();
-    else if (name == "BLOCKS") blocks();
-    else if (name == "ENTITIES") entitySection(0);
-    else if (name == "OBJECTS") objectsSection();
-    else skipSection();
-    if (!at(0, "ENDSEC")) fail(QStringLiteral("Fine sezione attesa"));
-    if (pos_ >= data_.size()) {
-      repair(QStringLiteral("Fine del file (EOF) mancante"));
-      break;
-    }
-    next();
   }
   finish();
   if (report_) report_->repairs = repairs_;
@@ -155,6 +247,7 @@ void DkDxfReader::skipSection() {
 }
 
 void DkDxfReader::header() {
+  std::unordered_map<QString, size_t> seen;  // variable -> its place in the header
   while (!at(0, "ENDSEC")) {
     if (g_.code != 9) fail(QStringLiteral("Variabile di intestazione attesa"));
     const QString name = g_.text();
@@ -164,12 +257,29 @@ void DkDxfReader::header() {
       appendGroup(value, g_);
       next();
     }
-    if (name == QLatin1String("$ACADVER") && !value.empty()) g_.utf8 = value.front().text >= QLatin1String("AC1021");
+    if ((name == QLatin1String("$ACADVER") || name == QLatin1String("$DWGCODEPAGE")) && !value.empty()) {
+      (name == QLatin1String("$ACADVER") ? acadVer_ : codePageName_) = value.front().text;
+      g_.codePage = DkTextCodePage::forDxf(acadVer_, codePageName_);
+    }
     if (name == QLatin1String("$HANDSEED") && !value.empty()) {
       db_->nextHandle_ = std::max<DkHandle>(db_->nextHandle_, value.front().text.toULongLong(nullptr, 16));
       continue;
     }
-    db_->header_.push_back({name, value});
+    if (value.empty()) {
+      repair(QStringLiteral("Variabile di intestazione %1 senza valore: tralasciata").arg(name));
+      continue;
+    }
+    // A variable given twice counts with its last value, as other readers take it; the
+    // custom properties are a list of tag and value pairs.
+    if (name != QLatin1String("$CUSTOMPROPERTYTAG") && name != QLatin1String("$CUSTOMPROPERTY")) {
+      auto [it, fresh] = seen.emplace(name, db_->header_.size());
+      if (!fresh) {
+        repair(QStringLiteral("Variabile di intestazione %1 ripetuta: vale l'ultima").arg(name));
+        db_->header_[it->second].second = std::move(value);
+        continue;
+      }
+    }
+    db_->header_.push_back({name, std::move(value)});
   }
 }
 
@@ -195,13 +305,18 @@ DkObject* DkDxfReader::readObject(std::unique_ptr<DkObject> o, DkHandle defaultO
   DkHandle handle = 0, owner = 0;
   bool sawMarker = false;
   const bool raw = !o->writesCommonGroups();
+  bool rawInBraces = false;  // within a 102 group of an object kept as it came
+  // An R12 dimension style's group 5 is its arrow block's name (later files give the
+  // handle as 105).
+  const bool r12DimStyle = o->dxfName() == QLatin1String("DIMSTYLE") && acadVer_ < QLatin1String("AC1012");
   DkResBufChain xdata;
   while (g_.code != 0) {
-    if ((g_.code == 5 || g_.code == 105) && handle == 0) {
+    if ((g_.code == 105 || (g_.code == 5 && !r12DimStyle)) && handle == 0) {
       handle = g_.handle();
     } else if (raw) {
       o->dxfInField(g_);
-      if (g_.code == 330 && !owner) owner = g_.handle();
+      if (g_.code == 102) rawInBraces = g_.value.size() > 1 && g_.value.front() == '{';
+      else if (g_.code == 330 && !owner && !rawInBraces) owner = g_.handle();
     } else if (g_.code == 1001 || !xdata.empty()) {
       if (xdata.empty() && g_.code != 1001) fail(QStringLiteral("Dati estesi senza applicazione"));
       if (g_.code < 1000) fail(QStringLiteral("Codice di gruppo non valido nei dati estesi"));
@@ -586,6 +701,32 @@ void DkDxfReader::finish() {
       repair(QStringLiteral("Layout del blocco %1 inesistente: tolto").arg(btr->name()));
       btr->layout = 0;
     }
+  layoutsForSpaces();
+  d.settleOwners(repairs_);
+}
+
+void DkDxfReader::layoutsForSpaces() {
+  // Files before R2000 have no layouts: each space gets the one later files give it.
+  DkDatabase& d = *db_;
+  auto* layouts = dynamic_cast<DkDictionary*>(d.peekMutable(d.namedObject(QStringLiteral("ACAD_LAYOUT"))));
+  if (!layouts) return;
+  const bool hadLayouts = !layouts->entries_.empty();
+  auto* blocks = static_cast<DkSymbolTable*>(d.peekMutable(d.blocks_));
+  for (DkHandle h : blocks->records_) {
+    auto* btr = dynamic_cast<DkBlockTableRecord*>(d.peekMutable(h));
+    if (!btr || btr->erased_ || btr->layout || !btr->isLayout()) continue;
+    const bool model = btr->name_.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0;
+    QString name = model ? QStringLiteral("Model") : QStringLiteral("Layout1");
+    for (int n = 2; !layouts->getAt(name).isNull(); ++n) name = QStringLiteral("Layout%1").arg(n);
+    if (hadLayouts) repair(QStringLiteral("Blocco %1 senza layout: aggiunto il layout %2").arg(btr->name_, name));
+    auto layout = std::make_unique<DkLayout>();
+    layout->name = name;
+    layout->tabOrder = model ? 0 : int(layouts->entries_.size());
+    layout->blockRecord = h;
+    if (model) layout->plotFlags = 1712;  // model space plots its extents
+    btr->layout = d.adopt(std::move(layout), 0, layouts->handle());
+    layouts->entries_.push_back({name, btr->layout});
+  }
 }
 
 std::unique_ptr<DkDatabase> readDxf(const QByteArray& bytes, DkDxfReadReport* report) {

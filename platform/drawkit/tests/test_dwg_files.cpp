@@ -95,7 +95,7 @@ TEST_P(DwgWritten, SampleDrawingRoundTripsThroughOurReader) {
 // Both outside readers read our file and find the same entities: kind, handle, layer, and
 // for libredwg the coordinates and texts.
 TEST_P(DwgWritten, BothOutsideReadersReadIt) {
-  if (!dktest::haveDwgOracles()) GTEST_SKIP() << "outside DWG readers not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
   auto db = dktest::makeSampleDrawing();
   QTemporaryDir dir;
   const QString path = writeFile(dir, "ours.dwg", write(*db));
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, DwgWritten, ::testing::Values(dk::DkDwgVersio
 TEST(DwgFiles, ProtectedDrawingGivesTheProtectedError) {
   const QString sample = QStringLiteral(QN_DWG_SAMPLES "/example_2004.dwg");
   QFile f(sample);
-  if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!f.open(QIODevice::ReadOnly), "sample drawings missing");
   QByteArray bytes = f.readAll();
   for (uint8_t flag : {1, 2}) {
     QByteArray b = bytes;
@@ -331,7 +331,7 @@ TEST(DwgFiles, R2004KeepsTrueColoursAndGradients) {
   EXPECT_EQ(tail.join(' ').toStdString(), "75=1 76=1 98=0 450=1 451=0 452=0 453=2 463=0 421=255 463=1 421=16776960 460=0.5 461=0.25 462=1 470=0");
   EXPECT_EQ(h->tail.back().second, "LINEAR");
 
-  if (!dktest::haveDwgOracles()) GTEST_SKIP() << "outside DWG readers not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
   QTemporaryDir dir;
   QString why;
   const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", writeFile(dir, "colours.dwg", bytes), &why);
