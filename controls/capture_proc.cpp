@@ -107,4 +107,16 @@ bool TCaptureProc::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+void TDragCursor::Show(bool overTarget) {
+  if (overTarget == handShown_) return;
+  if (overTarget) {
+    QApplication::setOverrideCursor(Qt::PointingHandCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+  handShown_ = overTarget;
+}
+
+void TDragCursor::Reset() { Show(false); }
+
 }  // namespace qn

@@ -58,4 +58,16 @@ class TCaptureProc : public QObject {
   QPoint FStartDragPoint;           // client position of the press
 };
 
+// The pointer of a drag: the hand over the drop target, the default elsewhere and after the
+// drop. Only its own override of the application cursor is ever removed.
+class TDragCursor {
+ public:
+  ~TDragCursor() { Reset(); }
+  void Show(bool overTarget);
+  void Reset();
+
+ private:
+  bool handShown_ = false;  // our override is on the application's cursor stack
+};
+
 }  // namespace qn

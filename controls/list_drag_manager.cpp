@@ -32,11 +32,7 @@ void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y)
   if (!FEnabled) return;
   const bool overList = widgetAtXY && (widgetAtXY == FListView || FListView->isAncestorOf(widgetAtXY));
   if (kind == 0) {
-    if (overList) {
-      if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::PointingHandCursor);
-    } else {
-      QApplication::restoreOverrideCursor();
-    }
+    FCursor.Show(overList);
     QListWidgetItem* item = FListView->itemAt(x, y);
     if (!item) return;
     const QRect rect = FListView->visualItemRect(item);
@@ -52,7 +48,7 @@ void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y)
     ShowBar(FDragY);
     return;
   }
-  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  FCursor.Reset();
   if (FDragLineOn) HideBar();
   // Released outside the list: the user gave the drag up.
   if (!overList) return;

@@ -3,6 +3,8 @@
 // row, or outside the list, does nothing.
 #pragma once
 
+#include "controls/capture_proc.h"
+
 #include <QObject>
 
 #include <functional>
@@ -13,8 +15,6 @@ class QRubberBand;
 class QWidget;
 
 namespace qn {
-
-class TCaptureProc;
 
 class TListViewDragManager : public QObject {
  public:
@@ -37,6 +37,7 @@ class TListViewDragManager : public QObject {
 
   QListWidget* FListView;
   std::unique_ptr<TCaptureProc> FLineDragControl;
+  TDragCursor FCursor;
   QRubberBand* FBar;         // the drop bar, a child of the viewport
   bool FDragLineOn = false;
   int FDragY = 0;            // the bar's viewport y, kept after a drop

@@ -200,8 +200,7 @@ void TFormSortDialog::EraseMark() {
 void TFormSortDialog::DragDrop(int kind, QWidget* widgetAtXY, int x, int y) {
   const bool overList = widgetAtXY && (widgetAtXY == ListView_ || ListView_->isAncestorOf(widgetAtXY));
   if (kind == 0) {
-    QApplication::restoreOverrideCursor();
-    if (overList) QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    FCursor.Show(overList);
     QTreeWidgetItem* item = ListView_->itemAt(x, y);
     if (!item) return;
     EraseMark();
@@ -213,7 +212,7 @@ void TFormSortDialog::DragDrop(int kind, QWidget* widgetAtXY, int x, int y) {
     DrawMark(belowLast ? rect.top() + rect.height() : rect.top());
     return;
   }
-  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  FCursor.Reset();
   EraseMark();
   const int target = std::exchange(FDrag.index, -1);
   // Released outside the list the user gave the drag up.

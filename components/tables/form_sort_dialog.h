@@ -5,6 +5,7 @@
 
 #include "common/forms/qn_dlg_form.h"
 #include "components/tables/order_items.h"
+#include "controls/capture_proc.h"
 
 #include <memory>
 
@@ -13,10 +14,6 @@ class QFrame;
 class QPushButton;
 class QToolBar;
 class QTreeWidget;
-
-namespace qn {
-class TCaptureProc;
-}
 
 namespace qn::partkit {
 
@@ -56,6 +53,7 @@ class TFormSortDialog : public TQnDlgForm {
   QTreeWidget* ListView_;
   QToolBar* ToolBar;
   std::unique_ptr<TCaptureProc> FDragControl;
+  TDragCursor FCursor;
   QFrame* mark_;            // the drop line over the list
   QString FSettings;        // registry key of the dialog size
   struct {
