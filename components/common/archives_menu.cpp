@@ -40,6 +40,16 @@ void TPopupMenuArchivi::AddArchive(const QString& caption, std::function<void()>
   connect(addAction(caption), &QAction::triggered, this, std::move(action));
 }
 
+// A zeroed record holding the cell's value as its code; on a choice its code and description.
+template <typename TRecord>
+void TPopupMenuArchivi::ChooseByRecord(int (*show)(win::HWND, TRecord*)) {
+  auto record = std::make_unique<TRecord>();
+  std::memset(record.get(), 0, sizeof *record);
+  SetFieldText(record->Code, 128, FGetValueProc());
+  if (show(HandleDll(), record.get()) == 1)
+    FSetCodeValueFunc(FieldText(record->Code, 128), FieldText(record->Description, 128));
+}
+
 void TPopupMenuArchivi::Dizionario() {
   int32_t dictionaryIndex = -1;
   QString language, chosen;
@@ -47,13 +57,7 @@ void TPopupMenuArchivi::Dizionario() {
     FSetCodeValueFunc(chosen, QString());
 }
 
-void TPopupMenuArchivi::Materiali() {
-  auto record = std::make_unique<TDb070Record>();
-  std::memset(record.get(), 0, sizeof *record);
-  SetFieldText(record->Code, 128, FGetValueProc());
-  if (ShowCatalogArchive(HandleDll(), record.get()) == 1)
-    FSetCodeValueFunc(FieldText(record->Code, 128), FieldText(record->Description, 128));
-}
+void TPopupMenuArchivi::Materiali() { ChooseByRecord<TDb070Record>(ShowCatalogArchive); }
 
 void TPopupMenuArchivi::Listino() {
   QString code = FGetValueProc();
@@ -66,13 +70,7 @@ void TPopupMenuArchivi::Cavi() {
     FSetCodeValueFunc(FieldText(record->Code, 128), FieldText(record->Description, 128));
 }
 
-void TPopupMenuArchivi::Portacavi() {
-  auto record = std::make_unique<TDb250Record>();
-  std::memset(record.get(), 0, sizeof *record);
-  SetFieldText(record->Code, 128, FGetValueProc());
-  if (ShowDuctArchive(HandleDll(), record.get()) == 1)
-    FSetCodeValueFunc(FieldText(record->Code, 128), FieldText(record->Description, 128));
-}
+void TPopupMenuArchivi::Portacavi() { ChooseByRecord<TDb250Record>(ShowDuctArchive); }
 
 void TPopupMenuArchivi::Morsetti() {
   char16_t code[256], description[256];
@@ -82,13 +80,7 @@ void TPopupMenuArchivi::Morsetti() {
     FSetCodeValueFunc(FieldText(code, 256), FieldText(description, 256));
 }
 
-void TPopupMenuArchivi::Protezioni() {
-  auto record = std::make_unique<TDb008Record>();
-  std::memset(record.get(), 0, sizeof *record);
-  SetFieldText(record->Code, 128, FGetValueProc());
-  if (ShowProtectionArchive(HandleDll(), record.get()) == 1)
-    FSetCodeValueFunc(FieldText(record->Code, 128), FieldText(record->Description, 128));
-}
+void TPopupMenuArchivi::Protezioni() { ChooseByRecord<TDb008Record>(ShowProtectionArchive); }
 
 void TPopupMenuArchivi::ColoreFili() {
   QString chosen;

@@ -4,6 +4,7 @@
 // colours. What the user chooses goes to the owner as a code and a description.
 #pragma once
 
+#include "platform/win/window.h"
 #include "qn_attr.h"
 
 #include <QMenu>
@@ -27,6 +28,8 @@ class TPopupMenuArchivi : public QMenu {
 
  private:
   void AddArchive(const QString& caption, std::function<void()> action);
+  template <typename TRecord>
+  void ChooseByRecord(int (*show)(win::HWND, TRecord*));
   void Dizionario();
   void Materiali();
   void Listino();
