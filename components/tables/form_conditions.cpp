@@ -72,6 +72,8 @@ TFormConditions::TFormConditions(QWidget* owner) : TQnDlgForm(owner) {
   osAdvDbGrid->setSortingEnabled(false);
   osAdvDbGrid->SetColReadOnly(4, true);
   FExGrid->SetColsAutoSize({3}, {4});
+  OnResize = [this] { FExGrid->UpdateColsSize(); };
+  OnShow = OnResize;
   connect(osAdvDbGrid->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& index) {
     if (filling_ || index.column() != 2) return;
     editor_.SetValue(index.row() + 1, osAdvDbGrid->CellText(3, index.row() + 1));

@@ -3,6 +3,7 @@
 #include "common/settings/registry_routines.h"
 #include "components/tables/conditions.h"
 #include "components/tables/form_conditions.h"
+#include "components_test_helpers.h"
 #include "controls/extended_grid.h"
 #include "platform/win/message_presenter.h"
 
@@ -223,6 +224,9 @@ TEST(FormConditions, ClearLeavesOneEmptyConditionOfTheFirstType) {
   EXPECT_TRUE(dialog.CheckBoxCaseSensitive->isChecked());
   EXPECT_EQ(dialog.osAdvDbGrid->Rows(), 2);
   EXPECT_EQ(dialog.osAdvDbGrid->CellText(2, 1), "uguale a");
+  dialog.show();
+  parttest::RunEvents(20);
+  parttest::Screenshot(&dialog, "ricerca_avanzata");
   dialog.ButtonClear->click();
   ASSERT_EQ(dialog.Editor().Working().Count(), 1);
   EXPECT_EQ(dialog.Editor().Working().Item(0)->Index, 0);
