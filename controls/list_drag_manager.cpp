@@ -1,72 +1,80 @@
 // Reordering a list by dragging its selected rows.
 #include "controls/list_drag_manager.h"
 
+#include "controls/capture_proc.h"
+
 #include <QApplication>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QRubberBand>
-
-#include <algorithm>
 
 namespace qn {
 
 TListViewDragManager::TListViewDragManager(QListWidget* list)
-    : QObject(list), list_(list), viewport_(list->viewport()), caret_(new QRubberBand(QRubberBand::Line, list->viewport())) {
-  viewport_->installEventFilter(this);
+    : QObject(list), FListView(list), FBar(new QRubberBand(QRubberBand::Line, list->viewport())) {
+  FLineDragControl = std::make_unique<TCaptureProc>(
+      list, [this](TCaptureProc*, int kind, QWidget* widget, int x, int y) { DragDrop(kind, widget, x, y); });
 }
 
-bool TListViewDragManager::eventFilter(QObject* watched, QEvent* event) {
-  // Compared by address: while the list is being destroyed it is no list any more.
-  if (watched != viewport_) return false;
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      pressed_ = mouse->button() == Qt::LeftButton && list_->itemAt(mouse->position().toPoint());
-      pressPos_ = mouse->position().toPoint();
-      dragging_ = false;
-      return false;
-    }
-    case QEvent::MouseMove: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (!pressed_) return false;
-      const QPoint pos = mouse->position().toPoint();
-      if (!dragging_ && (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) dragging_ = true;
-      if (!dragging_) return false;
-      QListWidgetItem* over = list_->itemAt(pos);
-      const QRect rect = over ? list_->visualItemRect(over) : QRect();
-      caret_->setGeometry(0, over ? rect.top() : list_->viewport()->height() - 2, list_->viewport()->width(), 2);
-      caret_->show();
-      return true;  // the selection stays as it was while dragging
-    }
-    case QEvent::MouseButtonRelease: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool wasDragging = dragging_;
-      pressed_ = dragging_ = false;
-      caret_->hide();
-      if (!wasDragging) return false;
-      QListWidgetItem* over = list_->itemAt(mouse->position().toPoint());
-      if (over && over->isSelected()) return true;
-      MoveSelectedBefore(over ? list_->row(over) : list_->count());
-      return true;
-    }
-    default:
-      return false;
-  }
+TListViewDragManager::~TListViewDragManager() = default;
+
+void TListViewDragManager::ShowBar(int y) {
+  FBar->setGeometry(0, y, FListView->viewport()->width(), 3);
+  FBar->show();
+  FDragLineOn = true;
 }
 
-void TListViewDragManager::MoveSelectedBefore(int row) {
-  std::vector<int> rows;
-  for (QListWidgetItem* item : list_->selectedItems()) rows.push_back(list_->row(item));
-  std::sort(rows.begin(), rows.end());
-  std::vector<QListWidgetItem*> moved;
-  int target = row;
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    if (*it < row) --target;
-    moved.insert(moved.begin(), list_->takeItem(*it));
+void TListViewDragManager::HideBar() {
+  FBar->hide();
+  FDragLineOn = false;
+}
+
+void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y) {
+  if (!FEnabled) return;
+  const bool overList = widgetAtXY && (widgetAtXY == FListView || FListView->isAncestorOf(widgetAtXY));
+  if (kind == 0) {
+    FCursor.Show(overList);
+    QListWidgetItem* item = FListView->itemAt(x, y);
+    if (!item) return;
+    const QRect rect = FListView->visualItemRect(item);
+    const int row = FListView->row(item);
+    const bool belowLast = row == FListView->count() - 1 && rect.top() + rect.height() - y < y - rect.top();
+    const int target = belowLast ? FListView->count() : row;
+    if (target == FDragIndex && FDragLineOn) return;
+    if (FDragLineOn) HideBar();
+    FListView->scrollToItem(item);
+    const QRect shown = FListView->visualItemRect(item);
+    FDragY = belowLast ? shown.top() + shown.height() : shown.top();  // just below the last row
+    FDragIndex = target;
+    ShowBar(FDragY);
+    return;
   }
-  for (size_t i = 0; i < moved.size(); ++i) {
-    list_->insertItem(target + static_cast<int>(i), moved[i]);
-    moved[i]->setSelected(true);
+  FCursor.Reset();
+  if (FDragLineOn) HideBar();
+  // Released outside the list: the user gave the drag up.
+  if (!overList) return;
+  QListWidgetItem* item = FListView->itemAt(x, FDragY);
+  if (item && item->isSelected()) return;
+  const int target = item ? FListView->row(item) : FListView->count();
+  if (OnCustomSwapTo) {
+    OnCustomSwapTo(target);
+  } else {
+    MoveSelectionTo(target);
+  }
+  if (OnChangeOrder) OnChangeOrder();
+}
+
+void TListViewDragManager::MoveSelectionTo(int target) {
+  std::vector<QListWidgetItem*> selected;
+  for (int row = 0; row < FListView->count(); ++row)
+    if (FListView->item(row)->isSelected()) selected.push_back(FListView->item(row));
+  // The selected rows land together before the target row, in their order.
+  int insertAt = target;
+  for (QListWidgetItem* item : selected)
+    if (FListView->row(item) < target) --insertAt;
+  for (QListWidgetItem* item : selected) FListView->takeItem(FListView->row(item));
+  for (size_t i = 0; i < selected.size(); ++i) {
+    FListView->insertItem(insertAt + int(i), selected[i]);
+    selected[i]->setSelected(true);
   }
 }
 
