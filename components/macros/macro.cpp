@@ -214,10 +214,9 @@ bool TMacro::RemoveData(int DataType, const QString& Name) {
 }
 
 bool TMacro::RemoveData(int DataType, const TMacroData* Data) {
-  if (!Data) return false;
+  // Compared by identity only: an item no longer in the list is never read.
   TDataList& list = List(DataType);
-  const auto [first, last] = list.equal_range(Data->NOM_VAR);
-  for (auto it = first; it != last; ++it) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->second.get() != Data) continue;
     list.erase(it);
     return true;
