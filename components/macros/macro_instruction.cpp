@@ -75,6 +75,11 @@ void WriteMacroInstruction(int AOperation, const QString& AFileName, const TMacr
     case 14:
       SendCadCommand(QStringLiteral("_DRAGAPP"), HandleDll(), true);
       break;
+    case 16:
+    case 17:
+    case 21:
+      // The drawing engine reads these back itself, at once: a command would run them twice.
+      break;
     case 2:
     case 13:
       // These work on the current selection, which a cancel would drop.
