@@ -113,6 +113,8 @@ bool OpenDef044(DBDATA& Handle, void*& Companion, int Flags) {
 // ---- TMacroDatabase ----
 
 TMacroDatabase::TMacroDatabase() {
+  // Without a database folder the names would land in the process's current folder.
+  if (Paths().DatabaseDir.isEmpty()) return;
   if (!OpenDef039(Db039, FIx039)) Db039 = nullptr;
   if (!OpenDef040(Db040, FIx040, 0)) Db040 = nullptr;
   if (!OpenDef044(Db044, FIx044, 0)) Db044 = nullptr;
