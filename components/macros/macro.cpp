@@ -3,6 +3,7 @@
 
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
+#include "components/common/macro_table_routines.h"
 
 #include <algorithm>
 
@@ -22,12 +23,8 @@ namespace qn::macrolib {
 
 namespace {
 
-struct TPredefinedVariable {
-  const char16_t* Name;
-  const char16_t* Description;
-};
-constexpr TPredefinedVariable kPredefinedVariables[] = {{u"#SECTION", u"Sezione dei fili"},
-                                                        {u"#WCOLOR", u"Colore dei fili"}};
+// The predefined variables of every macro; their descriptions are the built-in ones.
+constexpr const char16_t* kPredefinedVariables[] = {u"#SECTION", u"#WCOLOR"};
 
 struct TTypedVariable {
   const char16_t* Name;
@@ -174,9 +171,9 @@ void TMacro::Clear() {
 
 void TMacro::ClearDataLists() {
   FMainDict.clear();
-  for (const TPredefinedVariable& predefined : kPredefinedVariables) {
-    TMacroData* variable = AddData(mdtVariable, QString::fromUtf16(predefined.Name));
-    variable->DES_VAR = ResourceText(QString::fromUtf16(predefined.Description));
+  for (const char16_t* name : kPredefinedVariables) {
+    TMacroData* variable = AddData(mdtVariable, QString::fromUtf16(name));
+    partkit::ParseMacroVariableDefinition(variable->NOM_VAR, variable->DES_VAR);
     variable->IND_VAR = -1;
     variable->Stored = false;
   }
@@ -338,15 +335,15 @@ QString TMacro::GetDefaultProfileID() const {
 }
 
 bool TMacro::PredefiniedVariablesProfiled() const {
-  for (const TPredefinedVariable& predefined : kPredefinedVariables)
-    if (const TMacroData* variable = FindData(mdtVariable, QString::fromUtf16(predefined.Name)))
+  for (const char16_t* name : kPredefinedVariables)
+    if (const TMacroData* variable = FindData(mdtVariable, QString::fromUtf16(name)))
       return variable->ProfiledVariable();
   return false;
 }
 
 void TMacro::SetPredefiniedVariablesProfiled(bool Value) {
-  for (const TPredefinedVariable& predefined : kPredefinedVariables)
-    if (TMacroData* variable = FindData(mdtVariable, QString::fromUtf16(predefined.Name)))
+  for (const char16_t* name : kPredefinedVariables)
+    if (TMacroData* variable = FindData(mdtVariable, QString::fromUtf16(name)))
       variable->SetProfiledVariable(Value);
 }
 
