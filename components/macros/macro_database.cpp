@@ -11,6 +11,8 @@
 #include "tables/project/db_open.h"
 #include "tables/project/db_tokens.h"
 
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace qn::macrolib {
@@ -65,8 +67,6 @@ std::vector<int32_t> MatchingRecords(DBDATA table, const QString& key) {
   return records;
 }
 
-void SetBool(DBDATA table, const QString& name, bool value) { DbfSetInt(table, name, value ? 1 : 0); }
-
 void ReadCells(DBDATA table, TMacro& macro) {
   TMemoIni ini(table, QStringLiteral("MEM_EXT"));
   macro.MVP_COL = ini.ReadInteger(kCellsSection, QStringLiteral("MVP_COL"), 1);
@@ -91,6 +91,56 @@ void WriteCells(DBDATA table, const TMacro& macro) {
 const QString kTitleFields[4] = {QStringLiteral("TIT_FOG"), QStringLiteral("TIT_FO1"), QStringLiteral("TIT_FO2"),
                                  QStringLiteral("TIT_FO3")};
 
+
+// The header fields of Def039 that a macro holds, in the table's order (the titles are
+// TIT_FOG to TIT_FO3; DI1_HOR, DI1_VER and DAT_MOD are not the macro's).
+using THeaderMember = std::variant<QString TMacro::*, int TMacro::*, double TMacro::*, bool TMacro::*>;
+struct THeaderField {
+  const char16_t* Name;
+  THeaderMember Member;
+};
+const THeaderField kHeaderFields[] = {
+    {u"NOM_MAC", &TMacro::NOM_MAC}, {u"CID_MAC", &TMacro::CID_MAC}, {u"TIP_MAC", &TMacro::TIP_MAC},
+    {u"DES_MAC", &TMacro::DES_MAC}, {u"NOM_CAT", &TMacro::NOM_CAT}, {u"SUB_CAT", &TMacro::SUB_CAT},
+    {u"REV_MAC", &TMacro::REV_MAC}, {u"POS_HOR", &TMacro::POS_HOR}, {u"POS_VER", &TMacro::POS_VER},
+    {u"DIM_HOR", &TMacro::DIM_HOR}, {u"DIM_VER", &TMacro::DIM_VER}, {u"SET_HOR", &TMacro::SET_HOR},
+    {u"OFF_HOR", &TMacro::OFF_HOR}, {u"SET_VER", &TMacro::SET_VER}, {u"OFF_VER", &TMacro::OFF_VER},
+    {u"POS_ABS", &TMacro::POS_ABS}, {u"NEW_PAG", &TMacro::NEW_PAG}, {u"END_PAG", &TMacro::END_PAG},
+    {u"MAC_PRE", &TMacro::MAC_PRE}, {u"TIP_IMP", &TMacro::TIP_IMP}, {u"DIS_COM", &TMacro::DIS_COM},
+    {u"NUM_REF", &TMacro::NUM_REF}, {u"NOM_BLK", &TMacro::NOM_BLK}, {u"COD_ACC", &TMacro::COD_ACC},
+    {u"SEZ_PRO", &TMacro::SEZ_PRO}, {u"SUB_IMP", &TMacro::SUB_IMP}};
+
+void ReadHeaderFields(DBDATA table, TMacro& macro) {
+  for (const THeaderField& field : kHeaderFields) {
+    const QString name = QString::fromUtf16(field.Name);
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_reference_t<decltype(macro.*member)>;
+          if constexpr (std::is_same_v<T, QString>) macro.*member = DbfGetStr(table, name);
+          else if constexpr (std::is_same_v<T, int>) macro.*member = DbfGetInt(table, name);
+          else if constexpr (std::is_same_v<T, double>) macro.*member = DbfGetDouble(table, name);
+          else macro.*member = DbfGetInt(table, name) != 0;
+        },
+        field.Member);
+  }
+  for (int i = 0; i < 4; ++i) macro.TIT_FOG[size_t(i)] = DbfGetStr(table, kTitleFields[i]);
+}
+
+void WriteHeaderFields(DBDATA table, const TMacro& macro) {
+  for (const THeaderField& field : kHeaderFields) {
+    const QString name = QString::fromUtf16(field.Name);
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(macro.*member)>;
+          if constexpr (std::is_same_v<T, QString>) DbfSetStr(table, name, macro.*member);
+          else if constexpr (std::is_same_v<T, int>) DbfSetInt(table, name, macro.*member);
+          else if constexpr (std::is_same_v<T, double>) DbfSetDouble(table, name, macro.*member);
+          else DbfSetInt(table, name, macro.*member ? 1 : 0);
+        },
+        field.Member);
+  }
+  for (int i = 0; i < 4; ++i) DbfSetStr(table, kTitleFields[i], macro.TIT_FOG[size_t(i)]);
+}
 }  // namespace
 
 bool OpenDef040In(DBDATA& Handle, void*& Companion, const QString& Folder, int Flags) {
@@ -154,33 +204,7 @@ bool TMacroDatabase::Load(TMacro* AMacro, bool DoUpdateMacroGroupLinks, bool Loa
   macro.Clear();
   if (!AllOpen()) return false;
   DBDATA t = Db039;
-  macro.NOM_MAC = DbfGetStr(t, QStringLiteral("NOM_MAC"));
-  macro.CID_MAC = DbfGetStr(t, QStringLiteral("CID_MAC"));
-  macro.TIP_MAC = DbfGetInt(t, QStringLiteral("TIP_MAC"));
-  macro.DES_MAC = DbfGetStr(t, QStringLiteral("DES_MAC"));
-  macro.NOM_CAT = DbfGetStr(t, QStringLiteral("NOM_CAT"));
-  macro.SUB_CAT = DbfGetStr(t, QStringLiteral("SUB_CAT"));
-  macro.REV_MAC = DbfGetInt(t, QStringLiteral("REV_MAC"));
-  macro.POS_HOR = DbfGetDouble(t, QStringLiteral("POS_HOR"));
-  macro.POS_VER = DbfGetDouble(t, QStringLiteral("POS_VER"));
-  macro.DIM_HOR = DbfGetDouble(t, QStringLiteral("DIM_HOR"));
-  macro.DIM_VER = DbfGetDouble(t, QStringLiteral("DIM_VER"));
-  macro.SET_HOR = DbfGetInt(t, QStringLiteral("SET_HOR")) != 0;
-  macro.OFF_HOR = DbfGetDouble(t, QStringLiteral("OFF_HOR"));
-  macro.SET_VER = DbfGetInt(t, QStringLiteral("SET_VER")) != 0;
-  macro.OFF_VER = DbfGetDouble(t, QStringLiteral("OFF_VER"));
-  macro.POS_ABS = DbfGetInt(t, QStringLiteral("POS_ABS")) != 0;
-  macro.NEW_PAG = DbfGetInt(t, QStringLiteral("NEW_PAG")) != 0;
-  macro.END_PAG = DbfGetInt(t, QStringLiteral("END_PAG")) != 0;
-  for (int i = 0; i < 4; ++i) macro.TIT_FOG[size_t(i)] = DbfGetStr(t, kTitleFields[i]);
-  macro.MAC_PRE = DbfGetStr(t, QStringLiteral("MAC_PRE"));
-  macro.TIP_IMP = DbfGetInt(t, QStringLiteral("TIP_IMP"));
-  macro.SUB_IMP = DbfGetInt(t, QStringLiteral("SUB_IMP"));
-  macro.DIS_COM = DbfGetStr(t, QStringLiteral("DIS_COM"));
-  macro.NUM_REF = DbfGetInt(t, QStringLiteral("NUM_REF"));
-  macro.NOM_BLK = DbfGetStr(t, QStringLiteral("NOM_BLK"));
-  macro.COD_ACC = DbfGetStr(t, QStringLiteral("COD_ACC"));
-  macro.SEZ_PRO = DbfGetInt(t, QStringLiteral("SEZ_PRO")) != 0;
+  ReadHeaderFields(t, macro);
   ReadCells(t, macro);
   macro.SetPredefiniedVariablesProfiled(macro.SEZ_PRO);
   macro.SetPartialLoaded(true);
@@ -245,33 +269,7 @@ bool TMacroDatabase::Save(TMacro* AMacro) {
   const bool isNew = !SeekID(macro.CID_MAC);
   if (isNew) DbfAppendBlank(t);
   macro.SEZ_PRO = macro.PredefiniedVariablesProfiled();
-  DbfSetStr(t, QStringLiteral("NOM_MAC"), macro.NOM_MAC);
-  DbfSetStr(t, QStringLiteral("CID_MAC"), macro.CID_MAC);
-  DbfSetInt(t, QStringLiteral("TIP_MAC"), macro.TIP_MAC);
-  DbfSetStr(t, QStringLiteral("DES_MAC"), macro.DES_MAC);
-  DbfSetStr(t, QStringLiteral("NOM_CAT"), macro.NOM_CAT);
-  DbfSetStr(t, QStringLiteral("SUB_CAT"), macro.SUB_CAT);
-  DbfSetInt(t, QStringLiteral("REV_MAC"), macro.REV_MAC);
-  DbfSetDouble(t, QStringLiteral("POS_HOR"), macro.POS_HOR);
-  DbfSetDouble(t, QStringLiteral("POS_VER"), macro.POS_VER);
-  DbfSetDouble(t, QStringLiteral("DIM_HOR"), macro.DIM_HOR);
-  DbfSetDouble(t, QStringLiteral("DIM_VER"), macro.DIM_VER);
-  SetBool(t, QStringLiteral("SET_HOR"), macro.SET_HOR);
-  DbfSetDouble(t, QStringLiteral("OFF_HOR"), macro.OFF_HOR);
-  SetBool(t, QStringLiteral("SET_VER"), macro.SET_VER);
-  DbfSetDouble(t, QStringLiteral("OFF_VER"), macro.OFF_VER);
-  SetBool(t, QStringLiteral("POS_ABS"), macro.POS_ABS);
-  SetBool(t, QStringLiteral("NEW_PAG"), macro.NEW_PAG);
-  SetBool(t, QStringLiteral("END_PAG"), macro.END_PAG);
-  for (int i = 0; i < 4; ++i) DbfSetStr(t, kTitleFields[i], macro.TIT_FOG[size_t(i)]);
-  DbfSetStr(t, QStringLiteral("MAC_PRE"), macro.MAC_PRE);
-  DbfSetInt(t, QStringLiteral("TIP_IMP"), macro.TIP_IMP);
-  DbfSetInt(t, QStringLiteral("SUB_IMP"), macro.SUB_IMP);
-  DbfSetStr(t, QStringLiteral("DIS_COM"), macro.DIS_COM);
-  DbfSetInt(t, QStringLiteral("NUM_REF"), macro.NUM_REF);
-  DbfSetStr(t, QStringLiteral("NOM_BLK"), macro.NOM_BLK);
-  DbfSetStr(t, QStringLiteral("COD_ACC"), macro.COD_ACC);
-  SetBool(t, QStringLiteral("SEZ_PRO"), macro.SEZ_PRO);
+  WriteHeaderFields(t, macro);
   WriteCells(t, macro);
   DbfSetDate(t, QStringLiteral("DAT_MOD"), NowDateTime());
   if (isNew) d4append(t);
