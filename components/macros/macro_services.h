@@ -5,6 +5,7 @@
 // that into their failure value.
 #pragma once
 
+#include "components/macros/macro_sort_key.h"
 #include "platform/win/window.h"
 #include "qn_attr.h"
 
@@ -27,7 +28,7 @@ class TMacroData {
   virtual QString DES_VAR() const = 0;  // description
   virtual bool MAS_TER() const = 0;     // a profile's master flag
   virtual QString GetSortKey() const = 0;
-  // The value for that profile, else the default.
+  // The value stored for that profile; empty when it has none.
   virtual QString GetValue(const QString& profileId) const = 0;
   virtual bool ProfiledVariable() const = 0;
 };
@@ -210,8 +211,5 @@ TMacroServices& MacroServices();
 // Installs them (nullptr: none). The caller keeps ownership.
 void SetMacroServices(TMacroServices* services);
 
-// The sort text of a macro variable: index < 0 gives "A" + |index| right-aligned in 4 +
-// name, 0 gives "C" + four blanks + name, > 0 gives "B" + index right-aligned in 4 + name.
-QString MacroSortKey(const QString& name, int index);
 
 }  // namespace qn::macros

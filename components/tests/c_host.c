@@ -88,7 +88,18 @@ int main(int argc, char** argv) {
   CHECK(chain->IsExt == 1 && chain->ValueExt != NULL && memcmp(chain->ValueExt, long_text, sizeof long_text) == 0);
   CHECK(macro_utils(0, 0, NULL, 0, NULL, &chain) == 1);
 
-  /* The macro machinery is not installed: its operations answer 0 and touch nothing. */
+  /* Op 2 runs on the library's macro text parser: plain text and a variable. */
+  put_text(text, "Motor <M1>");
+  CHECK(macro_utils(0, 0, NULL, 2, text, &chain) == 1);
+  CHECK(chain != NULL && chain->Index == 0 && chain->Next != NULL && chain->Next->Index == 1);
+  print_text("item0", chain->Tag);
+  print_text("item1", chain->Next->Tag);
+  CHECK(macro_utils(0, 0, NULL, 0, NULL, &chain) == 1);
+  put_text(text, "a>b<c");
+  CHECK(macro_utils(0, 0, NULL, 2, text, &chain) == 0);
+
+  /* No build is running and no database folder is known: nothing to continue, no macro
+     found, no build started. */
   CHECK(macro_utils(0, 0, NULL, 7, NULL, &chain) == 0);
   put_text(text, "M1");
   CHECK(macro_utils(0, 0, NULL, 10, text, &chain) == 0 && chain == NULL);

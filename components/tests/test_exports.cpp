@@ -44,6 +44,7 @@ TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
     EXPECT_TRUE(out.contains(QStringLiteral("section=%1\n").arg(section))) << out.toStdString();
     EXPECT_TRUE(out.contains("jumper=[PONTICELLO]\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("neutral=[NON DEFINITA]\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("item0=Motor \nitem1=M1\n")) << out.toStdString();
     EXPECT_TRUE(out.endsWith("done\n"));
   }
 }

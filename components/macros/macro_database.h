@@ -1,0 +1,80 @@
+// The macro library tables of the database folder and the macros they hold:
+//   Def039  one header row per macro (definitions and opener in tables/project)
+//   Def040  one row per item of a macro's lists: TIP_REC 0 variant, 1 variable, 2 group
+//           member, 3 profile
+//   Def044  the values of profiled variables per profile, rows REC_IDX 0, 1, ... of a macro
+//           up to an end marker whose CID_PRF is empty; rows after the marker are left in the
+//           table and never read
+// All three begin with the field UTF8 (texts stored as UTF-8). Keys pad identifiers to 32
+// and names to 64 characters.
+#pragma once
+
+#include "components/macros/macro.h"
+#include "tablekit.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace qn::macrolib {
+
+extern const FIELD4INFO Def040FieldInfo[];
+extern const TAG4INFO Def040TagInfo[];
+extern const FIELD4INFO Def044FieldInfo[];
+extern const TAG4INFO Def044TagInfo[];
+
+// Def040.dbf / Def044.dbf with their .cdx in the database folder, or in `Folder`; an open that
+// raises an error is shown as "Error accessing file: ..." and answers false.
+bool OpenDef040(DBDATA& Handle, void*& Companion, int Flags);
+bool OpenDef040In(DBDATA& Handle, void*& Companion, const QString& Folder, int Flags);
+bool OpenDef044(DBDATA& Handle, void*& Companion, int Flags);
+bool OpenDef044In(DBDATA& Handle, void*& Companion, const QString& Folder, int Flags);
+
+// The three tables, open from construction to destruction (a table that did not open stays
+// nil, and every operation that needs it answers false or "not found").
+class TMacroDatabase {
+ public:
+  TMacroDatabase();
+  ~TMacroDatabase();
+  TMacroDatabase(const TMacroDatabase&) = delete;
+  TMacroDatabase& operator=(const TMacroDatabase&) = delete;
+
+  // Owned by the database, made on first use.
+  TMacro& WorkingMacro();
+
+  // The macro of the current Def039 row (into the working macro for nullptr): the header,
+  // and with `LoadAll` its lists. False after clearing the macro when a table is missing.
+  bool Load(TMacro* AMacro, bool DoUpdateMacroGroupLinks, bool LoadAll);
+  // The lists of a macro loaded header only; nothing otherwise.
+  void LoadDataList(TMacro& AMacro, bool DoUpdateMacroGroupLinks);
+  bool LoadByID(const QString& AID, TMacro* AMacro, bool DoUpdateMacroGroupLinks);
+  // `AType` 0 single macros, 1 groups.
+  bool LoadByName(const QString& AName, int AType, TMacro* AMacro, bool DoUpdateMacroGroupLinks);
+  // The header, and unless the macro was loaded header only, its lists and profile values;
+  // an empty CID_MAC gets a new identifier first.
+  bool Save(TMacro* AMacro);
+  // Marks the macro's Def039 and Def040 rows deleted (its Def044 rows stay).
+  bool Remove(const QString& ACID_MAC);
+  // Members take the current name of their macro, or the identifier of the single macro of
+  // their name when theirs is gone. In memory only.
+  void UpdateMacroGroupLinks(TMacro* AMacroGroup);
+  // NOM_MAC and, when there is one, a blank and DES_MAC; empty when not found.
+  QString GetMacroDesc(const QString& AID);
+
+  DBDATA Db039 = nullptr;
+  DBDATA Db040 = nullptr;
+  DBDATA Db044 = nullptr;
+
+ private:
+  bool AllOpen() const { return Db039 && Db040 && Db044; }
+  bool SeekID(const QString& AID);
+  void SaveDataList(const TMacro& AMacro, int DataType);
+  void SaveProfileValues(const TMacro& AMacro);
+
+  void* FIx039 = nullptr;  // companions handed to the openers and to DbfClose
+  void* FIx040 = nullptr;
+  void* FIx044 = nullptr;
+  std::unique_ptr<TMacro> FWorkingMacro;  // nil until first asked for
+};
+
+}  // namespace qn::macrolib

@@ -1,0 +1,18 @@
+// The library's macro machinery behind the dispatcher's seam: macros, the tables, the text
+// parser, step lists and the instruction writer. Builders and forms are not among them yet,
+// so the seam still answers those as missing.
+#pragma once
+
+#include "components/macros/macro_services.h"
+
+namespace qn::macrolib {
+
+class TMacro;
+
+// The services Partkit122.so installs when it loads.
+qn::macros::TMacroServices& LibraryMacroServices();
+// The library's own macro behind a seam macro that these services made; nullptr for any
+// other.
+TMacro* ModelOf(qn::macros::TMacro& macro);
+
+}  // namespace qn::macrolib
