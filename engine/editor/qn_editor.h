@@ -84,6 +84,7 @@ class TQnEditor : public dk::DkEdBaseIO {
   void SetInputState(int state) { inputState_ = state; }
   const QString& LastPrompt() const { return lastPrompt_; }
   int PendingRequests() const { return pendingRequests_; }
+  int PointOptions() const { return pointOptions_; }
 
  private:
   // Waits for the answer of the pending request: the point, or the text; raises the kit's

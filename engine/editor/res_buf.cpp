@@ -43,10 +43,18 @@ TResBuf* NewResBuf(int16_t code, TResBuf* tail) {
   return node;
 }
 
+namespace {
+
+// Text nodes own their text; so do the filter nodes whose text the kit reads as a name
+// (entity type 5020 or 0, the -4 operators), which a text kind alone would leave behind.
+bool OwnsText(int code) { return DxfCodeToResType(code) == rtString || code == rtEntityType || code == 0 || code == -4; }
+
+}  // namespace
+
 void FreeResBufList(TResBuf* list) {
   while (list) {
     TResBuf* next = list->Next;
-    if (DxfCodeToResType(list->RestType) == rtString) delete[] list->resval.rstring;
+    if (OwnsText(list->RestType)) delete[] list->resval.rstring;
     delete list;
     list = next;
   }

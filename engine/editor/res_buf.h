@@ -42,7 +42,8 @@ static_assert(sizeof(TResBuf) == 40, "a node is 40 bytes");
 int DxfCodeToResType(int code);
 // A new zero-filled node (text copied when given), appended after `tail` when not null.
 TResBuf* NewResBuf(int16_t code, TResBuf* tail = nullptr);
-// Frees every node of the list and the texts of text nodes.
+// Frees every node of the list and the texts it owns: of text nodes, and of the filter
+// nodes holding names (5020, 0 and -4).
 void FreeResBufList(TResBuf* list);
 
 // One node per buffer of the chain; buffers of kinds other than real, short, text, point and
