@@ -278,7 +278,10 @@ struct RubberLine : dk::DkEdPointTracker, dk::DkGiDrawable {
   void removeDrawables(dk::DkGsView& view) override { view.erase(this); }
   uint32_t setAttributes(dk::DkGiSubEntityTraits&) override { return 0; }
   bool worldDraw(dk::DkGiWorldDraw& wd) override {
-    wd.geometry().polyline({base, current});
+    dk::DkLine line;
+    line.start = base;
+    line.end = current;
+    wd.geometry().draw(line);
     return true;
   }
 };

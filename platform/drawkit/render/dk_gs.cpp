@@ -382,8 +382,10 @@ void DkGsView::draw(QPainter& painter, const DkRenderStyle& style, bool drawData
       DkRenderStyle dashed = style;
       dashed.highlight = true;
       DkRenderer renderer(*db_, dashed);
+      painter.save();  // the dashed pen stays with the highlighting
       for (DkHandle h : highlighted_)
         if (const auto* e = dynamic_cast<const DkEntity*>(db_->peek(h)); e && !e->isErased()) renderer.drawEntity(painter, *e, xf);
+      painter.restore();
     }
     for (auto& [drawable, model] : drawables_) {
       RendererWorldDraw wd(painter, *db_, style, xf);
