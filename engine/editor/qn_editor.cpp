@@ -261,10 +261,8 @@ void TQnEditor::OnLeftButtonUp() {
 void TQnEditor::OnLeftDoubleClick() {
   inputState_ = isCancelled;
   const dk::DkSelectionSetPtr set = WorkingSelectionSet();
-  bool oneText = false;
-  if (set->numEntities() == 1 && database_)
-    oneText = dynamic_cast<const dk::DkText*>(database_->peek(set->ids().front().handle)) != nullptr &&
-              database_->peek(set->ids().front().handle)->dxfName() == QLatin1String("TEXT");
+  const bool oneText = set->numEntities() == 1 && database_ &&
+                       dynamic_cast<const dk::DkText*>(database_->peek(set->ids().front().handle)) != nullptr;
   RunCommandLine(*this, oneText ? QStringLiteral("STEXTPF") : QStringLiteral("DDAPF"), false);
 }
 

@@ -494,6 +494,34 @@ TEST_F(Host, CommandLinesRunOneWordAndSettleTheWorkingSet) {
   EXPECT_TRUE(Editor().WorkingSelectionSet()->isEmpty());
 }
 
+// After every command line the camera is written into the drawing's "*Active" viewport,
+// leaving nothing to undo.
+TEST_F(Host, CommandLinesWriteTheViewBackIntoTheDrawing) {
+  ZoomDwg(view, 1);
+  DwgCommandExecute(u"TESTNOTHING");
+  const dk::DkSymbolTable* vports = Database().tableNamed(QStringLiteral("VPORT"));
+  ASSERT_NE(vports, nullptr);
+  const auto* active = dynamic_cast<const dk::DkRawTableRecord*>(Database().peek(vports->getAt(QStringLiteral("*Active")).handle));
+  ASSERT_NE(active, nullptr);
+  auto group = [&](int code) {
+    for (const auto& g : active->groups)
+      if (g.first == code) return g.second.toDouble();
+    return -1.0;
+  };
+  const dk::DkGsView* camera = Dwg().FirstView();
+  EXPECT_DOUBLE_EQ(group(40), camera->fieldHeight());
+  EXPECT_DOUBLE_EQ(group(12), camera->target().x);
+  EXPECT_DOUBLE_EQ(group(22), camera->target().y);
+  EXPECT_DOUBLE_EQ(group(36), 1);
+  EXPECT_FALSE(Database().hasUndo());
+  // A working set stored as something else is an error the command line reports.
+  Editor().CommandContext()->setArbitraryData(dk::DkExEditorObject::kWorkingSelectionSet, 5);
+  log.calls.clear();
+  DwgCommandExecute(u"TESTNOTHING");
+  EXPECT_TRUE(log.Texts(2).contains(QStringLiteral("Tipo di oggetto errato")));
+  Editor().CommandContext()->setArbitraryData(dk::DkExEditorObject::kWorkingSelectionSet, {});
+}
+
 TEST(DrawcoreCmdReactor, LeavesTheDatabaseAtTheFirstChange) {
   auto db = dk::DkDatabase::create();
   dk::DkDbCommandContext context(nullptr, db.get());
