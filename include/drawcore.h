@@ -84,7 +84,33 @@ QN_EXPORT int32_t GetViewSize(DcView* view, double* width, double* height);
 QN_EXPORT void SetBGMode(DcView* view, int32_t mode, DcColorRef colour);
 /* Monochrome on: everything black on white. */
 QN_EXPORT void SetMonochrome(DcView* view, int32_t on);
-/* Destroys the view (NULL is ignored); the current view is cleared when it is this one. */
+/* Interaction ops of DwgInteract: the Windows message numbers of the host's window input,
+ * then the view actions. */
+#define DC_OP_KEYDOWN 256          /* x the key code (13 Enter with `text` the command line,
+                                      27 Esc, 46 Delete, 90 Z: flags 0 undo, else redo;
+                                      114 F3, 116 F5, 118 F7, 119 F8, 120 F9) */
+#define DC_OP_MOUSEMOVE 512        /* x, y client pixels */
+#define DC_OP_LBUTTONDOWN 513      /* x, y client pixels */
+#define DC_OP_LBUTTONUP 514
+#define DC_OP_LBUTTONDBLCLK 515
+#define DC_OP_ZOOM_IN 1026         /* by 2 about (x, y) */
+#define DC_OP_ZOOM_OUT 1027        /* by 2 about (x, y) */
+#define DC_OP_RUN_TEXT 1028        /* `text`: command name, echo flag and arguments separated
+                                      by U+00A6 */
+#define DC_OP_VIEW_CONTEXT_A 1029
+#define DC_OP_VIEW_CONTEXT_B 1030
+
+/* Hands the host's input or a view action to the view's editor. A command may ask for points
+ * and texts: the call then runs a nested message loop on the host's thread, in which the
+ * host's own DwgInteract calls give the answer (a click, Enter with a text, Esc). 0 for a
+ * NULL or freed view or a view without a device; 1 otherwise, unknown ops included. */
+QN_EXPORT int32_t DwgInteract(DcView* view, int32_t op, int32_t x, int32_t y, int32_t flags, const dc_char16* text);
+/* Runs the command line on the current view with echo; nothing without a current view. */
+QN_EXPORT void DwgCommandExecute(const dc_char16* commandLine);
+
+/* Destroys the view (NULL is ignored); the current view is cleared when it is this one. A
+ * view freed while a command of it waits for input is destroyed once that request has been
+ * cancelled and has returned. */
 QN_EXPORT void FreeDwg(DcView* view);
 
 /* Calls the engine routine registered under `id` with the value and argument; its result,

@@ -1,10 +1,12 @@
 // View object operations on the drawing kit's devices and views.
 #include "engine/editor/view_object.h"
 
+#include "engine/editor/command_line.h"
 #include "engine/env/application.h"
 #include "engine/env/connector_manager.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/util/engine_messages.h"
+#include "engine/util/settings_access.h"
 #include "engine/util/string_table.h"
 #include "platform/drawkit/dk_error.h"
 #include "platform/drawkit/dwg/dk_dwg.h"
@@ -15,6 +17,7 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -22,7 +25,14 @@ namespace {
 CDwg* g_currentDwg = nullptr;
 win::WindowId g_cachedHostWindow = 0;
 
+// The views made and not destroyed: an export given anything else touches nothing.
+std::unordered_set<const void*>& LiveViews() {
+  static std::unordered_set<const void*> views;
+  return views;
+}
+
 constexpr dk::DkColorRef kNoColour = 0xFFFFFFFF;
+constexpr QChar kFieldSeparator(0x00A6);  // "¦"
 constexpr double kExtentsMargin = 1.02;
 
 }  // namespace
@@ -156,13 +166,17 @@ void CSimpleDwg::PanPixels(int dx, int dy) {
 win::WindowId CSimpleDwg::OpenOwner() const { return notify_ ? openOwner_ : MessageOwnerWindow(); }
 
 intptr_t CSimpleDwg::Notify(int32_t code, intptr_t argument) const {
-  return notify_ ? notify_(userData_, code, argument) : 0;
+  return notify_ && !freeRequested_ ? notify_(userData_, code, argument) : 0;
 }
 
 // ---- CDwg ----
 
+CDwg::CDwg() { LiveViews().insert(this); }
+
 CDwg::~CDwg() {
+  LiveViews().erase(this);
   if (CurrentDwg() == this) SetCurrentDwg(nullptr);
+  editor_.Teardown();
 }
 
 void CDwg::Invalidate() {
@@ -184,8 +198,63 @@ void CDwg::FinishCanvas() {
   else if (canvasMode_ == CanvasDoubleBuffered) SetCanvas(canvas_, CanvasDoubleBuffered);
   SelectModelLayout();
   device_ = contextA_.device.get();
+  editor_.Initialise(this, database_.get(), device_);
   SetCurrentDwg(this);
 }
+
+void CDwg::RunInteractText(const QString& text) {
+  const qsizetype first = text.indexOf(kFieldSeparator);
+  commandName_ = first < 0 ? text : text.left(first);
+  if (commandName_.isEmpty()) return;
+  QStringList rest = first < 0 ? QStringList() : text.mid(first + 1).split(kFieldSeparator);
+  bool echo = true;
+  if (!rest.isEmpty()) {
+    const QString flag = rest.takeFirst();
+    if (!flag.isEmpty()) echo = LeadingInteger(flag) != 0;
+  }
+  if (!rest.isEmpty() && rest.last().isEmpty()) rest.removeLast();
+  commandArguments_ = rest;
+  RunCommandLine(editor_, commandName_, echo);
+  commandName_.clear();
+}
+
+void CDwg::ZoomAbout(int x, int y, double factor) {
+  const int cx = (targetRect_[0] + targetRect_[2]) / 2, cy = (targetRect_[1] + targetRect_[3]) / 2;
+  PanPixels(cx - x, cy - y);
+  if (dk::DkGsView* view = FirstView()) view->zoom(factor);
+  PanPixels(x - cx, y - cy);
+  Invalidate();
+}
+
+void CDwg::SelectViewContext(bool contextA) {
+  TViewContext& chosen = contextA ? contextA_ : contextB_;
+  if (!chosen.device) return;
+  device_ = chosen.device.get();
+  device_->invalidate();
+}
+
+bool CDwg::Release() {
+  if (--holds_ > 0 || !freeRequested_) return true;
+  DestroyView(this);
+  return false;
+}
+
+void CDwg::RequestFree() {
+  freeRequested_ = true;
+  editor_.SetInputState(TQnEditor::isCancelled);
+  if (CurrentDwg() == this) SetCurrentDwg(nullptr);
+}
+
+TViewUse::TViewUse(void* handle) : view_(IsLiveView(handle) ? static_cast<CDwg*>(handle) : nullptr) {
+  if (view_ && view_->FreeRequested()) view_ = nullptr;
+  if (view_) view_->Hold();
+}
+
+TViewUse::~TViewUse() {
+  if (view_) view_->Release();
+}
+
+bool IsLiveView(const void* handle) { return handle && LiveViews().count(handle) != 0; }
 
 void CDwg::SetCanvas(quintptr canvas, int32_t mode) {
   canvasMode_ = mode;
@@ -220,7 +289,7 @@ void CDwg::SetCanvas(quintptr canvas, int32_t mode) {
 int CDwg::ViewFlags() const {
   const CDrawcoreExApp& app = TheApp();
   int flags = 0;
-  if (app.snapMode) flags |= 1;
+  if (app.dgnosnap) flags |= 1;
   if (app.osmode) flags |= 2;
   if (database_ && database_->headerInt(QStringLiteral("$ORTHOMODE"), 0)) flags |= 4;
   if (database_ && database_->headerInt(QStringLiteral("$LWDISPLAY"), 0)) flags |= 8;
@@ -319,6 +388,10 @@ void CDwg::RefreshPalette() {
 
 void DestroyView(CDwg* view) {
   if (!view) return;
+  if (view->Held()) {
+    view->RequestFree();
+    return;
+  }
   TheConnectorManager().DestroyConnector();
   if (CurrentDwg() == view) SetCurrentDwg(nullptr);
   if (CurrentDrxDb() == view->Database()) SetCurrentDrxDb(nullptr);

@@ -5,6 +5,7 @@
 // The exports (include/drawcore.h) create views and call the operations below.
 #pragma once
 
+#include "engine/editor/qn_editor.h"
 #include "platform/drawkit/dk_database.h"
 #include "platform/drawkit/render/dk_gs.h"
 #include "platform/win/message_presenter.h"
@@ -76,8 +77,12 @@ class CSimpleDwg {
   // Moves the first view's camera so that the picture moves by (dx, dy) device pixels.
   void PanPixels(int dx, int dy);
 
-  // The host's notify function with its user data; 0 without one.
+  // The host's notify function with its user data; 0 without one, or once the host freed
+  // the view.
   intptr_t Notify(int32_t code, intptr_t argument) const;
+  // The host freed the view while requests of its editor were waiting: the view lives on,
+  // silent, until they have unwound.
+  bool FreeRequested() const { return freeRequested_; }
   // The answer to notify code 1 (the owner of boxes and dialogs); 0 without a notify function.
   win::WindowId ParentWindow() const { return win::WindowId(Notify(ncParentWindow, 0)); }
 
@@ -99,11 +104,12 @@ class CSimpleDwg {
   void* userData_ = nullptr;             // handed back to the notify function
   TDwgNotify notify_ = nullptr;
   win::WindowId openOwner_ = 0;          // with a notify function, the owner of Open's boxes
+  bool freeRequested_ = false;           // FreeDwg came while requests were waiting
 };
 
 class CDwg : public CSimpleDwg {
  public:
-  CDwg() = default;
+  CDwg();
   ~CDwg() override;
 
   void Invalidate() override;
@@ -132,6 +138,24 @@ class CDwg : public CSimpleDwg {
   void SetMonochrome(bool on) { monochrome_ = on ? 1 : 0; RefreshPalette(); }
   void RefreshPalette();
 
+  TQnEditor& Editor() { return editor_; }
+  // Zooms by the factor keeping the drawing point under (x, y) there, then Invalidate.
+  void ZoomAbout(int x, int y, double factor);
+  // Makes view context A (or B) the active one.
+  void SelectViewContext(bool contextA);
+  // The host's interaction text: command name, echo flag and arguments separated by "¦".
+  void RunInteractText(const QString& text);
+  const QStringList& CommandArguments() const { return commandArguments_; }
+  const QString& CommandName() const { return commandName_; }
+
+  // Exports that may run commands hold the view (TViewUse) so that a FreeDwg from inside a
+  // nested request only marks it; the last holder destroys it.
+  void Hold() { ++holds_; }
+  bool Held() const { return holds_ > 0; }
+  // False when the view was destroyed.
+  bool Release();
+  void RequestFree();
+
   int32_t CanvasMode() const { return canvasMode_; }
   quintptr Canvas() const { return canvas_; }
   const int32_t* TargetRectangle() const { return targetRect_; }
@@ -146,9 +170,27 @@ class CDwg : public CSimpleDwg {
   quintptr deviceWindow_ = 0;   // the window of modes 2408 and 2411
   int32_t canvasMode_ = 0;
   int32_t backgroundMode_ = 0;  // 0 black, 1 white, 2 a colour, 3 transparent
-  QString commandName_;         // of the last interaction text
-  QStringList commandArguments_;
+  QString commandName_;         // of the last interaction text, while its command runs
+  QStringList commandArguments_;  // of the last interaction text, kept until the next
+  int holds_ = 0;               // exports running on the view now
+  TQnEditor editor_;            // declared last: torn down first
 };
+
+// The view an export is called with, held for the call; null for a view that is not live
+// (never made, or destroyed).
+class TViewUse {
+ public:
+  explicit TViewUse(void* handle);
+  ~TViewUse();
+  TViewUse(const TViewUse&) = delete;
+  TViewUse& operator=(const TViewUse&) = delete;
+  CDwg* get() const { return view_; }
+
+ private:
+  CDwg* view_;
+};
+// True for a view made and not yet destroyed.
+bool IsLiveView(const void* handle);
 
 // The current drawing: the view last set up, or null.
 CDwg* CurrentDwg();
@@ -158,7 +200,8 @@ win::WindowId CachedHostWindow();
 void SetCachedHostWindow(win::WindowId window);
 
 // What a view is destroyed with: the connector of the current drawing goes, the current
-// drawing and the current headless database are cleared when they are this view's.
+// drawing and the current headless database are cleared when they are this view's. A view
+// an export holds is only marked (RequestFree); the last holder destroys it.
 void DestroyView(CDwg* view);
 
 }  // namespace engine

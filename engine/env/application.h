@@ -23,8 +23,7 @@ class CDrawcoreExApp {
   QStringList searchPaths;                       // folders searched for files, empty at load
   // Host settings of the drawings kit.
   int32_t osmode = 0;     // OSMODE: object-snap modes, 0 none
-  int32_t snapMode = 0;   // SNAPMODE: grid snap on when not 0
-  int32_t dgnosnap = 0;   // DGNOSNAP
+  int32_t dgnosnap = 0;   // DGNOSNAP: the grid-snap switch (F9)
   int32_t pickfirst = 1;  // PICKFIRST
 };
 

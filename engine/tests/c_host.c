@@ -44,6 +44,19 @@ int main(int argc, char** argv) {
     if (!view) return 6;
     if (getViewSize(view, &width, &height) != 1 || !(width > 0) || !(height > 0)) return 7;
     {
+      /* Without any event loop a command's request for input ends as cancelled at once. */
+      static const dc_char16 erase[] = {'e', 'r', 'a', 's', 'e', 0};
+      int32_t (*interact)(DcView*, int32_t, int32_t, int32_t, int32_t, const dc_char16*) =
+          (int32_t(*)(DcView*, int32_t, int32_t, int32_t, int32_t, const dc_char16*))dlsym(module, "DwgInteract");
+      void (*execute)(const dc_char16*) = (void (*)(const dc_char16*))dlsym(module, "DwgCommandExecute");
+      if (!interact || !execute) return 9;
+      if (interact(NULL, DC_OP_KEYDOWN, 13, 0, 0, erase) != 0) return 10;
+      if (interact(view, DC_OP_KEYDOWN, 13, 0, 0, erase) != 1) return 11;
+      if (interact(view, DC_OP_MOUSEMOVE, 5, 5, 0, NULL) != 1) return 12;
+      execute(erase);
+      execute(NULL);
+    }
+    {
       /* Without a GUI application nothing is painted, and nothing fails. */
       int32_t (*drawDwg)(DcView*) = (int32_t(*)(DcView*))dlsym(module, "DrawDwg");
       if (!drawDwg || drawDwg(view) != 0) return 8;

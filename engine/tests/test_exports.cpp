@@ -6,6 +6,7 @@
 #include "platform/drawkit/dwg/dk_dwg.h"
 #include "platform/drawkit/render/dk_output.h"
 #include "platform/win/device_context.h"
+#include "common/cad/cad_command.h"
 #include "platform/win/window.h"
 
 #include "qn_test_env.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -328,6 +330,51 @@ TEST(DrawcoreOpen, HostWrittenInC) {
   ASSERT_TRUE(host.waitForFinished(120000));
   EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
   EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}
+
+// The interaction exports as another module binds them: the cursor, Enter with a command
+// line, the runtime's and the suite's way to run an engine command on the current drawing.
+TEST(DrawcoreInteract, CursorAndCommandLinesThroughTheExports) {
+  const QString path = dctest::Sample(QStringLiteral("example_2000.dwg"));
+  if (!QFile::exists(path)) GTEST_SKIP() << "sample drawings missing";
+  QWidget widget;
+  widget.resize(200, 100);
+  widget.show();
+  NotifyLog log;
+  log.ownerWindow = intptr_t(win::WindowForWidget(&widget));
+  DcView* view = DC_SYM(OpenDwg)(dctest::U(path).c_str(), reinterpret_cast<void*>(log.ownerWindow), DC_CANVAS_WINDOW, 0,
+                                 &log, &NotifyLog::Notify);
+  ASSERT_NE(view, nullptr);
+  DC_SYM(DrawDwg)(view);
+  const auto interact = DC_SYM(DwgInteract);
+  const auto execute = DC_SYM(DwgCommandExecute);
+  ASSERT_TRUE(interact && execute);
+  log.calls.clear();
+  EXPECT_EQ(interact(view, DC_OP_MOUSEMOVE, 40, 30, 0, nullptr), 1);
+  EXPECT_EQ(interact(view, DC_OP_MOUSEMOVE, 40, 30, 0, nullptr), 1);
+  ASSERT_EQ(log.Count(6), 1);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d, -?\\d+\\.\\d\\d$")).match(log.Texts(6)[0]).hasMatch())
+      << log.Texts(6)[0].toStdString();
+  EXPECT_EQ(interact(view, 999, 0, 0, 0, nullptr), 1);
+  EXPECT_EQ(interact(nullptr, DC_OP_MOUSEMOVE, 1, 1, 0, nullptr), 0);
+
+  log.calls.clear();
+  EXPECT_EQ(interact(view, DC_OP_KEYDOWN, 13, 0, 0, u"_Nonesiste"), 1);
+  EXPECT_EQ(log.Texts(2), (QStringList{"Command: Nonesiste", "Comando sconosciuto \"NONESISTE\"."}));
+  EXPECT_EQ(log.Texts(3), QStringList{QStringLiteral("_Nonesiste")});
+
+  log.calls.clear();
+  execute(u"ALTROIGNOTO");
+  EXPECT_EQ(log.Texts(3), QStringList{QStringLiteral("ALTROIGNOTO")});
+  // The runtime binds DwgCommandExecute by name from the program folder: the same library.
+  log.calls.clear();
+  EXPECT_TRUE(qn::ExecuteDrawcoreCommand(QStringLiteral("TERZO")));
+  EXPECT_EQ(log.Texts(2), (QStringList{"Command: TERZO", "Comando sconosciuto \"TERZO\"."}));
+  EXPECT_EQ(log.Texts(3), QStringList{QStringLiteral("TERZO")});
+  DC_SYM(FreeDwg)(view);
+  log.calls.clear();
+  execute(u"TERZO");
+  EXPECT_TRUE(log.calls.empty());
 }
 
 // The library unloads with every view freed (the sanitizers see what is left) and loads again.

@@ -461,9 +461,9 @@ TEST_F(ViewFixture, ViewFlagsCanvasModesAndRepaintRequests) {
   view->SetCanvas(0, 4321);
   EXPECT_EQ(view->CanvasMode(), 4321) << "an unlisted mode is stored";
   TheApp().osmode = 0;
-  TheApp().snapMode = 1;
+  TheApp().dgnosnap = 1;
   view->SetCanvas(0, CanvasDC);
-  TheApp().snapMode = 0;
+  TheApp().dgnosnap = 0;
   EXPECT_EQ(log.flags, QStringList({"6", "5"}));
 
   int paints = 0;

@@ -87,6 +87,8 @@ class DkDatabase {
   // to the last record, redo() brings them back. With recording off nothing is recorded.
   void startUndoRecord();
   bool hasUndo() const;
+  // True when the record started last holds changes (undo() would take back those).
+  bool undoRecordHasChanges() const { return !undo_.empty() && !undo_.back().entries.empty(); }
   bool hasRedo() const { return !redo_.empty(); }
   void undo();
   void redo();

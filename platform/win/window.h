@@ -130,6 +130,14 @@ QN_WINSHELL_API void SetRemoteWindowTransport(RemoteWindowTransport* transport);
 QN_WINSHELL_API LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues the message for the owning thread's event loop. False for no window.
 QN_WINSHELL_API bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The calling thread's posted messages, for a request that waits for the user inside a
+// window procedure (a nested loop). MessageWaiting: a posted message waits (PeekMessage
+// without removing it). DispatchNextMessage: the oldest one is handled (false when none
+// waits). WaitMessage: handles other events and returns once posted messages wait, leaving
+// them queued; false when the thread has no event loop to wait in.
+QN_WINSHELL_API bool MessageWaiting();
+QN_WINSHELL_API bool DispatchNextMessage();
+QN_WINSHELL_API bool WaitMessage();
 // The default processing: WM_GETTEXT/WM_SETTEXT on the window text, WM_CLOSE destroys the
 // window; everything else gives 0.
 QN_WINSHELL_API LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -378,6 +378,15 @@ void DkGsView::draw(QPainter& painter, const DkRenderStyle& style, bool drawData
     }
   }
   if (drawOverlay && db_) {
+    if (!highlighted_.empty()) {
+      DkRenderStyle dashed = style;
+      dashed.highlight = true;
+      DkRenderer renderer(*db_, dashed);
+      painter.save();  // the dashed pen stays with the highlighting
+      for (DkHandle h : highlighted_)
+        if (const auto* e = dynamic_cast<const DkEntity*>(db_->peek(h)); e && !e->isErased()) renderer.drawEntity(painter, *e, xf);
+      painter.restore();
+    }
     for (auto& [drawable, model] : drawables_) {
       RendererWorldDraw wd(painter, *db_, style, xf);
       if (drawable->setAttributes(wd.traits_) & DkGiDrawable::kDrawableIsInvisible) continue;
@@ -396,6 +405,18 @@ void DkGsView::draw(QPainter& painter, const DkRenderStyle& style, bool drawData
     valid_ = true;
   }
   painter.restore();
+}
+
+void DkGsView::highlight(DkHandle entity, bool on) {
+  const auto it = std::find(highlighted_.begin(), highlighted_.end(), entity);
+  if (on == (it != highlighted_.end())) return;
+  if (on) highlighted_.push_back(entity);
+  else highlighted_.erase(it);
+  valid_ = false;
+}
+
+bool DkGsView::isHighlighted(DkHandle entity) const {
+  return std::find(highlighted_.begin(), highlighted_.end(), entity) != highlighted_.end();
 }
 
 // ---- device ----

@@ -164,6 +164,10 @@ class DkGsView {
   bool erase(DkGiDrawable* drawable);
   size_t numDrawables() const { return drawables_.size(); }
 
+  // Entities shown highlighted (selected): drawn once more over the picture, dashed.
+  void highlight(DkHandle entity, bool on);
+  bool isHighlighted(DkHandle entity) const;
+
   bool isValid() const { return valid_; }
   void invalidate();
 
@@ -191,6 +195,7 @@ class DkGsView {
   DkGsView* parent_ = nullptr;
   QRectF paperRect_;
   std::vector<std::pair<DkGiDrawable*, DkGsModel*>> drawables_;
+  std::vector<DkHandle> highlighted_;  // in the order they were highlighted
   bool valid_ = false;
 };
 

@@ -229,6 +229,10 @@ void DkRenderer::applyPen(QPainter& p, const Pen& pen) {
   qpen.setWidthF(pen.width > 1 ? pen.width : (style_.lineWeights ? 1 : 0));
   qpen.setCapStyle(pen.width > 1 ? Qt::RoundCap : Qt::FlatCap);
   qpen.setJoinStyle(pen.width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+  if (style_.highlight) {
+    qpen.setWidthF(std::max(2.0, pen.width));
+    qpen.setStyle(Qt::DashLine);
+  }
   p.setPen(qpen);
   penColor_ = pen.color;
   penWidth_ = pen.width;

@@ -25,6 +25,7 @@ struct DkRenderStyle {
   double pixelsPerMm = 96 / 25.4;             // of the paint device, for line weights
   bool outlinesOnly = false;                  // no fills (previews)
   bool antialias = true;
+  bool highlight = false;                     // dashed, two pixels wide (selected entities)
 };
 
 class DkRenderer {

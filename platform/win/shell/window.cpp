@@ -15,6 +15,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace win {
@@ -38,22 +41,62 @@ namespace {
 
 DWORD CurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
-// A posted message on its way to the owning thread.
+// A posted message: queued for its window's thread, in posting order, and carried there
+// by a Qt event. Whichever comes first handles it, the event loop or a wait for input that
+// takes messages one at a time (DispatchNextMessage); the other finds it handled.
+struct PostedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::atomic<bool> handled{false};
+};
+using PostedPtr = std::shared_ptr<PostedMessage>;
+
+// The messages posted to each thread and not yet handled, oldest first.
+struct PostedQueues {
+  std::mutex mutex;
+  std::unordered_map<const QThread*, std::deque<PostedPtr>> byThread;
+};
+PostedQueues& Queues() {
+  static PostedQueues* queues = new PostedQueues;  // never destroyed, as the table
+  return *queues;
+}
+
+// While a thread waits for the next message (WaitMessage), its posted messages stay queued
+// for the waiting caller to take one at a time.
+thread_local int t_waitingForMessage = 0;
+
 class PostedMessageEvent : public QEvent {
  public:
   static QEvent::Type kind() {
     static const int type = QEvent::registerEventType();
     return static_cast<QEvent::Type>(type);
   }
-  PostedMessageEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-      : QEvent(kind()), window(window), message(message), wParam(wParam), lParam(lParam) {}
-  HWND window;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
+  explicit PostedMessageEvent(PostedPtr posted) : QEvent(kind()), posted(std::move(posted)) {}
+  PostedPtr posted;
 };
 
 LRESULT CallProc(const RecordPtr& record, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Takes the message out of its thread's queue; false when it was handled already.
+bool Claim(const PostedPtr& posted) {
+  if (posted->handled.exchange(true)) return false;
+  PostedQueues& queues = Queues();
+  std::lock_guard lock(queues.mutex);
+  auto& queue = queues.byThread[QThread::currentThread()];
+  for (auto it = queue.begin(); it != queue.end(); ++it)
+    if (*it == posted) {
+      queue.erase(it);
+      break;
+    }
+  return true;
+}
+
+void Deliver(const PostedPtr& posted) {
+  // A window destroyed after the message was posted gets nothing.
+  if (const RecordPtr record = Find(posted->window)) CallProc(record, posted->message, posted->wParam, posted->lParam);
+}
 
 }  // namespace
 
@@ -64,10 +107,9 @@ class WindowAgent : public QObject {
  protected:
   bool event(QEvent* e) override {
     if (e->type() != PostedMessageEvent::kind()) return QObject::event(e);
-    auto* posted = static_cast<PostedMessageEvent*>(e);
-    // A window destroyed after the message was posted gets nothing.
-    if (const RecordPtr record = Find(posted->window))
-      CallProc(record, posted->message, posted->wParam, posted->lParam);
+    const PostedPtr& posted = static_cast<PostedMessageEvent*>(e)->posted;
+    if (t_waitingForMessage > 0 || !Claim(posted)) return true;
+    Deliver(posted);
     return true;
   }
 };
@@ -339,8 +381,57 @@ bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   const RecordPtr record = Find(window);
   if (!record || !record->agent) return false;
-  QCoreApplication::postEvent(record->agent,
-                              new shell::PostedMessageEvent(window, message, wParam, lParam));
+  auto posted = std::make_shared<shell::PostedMessage>();
+  posted->window = window;
+  posted->message = message;
+  posted->wParam = wParam;
+  posted->lParam = lParam;
+  {
+    shell::PostedQueues& queues = shell::Queues();
+    std::lock_guard lock(queues.mutex);
+    queues.byThread[record->thread.data()].push_back(posted);
+  }
+  QCoreApplication::postEvent(record->agent, new shell::PostedMessageEvent(std::move(posted)));
+  return true;
+}
+
+bool MessageWaiting() {
+  shell::PostedQueues& queues = shell::Queues();
+  std::lock_guard lock(queues.mutex);
+  const auto it = queues.byThread.find(QThread::currentThread());
+  return it != queues.byThread.end() && !it->second.empty();
+}
+
+bool DispatchNextMessage() {
+  shell::PostedPtr next;
+  {
+    shell::PostedQueues& queues = shell::Queues();
+    std::lock_guard lock(queues.mutex);
+    auto& queue = queues.byThread[QThread::currentThread()];
+    if (queue.empty()) return false;
+    next = queue.front();
+  }
+  if (shell::Claim(next)) shell::Deliver(next);
+  return true;
+}
+
+bool WaitMessage() {
+  if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance()) return false;
+  ++shell::t_waitingForMessage;
+  // Other events (paint, timers, input to widgets) are handled as they come; posted window
+  // messages stay queued, and their Qt events, once spent, are posted again below so that
+  // the event loop still handles what the caller leaves.
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  --shell::t_waitingForMessage;
+  std::vector<std::pair<HWND, shell::PostedPtr>> left;
+  {
+    shell::PostedQueues& queues = shell::Queues();
+    std::lock_guard lock(queues.mutex);
+    for (const shell::PostedPtr& posted : queues.byThread[QThread::currentThread()]) left.emplace_back(posted->window, posted);
+  }
+  for (auto& [window, posted] : left)
+    if (const RecordPtr record = Find(window); record && record->agent)
+      QCoreApplication::postEvent(record->agent, new shell::PostedMessageEvent(posted));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -262,6 +263,39 @@ TEST(Window, PostedMessagesArriveThroughTheEventLoopInOrder) {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(IsWindow(self));
+}
+
+// A request waiting inside a window procedure takes posted messages one at a time; what it
+// leaves still reaches its windows through the event loop.
+TEST(Window, AWaitingRequestTakesPostedMessagesOneAtATime) {
+  LoggedWindow window("QnWait");
+  EXPECT_FALSE(MessageWaiting());
+  EXPECT_FALSE(DispatchNextMessage());
+  for (WPARAM i = 1; i <= 3; ++i) PostMessage(window.handle, WM_USER + 1, i, 0);
+  EXPECT_TRUE(MessageWaiting());
+  EXPECT_TRUE(DispatchNextMessage());
+  ASSERT_EQ(window.count(WM_USER + 1), 1);
+  EXPECT_EQ(window.log.back().second, 1u);
+  // Waiting handles other events and leaves posted messages queued.
+  EXPECT_TRUE(WaitMessage());
+  EXPECT_EQ(window.count(WM_USER + 1), 1);
+  EXPECT_TRUE(DispatchNextMessage());
+  EXPECT_EQ(window.log.back().second, 2u);
+  // The event loop delivers the rest, each once.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.count(WM_USER + 1), 3);
+  EXPECT_EQ(window.log.back().second, 3u);
+  EXPECT_FALSE(MessageWaiting());
+
+  // A message posted while waiting wakes the wait.
+  QTimer::singleShot(10, [&] { PostMessage(window.handle, WM_USER + 1, 4, 0); });
+  while (!MessageWaiting()) ASSERT_TRUE(WaitMessage());
+  EXPECT_TRUE(DispatchNextMessage());
+  EXPECT_EQ(window.log.back().second, 4u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.count(WM_USER + 1), 4);
+  DestroyWindow(window.handle);
 }
 
 TEST(Window, StandsForQtWidgets) {

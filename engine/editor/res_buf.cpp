@@ -1,0 +1,128 @@
+// Result-buffer lists and their conversions.
+#include "engine/editor/res_buf.h"
+
+#include "engine/editor/selection.h"
+#include "engine/util/engine_messages.h"
+
+#include <cstring>
+#include <new>
+
+namespace engine {
+namespace {
+
+char16_t* CopyText(const QString& text) {
+  auto* copy = new char16_t[size_t(text.size()) + 1];
+  std::memcpy(copy, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+  copy[text.size()] = 0;
+  return copy;
+}
+
+QString TextOf(const TResBuf& node) { return node.resval.rstring ? QString::fromUtf16(node.resval.rstring) : QString(); }
+
+void WarnResType(int kind) { ShowError(QStringLiteral("Restype: %1 (?" "?)").arg(kind)); }
+
+}  // namespace
+
+int DxfCodeToResType(int code) {
+  code = int16_t(code);
+  if ((code >= 1 && code <= 4) || (code >= 6 && code <= 9) || (code >= 1000 && code <= 1009)) return rtString;
+  if ((code >= 10 && code <= 17) || (code >= 1010 && code <= 1039)) return rtPoint3;
+  if ((code >= 38 && code <= 59) || (code >= 1040 && code <= 1059)) return rtReal;
+  if ((code >= 60 && code <= 79) || code == 290 || (code >= 1060 && code <= 1070)) return rtShort;
+  if ((code >= 90 && code <= 99) || code == 1071) return rtLong;
+  if (code >= 320 && code <= 369) return rtEntityName;
+  if (code > 1071) return code;
+  return rtNone;
+}
+
+TResBuf* NewResBuf(int16_t code, TResBuf* tail) {
+  auto* node = new TResBuf;
+  std::memset(static_cast<void*>(node), 0, sizeof *node);
+  node->RestType = code;
+  if (tail) tail->Next = node;
+  return node;
+}
+
+namespace {
+
+// Text nodes own their text; so do the filter nodes whose text the kit reads as a name
+// (entity type 5020 or 0, the -4 operators), which a text kind alone would leave behind.
+bool OwnsText(int code) { return DxfCodeToResType(code) == rtString || code == rtEntityType || code == 0 || code == -4; }
+
+}  // namespace
+
+void FreeResBufList(TResBuf* list) {
+  while (list) {
+    TResBuf* next = list->Next;
+    if (OwnsText(list->RestType)) delete[] list->resval.rstring;
+    delete list;
+    list = next;
+  }
+}
+
+TResBuf* ResBufFromOd(const dk::DkResBufChain& chain) {
+  TResBuf* head = nullptr;
+  TResBuf* tail = nullptr;
+  for (const dk::DkResBuf& rb : chain) {
+    tail = NewResBuf(int16_t(rb.code), tail);
+    if (!head) head = tail;
+    switch (const int kind = DxfCodeToResType(rb.code)) {
+      case rtReal: tail->resval.rreal = rb.real; break;
+      case rtShort: tail->resval.rint = int16_t(rb.integer); break;
+      case rtString: tail->resval.rstring = CopyText(rb.text); break;
+      case rtPoint3:
+        tail->resval.rpoint[0] = rb.point.x;
+        tail->resval.rpoint[1] = rb.point.y;
+        tail->resval.rpoint[2] = rb.point.z;
+        break;
+      case rtLong: tail->resval.rlong = int32_t(rb.integer); break;
+      default: WarnResType(kind); break;
+    }
+  }
+  return head;
+}
+
+dk::DkResBufChain ResBufToOd(const TResBuf* list) {
+  dk::DkResBufChain chain;
+  for (const TResBuf* node = list; node; node = node->Next) {
+    const int code = node->RestType;
+    switch (const int kind = DxfCodeToResType(code)) {
+      case rtReal: chain.push_back(dk::DkResBuf::ofReal(code, node->resval.rreal)); break;
+      case rtShort: chain.push_back(dk::DkResBuf::ofInt(code, node->resval.rint)); break;
+      case rtString: chain.push_back(dk::DkResBuf::ofText(code, TextOf(*node))); break;
+      case rtPoint3:
+        chain.push_back(dk::DkResBuf::ofPoint(code, {node->resval.rpoint[0], node->resval.rpoint[1], node->resval.rpoint[2]}));
+        break;
+      case rtLong: chain.push_back(dk::DkResBuf::ofInt(code, node->resval.rlong)); break;
+      default: WarnResType(kind); break;
+    }
+  }
+  return chain;
+}
+
+std::optional<dk::DkResBufChain> FilterToOd(const TResBuf* list) {
+  dk::DkResBufChain chain;
+  for (const TResBuf* node = list; node; node = node->Next) {
+    const int code = node->RestType == rtEntityType ? 0 : node->RestType;
+    if (code == 1001) chain.push_back(dk::DkResBuf::ofText(-3, {}));
+    switch (const dk::DkValueType type = dk::dxfValueType(code)) {
+      case dk::DkValueType::kString:
+      case dk::DkValueType::kHandle: chain.push_back(dk::DkResBuf::ofText(code, TextOf(*node))); break;
+      case dk::DkValueType::kBool:
+      case dk::DkValueType::kInt8:
+      case dk::DkValueType::kInt16: chain.push_back(dk::DkResBuf::ofInt(code, node->resval.rint)); break;
+      case dk::DkValueType::kInt32:
+      case dk::DkValueType::kInt64: chain.push_back(dk::DkResBuf::ofInt(code, node->resval.rlong)); break;
+      case dk::DkValueType::kDouble: chain.push_back(dk::DkResBuf::ofReal(code, node->resval.rreal)); break;
+      case dk::DkValueType::kPoint:
+        chain.push_back(dk::DkResBuf::ofPoint(code, {node->resval.rpoint[0], node->resval.rpoint[1], node->resval.rpoint[2]}));
+        break;
+      default:
+        CmdPrintf(L"Dxf error code: %d, type: %d", int(type), int(node->RestType));
+        return std::nullopt;
+    }
+  }
+  return chain;
+}
+
+}  // namespace engine
