@@ -50,6 +50,9 @@ struct Decoded {
   bool invisible = false;
   double ltscale = 1;
   std::vector<std::pair<int, uint64_t>> nameRefs;  // groups whose value is a record's name
+  // Groups among `groups` whose value is the name of the object at a handle, by index.
+  std::vector<std::pair<size_t, uint64_t>> namedGroups;
+  std::vector<size_t> linetypeIndexGroups;  // groups holding a linetype by its place in the table
   // Tables and blocks.
   QString name;
   int flags = 0;
@@ -57,7 +60,7 @@ struct Decoded {
   uint64_t first = 0, last = 0;    // R13-R2000 chains (entities of a block, attributes)
   uint64_t blockEntity = 0, endBlock = 0, layout = 0, seqend = 0, special[2] = {0, 0};
   std::vector<std::pair<QString, uint64_t>> dictEntries;
-  std::vector<uint64_t> attribs;
+  std::vector<uint64_t> attribs;     // owned attributes (references) or vertices (polylines)
   std::vector<size_t> hatchSourceAt;  // hatches: where each path's boundary objects go
 };
 
@@ -329,6 +332,16 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case kImageDefReactor: kind = "IMAGEDEF_REACTOR"; break;
     case 42: kind = "DICTIONARY"; break;
     case 79: kind = "XRECORD"; break;
+    case 27: kind = "POINT"; break;
+    case 28: kind = "3DFACE"; break;
+    case 31: kind = "SOLID"; break;
+    case 32: kind = "TRACE"; break;
+    case 40: kind = "RAY"; break;
+    case 41: kind = "XLINE"; break;
+    case 47: kind = "MLINE"; break;
+    case 73: kind = "MLINESTYLE"; break;
+    case 15: case 16: case 29: case 30: kind = "POLYLINE"; break;
+    case 10: case 11: case 12: case 13: case 14: kind = "VERTEX"; break;
     case 72: kind = "GROUP"; break;
     case 48: case 50: case 52: case 56: case 60: case 62: case 64: case 66: case 68: case 70: kind = "CONTROL"; break;
     case 49: kind = "BLOCK_RECORD"; break;
@@ -371,7 +384,8 @@ void Reader::decode(uint64_t handle, size_t offset) {
       break;
   }
   out.kind = kind;
-  const bool isEntity = (out.type >= 1 && out.type <= 44 && out.type != 42) || out.type == 77 || out.type == 78 || out.type == kImage;
+  const bool isEntity = (out.type >= 1 && out.type <= 44 && out.type != 42) || out.type == 47 || out.type == 77 || out.type == 78 ||
+                        out.type == kImage;
   const bool unknownEntity = out.type == -1 && [&] {
     static const std::set<QString> ents = {"MINSERT", "VERTEX", "POLYLINE", "DIMENSION", "POINT", "3DFACE", "SOLID", "TRACE", "SHAPE",
                                            "VIEWPORT", "REGION", "3DSOLID", "BODY", "RAY", "XLINE", "OLEFRAME", "LEADER", "TOLERANCE",
@@ -615,6 +629,220 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case 4:  // BLOCK
       out.name = QString::fromUtf8(o.text());
       break;
+    case 27: {  // POINT
+      G(100, "AcDbPoint");
+      P(10, d.BD3());
+      const double thickness = d.BT(o.r2000);
+      const DkPoint3 ext = d.BE(o.r2000);
+      if (thickness != 0) R(39, thickness);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      if (const double angle = d.BD(); angle != 0) R(50, angle * kDegrees);
+      break;
+    }
+    case 28: {  // 3DFACE: corners after the first as deltas from the one before (R2000+)
+      G(100, "AcDbFace");
+      DkPoint3 c[4];
+      int invisible = 0;
+      if (!o.r2000) {
+        for (DkPoint3& q : c) q = d.BD3();
+        invisible = d.BS();
+      } else {
+        const bool noFlags = d.B(), flat = d.B();
+        c[0].x = d.RD();
+        c[0].y = d.RD();
+        if (!flat) c[0].z = d.RD();
+        for (int k = 1; k < 4; ++k) {
+          c[k].x = d.DD(c[k - 1].x);
+          c[k].y = d.DD(c[k - 1].y);
+          c[k].z = d.DD(c[k - 1].z);
+        }
+        if (!noFlags) invisible = d.BS();
+      }
+      for (int k = 0; k < 4; ++k) P(10 + k, c[k]);
+      if (invisible) I(70, invisible);
+      break;
+    }
+    case 31: case 32: {  // SOLID, TRACE: four corners at one elevation
+      G(100, "AcDbTrace");
+      const double thickness = d.BT(o.r2000);
+      const double z = d.BD();
+      DkPoint3 c[4];
+      for (DkPoint3& q : c) {
+        q = d.RD2();
+        q.z = z;
+      }
+      const DkPoint3 ext = d.BE(o.r2000);
+      for (int k = 0; k < 4; ++k) P(10 + k, c[k]);
+      if (thickness != 0) R(39, thickness);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      break;
+    }
+    case 40: case 41:  // RAY, XLINE
+      G(100, out.type == 40 ? "AcDbRay" : "AcDbXline");
+      P(10, d.BD3());
+      P(11, d.BD3());
+      break;
+    case 47: {  // MLINE: its vertices, and each element's segment and fill parameters there
+      G(100, "AcDbMline");
+      const double scale = d.BD();
+      const int justification = d.RC();
+      const DkPoint3 base = d.BD3(), ext = d.BD3();
+      const int flags = d.BS();
+      const int lines = d.RC();
+      const int verts = d.BS();
+      d.checkCount(static_cast<uint32_t>(verts), 9 * 2, "vertici");
+      const size_t styleName = out.groups.size();
+      G(2, QByteArray());  // the style's name, from its handle below
+      R(40, scale);
+      I(70, justification);
+      I(71, flags);
+      I(72, verts);
+      I(73, lines);
+      P(10, base);
+      P(210, ext);
+      for (int k = 0; k < verts; ++k) {
+        P(11, d.BD3());
+        P(12, d.BD3());
+        P(13, d.BD3());
+        for (int l = 0; l < lines; ++l) {
+          const int segments = d.BS();
+          d.checkCount(static_cast<uint32_t>(segments), 2, "parametri");
+          I(74, segments);
+          for (int t = 0; t < segments; ++t) R(41, d.BD());
+          const int fills = d.BS();
+          d.checkCount(static_cast<uint32_t>(fills), 2, "parametri");
+          I(75, fills);
+          for (int t = 0; t < fills; ++t) R(42, d.BD());
+        }
+      }
+      const uint64_t style = o.ref();
+      out.namedGroups.push_back({styleName, style});
+      if (style) G(340, hex(style));
+      break;
+    }
+    case 73: {  // MLINESTYLE
+      G(100, "AcDbMlineStyle");
+      out.name = QString::fromUtf8(o.text());
+      G(2, out.name.toUtf8());
+      const QByteArray description = o.text();
+      I(70, d.BS());
+      G(3, description);
+      const DwgColor fill = d.CMC(o.r2004);
+      I(62, fill.index);
+      if (fill.rgb >= 0) I(420, fill.rgb);
+      R(51, d.BD() * kDegrees);
+      R(52, d.BD() * kDegrees);
+      const int lines = d.RC();
+      I(71, lines);
+      for (int l = 0; l < lines; ++l) {
+        R(49, d.BD());
+        const DwgColor c = d.CMC(o.r2004);
+        I(62, c.index);
+        if (c.rgb >= 0) I(420, c.rgb);
+        if (v < DwgVersion::kR2018) {
+          // The element's linetype by its place in the table, named once the table is read.
+          out.linetypeIndexGroups.push_back(out.groups.size());
+          I(6, static_cast<int16_t>(d.BS()));
+        } else {
+          out.namedGroups.push_back({out.groups.size(), 0});
+          G(6, QByteArray());
+        }
+      }
+      if (v >= DwgVersion::kR2018)
+        for (auto& named : out.namedGroups) named.second = o.ref();
+      break;
+    }
+    case 15: case 16: case 29: case 30: {  // POLYLINE (2D, 3D, face mesh, mesh): vertices and sequence end
+      int flags = 0;
+      if (out.type == 15) {
+        flags = d.BS();
+        const int curve = d.BS();
+        const double startWidth = d.BD(), endWidth = d.BD();
+        const double thickness = d.BT(o.r2000);
+        const double elevation = d.BD();
+        const DkPoint3 ext = d.BE(o.r2000);
+        G(100, "AcDb2dPolyline");
+        I(66, 1);
+        P(10, {0, 0, elevation});
+        if (thickness != 0) R(39, thickness);
+        I(70, flags);
+        if (startWidth != 0) R(40, startWidth);
+        if (endWidth != 0) R(41, endWidth);
+        if (curve) I(75, curve);
+        if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      } else if (out.type == 16) {
+        const int curve = d.RC();
+        flags = d.RC();
+        G(100, "AcDb3dPolyline");
+        I(66, 1);
+        P(10, {});
+        I(70, 8 | (flags & 1) | (curve ? 4 : 0));
+        if (curve) I(75, curve == 1 ? 5 : curve == 2 ? 6 : 8);
+      } else if (out.type == 29) {
+        G(100, "AcDbPolyFaceMesh");
+        I(66, 1);
+        P(10, {});
+        I(70, 64);
+        I(71, d.BS());
+        I(72, d.BS());
+      } else {
+        flags = d.BS();
+        const int curve = d.BS();
+        G(100, "AcDbPolygonMesh");
+        I(66, 1);
+        P(10, {});
+        I(70, flags | 16);
+        for (int code : {71, 72, 73, 74}) I(code, d.BS());
+        if (curve) I(75, curve);
+      }
+      uint32_t owned = 0;
+      if (o.r2004) {
+        owned = d.BL();
+        d.checkCount(owned, 0, "vertici");
+      }
+      if (!o.r2004) {
+        out.first = o.ref();
+        out.last = o.ref();
+      } else {
+        for (uint32_t i = 0; i < owned; ++i) out.attribs.push_back(o.ref());
+      }
+      out.seqend = o.ref();
+      break;
+    }
+    case 10: {  // VERTEX of a 2D polyline: a negative start width is both widths
+      const int flags = d.RC();
+      G(100, "AcDbVertex");
+      G(100, "AcDb2dVertex");
+      P(10, d.BD3());
+      double startWidth = d.BD(), endWidth = startWidth;
+      if (startWidth < 0) startWidth = endWidth = -startWidth;
+      else endWidth = d.BD();
+      const double bulge = d.BD();
+      if (o.r2010) d.BL();  // vertex id
+      const double tangent = d.BD();
+      if (startWidth != 0) R(40, startWidth);
+      if (endWidth != 0) R(41, endWidth);
+      if (bulge != 0) R(42, bulge);
+      I(70, flags);
+      if (flags & 2) R(50, tangent * kDegrees);
+      break;
+    }
+    case 11: case 12: case 13: {  // VERTEX of a 3D polyline, mesh or face mesh
+      const int flags = d.RC();
+      G(100, "AcDbVertex");
+      G(100, out.type == 11 ? "AcDb3dPolylineVertex" : out.type == 12 ? "AcDbPolygonMeshVertex" : "AcDbPolyFaceMeshVertex");
+      P(10, d.BD3());
+      I(70, flags | (out.type == 11 ? 32 : out.type == 12 ? 64 : 192));
+      break;
+    }
+    case 14: {  // the face of a face mesh: its corners by vertex number
+      G(100, "AcDbFaceRecord");
+      P(10, {});
+      I(70, 128);
+      for (int code : {71, 72, 73, 74})
+        if (const int16_t corner = static_cast<int16_t>(d.BS()); corner != 0 || code < 74) I(code, corner);
+      break;
+    }
     case 5: case 6:  // ENDBLK, SEQEND
       break;
     case 7: {  // INSERT
@@ -1544,6 +1772,27 @@ QByteArray Reader::toDxf() {
       else if (d.name.compare(QLatin1String("*Paper_Space"), Qt::CaseInsensitive) == 0) paperSpace = h;
     }
 
+  // A linetype named by its place in the linetype table, or by layer and by block.
+  const Decoded* linetypes = nullptr;
+  for (auto& [h, d] : objs_)
+    if (d.type == 56) linetypes = &d;
+  auto linetypeAt = [&](int index) -> QByteArray {
+    if (index == 32766) return "BYBLOCK";
+    if (linetypes && index >= 0 && static_cast<size_t>(index) < linetypes->entries.size() && !nameOf(linetypes->entries[index]).isEmpty())
+      return nameOf(linetypes->entries[index]);
+    return "BYLAYER";
+  };
+  // An object's own groups, names of the objects some of them refer to filled in.
+  auto groupsOf = [&](const Decoded& d) {
+    for (size_t i = 0; i < d.groups.size(); ++i) {
+      const Group& x = d.groups[i];
+      auto named = std::find_if(d.namedGroups.begin(), d.namedGroups.end(), [&](const auto& n) { return n.first == i; });
+      if (named != d.namedGroups.end()) g(x.code, nameOf(named->second));
+      else if (std::find(d.linetypeIndexGroups.begin(), d.linetypeIndexGroups.end(), i) != d.linetypeIndexGroups.end())
+        g(x.code, linetypeAt(x.value.toInt()));
+      else g(x.code, x.value);
+    }
+  };
   auto entity = [&](const Decoded& d, uint64_t owner) {
     g(0, d.kind.toLatin1());
     common(d, owner);
@@ -1558,7 +1807,7 @@ QByteArray Reader::toDxf() {
     if (d.lineWeight != 29) g(370, QByteArray::number(lineWeightOf(d.lineWeight)));
     if (d.ltscale != 1) g(48, num(d.ltscale));
     if (d.invisible) g(60, "1");
-    for (const Group& x : d.groups) g(x.code, x.value);
+    groupsOf(d);
     for (const auto& [code, h] : d.nameRefs) g(code, nameOf(h));
     xdata(d);
   };
@@ -1587,17 +1836,19 @@ QByteArray Reader::toDxf() {
       // chain gave none.
       if (!list.empty()) return list;
       for (auto& [h, d] : objs_) {
-        if (!d.entity || d.type == 4 || d.type == 5 || d.type == 2 || d.type == 6) continue;
+        if (!d.entity || d.type == 4 || d.type == 5 || d.type == 2 || d.type == 6 || (d.type >= 10 && d.type <= 14)) continue;
         const uint64_t owner = d.entmode == 1 ? paperSpace : d.entmode == 2 ? modelSpace : d.owner;
         if (owner == btr.handle) list.push_back(h);
       }
     }
     return list;
   };
-  // A reference's attributes and its sequence end follow it.
+  auto isPolyline = [](int type) { return type == 15 || type == 16 || type == 29 || type == 30; };
+  // A reference's attributes, or a polyline's vertices, and the sequence end follow it.
   auto attributesOf = [&](const Decoded& ref, uint64_t refHandle) {
+    auto isChild = [&](int type) { return ref.type == 7 ? type == 2 : type >= 10 && type <= 14; };
     for (uint64_t ah : chainOf(ref.attribs, ref.first, ref.last))
-      if (auto at = objs_.find(ah); at != objs_.end() && at->second.type == 2) entity(at->second, refHandle);
+      if (auto at = objs_.find(ah); at != objs_.end() && isChild(at->second.type)) entity(at->second, refHandle);
     if (auto sq = objs_.find(ref.seqend); sq != objs_.end() && sq->second.type == 6) entity(sq->second, refHandle);
   };
 
@@ -1741,7 +1992,7 @@ QByteArray Reader::toDxf() {
         const Decoded& e = it->second;
         if (e.type == 4 || e.type == 5) continue;
         entity(e, b->handle);
-        if (e.type == 7) attributesOf(e, eh);
+        if (e.type == 7 || isPolyline(e.type)) attributesOf(e, eh);
       }
     }
     g(0, "ENDBLK");
@@ -1762,9 +2013,9 @@ QByteArray Reader::toDxf() {
       auto it = objs_.find(eh);
       if (it == objs_.end() || !it->second.entity || it->second.type < 0) continue;
       const Decoded& e = it->second;
-      if (e.type == 4 || e.type == 5 || e.type == 2 || e.type == 6) continue;
+      if (e.type == 4 || e.type == 5 || e.type == 2 || e.type == 6 || (e.type >= 10 && e.type <= 14)) continue;
       entity(e, space);
-      if (e.type == 7) attributesOf(e, eh);
+      if (e.type == 7 || isPolyline(e.type)) attributesOf(e, eh);
     }
   }
   g(0, "ENDSEC");
@@ -1779,8 +2030,8 @@ QByteArray Reader::toDxf() {
   for (auto& [h, d] : objs_)
     if (d.type == 42 && !held.count(h) && d.owner == 0) order.insert(order.begin(), &d);
   for (auto& [h, d] : objs_)
-    if ((d.type == 42 && (held.count(h) || d.owner != 0)) || d.type == 79 || d.type == 72 || d.type == 82 || d.type == kImageDef ||
-        d.type == kImageDefReactor)
+    if ((d.type == 42 && (held.count(h) || d.owner != 0)) || d.type == 79 || d.type == 72 || d.type == 82 || d.type == 73 ||
+        d.type == kImageDef || d.type == kImageDefReactor)
       order.push_back(&d);
   for (const Decoded* d : order) {
     g(0, d->type == 42 ? "DICTIONARY" : d->type == 79 ? "XRECORD" : d->type == 82 ? "LAYOUT" : d->type == 72 ? "GROUP" : d->kind.toLatin1());
@@ -1797,8 +2048,8 @@ QByteArray Reader::toDxf() {
     } else if (d->type == 79) {
       g(100, "AcDbXrecord");
       for (const Group& x : d->groups) g(x.code, x.value);
-    } else if (d->type == 82 || d->type == kImageDef || d->type == kImageDefReactor) {
-      for (const Group& x : d->groups) g(x.code, x.value);  // its two class markers included
+    } else if (d->type == 82 || d->type == 73 || d->type == kImageDef || d->type == kImageDefReactor) {
+      groupsOf(*d);  // its class markers included
     } else {
       g(100, "AcDbGroup");
       for (const Group& x : d->groups)

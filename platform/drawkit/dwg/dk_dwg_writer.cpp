@@ -156,7 +156,13 @@ class Writer {
   void writeControl(int type, uint64_t handle, const std::vector<uint64_t>& entries, const std::vector<uint64_t>& special);
   void writeRecord(const DkSymbolTableRecord& r, uint64_t control);
   void writeBlock(const DkBlockTableRecord& btr);
+  // The sequence end that closes a reference's attributes or a polyline's vertices.
+  void writeSequenceEnd(uint64_t handle, const DkEntity& owner);
   void writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_t prev, uint64_t next);
+  // The data of the kinds kept as their DXF groups, from those groups.
+  void writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, DwgBitWriter& h);
+  // A linetype by its place among the linetype control's entries (by layer and by block apart).
+  uint16_t linetypeIndex(const QString& name) const;
   void writeObject(const DkObject& o);
   void writeXData(DwgBitWriter& w, const DkObject& o);
   uint64_t recordHandle(DkHandle table, const QString& name) const;
@@ -177,6 +183,11 @@ class Writer {
   std::vector<Obj> objs_;
   std::map<QString, uint64_t> controls_;  // table name -> control object
   std::map<const DkBlockReference*, uint64_t> seqends_;
+  struct Sequence {
+    std::vector<const DkEntity*> vertices;
+    uint64_t end = 0;  // its sequence end
+  };
+  std::map<const DkRawEntity*, Sequence> sequences_;  // 3D polylines kept as DXF groups
   uint64_t modelSpace_ = 0, paperSpace_ = 0;
   size_t sizePos_ = 0;  // where the RL bit size goes
 };
@@ -545,11 +556,19 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
   static const std::map<QString, int> types = {{"TEXT", 1},   {"ATTRIB", 2},   {"ATTDEF", 3},  {"SEQEND", 6},      {"INSERT", 7},
                                                {"ARC", 17},   {"CIRCLE", 18},  {"LINE", 19},   {"ELLIPSE", 35},    {"SPLINE", 36},
                                                {"MTEXT", 44}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"VIEWPORT", 34},
-                                               {"IMAGE", kImageClass}};
+                                               {"IMAGE", kImageClass}, {"POINT", 27}, {"3DFACE", 28}, {"SOLID", 31},
+                                               {"TRACE", 32}, {"RAY", 40}, {"XLINE", 41}, {"MLINE", 47},
+                                               {"POLYLINE", 16}, {"VERTEX", 11}};
   auto it = types.find(kind);
   if (it == types.end()) return;
   type = it->second;
   if (type == 18 && dynamic_cast<const DkArc*>(&e)) type = 17;
+  if (auto* raw = dynamic_cast<const DkRawEntity*>(&e)) {
+    // Polylines kept as groups and their vertices: the file's kind by their flags.
+    const int flags = GroupValues(raw->groups).integer(70);
+    if (type == 16) type = (flags & 16) ? 30 : (flags & 64) ? 29 : 16;
+    else if (type == 11) type = (flags & 128) ? ((flags & 64) ? 13 : 14) : (flags & 64) ? 12 : 11;
+  }
   DwgBitWriter w, h;
   begin(w, type, e.handle(), &e);
   uint64_t layer = recordHandle(db_.layerTableId().handle, e.layer());
@@ -904,6 +923,8 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
     }
     h.H(5, db_.peek(im->imageDef) ? im->imageDef : 0);
     h.H(3, db_.peek(im->imageDefReactor) ? im->imageDefReactor : 0);
+  } else if (auto* raw = dynamic_cast<const DkRawEntity*>(&e)) {
+    writeRawEntity(*raw, type, w, h);
   } else if (auto* r = dynamic_cast<const DkBlockReference*>(&e)) {
     w.BD3(r->position);
     if (r->scale.x == 1 && r->scale.y == 1 && r->scale.z == 1) {
@@ -937,17 +958,167 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
   finish(e.handle(), w, h);
 }
 
+uint16_t Writer::linetypeIndex(const QString& name) const {
+  if (name.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0) return 32766;
+  const DkSymbolTable* t = db_.table(db_.linetypeTableId().handle);
+  uint16_t index = 0;
+  if (t)
+    for (DkHandle rh : t->records()) {
+      auto* r = dynamic_cast<const DkSymbolTableRecord*>(db_.peek(rh));
+      if (!r || r->isErased() || r->name().compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0 ||
+          r->name().compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0)
+        continue;
+      if (r->name().compare(name, Qt::CaseInsensitive) == 0) return index;
+      ++index;
+    }
+  return 32767;  // by layer
+}
+
+void Writer::writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, DwgBitWriter& h) {
+  const GroupValues g(e.groups);
+  const double kRadians = kPi / 180;
+  auto point = [&](int code, int i = 0, const DkPoint3& def = {}) {
+    return DkPoint3{g.real(code, def.x, i), g.real(code + 10, def.y, i), g.real(code + 20, def.z, i)};
+  };
+  const DkPoint3 extrusion = point(210, 0, {0, 0, 1});
+  switch (type) {
+    case 27:  // POINT
+      w.BD3(point(10));
+      w.BT(g.real(39), true);
+      w.BE(extrusion, true);
+      w.BD(g.real(50) * kRadians);
+      break;
+    case 28: {  // 3DFACE: the corners after the first as deltas from the one before
+      const int invisible = g.integer(70);
+      DkPoint3 c[4];
+      for (int k = 0; k < 4; ++k) c[k] = point(10 + k);
+      w.B(invisible == 0);
+      w.B(c[0].z == 0);
+      w.RD(c[0].x);
+      w.RD(c[0].y);
+      if (c[0].z != 0) w.RD(c[0].z);
+      for (int k = 1; k < 4; ++k) {
+        w.DD(c[k].x, c[k - 1].x);
+        w.DD(c[k].y, c[k - 1].y);
+        w.DD(c[k].z, c[k - 1].z);
+      }
+      if (invisible) w.BS(static_cast<uint16_t>(invisible));
+      break;
+    }
+    case 31: case 32:  // SOLID, TRACE
+      w.BT(g.real(39), true);
+      w.BD(g.real(30));
+      for (int k = 0; k < 4; ++k) w.RD2(point(10 + k));
+      w.BE(extrusion, true);
+      break;
+    case 40: case 41:  // RAY, XLINE
+      w.BD3(point(10));
+      w.BD3(point(11, 0, {1, 0, 0}));
+      break;
+    case 47: {  // MLINE: per vertex, each element's segment and fill parameters
+      const int vertices = g.count(11);
+      const int lines = g.integer(73);
+      w.BD(g.real(40, 1));
+      w.RC(static_cast<uint8_t>(g.integer(70)));
+      w.BD3(point(10));
+      w.BD3(extrusion);
+      w.BS(static_cast<uint16_t>(g.integer(71, 1)));
+      w.RC(static_cast<uint8_t>(lines));
+      w.BS(static_cast<uint16_t>(vertices));
+      int segments = 0, fills = 0, segmentValue = 0, fillValue = 0;
+      for (int k = 0; k < vertices; ++k) {
+        w.BD3(point(11, k));
+        w.BD3(point(12, k, {1, 0, 0}));
+        w.BD3(point(13, k, {0, 1, 0}));
+        for (int l = 0; l < lines; ++l) {
+          const int ns = g.integer(74, 0, segments++);
+          w.BS(static_cast<uint16_t>(ns));
+          for (int t = 0; t < ns; ++t) w.BD(g.real(41, 0, segmentValue++));
+          const int nf = g.integer(75, 0, fills++);
+          w.BS(static_cast<uint16_t>(nf));
+          for (int t = 0; t < nf; ++t) w.BD(g.real(42, 0, fillValue++));
+        }
+      }
+      h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
+      break;
+    }
+    case 16: case 29: case 30: {  // POLYLINE (3D, face mesh, mesh): its vertices follow it, owned by it
+      const int flags = g.integer(70);
+      const int curve = g.integer(75);
+      if (type == 16) {
+        w.RC(static_cast<uint8_t>((flags & 4) ? (curve == 5 ? 1 : curve == 6 ? 2 : 3) : 0));
+        w.RC(static_cast<uint8_t>(flags & 1));
+      } else if (type == 29) {
+        w.BS(static_cast<uint16_t>(g.integer(71)));
+        w.BS(static_cast<uint16_t>(g.integer(72)));
+      } else {
+        w.BS(static_cast<uint16_t>(flags & ~16));
+        w.BS(static_cast<uint16_t>(curve));
+        for (int code : {71, 72, 73, 74}) w.BS(static_cast<uint16_t>(g.integer(code)));
+      }
+      const auto& seq = sequences_.at(&e);
+      if (r2004()) w.BL(static_cast<uint32_t>(seq.vertices.size()));
+      if (r2004()) {
+        for (const DkEntity* v : seq.vertices) h.H(4, v->handle());
+      } else {
+        h.H(4, seq.vertices.empty() ? 0 : seq.vertices.front()->handle());
+        h.H(4, seq.vertices.empty() ? 0 : seq.vertices.back()->handle());
+      }
+      h.H(3, seq.end);
+      break;
+    }
+    case 11: case 12: case 13:  // VERTEX of a 3D polyline, mesh or face mesh
+      w.RC(static_cast<uint8_t>(g.integer(70)));
+      w.BD3(point(10));
+      break;
+    case 14:  // a face of a face mesh: its corners by vertex number
+      for (int code : {71, 72, 73, 74}) w.BS(static_cast<uint16_t>(g.integer(code)));
+      break;
+    default: break;
+  }
+}
+
+void Writer::writeSequenceEnd(uint64_t handle, const DkEntity& owner) {
+  DwgBitWriter w, h;
+  begin(w, 6, handle, nullptr);
+  const uint64_t layer = recordHandle(db_.layerTableId().handle, owner.layer());
+  entityStart(w, h, nullptr, owner.handle(), 0, 0, 0, layer ? layer : recordHandle(db_.layerTableId().handle, QStringLiteral("0")));
+  finish(handle, w, h);
+}
+
 void Writer::writeBlock(const DkBlockTableRecord& btr) {
   const bool isModel = btr.handle() == modelSpace_, isPaper = btr.handle() == paperSpace_;
   const int entmode = isModel ? 2 : isPaper ? 1 : 0;
-  static const std::set<QString> kinds = {"TEXT",    "ATTDEF", "INSERT",     "ARC",   "CIRCLE",   "LINE",
-                                          "ELLIPSE", "SPLINE", "MTEXT",      "LWPOLYLINE", "HATCH", "VIEWPORT", "IMAGE"};
+  static const std::set<QString> kinds = {"TEXT",    "ATTDEF", "INSERT", "ARC",        "CIRCLE", "LINE",     "ELLIPSE",
+                                          "SPLINE",  "MTEXT",  "LWPOLYLINE", "HATCH", "VIEWPORT", "IMAGE",    "POINT",
+                                          "3DFACE",  "SOLID",  "TRACE",  "RAY",        "XLINE",  "MLINE"};
   std::vector<const DkEntity*> list;
-  for (DkHandle eh : btr.entities())
-    if (auto* e = dynamic_cast<const DkEntity*>(db_.peek(eh)); e && !e->isErased()) {
-      if (kinds.count(e->dxfName())) list.push_back(e);
-      else drop(e->dxfName());
+  // A polyline kept as its DXF groups has its vertices and sequence end after it in the
+  // block: in the file they belong to it.
+  const DkRawEntity* sequence = nullptr;
+  for (DkHandle eh : btr.entities()) {
+    auto* e = dynamic_cast<const DkEntity*>(db_.peek(eh));
+    if (!e || e->isErased()) continue;
+    const QString kind = e->dxfName();
+    if (sequence && (kind == QLatin1String("VERTEX") || kind == QLatin1String("SEQEND"))) {
+      if (kind == QLatin1String("VERTEX")) sequences_[sequence].vertices.push_back(e);
+      else sequences_[sequence].end = e->handle();
+      if (kind == QLatin1String("SEQEND")) sequence = nullptr;
+      continue;
     }
+    sequence = nullptr;
+    if (auto* raw = dynamic_cast<const DkRawEntity*>(e); raw && kind == QLatin1String("POLYLINE")) {
+      sequence = raw;
+      list.push_back(e);
+      sequences_[raw];
+    } else if (kinds.count(kind)) {
+      list.push_back(e);
+    } else {
+      drop(kind);
+    }
+  }
+  for (auto& [poly, seq] : sequences_)
+    if (!seq.end) seq.end = fresh();
   const uint64_t blockEnt = btr.blockEntity ? btr.blockEntity : fresh();
   const uint64_t endEnt = btr.endBlockEntity ? btr.endBlockEntity : fresh();
 
@@ -997,18 +1168,20 @@ void Writer::writeBlock(const DkBlockTableRecord& btr) {
   for (size_t i = 0; i < list.size(); ++i) {
     const DkEntity* e = list[i];
     writeEntity(*e, btr.handle(), entmode, i ? list[i - 1]->handle() : 0, i + 1 < list.size() ? list[i + 1]->handle() : 0);
+    if (auto* poly = dynamic_cast<const DkRawEntity*>(e); poly && sequences_.count(poly)) {
+      const Sequence& seq = sequences_.at(poly);
+      for (size_t k = 0; k < seq.vertices.size(); ++k)
+        writeEntity(*seq.vertices[k], poly->handle(), 0, k ? seq.vertices[k - 1]->handle() : 0,
+                    k + 1 < seq.vertices.size() ? seq.vertices[k + 1]->handle() : 0);
+      writeSequenceEnd(seq.end, *poly);
+    }
     if (auto* r = dynamic_cast<const DkBlockReference*>(e); r && seqends_.count(r)) {
       std::vector<const DkAttribute*> atts;
       for (DkHandle ah : r->attributes())
         if (auto* a = dynamic_cast<const DkAttribute*>(db_.peek(ah)); a && !a->isErased()) atts.push_back(a);
       for (size_t k = 0; k < atts.size(); ++k)
         writeEntity(*atts[k], r->handle(), 0, k ? atts[k - 1]->handle() : 0, k + 1 < atts.size() ? atts[k + 1]->handle() : 0);
-      DwgBitWriter w, h;
-      const uint64_t seq = seqends_[r];
-      begin(w, 6, seq, nullptr);
-      const uint64_t layer = recordHandle(db_.layerTableId().handle, r->layer());
-      entityStart(w, h, nullptr, r->handle(), 0, 0, 0, layer ? layer : recordHandle(db_.layerTableId().handle, QStringLiteral("0")));
-      finish(seq, w, h);
+      writeSequenceEnd(seqends_[r], *r);
     }
   }
   simple(5, endEnt, false);
@@ -1153,6 +1326,26 @@ void Writer::writeObject(const DkObject& o) {
       w.RD2({g.real(11, 1), g.real(21, 1), 0});
     } else {
       w.BL(static_cast<uint32_t>(g.integer(90, 2)));
+    }
+    commonObjectHandles(h, o.ownerHandle(), &o);
+  } else if (auto* style = dynamic_cast<const DkRawObject*>(&o); style && style->dxfName() == QLatin1String("MLINESTYLE")) {
+    const GroupValues g(style->groups);
+    const double kRadians = kPi / 180;
+    begin(w, 73, o.handle(), &o);
+    objectStart(w, &o);
+    w.TV(ansiText(g.text(2)));
+    w.TV(ansiText(g.text(3)));
+    w.BS(static_cast<uint16_t>(g.integer(70)));
+    // The fill's colour is the first 62, each element's the ones after.
+    w.CMC({g.integer(62, 256), -1}, r2004());
+    w.BD(g.real(51, 90) * kRadians);
+    w.BD(g.real(52, 90) * kRadians);
+    const int lines = std::min(g.count(49), 255);
+    w.RC(static_cast<uint8_t>(lines));
+    for (int k = 0; k < lines; ++k) {
+      w.BD(g.real(49, 0, k));
+      w.CMC({g.integer(62, 256, k + 1), -1}, r2004());
+      w.BS(linetypeIndex(g.text(6, k)));
     }
     commonObjectHandles(h, o.ownerHandle(), &o);
   } else {
@@ -1412,12 +1605,12 @@ QByteArray writeDwg(const DkDatabase& db, DkDwgVersion version, DkDwgWriteReport
 
 QByteArray writeDwg(const DkDatabase& db, DkDwgWriteReport* report) { return writeDwg(db, DkDwgVersion::kAC1015, report); }
 
-void writeDwgFile(const DkDatabase& db, const QString& path, DkDwgVersion version, DkDwgWriteReport* report) {
-  saveDrawingBytes(path, writeDwg(db, version, report));
+DkWriteReport writeDwgFile(const DkDatabase& db, const QString& path, DkDwgVersion version) {
+  DkWriteReport report;
+  saveDrawingBytes(path, writeDwg(db, version, &report));
+  return report;
 }
 
-void writeDwgFile(const DkDatabase& db, const QString& path, DkDwgWriteReport* report) {
-  writeDwgFile(db, path, DkDwgVersion::kAC1015, report);
-}
+DkWriteReport writeDwgFile(const DkDatabase& db, const QString& path) { return writeDwgFile(db, path, DkDwgVersion::kAC1015); }
 
 }  // namespace dk

@@ -130,8 +130,12 @@ QStringList libredwgEntities(const QByteArray& json) {
   auto add = [&](const QJsonArray& list) {
     for (const QJsonValue& v : list) {
       const QJsonObject e = v.toObject();
-      if (e.value("type").toString() == QLatin1String("ATTRIB")) continue;  // with their references
-      out << QStringLiteral("%1 %2 layer=%3").arg(e.value("type").toString(), e.value("handle").toString(), e.value("layer").toString());
+      QString type = e.value("type").toString();
+      if (type == QLatin1String("ATTRIB")) continue;  // with their references
+      // The kit reads 2D polylines as light ones; its 3D and mesh kinds are polylines.
+      if (type == QLatin1String("POLYLINE2D")) type = QStringLiteral("LWPOLYLINE");
+      else if (type.startsWith(QLatin1String("POLYLINE"))) type = QStringLiteral("POLYLINE");
+      out << QStringLiteral("%1 %2 layer=%3").arg(type, e.value("handle").toString(), e.value("layer").toString());
     }
   };
   add(root.value("entities").toArray());
