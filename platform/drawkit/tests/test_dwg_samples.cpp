@@ -391,6 +391,7 @@ TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
     QStringList ours = dktest::summaryHeads(dktest::entitySummary(*db, written));
     ours.removeIf([&](const QString& l) { return report.dropped.count(l.section(' ', 0, 0)) > 0 || isFaceMesh(*db, l); });
     EXPECT_EQ(dktest::summaryDifference(ours, theirs).toStdString(), "");
+    EXPECT_EQ(dktest::libredwgKindCounts(json), dktest::entityKindCounts(*db));
     // The view port and dimension style records, as libredwg has them.
     const QJsonObject tables = QJsonDocument::fromJson(json).object().value("tables").toObject();
     for (const char* table : {"VPORT", "DIMSTYLE"}) {
