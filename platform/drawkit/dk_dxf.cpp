@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "dk_database.h"
-#include "platform/win/code_page.h"
 
 namespace dk {
 
@@ -16,27 +15,14 @@ namespace {
   throw DkError(DkStatus::kDxfError, QStringLiteral("Valore non valido alla riga %1 (codice di gruppo %2)").arg(g.line).arg(g.code));
 }
 
-// "\U+XXXX" escapes of characters outside the file's code page.
-QString decodeEscapes(QString s) {
-  qsizetype i = s.indexOf(QLatin1String("\\U+"));
-  while (i >= 0 && i + 7 <= s.size()) {
-    bool ok = false;
-    const uint cp = s.mid(i + 3, 4).toUInt(&ok, 16);
-    if (ok) s.replace(i, 7, QChar(char16_t(cp)));
-    i = s.indexOf(QLatin1String("\\U+"), i + 1);
-  }
-  return s;
-}
-
 }  // namespace
 
 QString DkDxfGroup::text() const {
-  QString s = utf8 ? QString::fromUtf8(value.data(), qsizetype(value.size()))
-                   : win::ansiToString(value.data(), qsizetype(value.size()));
+  QString s = codePage.decode(value.data(), qsizetype(value.size()));
   // Control characters cannot be written back (a line end would split the group).
   for (QChar& c : s)
     if (c.unicode() < 0x20) c = QLatin1Char(' ');
-  return s.contains(QLatin1String("\\U+")) ? decodeEscapes(s) : s;
+  return s;
 }
 
 double DkDxfGroup::real() const {
@@ -126,26 +112,10 @@ void DkDxfOut::codeLine(int code) {
 
 void DkDxfOut::text(int code, const QString& value) {
   codeLine(code);
-  if (version_ == DkDxfVersion::kAC1027) {
-    const qsizetype start = buf_.size();
-    buf_.append(value.toUtf8());
-    for (qsizetype i = start; i < buf_.size(); ++i)
-      if (uchar(buf_[i]) < 0x20) buf_[i] = ' ';  // a line end would split the group
-  } else {
-    for (qsizetype i = 0; i < value.size(); ++i) {
-      char b;
-      const QChar ch = value.at(i);
-      if (ch.unicode() >= 0x20 && win::ansiByteOf(ch, &b) && !(ch.unicode() >= 0x80 && ch.unicode() < 0xA0)) {
-        buf_.append(b);
-      } else if (ch.unicode() < 0x20) {
-        buf_.append(' ');  // a line end would split the group
-      } else {
-        char esc[8];
-        std::snprintf(esc, sizeof esc, "\\U+%04X", unsigned(ch.unicode()));
-        buf_.append(esc);
-      }
-    }
-  }
+  const qsizetype start = buf_.size();
+  buf_.append((isR2000() ? DkTextCodePage::ansi1252() : DkTextCodePage::utf8()).encode(value));
+  for (qsizetype i = start; i < buf_.size(); ++i)
+    if (uchar(buf_[i]) < 0x20) buf_[i] = ' ';  // a line end would split the group
   buf_.append('\n');
 }
 

@@ -10,6 +10,7 @@
 
 #include "dk_geometry.h"
 #include "dk_object.h"
+#include "dk_text_codepage.h"
 #include "dk_write_report.h"
 
 namespace dk {
@@ -22,9 +23,9 @@ struct DkDxfGroup {
   int code = 0;
   std::string_view value;  // the value line without its line end and surrounding blanks
   int line = 0;            // the line of the group code, from 1
-  bool utf8 = false;       // text is UTF-8 (AC1021 and later), else Windows-1252
+  DkTextCodePage codePage = DkTextCodePage::ansi1252();  // of the file's strings
 
-  QString text() const;  // \U+XXXX escapes decoded
+  QString text() const;  // in the file's code page, \U+XXXX escapes decoded
   double real() const;   // these three throw kDxfError naming line and code
   int64_t integer() const;
   DkHandle handle() const;

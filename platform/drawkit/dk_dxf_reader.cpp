@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <tuple>
 #include <unordered_set>
+#include <vector>
 
 #include "dk_database.h"
 #include "dk_dxf.h"
@@ -20,10 +22,21 @@ class DkDxfReader {
   // The group at the cursor; next() moves on.
   const DkDxfGroup& cur() const { return g_; }
   void next();
+  bool readLine(std::string_view& out);  // the next line without its end; false at the end
   [[noreturn]] void fail(const QString& what) const;
   bool at(int code, std::string_view value) const { return g_.code == code && g_.value == value; }
   void repair(const QString& what) { repairs_.push_back(what); }
 
+  // Where a section starts in the file: its "0 SECTION" group, and its place in reading.
+  struct SectionSpan {
+    qsizetype start;
+    int line;
+    int rank;
+  };
+  // The sections of a file that does not have them in the usual order; empty for the rest.
+  std::vector<SectionSpan> sectionsOutOfOrder() const;
+  void sectionsInOrder(std::vector<SectionSpan> spans);
+  void section();  // cursor on "0 SECTION", left on its ENDSEC
   void header();
   void classes();
   void tables();
@@ -51,6 +64,7 @@ class DkDxfReader {
   std::unique_ptr<DkDatabase> db_;
   QStringList repairs_;
   bool sawBlockRecords_ = false;
+  QString acadVer_, codePageName_;  // the header's $ACADVER and $DWGCODEPAGE, as far as read
   std::unordered_set<DkHandle> blockHandles_;  // handles of BLOCK and ENDBLK records
   bool taken(DkHandle h) const { return db_->objects_.count(h) || blockHandles_.count(h); }
   DkHandle blockHandle(DkHandle read);  // the handle read, or a new one when taken
@@ -78,39 +92,129 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
+bool DkDxfReader::readLine(std::string_view& out) {
+  if (pos_ >= data_.size()) return false;
+  const char* b = data_.constData() + pos_;
+  const char* nl = static_cast<const char*>(memchr(b, '\n', size_t(data_.size() - pos_)));
+  const qsizetype len = nl ? nl - b : data_.size() - pos_;
+  out = std::string_view(b, size_t(len));
+  pos_ += len + (nl ? 1 : 0);
+  ++line_;
+  return true;
+}
+
 void DkDxfReader::next() {
-  auto readLine = [&](std::string_view& out) {
-    if (pos_ >= data_.size()) return false;
-    const char* b = data_.constData() + pos_;
-    const char* nl = static_cast<const char*>(memchr(b, '\n', size_t(data_.size() - pos_)));
-    const qsizetype len = nl ? nl - b : data_.size() - pos_;
-    out = std::string_view(b, size_t(len));
-    pos_ += len + (nl ? 1 : 0);
-    ++line_;
-    return true;
-  };
   std::string_view codeText, value;
-  if (!readLine(codeText)) {
-    g_.line = line_ + 1;
-    fail(QStringLiteral("File DXF troncato"));
-  }
-  const int codeLine = line_;
-  codeText = trimmed(codeText);
-  int code = 0;
-  auto [p, ec] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-  g_.line = codeLine;
-  if (ec != std::errc() || p != codeText.data() + codeText.size() || codeText.empty()) {
-    g_.code = -9999;
-    throw DkError(DkStatus::kDxfError, QStringLiteral("Codice di gruppo non valido alla riga %1").arg(codeLine));
-  }
-  g_.code = code;
-  if (dxfValueType(code) == DkValueType::kInvalid) fail(QStringLiteral("Codice di gruppo sconosciuto"));
-  if (!readLine(value)) fail(QStringLiteral("File DXF troncato"));
+  do {
+    if (!readLine(codeText)) {
+      g_.line = line_ + 1;
+      fail(QStringLiteral("File DXF troncato"));
+    }
+    const int codeLine = line_;
+    codeText = trimmed(codeText);
+    int code = 0;
+    auto [p, ec] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+    g_.line = codeLine;
+    if (ec != std::errc() || p != codeText.data() + codeText.size() || codeText.empty()) {
+      g_.code = -9999;
+      throw DkError(DkStatus::kDxfError, QStringLiteral("Codice di gruppo non valido alla riga %1").arg(codeLine));
+    }
+    g_.code = code;
+    if (dxfValueType(code) == DkValueType::kInvalid) fail(QStringLiteral("Codice di gruppo sconosciuto"));
+    if (!readLine(value)) fail(QStringLiteral("File DXF troncato"));
+  } while (g_.code == 999);  // a comment, which may stand anywhere
   // Texts keep their inner and trailing blanks; only the line end goes.
   if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
-  const DkValueType t = dxfValueType(code);
-  if (t != DkValueType::kString) value = trimmed(value);
+  if (dxfValueType(g_.code) != DkValueType::kString) value = trimmed(value);
   g_.value = value;
+}
+
+namespace {
+
+// The order sections are read in, whatever order the file has them in: the header's code
+// page before any text, the block records before the blocks.
+int sectionRank(std::string_view name) {
+  static const std::string_view order[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
+  for (int i = 0; i < 6; ++i)
+    if (name == order[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+std::vector<DkDxfReader::SectionSpan> DkDxfReader::sectionsOutOfOrder() const {
+  // A "0" line followed by a "SECTION" line is always the group that opens a section: a
+  // value line is followed by a code line, which is a number.
+  std::vector<SectionSpan> spans;
+  const std::string_view all(data_.constData(), size_t(data_.size()));
+  auto lineAt = [&](size_t start) {
+    const size_t nl = all.find('\n', start);
+    return trimmed(all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+  };
+  bool inOrder = true;
+  int lastRank = 0;
+  for (size_t at = all.find("SECTION", size_t(pos_)); at != std::string_view::npos; at = all.find("SECTION", at + 7)) {
+    if (at < 2 || all[at - 1] != '\n' || lineAt(at) != "SECTION") continue;
+    const size_t codeStart = all.rfind('\n', at - 2);
+    const size_t start = codeStart == std::string_view::npos ? size_t(pos_) : codeStart + 1;
+    if (start < size_t(pos_) || lineAt(start) != "0") continue;
+    const size_t nameCode = all.find('\n', at);
+    const size_t name = nameCode == std::string_view::npos ? nameCode : all.find('\n', nameCode + 1);
+    int rank = name == std::string_view::npos || lineAt(nameCode + 1) != "2" ? -1 : sectionRank(lineAt(name + 1));
+    if (rank < 0) rank = lastRank;  // sections we skip never call for reordering
+    inOrder = inOrder && rank >= lastRank;
+    lastRank = rank;
+    spans.push_back({qsizetype(start), 0, rank});
+  }
+  if (inOrder) return {};
+  int line = 1;
+  qsizetype counted = 0;
+  for (SectionSpan& s : spans) {
+    line += int(std::count(data_.constData() + counted, data_.constData() + s.start, '\n'));
+    counted = s.start;
+    s.line = line;
+  }
+  return spans;
+}
+
+void DkDxfReader::section() {
+  if (!at(0, "SECTION")) fail(QStringLiteral("Sezione attesa"));
+  next();
+  if (g_.code != 2) fail(QStringLiteral("Nome di sezione atteso"));
+  const std::string_view name = g_.value;
+  next();
+  if (name == "HEADER") header();
+  else if (name == "CLASSES") classes();
+  else if (name == "TABLES") tables();
+  else if (name == "BLOCKS") blocks();
+  else if (name == "ENTITIES") entitySection(0);
+  else if (name == "OBJECTS") objectsSection();
+  else skipSection();
+  if (!at(0, "ENDSEC")) fail(QStringLiteral("Fine sezione attesa"));
+}
+
+void DkDxfReader::sectionsInOrder(std::vector<SectionSpan> spans) {
+  std::vector<size_t> order(spans.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a].rank < spans[b].rank; });
+  std::vector<std::pair<qsizetype, int>> ends(spans.size());  // after each section's ENDSEC
+  for (size_t i : order) {
+    pos_ = spans[i].start;
+    line_ = spans[i].line - 1;
+    next();
+    section();
+    ends[i] = {pos_, line_};
+  }
+  // Between the sections nothing but comments, after the last one the end of the file.
+  for (size_t i = 0; i < spans.size(); ++i) {
+    std::tie(pos_, line_) = ends[i];
+    if (i + 1 == spans.size() && pos_ >= data_.size()) {
+      repair(QStringLiteral("Fine del file (EOF) mancante"));
+      return;
+    }
+    next();
+    if (i + 1 == spans.size() ? !at(0, "EOF") : g_.line != spans[i + 1].line) fail(QStringLiteral("Sezione attesa"));
+  }
 }
 
 std::unique_ptr<DkDatabase> DkDxfReader::run() {
@@ -118,31 +222,18 @@ std::unique_ptr<DkDatabase> DkDxfReader::run() {
   db_->undoOff_ = true;
   // A UTF-8 byte-order mark some writers put first.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
-  next();
-  bool sawEof = false;
-  while (!sawEof) {
-    if (at(0, "EOF")) {
-      sawEof = true;
-      break;
+  if (std::vector<SectionSpan> spans = sectionsOutOfOrder(); !spans.empty()) {
+    sectionsInOrder(std::move(spans));
+  } else {
+    next();
+    while (!at(0, "EOF")) {
+      section();
+      if (pos_ >= data_.size()) {
+        repair(QStringLiteral("Fine del file (EOF) mancante"));
+        break;
+      }
+      next();
     }
-    if (!at(0, "SECTION")) fail(QStringLiteral("Sezione attesa"));
-    next();
-    if (g_.code != 2) fail(QStringLiteral("Nome di sezione atteso"));
-    const std::string_view name = g_.value;
-    next();
-    if (name == "HEADER") header();
-    else if (name == "CLASSES") classes();
-    else if (name == "TABLES") tables();
-    else if (name == "BLOCKS") blocks();
-    else if (name == "ENTITIES") entitySection(0);
-    else if (name == "OBJECTS") objectsSection();
-    else skipSection();
-    if (!at(0, "ENDSEC")) fail(QStringLiteral("Fine sezione attesa"));
-    if (pos_ >= data_.size()) {
-      repair(QStringLiteral("Fine del file (EOF) mancante"));
-      break;
-    }
-    next();
   }
   finish();
   if (report_) report_->repairs = repairs_;
@@ -164,7 +255,10 @@ void DkDxfReader::header() {
       appendGroup(value, g_);
       next();
     }
-    if (name == QLatin1String("$ACADVER") && !value.empty()) g_.utf8 = value.front().text >= QLatin1String("AC1021");
+    if ((name == QLatin1String("$ACADVER") || name == QLatin1String("$DWGCODEPAGE")) && !value.empty()) {
+      (name == QLatin1String("$ACADVER") ? acadVer_ : codePageName_) = value.front().text;
+      g_.codePage = DkTextCodePage::forDxf(acadVer_, codePageName_);
+    }
     if (name == QLatin1String("$HANDSEED") && !value.empty()) {
       db_->nextHandle_ = std::max<DkHandle>(db_->nextHandle_, value.front().text.toULongLong(nullptr, 16));
       continue;

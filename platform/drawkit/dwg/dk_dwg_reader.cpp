@@ -14,7 +14,7 @@
 #include "dk_dwg_header.h"
 #include "dk_dwg_sections.h"
 #include "platform/drawkit/dk_dxf.h"
-#include "platform/win/code_page.h"
+#include "platform/drawkit/dk_text_codepage.h"
 
 namespace dk {
 
@@ -101,6 +101,7 @@ class Reader {
   DkDwgReadReport* report_;
   DwgSections s_;
   bool utf16_ = false;
+  DkTextCodePage codePage_ = DkTextCodePage::ansi1252();  // of the 8-bit strings
   std::map<int, QString> classes_;  // class number -> DXF name
   std::set<int> entityClasses_;     // class numbers of entity kinds
   std::map<uint64_t, size_t> map_;  // handle -> offset in the objects data
@@ -180,16 +181,20 @@ void Reader::readObjectMap() {
 // ---- objects
 
 // The streams of one object: data, handles and (R2007+) strings.
+// A string of the file as the DXF text the reader builds holds it: UTF-8 whatever the
+// version. 8-bit strings are decoded from the drawing's code page, their \U+XXXX escapes
+// too; UTF-16 ones (R2007+) keep theirs, which the DXF reader decodes as it does in UTF-8 DXF.
+QByteArray dxfText(const DkTextCodePage& codePage, const QByteArray& stored) { return DkTextCodePage::utf8().encode(codePage.decode(stored)); }
+QByteArray dxfText(const std::u16string& stored) { return QString::fromStdU16String(stored).toUtf8(); }
+
 struct ObjStreams {
   DwgBitReader d, h, t;
+  const DkTextCodePage& codePage;
   uint64_t self = 0;
   bool r2000 = false, r2004 = false, r2007 = false, r2010 = false, r2013 = false;
   bool utf16 = false;
   size_t bitsize = 0;
-  QByteArray text() {
-    if (!utf16) return d.TV();
-    return QString::fromStdU16String(t.TU()).toUtf8();
-  }
+  QByteArray text() { return utf16 ? dxfText(t.TU()) : dxfText(codePage, d.TV()); }
   uint64_t ref() { return h.H().absolute(self); }
   bool hasHandles() const { return h.bitsLeft() >= 8; }
 };
@@ -212,11 +217,11 @@ void readXData(ObjStreams& o, Decoded& out, std::function<QByteArray(uint64_t)> 
             std::u16string str;
             x.checkCount(n, 16, "caratteri");
             for (int i = 0; i < n; ++i) str.push_back(static_cast<char16_t>(x.RS()));
-            out.xdata.push_back({1000, QString::fromStdU16String(str).toUtf8()});
+            out.xdata.push_back({1000, dxfText(str)});
           } else {
             const int n = x.RC();
             x.RS();  // code page
-            out.xdata.push_back({1000, x.bytes(static_cast<size_t>(n))});
+            out.xdata.push_back({1000, dxfText(o.codePage, x.bytes(static_cast<size_t>(n)))});
           }
           break;
         }
@@ -266,7 +271,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
   if (crc != stored) dwgFail(section, s_.objectsFileOffset + start + size, QStringLiteral("CRC errato"));
 
   ObjStreams o{DwgBitReader(base + start, size, section, s_.objectsFileOffset + start), DwgBitReader(base + start, size, section, s_.objectsFileOffset + start),
-               DwgBitReader(base + start, size, section, s_.objectsFileOffset + start)};
+               DwgBitReader(base + start, size, section, s_.objectsFileOffset + start), codePage_};
   const DwgVersion v = s_.version;
   o.r2000 = v >= DwgVersion::kR2000;
   o.r2004 = v >= DwgVersion::kR2004;
@@ -1313,11 +1318,11 @@ void Reader::decode(uint64_t handle, size_t offset) {
               x.checkCount(len, 16, "caratteri");
               std::u16string str;
               for (int i = 0; i < len; ++i) str.push_back(static_cast<char16_t>(x.RS()));
-              G(code, QString::fromStdU16String(str).toUtf8());
+              G(code, dxfText(str));
             } else {
               const uint16_t len = x.RS();
               x.RC();
-              G(code, x.bytes(len));
+              G(code, dxfText(o.codePage, x.bytes(len)));
             }
             break;
           }
@@ -1854,8 +1859,9 @@ QByteArray Reader::toDxf() {
 
   g(0, "SECTION");
   g(2, "HEADER");
+  // The text is UTF-8 (the version is set to the file's once read).
   g(9, "$ACADVER");
-  g(1, utf16_ ? "AC1027" : "AC1015");
+  g(1, "AC1027");
   g(9, "$DWGCODEPAGE");
   g(3, "ANSI_1252");
   uint64_t maxHandle = 0;
@@ -1897,7 +1903,7 @@ QByteArray Reader::toDxf() {
         }
       } else if (auto t = header_.texts.find(name); t != header_.texts.end()) {
         g(9, key);
-        g(name.endsWith(QLatin1String("GUID")) ? 2 : 1, t->second);
+        g(name.endsWith(QLatin1String("GUID")) ? 2 : 1, utf16_ ? t->second : dxfText(codePage_, t->second));
       } else if (auto p = header_.points.find(name); p != header_.points.end()) {
         g(9, key);
         g(10, num(p->second.x));
@@ -2065,6 +2071,7 @@ QByteArray Reader::toDxf() {
 std::unique_ptr<DkDatabase> Reader::run() {
   s_ = readDwgSections(file_);
   utf16_ = s_.version >= DwgVersion::kR2007;
+  codePage_ = DkTextCodePage::forDwg(s_.codePage);
   // The header variables, in each version's order.
   {
     const QByteArray h = dwgSectionData(s_.header, kHeaderSentinel, QStringLiteral("variabili di intestazione"), s_.headerOffset,

@@ -12,7 +12,7 @@
 #include "dk_dwg_header.h"
 #include "dk_dwg_sections.h"
 #include "platform/drawkit/dk_dxf.h"
-#include "platform/win/code_page.h"
+#include "platform/drawkit/dk_text_codepage.h"
 
 namespace dk {
 
@@ -20,24 +20,8 @@ using namespace dwg;
 
 namespace {
 
-// Code-page text of the drawing: Windows-1252, characters outside it as \U+XXXX.
-QByteArray ansiText(const QString& s) {
-  QByteArray out;
-  for (int i = 0; i < s.size(); ++i) {
-    char b;
-    const QChar c = s[i];
-    if (c.unicode() < 0x80) {
-      out.append(static_cast<char>(c.unicode()));
-    } else if (!c.isSurrogate() && win::ansiByteOf(c, &b)) {
-      out.append(b);
-    } else {
-      char32_t u = c.unicode();
-      if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) u = QChar::surrogateToUcs4(c, s[++i]);
-      out.append(QStringLiteral("\\U+%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0')).toUpper().toLatin1());
-    }
-  }
-  return out;
-}
+// 8-bit text of the drawing, in the code page its file header names (ANSI_1252).
+QByteArray ansiText(const QString& s) { return DkTextCodePage::ansi1252().encode(s); }
 
 int lineWeightIndex(int lw) {
   static const int weights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};

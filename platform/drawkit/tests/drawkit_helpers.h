@@ -4,11 +4,27 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 #include "platform/drawkit/dk_database.h"
 
 namespace dktest {
+
+// True when the tests run under CI (CI=true), where an outside reader or a sample drawing
+// that is missing means a missing install step.
+inline bool runsUnderCi() { return qgetenv("CI") == "true"; }
+
+// Leaves the running test when `missing` (an outside reader or the sample drawings are not
+// there): skipped with `what` on a developer's machine, failed under CI, so that a missing
+// install step cannot pass unseen.
+#define DK_OUTSIDE_MISSING(missing, what)                                                \
+  do {                                                                                   \
+    if (missing) {                                                                       \
+      if (::dktest::runsUnderCi()) GTEST_FAIL() << (what) << " (required when CI=true)"; \
+      GTEST_SKIP() << (what);                                                            \
+    }                                                                                    \
+  } while (false)
 
 // A new drawing holding one of every entity kind in model space, a block "QNBLK" with an
 // attribute definition referenced with its attribute, layers, texts with "à¦²§", xdata of

@@ -65,7 +65,10 @@ def entity_facts(e):
 def facts(doc):
     out = {"layers": {l.dxf.name: norm([l.dxf.color, l.dxf.linetype, l.is_on()]) for l in doc.layers},
            "appids": sorted(a.dxf.name for a in doc.appids),
-           "linetypes": {lt.dxf.name: [lt.dxf.description, norm([(t.code, t.value) for t in lt.pattern_tags.tags])]
+           # A dash's plain shape (74, 0) is spelled out from R13 on; R12 records carry their
+           # handle among the pattern tags as ezdxf reads them.
+           "linetypes": {lt.dxf.name: [lt.dxf.description, norm([(t.code, t.value) for t in lt.pattern_tags.tags
+                                                                  if t.code != 5 and (t.code, t.value) != (74, 0)])]
                          for lt in doc.linetypes},
            "styles": {st.dxf.name: norm([st.dxf.font, st.dxf.height, st.dxf.width]) for st in doc.styles},
            "layouts": sorted(doc.layouts.names()),

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Writes a drawing with ezdxf for the drawing kit to read: every entity kind, a QNVARS
 dictionary of xrecords, xdata of two applications, an extension dictionary, a group and two
-paper-space layouts.   ezdxf_make.py VERSION OUT.dxf [--every-kind]   (VERSION R2000 or R2013)
+paper-space layouts; R12 files, which have none of those objects, only the entities and
+blocks R12 knows.   ezdxf_make.py VERSION OUT.dxf [--every-kind]   (VERSION R12, R2000 ... R2018)
 With --every-kind it adds the kinds the kit keeps as their groups (points, faces, solids, traces,
-rays, construction lines, multilines, 3D polylines, meshes, dimensions, leaders, tolerances),
-each on a layer of its own."""
+rays, construction lines, multilines, 3D polylines, meshes, dimensions, leaders)."""
 import sys
 
 import ezdxf
@@ -18,6 +18,19 @@ doc.linetypes.add("GAS", pattern='A,.5,-.2,["GAS",STANDARD,S=.1,U=0.0,X=-0.1,Y=-
 doc.layers.add("FILI", color=1, linetype="GAS")
 doc.layers.add("NASCOSTO", color=5).off()
 msp = doc.modelspace()
+if doc.dxfversion == "AC1009":
+    msp.add_line((0.125, 0.25), (100.5, 50.75), dxfattribs={"layer": "FILI"})
+    msp.add_circle((10, 10), 5, dxfattribs={"color": 3})
+    msp.add_arc((20, 20), 4, 350, 10)
+    msp.add_polyline2d([(0, 0), (5, 5), (10, 0)])
+    msp.add_text("Testo à¦²§", dxfattribs={"height": 2.5, "rotation": 30})
+    blk = doc.blocks.new("QNBLK")
+    blk.add_line((0, 0), (10, 0))
+    blk.add_attdef("SIGLA", (0, 12), "K1", dxfattribs={"prompt": "Sigla à"})
+    ref = msp.add_blockref("QNBLK", (300, 300), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 30})
+    ref.add_attrib("SIGLA", "-KM1 à", (300, 324))
+    doc.saveas(sys.argv[2])
+    sys.exit(0)
 line = msp.add_line((0.125, 0.25), (100.5, 50.75), dxfattribs={"layer": "FILI"})
 line.set_xdata("NorvaneUniqueId", [(1000, "ID-à-1")])
 line.set_xdata("QnLayout", [(1070, 3), (1040, 2.5), (1010, (1, 2, 3))])

@@ -73,7 +73,7 @@ TEST(DwgBadInput, DamagedR2000FilesAreRefusedWithTheirPlace) {
 // R2004 containers: encrypted header, page map, section map, pages.
 TEST(DwgBadInput, DamagedR2004ContainersAreRefusedWithTheirPlace) {
   QFile f(QStringLiteral(QN_DWG_SAMPLES "/example_2004.dwg"));
-  if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!f.open(QIODevice::ReadOnly), "sample drawings missing");
   const QByteArray good = f.readAll();
   struct Case {
     const char* what;

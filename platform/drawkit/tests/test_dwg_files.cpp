@@ -95,7 +95,7 @@ TEST_P(DwgWritten, SampleDrawingRoundTripsThroughOurReader) {
 // Both outside readers read our file and find the same entities: kind, handle, layer, and
 // for libredwg the coordinates and texts.
 TEST_P(DwgWritten, BothOutsideReadersReadIt) {
-  if (!dktest::haveDwgOracles()) GTEST_SKIP() << "outside DWG readers not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
   auto db = dktest::makeSampleDrawing();
   QTemporaryDir dir;
   const QString path = writeFile(dir, "ours.dwg", write(*db));
@@ -260,6 +260,67 @@ TEST_P(DwgWritten, SaveReplacesTheFileItWasReadFrom) {
   EXPECT_EQ(after.readAll(), old);
 }
 
+// Names and texts outside the code page (Cyrillic, Greek, Italian accents) are written as
+// \U+XXXX in the 8-bit strings and come back equal, in our reader and in LibreDWG's.
+TEST_P(DwgWritten, TextsOutsideTheCodePageSurvive) {
+  const QStringList names = {QStringLiteral("Щит ПИТАНИЯ"), QStringLiteral("Πίνακας ισχύος"), QStringLiteral("Quadro elettrico più à")};
+  auto db = dk::DkDatabase::create();
+  std::vector<dk::DkObjectId> texts;
+  {
+    auto* layers = dktest::openWrite<dk::DkSymbolTable>(*db, db->layerTableId());
+    for (const QString& name : names) {
+      auto layer = std::make_unique<dk::DkLayerTableRecord>();
+      layer->setName(name);
+      layers->add(std::move(layer));
+    }
+    layers->close();
+  }
+  for (const QString& name : names) {
+    auto text = std::make_unique<dk::DkText>();
+    text->text = QStringLiteral("Testo: ") + name;
+    text->setLayer(name);
+    texts.push_back(dktest::addToModel(*db, std::move(text)));
+    auto mtext = std::make_unique<dk::DkMText>();
+    mtext->text = name + QStringLiteral("\\P€ §");
+    mtext->setLayer(name);
+    texts.push_back(dktest::addToModel(*db, std::move(mtext)));
+  }
+  const QByteArray bytes = write(*db);
+  if (GetParam() == dk::DkDwgVersion::kAC1015) {  // R2004 compresses its objects
+    EXPECT_TRUE(bytes.contains("\\U+0429")) << "Щ as the code page's escape";
+    EXPECT_TRUE(bytes.contains("\\U+03A0")) << "Π as the code page's escape";
+    EXPECT_TRUE(bytes.contains("pi\xF9 \xE0")) << "the accents as Windows-1252 bytes";
+  }
+  auto back = dk::readDwg(bytes);
+  for (const QString& name : names) EXPECT_FALSE(back->table(back->layerTableId().handle)->getAt(name).isNull()) << name.toStdString();
+  for (dk::DkObjectId id : texts) {
+    auto* before = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle));
+    auto* after = dynamic_cast<const dk::DkEntity*>(back->peek(id.handle));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->layer(), before->layer());
+    if (auto* t = dynamic_cast<const dk::DkText*>(before)) {
+      EXPECT_EQ(dynamic_cast<const dk::DkText*>(after)->text, t->text);
+    } else {
+      EXPECT_EQ(dynamic_cast<const dk::DkMText*>(after)->text, dynamic_cast<const dk::DkMText*>(before)->text);
+    }
+  }
+
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
+  QTemporaryDir dir;
+  QString why;
+  const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", writeFile(dir, "testi.dwg", bytes), &why);
+  ASSERT_FALSE(json.isEmpty()) << why.toStdString();
+  const QJsonObject root = QJsonDocument::fromJson(json).object();
+  QStringList layers, theirTexts;
+  for (const QJsonValue& l : root["tables"]["LAYER"]["entries"].toArray()) layers << l["name"].toString();
+  for (const QJsonValue& e : root["entities"].toArray())
+    if (e["type"] == QLatin1String("TEXT")) theirTexts << e["layer"].toString() + " | " + e["text"].toString();
+  for (const QString& name : names) {
+    EXPECT_TRUE(layers.contains(name)) << name.toStdString() << " in " << layers.join(", ").toStdString();
+    EXPECT_TRUE(theirTexts.contains(name + QStringLiteral(" | Testo: ") + name)) << theirTexts.join("; ").toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgWritten, ::testing::Values(dk::DkDwgVersion::kAC1015, dk::DkDwgVersion::kAC1018),
                          [](const auto& info) { return info.param == dk::DkDwgVersion::kAC1018 ? "AC1018" : "AC1015"; });
 
@@ -267,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, DwgWritten, ::testing::Values(dk::DkDwgVersio
 TEST(DwgFiles, ProtectedDrawingGivesTheProtectedError) {
   const QString sample = QStringLiteral(QN_DWG_SAMPLES "/example_2004.dwg");
   QFile f(sample);
-  if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!f.open(QIODevice::ReadOnly), "sample drawings missing");
   QByteArray bytes = f.readAll();
   for (uint8_t flag : {1, 2}) {
     QByteArray b = bytes;
@@ -331,7 +392,7 @@ TEST(DwgFiles, R2004KeepsTrueColoursAndGradients) {
   EXPECT_EQ(tail.join(' ').toStdString(), "75=1 76=1 98=0 450=1 451=0 452=0 453=2 463=0 421=255 463=1 421=16776960 460=0.5 461=0.25 462=1 470=0");
   EXPECT_EQ(h->tail.back().second, "LINEAR");
 
-  if (!dktest::haveDwgOracles()) GTEST_SKIP() << "outside DWG readers not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
   QTemporaryDir dir;
   QString why;
   const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", writeFile(dir, "colours.dwg", bytes), &why);

@@ -61,7 +61,7 @@ class DwgSamples : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DwgSamples, EntitiesEqualTheDxfTwin) {
   const QString v = QString::fromLatin1(GetParam());
-  if (!QFile::exists(sample("example_" + v + ".dwg"))) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_" + v + ".dwg")), "sample drawings missing");
   dk::DkDwgReadReport report;
   auto dwg = dk::readDrawingFile(sample("example_" + v + ".dwg"), &report);
   auto dxf = dk::readDrawingFile(sample("example_" + v + ".dxf"));
@@ -104,7 +104,7 @@ TEST_P(DwgSamples, EntitiesEqualTheDxfTwin) {
 // values of their DXF twin's records.
 TEST_P(DwgSamples, TableRecordsEqualTheDxfTwin) {
   const QString v = QString::fromLatin1(GetParam());
-  if (!QFile::exists(sample("example_" + v + ".dwg"))) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_" + v + ".dwg")), "sample drawings missing");
   dk::DkDwgReadReport report;
   auto dwg = dk::readDrawingFile(sample("example_" + v + ".dwg"), &report);
   auto dxf = dk::readDrawingFile(sample("example_" + v + ".dxf"));
@@ -132,7 +132,7 @@ TEST_P(DwgSamples, TableRecordsEqualTheDxfTwin) {
 // included.
 TEST_P(DwgSamples, TableRecordsSurviveOurSaves) {
   const QString v = QString::fromLatin1(GetParam());
-  if (!QFile::exists(sample("example_" + v + ".dwg"))) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_" + v + ".dwg")), "sample drawings missing");
   auto db = dk::readDrawingFile(sample("example_" + v + ".dwg"));
   for (dk::DkDwgVersion version : {dk::DkDwgVersion::kAC1015, dk::DkDwgVersion::kAC1018}) {
     SCOPED_TRACE(static_cast<int>(version));
@@ -166,7 +166,7 @@ TEST_P(DwgSamples, TableRecordsSurviveOurSaves) {
 TEST_P(DwgSamples, LayoutsEqualTheDxfTwin) {
   const QString v = QString::fromLatin1(GetParam());
   if (v.startsWith(QLatin1Char('r'))) GTEST_SKIP() << "R13 and R14 have no layouts";
-  if (!QFile::exists(sample("example_" + v + ".dwg"))) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_" + v + ".dwg")), "sample drawings missing");
   dk::DkDwgReadReport report;
   auto dwg = dk::readDrawingFile(sample("example_" + v + ".dwg"), &report);
   auto dxf = dk::readDrawingFile(sample("example_" + v + ".dxf"));
@@ -196,7 +196,7 @@ TEST_P(DwgSamples, LayoutsEqualTheDxfTwin) {
 TEST(DwgSampleContainers, EveryVersionSplitsIntoItsSections) {
   for (const char* v : {"r13", "r14", "2000", "2004", "2010", "2013", "2018"}) {
     QFile f(sample(QStringLiteral("example_%1.dwg").arg(QLatin1String(v))));
-    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sample drawings missing";
+    DK_OUTSIDE_MISSING(!f.open(QIODevice::ReadOnly), "sample drawings missing");
     const QByteArray bytes = f.readAll();
     dk::dwg::DwgSections s = dk::dwg::readDwgSections(bytes);
     const bool high = s.version >= dk::dwg::DwgVersion::kR2010;
@@ -210,7 +210,7 @@ TEST(DwgSampleContainers, EveryVersionSplitsIntoItsSections) {
 
 // R2007 (its Reed-Solomon pages and own compression) is not read: a clear error.
 TEST(DwgSampleContainers, R2007IsRefusedClearly) {
-  if (!QFile::exists(sample("example_2007.dwg"))) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_2007.dwg")), "sample drawings missing");
   try {
     dk::readDrawingFile(sample("example_2007.dwg"));
     ADD_FAILURE() << "read";
@@ -262,7 +262,7 @@ TEST(DwgSampleContainers, R2007IsRefusedClearly) {
 // to its end, with the handles of the tables where that program put them.
 TEST(DwgSampleContainers, HeaderVariableListMatchesAnR2000Header) {
   QFile f(sample(QStringLiteral("example_2000.dwg")));
-  if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sample drawings missing";
+  DK_OUTSIDE_MISSING(!f.open(QIODevice::ReadOnly), "sample drawings missing");
   dk::dwg::DwgSections s = dk::dwg::readDwgSections(f.readAll());
   const QByteArray data = dk::dwg::dwgSectionData(s.header, dk::dwg::kHeaderSentinel, "h", 0);
   dk::dwg::DwgBitReader r(reinterpret_cast<const uint8_t*>(data.constData()), data.size(), "h");
@@ -283,7 +283,7 @@ TEST(DwgSampleContainers, HeaderVariablesOfEachVersionEqualTheDxfTwin) {
   for (const char* v : {"r13", "r14", "2000", "2004", "2010", "2013", "2018"}) {
     SCOPED_TRACE(v);
     QFile f(sample(QStringLiteral("example_%1.dwg").arg(QLatin1String(v))));
-    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sample drawings missing";
+    DK_OUTSIDE_MISSING(!f.open(QIODevice::ReadOnly), "sample drawings missing");
     dk::dwg::DwgSections s = dk::dwg::readDwgSections(f.readAll());
     const bool r2007 = s.version >= dk::dwg::DwgVersion::kR2007;
     int compared = 0;
@@ -370,8 +370,8 @@ bool isFaceMesh(dk::DkDatabase& db, const QString& head) {
 // coordinates and texts).
 TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
   const QString v = QString::fromLatin1(GetParam());
-  if (!QFile::exists(sample("example_" + v + ".dwg"))) GTEST_SKIP() << "sample drawings missing";
-  if (!dktest::haveDwgOracles()) GTEST_SKIP() << "outside DWG readers not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_" + v + ".dwg")), "sample drawings missing");
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
   auto db = dk::readDrawingFile(sample("example_" + v + ".dwg"));
   QTemporaryDir dir;
   for (dk::DkDwgVersion version : {dk::DkDwgVersion::kAC1015, dk::DkDwgVersion::kAC1018}) {
@@ -423,8 +423,8 @@ TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
 TEST_P(DwgSamples, OutsideReadersReadTheSampleAsWeDo) {
   const QString v = QString::fromLatin1(GetParam());
   const QString file = sample("example_" + v + ".dwg");
-  if (!QFile::exists(file)) GTEST_SKIP() << "sample drawings missing";
-  if (!dktest::haveDwgOracles()) GTEST_SKIP() << "outside DWG readers not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!QFile::exists(file), "sample drawings missing");
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
   auto db = dk::readDrawingFile(file);
   const QStringList carried = {"LINE",   "CIRCLE", "ARC",     "ELLIPSE", "LWPOLYLINE", "SPLINE", "TEXT",   "MTEXT",
                                "ATTDEF", "INSERT", "HATCH",   "VIEWPORT", "POINT",     "3DFACE", "SOLID",  "TRACE",
@@ -447,8 +447,8 @@ TEST_P(DwgSamples, OutsideReadersReadTheSampleAsWeDo) {
 TEST_P(DwgSamples, OurDxfOfTheDwgEqualsLibdxfrwsInEzdxf) {
   const QString v = QString::fromLatin1(GetParam());
   const QString file = sample("example_" + v + ".dwg");
-  if (!QFile::exists(file)) GTEST_SKIP() << "sample drawings missing";
-  if (!dktest::haveDwgOracles() || !dktest::haveEzdxf()) GTEST_SKIP() << "outside readers not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!QFile::exists(file), "sample drawings missing");
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles() || !dktest::haveEzdxf(), "outside readers not installed (scripts/setup)");
   if (v == QLatin1String("r13")) GTEST_SKIP() << "libdxfrw reads DWG from R14";
   QTemporaryDir dir;
   dk::writeDxfFile(*dk::readDrawingFile(file), dir.filePath("ours.dxf"), dk::DkDxfVersion::kAC1015);

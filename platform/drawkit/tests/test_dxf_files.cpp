@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "drawkit_helpers.h"
@@ -18,7 +19,7 @@ namespace {
 class DrawkitDxfFiles : public ::testing::TestWithParam<DkDxfVersion> {
  protected:
   void SetUp() override {
-    if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed (scripts/setup)";
+    DK_OUTSIDE_MISSING(!haveEzdxf(), "python3-ezdxf is not installed (scripts/setup)");
   }
   QTemporaryDir dir_;
 };
@@ -208,7 +209,7 @@ TEST(DrawkitDxfHatch, SplineEdgeFitDataRoundTrips) {
     w2->close();
   }
 
-  if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!haveEzdxf(), "python3-ezdxf is not installed (scripts/setup)");
   QTemporaryDir dir;
   writeDxfFile(*db, dir.filePath("fit.dxf"), DkDxfVersion::kAC1027);
   QProcess p;
@@ -226,3 +227,18 @@ TEST(DrawkitDxfHatch, SplineEdgeFitDataRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+void requireMissingReader() { DK_OUTSIDE_MISSING(true, "the outside reader is not installed"); }
+
+}  // namespace
+
+// Under CI a missing outside reader or sample drawing fails the test that needs it.
+TEST(DrawkitOutsideReaders, MissingUnderCiFailsRatherThanSkips) {
+  const QByteArray before = qgetenv("CI");
+  qputenv("CI", "true");
+  EXPECT_FATAL_FAILURE(requireMissingReader(), "required when CI=true");
+  if (before.isNull()) qunsetenv("CI");
+  else qputenv("CI", before);
+}

@@ -31,7 +31,7 @@ const std::map<QString, int> kNotInDwg = {{"DIMENSION", 1}, {"LEADER", 1}};
 class EveryKind : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!dktest::haveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/setup)";
+    DK_OUTSIDE_MISSING(!dktest::haveEzdxf(), "python3-ezdxf not installed (scripts/setup)");
     const QString path = dir_.filePath(QStringLiteral("every_kind.dxf"));
     QProcess make;
     make.start(QStringLiteral("/usr/bin/python3"), {dktest::ezdxfScript(QStringLiteral("ezdxf_make.py")), GetParam(), path, "--every-kind"});
@@ -92,7 +92,7 @@ TEST_P(EveryKind, DwgSavesLeaveOutOnlyWhatTheReportNames) {
       for (const auto& [kind, count] : second.dropped) EXPECT_FALSE(kNotInDwg.count(kind)) << kind.toStdString();
     }
 
-    if (!dktest::haveDwgOracles()) GTEST_SKIP() << "outside DWG readers not installed (scripts/setup)";
+    DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
     const QString path = dir_.filePath(QStringLiteral("every_kind.dwg"));
     dk::saveDrawingBytes(path, bytes);
     QString why;

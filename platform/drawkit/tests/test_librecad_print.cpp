@@ -56,7 +56,7 @@ double darkShare(const QByteArray& pgm) {
 TEST(DrawkitLibrecad, PrintsOurFileToOneDrawnPage) {
   const QString librecad = QStandardPaths::findExecutable(QStringLiteral("librecad"));
   const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-  if (librecad.isEmpty() || pdftoppm.isEmpty()) GTEST_SKIP() << "librecad or poppler-utils is not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(librecad.isEmpty() || pdftoppm.isEmpty(), "librecad or poppler-utils is not installed (scripts/setup)");
   for (DkDxfVersion version : {DkDxfVersion::kAC1015, DkDxfVersion::kAC1027}) {
     QTemporaryDir dir;
     auto db = makeSampleDrawing();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/drawkit/tests/drawkit_helpers.h"
+
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/render/dk_output.h"
 #include "render_helpers.h"
@@ -161,8 +163,8 @@ bool hasHue(const QImage& img, QPoint at, QRgb want) {
 }  // namespace
 
 TEST(DrawkitRenderLibrecad, OurPicturesMatchLibrecadsOfTheSameFiles) {
-  if (!haveProgram(QStringLiteral("librecad")) || !haveProgram(QStringLiteral("pdftoppm")))
-    GTEST_SKIP() << "librecad or poppler-utils is not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!haveProgram(QStringLiteral("librecad")) || !haveProgram(QStringLiteral("pdftoppm")),
+                     "librecad or poppler-utils is not installed (scripts/setup)");
   const Fixture fixtures[] = {
       {"geometria", geometry, {{{140, 125, 0}, 0x0000FF}, {{140, 110, 0}, 0x000000}, {{30, 130, 0}, 0xFF0000}}},
       {"campiture", hatchesAndBlocks, {{{50, 40, 0}, 0xFF0000}, {{116, 25, 0}, 0x00FF00}, {{0, 70, 0}, 0x000000}}},

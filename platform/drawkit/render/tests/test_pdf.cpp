@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/drawkit/tests/drawkit_helpers.h"
+
 #include "platform/drawkit/render/dk_output.h"
 #include "render_helpers.h"
 
@@ -55,7 +57,7 @@ std::unique_ptr<DkText> text(const QString& s, double x, double y, double height
 }  // namespace
 
 TEST(DrawkitRenderPdf, TextsAndAttributesAreSearchableOnPagesOfTheSizeAsked) {
-  if (!havePoppler() || !haveProgram(QStringLiteral("qpdf"))) GTEST_SKIP() << "poppler-utils or qpdf is not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!havePoppler() || !haveProgram(QStringLiteral("qpdf")), "poppler-utils or qpdf is not installed (scripts/setup)");
   QTemporaryDir dir;
   auto db = DkDatabase::create();
   addLayer(*db, QStringLiteral("TESTI"), 1);
@@ -133,7 +135,7 @@ TEST(DrawkitRenderPdf, TextsAndAttributesAreSearchableOnPagesOfTheSizeAsked) {
 }
 
 TEST(DrawkitRenderPdf, LineWeightIsMillimetresWideWhenShownAndThinOtherwise) {
-  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!havePoppler(), "poppler-utils is not installed (scripts/setup)");
   QTemporaryDir dir;
   auto db = DkDatabase::create();
   // A 100 x 100 frame of dots fixes the extents: the page is 100 x 100 mm, so 1:1.
@@ -165,7 +167,7 @@ TEST(DrawkitRenderPdf, LineWeightIsMillimetresWideWhenShownAndThinOtherwise) {
 }
 
 TEST(DrawkitRenderPdf, MonochromeHasNoColourAndAFailedWriteKeepsTheOldFile) {
-  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!havePoppler(), "poppler-utils is not installed (scripts/setup)");
   QTemporaryDir dir;
   auto db = DkDatabase::create();
   for (int c = 1; c <= 6; ++c) {
@@ -218,7 +220,7 @@ TEST(DrawkitRenderPdf, MonochromeHasNoColourAndAFailedWriteKeepsTheOldFile) {
 }
 
 TEST(DrawkitRenderPdf, APaperLayoutPrintsItsViewportsAndItsOwnEntities) {
-  if (!havePoppler()) GTEST_SKIP() << "poppler-utils is not installed (scripts/setup)";
+  DK_OUTSIDE_MISSING(!havePoppler(), "poppler-utils is not installed (scripts/setup)");
   QTemporaryDir dir;
   auto db = DkDatabase::create();
   addEntity(*db, text(QStringLiteral("Nel riquadro è"), 10, 10, 5));
