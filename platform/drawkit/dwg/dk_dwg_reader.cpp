@@ -1440,11 +1440,12 @@ void Reader::decode(uint64_t handle, size_t offset) {
             int color;
             if (!o.r2000) {
               if (d.B()) flags |= 1;
-              const bool on = d.B();
+              // A layer that is off has a negative colour index; the bit here is clear in
+              // files whose layers are all on, so it does not say "on".
+              d.B();
               if (d.B()) flags |= 2;
               if (d.B()) flags |= 4;
-              color = d.CMC(false).index;
-              if (!on) color = -color;
+              color = static_cast<int16_t>(d.CMC(false).index);
             } else {
               const int f = d.BS();
               if (f & 1) flags |= 1;
@@ -2093,6 +2094,19 @@ std::unique_ptr<DkDatabase> Reader::run() {
   }
   for (auto& [h, off] : all)
     if (!objs_.count(h)) decode(h, off);
+  // Objects owned by one not carried (the extension dictionary of a dimension, its
+  // entries) have lost their owner: left out and counted as well.
+  for (bool more = true; more;) {
+    more = false;
+    for (auto& [h, d] : objs_) {
+      if (d.type == -1 || d.entity || !d.owner) continue;
+      auto owner = objs_.find(d.owner);
+      if (owner != objs_.end() && owner->second.type == -1) {
+        d.type = -1;
+        more = true;
+      }
+    }
+  }
   for (auto& [h, d] : objs_)
     if (d.type == -1) skip(d.kind);
   // Table records of tables this kit keeps raw, and objects like layouts, are not carried.

@@ -161,6 +161,30 @@ TEST_P(DwgSamples, TableRecordsSurviveOurSaves) {
 }
 
 
+// Layers are read as their DXF twin has them: colour, on or off, frozen, locked.
+TEST_P(DwgSamples, LayersEqualTheDxfTwin) {
+  const QString v = QString::fromLatin1(GetParam());
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_" + v + ".dwg")), "sample drawings missing");
+  auto layers = [](dk::DkDatabase& db) {
+    QStringList out;
+    for (dk::DkHandle h : db.table(db.layerTableId().handle)->records())
+      if (auto* l = dynamic_cast<const dk::DkLayerTableRecord*>(db.peek(h)))
+        out << QStringLiteral("%1 colour=%2 off=%3 frozen=%4 locked=%5")
+                   .arg(l->name())
+                   .arg(l->colorIndex())
+                   .arg(l->isOff())
+                   .arg(l->isFrozen())
+                   .arg(l->isLocked());
+    out.sort();
+    return out;
+  };
+  auto dwg = dk::readDrawingFile(sample("example_" + v + ".dwg"));
+  auto dxf = dk::readDrawingFile(sample("example_" + v + ".dxf"));
+  const QStringList ours = layers(*dwg);
+  EXPECT_GE(ours.size(), 4);
+  EXPECT_EQ(ours, layers(*dxf));
+}
+
 // Layouts are read from every version that has them, as their DXF twin has them: name, tab
 // order, limits and the space block each belongs to.
 TEST_P(DwgSamples, LayoutsEqualTheDxfTwin) {
