@@ -283,6 +283,45 @@ DkHandle DkDatabase::namedObject(const QString& name) const {
   return root ? root->getAt(name).handle : 0;
 }
 
+void DkDatabase::settleOwners(QStringList& repairs) {
+  std::unordered_map<DkHandle, DkHandle> heldBy;  // object -> the container holding it
+  for (const auto& [h, o] : objects_) {
+    if (o->xdict_) heldBy.emplace(o->xdict_, h);
+    for (DkHandle child : o->ownedHandles()) heldBy.emplace(child, h);
+  }
+  std::vector<DkHandle> orphans;
+  for (const auto& [h, o] : objects_) {
+    if (h == namedObjects_ || dynamic_cast<const DkSymbolTable*>(o.get())) continue;
+    if (o->owner_ && objects_.count(o->owner_)) continue;
+    if (auto it = heldBy.find(h); it != heldBy.end()) o->owner_ = it->second;
+    else orphans.push_back(h);
+  }
+  if (orphans.empty()) return;
+  std::unordered_map<DkHandle, std::vector<DkHandle>> owned;  // owner -> objects naming it
+  for (const auto& [h, o] : objects_) owned[o->owner_].push_back(h);
+  std::sort(orphans.begin(), orphans.end());
+  for (DkHandle orphan : orphans) {
+    const QString kind = objects_.at(orphan)->dxfName();
+    std::vector<DkHandle> going{orphan};
+    for (size_t i = 0; i < going.size(); ++i)
+      if (auto it = owned.find(going[i]); it != owned.end())
+        for (DkHandle child : it->second)
+          if (child != orphan && objects_.count(child)) {
+            // One that another container holds stays, owned by that one.
+            if (auto held = heldBy.find(child); held != heldBy.end() && held->second != going[i] && objects_.count(held->second))
+              objects_.at(child)->owner_ = held->second;
+            else
+              going.push_back(child);
+          }
+    for (DkHandle h : going) objects_.erase(h);
+    repairs.push_back(going.size() == 1
+                          ? QStringLiteral("Oggetto %1 %2 senza proprietario: tolto").arg(kind, QString::number(orphan, 16).toUpper())
+                          : QStringLiteral("Oggetto %1 %2 senza proprietario: tolto con i %3 oggetti che contiene")
+                                .arg(kind, QString::number(orphan, 16).toUpper())
+                                .arg(going.size() - 1));
+  }
+}
+
 std::vector<DkHandle> DkDatabase::handles() const {
   std::vector<DkHandle> out;
   out.reserve(objects_.size());

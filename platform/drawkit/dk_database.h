@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -126,6 +127,11 @@ class DkDatabase {
   void notifyOpenedForModify(DkObject& object);
   void notifyErased(DkObject& object, bool erased);
   DkHandle adopt(std::unique_ptr<DkObject> object, DkHandle handle, DkHandle owner);
+  // Gives each object whose owner is not in the database the container that holds it; one
+  // that nothing holds (the extension dictionary of an object a file left out) goes with
+  // all it owns, each such one listed in `repairs`. The root dictionary and the tables
+  // have no owner.
+  void settleOwners(QStringList& repairs);
 
   std::unordered_map<DkHandle, std::unique_ptr<DkObject>> objects_;  // every object by handle
   DkHandle nextHandle_ = 1;        // the next free handle ($HANDSEED)

@@ -55,6 +55,7 @@ class DkDxfReader {
   // The group 70 of the object at the cursor (0 when it has none); the cursor stays.
   int peekFlags();
   void finish();
+  void layoutsForSpaces();
 
   const QByteArray& data_;
   DkDxfReadReport* report_;
@@ -246,6 +247,7 @@ void DkDxfReader::skipSection() {
 }
 
 void DkDxfReader::header() {
+  std::unordered_map<QString, size_t> seen;  // variable -> its place in the header
   while (!at(0, "ENDSEC")) {
     if (g_.code != 9) fail(QStringLiteral("Variabile di intestazione attesa"));
     const QString name = g_.text();
@@ -263,7 +265,21 @@ void DkDxfReader::header() {
       db_->nextHandle_ = std::max<DkHandle>(db_->nextHandle_, value.front().text.toULongLong(nullptr, 16));
       continue;
     }
-    db_->header_.push_back({name, value});
+    if (value.empty()) {
+      repair(QStringLiteral("Variabile di intestazione %1 senza valore: tralasciata").arg(name));
+      continue;
+    }
+    // A variable given twice counts with its last value, as other readers take it; the
+    // custom properties are a list of tag and value pairs.
+    if (name != QLatin1String("$CUSTOMPROPERTYTAG") && name != QLatin1String("$CUSTOMPROPERTY")) {
+      auto [it, fresh] = seen.emplace(name, db_->header_.size());
+      if (!fresh) {
+        repair(QStringLiteral("Variabile di intestazione %1 ripetuta: vale l'ultima").arg(name));
+        db_->header_[it->second].second = std::move(value);
+        continue;
+      }
+    }
+    db_->header_.push_back({name, std::move(value)});
   }
 }
 
@@ -289,9 +305,12 @@ DkObject* DkDxfReader::readObject(std::unique_ptr<DkObject> o, DkHandle defaultO
   DkHandle handle = 0, owner = 0;
   bool sawMarker = false;
   const bool raw = !o->writesCommonGroups();
+  // An R12 dimension style's group 5 is its arrow block's name (later files give the
+  // handle as 105).
+  const bool r12DimStyle = o->dxfName() == QLatin1String("DIMSTYLE") && acadVer_ < QLatin1String("AC1012");
   DkResBufChain xdata;
   while (g_.code != 0) {
-    if ((g_.code == 5 || g_.code == 105) && handle == 0) {
+    if ((g_.code == 105 || (g_.code == 5 && !r12DimStyle)) && handle == 0) {
       handle = g_.handle();
     } else if (raw) {
       o->dxfInField(g_);
@@ -680,6 +699,32 @@ void DkDxfReader::finish() {
       repair(QStringLiteral("Layout del blocco %1 inesistente: tolto").arg(btr->name()));
       btr->layout = 0;
     }
+  layoutsForSpaces();
+  d.settleOwners(repairs_);
+}
+
+void DkDxfReader::layoutsForSpaces() {
+  // Files before R2000 have no layouts: each space gets the one later files give it.
+  DkDatabase& d = *db_;
+  auto* layouts = dynamic_cast<DkDictionary*>(d.peekMutable(d.namedObject(QStringLiteral("ACAD_LAYOUT"))));
+  if (!layouts) return;
+  const bool hadLayouts = !layouts->entries_.empty();
+  auto* blocks = static_cast<DkSymbolTable*>(d.peekMutable(d.blocks_));
+  for (DkHandle h : blocks->records_) {
+    auto* btr = dynamic_cast<DkBlockTableRecord*>(d.peekMutable(h));
+    if (!btr || btr->erased_ || btr->layout || !btr->isLayout()) continue;
+    const bool model = btr->name_.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0;
+    QString name = model ? QStringLiteral("Model") : QStringLiteral("Layout1");
+    for (int n = 2; !layouts->getAt(name).isNull(); ++n) name = QStringLiteral("Layout%1").arg(n);
+    if (hadLayouts) repair(QStringLiteral("Blocco %1 senza layout: aggiunto il layout %2").arg(btr->name_, name));
+    auto layout = std::make_unique<DkLayout>();
+    layout->name = name;
+    layout->tabOrder = model ? 0 : int(layouts->entries_.size());
+    layout->blockRecord = h;
+    if (model) layout->plotFlags = 1712;  // model space plots its extents
+    btr->layout = d.adopt(std::move(layout), 0, layouts->handle());
+    layouts->entries_.push_back({name, btr->layout});
+  }
 }
 
 std::unique_ptr<DkDatabase> readDxf(const QByteArray& bytes, DkDxfReadReport* report) {

@@ -909,6 +909,12 @@ QString DkBlockReference::effectiveName() const {
   return btr->name();
 }
 
+std::vector<DkHandle> DkBlockReference::ownedHandles() const {
+  std::vector<DkHandle> out = attributes_;
+  if (seqEnd_) out.push_back(seqEnd_);
+  return out;
+}
+
 DkObjectId DkBlockReference::appendAttribute(std::unique_ptr<DkAttribute> attribute) {
   assertWriteEnabled();
   DkDatabase* db = database();
@@ -1215,7 +1221,49 @@ void DkRawEntity::transformBy(const DkMatrix&) {
 
 DkExtents DkRawEntity::extents(const DkTextMetrics&) const { return {}; }
 
+namespace {
+
+// The subclass of an R12 entity kind kept as it came, which later files mark its groups
+// with; null for the kinds without one here.
+const char* r12Subclass(const QString& type) {
+  if (type == QLatin1String("POINT")) return "AcDbPoint";
+  if (type == QLatin1String("SOLID") || type == QLatin1String("TRACE")) return "AcDbTrace";
+  if (type == QLatin1String("3DFACE")) return "AcDbFace";
+  if (type == QLatin1String("SHAPE")) return "AcDbShape";
+  return nullptr;
+}
+
+// A dimension's groups of its kind's subclass, after the common AcDbDimension ones.
+bool isDimensionKindGroup(int code) {
+  return (code >= 13 && code <= 16) || (code >= 23 && code <= 26) || (code >= 33 && code <= 36) || code == 40 ||
+         code == 50 || code == 52;
+}
+
+void writeR12Dimension(DkDxfOut& out, const DkRawGroups& groups) {
+  int kind = 0;
+  for (const auto& [code, value] : groups)
+    if (code == 70) kind = value.trimmed().toInt() & 7;
+  out.ascii(100, "AcDbDimension");
+  for (const auto& [code, value] : groups)
+    if (!isDimensionKindGroup(code)) out.text(code, value);
+  static const char* const kinds[] = {"AcDbAlignedDimension", "AcDbAlignedDimension", "AcDb2LineAngularDimension",
+                                      "AcDbDiametricDimension", "AcDbRadialDimension", "AcDb3PointAngularDimension",
+                                      "AcDbOrdinateDimension", "AcDbAlignedDimension"};
+  out.ascii(100, kinds[kind]);
+  for (const auto& [code, value] : groups)
+    if (isDimensionKindGroup(code) && code != 50 && code != 52) out.text(code, value);
+  if (kind == 0) out.ascii(100, "AcDbRotatedDimension");
+  for (const auto& [code, value] : groups)
+    if (code == 50 || code == 52) out.text(code, value);
+}
+
+}  // namespace
+
 void DkRawEntity::dxfOutEntity(DkDxfOut& out) const {
+  // Groups read from an R12 file have no subclass markers, which later files need.
+  const bool marked = std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.first == 100; });
+  if (!marked && type_ == QLatin1String("DIMENSION")) return writeR12Dimension(out, groups);
+  if (const char* subclass = marked ? nullptr : r12Subclass(type_)) out.ascii(100, subclass);
   for (const auto& [code, value] : groups) out.text(code, value);
 }
 

@@ -245,6 +245,7 @@ class DkBlockReference : public DkEntity {
   // Adds an attribute owned by this reference (the reference open for write).
   DkObjectId appendAttribute(std::unique_ptr<DkAttribute> attribute);
   const std::vector<DkHandle>& attributes() const { return attributes_; }
+  std::vector<DkHandle> ownedHandles() const override;
 
   DkHandle block = 0;  // the block table record
   DkPoint3 position;

@@ -1,5 +1,8 @@
 #include "dk_group_codes.h"
 
+#include <array>
+#include <cstddef>
+
 namespace dk {
 
 namespace {
@@ -31,9 +34,15 @@ constexpr CodeRange kRanges[] = {
 }  // namespace
 
 DkValueType dxfValueType(int code) {
-  for (const CodeRange& r : kRanges)
-    if (code >= r.first && code <= r.last) return r.type;
-  return DkValueType::kInvalid;
+  // Every group of a file is looked up: the codes as a table, built from the ranges once.
+  static const auto table = [] {
+    std::array<DkValueType, 1077> t;
+    t.fill(DkValueType::kInvalid);
+    for (const CodeRange& r : kRanges)
+      for (int c = r.first; c <= r.last; ++c) t[std::size_t(c + 5)] = r.type;
+    return t;
+  }();
+  return code >= -5 && code <= 1071 ? table[std::size_t(code + 5)] : DkValueType::kInvalid;
 }
 
 bool dxfIsPointCode(int code) { return dxfValueType(code) == DkValueType::kPoint; }

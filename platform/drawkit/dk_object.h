@@ -91,6 +91,9 @@ class DkObject {
   virtual void dxfInEnd() {}
   // Handles the object refers to (hard or soft); deep clone and purge use them.
   virtual std::vector<DkHandle*> referenceSlots() { return {}; }
+  // The objects it holds and so owns: a table's records, a block's entities, a dictionary's
+  // entries, a reference's attributes (the extension dictionary is every object's own).
+  virtual std::vector<DkHandle> ownedHandles() const { return {}; }
   // When set, the common groups are not written (objects kept as they came write their own).
   virtual bool writesCommonGroups() const { return true; }
 

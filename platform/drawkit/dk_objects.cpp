@@ -61,6 +61,13 @@ std::vector<DkHandle*> DkDictionary::referenceSlots() {
   return out;
 }
 
+std::vector<DkHandle> DkDictionary::ownedHandles() const {
+  std::vector<DkHandle> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.second);
+  return out;
+}
+
 void DkDictionary::dxfOutFields(DkDxfOut& out) const {
   out.ascii(100, "AcDbDictionary");
   if (hardOwner) out.integer(280, 1);

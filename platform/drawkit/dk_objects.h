@@ -26,6 +26,7 @@ class DkDictionary : public DkObject {
   // A name "*A<n>" unique in this dictionary, for anonymous entries.
   QString uniqueAnonymousKey() const;
   std::vector<DkHandle*> referenceSlots() override;
+  std::vector<DkHandle> ownedHandles() const override;
   bool hardOwner = false;
   int cloning = 1;
 

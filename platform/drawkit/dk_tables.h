@@ -26,6 +26,7 @@ class DkSymbolTable : public DkObject {
   // Adds a record (the table open for write); kDuplicateKey when the name is taken.
   DkObjectId add(std::unique_ptr<DkSymbolTableRecord> record);
   const std::vector<DkHandle>& records() const { return records_; }
+  std::vector<DkHandle> ownedHandles() const override { return records_; }
   // Record ids in order, erased ones left out.
   std::vector<DkObjectId> recordIds() const;
 
@@ -146,6 +147,7 @@ class DkBlockTableRecord : public DkSymbolTableRecord {
   const std::vector<DkHandle>& entities() const { return entities_; }
   std::vector<DkObjectId> entityIds() const;  // erased ones left out
   std::vector<DkHandle*> referenceSlots() override { return {&layout}; }
+  std::vector<DkHandle> ownedHandles() const override { return entities_; }
 
   DkPoint3 origin;
   QString description;

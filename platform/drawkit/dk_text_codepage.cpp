@@ -1,6 +1,7 @@
 #include "dk_text_codepage.h"
 
 #include <QStringDecoder>
+#include <cstring>
 #include <utility>
 
 #include "platform/win/code_page.h"
@@ -132,9 +133,20 @@ QByteArray DkTextCodePage::encode(QStringView text) const {
 }
 
 QString DkTextCodePage::decode(const char* bytes, qsizetype size) const {
+  // Most strings of a drawing are plain ASCII without a backslash: read as they stand.
+  uchar high = 0;
+  for (qsizetype i = 0; i < size; ++i) high |= uchar(bytes[i]);
+  const bool ascii = high < 0x80;
+  const bool backslash = size > 0 && std::memchr(bytes, '\\', size_t(size));
   switch (kind_) {
-    case Kind::kUtf8: return decodeEscapes(QString::fromUtf8(bytes, size));
-    case Kind::kAnsi1252: return decodeEscapes(win::ansiToString(bytes, size));
+    case Kind::kUtf8: {
+      QString s = ascii ? QString::fromLatin1(bytes, size) : QString::fromUtf8(bytes, size);
+      return backslash ? decodeEscapes(std::move(s)) : s;
+    }
+    case Kind::kAnsi1252: {
+      QString s = ascii ? QString::fromLatin1(bytes, size) : win::ansiToString(bytes, size);
+      return backslash ? decodeEscapes(std::move(s)) : s;
+    }
     case Kind::kOther: break;
   }
   QStringDecoder decoder(name_.constData());

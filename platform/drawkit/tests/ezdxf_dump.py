@@ -21,9 +21,16 @@ def xdata_of(e):
     return out
 
 
+def common(e, key):
+    try:
+        return getattr(e.dxf, key)  # the value or its default
+    except Exception:
+        return None  # kinds ezdxf keeps as they came (ACAD_TABLE) have none of the common attributes
+
+
 def entity(e):
-    d = {"type": e.dxftype(), "handle": e.dxf.handle, "layer": e.dxf.layer, "color": e.dxf.color,
-         "linetype": e.dxf.linetype, "lineweight": e.dxf.lineweight, "invisible": e.dxf.invisible,
+    d = {"type": e.dxftype(), "handle": e.dxf.handle, "layer": common(e, "layer"), "color": common(e, "color"),
+         "linetype": common(e, "linetype"), "lineweight": common(e, "lineweight"), "invisible": common(e, "invisible"),
          "xdata": xdata_of(e)}
     if e.has_dxf_attrib("true_color"):
         d["true_color"] = e.dxf.true_color

@@ -2,6 +2,7 @@
 // repairs listed; never a crash. Saves that fail leave the old file whole.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -160,5 +161,87 @@ TEST(DrawkitDxfBadInput, FuzzSeedsWriteBackStable) {
       const QByteArray again = writeDxf(*readDxf(text), v);
       EXPECT_EQ(firstDifference(text, again), "") << name.toStdString();
     }
+  }
+}
+
+// Owners a file leaves out or names wrong: the container that holds the object owns it; an
+// object nothing holds goes with what it owns, listed.
+TEST(DrawkitDxfBadInput, OwnersComeFromTheContainersOrTheOrphanGoesListed) {
+  auto db = makeSampleDrawing();
+  auto* ms = db->open<DkBlockTableRecord>(db->modelSpaceId(), DkOpenMode::kForRead);
+  const DkHandle line = ms->entities()[0];
+  ms->close();
+  const DkHandle xdict = db->peek(line)->extensionDictionary().handle;
+  ASSERT_NE(xdict, 0u);
+  const QByteArray hex = QByteArray::number(qulonglong(xdict), 16).toUpper(), lineHex = QByteArray::number(qulonglong(line), 16).toUpper();
+  QByteArray file = replaced(sample(), "\n  5\n" + hex + "\n330\n" + lineHex + "\n", "\n  5\n" + hex + "\n330\nFFFF1\n");
+  // A dictionary of another object that the file left out, with an xrecord in it.
+  const qsizetype objectsEnd = file.lastIndexOf("  0\nENDSEC\n");
+  file.insert(objectsEnd, "  0\nDICTIONARY\n  5\nFFFF2\n330\nFFFF3\n100\nAcDbDictionary\n  3\nDATI\n350\nFFFF4\n"
+                          "  0\nXRECORD\n  5\nFFFF4\n330\nFFFF2\n100\nAcDbXrecord\n  1\nvalore\n");
+  DkDxfReadReport report;
+  auto read = readDxf(file, &report);
+  EXPECT_EQ(report.repairs, QStringList{QStringLiteral("Oggetto DICTIONARY FFFF2 senza proprietario: tolto con i 1 oggetti che contiene")});
+  ASSERT_TRUE(read->peek(xdict));
+  EXPECT_EQ(read->peek(xdict)->ownerHandle(), line);
+  EXPECT_FALSE(read->peek(0xFFFF2));
+  EXPECT_FALSE(read->peek(0xFFFF4));
+  EXPECT_EQ(read->peek(line)->extensionDictionary().handle, xdict);
+}
+
+// A file cut anywhere gives the error with its line, or a drawing whose repairs say what
+// was missing: never a crash, never a part of the drawing passed off as the whole.
+TEST(DrawkitDxfBadInput, TruncatedAnywhereIsAnErrorOrARepairedDrawing) {
+  for (DkDxfVersion version : {DkDxfVersion::kAC1015, DkDxfVersion::kAC1027}) {
+    const QByteArray good = writeDxf(*makeSampleDrawing(), version);
+    const int lines = int(good.count('\n'));
+    std::vector<qsizetype> cuts;
+    for (qsizetype at = 0; at < good.size(); at = good.indexOf('\n', at + 1)) {
+      if (at < 0) break;
+      cuts.push_back(at);      // before a line end
+      cuts.push_back(at + 1);  // after it
+    }
+    for (qsizetype at = good.size() - 40; at < good.size(); ++at) cuts.push_back(at);
+    for (qsizetype cut : cuts) {
+      const QByteArray file = good.left(cut);
+      if (file.endsWith("\n  0\nEOF") || file.endsWith("\n  0\nEOF\n")) continue;  // whole
+      try {
+        DkDxfReadReport report;
+        readDxf(file, &report);
+        EXPECT_FALSE(report.repairs.isEmpty()) << "cut at " << cut << " read as whole";
+      } catch (const DkError& e) {
+        ASSERT_EQ(e.status(), DkStatus::kDxfError) << cut;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("alla riga (\\d+)")).match(e.message());
+        ASSERT_TRUE(m.hasMatch()) << e.message().toStdString();
+        EXPECT_LE(m.captured(1).toInt(), lines + 1) << e.message().toStdString();
+      }
+    }
+  }
+}
+
+TEST(DrawkitDxfBadInput, DamagedSectionsNameTheirLine) {
+  const QByteArray good = sample();
+  auto at = [&](const QByteArray& text) { return int(good.left(good.indexOf(text)).count('\n')) + 2; };
+  const struct {
+    const char* what;
+    QByteArray file;
+    QString expected;
+  } cases[] = {
+      {"section end misspelt", replaced(good, "\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES", "\n  0\nENDSEX\n  0\nSECTION\n  2\nTABLES"),
+       QStringLiteral("Variabile di intestazione attesa alla riga %1").arg(at("\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES"))},
+      {"no section name", replaced(good, "\n  2\nENTITIES\n", "\n  8\nENTITIES\n"),
+       QStringLiteral("Nome di sezione atteso alla riga %1").arg(at("\n  2\nENTITIES\n"))},
+      {"table without its end", replaced(good, "\n  0\nENDTAB\n  0\nENDSEC\n", "\n  0\nENDSEC\n"),
+       QStringLiteral("Fine tabella attesa alla riga %1").arg(at("\n  0\nENDTAB\n  0\nENDSEC\n"))},
+      {"block without its end", replaced(good, "\n  0\nENDBLK\n", "\n  0\nENDSEC\n"),
+       QStringLiteral("Fine blocco o sezione inattesa alla riga %1").arg(at("\n  0\nENDBLK\n"))},
+      {"group code cut off", replaced(good, "\n 10\n0.1\n", "\n \n0.1\n"),
+       QStringLiteral("Codice di gruppo non valido alla riga %1").arg(at("\n 10\n0.1\n"))},
+      {"binary garbage", replaced(good, "\n  0\nLINE\n", QByteArray("\n\x01\xFF\x00z\nLINE\n", 10)),
+       QStringLiteral("Codice di gruppo non valido alla riga %1").arg(at("\n  0\nLINE\n"))},
+  };
+  for (const auto& c : cases) {
+    const QString err = errorOf(c.file);
+    EXPECT_TRUE(err.startsWith(c.expected)) << c.what << ": " << err.toStdString() << " / " << c.expected.toStdString();
   }
 }

@@ -86,6 +86,31 @@ TEST(DrawkitDxfOtherWriters, CommentsLineEndsAndSectionOrderChangeNothing) {
   }
 }
 
+// Header variables in another order, given twice or without a value: read as ezdxf reads
+// them (the last value counts), the odd ones listed.
+TEST(DrawkitDxfOtherWriters, HeaderVariablesInAnyOrder) {
+  const QByteArray entities = "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n1\n 20\n1\n 40\n2.5\n  1\n\xCE\xA9\n  0\nENDSEC\n  0\nEOF\n";
+  const QByteArray header =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n1\n  9\n$DWGCODEPAGE\n  3\nANSI_1253\n  9\n$LTSCALE\n 40\n2.0\n"
+      "  9\n$ACADVER\n  1\nAC1015\n  9\n$INSUNITS\n 70\n4\n  9\n$CLAYER\n  9\n$LTSCALE\n 40\n3.0\n  0\nENDSEC\n";
+  DkDxfReadReport report;
+  auto db = readDxf(header + QByteArray(entities).replace("\xCE\xA9", "\xD9"), &report);
+  EXPECT_EQ(report.repairs, (QStringList{QStringLiteral("Variabile di intestazione $INSUNITS ripetuta: vale l'ultima"),
+                                         QStringLiteral("Variabile di intestazione $CLAYER senza valore: tralasciata"),
+                                         QStringLiteral("Variabile di intestazione $LTSCALE ripetuta: vale l'ultima")}));
+  EXPECT_EQ(db->headerVariable(QStringLiteral("$INSUNITS"))->front().integer, 4);
+  EXPECT_EQ(db->headerVariable(QStringLiteral("$LTSCALE"))->front().real, 3.0);
+  // The text in the Greek code page the header names before its version.
+  auto* ms = db->open<DkBlockTableRecord>(db->modelSpaceId(), DkOpenMode::kForRead);
+  const auto ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(db->open<DkText>(ids[0], DkOpenMode::kForRead)->text, QStringLiteral("Ω"));
+  const QByteArray out = writeDxf(*db, DkDxfVersion::kAC1015);
+  EXPECT_EQ(out.count("$INSUNITS"), 1);
+  EXPECT_TRUE(out.contains("\\U+03A9"));
+}
+
 TEST(DrawkitDxfOtherWriters, MissingOptionalSectionsAreMadeUp) {
   const QByteArray entities =
       "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nFILI\n 10\n0\n 20\n0\n 11\n10\n 21\n5\n"
