@@ -249,8 +249,7 @@ void Writer::writeXData(DwgBitWriter& w, const DkObject& o) {
 void Writer::finish(uint64_t handle, DwgBitWriter& data, DwgBitWriter& handles) {
   // The bit size counts the data up to the handles.
   data.patchRL(sizePos_, static_cast<uint32_t>(data.bitPos()));
-  for (int i = 0; i < handles.bytes().size() * 8 && static_cast<size_t>(i) < handles.bitPos(); ++i)
-    data.B((handles.bytes()[i / 8] >> (7 - i % 8)) & 1);
+  data.append(handles);
   data.align();
   DwgBitWriter framed;
   framed.MS(static_cast<uint32_t>(data.bytes().size()));
