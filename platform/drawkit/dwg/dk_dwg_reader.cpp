@@ -344,6 +344,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case 40: kind = "RAY"; break;
     case 41: kind = "XLINE"; break;
     case 47: kind = "MLINE"; break;
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: kind = "DIMENSION"; break;
     case 73: kind = "MLINESTYLE"; break;
     case 15: case 16: case 29: case 30: kind = "POLYLINE"; break;
     case 10: case 11: case 12: case 13: case 14: kind = "VERTEX"; break;
@@ -687,6 +688,117 @@ void Reader::decode(uint64_t handle, size_t offset) {
       P(10, d.BD3());
       P(11, d.BD3());
       break;
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: {  // DIMENSION, by its kind
+      const int classVersion = o.r2010 ? d.RC() : -1;
+      const DkPoint3 ext = d.BD3();
+      DkPoint3 textAt = d.RD2();
+      const double elevation = d.BD();
+      textAt.z = elevation;
+      const int flags = d.RC();
+      const QByteArray text = o.text();
+      const double textRotation = d.BD(), horizontal = d.BD();
+      d.BD3();  // the block's scale
+      d.BD();   // and rotation
+      int attachment = 5, spacingStyle = 1;
+      double spacing = 1, measurement = 0;
+      if (o.r2000) {
+        attachment = d.BS();
+        spacingStyle = d.BS();
+        spacing = d.BD();
+        measurement = d.BD();
+      }
+      int flips[3] = {-1, -1, -1};  // R2007+: 73 and the two arrows flipped
+      if (o.r2007)
+        for (int& f : flips) f = d.B();
+      DkPoint3 clone = d.RD2();
+      clone.z = elevation;
+      // Each kind's points, as DXF places them after the common ones.
+      static const std::map<int, std::pair<int, const char*>> kinds = {
+          {20, {6, "AcDbOrdinateDimension"}}, {21, {0, "AcDbAlignedDimension"}}, {22, {1, "AcDbAlignedDimension"}},
+          {23, {5, "AcDb3PointAngularDimension"}}, {24, {2, "AcDb2LineAngularDimension"}}, {25, {4, "AcDbRadialDimension"}},
+          {26, {3, "AcDbDiametricDimension"}}};
+      const auto& [dimType, subclass] = kinds.at(out.type);
+      std::vector<Group> own;
+      auto ownP = [&](int code, const DkPoint3& q) {
+        own.push_back({code, num(q.x)});
+        own.push_back({code + 10, num(q.y)});
+        own.push_back({code + 20, num(q.z)});
+      };
+      DkPoint3 definition;
+      int ordinateX = 0;
+      switch (out.type) {
+        case 20:
+          definition = d.BD3();
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          ordinateX = d.RC() & 1;
+          break;
+        case 21: case 22: {
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          definition = d.BD3();
+          const double extension = d.BD();
+          if (out.type == 21) {
+            const double rotation = d.BD();
+            own.push_back({50, num(rotation * kDegrees)});
+          }
+          if (extension != 0) own.push_back({52, num(extension * kDegrees)});
+          if (out.type == 21) own.push_back({100, "AcDbRotatedDimension"});
+          break;
+        }
+        case 23:
+          definition = d.BD3();
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          ownP(15, d.BD3());
+          break;
+        case 24: {
+          DkPoint3 arc = d.RD2();
+          arc.z = elevation;
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          ownP(15, d.BD3());
+          definition = d.BD3();
+          ownP(16, arc);
+          break;
+        }
+        default:  // RADIUS, DIAMETER
+          definition = d.BD3();
+          ownP(15, d.BD3());
+          own.push_back({40, num(d.BD())});
+          break;
+      }
+      // Bit 0 clear: the text was moved by the user (DXF 128); bit 1: the block is this
+      // dimension's alone (32).
+      const int type = dimType | ((flags & 1) ? 0 : 128) | ((flags & 2) ? 32 : 0) | (ordinateX ? 64 : 0);
+      G(100, "AcDbDimension");
+      if (classVersion >= 0) I(280, classVersion);
+      const size_t blockName = out.groups.size();
+      G(2, QByteArray());
+      P(10, definition);
+      P(11, textAt);
+      if (clone.x != 0 || clone.y != 0 || clone.z != 0) P(12, clone);
+      I(70, type);
+      I(71, attachment);
+      if (o.r2000) {
+        I(72, spacingStyle);
+        R(41, spacing);
+        R(42, measurement);
+      }
+      if (flips[0] >= 0)
+        for (int k = 0; k < 3; ++k) I(73 + k, flips[k]);
+      if (!text.isEmpty()) G(1, text);
+      if (textRotation != 0) R(53, textRotation * kDegrees);
+      if (horizontal != 0) R(51, horizontal * kDegrees);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      const size_t styleName = out.groups.size();
+      G(3, QByteArray());
+      G(100, subclass);
+      out.groups.insert(out.groups.end(), own.begin(), own.end());
+      out.namedGroups.push_back({styleName, o.ref()});
+      out.namedGroups.push_back({blockName, o.ref()});
+      break;
+    }
     case 47: {  // MLINE: its vertices, and each element's segment and fill parameters there
       G(100, "AcDbMline");
       const double scale = d.BD();

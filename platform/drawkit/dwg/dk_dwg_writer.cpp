@@ -2,6 +2,7 @@
 // classes, the objects (tables, blocks with their entities, dictionaries, xrecords, groups,
 // layouts) and the object map, in R2000's file with section locators or in R2004's pages.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <map>
@@ -541,7 +542,7 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
                                                {"MTEXT", 44}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"VIEWPORT", 34},
                                                {"IMAGE", kImageClass}, {"POINT", 27}, {"3DFACE", 28}, {"SOLID", 31},
                                                {"TRACE", 32}, {"RAY", 40}, {"XLINE", 41}, {"MLINE", 47},
-                                               {"POLYLINE", 16}, {"VERTEX", 11}};
+                                               {"POLYLINE", 16}, {"VERTEX", 11}, {"DIMENSION", 21}};
   auto it = types.find(kind);
   if (it == types.end()) return;
   type = it->second;
@@ -550,6 +551,7 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
     // Polylines kept as groups and their vertices: the file's kind by their flags.
     const int flags = GroupValues(raw->groups).integer(70);
     if (type == 16) type = (flags & 16) ? 30 : (flags & 64) ? 29 : 16;
+    else if (type == 21) type = std::array{21, 22, 24, 26, 25, 23, 20, 21}[flags & 7];  // a dimension by its kind
     else if (type == 11) type = (flags & 128) ? ((flags & 64) ? 13 : 14) : (flags & 64) ? 12 : 11;
   }
   DwgBitWriter w, h;
@@ -998,6 +1000,56 @@ void Writer::writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, Dwg
       w.BD3(point(10));
       w.BD3(point(11, 0, {1, 0, 0}));
       break;
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: {  // DIMENSION
+      const int flags = g.integer(70);
+      const DkPoint3 textAt = point(11);
+      w.BD3(extrusion);
+      w.RD2(textAt);
+      w.BD(textAt.z);
+      w.RC(static_cast<uint8_t>(((flags & 128) ? 0 : 1) | ((flags & 32) ? 2 : 0)));
+      w.TV(ansiText(g.text(1)));
+      w.BD(g.real(53) * kRadians);
+      w.BD(g.real(51) * kRadians);
+      w.BD3({1, 1, 1});  // the block's scale and rotation
+      w.BD(0);
+      w.BS(static_cast<uint16_t>(g.integer(71, 5)));
+      w.BS(static_cast<uint16_t>(g.integer(72, 1)));
+      w.BD(g.real(41, 1));
+      w.BD(g.real(42));
+      w.RD2(point(12));
+      switch (type) {
+        case 20:
+          w.BD3(point(10));
+          w.BD3(point(13));
+          w.BD3(point(14));
+          w.RC((flags & 64) ? 1 : 0);
+          break;
+        case 21: case 22:
+          w.BD3(point(13));
+          w.BD3(point(14));
+          w.BD3(point(10));
+          w.BD(g.real(52) * kRadians);
+          if (type == 21) w.BD(g.real(50) * kRadians);
+          break;
+        case 23:
+          for (int code : {10, 13, 14, 15}) w.BD3(point(code));
+          break;
+        case 24:
+          w.RD2(point(16));
+          for (int code : {13, 14, 15, 10}) w.BD3(point(code));
+          break;
+        default:
+          w.BD3(point(10));
+          w.BD3(point(15));
+          w.BD(g.real(40));
+          break;
+      }
+      uint64_t style = recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), g.text(3));
+      if (!style) style = recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), QStringLiteral("Standard"));
+      h.H(5, style);
+      h.H(5, recordHandle(db_.blockTableId().handle, g.text(2)));
+      break;
+    }
     case 47: {  // MLINE: per vertex, each element's segment and fill parameters
       const int vertices = g.count(11);
       const int lines = g.integer(73);
@@ -1074,7 +1126,7 @@ void Writer::writeBlock(const DkBlockTableRecord& btr) {
   const int entmode = isModel ? 2 : isPaper ? 1 : 0;
   static const std::set<QString> kinds = {"TEXT",    "ATTDEF", "INSERT", "ARC",        "CIRCLE", "LINE",     "ELLIPSE",
                                           "SPLINE",  "MTEXT",  "LWPOLYLINE", "HATCH", "VIEWPORT", "IMAGE",    "POINT",
-                                          "3DFACE",  "SOLID",  "TRACE",  "RAY",        "XLINE",  "MLINE"};
+                                          "3DFACE",  "SOLID",  "TRACE",  "RAY",        "XLINE",  "MLINE",    "DIMENSION"};
   std::vector<const DkEntity*> list;
   // A polyline kept as its DXF groups has its vertices and sequence end after it in the
   // block: in the file they belong to it.

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <map>
 
 namespace dktest {
 
@@ -146,30 +147,41 @@ QStringList libredwgEntities(const QByteArray& json) {
   return out;
 }
 
-std::map<QString, int> libredwgKindCounts(const QByteArray& json) {
+namespace {
+
+std::string countsText(const std::map<QString, int>& counts) {
+  QStringList out;
+  for (const auto& [kind, n] : counts) out << QStringLiteral("%1=%2").arg(kind).arg(n);
+  return out.join(QLatin1Char(' ')).toStdString();
+}
+
+}  // namespace
+
+std::string libredwgKindCounts(const QByteArray& json) {
   static const std::map<int, const char*> kinds = {
       {1, "TEXT"},   {2, "ATTRIB"},    {3, "ATTDEF"},   {7, "INSERT"}, {10, "VERTEX"}, {11, "VERTEX"},  {12, "VERTEX"},
       {13, "VERTEX"}, {14, "VERTEX"},  {15, "POLYLINE"}, {16, "POLYLINE"}, {17, "ARC"}, {18, "CIRCLE"}, {19, "LINE"},
       {27, "POINT"}, {28, "3DFACE"},   {29, "POLYLINE"}, {30, "POLYLINE"}, {31, "SOLID"}, {32, "TRACE"}, {34, "VIEWPORT"},
       {35, "ELLIPSE"}, {36, "SPLINE"}, {40, "RAY"},     {41, "XLINE"}, {44, "MTEXT"}, {47, "MLINE"},   {77, "LWPOLYLINE"},
-      {78, "HATCH"}};
+      {78, "HATCH"}, {20, "DIMENSION"}, {21, "DIMENSION"}, {22, "DIMENSION"}, {23, "DIMENSION"}, {24, "DIMENSION"},
+      {25, "DIMENSION"}, {26, "DIMENSION"}};
   std::map<QString, int> out;
   const QJsonObject counts = QJsonDocument::fromJson(json).object().value("typeCounts").toObject();
   for (auto it = counts.begin(); it != counts.end(); ++it) {
     auto kind = kinds.find(it.key().toInt());
     if (kind != kinds.end()) out[QString::fromLatin1(kind->second)] += it.value().toInt();
   }
-  return out;
+  return countsText(out);
 }
 
-std::map<QString, int> entityKindCounts(DkDatabase& db) {
+std::string entityKindCounts(DkDatabase& db) {
   std::map<QString, int> out;
   for (DkHandle h : db.handles()) {
     auto* e = dynamic_cast<const DkEntity*>(db.peek(h));
     if (!e || e->isErased() || e->dxfName() == QLatin1String("SEQEND") || e->dxfName() == QLatin1String("IMAGE")) continue;
     ++out[e->dxfName()];
   }
-  return out;
+  return countsText(out);
 }
 
 QStringList summaryHeads(const QStringList& summary) {
