@@ -344,6 +344,8 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case 40: kind = "RAY"; break;
     case 41: kind = "XLINE"; break;
     case 47: kind = "MLINE"; break;
+    case 45: kind = "LEADER"; break;
+    case 46: kind = "TOLERANCE"; break;
     case 20: case 21: case 22: case 23: case 24: case 25: case 26: kind = "DIMENSION"; break;
     case 73: kind = "MLINESTYLE"; break;
     case 15: case 16: case 29: case 30: kind = "POLYLINE"; break;
@@ -390,7 +392,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       break;
   }
   out.kind = kind;
-  const bool isEntity = (out.type >= 1 && out.type <= 44 && out.type != 42) || out.type == 47 || out.type == 77 || out.type == 78 ||
+  const bool isEntity = (out.type >= 1 && out.type <= 47 && out.type != 42) || out.type == 77 || out.type == 78 ||
                         out.type == kImage;
   const bool unknownEntity = out.type == -1 && [&] {
     static const std::set<QString> ents = {"MINSERT", "VERTEX", "POLYLINE", "DIMENSION", "POINT", "3DFACE", "SOLID", "TRACE", "SHAPE",
@@ -797,6 +799,76 @@ void Reader::decode(uint64_t handle, size_t offset) {
       out.groups.insert(out.groups.end(), own.begin(), own.end());
       out.namedGroups.push_back({styleName, o.ref()});
       out.namedGroups.push_back({blockName, o.ref()});
+      break;
+    }
+    case 46: {  // TOLERANCE: a feature control frame
+      G(100, "AcDbFcf");
+      if (!o.r2000) {
+        d.BS();
+        d.BD();  // height
+        d.BD();  // gap
+      }
+      const DkPoint3 at = d.BD3(), direction = d.BD3(), ext = d.BD3();
+      const QByteArray text = o.text();
+      const size_t styleName = out.groups.size();
+      G(3, QByteArray());
+      P(10, at);
+      G(1, text);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      if (direction.x != 1 || direction.y != 0 || direction.z != 0) P(11, direction);
+      out.namedGroups.push_back({styleName, o.ref()});
+      break;
+    }
+    case 45: {  // LEADER
+      G(100, "AcDbLeader");
+      d.B();
+      const int annotation = d.BS(), path = d.BS();
+      const uint32_t n = d.BL();
+      d.checkCount(n, 3 * 2, "vertici");
+      std::vector<DkPoint3> points;
+      for (uint32_t k = 0; k < n; ++k) points.push_back(d.BD3());
+      d.BD3();  // the end point projected
+      const DkPoint3 ext = d.BD3(), direction = d.BD3();
+      DkPoint3 blockOffset, annotationOffset;
+      if (v >= DwgVersion::kR14) {
+        blockOffset = d.BD3();
+        annotationOffset = d.BD3();
+      }
+      if (!o.r2000) d.BD();  // gap
+      const double boxHeight = d.BD(), boxWidth = d.BD();
+      const bool hookline = d.B(), arrow = d.B();
+      if (!o.r2000) {
+        d.BS();
+        d.BD();
+        d.B();
+        d.B();
+        d.BS();
+        d.BS();
+        d.B();
+        d.B();
+      } else {
+        d.BS();
+        d.B();
+        d.B();
+      }
+      const size_t styleName = out.groups.size();
+      G(3, QByteArray());
+      I(71, arrow);
+      I(72, path);
+      I(73, annotation);
+      I(74, hookline);
+      I(75, 0);
+      R(40, boxHeight);
+      R(41, boxWidth);
+      I(76, n);
+      for (const DkPoint3& q : points) P(10, q);
+      const uint64_t associated = o.ref();
+      out.namedGroups.push_back({styleName, o.ref()});
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      P(211, direction);
+      P(212, blockOffset);
+      P(213, annotationOffset);
+      if (associated) G(340, hex(associated));
       break;
     }
     case 47: {  // MLINE: its vertices, and each element's segment and fill parameters there

@@ -21,8 +21,14 @@ using namespace dwg;
 
 namespace {
 
-// 8-bit text of the drawing, in the code page its file header names (ANSI_1252).
-QByteArray ansiText(const QString& s) { return DkTextCodePage::ansi1252().encode(s); }
+// 8-bit text of the drawing, in the code page its file header names (ANSI_1252). The
+// database holds line ends as DXF writes them (^J, ^M); a DWG holds the characters.
+QByteArray ansiText(const QString& s) {
+  if (!s.contains(QLatin1Char('^'))) return DkTextCodePage::ansi1252().encode(s);
+  QString text = s;
+  text.replace(QLatin1String("^J"), QLatin1String("\n")).replace(QLatin1String("^M"), QLatin1String("\r"));
+  return DkTextCodePage::ansi1252().encode(text);
+}
 
 int lineWeightIndex(int lw) {
   static const int weights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
@@ -148,6 +154,8 @@ class Writer {
   void writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, DwgBitWriter& h);
   // A linetype by its place among the linetype control's entries (by layer and by block apart).
   uint16_t linetypeIndex(const QString& name) const;
+  // A dimension style by name, "Standard" when the drawing has none of that name.
+  uint64_t dimensionStyle(const QString& name) const;
   void writeObject(const DkObject& o);
   void writeXData(DwgBitWriter& w, const DkObject& o);
   uint64_t recordHandle(DkHandle table, const QString& name) const;
@@ -542,7 +550,8 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
                                                {"MTEXT", 44}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"VIEWPORT", 34},
                                                {"IMAGE", kImageClass}, {"POINT", 27}, {"3DFACE", 28}, {"SOLID", 31},
                                                {"TRACE", 32}, {"RAY", 40}, {"XLINE", 41}, {"MLINE", 47},
-                                               {"POLYLINE", 16}, {"VERTEX", 11}, {"DIMENSION", 21}};
+                                               {"POLYLINE", 16}, {"VERTEX", 11}, {"DIMENSION", 21},
+                                               {"LEADER", 45}, {"TOLERANCE", 46}};
   auto it = types.find(kind);
   if (it == types.end()) return;
   type = it->second;
@@ -943,6 +952,11 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
   finish(e.handle(), w, h);
 }
 
+uint64_t Writer::dimensionStyle(const QString& name) const {
+  const uint64_t style = recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), name);
+  return style ? style : recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), QStringLiteral("Standard"));
+}
+
 uint16_t Writer::linetypeIndex(const QString& name) const {
   if (name.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0) return 32766;
   const DkSymbolTable* t = db_.table(db_.linetypeTableId().handle);
@@ -1044,10 +1058,38 @@ void Writer::writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, Dwg
           w.BD(g.real(40));
           break;
       }
-      uint64_t style = recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), g.text(3));
-      if (!style) style = recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), QStringLiteral("Standard"));
-      h.H(5, style);
+      h.H(5, dimensionStyle(g.text(3)));
       h.H(5, recordHandle(db_.blockTableId().handle, g.text(2)));
+      break;
+    }
+    case 46:  // TOLERANCE
+      w.BD3(point(10));
+      w.BD3(point(11, 0, {1, 0, 0}));
+      w.BD3(extrusion);
+      w.TV(ansiText(g.text(1)));
+      h.H(5, dimensionStyle(g.text(3)));
+      break;
+    case 45: {  // LEADER
+      const int n = g.count(10);
+      w.B(false);
+      w.BS(static_cast<uint16_t>(g.integer(73, 3)));
+      w.BS(static_cast<uint16_t>(g.integer(72)));
+      w.BL(static_cast<uint32_t>(n));
+      for (int k = 0; k < n; ++k) w.BD3(point(10, k));
+      w.BD3(n ? point(10, n - 1) : DkPoint3{});  // the end point projected
+      w.BD3(extrusion);
+      w.BD3(point(211, 0, {1, 0, 0}));
+      w.BD3(point(212));
+      w.BD3(point(213));
+      w.BD(g.real(40));
+      w.BD(g.real(41));
+      w.B(g.integer(74));
+      w.B(g.integer(71, 1));
+      w.BS(0);
+      w.B(false);
+      w.B(false);
+      h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
+      h.H(5, dimensionStyle(g.text(3)));
       break;
     }
     case 47: {  // MLINE: per vertex, each element's segment and fill parameters
@@ -1126,7 +1168,8 @@ void Writer::writeBlock(const DkBlockTableRecord& btr) {
   const int entmode = isModel ? 2 : isPaper ? 1 : 0;
   static const std::set<QString> kinds = {"TEXT",    "ATTDEF", "INSERT", "ARC",        "CIRCLE", "LINE",     "ELLIPSE",
                                           "SPLINE",  "MTEXT",  "LWPOLYLINE", "HATCH", "VIEWPORT", "IMAGE",    "POINT",
-                                          "3DFACE",  "SOLID",  "TRACE",  "RAY",        "XLINE",  "MLINE",    "DIMENSION"};
+                                          "3DFACE",  "SOLID",  "TRACE",  "RAY",        "XLINE",  "MLINE",    "DIMENSION",
+                                          "LEADER",  "TOLERANCE"};
   std::vector<const DkEntity*> list;
   // A polyline kept as its DXF groups has its vertices and sequence end after it in the
   // block: in the file they belong to it.

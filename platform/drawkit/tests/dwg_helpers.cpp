@@ -164,7 +164,7 @@ std::string libredwgKindCounts(const QByteArray& json) {
       {27, "POINT"}, {28, "3DFACE"},   {29, "POLYLINE"}, {30, "POLYLINE"}, {31, "SOLID"}, {32, "TRACE"}, {34, "VIEWPORT"},
       {35, "ELLIPSE"}, {36, "SPLINE"}, {40, "RAY"},     {41, "XLINE"}, {44, "MTEXT"}, {47, "MLINE"},   {77, "LWPOLYLINE"},
       {78, "HATCH"}, {20, "DIMENSION"}, {21, "DIMENSION"}, {22, "DIMENSION"}, {23, "DIMENSION"}, {24, "DIMENSION"},
-      {25, "DIMENSION"}, {26, "DIMENSION"}};
+      {25, "DIMENSION"}, {26, "DIMENSION"}, {45, "LEADER"}, {46, "TOLERANCE"}};
   std::map<QString, int> out;
   const QJsonObject counts = QJsonDocument::fromJson(json).object().value("typeCounts").toObject();
   for (auto it = counts.begin(); it != counts.end(); ++it) {

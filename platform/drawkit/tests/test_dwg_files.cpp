@@ -285,8 +285,13 @@ TEST_P(DwgWritten, TextsOutsideTheCodePageSurvive) {
     mtext->setLayer(name);
     texts.push_back(dktest::addToModel(*db, std::move(mtext)));
   }
+  // A line end, which the database holds as DXF writes it.
+  auto twoLines = std::make_unique<dk::DkText>();
+  twoLines->text = QStringLiteral("Prima^Jseconda");
+  texts.push_back(dktest::addToModel(*db, std::move(twoLines)));
   const QByteArray bytes = write(*db);
   if (GetParam() == dk::DkDwgVersion::kAC1015) {  // R2004 compresses its objects
+    EXPECT_TRUE(bytes.contains("Prima\nseconda"));
     EXPECT_TRUE(bytes.contains("\\U+0429")) << "Щ as the code page's escape";
     EXPECT_TRUE(bytes.contains("\\U+03A0")) << "Π as the code page's escape";
     EXPECT_TRUE(bytes.contains("pi\xF9 \xE0")) << "the accents as Windows-1252 bytes";
@@ -315,6 +320,7 @@ TEST_P(DwgWritten, TextsOutsideTheCodePageSurvive) {
   for (const QJsonValue& l : root["tables"]["LAYER"]["entries"].toArray()) layers << l["name"].toString();
   for (const QJsonValue& e : root["entities"].toArray())
     if (e["type"] == QLatin1String("TEXT")) theirTexts << e["layer"].toString() + " | " + e["text"].toString();
+  EXPECT_TRUE(theirTexts.contains(QStringLiteral("0 | Prima\nseconda"))) << theirTexts.join("; ").toStdString();
   for (const QString& name : names) {
     EXPECT_TRUE(layers.contains(name)) << name.toStdString() << " in " << layers.join(", ").toStdString();
     EXPECT_TRUE(theirTexts.contains(name + QStringLiteral(" | Testo: ") + name)) << theirTexts.join("; ").toStdString();

@@ -432,10 +432,10 @@ TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
     const QByteArray dxf = dktest::runDwgOracle("libdxfrw_dxf.mjs", path, &why);
     ASSERT_FALSE(dxf.isEmpty()) << why.toStdString();
     auto viaDxfrw = dk::readDxf(dxf);
-    // libdxfrw writes no view ports, rays, construction lines, faces, multilines or dimensions, and
+    // libdxfrw writes no view ports, rays, construction lines, faces, multilines, dimensions or tolerances, and
     // polylines with their vertices apart.
     QStringList mine =
-        dktest::entitySummary(*db, written + QStringList{"ATTRIB", "ATTDEF", "VIEWPORT", "RAY", "XLINE", "3DFACE", "MLINE", "DIMENSION"});
+        dktest::entitySummary(*db, written + QStringList{"ATTRIB", "ATTDEF", "VIEWPORT", "RAY", "XLINE", "3DFACE", "MLINE", "DIMENSION", "TOLERANCE"});
     EXPECT_EQ(dktest::summaryDifference(comparable(mine), comparable(dktest::entitySummary(*viaDxfrw, {"ATTRIB", "ATTDEF", "SEQEND", "VERTEX"})))
                   .toStdString(),
               "");
@@ -452,7 +452,7 @@ TEST_P(DwgSamples, OutsideReadersReadTheSampleAsWeDo) {
   auto db = dk::readDrawingFile(file);
   const QStringList carried = {"LINE",   "CIRCLE", "ARC",     "ELLIPSE", "LWPOLYLINE", "SPLINE", "TEXT",   "MTEXT",
                                "ATTDEF", "INSERT", "HATCH",   "VIEWPORT", "POINT",     "3DFACE", "SOLID",  "TRACE",
-                               "RAY",    "XLINE",  "MLINE",   "POLYLINE", "VERTEX", "DIMENSION"};
+                               "RAY",    "XLINE",  "MLINE",   "POLYLINE", "VERTEX", "DIMENSION", "TOLERANCE", "LEADER"};
   QString why;
   const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", file, &why);
   ASSERT_FALSE(json.isEmpty()) << why.toStdString();

@@ -26,7 +26,7 @@ QStringList heads(dk::DkDatabase& db) {
 QString kindOf(const QString& head) { return head.section(QStringLiteral(": "), 1).section(QLatin1Char(' '), 0, 0); }
 
 // The kinds a DWG save still leaves out.
-const std::map<QString, int> kNotInDwg = {{"LEADER", 1}};
+const std::map<QString, int> kNotInDwg = {};
 
 class EveryKind : public ::testing::TestWithParam<const char*> {
  protected:

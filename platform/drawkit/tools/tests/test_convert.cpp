@@ -62,7 +62,7 @@ TEST_F(Convert, DwgToDwgIsReadByLibredwg) {
   const QString out = dir_.filePath("disegno.dwg");
   const Converted r = convert(sample("example_2018.dwg"), out);
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains(QLatin1String("TOLERANCE: 1 non letti dal file"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QLatin1String("MULTILEADER: 1 non letti dal file"))) << r.out.toStdString();
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.read(6), "AC1018");
