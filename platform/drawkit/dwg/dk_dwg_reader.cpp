@@ -496,6 +496,17 @@ void Reader::decode(uint64_t handle, size_t offset) {
 
   if (out.entity) readCommonEntity();
   else readCommonObject();
+  // What a reference or a polyline owns (attributes, vertices) and the sequence end closing
+  // them: the first and the last (R13-R2000) or each one (R2004+).
+  auto readOwned = [&](uint32_t owned) {
+    if (!o.r2004) {
+      out.first = o.ref();
+      out.last = o.ref();
+    } else {
+      for (uint32_t i = 0; i < owned; ++i) out.attribs.push_back(o.ref());
+    }
+    out.seqend = o.ref();
+  };
 
   auto textData = [&](bool r2000) {
     // TEXT, ATTRIB and ATTDEF share this.
@@ -989,13 +1000,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
         owned = d.BL();
         d.checkCount(owned, 0, "vertici");
       }
-      if (!o.r2004) {
-        out.first = o.ref();
-        out.last = o.ref();
-      } else {
-        for (uint32_t i = 0; i < owned; ++i) out.attribs.push_back(o.ref());
-      }
-      out.seqend = o.ref();
+      readOwned(owned);
       break;
     }
     case 10: {  // VERTEX of a 2D polyline: a negative start width is both widths
@@ -1060,15 +1065,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
         d.checkCount(owned, 0, "attributi");
       }
       out.nameRefs.push_back({2, o.ref()});
-      if (hasAttribs) {
-        if (!o.r2004) {
-          out.first = o.ref();
-          out.last = o.ref();
-        } else {
-          for (uint32_t i = 0; i < owned; ++i) out.attribs.push_back(o.ref());
-        }
-        out.seqend = o.ref();
-      }
+      if (hasAttribs) readOwned(owned);
       break;
     }
     case kImage: {
