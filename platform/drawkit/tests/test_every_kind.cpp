@@ -3,6 +3,8 @@
 // handle and layer; what a file leaves out is what its write report names, kind by kind.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <map>
@@ -80,10 +82,17 @@ TEST_P(EveryKind, DwgSavesLeaveOutOnlyWhatTheReportNames) {
     for (const auto& [kind, count] : left) EXPECT_EQ(report.dropped.at(kind), count) << kind.toStdString();
     EXPECT_EQ(left, kNotInDwg);
 
-    // DWG to DXF, and to DWG of either version.
+    // DWG to DXF (which ezdxf audits clean), and to DWG of either version.
     for (dk::DkDxfVersion dxf : {dk::DkDxfVersion::kAC1015, dk::DkDxfVersion::kAC1027}) {
       auto back = dk::readDxf(dk::writeDxf(*fromDwg, dxf));
       EXPECT_EQ(dktest::summaryDifference(heads(*fromDwg), heads(*back), 40).toStdString(), "") << static_cast<int>(dxf);
+      const QString path = dir_.filePath(QStringLiteral("from_dwg.dxf"));
+      dk::writeDxfFile(*fromDwg, path, dxf);
+      QString error;
+      const QJsonObject audit = dktest::ezdxfDump(path, &error);
+      ASSERT_FALSE(audit.isEmpty()) << error.toStdString();
+      for (const char* list : {"errors", "fixes"})
+        EXPECT_TRUE(audit[list].toArray().isEmpty()) << list << ": " << QJsonDocument(audit[list].toArray()).toJson().toStdString();
     }
     for (dk::DkDwgVersion again : {dk::DkDwgVersion::kAC1015, dk::DkDwgVersion::kAC1018}) {
       dk::DkDwgWriteReport second;
