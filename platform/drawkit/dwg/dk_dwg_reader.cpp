@@ -65,7 +65,7 @@ struct Decoded {
 };
 
 // Kinds that files number by class, given numbers of their own here.
-constexpr int kImage = 0x10001, kImageDef = 0x10002, kImageDefReactor = 0x10003;
+constexpr int kImage = 0x10001, kImageDef = 0x10002, kImageDefReactor = 0x10003, kWipeout = 0x10004;
 
 QByteArray num(double v) {
   char buf[32];
@@ -291,6 +291,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       else if (it->second == QLatin1String("GROUP")) out.type = 72;
       else if (it->second == QLatin1String("HATCH")) out.type = 78;
       else if (it->second == QLatin1String("IMAGE")) out.type = kImage;
+      else if (it->second == QLatin1String("WIPEOUT")) out.type = kWipeout;
       else if (it->second == QLatin1String("LAYOUT")) out.type = 82;
       else if (it->second == QLatin1String("IMAGEDEF")) out.type = kImageDef;
       else if (it->second == QLatin1String("IMAGEDEF_REACTOR")) out.type = kImageDefReactor;
@@ -333,6 +334,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case 78: kind = "HATCH"; break;
     case 34: kind = "VIEWPORT"; break;
     case kImage: kind = "IMAGE"; break;
+    case kWipeout: kind = "WIPEOUT"; break;
     case kImageDef: kind = "IMAGEDEF"; break;
     case kImageDefReactor: kind = "IMAGEDEF_REACTOR"; break;
     case 42: kind = "DICTIONARY"; break;
@@ -393,7 +395,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
   }
   out.kind = kind;
   const bool isEntity = (out.type >= 1 && out.type <= 47 && out.type != 42) || out.type == 77 || out.type == 78 ||
-                        out.type == kImage;
+                        out.type == kImage || out.type == kWipeout;
   const bool unknownEntity = out.type == -1 && [&] {
     static const std::set<QString> ents = {"MINSERT", "VERTEX", "POLYLINE", "DIMENSION", "POINT", "3DFACE", "SOLID", "TRACE", "SHAPE",
                                            "VIEWPORT", "REGION", "3DSOLID", "BODY", "RAY", "XLINE", "OLEFRAME", "LEADER", "TOLERANCE",
@@ -1068,7 +1070,8 @@ void Reader::decode(uint64_t handle, size_t offset) {
       if (hasAttribs) readOwned(owned);
       break;
     }
-    case kImage: {
+    case kImage: case kWipeout: {  // a wipeout is an image frame without an image
+      if (out.type == kWipeout) G(100, "AcDbRasterImage");
       I(90, d.BL());
       P(10, d.BD3());
       P(11, d.BD3());
@@ -1098,6 +1101,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       I(91, corners);
       for (const DkPoint3& q : clip) { R(14, q.x); R(24, q.y); }
       if (o.r2010) I(290, clipMode);
+      if (out.type == kWipeout) G(100, "AcDbWipeout");
       break;
     }
     case kImageDef: {

@@ -118,7 +118,7 @@ QByteArray handleMap(const std::vector<std::pair<uint64_t, qsizetype>>& map) {
 }
 
 // The class numbers this writer gives the kinds that files number by class.
-constexpr int kImageClass = 501, kImageDefClass = 502, kImageDefReactorClass = 503;
+constexpr int kImageClass = 501, kImageDefClass = 502, kImageDefReactorClass = 503, kWipeoutClass = 504;
 
 class Writer {
  public:
@@ -154,6 +154,15 @@ class Writer {
   void writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, DwgBitWriter& h);
   // A linetype by its place among the linetype control's entries (by layer and by block apart).
   uint16_t linetypeIndex(const QString& name) const;
+  // What raster images and wipeouts share: their frame in the drawing, display and clipping.
+  struct ImageFrame {
+    DkPoint3 position, u, v;
+    double widthPixels, heightPixels;
+    int display, clipping, brightness, contrast, fade;
+    GroupValues clip;  // the clip boundary's groups (71, 14, 24)
+    uint64_t imageDef, reactor;
+  };
+  void writeImageFrame(DwgBitWriter& w, DwgBitWriter& h, const ImageFrame& f);
   // A dimension style by name, "Standard" when the drawing has none of that name.
   uint64_t dimensionStyle(const QString& name) const;
   void writeObject(const DkObject& o);
@@ -551,7 +560,7 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
                                                {"IMAGE", kImageClass}, {"POINT", 27}, {"3DFACE", 28}, {"SOLID", 31},
                                                {"TRACE", 32}, {"RAY", 40}, {"XLINE", 41}, {"MLINE", 47},
                                                {"POLYLINE", 16}, {"VERTEX", 11}, {"DIMENSION", 21},
-                                               {"LEADER", 45}, {"TOLERANCE", 46}};
+                                               {"LEADER", 45}, {"TOLERANCE", 46}, {"WIPEOUT", kWipeoutClass}};
   auto it = types.find(kind);
   if (it == types.end()) return;
   type = it->second;
@@ -891,32 +900,10 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
     h.H(5, db_.peek(r.handle(345)) ? r.handle(345) : 0);
     h.H(5, db_.peek(r.handle(346)) ? r.handle(346) : 0);
   } else if (auto* im = dynamic_cast<const DkRasterImage*>(&e)) {
-    const GroupValues c(im->clip);
-    w.BL(0);
-    w.BD3(im->position);
-    w.BD3(im->u);
-    w.BD3(im->v);
-    w.RD2({im->widthPixels, im->heightPixels, 0});
-    w.BS(static_cast<uint16_t>(im->display));
-    w.B(im->clipping);
-    w.RC(static_cast<uint8_t>(im->brightness));
-    w.RC(static_cast<uint8_t>(im->contrast));
-    w.RC(static_cast<uint8_t>(im->fade));
-    std::vector<DkPoint3> clip;
-    for (int k = 0; k < std::min(c.count(14), c.count(24)); ++k) clip.push_back({c.real(14, 0, k), c.real(24, 0, k), 0});
-    // Without a boundary of its own the image is clipped to its pixels' edges.
-    if (clip.size() < 2) clip = {{-0.5, -0.5, 0}, {im->widthPixels - 0.5, im->heightPixels - 0.5, 0}};
-    const bool rectangle = c.integer(71, 1) == 1 || clip.size() < 3;
-    w.BS(rectangle ? 1 : 2);
-    if (rectangle) {
-      w.RD2(clip[0]);
-      w.RD2(clip[1]);
-    } else {
-      w.BL(static_cast<uint32_t>(clip.size()));
-      for (const DkPoint3& q : clip) w.RD2(q);
-    }
-    h.H(5, db_.peek(im->imageDef) ? im->imageDef : 0);
-    h.H(3, db_.peek(im->imageDefReactor) ? im->imageDefReactor : 0);
+    writeImageFrame(w, h,
+                    {im->position, im->u, im->v, im->widthPixels, im->heightPixels, im->display, im->clipping, im->brightness,
+                     im->contrast, im->fade, GroupValues(im->clip), db_.peek(im->imageDef) ? im->imageDef : 0,
+                     db_.peek(im->imageDefReactor) ? im->imageDefReactor : 0});
   } else if (auto* raw = dynamic_cast<const DkRawEntity*>(&e)) {
     writeRawEntity(*raw, type, w, h);
   } else if (auto* r = dynamic_cast<const DkBlockReference*>(&e)) {
@@ -950,6 +937,35 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
     }
   }
   finish(e.handle(), w, h);
+}
+
+void Writer::writeImageFrame(DwgBitWriter& w, DwgBitWriter& h, const ImageFrame& f) {
+  w.BL(0);
+  w.BD3(f.position);
+  w.BD3(f.u);
+  w.BD3(f.v);
+  w.RD2({f.widthPixels, f.heightPixels, 0});
+  w.BS(static_cast<uint16_t>(f.display));
+  w.B(f.clipping);
+  w.RC(static_cast<uint8_t>(f.brightness));
+  w.RC(static_cast<uint8_t>(f.contrast));
+  w.RC(static_cast<uint8_t>(f.fade));
+  const GroupValues& c = f.clip;
+  std::vector<DkPoint3> clip;
+  for (int k = 0; k < std::min(c.count(14), c.count(24)); ++k) clip.push_back({c.real(14, 0, k), c.real(24, 0, k), 0});
+  // Without a boundary of its own the image is clipped to its pixels' edges.
+  if (clip.size() < 2) clip = {{-0.5, -0.5, 0}, {f.widthPixels - 0.5, f.heightPixels - 0.5, 0}};
+  const bool rectangle = c.integer(71, 1) == 1 || clip.size() < 3;
+  w.BS(rectangle ? 1 : 2);
+  if (rectangle) {
+    w.RD2(clip[0]);
+    w.RD2(clip[1]);
+  } else {
+    w.BL(static_cast<uint32_t>(clip.size()));
+    for (const DkPoint3& q : clip) w.RD2(q);
+  }
+  h.H(5, f.imageDef);
+  h.H(3, f.reactor);
 }
 
 uint64_t Writer::dimensionStyle(const QString& name) const {
@@ -1062,6 +1078,12 @@ void Writer::writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, Dwg
       h.H(5, recordHandle(db_.blockTableId().handle, g.text(2)));
       break;
     }
+    case kWipeoutClass: {  // WIPEOUT: an image frame without an image
+      writeImageFrame(w, h,
+                      {point(10), point(11, 0, {1, 0, 0}), point(12, 0, {0, 1, 0}), g.real(13, 1), g.real(23, 1), g.integer(70, 7),
+                       g.integer(280), g.integer(281, 50), g.integer(282, 50), g.integer(283), g, 0, 0});
+      break;
+    }
     case 46:  // TOLERANCE
       w.BD3(point(10));
       w.BD3(point(11, 0, {1, 0, 0}));
@@ -1169,7 +1191,7 @@ void Writer::writeBlock(const DkBlockTableRecord& btr) {
   static const std::set<QString> kinds = {"TEXT",    "ATTDEF", "INSERT", "ARC",        "CIRCLE", "LINE",     "ELLIPSE",
                                           "SPLINE",  "MTEXT",  "LWPOLYLINE", "HATCH", "VIEWPORT", "IMAGE",    "POINT",
                                           "3DFACE",  "SOLID",  "TRACE",  "RAY",        "XLINE",  "MLINE",    "DIMENSION",
-                                          "LEADER",  "TOLERANCE"};
+                                          "LEADER",  "TOLERANCE", "WIPEOUT"};
   std::vector<const DkEntity*> list;
   // A polyline kept as its DXF groups has its vertices and sequence end after it in the
   // block: in the file they belong to it.
@@ -1546,7 +1568,7 @@ QByteArray Writer::run() {
   // One class, of a kind every drawing may hold: readers expect the section not to be empty.
   DwgBitWriter classes;
   if (r2004()) {
-    classes.BS(kImageDefReactorClass);  // the highest class number
+    classes.BS(kWipeoutClass);  // the highest class number
     classes.RC(0);
     classes.RC(0);
     classes.B(true);
@@ -1571,15 +1593,16 @@ QByteArray Writer::run() {
   classes.B(false);
   classes.BS(0x1F3);
   classCounts("DICTIONARYVAR");
-  // Raster images and their definitions.
-  static const struct { int number; const char* cpp; const char* dxf; bool entity; } imageClasses[] = {
-      {kImageClass, "AcDbRasterImage", "IMAGE", true},
-      {kImageDefClass, "AcDbRasterImageDef", "IMAGEDEF", false},
-      {kImageDefReactorClass, "AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false}};
+  // Raster images and their definitions, and wipeouts.
+  static const struct { int number; const char* application; const char* cpp; const char* dxf; bool entity; } imageClasses[] = {
+      {kImageClass, "ISM", "AcDbRasterImage", "IMAGE", true},
+      {kImageDefClass, "ISM", "AcDbRasterImageDef", "IMAGEDEF", false},
+      {kImageDefReactorClass, "ISM", "AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false},
+      {kWipeoutClass, "WipeOut", "AcDbWipeout", "WIPEOUT", true}};
   for (const auto& c : imageClasses) {
     classes.BS(static_cast<uint16_t>(c.number));
     classes.BS(c.entity ? 127 : 0);
-    classes.TV("ISM");
+    classes.TV(c.application);
     classes.TV(c.cpp);
     classes.TV(c.dxf);
     classes.B(false);

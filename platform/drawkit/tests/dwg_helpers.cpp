@@ -178,7 +178,9 @@ std::string entityKindCounts(DkDatabase& db) {
   std::map<QString, int> out;
   for (DkHandle h : db.handles()) {
     auto* e = dynamic_cast<const DkEntity*>(db.peek(h));
-    if (!e || e->isErased() || e->dxfName() == QLatin1String("SEQEND") || e->dxfName() == QLatin1String("IMAGE")) continue;
+    if (!e || e->isErased() || e->dxfName() == QLatin1String("SEQEND") || e->dxfName() == QLatin1String("IMAGE") ||
+        e->dxfName() == QLatin1String("WIPEOUT"))
+      continue;
     ++out[e->dxfName()];
   }
   return countsText(out);

@@ -28,7 +28,7 @@ QStringList libredwgEntities(const QByteArray& json);
 // "KIND=N" in the order of the kinds, blank-separated.
 std::string libredwgKindCounts(const QByteArray& json);
 // The same of the database: every block's entities, attributes and vertices included
-// (sequence ends and class-numbered kinds such as images aside).
+// (sequence ends and the class-numbered images and wipeouts aside).
 std::string entityKindCounts(dk::DkDatabase& db);
 // Lines of an entity summary cut to "TYPE HANDLE layer=L".
 QStringList summaryHeads(const QStringList& summary);

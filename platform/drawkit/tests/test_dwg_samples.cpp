@@ -432,10 +432,10 @@ TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
     const QByteArray dxf = dktest::runDwgOracle("libdxfrw_dxf.mjs", path, &why);
     ASSERT_FALSE(dxf.isEmpty()) << why.toStdString();
     auto viaDxfrw = dk::readDxf(dxf);
-    // libdxfrw writes no view ports, rays, construction lines, faces, multilines, dimensions or tolerances, and
+    // libdxfrw writes no view ports, rays, construction lines, faces, multilines, dimensions, tolerances or wipeouts, and
     // polylines with their vertices apart.
     QStringList mine =
-        dktest::entitySummary(*db, written + QStringList{"ATTRIB", "ATTDEF", "VIEWPORT", "RAY", "XLINE", "3DFACE", "MLINE", "DIMENSION", "TOLERANCE"});
+        dktest::entitySummary(*db, written + QStringList{"ATTRIB", "ATTDEF", "VIEWPORT", "RAY", "XLINE", "3DFACE", "MLINE", "DIMENSION", "TOLERANCE", "WIPEOUT"});
     EXPECT_EQ(dktest::summaryDifference(comparable(mine), comparable(dktest::entitySummary(*viaDxfrw, {"ATTRIB", "ATTDEF", "SEQEND", "VERTEX"})))
                   .toStdString(),
               "");
@@ -452,7 +452,7 @@ TEST_P(DwgSamples, OutsideReadersReadTheSampleAsWeDo) {
   auto db = dk::readDrawingFile(file);
   const QStringList carried = {"LINE",   "CIRCLE", "ARC",     "ELLIPSE", "LWPOLYLINE", "SPLINE", "TEXT",   "MTEXT",
                                "ATTDEF", "INSERT", "HATCH",   "VIEWPORT", "POINT",     "3DFACE", "SOLID",  "TRACE",
-                               "RAY",    "XLINE",  "MLINE",   "POLYLINE", "VERTEX", "DIMENSION", "TOLERANCE", "LEADER"};
+                               "RAY",    "XLINE",  "MLINE",   "POLYLINE", "VERTEX", "DIMENSION", "TOLERANCE", "LEADER", "WIPEOUT"};
   QString why;
   const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", file, &why);
   ASSERT_FALSE(json.isEmpty()) << why.toStdString();
