@@ -60,12 +60,14 @@ struct Decoded {
   uint64_t first = 0, last = 0;    // R13-R2000 chains (entities of a block, attributes)
   uint64_t blockEntity = 0, endBlock = 0, layout = 0, seqend = 0, special[2] = {0, 0};
   std::vector<std::pair<QString, uint64_t>> dictEntries;
+  uint64_t defaultEntry = 0;  // a dictionary with a default: that entry
   std::vector<uint64_t> attribs;     // owned attributes (references) or vertices (polylines)
   std::vector<size_t> hatchSourceAt;  // hatches: where each path's boundary objects go
 };
 
 // Kinds that files number by class, given numbers of their own here.
-constexpr int kImage = 0x10001, kImageDef = 0x10002, kImageDefReactor = 0x10003, kWipeout = 0x10004;
+constexpr int kImage = 0x10001, kImageDef = 0x10002, kImageDefReactor = 0x10003, kWipeout = 0x10004, kDictionaryVar = 0x10005,
+              kRasterVariables = 0x10006;
 
 QByteArray num(double v) {
   char buf[32];
@@ -292,6 +294,9 @@ void Reader::decode(uint64_t handle, size_t offset) {
       else if (it->second == QLatin1String("HATCH")) out.type = 78;
       else if (it->second == QLatin1String("IMAGE")) out.type = kImage;
       else if (it->second == QLatin1String("WIPEOUT")) out.type = kWipeout;
+      else if (it->second == QLatin1String("DICTIONARYVAR")) out.type = kDictionaryVar;
+      else if (it->second == QLatin1String("RASTERVARIABLES")) out.type = kRasterVariables;
+      else if (it->second == QLatin1String("ACDBPLACEHOLDER")) out.type = 80;
       else if (it->second == QLatin1String("LAYOUT")) out.type = 82;
       else if (it->second == QLatin1String("IMAGEDEF")) out.type = kImageDef;
       else if (it->second == QLatin1String("IMAGEDEF_REACTOR")) out.type = kImageDefReactor;
@@ -335,6 +340,9 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case 34: kind = "VIEWPORT"; break;
     case kImage: kind = "IMAGE"; break;
     case kWipeout: kind = "WIPEOUT"; break;
+    case kDictionaryVar: kind = "DICTIONARYVAR"; break;
+    case kRasterVariables: kind = "RASTERVARIABLES"; break;
+    case 80: kind = "ACDBPLACEHOLDER"; break;
     case kImageDef: kind = "IMAGEDEF"; break;
     case kImageDefReactor: kind = "IMAGEDEF_REACTOR"; break;
     case 42: kind = "DICTIONARY"; break;
@@ -374,7 +382,12 @@ void Reader::decode(uint64_t handle, size_t offset) {
       if (out.type >= 500) {
         auto it = classes_.find(out.type);
         kind = it != classes_.end() ? it->second : QStringLiteral("CLASSE %1").arg(out.type);
-        if (kind == QLatin1String("DICTIONARYWDFLT")) { out.type = 42; kind = "DICTIONARY"; break; }
+        // A dictionary with a default entry: a dictionary, its default after the entries.
+        if (kind == QLatin1String("ACDBDICTIONARYWDFLT") || kind == QLatin1String("DICTIONARYWDFLT")) {
+          out.type = 42;
+          kind = "ACDBDICTIONARYWDFLT";
+          break;
+        }
       } else {
         static const std::map<int, const char*> names = {
             {8, "MINSERT"}, {10, "VERTEX"}, {11, "VERTEX"}, {12, "VERTEX"}, {13, "VERTEX"}, {14, "VERTEX"}, {15, "POLYLINE"},
@@ -1119,6 +1132,18 @@ void Reader::decode(uint64_t handle, size_t offset) {
       I(281, units);
       break;
     }
+    case kDictionaryVar:
+      G(100, "DictionaryVariables");
+      I(280, d.RC());
+      G(1, o.text());
+      break;
+    case kRasterVariables:
+      G(100, "AcDbRasterVariables");
+      I(90, d.BL());
+      for (int code : {70, 71, 72}) I(code, d.BS());
+      break;
+    case 80:  // ACDBPLACEHOLDER: nothing of its own
+      break;
     case kImageDefReactor:
       G(100, "AcDbRasterImageDefReactor");
       I(90, d.BL());
@@ -1484,6 +1509,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       if (hard) I(280, hard);
       I(281, cloning);
       for (uint32_t i = 0; i < n; ++i) out.dictEntries.push_back({keys[i], o.ref()});
+      if (kind == QLatin1String("ACDBDICTIONARYWDFLT")) out.defaultEntry = o.ref();
       break;
     }
     case 79: {  // XRECORD
@@ -2214,6 +2240,10 @@ QByteArray Reader::toDxf() {
 
   g(0, "SECTION");
   g(2, "OBJECTS");
+  // Objects written as their groups, class markers and all.
+  auto keptAsGroups = [](int type) {
+    return type == 73 || type == 80 || type == kImageDef || type == kImageDefReactor || type == kDictionaryVar || type == kRasterVariables;
+  };
   // The root dictionary first: the one no dictionary holds.
   std::set<uint64_t> held;
   for (auto& [h, d] : objs_)
@@ -2222,11 +2252,10 @@ QByteArray Reader::toDxf() {
   for (auto& [h, d] : objs_)
     if (d.type == 42 && !held.count(h) && d.owner == 0) order.insert(order.begin(), &d);
   for (auto& [h, d] : objs_)
-    if ((d.type == 42 && (held.count(h) || d.owner != 0)) || d.type == 79 || d.type == 72 || d.type == 82 || d.type == 73 ||
-        d.type == kImageDef || d.type == kImageDefReactor)
+    if ((d.type == 42 && (held.count(h) || d.owner != 0)) || d.type == 79 || d.type == 72 || d.type == 82 || keptAsGroups(d.type))
       order.push_back(&d);
   for (const Decoded* d : order) {
-    g(0, d->type == 42 ? "DICTIONARY" : d->type == 79 ? "XRECORD" : d->type == 82 ? "LAYOUT" : d->type == 72 ? "GROUP" : d->kind.toLatin1());
+    g(0, d->type == 42 ? d->kind.toLatin1() : d->type == 79 ? "XRECORD" : d->type == 82 ? "LAYOUT" : d->type == 72 ? "GROUP" : d->kind.toLatin1());
     common(*d, d->owner);
     if (d->type == 42) {
       g(100, "AcDbDictionary");
@@ -2237,10 +2266,14 @@ QByteArray Reader::toDxf() {
         g(3, k.toUtf8());
         g(hard ? 360 : 350, hex(v));
       }
+      if (d->kind == QLatin1String("ACDBDICTIONARYWDFLT")) {
+        g(100, "AcDbDictionaryWithDefault");
+        g(340, hex(objs_.count(d->defaultEntry) && objs_[d->defaultEntry].type >= 0 ? d->defaultEntry : 0));
+      }
     } else if (d->type == 79) {
       g(100, "AcDbXrecord");
       for (const Group& x : d->groups) g(x.code, x.value);
-    } else if (d->type == 82 || d->type == 73 || d->type == kImageDef || d->type == kImageDefReactor) {
+    } else if (d->type == 82 || keptAsGroups(d->type)) {
       groupsOf(*d);  // its class markers included
     } else {
       g(100, "AcDbGroup");

@@ -118,7 +118,8 @@ QByteArray handleMap(const std::vector<std::pair<uint64_t, qsizetype>>& map) {
 }
 
 // The class numbers this writer gives the kinds that files number by class.
-constexpr int kImageClass = 501, kImageDefClass = 502, kImageDefReactorClass = 503, kWipeoutClass = 504;
+constexpr int kDictionaryVarClass = 500, kImageClass = 501, kImageDefClass = 502, kImageDefReactorClass = 503, kWipeoutClass = 504,
+              kRasterVariablesClass = 505, kDictionaryWithDefaultClass = 506;
 
 class Writer {
  public:
@@ -1428,6 +1429,45 @@ void Writer::writeObject(const DkObject& o) {
       w.BL(static_cast<uint32_t>(g.integer(90, 2)));
     }
     commonObjectHandles(h, o.ownerHandle(), &o);
+  } else if (auto* dict = dynamic_cast<const DkRawObject*>(&o); dict && dict->dxfName() == QLatin1String("ACDBDICTIONARYWDFLT")) {
+    // A dictionary with a default entry, kept as its groups: the entries (3 and 350 or 360
+    // in pairs), then the default.
+    const GroupValues g(dict->groups);
+    const bool hard = g.integer(280) != 0;
+    std::vector<std::pair<QString, uint64_t>> entries;
+    for (int k = 0; k < g.count(3); ++k) {
+      const uint64_t v = g.handle(hard ? 360 : 350, k);
+      if (const DkObject* t = db_.peek(v); t && !t->isErased()) entries.push_back({g.text(3, k), v});
+    }
+    begin(w, kDictionaryWithDefaultClass, o.handle(), &o);
+    objectStart(w, &o);
+    w.BL(static_cast<uint32_t>(entries.size()));
+    w.BS(static_cast<uint16_t>(g.integer(281, 1)));
+    w.RC(hard ? 1 : 0);
+    for (const auto& [k, v] : entries) w.TV(ansiText(k));
+    commonObjectHandles(h, o.ownerHandle(), &o);
+    for (const auto& [k, v] : entries) h.H(hard ? 3 : 2, v);
+    h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
+  } else if (auto* var = dynamic_cast<const DkRawObject*>(&o); var && var->dxfName() == QLatin1String("DICTIONARYVAR")) {
+    const GroupValues g(var->groups);
+    begin(w, kDictionaryVarClass, o.handle(), &o);
+    objectStart(w, &o);
+    w.RC(static_cast<uint8_t>(g.integer(280)));
+    w.TV(ansiText(g.text(1)));
+    commonObjectHandles(h, o.ownerHandle(), &o);
+  } else if (auto* raster = dynamic_cast<const DkRawObject*>(&o); raster && raster->dxfName() == QLatin1String("RASTERVARIABLES")) {
+    const GroupValues g(raster->groups);
+    begin(w, kRasterVariablesClass, o.handle(), &o);
+    objectStart(w, &o);
+    w.BL(static_cast<uint32_t>(g.integer(90)));
+    w.BS(static_cast<uint16_t>(g.integer(70)));
+    w.BS(static_cast<uint16_t>(g.integer(71, 1)));
+    w.BS(static_cast<uint16_t>(g.integer(72)));
+    commonObjectHandles(h, o.ownerHandle(), &o);
+  } else if (dynamic_cast<const DkRawObject*>(&o) && o.dxfName() == QLatin1String("ACDBPLACEHOLDER")) {
+    begin(w, 80, o.handle(), &o);
+    objectStart(w, &o);
+    commonObjectHandles(h, o.ownerHandle(), &o);
   } else if (auto* style = dynamic_cast<const DkRawObject*>(&o); style && style->dxfName() == QLatin1String("MLINESTYLE")) {
     const GroupValues g(style->groups);
     const double kRadians = kPi / 180;
@@ -1568,7 +1608,7 @@ QByteArray Writer::run() {
   // One class, of a kind every drawing may hold: readers expect the section not to be empty.
   DwgBitWriter classes;
   if (r2004()) {
-    classes.BS(kWipeoutClass);  // the highest class number
+    classes.BS(kDictionaryWithDefaultClass);  // the highest class number
     classes.RC(0);
     classes.RC(0);
     classes.B(true);
@@ -1585,7 +1625,7 @@ QByteArray Writer::run() {
     classes.BL(0);
     classes.BL(0);
   };
-  classes.BS(500);
+  classes.BS(kDictionaryVarClass);
   classes.BS(0);
   classes.TV("ObjectDBX Classes");
   classes.TV("AcDbDictionaryVar");
@@ -1593,12 +1633,14 @@ QByteArray Writer::run() {
   classes.B(false);
   classes.BS(0x1F3);
   classCounts("DICTIONARYVAR");
-  // Raster images and their definitions, and wipeouts.
+  // Raster images and their definitions, wipeouts, and dictionaries with a default.
   static const struct { int number; const char* application; const char* cpp; const char* dxf; bool entity; } imageClasses[] = {
       {kImageClass, "ISM", "AcDbRasterImage", "IMAGE", true},
       {kImageDefClass, "ISM", "AcDbRasterImageDef", "IMAGEDEF", false},
       {kImageDefReactorClass, "ISM", "AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false},
-      {kWipeoutClass, "WipeOut", "AcDbWipeout", "WIPEOUT", true}};
+      {kWipeoutClass, "WipeOut", "AcDbWipeout", "WIPEOUT", true},
+      {kRasterVariablesClass, "ISM", "AcDbRasterVariables", "RASTERVARIABLES", false},
+      {kDictionaryWithDefaultClass, "ObjectDBX Classes", "AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false}};
   for (const auto& c : imageClasses) {
     classes.BS(static_cast<uint16_t>(c.number));
     classes.BS(c.entity ? 127 : 0);
