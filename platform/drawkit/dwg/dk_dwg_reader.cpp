@@ -67,7 +67,7 @@ struct Decoded {
 
 // Kinds that files number by class, given numbers of their own here.
 constexpr int kImage = 0x10001, kImageDef = 0x10002, kImageDefReactor = 0x10003, kWipeout = 0x10004, kDictionaryVar = 0x10005,
-              kRasterVariables = 0x10006;
+              kRasterVariables = 0x10006, kScale = 0x10007;
 
 QByteArray num(double v) {
   char buf[32];
@@ -297,6 +297,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       else if (it->second == QLatin1String("DICTIONARYVAR")) out.type = kDictionaryVar;
       else if (it->second == QLatin1String("RASTERVARIABLES")) out.type = kRasterVariables;
       else if (it->second == QLatin1String("ACDBPLACEHOLDER")) out.type = 80;
+      else if (it->second == QLatin1String("SCALE")) out.type = kScale;
       else if (it->second == QLatin1String("LAYOUT")) out.type = 82;
       else if (it->second == QLatin1String("IMAGEDEF")) out.type = kImageDef;
       else if (it->second == QLatin1String("IMAGEDEF_REACTOR")) out.type = kImageDefReactor;
@@ -342,6 +343,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case kWipeout: kind = "WIPEOUT"; break;
     case kDictionaryVar: kind = "DICTIONARYVAR"; break;
     case kRasterVariables: kind = "RASTERVARIABLES"; break;
+    case kScale: kind = "SCALE"; break;
     case 80: kind = "ACDBPLACEHOLDER"; break;
     case kImageDef: kind = "IMAGEDEF"; break;
     case kImageDefReactor: kind = "IMAGEDEF_REACTOR"; break;
@@ -1141,6 +1143,14 @@ void Reader::decode(uint64_t handle, size_t offset) {
       G(100, "AcDbRasterVariables");
       I(90, d.BL());
       for (int code : {70, 71, 72}) I(code, d.BS());
+      break;
+    case kScale:  // an annotation scale: paper units to drawing units
+      G(100, "AcDbScale");
+      I(70, d.BS());
+      G(300, o.text());
+      R(140, d.BD());
+      R(141, d.BD());
+      I(290, d.B());
       break;
     case 80:  // ACDBPLACEHOLDER: nothing of its own
       break;
@@ -2242,7 +2252,8 @@ QByteArray Reader::toDxf() {
   g(2, "OBJECTS");
   // Objects written as their groups, class markers and all.
   auto keptAsGroups = [](int type) {
-    return type == 73 || type == 80 || type == kImageDef || type == kImageDefReactor || type == kDictionaryVar || type == kRasterVariables;
+    return type == 73 || type == 80 || type == kImageDef || type == kImageDefReactor || type == kDictionaryVar || type == kRasterVariables ||
+           type == kScale;
   };
   // The root dictionary first: the one no dictionary holds.
   std::set<uint64_t> held;

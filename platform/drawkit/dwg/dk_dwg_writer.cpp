@@ -119,7 +119,7 @@ QByteArray handleMap(const std::vector<std::pair<uint64_t, qsizetype>>& map) {
 
 // The class numbers this writer gives the kinds that files number by class.
 constexpr int kDictionaryVarClass = 500, kImageClass = 501, kImageDefClass = 502, kImageDefReactorClass = 503, kWipeoutClass = 504,
-              kRasterVariablesClass = 505, kDictionaryWithDefaultClass = 506;
+              kRasterVariablesClass = 505, kDictionaryWithDefaultClass = 506, kScaleClass = 507;
 
 class Writer {
  public:
@@ -1464,6 +1464,16 @@ void Writer::writeObject(const DkObject& o) {
     w.BS(static_cast<uint16_t>(g.integer(71, 1)));
     w.BS(static_cast<uint16_t>(g.integer(72)));
     commonObjectHandles(h, o.ownerHandle(), &o);
+  } else if (auto* scale = dynamic_cast<const DkRawObject*>(&o); scale && scale->dxfName() == QLatin1String("SCALE")) {
+    const GroupValues g(scale->groups);
+    begin(w, kScaleClass, o.handle(), &o);
+    objectStart(w, &o);
+    w.BS(static_cast<uint16_t>(g.integer(70)));
+    w.TV(ansiText(g.text(300)));
+    w.BD(g.real(140, 1));
+    w.BD(g.real(141, 1));
+    w.B(g.integer(290));
+    commonObjectHandles(h, o.ownerHandle(), &o);
   } else if (dynamic_cast<const DkRawObject*>(&o) && o.dxfName() == QLatin1String("ACDBPLACEHOLDER")) {
     begin(w, 80, o.handle(), &o);
     objectStart(w, &o);
@@ -1608,7 +1618,7 @@ QByteArray Writer::run() {
   // One class, of a kind every drawing may hold: readers expect the section not to be empty.
   DwgBitWriter classes;
   if (r2004()) {
-    classes.BS(kDictionaryWithDefaultClass);  // the highest class number
+    classes.BS(kScaleClass);  // the highest class number
     classes.RC(0);
     classes.RC(0);
     classes.B(true);
@@ -1633,14 +1643,15 @@ QByteArray Writer::run() {
   classes.B(false);
   classes.BS(0x1F3);
   classCounts("DICTIONARYVAR");
-  // Raster images and their definitions, wipeouts, and dictionaries with a default.
+  // Raster images and their definitions, wipeouts, dictionaries with a default, scales.
   static const struct { int number; const char* application; const char* cpp; const char* dxf; bool entity; } imageClasses[] = {
       {kImageClass, "ISM", "AcDbRasterImage", "IMAGE", true},
       {kImageDefClass, "ISM", "AcDbRasterImageDef", "IMAGEDEF", false},
       {kImageDefReactorClass, "ISM", "AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false},
       {kWipeoutClass, "WipeOut", "AcDbWipeout", "WIPEOUT", true},
       {kRasterVariablesClass, "ISM", "AcDbRasterVariables", "RASTERVARIABLES", false},
-      {kDictionaryWithDefaultClass, "ObjectDBX Classes", "AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false}};
+      {kDictionaryWithDefaultClass, "ObjectDBX Classes", "AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false},
+      {kScaleClass, "ObjectDBX Classes", "AcDbScale", "SCALE", false}};
   for (const auto& c : imageClasses) {
     classes.BS(static_cast<uint16_t>(c.number));
     classes.BS(c.entity ? 127 : 0);
