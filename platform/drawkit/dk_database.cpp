@@ -284,41 +284,62 @@ DkHandle DkDatabase::namedObject(const QString& name) const {
 }
 
 void DkDatabase::settleOwners(QStringList& repairs) {
-  std::unordered_map<DkHandle, DkHandle> heldBy;  // object -> the container holding it
-  for (const auto& [h, o] : objects_) {
-    if (o->xdict_) heldBy.emplace(o->xdict_, h);
-    for (DkHandle child : o->ownedHandles()) heldBy.emplace(child, h);
-  }
-  std::vector<DkHandle> orphans;
-  for (const auto& [h, o] : objects_) {
-    if (h == namedObjects_ || dynamic_cast<const DkSymbolTable*>(o.get())) continue;
-    if (o->owner_ && objects_.count(o->owner_)) continue;
-    if (auto it = heldBy.find(h); it != heldBy.end()) o->owner_ = it->second;
-    else orphans.push_back(h);
-  }
-  if (orphans.empty()) return;
-  std::unordered_map<DkHandle, std::vector<DkHandle>> owned;  // owner -> objects naming it
-  for (const auto& [h, o] : objects_) owned[o->owner_].push_back(h);
-  std::sort(orphans.begin(), orphans.end());
-  for (DkHandle orphan : orphans) {
-    const QString kind = objects_.at(orphan)->dxfName();
-    std::vector<DkHandle> going{orphan};
-    for (size_t i = 0; i < going.size(); ++i)
-      if (auto it = owned.find(going[i]); it != owned.end())
-        for (DkHandle child : it->second)
-          if (child != orphan && objects_.count(child)) {
-            // One that another container holds stays, owned by that one.
-            if (auto held = heldBy.find(child); held != heldBy.end() && held->second != going[i] && objects_.count(held->second))
-              objects_.at(child)->owner_ = held->second;
-            else
-              going.push_back(child);
-          }
-    for (DkHandle h : going) objects_.erase(h);
-    repairs.push_back(going.size() == 1
-                          ? QStringLiteral("Oggetto %1 %2 senza proprietario: tolto").arg(kind, QString::number(orphan, 16).toUpper())
-                          : QStringLiteral("Oggetto %1 %2 senza proprietario: tolto con i %3 oggetti che contiene")
-                                .arg(kind, QString::number(orphan, 16).toUpper())
-                                .arg(going.size() - 1));
+  // An erased object is not saved: what it owns has no owner in the file.
+  auto present = [&](DkHandle h) {
+    auto it = objects_.find(h);
+    return it != objects_.end() && !it->second->erased_;
+  };
+  // Each round removes at least one object, until every owner is there.
+  for (;;) {
+    std::unordered_map<DkHandle, std::vector<DkHandle>> heldBy;  // object -> the containers holding it
+    for (const auto& [h, o] : objects_) {
+      if (o->erased_) continue;
+      if (o->xdict_) heldBy[o->xdict_].push_back(h);
+      for (DkHandle child : o->ownedHandles()) heldBy[child].push_back(h);
+    }
+    std::vector<DkHandle> orphans;
+    bool erasedSome = false;
+    for (const auto& [h, o] : objects_) {
+      if (h == namedObjects_ || dynamic_cast<const DkSymbolTable*>(o.get())) continue;
+      if (o->erased_ || (o->owner_ && o->owner_ != h && present(o->owner_))) continue;
+      auto it = heldBy.find(h);
+      const auto holder = it == heldBy.end() ? nullptr : &it->second;
+      if (holder && holder->front() != h) {
+        o->owner_ = holder->front();
+      } else if (o->owner_ && o->owner_ != h && objects_.count(o->owner_)) {
+        o->erased_ = true;  // goes with its erased owner, which the repairs name already
+        erasedSome = true;
+      } else {
+        orphans.push_back(h);
+      }
+    }
+    if (orphans.empty() && !erasedSome) return;
+    std::unordered_map<DkHandle, std::vector<DkHandle>> owned;  // owner -> objects naming it
+    for (const auto& [h, o] : objects_) owned[o->owner_].push_back(h);
+    std::sort(orphans.begin(), orphans.end());
+    for (DkHandle orphan : orphans) {
+      if (!objects_.count(orphan)) continue;  // gone with an earlier one
+      const QString kind = objects_.at(orphan)->dxfName();
+      std::vector<DkHandle> going{orphan};
+      std::unordered_set<DkHandle> seen{orphan};
+      for (size_t i = 0; i < going.size(); ++i)
+        for (DkHandle child : owned[going[i]]) {
+          if (!objects_.count(child) || !seen.insert(child).second) continue;
+          // One that another container holds stays, owned by that one.
+          DkHandle other = 0;
+          if (auto held = heldBy.find(child); held != heldBy.end())
+            for (DkHandle c : held->second)
+              if (!seen.count(c) && present(c)) other = c;
+          if (other) objects_.at(child)->owner_ = other;
+          else going.push_back(child);
+        }
+      for (DkHandle h : going) objects_.erase(h);
+      repairs.push_back(going.size() == 1
+                            ? QStringLiteral("Oggetto %1 %2 senza proprietario: tolto").arg(kind, QString::number(orphan, 16).toUpper())
+                            : QStringLiteral("Oggetto %1 %2 senza proprietario: tolto con i %3 oggetti che contiene")
+                                  .arg(kind, QString::number(orphan, 16).toUpper())
+                                  .arg(going.size() - 1));
+    }
   }
 }
 

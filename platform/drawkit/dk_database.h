@@ -129,8 +129,8 @@ class DkDatabase {
   DkHandle adopt(std::unique_ptr<DkObject> object, DkHandle handle, DkHandle owner);
   // Gives each object whose owner is not in the database the container that holds it; one
   // that nothing holds (the extension dictionary of an object a file left out) goes with
-  // all it owns, each such one listed in `repairs`. The root dictionary and the tables
-  // have no owner.
+  // all it owns, each such one listed in `repairs`; what an erased object owns is erased
+  // with it. The root dictionary and the tables have no owner.
   void settleOwners(QStringList& repairs);
 
   std::unordered_map<DkHandle, std::unique_ptr<DkObject>> objects_;  // every object by handle

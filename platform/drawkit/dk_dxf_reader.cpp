@@ -305,6 +305,7 @@ DkObject* DkDxfReader::readObject(std::unique_ptr<DkObject> o, DkHandle defaultO
   DkHandle handle = 0, owner = 0;
   bool sawMarker = false;
   const bool raw = !o->writesCommonGroups();
+  bool rawInBraces = false;  // within a 102 group of an object kept as it came
   // An R12 dimension style's group 5 is its arrow block's name (later files give the
   // handle as 105).
   const bool r12DimStyle = o->dxfName() == QLatin1String("DIMSTYLE") && acadVer_ < QLatin1String("AC1012");
@@ -314,7 +315,8 @@ DkObject* DkDxfReader::readObject(std::unique_ptr<DkObject> o, DkHandle defaultO
       handle = g_.handle();
     } else if (raw) {
       o->dxfInField(g_);
-      if (g_.code == 330 && !owner) owner = g_.handle();
+      if (g_.code == 102) rawInBraces = g_.value.size() > 1 && g_.value.front() == '{';
+      else if (g_.code == 330 && !owner && !rawInBraces) owner = g_.handle();
     } else if (g_.code == 1001 || !xdata.empty()) {
       if (xdata.empty() && g_.code != 1001) fail(QStringLiteral("Dati estesi senza applicazione"));
       if (g_.code < 1000) fail(QStringLiteral("Codice di gruppo non valido nei dati estesi"));

@@ -226,7 +226,20 @@ bool DkLayout::dxfInField(const DkDxfGroup& g) {
 // ---- raw object ----
 
 void DkRawObject::dxfOutFields(DkDxfOut& out) const {
-  for (const auto& [code, value] : groups) out.text(code, value);
+  // The owner the database gives it, where the file had its owner: the first 330 outside
+  // the 102 groups (reactors, extension dictionary).
+  bool inBraces = false, ownerWritten = ownerHandle() == 0;
+  for (const auto& [code, value] : groups) {
+    if (code == 102) {
+      inBraces = value.startsWith(QLatin1Char('{'));
+    } else if (!inBraces && !ownerWritten) {
+      ownerWritten = true;
+      out.handleAlways(330, ownerHandle());
+      if (code == 330) continue;
+    }
+    out.text(code, value);
+  }
+  if (!ownerWritten) out.handleAlways(330, ownerHandle());
 }
 
 bool DkRawObject::dxfInField(const DkDxfGroup& g) {

@@ -178,15 +178,34 @@ TEST(DrawkitDxfBadInput, OwnersComeFromTheContainersOrTheOrphanGoesListed) {
   // A dictionary of another object that the file left out, with an xrecord in it.
   const qsizetype objectsEnd = file.lastIndexOf("  0\nENDSEC\n");
   file.insert(objectsEnd, "  0\nDICTIONARY\n  5\nFFFF2\n330\nFFFF3\n100\nAcDbDictionary\n  3\nDATI\n350\nFFFF4\n"
-                          "  0\nXRECORD\n  5\nFFFF4\n330\nFFFF2\n100\nAcDbXrecord\n  1\nvalore\n");
+                          "  0\nXRECORD\n  5\nFFFF4\n330\nFFFF2\n100\nAcDbXrecord\n  1\nvalore\n"
+                          // An object kept as it came, with no owner in the file, holding a
+                          // dictionary that holds an xrecord that another dictionary holds too.
+                          "  0\nQNOGGETTO\n  5\nFFFF5\n102\n{ACAD_REACTORS\n330\nFFFF9\n102\n}\n330\nFFFF9\n100\nAcDbQn\n  1\ndati\n"
+                          "  0\nDICTIONARY\n  5\nFFFF6\n330\nFFFF5\n100\nAcDbDictionary\n  3\nX\n350\nFFFF7\n"
+                          "  0\nXRECORD\n  5\nFFFF7\n330\nFFFF6\n100\nAcDbXrecord\n  1\nv\n"
+                          // One that the root dictionary holds, its owner misnamed.
+                          "  0\nQNOGGETTO\n  5\nFFFF8\n330\nFFFF9\n100\nAcDbQn\n");
+  const qsizetype groups = file.indexOf("  3\nACAD_GROUP\n");
+  ASSERT_GE(groups, 0);
+  file.insert(groups, "  3\nQN_ALTRO\n350\nFFFF8\n  3\nQN_CONDIVISO\n350\nFFFF7\n");
   DkDxfReadReport report;
   auto read = readDxf(file, &report);
-  EXPECT_EQ(report.repairs, QStringList{QStringLiteral("Oggetto DICTIONARY FFFF2 senza proprietario: tolto con i 1 oggetti che contiene")});
+  EXPECT_EQ(report.repairs.join('\n').toStdString(),
+            "Oggetto DICTIONARY FFFF2 senza proprietario: tolto con i 1 oggetti che contiene\n"
+            "Oggetto QNOGGETTO FFFF5 senza proprietario: tolto con i 1 oggetti che contiene");
   ASSERT_TRUE(read->peek(xdict));
   EXPECT_EQ(read->peek(xdict)->ownerHandle(), line);
-  EXPECT_FALSE(read->peek(0xFFFF2));
-  EXPECT_FALSE(read->peek(0xFFFF4));
   EXPECT_EQ(read->peek(line)->extensionDictionary().handle, xdict);
+  for (DkHandle gone : {0xFFFF2, 0xFFFF4, 0xFFFF5, 0xFFFF6}) EXPECT_FALSE(read->peek(gone)) << gone;
+  ASSERT_TRUE(read->peek(0xFFFF8) && read->peek(0xFFFF7));
+  const DkHandle root = read->peek(0xFFFF8)->ownerHandle();
+  EXPECT_EQ(read->peek(0xFFFF7)->ownerHandle(), root);
+  // Written with the owners the drawing has, so they read back without repairs.
+  const QByteArray out = writeDxf(*read, DkDxfVersion::kAC1015);
+  EXPECT_TRUE(out.contains("QNOGGETTO\n  5\nFFFF8\n330\n" + QByteArray::number(qulonglong(root), 16).toUpper() + "\n100\nAcDbQn\n"));
+  readDxf(out, &report);
+  EXPECT_TRUE(report.repairs.isEmpty()) << report.repairs.join('\n').toStdString();
 }
 
 // A file cut anywhere gives the error with its line, or a drawing whose repairs say what

@@ -145,7 +145,7 @@ TEST(DrawkitDxfOtherWriters, MissingOptionalSectionsAreMadeUp) {
       EXPECT_EQ(layer->colorIndex(), c.layerColour) << c.what;
     }
     // What we write of it passes ezdxf's audit.
-    if (!haveEzdxf()) continue;
+    DK_OUTSIDE_MISSING(!haveEzdxf(), "python3-ezdxf is not installed (scripts/setup)");
     const QString path = dir.filePath(QStringLiteral("parziale.dxf"));
     writeDxfFile(*db, path, DkDxfVersion::kAC1015);
     QString err;
