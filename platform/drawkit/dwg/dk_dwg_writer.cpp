@@ -167,6 +167,10 @@ class Writer {
   // A dimension style by name, "Standard" when the drawing has none of that name.
   uint64_t dimensionStyle(const QString& name) const;
   void writeObject(const DkObject& o);
+  // The objects kept as their DXF groups that the file holds: their type (a class number for
+  // kinds numbered by class), 0 for those it does not.
+  static int rawObjectType(const QString& kind);
+  void writeRawObject(const DkRawObject& o, DwgBitWriter& w, DwgBitWriter& h);
   void writeXData(DwgBitWriter& w, const DkObject& o);
   uint64_t recordHandle(DkHandle table, const QString& name) const;
 
@@ -1178,6 +1182,87 @@ void Writer::writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, Dwg
   }
 }
 
+int Writer::rawObjectType(const QString& kind) {
+  static const std::map<QString, int> types = {
+      {"IMAGEDEF", kImageDefClass}, {"IMAGEDEF_REACTOR", kImageDefReactorClass}, {"ACDBDICTIONARYWDFLT", kDictionaryWithDefaultClass},
+      {"DICTIONARYVAR", kDictionaryVarClass}, {"RASTERVARIABLES", kRasterVariablesClass}, {"SCALE", kScaleClass},
+      {"ACDBPLACEHOLDER", 80}, {"MLINESTYLE", 73}};
+  auto it = types.find(kind);
+  return it != types.end() ? it->second : 0;
+}
+
+void Writer::writeRawObject(const DkRawObject& o, DwgBitWriter& w, DwgBitWriter& h) {
+  const GroupValues g(o.groups);
+  const int type = rawObjectType(o.dxfName());
+  begin(w, type, o.handle(), &o);
+  objectStart(w, &o);
+  // A dictionary's entries (3 and 350, or 360 when it owns them, in pairs), those still there.
+  const bool hard = g.integer(280) != 0;
+  std::vector<std::pair<QString, uint64_t>> entries;
+  switch (type) {
+    case kImageDefClass:
+      w.BL(static_cast<uint32_t>(g.integer(90)));
+      w.RD2({g.real(10), g.real(20), 0});
+      w.TV(ansiText(g.text(1)));
+      w.B(g.integer(280, 1));
+      w.RC(static_cast<uint8_t>(g.integer(281)));
+      w.RD2({g.real(11, 1), g.real(21, 1), 0});
+      break;
+    case kImageDefReactorClass: w.BL(static_cast<uint32_t>(g.integer(90, 2))); break;
+    case kDictionaryWithDefaultClass:
+      for (int k = 0; k < g.count(3); ++k) {
+        const uint64_t v = g.handle(hard ? 360 : 350, k);
+        if (const DkObject* t = db_.peek(v); t && !t->isErased()) entries.push_back({g.text(3, k), v});
+      }
+      w.BL(static_cast<uint32_t>(entries.size()));
+      w.BS(static_cast<uint16_t>(g.integer(281, 1)));
+      w.RC(hard ? 1 : 0);
+      for (const auto& [k, v] : entries) w.TV(ansiText(k));
+      break;
+    case kDictionaryVarClass:
+      w.RC(static_cast<uint8_t>(g.integer(280)));
+      w.TV(ansiText(g.text(1)));
+      break;
+    case kRasterVariablesClass:
+      w.BL(static_cast<uint32_t>(g.integer(90)));
+      w.BS(static_cast<uint16_t>(g.integer(70)));
+      w.BS(static_cast<uint16_t>(g.integer(71, 1)));
+      w.BS(static_cast<uint16_t>(g.integer(72)));
+      break;
+    case kScaleClass:
+      w.BS(static_cast<uint16_t>(g.integer(70)));
+      w.TV(ansiText(g.text(300)));
+      w.BD(g.real(140, 1));
+      w.BD(g.real(141, 1));
+      w.B(g.integer(290));
+      break;
+    case 73: {  // MLINESTYLE: the fill's colour is the first 62, each element's the ones after
+      const double kRadians = kPi / 180;
+      w.TV(ansiText(g.text(2)));
+      w.TV(ansiText(g.text(3)));
+      w.BS(static_cast<uint16_t>(g.integer(70)));
+      w.CMC({g.integer(62, 256), -1}, r2004());
+      w.BD(g.real(51, 90) * kRadians);
+      w.BD(g.real(52, 90) * kRadians);
+      const int lines = std::min(g.count(49), 255);
+      w.RC(static_cast<uint8_t>(lines));
+      for (int k = 0; k < lines; ++k) {
+        w.BD(g.real(49, 0, k));
+        w.CMC({g.integer(62, 256, k + 1), -1}, r2004());
+        w.BS(linetypeIndex(g.text(6, k)));
+      }
+      break;
+    }
+    default: break;  // ACDBPLACEHOLDER: nothing of its own
+  }
+  commonObjectHandles(h, o.ownerHandle(), &o);
+  if (type == kDictionaryWithDefaultClass) {
+    for (const auto& [k, v] : entries) h.H(hard ? 3 : 2, v);
+    h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
+  }
+  finish(o.handle(), w, h);
+}
+
 void Writer::writeSequenceEnd(uint64_t handle, const DkEntity& owner) {
   DwgBitWriter w, h;
   begin(w, 6, handle, nullptr);
@@ -1412,92 +1497,9 @@ void Writer::writeObject(const DkObject& o) {
     // One null handle more than a layout has: libdxfrw reads one there and refuses the
     // drawing without it; readers that follow the format leave it.
     h.H(5, 0);
-  } else if (auto* raw = dynamic_cast<const DkRawObject*>(&o); raw && (raw->dxfName() == QLatin1String("IMAGEDEF") ||
-                                                                     raw->dxfName() == QLatin1String("IMAGEDEF_REACTOR"))) {
-    const GroupValues g(raw->groups);
-    const bool def = raw->dxfName() == QLatin1String("IMAGEDEF");
-    begin(w, def ? kImageDefClass : kImageDefReactorClass, o.handle(), &o);
-    objectStart(w, &o);
-    if (def) {
-      w.BL(static_cast<uint32_t>(g.integer(90)));
-      w.RD2({g.real(10), g.real(20), 0});
-      w.TV(ansiText(g.text(1)));
-      w.B(g.integer(280, 1));
-      w.RC(static_cast<uint8_t>(g.integer(281)));
-      w.RD2({g.real(11, 1), g.real(21, 1), 0});
-    } else {
-      w.BL(static_cast<uint32_t>(g.integer(90, 2)));
-    }
-    commonObjectHandles(h, o.ownerHandle(), &o);
-  } else if (auto* dict = dynamic_cast<const DkRawObject*>(&o); dict && dict->dxfName() == QLatin1String("ACDBDICTIONARYWDFLT")) {
-    // A dictionary with a default entry, kept as its groups: the entries (3 and 350 or 360
-    // in pairs), then the default.
-    const GroupValues g(dict->groups);
-    const bool hard = g.integer(280) != 0;
-    std::vector<std::pair<QString, uint64_t>> entries;
-    for (int k = 0; k < g.count(3); ++k) {
-      const uint64_t v = g.handle(hard ? 360 : 350, k);
-      if (const DkObject* t = db_.peek(v); t && !t->isErased()) entries.push_back({g.text(3, k), v});
-    }
-    begin(w, kDictionaryWithDefaultClass, o.handle(), &o);
-    objectStart(w, &o);
-    w.BL(static_cast<uint32_t>(entries.size()));
-    w.BS(static_cast<uint16_t>(g.integer(281, 1)));
-    w.RC(hard ? 1 : 0);
-    for (const auto& [k, v] : entries) w.TV(ansiText(k));
-    commonObjectHandles(h, o.ownerHandle(), &o);
-    for (const auto& [k, v] : entries) h.H(hard ? 3 : 2, v);
-    h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
-  } else if (auto* var = dynamic_cast<const DkRawObject*>(&o); var && var->dxfName() == QLatin1String("DICTIONARYVAR")) {
-    const GroupValues g(var->groups);
-    begin(w, kDictionaryVarClass, o.handle(), &o);
-    objectStart(w, &o);
-    w.RC(static_cast<uint8_t>(g.integer(280)));
-    w.TV(ansiText(g.text(1)));
-    commonObjectHandles(h, o.ownerHandle(), &o);
-  } else if (auto* raster = dynamic_cast<const DkRawObject*>(&o); raster && raster->dxfName() == QLatin1String("RASTERVARIABLES")) {
-    const GroupValues g(raster->groups);
-    begin(w, kRasterVariablesClass, o.handle(), &o);
-    objectStart(w, &o);
-    w.BL(static_cast<uint32_t>(g.integer(90)));
-    w.BS(static_cast<uint16_t>(g.integer(70)));
-    w.BS(static_cast<uint16_t>(g.integer(71, 1)));
-    w.BS(static_cast<uint16_t>(g.integer(72)));
-    commonObjectHandles(h, o.ownerHandle(), &o);
-  } else if (auto* scale = dynamic_cast<const DkRawObject*>(&o); scale && scale->dxfName() == QLatin1String("SCALE")) {
-    const GroupValues g(scale->groups);
-    begin(w, kScaleClass, o.handle(), &o);
-    objectStart(w, &o);
-    w.BS(static_cast<uint16_t>(g.integer(70)));
-    w.TV(ansiText(g.text(300)));
-    w.BD(g.real(140, 1));
-    w.BD(g.real(141, 1));
-    w.B(g.integer(290));
-    commonObjectHandles(h, o.ownerHandle(), &o);
-  } else if (dynamic_cast<const DkRawObject*>(&o) && o.dxfName() == QLatin1String("ACDBPLACEHOLDER")) {
-    begin(w, 80, o.handle(), &o);
-    objectStart(w, &o);
-    commonObjectHandles(h, o.ownerHandle(), &o);
-  } else if (auto* style = dynamic_cast<const DkRawObject*>(&o); style && style->dxfName() == QLatin1String("MLINESTYLE")) {
-    const GroupValues g(style->groups);
-    const double kRadians = kPi / 180;
-    begin(w, 73, o.handle(), &o);
-    objectStart(w, &o);
-    w.TV(ansiText(g.text(2)));
-    w.TV(ansiText(g.text(3)));
-    w.BS(static_cast<uint16_t>(g.integer(70)));
-    // The fill's colour is the first 62, each element's the ones after.
-    w.CMC({g.integer(62, 256), -1}, r2004());
-    w.BD(g.real(51, 90) * kRadians);
-    w.BD(g.real(52, 90) * kRadians);
-    const int lines = std::min(g.count(49), 255);
-    w.RC(static_cast<uint8_t>(lines));
-    for (int k = 0; k < lines; ++k) {
-      w.BD(g.real(49, 0, k));
-      w.CMC({g.integer(62, 256, k + 1), -1}, r2004());
-      w.BS(linetypeIndex(g.text(6, k)));
-    }
-    commonObjectHandles(h, o.ownerHandle(), &o);
+  } else if (auto* raw = dynamic_cast<const DkRawObject*>(&o); raw && rawObjectType(raw->dxfName())) {
+    writeRawObject(*raw, w, h);
+    return;
   } else {
     drop(o.dxfName());
     return;
