@@ -178,8 +178,9 @@ qint64 gFailAfter = -1;  // bytes the next save writes before failing; -1 when n
 void DkDxfSaveFaults::failAfter(qint64 bytes) { gFailAfter = bytes; }
 void DkDxfSaveFaults::clear() { gFailAfter = -1; }
 
-void writeDxfFile(const DkDatabase& db, const QString& path, DkDxfVersion version) {
+DkWriteReport writeDxfFile(const DkDatabase& db, const QString& path, DkDxfVersion version) {
   saveDrawingBytes(path, writeDxf(db, version));
+  return {};
 }
 
 void saveDrawingBytes(const QString& path, const QByteArray& bytes) {

@@ -11,6 +11,7 @@
 #include "dk_geometry.h"
 #include "dk_object.h"
 #include "dk_text_codepage.h"
+#include "dk_write_report.h"
 
 namespace dk {
 
@@ -87,7 +88,8 @@ void saveDrawingBytes(const QString& path, const QByteArray& bytes);
 // The DXF text of the database.
 QByteArray writeDxf(const DkDatabase& db, DkDxfVersion version);
 // Writes a new file beside `path` and renames it over the old one, so that a failed save
-// leaves the old file whole. Raises kFileError.
-void writeDxfFile(const DkDatabase& db, const QString& path, DkDxfVersion version);
+// leaves the old file whole. Raises kFileError. A DXF file holds every kind the database
+// keeps: the report answered is whole.
+DkWriteReport writeDxfFile(const DkDatabase& db, const QString& path, DkDxfVersion version);
 
 }  // namespace dk

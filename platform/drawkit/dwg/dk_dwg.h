@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/drawkit/dk_database.h"
+#include "platform/drawkit/dk_write_report.h"
 
 namespace dk {
 
@@ -27,12 +28,8 @@ std::unique_ptr<DkDatabase> readDwg(const QByteArray& bytes, DkDwgReadReport* re
 // The DWG versions the writer makes, by the kit's version codes.
 enum class DkDwgVersion { kAC1015 = 23, kAC1018 = 25 };
 
-// What the file written could not hold of the database: kinds left out, by DXF name, with
-// how many of each; (R2000) true colours written as the nearest colour index.
-struct DkDwgWriteReport {
-  std::map<QString, int> dropped;
-  int trueColorsMapped = 0;
-};
+// What the file written could not hold of the database.
+using DkDwgWriteReport = DkWriteReport;
 
 // The DWG of the database: R2000 (AC1015) or R2004 (AC1018), whatever version the drawing
 // was read from. Raises kInvalidInput for another version code.
@@ -40,9 +37,9 @@ QByteArray writeDwg(const DkDatabase& db, DkDwgVersion version, DkDwgWriteReport
 // The R2000 DWG of the database.
 QByteArray writeDwg(const DkDatabase& db, DkDwgWriteReport* report = nullptr);
 // Writes a new file beside `path` and renames it over the old one, so that a failed save
-// leaves the old file whole. Raises kFileError.
-void writeDwgFile(const DkDatabase& db, const QString& path, DkDwgVersion version, DkDwgWriteReport* report = nullptr);
-void writeDwgFile(const DkDatabase& db, const QString& path, DkDwgWriteReport* report = nullptr);
+// leaves the old file whole, and answers what the file could not hold. Raises kFileError.
+DkWriteReport writeDwgFile(const DkDatabase& db, const QString& path, DkDwgVersion version);
+DkWriteReport writeDwgFile(const DkDatabase& db, const QString& path);
 
 // Opens a drawing: DWG when the file starts with a DWG signature, else DXF.
 std::unique_ptr<DkDatabase> readDrawingFile(const QString& path, DkDwgReadReport* report = nullptr);

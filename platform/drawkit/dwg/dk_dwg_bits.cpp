@@ -1,5 +1,6 @@
 #include "dk_dwg_bits.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -246,11 +247,29 @@ DkPoint3 DwgBitReader::BE(bool r2000) {
 // ---- writing
 
 void DwgBitWriter::bits(uint64_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    if (bit_ % 8 == 0) buf_.append('\0');
-    if ((v >> i) & 1) buf_[static_cast<qsizetype>(bit_ / 8)] = static_cast<char>(buf_[static_cast<qsizetype>(bit_ / 8)] | (0x80 >> (bit_ % 8)));
-    ++bit_;
+  // As many bits at a time as the last byte has room for, most significant first.
+  while (n > 0) {
+    const int used = static_cast<int>(bit_ % 8);
+    if (used == 0) buf_.append('\0');
+    const int take = std::min(n, 8 - used);
+    const unsigned chunk = static_cast<unsigned>(v >> (n - take)) & ((1u << take) - 1);
+    char& last = buf_.data()[buf_.size() - 1];
+    last = static_cast<char>(static_cast<uint8_t>(last) | (chunk << (8 - used - take)));
+    bit_ += static_cast<size_t>(take);
+    n -= take;
   }
+}
+
+void DwgBitWriter::append(const DwgBitWriter& other) {
+  const size_t whole = other.bit_ / 8;
+  if (bit_ % 8 == 0) {
+    buf_.append(other.buf_.constData(), static_cast<qsizetype>(whole));
+    bit_ += whole * 8;
+  } else {
+    for (size_t i = 0; i < whole; ++i) bits(static_cast<uint8_t>(other.buf_[static_cast<qsizetype>(i)]), 8);
+  }
+  if (const int rest = static_cast<int>(other.bit_ % 8))
+    bits(static_cast<uint8_t>(other.buf_[static_cast<qsizetype>(whole)]) >> (8 - rest), rest);
 }
 
 void DwgBitWriter::patchBits(size_t pos, uint64_t value, int n) {
@@ -368,6 +387,11 @@ void DwgBitWriter::TU(const std::u16string& text) {
 }
 
 void DwgBitWriter::raw(const QByteArray& b) {
+  if (bit_ % 8 == 0) {
+    buf_.append(b);
+    bit_ += static_cast<size_t>(b.size()) * 8;
+    return;
+  }
   for (char c : b) RC(static_cast<uint8_t>(c));
 }
 

@@ -120,6 +120,8 @@ class DwgBitWriter {
   void OT(int type, bool r2010);
   void BT(double t, bool r2000);
   void BE(const DkPoint3& e, bool r2000);
+  // Appends every bit `other` holds.
+  void append(const DwgBitWriter& other);
   // Pads with zero bits to a whole byte.
   void align() { while (bit_ % 8) bits(0, 1); }
 

@@ -14,7 +14,7 @@
 #include "dk_dwg_header.h"
 #include "dk_dwg_sections.h"
 #include "platform/drawkit/dk_dxf.h"
-#include "platform/win/code_page.h"
+#include "platform/drawkit/dk_text_codepage.h"
 
 namespace dk {
 
@@ -50,6 +50,9 @@ struct Decoded {
   bool invisible = false;
   double ltscale = 1;
   std::vector<std::pair<int, uint64_t>> nameRefs;  // groups whose value is a record's name
+  // Groups among `groups` whose value is the name of the object at a handle, by index.
+  std::vector<std::pair<size_t, uint64_t>> namedGroups;
+  std::vector<size_t> linetypeIndexGroups;  // groups holding a linetype by its place in the table
   // Tables and blocks.
   QString name;
   int flags = 0;
@@ -57,12 +60,14 @@ struct Decoded {
   uint64_t first = 0, last = 0;    // R13-R2000 chains (entities of a block, attributes)
   uint64_t blockEntity = 0, endBlock = 0, layout = 0, seqend = 0, special[2] = {0, 0};
   std::vector<std::pair<QString, uint64_t>> dictEntries;
-  std::vector<uint64_t> attribs;
+  uint64_t defaultEntry = 0;  // a dictionary with a default: that entry
+  std::vector<uint64_t> attribs;     // owned attributes (references) or vertices (polylines)
   std::vector<size_t> hatchSourceAt;  // hatches: where each path's boundary objects go
 };
 
 // Kinds that files number by class, given numbers of their own here.
-constexpr int kImage = 0x10001, kImageDef = 0x10002, kImageDefReactor = 0x10003;
+constexpr int kImage = 0x10001, kImageDef = 0x10002, kImageDefReactor = 0x10003, kWipeout = 0x10004, kDictionaryVar = 0x10005,
+              kRasterVariables = 0x10006, kScale = 0x10007;
 
 QByteArray num(double v) {
   char buf[32];
@@ -98,6 +103,7 @@ class Reader {
   DkDwgReadReport* report_;
   DwgSections s_;
   bool utf16_ = false;
+  DkTextCodePage codePage_ = DkTextCodePage::ansi1252();  // of the 8-bit strings
   std::map<int, QString> classes_;  // class number -> DXF name
   std::set<int> entityClasses_;     // class numbers of entity kinds
   std::map<uint64_t, size_t> map_;  // handle -> offset in the objects data
@@ -177,16 +183,20 @@ void Reader::readObjectMap() {
 // ---- objects
 
 // The streams of one object: data, handles and (R2007+) strings.
+// A string of the file as the DXF text the reader builds holds it: UTF-8 whatever the
+// version. 8-bit strings are decoded from the drawing's code page, their \U+XXXX escapes
+// too; UTF-16 ones (R2007+) keep theirs, which the DXF reader decodes as it does in UTF-8 DXF.
+QByteArray dxfText(const DkTextCodePage& codePage, const QByteArray& stored) { return DkTextCodePage::utf8().encode(codePage.decode(stored)); }
+QByteArray dxfText(const std::u16string& stored) { return QString::fromStdU16String(stored).toUtf8(); }
+
 struct ObjStreams {
   DwgBitReader d, h, t;
+  const DkTextCodePage& codePage;
   uint64_t self = 0;
   bool r2000 = false, r2004 = false, r2007 = false, r2010 = false, r2013 = false;
   bool utf16 = false;
   size_t bitsize = 0;
-  QByteArray text() {
-    if (!utf16) return d.TV();
-    return QString::fromStdU16String(t.TU()).toUtf8();
-  }
+  QByteArray text() { return utf16 ? dxfText(t.TU()) : dxfText(codePage, d.TV()); }
   uint64_t ref() { return h.H().absolute(self); }
   bool hasHandles() const { return h.bitsLeft() >= 8; }
 };
@@ -209,11 +219,11 @@ void readXData(ObjStreams& o, Decoded& out, std::function<QByteArray(uint64_t)> 
             std::u16string str;
             x.checkCount(n, 16, "caratteri");
             for (int i = 0; i < n; ++i) str.push_back(static_cast<char16_t>(x.RS()));
-            out.xdata.push_back({1000, QString::fromStdU16String(str).toUtf8()});
+            out.xdata.push_back({1000, dxfText(str)});
           } else {
             const int n = x.RC();
             x.RS();  // code page
-            out.xdata.push_back({1000, x.bytes(static_cast<size_t>(n))});
+            out.xdata.push_back({1000, dxfText(o.codePage, x.bytes(static_cast<size_t>(n)))});
           }
           break;
         }
@@ -263,7 +273,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
   if (crc != stored) dwgFail(section, s_.objectsFileOffset + start + size, QStringLiteral("CRC errato"));
 
   ObjStreams o{DwgBitReader(base + start, size, section, s_.objectsFileOffset + start), DwgBitReader(base + start, size, section, s_.objectsFileOffset + start),
-               DwgBitReader(base + start, size, section, s_.objectsFileOffset + start)};
+               DwgBitReader(base + start, size, section, s_.objectsFileOffset + start), codePage_};
   const DwgVersion v = s_.version;
   o.r2000 = v >= DwgVersion::kR2000;
   o.r2004 = v >= DwgVersion::kR2004;
@@ -283,6 +293,11 @@ void Reader::decode(uint64_t handle, size_t offset) {
       else if (it->second == QLatin1String("GROUP")) out.type = 72;
       else if (it->second == QLatin1String("HATCH")) out.type = 78;
       else if (it->second == QLatin1String("IMAGE")) out.type = kImage;
+      else if (it->second == QLatin1String("WIPEOUT")) out.type = kWipeout;
+      else if (it->second == QLatin1String("DICTIONARYVAR")) out.type = kDictionaryVar;
+      else if (it->second == QLatin1String("RASTERVARIABLES")) out.type = kRasterVariables;
+      else if (it->second == QLatin1String("ACDBPLACEHOLDER")) out.type = 80;
+      else if (it->second == QLatin1String("SCALE")) out.type = kScale;
       else if (it->second == QLatin1String("LAYOUT")) out.type = 82;
       else if (it->second == QLatin1String("IMAGEDEF")) out.type = kImageDef;
       else if (it->second == QLatin1String("IMAGEDEF_REACTOR")) out.type = kImageDefReactor;
@@ -325,10 +340,28 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case 78: kind = "HATCH"; break;
     case 34: kind = "VIEWPORT"; break;
     case kImage: kind = "IMAGE"; break;
+    case kWipeout: kind = "WIPEOUT"; break;
+    case kDictionaryVar: kind = "DICTIONARYVAR"; break;
+    case kRasterVariables: kind = "RASTERVARIABLES"; break;
+    case kScale: kind = "SCALE"; break;
+    case 80: kind = "ACDBPLACEHOLDER"; break;
     case kImageDef: kind = "IMAGEDEF"; break;
     case kImageDefReactor: kind = "IMAGEDEF_REACTOR"; break;
     case 42: kind = "DICTIONARY"; break;
     case 79: kind = "XRECORD"; break;
+    case 27: kind = "POINT"; break;
+    case 28: kind = "3DFACE"; break;
+    case 31: kind = "SOLID"; break;
+    case 32: kind = "TRACE"; break;
+    case 40: kind = "RAY"; break;
+    case 41: kind = "XLINE"; break;
+    case 47: kind = "MLINE"; break;
+    case 45: kind = "LEADER"; break;
+    case 46: kind = "TOLERANCE"; break;
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: kind = "DIMENSION"; break;
+    case 73: kind = "MLINESTYLE"; break;
+    case 15: case 16: case 29: case 30: kind = "POLYLINE"; break;
+    case 10: case 11: case 12: case 13: case 14: kind = "VERTEX"; break;
     case 72: kind = "GROUP"; break;
     case 48: case 50: case 52: case 56: case 60: case 62: case 64: case 66: case 68: case 70: kind = "CONTROL"; break;
     case 49: kind = "BLOCK_RECORD"; break;
@@ -351,7 +384,12 @@ void Reader::decode(uint64_t handle, size_t offset) {
       if (out.type >= 500) {
         auto it = classes_.find(out.type);
         kind = it != classes_.end() ? it->second : QStringLiteral("CLASSE %1").arg(out.type);
-        if (kind == QLatin1String("DICTIONARYWDFLT")) { out.type = 42; kind = "DICTIONARY"; break; }
+        // A dictionary with a default entry: a dictionary, its default after the entries.
+        if (kind == QLatin1String("ACDBDICTIONARYWDFLT") || kind == QLatin1String("DICTIONARYWDFLT")) {
+          out.type = 42;
+          kind = "ACDBDICTIONARYWDFLT";
+          break;
+        }
       } else {
         static const std::map<int, const char*> names = {
             {8, "MINSERT"}, {10, "VERTEX"}, {11, "VERTEX"}, {12, "VERTEX"}, {13, "VERTEX"}, {14, "VERTEX"}, {15, "POLYLINE"},
@@ -371,7 +409,8 @@ void Reader::decode(uint64_t handle, size_t offset) {
       break;
   }
   out.kind = kind;
-  const bool isEntity = (out.type >= 1 && out.type <= 44 && out.type != 42) || out.type == 77 || out.type == 78 || out.type == kImage;
+  const bool isEntity = (out.type >= 1 && out.type <= 47 && out.type != 42) || out.type == 77 || out.type == 78 ||
+                        out.type == kImage || out.type == kWipeout;
   const bool unknownEntity = out.type == -1 && [&] {
     static const std::set<QString> ents = {"MINSERT", "VERTEX", "POLYLINE", "DIMENSION", "POINT", "3DFACE", "SOLID", "TRACE", "SHAPE",
                                            "VIEWPORT", "REGION", "3DSOLID", "BODY", "RAY", "XLINE", "OLEFRAME", "LEADER", "TOLERANCE",
@@ -474,6 +513,17 @@ void Reader::decode(uint64_t handle, size_t offset) {
 
   if (out.entity) readCommonEntity();
   else readCommonObject();
+  // What a reference or a polyline owns (attributes, vertices) and the sequence end closing
+  // them: the first and the last (R13-R2000) or each one (R2004+).
+  auto readOwned = [&](uint32_t owned) {
+    if (!o.r2004) {
+      out.first = o.ref();
+      out.last = o.ref();
+    } else {
+      for (uint32_t i = 0; i < owned; ++i) out.attribs.push_back(o.ref());
+    }
+    out.seqend = o.ref();
+  };
 
   auto textData = [&](bool r2000) {
     // TEXT, ATTRIB and ATTDEF share this.
@@ -615,6 +665,395 @@ void Reader::decode(uint64_t handle, size_t offset) {
     case 4:  // BLOCK
       out.name = QString::fromUtf8(o.text());
       break;
+    case 27: {  // POINT
+      G(100, "AcDbPoint");
+      P(10, d.BD3());
+      const double thickness = d.BT(o.r2000);
+      const DkPoint3 ext = d.BE(o.r2000);
+      if (thickness != 0) R(39, thickness);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      if (const double angle = d.BD(); angle != 0) R(50, angle * kDegrees);
+      break;
+    }
+    case 28: {  // 3DFACE: corners after the first as deltas from the one before (R2000+)
+      G(100, "AcDbFace");
+      DkPoint3 c[4];
+      int invisible = 0;
+      if (!o.r2000) {
+        for (DkPoint3& q : c) q = d.BD3();
+        invisible = d.BS();
+      } else {
+        const bool noFlags = d.B(), flat = d.B();
+        c[0].x = d.RD();
+        c[0].y = d.RD();
+        if (!flat) c[0].z = d.RD();
+        for (int k = 1; k < 4; ++k) {
+          c[k].x = d.DD(c[k - 1].x);
+          c[k].y = d.DD(c[k - 1].y);
+          c[k].z = d.DD(c[k - 1].z);
+        }
+        if (!noFlags) invisible = d.BS();
+      }
+      for (int k = 0; k < 4; ++k) P(10 + k, c[k]);
+      if (invisible) I(70, invisible);
+      break;
+    }
+    case 31: case 32: {  // SOLID, TRACE: four corners at one elevation
+      G(100, "AcDbTrace");
+      const double thickness = d.BT(o.r2000);
+      const double z = d.BD();
+      DkPoint3 c[4];
+      for (DkPoint3& q : c) {
+        q = d.RD2();
+        q.z = z;
+      }
+      const DkPoint3 ext = d.BE(o.r2000);
+      for (int k = 0; k < 4; ++k) P(10 + k, c[k]);
+      if (thickness != 0) R(39, thickness);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      break;
+    }
+    case 40: case 41:  // RAY, XLINE
+      G(100, out.type == 40 ? "AcDbRay" : "AcDbXline");
+      P(10, d.BD3());
+      P(11, d.BD3());
+      break;
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: {  // DIMENSION, by its kind
+      const int classVersion = o.r2010 ? d.RC() : -1;
+      const DkPoint3 ext = d.BD3();
+      DkPoint3 textAt = d.RD2();
+      const double elevation = d.BD();
+      textAt.z = elevation;
+      const int flags = d.RC();
+      const QByteArray text = o.text();
+      const double textRotation = d.BD(), horizontal = d.BD();
+      d.BD3();  // the block's scale
+      d.BD();   // and rotation
+      int attachment = 5, spacingStyle = 1;
+      double spacing = 1, measurement = 0;
+      if (o.r2000) {
+        attachment = d.BS();
+        spacingStyle = d.BS();
+        spacing = d.BD();
+        measurement = d.BD();
+      }
+      int flips[3] = {-1, -1, -1};  // R2007+: 73 and the two arrows flipped
+      if (o.r2007)
+        for (int& f : flips) f = d.B();
+      DkPoint3 clone = d.RD2();
+      clone.z = elevation;
+      // Each kind's points, as DXF places them after the common ones.
+      static const std::map<int, std::pair<int, const char*>> kinds = {
+          {20, {6, "AcDbOrdinateDimension"}}, {21, {0, "AcDbAlignedDimension"}}, {22, {1, "AcDbAlignedDimension"}},
+          {23, {5, "AcDb3PointAngularDimension"}}, {24, {2, "AcDb2LineAngularDimension"}}, {25, {4, "AcDbRadialDimension"}},
+          {26, {3, "AcDbDiametricDimension"}}};
+      const auto& [dimType, subclass] = kinds.at(out.type);
+      std::vector<Group> own;
+      auto ownP = [&](int code, const DkPoint3& q) {
+        own.push_back({code, num(q.x)});
+        own.push_back({code + 10, num(q.y)});
+        own.push_back({code + 20, num(q.z)});
+      };
+      DkPoint3 definition;
+      int ordinateX = 0;
+      switch (out.type) {
+        case 20:
+          definition = d.BD3();
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          ordinateX = d.RC() & 1;
+          break;
+        case 21: case 22: {
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          definition = d.BD3();
+          const double extension = d.BD();
+          if (out.type == 21) {
+            const double rotation = d.BD();
+            own.push_back({50, num(rotation * kDegrees)});
+          }
+          if (extension != 0) own.push_back({52, num(extension * kDegrees)});
+          if (out.type == 21) own.push_back({100, "AcDbRotatedDimension"});
+          break;
+        }
+        case 23:
+          definition = d.BD3();
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          ownP(15, d.BD3());
+          break;
+        case 24: {
+          DkPoint3 arc = d.RD2();
+          arc.z = elevation;
+          ownP(13, d.BD3());
+          ownP(14, d.BD3());
+          ownP(15, d.BD3());
+          definition = d.BD3();
+          ownP(16, arc);
+          break;
+        }
+        default:  // RADIUS, DIAMETER
+          definition = d.BD3();
+          ownP(15, d.BD3());
+          own.push_back({40, num(d.BD())});
+          break;
+      }
+      // Bit 0 clear: the text was moved by the user (DXF 128); bit 1: the block is this
+      // dimension's alone (32).
+      const int type = dimType | ((flags & 1) ? 0 : 128) | ((flags & 2) ? 32 : 0) | (ordinateX ? 64 : 0);
+      G(100, "AcDbDimension");
+      if (classVersion >= 0) I(280, classVersion);
+      const size_t blockName = out.groups.size();
+      G(2, QByteArray());
+      P(10, definition);
+      P(11, textAt);
+      if (clone.x != 0 || clone.y != 0 || clone.z != 0) P(12, clone);
+      I(70, type);
+      I(71, attachment);
+      if (o.r2000) {
+        I(72, spacingStyle);
+        R(41, spacing);
+        R(42, measurement);
+      }
+      if (flips[0] >= 0)
+        for (int k = 0; k < 3; ++k) I(73 + k, flips[k]);
+      if (!text.isEmpty()) G(1, text);
+      if (textRotation != 0) R(53, textRotation * kDegrees);
+      if (horizontal != 0) R(51, horizontal * kDegrees);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      const size_t styleName = out.groups.size();
+      G(3, QByteArray());
+      G(100, subclass);
+      out.groups.insert(out.groups.end(), own.begin(), own.end());
+      out.namedGroups.push_back({styleName, o.ref()});
+      out.namedGroups.push_back({blockName, o.ref()});
+      break;
+    }
+    case 46: {  // TOLERANCE: a feature control frame
+      G(100, "AcDbFcf");
+      if (!o.r2000) {
+        d.BS();
+        d.BD();  // height
+        d.BD();  // gap
+      }
+      const DkPoint3 at = d.BD3(), direction = d.BD3(), ext = d.BD3();
+      const QByteArray text = o.text();
+      const size_t styleName = out.groups.size();
+      G(3, QByteArray());
+      P(10, at);
+      G(1, text);
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      if (direction.x != 1 || direction.y != 0 || direction.z != 0) P(11, direction);
+      out.namedGroups.push_back({styleName, o.ref()});
+      break;
+    }
+    case 45: {  // LEADER
+      G(100, "AcDbLeader");
+      d.B();
+      const int annotation = d.BS(), path = d.BS();
+      const uint32_t n = d.BL();
+      d.checkCount(n, 3 * 2, "vertici");
+      std::vector<DkPoint3> points;
+      for (uint32_t k = 0; k < n; ++k) points.push_back(d.BD3());
+      d.BD3();  // the end point projected
+      const DkPoint3 ext = d.BD3(), direction = d.BD3();
+      DkPoint3 blockOffset, annotationOffset;
+      if (v >= DwgVersion::kR14) {
+        blockOffset = d.BD3();
+        annotationOffset = d.BD3();
+      }
+      if (!o.r2000) d.BD();  // gap
+      const double boxHeight = d.BD(), boxWidth = d.BD();
+      const bool hookline = d.B(), arrow = d.B();
+      if (!o.r2000) {
+        d.BS();
+        d.BD();
+        d.B();
+        d.B();
+        d.BS();
+        d.BS();
+        d.B();
+        d.B();
+      } else {
+        d.BS();
+        d.B();
+        d.B();
+      }
+      const size_t styleName = out.groups.size();
+      G(3, QByteArray());
+      I(71, arrow);
+      I(72, path);
+      I(73, annotation);
+      I(74, hookline);
+      I(75, 0);
+      R(40, boxHeight);
+      R(41, boxWidth);
+      I(76, n);
+      for (const DkPoint3& q : points) P(10, q);
+      const uint64_t associated = o.ref();
+      out.namedGroups.push_back({styleName, o.ref()});
+      if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      P(211, direction);
+      P(212, blockOffset);
+      P(213, annotationOffset);
+      if (associated) G(340, hex(associated));
+      break;
+    }
+    case 47: {  // MLINE: its vertices, and each element's segment and fill parameters there
+      G(100, "AcDbMline");
+      const double scale = d.BD();
+      const int justification = d.RC();
+      const DkPoint3 base = d.BD3(), ext = d.BD3();
+      const int flags = d.BS();
+      const int lines = d.RC();
+      const int verts = d.BS();
+      d.checkCount(static_cast<uint32_t>(verts), 9 * 2, "vertici");
+      const size_t styleName = out.groups.size();
+      G(2, QByteArray());  // the style's name, from its handle below
+      R(40, scale);
+      I(70, justification);
+      I(71, flags);
+      I(72, verts);
+      I(73, lines);
+      P(10, base);
+      P(210, ext);
+      for (int k = 0; k < verts; ++k) {
+        P(11, d.BD3());
+        P(12, d.BD3());
+        P(13, d.BD3());
+        for (int l = 0; l < lines; ++l) {
+          const int segments = d.BS();
+          d.checkCount(static_cast<uint32_t>(segments), 2, "parametri");
+          I(74, segments);
+          for (int t = 0; t < segments; ++t) R(41, d.BD());
+          const int fills = d.BS();
+          d.checkCount(static_cast<uint32_t>(fills), 2, "parametri");
+          I(75, fills);
+          for (int t = 0; t < fills; ++t) R(42, d.BD());
+        }
+      }
+      const uint64_t style = o.ref();
+      out.namedGroups.push_back({styleName, style});
+      if (style) G(340, hex(style));
+      break;
+    }
+    case 73: {  // MLINESTYLE
+      G(100, "AcDbMlineStyle");
+      out.name = QString::fromUtf8(o.text());
+      G(2, out.name.toUtf8());
+      const QByteArray description = o.text();
+      I(70, d.BS());
+      G(3, description);
+      const DwgColor fill = d.CMC(o.r2004);
+      I(62, fill.index);
+      if (fill.rgb >= 0) I(420, fill.rgb);
+      R(51, d.BD() * kDegrees);
+      R(52, d.BD() * kDegrees);
+      const int lines = d.RC();
+      I(71, lines);
+      for (int l = 0; l < lines; ++l) {
+        R(49, d.BD());
+        const DwgColor c = d.CMC(o.r2004);
+        I(62, c.index);
+        if (c.rgb >= 0) I(420, c.rgb);
+        if (v < DwgVersion::kR2018) {
+          // The element's linetype by its place in the table, named once the table is read.
+          out.linetypeIndexGroups.push_back(out.groups.size());
+          I(6, static_cast<int16_t>(d.BS()));
+        } else {
+          out.namedGroups.push_back({out.groups.size(), 0});
+          G(6, QByteArray());
+        }
+      }
+      if (v >= DwgVersion::kR2018)
+        for (auto& named : out.namedGroups) named.second = o.ref();
+      break;
+    }
+    case 15: case 16: case 29: case 30: {  // POLYLINE (2D, 3D, face mesh, mesh): vertices and sequence end
+      int flags = 0;
+      if (out.type == 15) {
+        flags = d.BS();
+        const int curve = d.BS();
+        const double startWidth = d.BD(), endWidth = d.BD();
+        const double thickness = d.BT(o.r2000);
+        const double elevation = d.BD();
+        const DkPoint3 ext = d.BE(o.r2000);
+        G(100, "AcDb2dPolyline");
+        I(66, 1);
+        P(10, {0, 0, elevation});
+        if (thickness != 0) R(39, thickness);
+        I(70, flags);
+        if (startWidth != 0) R(40, startWidth);
+        if (endWidth != 0) R(41, endWidth);
+        if (curve) I(75, curve);
+        if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
+      } else if (out.type == 16) {
+        const int curve = d.RC();
+        flags = d.RC();
+        G(100, "AcDb3dPolyline");
+        I(66, 1);
+        P(10, {});
+        I(70, 8 | (flags & 1) | (curve ? 4 : 0));
+        if (curve) I(75, curve == 1 ? 5 : curve == 2 ? 6 : 8);
+      } else if (out.type == 29) {
+        G(100, "AcDbPolyFaceMesh");
+        I(66, 1);
+        P(10, {});
+        I(70, 64);
+        I(71, d.BS());
+        I(72, d.BS());
+      } else {
+        flags = d.BS();
+        const int curve = d.BS();
+        G(100, "AcDbPolygonMesh");
+        I(66, 1);
+        P(10, {});
+        I(70, flags | 16);
+        for (int code : {71, 72, 73, 74}) I(code, d.BS());
+        if (curve) I(75, curve);
+      }
+      uint32_t owned = 0;
+      if (o.r2004) {
+        owned = d.BL();
+        d.checkCount(owned, 0, "vertici");
+      }
+      readOwned(owned);
+      break;
+    }
+    case 10: {  // VERTEX of a 2D polyline: a negative start width is both widths
+      const int flags = d.RC();
+      G(100, "AcDbVertex");
+      G(100, "AcDb2dVertex");
+      P(10, d.BD3());
+      double startWidth = d.BD(), endWidth = startWidth;
+      if (startWidth < 0) startWidth = endWidth = -startWidth;
+      else endWidth = d.BD();
+      const double bulge = d.BD();
+      if (o.r2010) d.BL();  // vertex id
+      const double tangent = d.BD();
+      if (startWidth != 0) R(40, startWidth);
+      if (endWidth != 0) R(41, endWidth);
+      if (bulge != 0) R(42, bulge);
+      I(70, flags);
+      if (flags & 2) R(50, tangent * kDegrees);
+      break;
+    }
+    case 11: case 12: case 13: {  // VERTEX of a 3D polyline, mesh or face mesh
+      const int flags = d.RC();
+      G(100, "AcDbVertex");
+      G(100, out.type == 11 ? "AcDb3dPolylineVertex" : out.type == 12 ? "AcDbPolygonMeshVertex" : "AcDbPolyFaceMeshVertex");
+      P(10, d.BD3());
+      I(70, flags | (out.type == 11 ? 32 : out.type == 12 ? 64 : 192));
+      break;
+    }
+    case 14: {  // the face of a face mesh: its corners by vertex number
+      G(100, "AcDbFaceRecord");
+      P(10, {});
+      I(70, 128);
+      for (int code : {71, 72, 73, 74})
+        if (const int16_t corner = static_cast<int16_t>(d.BS()); corner != 0 || code < 74) I(code, corner);
+      break;
+    }
     case 5: case 6:  // ENDBLK, SEQEND
       break;
     case 7: {  // INSERT
@@ -643,18 +1082,11 @@ void Reader::decode(uint64_t handle, size_t offset) {
         d.checkCount(owned, 0, "attributi");
       }
       out.nameRefs.push_back({2, o.ref()});
-      if (hasAttribs) {
-        if (!o.r2004) {
-          out.first = o.ref();
-          out.last = o.ref();
-        } else {
-          for (uint32_t i = 0; i < owned; ++i) out.attribs.push_back(o.ref());
-        }
-        out.seqend = o.ref();
-      }
+      if (hasAttribs) readOwned(owned);
       break;
     }
-    case kImage: {
+    case kImage: case kWipeout: {  // a wipeout is an image frame without an image
+      if (out.type == kWipeout) G(100, "AcDbRasterImage");
       I(90, d.BL());
       P(10, d.BD3());
       P(11, d.BD3());
@@ -684,6 +1116,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       I(91, corners);
       for (const DkPoint3& q : clip) { R(14, q.x); R(24, q.y); }
       if (o.r2010) I(290, clipMode);
+      if (out.type == kWipeout) G(100, "AcDbWipeout");
       break;
     }
     case kImageDef: {
@@ -701,6 +1134,26 @@ void Reader::decode(uint64_t handle, size_t offset) {
       I(281, units);
       break;
     }
+    case kDictionaryVar:
+      G(100, "DictionaryVariables");
+      I(280, d.RC());
+      G(1, o.text());
+      break;
+    case kRasterVariables:
+      G(100, "AcDbRasterVariables");
+      I(90, d.BL());
+      for (int code : {70, 71, 72}) I(code, d.BS());
+      break;
+    case kScale:  // an annotation scale: paper units to drawing units
+      G(100, "AcDbScale");
+      I(70, d.BS());
+      G(300, o.text());
+      R(140, d.BD());
+      R(141, d.BD());
+      I(290, d.B());
+      break;
+    case 80:  // ACDBPLACEHOLDER: nothing of its own
+      break;
     case kImageDefReactor:
       G(100, "AcDbRasterImageDefReactor");
       I(90, d.BL());
@@ -1066,6 +1519,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       if (hard) I(280, hard);
       I(281, cloning);
       for (uint32_t i = 0; i < n; ++i) out.dictEntries.push_back({keys[i], o.ref()});
+      if (kind == QLatin1String("ACDBDICTIONARYWDFLT")) out.defaultEntry = o.ref();
       break;
     }
     case 79: {  // XRECORD
@@ -1085,11 +1539,11 @@ void Reader::decode(uint64_t handle, size_t offset) {
               x.checkCount(len, 16, "caratteri");
               std::u16string str;
               for (int i = 0; i < len; ++i) str.push_back(static_cast<char16_t>(x.RS()));
-              G(code, QString::fromStdU16String(str).toUtf8());
+              G(code, dxfText(str));
             } else {
               const uint16_t len = x.RS();
               x.RC();
-              G(code, x.bytes(len));
+              G(code, dxfText(o.codePage, x.bytes(len)));
             }
             break;
           }
@@ -1207,11 +1661,12 @@ void Reader::decode(uint64_t handle, size_t offset) {
             int color;
             if (!o.r2000) {
               if (d.B()) flags |= 1;
-              const bool on = d.B();
+              // A layer that is off has a negative colour index; the bit here is clear in
+              // files whose layers are all on, so it does not say "on".
+              d.B();
               if (d.B()) flags |= 2;
               if (d.B()) flags |= 4;
-              color = d.CMC(false).index;
-              if (!on) color = -color;
+              color = static_cast<int16_t>(d.CMC(false).index);
             } else {
               const int f = d.BS();
               if (f & 1) flags |= 1;
@@ -1544,6 +1999,27 @@ QByteArray Reader::toDxf() {
       else if (d.name.compare(QLatin1String("*Paper_Space"), Qt::CaseInsensitive) == 0) paperSpace = h;
     }
 
+  // A linetype named by its place in the linetype table, or by layer and by block.
+  const Decoded* linetypes = nullptr;
+  for (auto& [h, d] : objs_)
+    if (d.type == 56) linetypes = &d;
+  auto linetypeAt = [&](int index) -> QByteArray {
+    if (index == 32766) return "BYBLOCK";
+    if (linetypes && index >= 0 && static_cast<size_t>(index) < linetypes->entries.size() && !nameOf(linetypes->entries[index]).isEmpty())
+      return nameOf(linetypes->entries[index]);
+    return "BYLAYER";
+  };
+  // An object's own groups, names of the objects some of them refer to filled in.
+  auto groupsOf = [&](const Decoded& d) {
+    for (size_t i = 0; i < d.groups.size(); ++i) {
+      const Group& x = d.groups[i];
+      auto named = std::find_if(d.namedGroups.begin(), d.namedGroups.end(), [&](const auto& n) { return n.first == i; });
+      if (named != d.namedGroups.end()) g(x.code, nameOf(named->second));
+      else if (std::find(d.linetypeIndexGroups.begin(), d.linetypeIndexGroups.end(), i) != d.linetypeIndexGroups.end())
+        g(x.code, linetypeAt(x.value.toInt()));
+      else g(x.code, x.value);
+    }
+  };
   auto entity = [&](const Decoded& d, uint64_t owner) {
     g(0, d.kind.toLatin1());
     common(d, owner);
@@ -1558,7 +2034,7 @@ QByteArray Reader::toDxf() {
     if (d.lineWeight != 29) g(370, QByteArray::number(lineWeightOf(d.lineWeight)));
     if (d.ltscale != 1) g(48, num(d.ltscale));
     if (d.invisible) g(60, "1");
-    for (const Group& x : d.groups) g(x.code, x.value);
+    groupsOf(d);
     for (const auto& [code, h] : d.nameRefs) g(code, nameOf(h));
     xdata(d);
   };
@@ -1587,24 +2063,27 @@ QByteArray Reader::toDxf() {
       // chain gave none.
       if (!list.empty()) return list;
       for (auto& [h, d] : objs_) {
-        if (!d.entity || d.type == 4 || d.type == 5 || d.type == 2 || d.type == 6) continue;
+        if (!d.entity || d.type == 4 || d.type == 5 || d.type == 2 || d.type == 6 || (d.type >= 10 && d.type <= 14)) continue;
         const uint64_t owner = d.entmode == 1 ? paperSpace : d.entmode == 2 ? modelSpace : d.owner;
         if (owner == btr.handle) list.push_back(h);
       }
     }
     return list;
   };
-  // A reference's attributes and its sequence end follow it.
+  auto isPolyline = [](int type) { return type == 15 || type == 16 || type == 29 || type == 30; };
+  // A reference's attributes, or a polyline's vertices, and the sequence end follow it.
   auto attributesOf = [&](const Decoded& ref, uint64_t refHandle) {
+    auto isChild = [&](int type) { return ref.type == 7 ? type == 2 : type >= 10 && type <= 14; };
     for (uint64_t ah : chainOf(ref.attribs, ref.first, ref.last))
-      if (auto at = objs_.find(ah); at != objs_.end() && at->second.type == 2) entity(at->second, refHandle);
+      if (auto at = objs_.find(ah); at != objs_.end() && isChild(at->second.type)) entity(at->second, refHandle);
     if (auto sq = objs_.find(ref.seqend); sq != objs_.end() && sq->second.type == 6) entity(sq->second, refHandle);
   };
 
   g(0, "SECTION");
   g(2, "HEADER");
+  // The text is UTF-8 (the version is set to the file's once read).
   g(9, "$ACADVER");
-  g(1, utf16_ ? "AC1027" : "AC1015");
+  g(1, "AC1027");
   g(9, "$DWGCODEPAGE");
   g(3, "ANSI_1252");
   uint64_t maxHandle = 0;
@@ -1646,7 +2125,7 @@ QByteArray Reader::toDxf() {
         }
       } else if (auto t = header_.texts.find(name); t != header_.texts.end()) {
         g(9, key);
-        g(name.endsWith(QLatin1String("GUID")) ? 2 : 1, t->second);
+        g(name.endsWith(QLatin1String("GUID")) ? 2 : 1, utf16_ ? t->second : dxfText(codePage_, t->second));
       } else if (auto p = header_.points.find(name); p != header_.points.end()) {
         g(9, key);
         g(10, num(p->second.x));
@@ -1741,7 +2220,7 @@ QByteArray Reader::toDxf() {
         const Decoded& e = it->second;
         if (e.type == 4 || e.type == 5) continue;
         entity(e, b->handle);
-        if (e.type == 7) attributesOf(e, eh);
+        if (e.type == 7 || isPolyline(e.type)) attributesOf(e, eh);
       }
     }
     g(0, "ENDBLK");
@@ -1762,15 +2241,20 @@ QByteArray Reader::toDxf() {
       auto it = objs_.find(eh);
       if (it == objs_.end() || !it->second.entity || it->second.type < 0) continue;
       const Decoded& e = it->second;
-      if (e.type == 4 || e.type == 5 || e.type == 2 || e.type == 6) continue;
+      if (e.type == 4 || e.type == 5 || e.type == 2 || e.type == 6 || (e.type >= 10 && e.type <= 14)) continue;
       entity(e, space);
-      if (e.type == 7) attributesOf(e, eh);
+      if (e.type == 7 || isPolyline(e.type)) attributesOf(e, eh);
     }
   }
   g(0, "ENDSEC");
 
   g(0, "SECTION");
   g(2, "OBJECTS");
+  // Objects written as their groups, class markers and all.
+  auto keptAsGroups = [](int type) {
+    return type == 73 || type == 80 || type == kImageDef || type == kImageDefReactor || type == kDictionaryVar || type == kRasterVariables ||
+           type == kScale;
+  };
   // The root dictionary first: the one no dictionary holds.
   std::set<uint64_t> held;
   for (auto& [h, d] : objs_)
@@ -1779,11 +2263,10 @@ QByteArray Reader::toDxf() {
   for (auto& [h, d] : objs_)
     if (d.type == 42 && !held.count(h) && d.owner == 0) order.insert(order.begin(), &d);
   for (auto& [h, d] : objs_)
-    if ((d.type == 42 && (held.count(h) || d.owner != 0)) || d.type == 79 || d.type == 72 || d.type == 82 || d.type == kImageDef ||
-        d.type == kImageDefReactor)
+    if ((d.type == 42 && (held.count(h) || d.owner != 0)) || d.type == 79 || d.type == 72 || d.type == 82 || keptAsGroups(d.type))
       order.push_back(&d);
   for (const Decoded* d : order) {
-    g(0, d->type == 42 ? "DICTIONARY" : d->type == 79 ? "XRECORD" : d->type == 82 ? "LAYOUT" : d->type == 72 ? "GROUP" : d->kind.toLatin1());
+    g(0, d->type == 42 ? d->kind.toLatin1() : d->type == 79 ? "XRECORD" : d->type == 82 ? "LAYOUT" : d->type == 72 ? "GROUP" : d->kind.toLatin1());
     common(*d, d->owner);
     if (d->type == 42) {
       g(100, "AcDbDictionary");
@@ -1794,11 +2277,15 @@ QByteArray Reader::toDxf() {
         g(3, k.toUtf8());
         g(hard ? 360 : 350, hex(v));
       }
+      if (d->kind == QLatin1String("ACDBDICTIONARYWDFLT")) {
+        g(100, "AcDbDictionaryWithDefault");
+        g(340, hex(objs_.count(d->defaultEntry) && objs_[d->defaultEntry].type >= 0 ? d->defaultEntry : 0));
+      }
     } else if (d->type == 79) {
       g(100, "AcDbXrecord");
       for (const Group& x : d->groups) g(x.code, x.value);
-    } else if (d->type == 82 || d->type == kImageDef || d->type == kImageDefReactor) {
-      for (const Group& x : d->groups) g(x.code, x.value);  // its two class markers included
+    } else if (d->type == 82 || keptAsGroups(d->type)) {
+      groupsOf(*d);  // its class markers included
     } else {
       g(100, "AcDbGroup");
       for (const Group& x : d->groups)
@@ -1814,6 +2301,7 @@ QByteArray Reader::toDxf() {
 std::unique_ptr<DkDatabase> Reader::run() {
   s_ = readDwgSections(file_);
   utf16_ = s_.version >= DwgVersion::kR2007;
+  codePage_ = DkTextCodePage::forDwg(s_.codePage);
   // The header variables, in each version's order.
   {
     const QByteArray h = dwgSectionData(s_.header, kHeaderSentinel, QStringLiteral("variabili di intestazione"), s_.headerOffset,
@@ -1835,6 +2323,19 @@ std::unique_ptr<DkDatabase> Reader::run() {
   }
   for (auto& [h, off] : all)
     if (!objs_.count(h)) decode(h, off);
+  // Objects owned by one not carried (the extension dictionary of a dimension, its
+  // entries) have lost their owner: left out and counted as well.
+  for (bool more = true; more;) {
+    more = false;
+    for (auto& [h, d] : objs_) {
+      if (d.type == -1 || d.entity || !d.owner) continue;
+      auto owner = objs_.find(d.owner);
+      if (owner != objs_.end() && owner->second.type == -1) {
+        d.type = -1;
+        more = true;
+      }
+    }
+  }
   for (auto& [h, d] : objs_)
     if (d.type == -1) skip(d.kind);
   // Table records of tables this kit keeps raw, and objects like layouts, are not carried.

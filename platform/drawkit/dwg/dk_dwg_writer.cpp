@@ -2,6 +2,7 @@
 // classes, the objects (tables, blocks with their entities, dictionaries, xrecords, groups,
 // layouts) and the object map, in R2000's file with section locators or in R2004's pages.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <map>
@@ -12,7 +13,7 @@
 #include "dk_dwg_header.h"
 #include "dk_dwg_sections.h"
 #include "platform/drawkit/dk_dxf.h"
-#include "platform/win/code_page.h"
+#include "platform/drawkit/dk_text_codepage.h"
 
 namespace dk {
 
@@ -20,23 +21,13 @@ using namespace dwg;
 
 namespace {
 
-// Code-page text of the drawing: Windows-1252, characters outside it as \U+XXXX.
+// 8-bit text of the drawing, in the code page its file header names (ANSI_1252). The
+// database holds line ends as DXF writes them (^J, ^M); a DWG holds the characters.
 QByteArray ansiText(const QString& s) {
-  QByteArray out;
-  for (int i = 0; i < s.size(); ++i) {
-    char b;
-    const QChar c = s[i];
-    if (c.unicode() < 0x80) {
-      out.append(static_cast<char>(c.unicode()));
-    } else if (!c.isSurrogate() && win::ansiByteOf(c, &b)) {
-      out.append(b);
-    } else {
-      char32_t u = c.unicode();
-      if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) u = QChar::surrogateToUcs4(c, s[++i]);
-      out.append(QStringLiteral("\\U+%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0')).toUpper().toLatin1());
-    }
-  }
-  return out;
+  if (!s.contains(QLatin1Char('^'))) return DkTextCodePage::ansi1252().encode(s);
+  QString text = s;
+  text.replace(QLatin1String("^J"), QLatin1String("\n")).replace(QLatin1String("^M"), QLatin1String("\r"));
+  return DkTextCodePage::ansi1252().encode(text);
 }
 
 int lineWeightIndex(int lw) {
@@ -127,7 +118,8 @@ QByteArray handleMap(const std::vector<std::pair<uint64_t, qsizetype>>& map) {
 }
 
 // The class numbers this writer gives the kinds that files number by class.
-constexpr int kImageClass = 501, kImageDefClass = 502, kImageDefReactorClass = 503;
+constexpr int kDictionaryVarClass = 500, kImageClass = 501, kImageDefClass = 502, kImageDefReactorClass = 503, kWipeoutClass = 504,
+              kRasterVariablesClass = 505, kDictionaryWithDefaultClass = 506, kScaleClass = 507;
 
 class Writer {
  public:
@@ -156,8 +148,29 @@ class Writer {
   void writeControl(int type, uint64_t handle, const std::vector<uint64_t>& entries, const std::vector<uint64_t>& special);
   void writeRecord(const DkSymbolTableRecord& r, uint64_t control);
   void writeBlock(const DkBlockTableRecord& btr);
+  // The sequence end that closes a reference's attributes or a polyline's vertices.
+  void writeSequenceEnd(uint64_t handle, const DkEntity& owner);
   void writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_t prev, uint64_t next);
+  // The data of the kinds kept as their DXF groups, from those groups.
+  void writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, DwgBitWriter& h);
+  // A linetype by its place among the linetype control's entries (by layer and by block apart).
+  uint16_t linetypeIndex(const QString& name) const;
+  // What raster images and wipeouts share: their frame in the drawing, display and clipping.
+  struct ImageFrame {
+    DkPoint3 position, u, v;
+    double widthPixels, heightPixels;
+    int display, clipping, brightness, contrast, fade;
+    GroupValues clip;  // the clip boundary's groups (71, 14, 24)
+    uint64_t imageDef, reactor;
+  };
+  void writeImageFrame(DwgBitWriter& w, DwgBitWriter& h, const ImageFrame& f);
+  // A dimension style by name, "Standard" when the drawing has none of that name.
+  uint64_t dimensionStyle(const QString& name) const;
   void writeObject(const DkObject& o);
+  // The objects kept as their DXF groups that the file holds: their type (a class number for
+  // kinds numbered by class), 0 for those it does not.
+  static int rawObjectType(const QString& kind);
+  void writeRawObject(const DkRawObject& o, DwgBitWriter& w, DwgBitWriter& h);
   void writeXData(DwgBitWriter& w, const DkObject& o);
   uint64_t recordHandle(DkHandle table, const QString& name) const;
 
@@ -177,6 +190,11 @@ class Writer {
   std::vector<Obj> objs_;
   std::map<QString, uint64_t> controls_;  // table name -> control object
   std::map<const DkBlockReference*, uint64_t> seqends_;
+  struct Sequence {
+    std::vector<const DkEntity*> vertices;
+    uint64_t end = 0;  // its sequence end
+  };
+  std::map<const DkRawEntity*, Sequence> sequences_;  // 3D polylines kept as DXF groups
   uint64_t modelSpace_ = 0, paperSpace_ = 0;
   size_t sizePos_ = 0;  // where the RL bit size goes
 };
@@ -254,8 +272,7 @@ void Writer::writeXData(DwgBitWriter& w, const DkObject& o) {
 void Writer::finish(uint64_t handle, DwgBitWriter& data, DwgBitWriter& handles) {
   // The bit size counts the data up to the handles.
   data.patchRL(sizePos_, static_cast<uint32_t>(data.bitPos()));
-  for (int i = 0; i < handles.bytes().size() * 8 && static_cast<size_t>(i) < handles.bitPos(); ++i)
-    data.B((handles.bytes()[i / 8] >> (7 - i % 8)) & 1);
+  data.append(handles);
   data.align();
   DwgBitWriter framed;
   framed.MS(static_cast<uint32_t>(data.bytes().size()));
@@ -545,11 +562,21 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
   static const std::map<QString, int> types = {{"TEXT", 1},   {"ATTRIB", 2},   {"ATTDEF", 3},  {"SEQEND", 6},      {"INSERT", 7},
                                                {"ARC", 17},   {"CIRCLE", 18},  {"LINE", 19},   {"ELLIPSE", 35},    {"SPLINE", 36},
                                                {"MTEXT", 44}, {"LWPOLYLINE", 77}, {"HATCH", 78}, {"VIEWPORT", 34},
-                                               {"IMAGE", kImageClass}};
+                                               {"IMAGE", kImageClass}, {"POINT", 27}, {"3DFACE", 28}, {"SOLID", 31},
+                                               {"TRACE", 32}, {"RAY", 40}, {"XLINE", 41}, {"MLINE", 47},
+                                               {"POLYLINE", 16}, {"VERTEX", 11}, {"DIMENSION", 21},
+                                               {"LEADER", 45}, {"TOLERANCE", 46}, {"WIPEOUT", kWipeoutClass}};
   auto it = types.find(kind);
   if (it == types.end()) return;
   type = it->second;
   if (type == 18 && dynamic_cast<const DkArc*>(&e)) type = 17;
+  if (auto* raw = dynamic_cast<const DkRawEntity*>(&e)) {
+    // Polylines kept as groups and their vertices: the file's kind by their flags.
+    const int flags = GroupValues(raw->groups).integer(70);
+    if (type == 16) type = (flags & 16) ? 30 : (flags & 64) ? 29 : 16;
+    else if (type == 21) type = std::array{21, 22, 24, 26, 25, 23, 20, 21}[flags & 7];  // a dimension by its kind
+    else if (type == 11) type = (flags & 128) ? ((flags & 64) ? 13 : 14) : (flags & 64) ? 12 : 11;
+  }
   DwgBitWriter w, h;
   begin(w, type, e.handle(), &e);
   uint64_t layer = recordHandle(db_.layerTableId().handle, e.layer());
@@ -878,32 +905,12 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
     h.H(5, db_.peek(r.handle(345)) ? r.handle(345) : 0);
     h.H(5, db_.peek(r.handle(346)) ? r.handle(346) : 0);
   } else if (auto* im = dynamic_cast<const DkRasterImage*>(&e)) {
-    const GroupValues c(im->clip);
-    w.BL(0);
-    w.BD3(im->position);
-    w.BD3(im->u);
-    w.BD3(im->v);
-    w.RD2({im->widthPixels, im->heightPixels, 0});
-    w.BS(static_cast<uint16_t>(im->display));
-    w.B(im->clipping);
-    w.RC(static_cast<uint8_t>(im->brightness));
-    w.RC(static_cast<uint8_t>(im->contrast));
-    w.RC(static_cast<uint8_t>(im->fade));
-    std::vector<DkPoint3> clip;
-    for (int k = 0; k < std::min(c.count(14), c.count(24)); ++k) clip.push_back({c.real(14, 0, k), c.real(24, 0, k), 0});
-    // Without a boundary of its own the image is clipped to its pixels' edges.
-    if (clip.size() < 2) clip = {{-0.5, -0.5, 0}, {im->widthPixels - 0.5, im->heightPixels - 0.5, 0}};
-    const bool rectangle = c.integer(71, 1) == 1 || clip.size() < 3;
-    w.BS(rectangle ? 1 : 2);
-    if (rectangle) {
-      w.RD2(clip[0]);
-      w.RD2(clip[1]);
-    } else {
-      w.BL(static_cast<uint32_t>(clip.size()));
-      for (const DkPoint3& q : clip) w.RD2(q);
-    }
-    h.H(5, db_.peek(im->imageDef) ? im->imageDef : 0);
-    h.H(3, db_.peek(im->imageDefReactor) ? im->imageDefReactor : 0);
+    writeImageFrame(w, h,
+                    {im->position, im->u, im->v, im->widthPixels, im->heightPixels, im->display, im->clipping, im->brightness,
+                     im->contrast, im->fade, GroupValues(im->clip), db_.peek(im->imageDef) ? im->imageDef : 0,
+                     db_.peek(im->imageDefReactor) ? im->imageDefReactor : 0});
+  } else if (auto* raw = dynamic_cast<const DkRawEntity*>(&e)) {
+    writeRawEntity(*raw, type, w, h);
   } else if (auto* r = dynamic_cast<const DkBlockReference*>(&e)) {
     w.BD3(r->position);
     if (r->scale.x == 1 && r->scale.y == 1 && r->scale.z == 1) {
@@ -937,17 +944,367 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
   finish(e.handle(), w, h);
 }
 
+void Writer::writeImageFrame(DwgBitWriter& w, DwgBitWriter& h, const ImageFrame& f) {
+  w.BL(0);
+  w.BD3(f.position);
+  w.BD3(f.u);
+  w.BD3(f.v);
+  w.RD2({f.widthPixels, f.heightPixels, 0});
+  w.BS(static_cast<uint16_t>(f.display));
+  w.B(f.clipping);
+  w.RC(static_cast<uint8_t>(f.brightness));
+  w.RC(static_cast<uint8_t>(f.contrast));
+  w.RC(static_cast<uint8_t>(f.fade));
+  const GroupValues& c = f.clip;
+  std::vector<DkPoint3> clip;
+  for (int k = 0; k < std::min(c.count(14), c.count(24)); ++k) clip.push_back({c.real(14, 0, k), c.real(24, 0, k), 0});
+  // Without a boundary of its own the image is clipped to its pixels' edges.
+  if (clip.size() < 2) clip = {{-0.5, -0.5, 0}, {f.widthPixels - 0.5, f.heightPixels - 0.5, 0}};
+  const bool rectangle = c.integer(71, 1) == 1 || clip.size() < 3;
+  w.BS(rectangle ? 1 : 2);
+  if (rectangle) {
+    w.RD2(clip[0]);
+    w.RD2(clip[1]);
+  } else {
+    w.BL(static_cast<uint32_t>(clip.size()));
+    for (const DkPoint3& q : clip) w.RD2(q);
+  }
+  h.H(5, f.imageDef);
+  h.H(3, f.reactor);
+}
+
+uint64_t Writer::dimensionStyle(const QString& name) const {
+  const uint64_t style = recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), name);
+  return style ? style : recordHandle(controls_.at(QStringLiteral("DIMSTYLE")), QStringLiteral("Standard"));
+}
+
+uint16_t Writer::linetypeIndex(const QString& name) const {
+  if (name.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0) return 32766;
+  const DkSymbolTable* t = db_.table(db_.linetypeTableId().handle);
+  uint16_t index = 0;
+  if (t)
+    for (DkHandle rh : t->records()) {
+      auto* r = dynamic_cast<const DkSymbolTableRecord*>(db_.peek(rh));
+      if (!r || r->isErased() || r->name().compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0 ||
+          r->name().compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0)
+        continue;
+      if (r->name().compare(name, Qt::CaseInsensitive) == 0) return index;
+      ++index;
+    }
+  return 32767;  // by layer
+}
+
+void Writer::writeRawEntity(const DkRawEntity& e, int type, DwgBitWriter& w, DwgBitWriter& h) {
+  const GroupValues g(e.groups);
+  const double kRadians = kPi / 180;
+  auto point = [&](int code, int i = 0, const DkPoint3& def = {}) {
+    return DkPoint3{g.real(code, def.x, i), g.real(code + 10, def.y, i), g.real(code + 20, def.z, i)};
+  };
+  const DkPoint3 extrusion = point(210, 0, {0, 0, 1});
+  switch (type) {
+    case 27:  // POINT
+      w.BD3(point(10));
+      w.BT(g.real(39), true);
+      w.BE(extrusion, true);
+      w.BD(g.real(50) * kRadians);
+      break;
+    case 28: {  // 3DFACE: the corners after the first as deltas from the one before
+      const int invisible = g.integer(70);
+      DkPoint3 c[4];
+      for (int k = 0; k < 4; ++k) c[k] = point(10 + k);
+      w.B(invisible == 0);
+      w.B(c[0].z == 0);
+      w.RD(c[0].x);
+      w.RD(c[0].y);
+      if (c[0].z != 0) w.RD(c[0].z);
+      for (int k = 1; k < 4; ++k) {
+        w.DD(c[k].x, c[k - 1].x);
+        w.DD(c[k].y, c[k - 1].y);
+        w.DD(c[k].z, c[k - 1].z);
+      }
+      if (invisible) w.BS(static_cast<uint16_t>(invisible));
+      break;
+    }
+    case 31: case 32:  // SOLID, TRACE
+      w.BT(g.real(39), true);
+      w.BD(g.real(30));
+      for (int k = 0; k < 4; ++k) w.RD2(point(10 + k));
+      w.BE(extrusion, true);
+      break;
+    case 40: case 41:  // RAY, XLINE
+      w.BD3(point(10));
+      w.BD3(point(11, 0, {1, 0, 0}));
+      break;
+    case 20: case 21: case 22: case 23: case 24: case 25: case 26: {  // DIMENSION
+      const int flags = g.integer(70);
+      const DkPoint3 textAt = point(11);
+      w.BD3(extrusion);
+      w.RD2(textAt);
+      w.BD(textAt.z);
+      w.RC(static_cast<uint8_t>(((flags & 128) ? 0 : 1) | ((flags & 32) ? 2 : 0)));
+      w.TV(ansiText(g.text(1)));
+      w.BD(g.real(53) * kRadians);
+      w.BD(g.real(51) * kRadians);
+      w.BD3({1, 1, 1});  // the block's scale and rotation
+      w.BD(0);
+      w.BS(static_cast<uint16_t>(g.integer(71, 5)));
+      w.BS(static_cast<uint16_t>(g.integer(72, 1)));
+      w.BD(g.real(41, 1));
+      w.BD(g.real(42));
+      w.RD2(point(12));
+      switch (type) {
+        case 20:
+          w.BD3(point(10));
+          w.BD3(point(13));
+          w.BD3(point(14));
+          w.RC((flags & 64) ? 1 : 0);
+          break;
+        case 21: case 22:
+          w.BD3(point(13));
+          w.BD3(point(14));
+          w.BD3(point(10));
+          w.BD(g.real(52) * kRadians);
+          if (type == 21) w.BD(g.real(50) * kRadians);
+          break;
+        case 23:
+          for (int code : {10, 13, 14, 15}) w.BD3(point(code));
+          break;
+        case 24:
+          w.RD2(point(16));
+          for (int code : {13, 14, 15, 10}) w.BD3(point(code));
+          break;
+        default:
+          w.BD3(point(10));
+          w.BD3(point(15));
+          w.BD(g.real(40));
+          break;
+      }
+      h.H(5, dimensionStyle(g.text(3)));
+      h.H(5, recordHandle(db_.blockTableId().handle, g.text(2)));
+      break;
+    }
+    case kWipeoutClass: {  // WIPEOUT: an image frame without an image
+      writeImageFrame(w, h,
+                      {point(10), point(11, 0, {1, 0, 0}), point(12, 0, {0, 1, 0}), g.real(13, 1), g.real(23, 1), g.integer(70, 7),
+                       g.integer(280), g.integer(281, 50), g.integer(282, 50), g.integer(283), g, 0, 0});
+      break;
+    }
+    case 46:  // TOLERANCE
+      w.BD3(point(10));
+      w.BD3(point(11, 0, {1, 0, 0}));
+      w.BD3(extrusion);
+      w.TV(ansiText(g.text(1)));
+      h.H(5, dimensionStyle(g.text(3)));
+      break;
+    case 45: {  // LEADER
+      const int n = g.count(10);
+      w.B(false);
+      w.BS(static_cast<uint16_t>(g.integer(73, 3)));
+      w.BS(static_cast<uint16_t>(g.integer(72)));
+      w.BL(static_cast<uint32_t>(n));
+      for (int k = 0; k < n; ++k) w.BD3(point(10, k));
+      w.BD3(n ? point(10, n - 1) : DkPoint3{});  // the end point projected
+      w.BD3(extrusion);
+      w.BD3(point(211, 0, {1, 0, 0}));
+      w.BD3(point(212));
+      w.BD3(point(213));
+      w.BD(g.real(40));
+      w.BD(g.real(41));
+      w.B(g.integer(74));
+      w.B(g.integer(71, 1));
+      w.BS(0);
+      w.B(false);
+      w.B(false);
+      h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
+      h.H(5, dimensionStyle(g.text(3)));
+      break;
+    }
+    case 47: {  // MLINE: per vertex, each element's segment and fill parameters
+      const int vertices = g.count(11);
+      const int lines = g.integer(73);
+      w.BD(g.real(40, 1));
+      w.RC(static_cast<uint8_t>(g.integer(70)));
+      w.BD3(point(10));
+      w.BD3(extrusion);
+      w.BS(static_cast<uint16_t>(g.integer(71, 1)));
+      w.RC(static_cast<uint8_t>(lines));
+      w.BS(static_cast<uint16_t>(vertices));
+      int segments = 0, fills = 0, segmentValue = 0, fillValue = 0;
+      for (int k = 0; k < vertices; ++k) {
+        w.BD3(point(11, k));
+        w.BD3(point(12, k, {1, 0, 0}));
+        w.BD3(point(13, k, {0, 1, 0}));
+        for (int l = 0; l < lines; ++l) {
+          const int ns = g.integer(74, 0, segments++);
+          w.BS(static_cast<uint16_t>(ns));
+          for (int t = 0; t < ns; ++t) w.BD(g.real(41, 0, segmentValue++));
+          const int nf = g.integer(75, 0, fills++);
+          w.BS(static_cast<uint16_t>(nf));
+          for (int t = 0; t < nf; ++t) w.BD(g.real(42, 0, fillValue++));
+        }
+      }
+      h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
+      break;
+    }
+    case 16: case 29: case 30: {  // POLYLINE (3D, face mesh, mesh): its vertices follow it, owned by it
+      const int flags = g.integer(70);
+      const int curve = g.integer(75);
+      if (type == 16) {
+        w.RC(static_cast<uint8_t>((flags & 4) ? (curve == 5 ? 1 : curve == 6 ? 2 : 3) : 0));
+        w.RC(static_cast<uint8_t>(flags & 1));
+      } else if (type == 29) {
+        w.BS(static_cast<uint16_t>(g.integer(71)));
+        w.BS(static_cast<uint16_t>(g.integer(72)));
+      } else {
+        w.BS(static_cast<uint16_t>(flags & ~16));
+        w.BS(static_cast<uint16_t>(curve));
+        for (int code : {71, 72, 73, 74}) w.BS(static_cast<uint16_t>(g.integer(code)));
+      }
+      const auto& seq = sequences_.at(&e);
+      if (r2004()) w.BL(static_cast<uint32_t>(seq.vertices.size()));
+      if (r2004()) {
+        for (const DkEntity* v : seq.vertices) h.H(4, v->handle());
+      } else {
+        h.H(4, seq.vertices.empty() ? 0 : seq.vertices.front()->handle());
+        h.H(4, seq.vertices.empty() ? 0 : seq.vertices.back()->handle());
+      }
+      h.H(3, seq.end);
+      break;
+    }
+    case 11: case 12: case 13:  // VERTEX of a 3D polyline, mesh or face mesh
+      w.RC(static_cast<uint8_t>(g.integer(70)));
+      w.BD3(point(10));
+      break;
+    case 14:  // a face of a face mesh: its corners by vertex number
+      for (int code : {71, 72, 73, 74}) w.BS(static_cast<uint16_t>(g.integer(code)));
+      break;
+    default: break;
+  }
+}
+
+int Writer::rawObjectType(const QString& kind) {
+  static const std::map<QString, int> types = {
+      {"IMAGEDEF", kImageDefClass}, {"IMAGEDEF_REACTOR", kImageDefReactorClass}, {"ACDBDICTIONARYWDFLT", kDictionaryWithDefaultClass},
+      {"DICTIONARYVAR", kDictionaryVarClass}, {"RASTERVARIABLES", kRasterVariablesClass}, {"SCALE", kScaleClass},
+      {"ACDBPLACEHOLDER", 80}, {"MLINESTYLE", 73}};
+  auto it = types.find(kind);
+  return it != types.end() ? it->second : 0;
+}
+
+void Writer::writeRawObject(const DkRawObject& o, DwgBitWriter& w, DwgBitWriter& h) {
+  const GroupValues g(o.groups);
+  const int type = rawObjectType(o.dxfName());
+  begin(w, type, o.handle(), &o);
+  objectStart(w, &o);
+  // A dictionary's entries (3 and 350, or 360 when it owns them, in pairs), those still there.
+  const bool hard = g.integer(280) != 0;
+  std::vector<std::pair<QString, uint64_t>> entries;
+  switch (type) {
+    case kImageDefClass:
+      w.BL(static_cast<uint32_t>(g.integer(90)));
+      w.RD2({g.real(10), g.real(20), 0});
+      w.TV(ansiText(g.text(1)));
+      w.B(g.integer(280, 1));
+      w.RC(static_cast<uint8_t>(g.integer(281)));
+      w.RD2({g.real(11, 1), g.real(21, 1), 0});
+      break;
+    case kImageDefReactorClass: w.BL(static_cast<uint32_t>(g.integer(90, 2))); break;
+    case kDictionaryWithDefaultClass:
+      for (int k = 0; k < g.count(3); ++k) {
+        const uint64_t v = g.handle(hard ? 360 : 350, k);
+        if (const DkObject* t = db_.peek(v); t && !t->isErased()) entries.push_back({g.text(3, k), v});
+      }
+      w.BL(static_cast<uint32_t>(entries.size()));
+      w.BS(static_cast<uint16_t>(g.integer(281, 1)));
+      w.RC(hard ? 1 : 0);
+      for (const auto& [k, v] : entries) w.TV(ansiText(k));
+      break;
+    case kDictionaryVarClass:
+      w.RC(static_cast<uint8_t>(g.integer(280)));
+      w.TV(ansiText(g.text(1)));
+      break;
+    case kRasterVariablesClass:
+      w.BL(static_cast<uint32_t>(g.integer(90)));
+      w.BS(static_cast<uint16_t>(g.integer(70)));
+      w.BS(static_cast<uint16_t>(g.integer(71, 1)));
+      w.BS(static_cast<uint16_t>(g.integer(72)));
+      break;
+    case kScaleClass:
+      w.BS(static_cast<uint16_t>(g.integer(70)));
+      w.TV(ansiText(g.text(300)));
+      w.BD(g.real(140, 1));
+      w.BD(g.real(141, 1));
+      w.B(g.integer(290));
+      break;
+    case 73: {  // MLINESTYLE: the fill's colour is the first 62, each element's the ones after
+      const double kRadians = kPi / 180;
+      w.TV(ansiText(g.text(2)));
+      w.TV(ansiText(g.text(3)));
+      w.BS(static_cast<uint16_t>(g.integer(70)));
+      w.CMC({g.integer(62, 256), -1}, r2004());
+      w.BD(g.real(51, 90) * kRadians);
+      w.BD(g.real(52, 90) * kRadians);
+      const int lines = std::min(g.count(49), 255);
+      w.RC(static_cast<uint8_t>(lines));
+      for (int k = 0; k < lines; ++k) {
+        w.BD(g.real(49, 0, k));
+        w.CMC({g.integer(62, 256, k + 1), -1}, r2004());
+        w.BS(linetypeIndex(g.text(6, k)));
+      }
+      break;
+    }
+    default: break;  // ACDBPLACEHOLDER: nothing of its own
+  }
+  commonObjectHandles(h, o.ownerHandle(), &o);
+  if (type == kDictionaryWithDefaultClass) {
+    for (const auto& [k, v] : entries) h.H(hard ? 3 : 2, v);
+    h.H(5, db_.peek(g.handle(340)) ? g.handle(340) : 0);
+  }
+  finish(o.handle(), w, h);
+}
+
+void Writer::writeSequenceEnd(uint64_t handle, const DkEntity& owner) {
+  DwgBitWriter w, h;
+  begin(w, 6, handle, nullptr);
+  const uint64_t layer = recordHandle(db_.layerTableId().handle, owner.layer());
+  entityStart(w, h, nullptr, owner.handle(), 0, 0, 0, layer ? layer : recordHandle(db_.layerTableId().handle, QStringLiteral("0")));
+  finish(handle, w, h);
+}
+
 void Writer::writeBlock(const DkBlockTableRecord& btr) {
   const bool isModel = btr.handle() == modelSpace_, isPaper = btr.handle() == paperSpace_;
   const int entmode = isModel ? 2 : isPaper ? 1 : 0;
-  static const std::set<QString> kinds = {"TEXT",    "ATTDEF", "INSERT",     "ARC",   "CIRCLE",   "LINE",
-                                          "ELLIPSE", "SPLINE", "MTEXT",      "LWPOLYLINE", "HATCH", "VIEWPORT", "IMAGE"};
+  static const std::set<QString> kinds = {"TEXT",    "ATTDEF", "INSERT", "ARC",        "CIRCLE", "LINE",     "ELLIPSE",
+                                          "SPLINE",  "MTEXT",  "LWPOLYLINE", "HATCH", "VIEWPORT", "IMAGE",    "POINT",
+                                          "3DFACE",  "SOLID",  "TRACE",  "RAY",        "XLINE",  "MLINE",    "DIMENSION",
+                                          "LEADER",  "TOLERANCE", "WIPEOUT"};
   std::vector<const DkEntity*> list;
-  for (DkHandle eh : btr.entities())
-    if (auto* e = dynamic_cast<const DkEntity*>(db_.peek(eh)); e && !e->isErased()) {
-      if (kinds.count(e->dxfName())) list.push_back(e);
-      else drop(e->dxfName());
+  // A polyline kept as its DXF groups has its vertices and sequence end after it in the
+  // block: in the file they belong to it.
+  const DkRawEntity* sequence = nullptr;
+  for (DkHandle eh : btr.entities()) {
+    auto* e = dynamic_cast<const DkEntity*>(db_.peek(eh));
+    if (!e || e->isErased()) continue;
+    const QString kind = e->dxfName();
+    if (sequence && (kind == QLatin1String("VERTEX") || kind == QLatin1String("SEQEND"))) {
+      if (kind == QLatin1String("VERTEX")) sequences_[sequence].vertices.push_back(e);
+      else sequences_[sequence].end = e->handle();
+      if (kind == QLatin1String("SEQEND")) sequence = nullptr;
+      continue;
     }
+    sequence = nullptr;
+    if (auto* raw = dynamic_cast<const DkRawEntity*>(e); raw && kind == QLatin1String("POLYLINE")) {
+      sequence = raw;
+      list.push_back(e);
+      sequences_[raw];
+    } else if (kinds.count(kind)) {
+      list.push_back(e);
+    } else {
+      drop(kind);
+    }
+  }
+  for (auto& [poly, seq] : sequences_)
+    if (!seq.end) seq.end = fresh();
   const uint64_t blockEnt = btr.blockEntity ? btr.blockEntity : fresh();
   const uint64_t endEnt = btr.endBlockEntity ? btr.endBlockEntity : fresh();
 
@@ -997,18 +1354,20 @@ void Writer::writeBlock(const DkBlockTableRecord& btr) {
   for (size_t i = 0; i < list.size(); ++i) {
     const DkEntity* e = list[i];
     writeEntity(*e, btr.handle(), entmode, i ? list[i - 1]->handle() : 0, i + 1 < list.size() ? list[i + 1]->handle() : 0);
+    if (auto* poly = dynamic_cast<const DkRawEntity*>(e); poly && sequences_.count(poly)) {
+      const Sequence& seq = sequences_.at(poly);
+      for (size_t k = 0; k < seq.vertices.size(); ++k)
+        writeEntity(*seq.vertices[k], poly->handle(), 0, k ? seq.vertices[k - 1]->handle() : 0,
+                    k + 1 < seq.vertices.size() ? seq.vertices[k + 1]->handle() : 0);
+      writeSequenceEnd(seq.end, *poly);
+    }
     if (auto* r = dynamic_cast<const DkBlockReference*>(e); r && seqends_.count(r)) {
       std::vector<const DkAttribute*> atts;
       for (DkHandle ah : r->attributes())
         if (auto* a = dynamic_cast<const DkAttribute*>(db_.peek(ah)); a && !a->isErased()) atts.push_back(a);
       for (size_t k = 0; k < atts.size(); ++k)
         writeEntity(*atts[k], r->handle(), 0, k ? atts[k - 1]->handle() : 0, k + 1 < atts.size() ? atts[k + 1]->handle() : 0);
-      DwgBitWriter w, h;
-      const uint64_t seq = seqends_[r];
-      begin(w, 6, seq, nullptr);
-      const uint64_t layer = recordHandle(db_.layerTableId().handle, r->layer());
-      entityStart(w, h, nullptr, r->handle(), 0, 0, 0, layer ? layer : recordHandle(db_.layerTableId().handle, QStringLiteral("0")));
-      finish(seq, w, h);
+      writeSequenceEnd(seqends_[r], *r);
     }
   }
   simple(5, endEnt, false);
@@ -1138,23 +1497,9 @@ void Writer::writeObject(const DkObject& o) {
     // One null handle more than a layout has: libdxfrw reads one there and refuses the
     // drawing without it; readers that follow the format leave it.
     h.H(5, 0);
-  } else if (auto* raw = dynamic_cast<const DkRawObject*>(&o); raw && (raw->dxfName() == QLatin1String("IMAGEDEF") ||
-                                                                     raw->dxfName() == QLatin1String("IMAGEDEF_REACTOR"))) {
-    const GroupValues g(raw->groups);
-    const bool def = raw->dxfName() == QLatin1String("IMAGEDEF");
-    begin(w, def ? kImageDefClass : kImageDefReactorClass, o.handle(), &o);
-    objectStart(w, &o);
-    if (def) {
-      w.BL(static_cast<uint32_t>(g.integer(90)));
-      w.RD2({g.real(10), g.real(20), 0});
-      w.TV(ansiText(g.text(1)));
-      w.B(g.integer(280, 1));
-      w.RC(static_cast<uint8_t>(g.integer(281)));
-      w.RD2({g.real(11, 1), g.real(21, 1), 0});
-    } else {
-      w.BL(static_cast<uint32_t>(g.integer(90, 2)));
-    }
-    commonObjectHandles(h, o.ownerHandle(), &o);
+  } else if (auto* raw = dynamic_cast<const DkRawObject*>(&o); raw && rawObjectType(raw->dxfName())) {
+    writeRawObject(*raw, w, h);
+    return;
   } else {
     drop(o.dxfName());
     return;
@@ -1275,7 +1620,7 @@ QByteArray Writer::run() {
   // One class, of a kind every drawing may hold: readers expect the section not to be empty.
   DwgBitWriter classes;
   if (r2004()) {
-    classes.BS(kImageDefReactorClass);  // the highest class number
+    classes.BS(kScaleClass);  // the highest class number
     classes.RC(0);
     classes.RC(0);
     classes.B(true);
@@ -1292,7 +1637,7 @@ QByteArray Writer::run() {
     classes.BL(0);
     classes.BL(0);
   };
-  classes.BS(500);
+  classes.BS(kDictionaryVarClass);
   classes.BS(0);
   classes.TV("ObjectDBX Classes");
   classes.TV("AcDbDictionaryVar");
@@ -1300,15 +1645,19 @@ QByteArray Writer::run() {
   classes.B(false);
   classes.BS(0x1F3);
   classCounts("DICTIONARYVAR");
-  // Raster images and their definitions.
-  static const struct { int number; const char* cpp; const char* dxf; bool entity; } imageClasses[] = {
-      {kImageClass, "AcDbRasterImage", "IMAGE", true},
-      {kImageDefClass, "AcDbRasterImageDef", "IMAGEDEF", false},
-      {kImageDefReactorClass, "AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false}};
+  // Raster images and their definitions, wipeouts, dictionaries with a default, scales.
+  static const struct { int number; const char* application; const char* cpp; const char* dxf; bool entity; } imageClasses[] = {
+      {kImageClass, "ISM", "AcDbRasterImage", "IMAGE", true},
+      {kImageDefClass, "ISM", "AcDbRasterImageDef", "IMAGEDEF", false},
+      {kImageDefReactorClass, "ISM", "AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false},
+      {kWipeoutClass, "WipeOut", "AcDbWipeout", "WIPEOUT", true},
+      {kRasterVariablesClass, "ISM", "AcDbRasterVariables", "RASTERVARIABLES", false},
+      {kDictionaryWithDefaultClass, "ObjectDBX Classes", "AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false},
+      {kScaleClass, "ObjectDBX Classes", "AcDbScale", "SCALE", false}};
   for (const auto& c : imageClasses) {
     classes.BS(static_cast<uint16_t>(c.number));
     classes.BS(c.entity ? 127 : 0);
-    classes.TV("ISM");
+    classes.TV(c.application);
     classes.TV(c.cpp);
     classes.TV(c.dxf);
     classes.B(false);
@@ -1412,12 +1761,12 @@ QByteArray writeDwg(const DkDatabase& db, DkDwgVersion version, DkDwgWriteReport
 
 QByteArray writeDwg(const DkDatabase& db, DkDwgWriteReport* report) { return writeDwg(db, DkDwgVersion::kAC1015, report); }
 
-void writeDwgFile(const DkDatabase& db, const QString& path, DkDwgVersion version, DkDwgWriteReport* report) {
-  saveDrawingBytes(path, writeDwg(db, version, report));
+DkWriteReport writeDwgFile(const DkDatabase& db, const QString& path, DkDwgVersion version) {
+  DkWriteReport report;
+  saveDrawingBytes(path, writeDwg(db, version, &report));
+  return report;
 }
 
-void writeDwgFile(const DkDatabase& db, const QString& path, DkDwgWriteReport* report) {
-  writeDwgFile(db, path, DkDwgVersion::kAC1015, report);
-}
+DkWriteReport writeDwgFile(const DkDatabase& db, const QString& path) { return writeDwgFile(db, path, DkDwgVersion::kAC1015); }
 
 }  // namespace dk

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <map>
 
 namespace dktest {
 
@@ -130,8 +131,12 @@ QStringList libredwgEntities(const QByteArray& json) {
   auto add = [&](const QJsonArray& list) {
     for (const QJsonValue& v : list) {
       const QJsonObject e = v.toObject();
-      if (e.value("type").toString() == QLatin1String("ATTRIB")) continue;  // with their references
-      out << QStringLiteral("%1 %2 layer=%3").arg(e.value("type").toString(), e.value("handle").toString(), e.value("layer").toString());
+      QString type = e.value("type").toString();
+      if (type == QLatin1String("ATTRIB")) continue;  // with their references
+      // The kit reads 2D polylines as light ones; its 3D and mesh kinds are polylines.
+      if (type == QLatin1String("POLYLINE2D")) type = QStringLiteral("LWPOLYLINE");
+      else if (type.startsWith(QLatin1String("POLYLINE"))) type = QStringLiteral("POLYLINE");
+      out << QStringLiteral("%1 %2 layer=%3").arg(type, e.value("handle").toString(), e.value("layer").toString());
     }
   };
   add(root.value("entities").toArray());
@@ -140,6 +145,45 @@ QStringList libredwgEntities(const QByteArray& json) {
     if (name.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) != 0) add(b.toObject().value("entities").toArray());
   }
   return out;
+}
+
+namespace {
+
+std::string countsText(const std::map<QString, int>& counts) {
+  QStringList out;
+  for (const auto& [kind, n] : counts) out << QStringLiteral("%1=%2").arg(kind).arg(n);
+  return out.join(QLatin1Char(' ')).toStdString();
+}
+
+}  // namespace
+
+std::string libredwgKindCounts(const QByteArray& json) {
+  static const std::map<int, const char*> kinds = {
+      {1, "TEXT"},   {2, "ATTRIB"},    {3, "ATTDEF"},   {7, "INSERT"}, {10, "VERTEX"}, {11, "VERTEX"},  {12, "VERTEX"},
+      {13, "VERTEX"}, {14, "VERTEX"},  {15, "POLYLINE"}, {16, "POLYLINE"}, {17, "ARC"}, {18, "CIRCLE"}, {19, "LINE"},
+      {27, "POINT"}, {28, "3DFACE"},   {29, "POLYLINE"}, {30, "POLYLINE"}, {31, "SOLID"}, {32, "TRACE"}, {34, "VIEWPORT"},
+      {35, "ELLIPSE"}, {36, "SPLINE"}, {40, "RAY"},     {41, "XLINE"}, {44, "MTEXT"}, {47, "MLINE"},   {77, "LWPOLYLINE"},
+      {78, "HATCH"}, {20, "DIMENSION"}, {21, "DIMENSION"}, {22, "DIMENSION"}, {23, "DIMENSION"}, {24, "DIMENSION"},
+      {25, "DIMENSION"}, {26, "DIMENSION"}, {45, "LEADER"}, {46, "TOLERANCE"}};
+  std::map<QString, int> out;
+  const QJsonObject counts = QJsonDocument::fromJson(json).object().value("typeCounts").toObject();
+  for (auto it = counts.begin(); it != counts.end(); ++it) {
+    auto kind = kinds.find(it.key().toInt());
+    if (kind != kinds.end()) out[QString::fromLatin1(kind->second)] += it.value().toInt();
+  }
+  return countsText(out);
+}
+
+std::string entityKindCounts(DkDatabase& db) {
+  std::map<QString, int> out;
+  for (DkHandle h : db.handles()) {
+    auto* e = dynamic_cast<const DkEntity*>(db.peek(h));
+    if (!e || e->isErased() || e->dxfName() == QLatin1String("SEQEND") || e->dxfName() == QLatin1String("IMAGE") ||
+        e->dxfName() == QLatin1String("WIPEOUT"))
+      continue;
+    ++out[e->dxfName()];
+  }
+  return countsText(out);
 }
 
 QStringList summaryHeads(const QStringList& summary) {

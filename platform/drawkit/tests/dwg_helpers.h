@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <string>
 
 #include "platform/drawkit/dk_database.h"
 
@@ -22,6 +23,13 @@ bool haveDwgOracles();
 
 // The entities libredwg's JSON lists (model space and every block) as "TYPE HANDLE layer=L".
 QStringList libredwgEntities(const QByteArray& json);
+// How many entities of each kind libredwg read, by the format's type numbers (named by their
+// DXF kinds; blocks, their ends and sequence ends aside), the kinds its JSON leaves out too:
+// "KIND=N" in the order of the kinds, blank-separated.
+std::string libredwgKindCounts(const QByteArray& json);
+// The same of the database: every block's entities, attributes and vertices included
+// (sequence ends and the class-numbered images and wipeouts aside).
+std::string entityKindCounts(dk::DkDatabase& db);
 // Lines of an entity summary cut to "TYPE HANDLE layer=L".
 QStringList summaryHeads(const QStringList& summary);
 

@@ -2,7 +2,9 @@
 """Writes a drawing with ezdxf for the drawing kit to read: every entity kind, a QNVARS
 dictionary of xrecords, xdata of two applications, an extension dictionary, a group and two
 paper-space layouts; R12 files, which have none of those objects, only the entities and
-blocks R12 knows.   ezdxf_make.py VERSION OUT.dxf   (VERSION R12, R2000 ... R2018)"""
+blocks R12 knows.   ezdxf_make.py VERSION OUT.dxf [--every-kind]   (VERSION R12, R2000 ... R2018)
+With --every-kind it adds the kinds the kit keeps as their groups (points, faces, solids, traces,
+rays, construction lines, multilines, 3D polylines, meshes, dimensions, leaders)."""
 import sys
 
 import ezdxf
@@ -65,4 +67,26 @@ vars_.add_xrecord("UNITAMIS").extend([(1, "2.500000")])
 vars_.add_xrecord("SCALA").extend([(40, 1.5)])
 doc.layouts.new("Foglio 2")
 doc.layouts.get("Layout1").add_line((0, 0), (100, 100))
+if "--every-kind" in sys.argv[3:]:
+    for name in ("PUNTI", "FACCE", "RIEMPITI", "LINEE_MULTIPLE", "QUOTE"):
+        doc.layers.add(name)
+    msp.add_point((3, 4, 5), dxfattribs={"layer": "PUNTI", "thickness": 1.5, "angle": 15})
+    msp.add_point((7, 8), dxfattribs={"layer": "PUNTI", "color": 1})
+    msp.add_3dface([(0, 0, 0), (10, 0, 1), (10, 10, 2), (0, 10, 3)], dxfattribs={"layer": "FACCE"}).dxf.set("invisible", 2)
+    msp.add_solid([(0, 0), (5, 0), (0, 5), (5, 5)], dxfattribs={"layer": "RIEMPITI", "elevation": 2})
+    msp.add_trace([(20, 0), (25, 0), (20, 5), (25, 5)], dxfattribs={"layer": "RIEMPITI"})
+    msp.add_ray((1, 1, 0), (1, 0, 0))
+    msp.add_xline((2, 2, 0), (0, 1, 0))
+    msp.add_mline([(0, 0), (10, 0), (10, 10)], dxfattribs={"layer": "LINEE_MULTIPLE"})
+    closed = msp.add_mline([(50, 0), (60, 0), (60, 10)], close=True, dxfattribs={"layer": "LINEE_MULTIPLE"})
+    closed.dxf.scale_factor = 2
+    msp.add_polyline3d([(0, 0, 0), (5, 5, 5), (10, 0, 2), (3, 3, 3)], close=True, dxfattribs={"layer": "FACCE"})
+    mesh = msp.add_polymesh(size=(2, 2), dxfattribs={"layer": "FACCE"})
+    for i, p in enumerate([(0, 0, 0), (1, 0, 0), (0, 1, 0), (1, 1, 1)]):
+        mesh.set_mesh_vertex((i // 2, i % 2), p)
+    msp.add_polyface().append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+    msp.add_linear_dim(base=(0, 20), p1=(0, 0), p2=(10, 0), dxfattribs={"layer": "QUOTE"}).render()
+    msp.add_leader([(0, 0), (5, 5), (10, 5)], dxfattribs={"layer": "QUOTE"})
+    blk.add_point((1, 1))
+    blk.add_solid([(0, 0), (1, 0), (0, 1)])
 doc.saveas(sys.argv[2])

@@ -260,6 +260,73 @@ TEST_P(DwgWritten, SaveReplacesTheFileItWasReadFrom) {
   EXPECT_EQ(after.readAll(), old);
 }
 
+// Names and texts outside the code page (Cyrillic, Greek, Italian accents) are written as
+// \U+XXXX in the 8-bit strings and come back equal, in our reader and in LibreDWG's.
+TEST_P(DwgWritten, TextsOutsideTheCodePageSurvive) {
+  const QStringList names = {QStringLiteral("Щит ПИТАНИЯ"), QStringLiteral("Πίνακας ισχύος"), QStringLiteral("Quadro elettrico più à")};
+  auto db = dk::DkDatabase::create();
+  std::vector<dk::DkObjectId> texts;
+  {
+    auto* layers = dktest::openWrite<dk::DkSymbolTable>(*db, db->layerTableId());
+    for (const QString& name : names) {
+      auto layer = std::make_unique<dk::DkLayerTableRecord>();
+      layer->setName(name);
+      layers->add(std::move(layer));
+    }
+    layers->close();
+  }
+  for (const QString& name : names) {
+    auto text = std::make_unique<dk::DkText>();
+    text->text = QStringLiteral("Testo: ") + name;
+    text->setLayer(name);
+    texts.push_back(dktest::addToModel(*db, std::move(text)));
+    auto mtext = std::make_unique<dk::DkMText>();
+    mtext->text = name + QStringLiteral("\\P€ §");
+    mtext->setLayer(name);
+    texts.push_back(dktest::addToModel(*db, std::move(mtext)));
+  }
+  // A line end, which the database holds as DXF writes it.
+  auto twoLines = std::make_unique<dk::DkText>();
+  twoLines->text = QStringLiteral("Prima^Jseconda");
+  texts.push_back(dktest::addToModel(*db, std::move(twoLines)));
+  const QByteArray bytes = write(*db);
+  if (GetParam() == dk::DkDwgVersion::kAC1015) {  // R2004 compresses its objects
+    EXPECT_TRUE(bytes.contains("Prima\nseconda"));
+    EXPECT_TRUE(bytes.contains("\\U+0429")) << "Щ as the code page's escape";
+    EXPECT_TRUE(bytes.contains("\\U+03A0")) << "Π as the code page's escape";
+    EXPECT_TRUE(bytes.contains("pi\xF9 \xE0")) << "the accents as Windows-1252 bytes";
+  }
+  auto back = dk::readDwg(bytes);
+  for (const QString& name : names) EXPECT_FALSE(back->table(back->layerTableId().handle)->getAt(name).isNull()) << name.toStdString();
+  for (dk::DkObjectId id : texts) {
+    auto* before = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle));
+    auto* after = dynamic_cast<const dk::DkEntity*>(back->peek(id.handle));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->layer(), before->layer());
+    if (auto* t = dynamic_cast<const dk::DkText*>(before)) {
+      EXPECT_EQ(dynamic_cast<const dk::DkText*>(after)->text, t->text);
+    } else {
+      EXPECT_EQ(dynamic_cast<const dk::DkMText*>(after)->text, dynamic_cast<const dk::DkMText*>(before)->text);
+    }
+  }
+
+  DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
+  QTemporaryDir dir;
+  QString why;
+  const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", writeFile(dir, "testi.dwg", bytes), &why);
+  ASSERT_FALSE(json.isEmpty()) << why.toStdString();
+  const QJsonObject root = QJsonDocument::fromJson(json).object();
+  QStringList layers, theirTexts;
+  for (const QJsonValue& l : root["tables"]["LAYER"]["entries"].toArray()) layers << l["name"].toString();
+  for (const QJsonValue& e : root["entities"].toArray())
+    if (e["type"] == QLatin1String("TEXT")) theirTexts << e["layer"].toString() + " | " + e["text"].toString();
+  EXPECT_TRUE(theirTexts.contains(QStringLiteral("0 | Prima\nseconda"))) << theirTexts.join("; ").toStdString();
+  for (const QString& name : names) {
+    EXPECT_TRUE(layers.contains(name)) << name.toStdString() << " in " << layers.join(", ").toStdString();
+    EXPECT_TRUE(theirTexts.contains(name + QStringLiteral(" | Testo: ") + name)) << theirTexts.join("; ").toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgWritten, ::testing::Values(dk::DkDwgVersion::kAC1015, dk::DkDwgVersion::kAC1018),
                          [](const auto& info) { return info.param == dk::DkDwgVersion::kAC1018 ? "AC1018" : "AC1015"; });
 

@@ -67,7 +67,7 @@ TEST_P(DwgSamples, EntitiesEqualTheDxfTwin) {
   auto dxf = dk::readDrawingFile(sample("example_" + v + ".dxf"));
   const QStringList a = dktest::entitySummary(*dxf);
   QStringList b;
-  for (const QString& l : dktest::entitySummary(*dwg)) {
+  for (const QString& l : dktest::entitySummary(*dwg, {"SEQEND"})) {
     if (v.startsWith(QLatin1Char('r')) && (l.contains(QLatin1String("block=*")) ||
                                            (l.startsWith(QLatin1Char('*')) && !l.startsWith(QLatin1String("*MODEL_SPACE")) &&
                                             !l.startsWith(QLatin1String("*PAPER_SPACE:")))))
@@ -78,10 +78,8 @@ TEST_P(DwgSamples, EntitiesEqualTheDxfTwin) {
   QStringList carried;
   for (const QString& l : a) {
     const QString kind = l.section(QStringLiteral(": "), 1).section(' ', 0, 0);
-    // Sequence ends of polylines go with them; R13 has old-style polylines where its
-    // DXF twin has light ones.
+    // Sequence ends go with what they close.
     if (report.skipped.count(kind) || kind == QLatin1String("SEQEND")) continue;
-    if (v == QLatin1String("r13") && kind == QLatin1String("LWPOLYLINE")) continue;
     // The DXF twins of R13 and R14 renumber the handles inside anonymous blocks (the paper
     // spaces of other layouts included: those versions have one) and name
     // references to them their own way; they also show proxies.
@@ -162,6 +160,30 @@ TEST_P(DwgSamples, TableRecordsSurviveOurSaves) {
   }
 }
 
+
+// Layers are read as their DXF twin has them: colour, on or off, frozen, locked.
+TEST_P(DwgSamples, LayersEqualTheDxfTwin) {
+  const QString v = QString::fromLatin1(GetParam());
+  DK_OUTSIDE_MISSING(!QFile::exists(sample("example_" + v + ".dwg")), "sample drawings missing");
+  auto layers = [](dk::DkDatabase& db) {
+    QStringList out;
+    for (dk::DkHandle h : db.table(db.layerTableId().handle)->records())
+      if (auto* l = dynamic_cast<const dk::DkLayerTableRecord*>(db.peek(h)))
+        out << QStringLiteral("%1 colour=%2 off=%3 frozen=%4 locked=%5")
+                   .arg(l->name())
+                   .arg(l->colorIndex())
+                   .arg(l->isOff())
+                   .arg(l->isFrozen())
+                   .arg(l->isLocked());
+    out.sort();
+    return out;
+  };
+  auto dwg = dk::readDrawingFile(sample("example_" + v + ".dwg"));
+  auto dxf = dk::readDrawingFile(sample("example_" + v + ".dxf"));
+  const QStringList ours = layers(*dwg);
+  EXPECT_GE(ours.size(), 4);
+  EXPECT_EQ(ours, layers(*dxf));
+}
 
 // Layouts are read from every version that has them, as their DXF twin has them: name, tab
 // order, limits and the space block each belongs to.
@@ -357,6 +379,16 @@ QStringList comparable(const QStringList& summary) {
   return out;
 }
 
+// Whether the entity of a summary head ("KIND HANDLE layer=L") is a face mesh, which
+// libredwg's JSON leaves out.
+bool isFaceMesh(dk::DkDatabase& db, const QString& head) {
+  auto* raw = dynamic_cast<const dk::DkRawEntity*>(db.peek(head.section(' ', 1, 1).toULongLong(nullptr, 16)));
+  if (!raw || raw->dxfName() != QLatin1String("POLYLINE")) return false;
+  for (const auto& [code, value] : raw->groups)
+    if (code == 70) return value.toInt() & 64;
+  return false;
+}
+
 // Each sample read by us and saved as R2000 and as R2004: both outside readers read the saves
 // and find our entities (libredwg by kind, handle and layer; libdxfrw's DXF by kind, layer,
 // coordinates and texts).
@@ -370,7 +402,10 @@ TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
     SCOPED_TRACE(static_cast<int>(version));
     const QString path = dir.filePath(QStringLiteral("resaved%1.dwg").arg(static_cast<int>(version)));
     dk::writeDwgFile(*db, path, version);
-    const QStringList written = {"SEQEND"};
+    // libredwg lists the vertices with their polylines.
+    const QStringList written = {"SEQEND", "VERTEX"};
+    dk::DkWriteReport report;
+    dk::writeDwg(*db, version, &report);
     QString why;
     const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", path, &why);
     ASSERT_FALSE(json.isEmpty()) << why.toStdString();
@@ -378,8 +413,9 @@ TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
     theirs.removeIf([](const QString& l) { return l.startsWith(QLatin1String("SEQEND")); });
     theirs.removeDuplicates();  // its JSON lists paper space entities with their block too
     QStringList ours = dktest::summaryHeads(dktest::entitySummary(*db, written));
-    ours.removeIf([&](const QString& l) { return dynamic_cast<const dk::DkRawEntity*>(db->peek(l.section(' ', 1, 1).toULongLong(nullptr, 16))); });
+    ours.removeIf([&](const QString& l) { return report.dropped.count(l.section(' ', 0, 0)) > 0 || isFaceMesh(*db, l); });
     EXPECT_EQ(dktest::summaryDifference(ours, theirs).toStdString(), "");
+    EXPECT_EQ(dktest::libredwgKindCounts(json), dktest::entityKindCounts(*db));
     // The view port and dimension style records, as libredwg has them.
     const QJsonObject tables = QJsonDocument::fromJson(json).object().value("tables").toObject();
     for (const char* table : {"VPORT", "DIMSTYLE"}) {
@@ -396,9 +432,11 @@ TEST_P(DwgSamples, OurSavesAreReadByBothOutsideReaders) {
     const QByteArray dxf = dktest::runDwgOracle("libdxfrw_dxf.mjs", path, &why);
     ASSERT_FALSE(dxf.isEmpty()) << why.toStdString();
     auto viaDxfrw = dk::readDxf(dxf);
-    // libdxfrw writes no view ports.
-    QStringList mine = dktest::entitySummary(*db, written + QStringList{"ATTRIB", "ATTDEF", "VIEWPORT"});
-    EXPECT_EQ(dktest::summaryDifference(comparable(mine), comparable(dktest::entitySummary(*viaDxfrw, {"ATTRIB", "ATTDEF", "SEQEND"})))
+    // libdxfrw writes no view ports, rays, construction lines, faces, multilines, dimensions, tolerances or wipeouts, and
+    // polylines with their vertices apart.
+    QStringList mine =
+        dktest::entitySummary(*db, written + QStringList{"ATTRIB", "ATTDEF", "VIEWPORT", "RAY", "XLINE", "3DFACE", "MLINE", "DIMENSION", "TOLERANCE", "WIPEOUT"});
+    EXPECT_EQ(dktest::summaryDifference(comparable(mine), comparable(dktest::entitySummary(*viaDxfrw, {"ATTRIB", "ATTDEF", "SEQEND", "VERTEX"})))
                   .toStdString(),
               "");
   }
@@ -412,13 +450,17 @@ TEST_P(DwgSamples, OutsideReadersReadTheSampleAsWeDo) {
   DK_OUTSIDE_MISSING(!QFile::exists(file), "sample drawings missing");
   DK_OUTSIDE_MISSING(!dktest::haveDwgOracles(), "outside DWG readers not installed (scripts/setup)");
   auto db = dk::readDrawingFile(file);
-  const QStringList carried = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "LWPOLYLINE", "SPLINE", "TEXT", "MTEXT", "ATTDEF", "INSERT", "HATCH", "VIEWPORT"};
+  const QStringList carried = {"LINE",   "CIRCLE", "ARC",     "ELLIPSE", "LWPOLYLINE", "SPLINE", "TEXT",   "MTEXT",
+                               "ATTDEF", "INSERT", "HATCH",   "VIEWPORT", "POINT",     "3DFACE", "SOLID",  "TRACE",
+                               "RAY",    "XLINE",  "MLINE",   "POLYLINE", "VERTEX", "DIMENSION", "TOLERANCE", "LEADER", "WIPEOUT"};
   QString why;
   const QByteArray json = dktest::runDwgOracle("libredwg_read.mjs", file, &why);
   ASSERT_FALSE(json.isEmpty()) << why.toStdString();
   QStringList theirs = dktest::libredwgEntities(json);
   theirs.removeIf([&](const QString& l) { return !carried.contains(l.section(' ', 0, 0)); });
-  EXPECT_EQ(dktest::summaryDifference(dktest::summaryHeads(dktest::entitySummary(*db, {"SEQEND"})), theirs).toStdString(), "");
+  QStringList ours = dktest::summaryHeads(dktest::entitySummary(*db, {"SEQEND", "VERTEX"}));
+  ours.removeIf([&](const QString& l) { return isFaceMesh(*db, l); });
+  EXPECT_EQ(dktest::summaryDifference(ours, theirs).toStdString(), "");
 }
 
 // Round trip: DWG -> our database -> DXF equals, as python3-ezdxf reads both, the DXF that

@@ -1,0 +1,13 @@
+#include "dk_write_report.h"
+
+namespace dk {
+
+QStringList DkWriteReport::lines() const {
+  QStringList out;
+  for (const auto& [kind, count] : dropped) out << QStringLiteral("%1: %2 non salvati nel file").arg(kind).arg(count);
+  if (trueColorsMapped)
+    out << QStringLiteral("Colori reali resi come il colore indicizzato più vicino: %1").arg(trueColorsMapped);
+  return out;
+}
+
+}  // namespace dk
