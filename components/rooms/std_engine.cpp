@@ -7,6 +7,8 @@
 #include "components/common/table_routines.h"
 #include "components/rooms/room_types.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace qn::partkit {
@@ -294,6 +296,19 @@ void TStd::ClearMessages() {
 
 QVariant TStd::DoGetParam(const QString& paramTag) const {
   return OnGetParam ? OnGetParam(paramTag) : QVariant();
+}
+
+bool TStd::LoadUpe() {
+  if (UtInterface) return true;
+  if (UpeFileName.isEmpty()) return false;
+  const QFileInfo name(UpeFileName);
+  const QString stem = name.path() + u'/' + name.completeBaseName();
+  if (!QFileInfo::exists(stem + QStringLiteral(".upex")) && !QFileInfo::exists(stem + QStringLiteral(".upe")))
+    return false;
+  UtInterface = std::make_unique<TUtInterface>();
+  if (UtInterface->LoadFromFile(UpeFileName)) return true;
+  UtInterface.reset();
+  return false;
 }
 
 int32_t TStd::NumUnits() const {

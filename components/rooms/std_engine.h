@@ -4,6 +4,7 @@
 // TStd and registers its kinds and rules (std_cei648.h, std_nbr5410.h).
 #pragma once
 
+#include "components/rooms/ut_interface.h"
 #include "linkbase.h"
 #include "partkit.h"
 
@@ -209,12 +210,18 @@ class TStd {
   // The number of dwelling units the unit rules multiply by (1 below 2).
   int32_t NumUnits() const;
   int ConditionCount() const { return int(FConditions.size()); }
+  // Opens the network project of UpeFileName (kept until CloseUpe); true at once when open.
+  // False for an empty name, when neither "<name>.upex" nor "<name>.upe" exists, or when
+  // the module does not load it.
+  bool LoadUpe();
+  void CloseUpe() { UtInterface.reset(); }
 
   bool UseUbiFun() const { return FUseUbiFun; }
   void SetUseUbiFun(bool value) { FUseUbiFun = value; }
   TStdGetConditionParam OnGetParam;
   QString FileName;
   QString UpeFileName;
+  std::unique_ptr<TUtInterface> UtInterface;  // the open network project, or none
 
  protected:
   TStd() = default;
