@@ -268,6 +268,11 @@ TStdEquipment* TStd::FindEquipment(const QString& desc) const {
   return found == FEquipments.end() ? nullptr : found->second.get();
 }
 
+void TStd::SetUseUbiFun(bool value) {
+  FUseUbiFun = value;
+  for (auto& [id, condition] : FConditions) condition->FUseUbiFun = value;
+}
+
 void TStd::Check(TStdRoom& room) {
   for (auto& [id, condition] : FConditions) condition->Check(room);
 }

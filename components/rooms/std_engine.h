@@ -217,7 +217,8 @@ class TStd {
   void CloseUpe() { UtInterface.reset(); }
 
   bool UseUbiFun() const { return FUseUbiFun; }
-  void SetUseUbiFun(bool value) { FUseUbiFun = value; }
+  // Also for the rules already registered, which group lamps by it.
+  void SetUseUbiFun(bool value);
   TStdGetConditionParam OnGetParam;
   QString FileName;
   QString UpeFileName;

@@ -60,7 +60,9 @@ void TConnector::Feed(const TSymbol& symbol) {
   Put(entity.SIG_RIF, symbol.mark);
   Put(entity._NOT_RIF, symbol.note);
   Put(entity.ARE_SIM, symbol.areaKind);
-  Put(entity.TIP_BLO, QString::number(symbol.blockType));
+  Put(entity.TIP_BLO, symbol.blockText.isEmpty() ? QString::number(symbol.blockType) : symbol.blockText);
+  Put(entity.UBI_RIF, symbol.location);
+  Put(entity.FUN_RIF, symbol.function);
   Put(entity.DWG_NOM, QStringLiteral("PIANTA.dwg"));
   EXPECT_EQ(Linkbase().update(dbc_, &entity, DBC_NOTIFY, 1), 0);
   EXPECT_EQ(Linkbase().update(dbc_, nullptr, DBC_NOTIFY | DBC_END_UPDATE, 0), 0);

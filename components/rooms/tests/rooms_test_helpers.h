@@ -16,6 +16,9 @@ struct TSymbol {
   QString note;
   QString areaKind = QStringLiteral("I");
   bool erased = false;
+  QString location = QString();
+  QString function = QString();
+  QString blockText = QString();  // TIP_BLO as written, when not the number
 };
 
 // A connector of the real library; the library stays loaded for the process.

@@ -118,6 +118,21 @@ TEST_F(EquipmentCheck, LampsWithoutSwitchAreReportedOnce) {
                                 "1 Lampada priva di interruttore 0/0 8", "1 Lampada L2 priva di interruttore 0/0 8",
                                 "1 Lampada da parete L3 priva di interruttore 0/0 8"}));
 
+  // With location and function in use a switch of the same mark elsewhere is another group;
+  // a block type that is no number counts as nothing.
+  connector.Feed({"F1", 8, "L7", "", "I", false, "+A", "F1"});
+  connector.Feed({"F2", 10, "L7", "", "I", false, "+B", "F1"});
+  connector.Feed({"F3", 0, "L7", "", "I", false, "+A", "F1", "X1"});
+  for (bool useUbiFun : {false, true}) {
+    auto grouped = Standard<TStdCEI648>({{"Level", 1}});
+    grouped->SetUseUbiFun(useUbiFun);
+    PQnLocationData hall = NewRoom("H", 10, 3);
+    for (const char* handle : {"F1", "F2", "F3"}) AddSymbol(hall, handle);
+    const QStringList hallLines = CheckRoom(*grouped, connector.Handle(), hall);
+    EXPECT_EQ(hallLines.filter("priva di interruttore").size(), useUbiFun ? 1 : 0) << hallLines.join('|').toStdString();
+    EXPECT_EQ(hallLines.first(), "0 Punti luce 1/1 9");
+  }
+
   // Two rules of the same room see the lamp: one message.
   auto nbr = Standard<TStdNBR5410>({});
   PQnLocationData kitchen = NewRoom("K", 4, 10, 12);
@@ -154,10 +169,10 @@ TEST_F(EquipmentCheck, Cei648RoomsAndDwellingUnit) {
   EXPECT_TRUE(unitAt(50, level3).contains("0 Prese telefono/dati 1/0 7"));
   EXPECT_TRUE(unitAt(50.5, level3).contains("0 Prese telefono/dati 3/0 7"));
 
-  // SPDs are asked at level 1 as well, where the public guides make them conditional.
   const QStringList supply = unitAt(80, {{"Level", 3}, {"NumDiff", 2}, {"NumCir", 4}, {"NumSPD", 1}, {"SezCavo", 10.0}});
   EXPECT_EQ(supply.filter(QRegularExpression("^[2-5] ")),
             QStringList({"3 Circuiti elettrici 5/4 11", "4 SPD 2/1 11"}));
+  // SPDs are asked at level 1 as well, where the public guides make them conditional.
   const QStringList thin = unitAt(40, {{"Level", 1}, {"NumDiff", 0}, {"NumCir", 2}, {"NumSPD", 0}, {"SezCavo", 4.0}});
   EXPECT_EQ(thin.filter(QRegularExpression("^[2-5] ")),
             QStringList({"2 Interruttori differenziali 2/0 11", "4 SPD 1/0 11",
