@@ -4,6 +4,7 @@
 #include "common/cad/cad_command.h"
 #include "common/cad/drag_ini.h"
 #include "common/forms/owner_window.h"
+#include "platform/win/text_buffer.h"
 #include "common/trees/text_list.h"
 #include "components/common/general_routines.h"
 
@@ -41,15 +42,11 @@ void FreeLocationChain(PQnLocationData& chain) {
 }
 
 QString LocationText(const qn_attr_char (&field)[PARTKIT_LOCATION_TEXT_CHARS]) {
-  int length = 0;
-  while (length < PARTKIT_LOCATION_TEXT_CHARS && field[length]) ++length;
-  return QString::fromUtf16(field, length);
+  return win::TextFromBuffer(field, PARTKIT_LOCATION_TEXT_CHARS);
 }
 
 void SetLocationText(qn_attr_char (&field)[PARTKIT_LOCATION_TEXT_CHARS], const QString& text) {
-  const qsizetype length = std::min<qsizetype>(text.size(), PARTKIT_LOCATION_TEXT_CHARS - 1);
-  std::memcpy(field, text.utf16(), size_t(length) * sizeof(qn_attr_char));
-  field[length] = 0;
+  win::CopyTextToBuffer(field, PARTKIT_LOCATION_TEXT_CHARS, text);
 }
 
 namespace {

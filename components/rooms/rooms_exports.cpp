@@ -1,10 +1,9 @@
 // The flat exports of the room functions.
+#include "platform/win/text_buffer.h"
 #include "common/startup/runtime_init.h"
 #include "common/trees/text_list.h"
 #include "components/rooms/panel_circuit_table.h"
 #include "components/rooms/room_types.h"
-
-#include <cstring>
 
 using namespace qn::partkit;
 
@@ -12,12 +11,9 @@ extern "C" {
 
 QN_EXPORT int32_t QnGetRoomTypeDescription(int32_t code, qn_attr_char* dest) {
   if (!dest) return 0;
-  dest[0] = 0;
-  const QString description = RoomTypeDescription(code).left(255);
-  if (description.isEmpty()) return 0;
-  std::memcpy(dest, description.utf16(), size_t(description.size()) * sizeof(qn_attr_char));
-  dest[description.size()] = 0;
-  return 1;
+  const QString description = RoomTypeDescription(code);
+  win::CopyTextToBuffer(dest, PARTKIT_LOCATION_TEXT_CHARS, description);
+  return description.isEmpty() ? 0 : 1;
 }
 
 QN_EXPORT int32_t PanelCircuitTable(partkit_hwnd, void* manager, void* connector, TLocationCallBack callback,

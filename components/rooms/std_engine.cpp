@@ -77,7 +77,7 @@ QString EntNoteText(const REntData& entity) {
   if (!stored.isEmpty() || !entity._pCustomGet) return stored;
   lb_char buffer[256] = {};
   if (entity._pCustomGet(entity._pDbc, &entity, 2, buffer) == 0) return QString();
-  return EntText(buffer);
+  return win::TextFromBuffer(buffer, 256);
 }
 
 // ---- Rooms ------------------------------------------------------------------------------

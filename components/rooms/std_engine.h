@@ -4,6 +4,7 @@
 // TStd and registers its kinds and rules (std_cei648.h, std_nbr5410.h).
 #pragma once
 
+#include "platform/win/text_buffer.h"
 #include "components/rooms/ut_interface.h"
 #include "linkbase.h"
 #include "partkit.h"
@@ -64,9 +65,7 @@ constexpr int32_t kIconUnit = 11;
 // A text field of a connector record, up to its terminator or its size.
 template <size_t N>
 QString EntText(const lb_char (&field)[N]) {
-  size_t length = 0;
-  while (length < N && field[length]) ++length;
-  return QString::fromUtf16(field, qsizetype(length));
+  return win::TextFromBuffer(field, int(N));
 }
 // The block type as a number; -1 when it is none.
 int EntBlockType(const REntData& entity);

@@ -2,6 +2,7 @@
 #include "components/rooms/ut_interface.h"
 
 #include "common/forms/owner_window.h"
+#include "platform/win/text_buffer.h"
 #include "common/modules/module_loader.h"
 
 #include <algorithm>
@@ -13,16 +14,12 @@ namespace {
 
 template <size_t N>
 void PutText(char16_t (&field)[N], const QString& text) {
-  const size_t length = std::min<size_t>(size_t(text.size()), N - 1);
-  std::memcpy(field, text.utf16(), length * sizeof(char16_t));
-  field[length] = 0;
+  win::CopyTextToBuffer(field, int(N), text);
 }
 
 template <size_t N>
 QString TextOf(const char16_t (&field)[N]) {
-  size_t length = 0;
-  while (length < N && field[length]) ++length;
-  return QString::fromUtf16(field, qsizetype(length));
+  return win::TextFromBuffer(field, int(N));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "common/trees/text_list.h"
 #include "components/rooms/location_chain.h"
+#include "platform/win/text_buffer.h"
 #include "qn_test_env.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,7 @@ const TLinkbase& Linkbase() {
 
 template <size_t N>
 void Put(lb_char (&field)[N], const QString& text) {
-  const size_t length = std::min<size_t>(size_t(text.size()), N - 1);
-  std::memcpy(field, text.utf16(), length * sizeof(lb_char));
+  win::CopyTextToBuffer(field, N, text);
 }
 
 }  // namespace
