@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QStringList>
 
 #include <dlfcn.h>
@@ -121,4 +122,13 @@ TEST(RoomExports, PanelCircuitTable) {
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(Partkit().panel(0, &manager, connector.Handle(), &ManagerCallback, nullptr), 0);
   qn::partkit::FreeLocationChain(manager.dwelling);
+}
+
+TEST(RoomExports, AHostInCWithoutQt) {
+  QProcess host;
+  host.start(qntest::binDir() + "/components_rooms_c_host",
+             {qntest::binDir() + "/Partkit122.so", qntest::binDir() + "/Linkbase122.so"});
+  ASSERT_TRUE(host.waitForFinished(60000));
+  EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+  EXPECT_EQ(host.readAllStandardOutput(), "ok\n");
 }
