@@ -4,9 +4,9 @@
 #include "common/cad/cad_command.h"
 #include "common/cad/drag_ini.h"
 #include "common/forms/owner_window.h"
-#include "platform/win/text_buffer.h"
 #include "common/trees/text_list.h"
 #include "components/common/general_routines.h"
+#include "platform/win/text_buffer.h"
 
 #include <cstdlib>
 #include <cstring>

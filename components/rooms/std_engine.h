@@ -4,10 +4,10 @@
 // TStd and registers its kinds and rules (std_cei648.h, std_nbr5410.h).
 #pragma once
 
-#include "platform/win/text_buffer.h"
 #include "components/rooms/ut_interface.h"
 #include "linkbase.h"
 #include "partkit.h"
+#include "platform/win/text_buffer.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 #include "components/rooms/ut_interface.h"
 
 #include "common/forms/owner_window.h"
-#include "platform/win/text_buffer.h"
 #include "common/modules/module_loader.h"
+#include "platform/win/text_buffer.h"
 
 #include <algorithm>
 #include <cstring>
