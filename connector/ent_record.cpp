@@ -41,20 +41,7 @@ void ReplaceAllocStr(lb_char*& field, const QString& text) {
   ReplaceAllocStr(field, reinterpret_cast<const lb_char*>(text.utf16()));
 }
 
-TAttr* CopyAttrList(const TAttr* head) {
-  TAttr* copy = nullptr;
-  for (const TAttr* a = head; a; a = a->Next) {
-    TAttr* node = TextListAdd(copy, AttrTag(*a), AttrPrompt(*a), AttrValue(*a));
-    if (!node) break;
-    node->Index = a->Index;
-    node->Visible = a->Visible;
-    node->HadParameter = a->HadParameter;
-    node->VarAssigned = a->VarAssigned;
-    std::memcpy(node->Parameter, a->Parameter, sizeof node->Parameter);
-  }
-  TextListReverse(copy);
-  return copy;
-}
+TAttr* CopyAttrList(const TAttr* head) { return TextListCopy(head); }
 
 TQnPin* CopyPinList(const TQnPin* head) {
   // Next sits unaligned in the packed pin: linked through the member, never by address.

@@ -92,4 +92,52 @@ QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea
 QN_EXPORT int32_t QnDrawMacroForPLC(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
                                     int32_t update);
 
+/* ---- Rooms -------------------------------------------------------------------------- */
+
+/* One room of the host's room manager, chained by Next; packed, 1,592 bytes. pExData holds
+ * the symbols inside the room: Tag = entity handle, value = loads '\xA6' commands, each a
+ * list separated by '~'. */
+#define PARTKIT_LOCATION_TEXT_CHARS 256
+#pragma pack(push, 1)
+typedef struct TQnLocationData {
+  void* Owner;                                      /* the host's own reference */
+  struct TQnLocationData* Next;                     /* nil ends the chain */
+  qn_attr_char Id[PARTKIT_LOCATION_TEXT_CHARS];     /* position code, unique in a drawing */
+  qn_attr_char Name[PARTKIT_LOCATION_TEXT_CHARS];
+  qn_attr_char Description[PARTKIT_LOCATION_TEXT_CHARS];
+  int32_t RoomType;                                 /* QnGetRoomTypeDescription's code */
+  int32_t Selected;                                 /* per-command flag */
+  double Area;                                      /* m² */
+  double Width;                                     /* m */
+  double Perimeter;                                 /* m */
+  TAttr* pExData;
+} TQnLocationData, *PQnLocationData;
+#pragma pack(pop)
+QN_ATTR_STATIC_ASSERT(sizeof(TQnLocationData) == 1592, "TQnLocationData is 1,592 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, Id) == 16, "Id at 16");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, Name) == 528, "Name at 528");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, Description) == 1040, "Description at 1040");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, RoomType) == 1552, "RoomType at 1552");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, Selected) == 1556, "Selected at 1556");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, Area) == 1560, "Area at 1560");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, Width) == 1568, "Width at 1568");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, Perimeter) == 1576, "Perimeter at 1576");
+QN_ATTR_STATIC_ASSERT(offsetof(TQnLocationData, pExData) == 1584, "pExData at 1584");
+
+/* The host's room manager: command, the manager handle, a record, and a chain passed in and
+ * received back (the host's). Not 0 means success. */
+typedef int32_t (*TLocationCallBack)(int32_t command, void* manager, PQnLocationData data,
+                                     PQnLocationData* chain);
+
+/* The description of a room type into `dest` (256 characters with the terminator): 1 for a
+ * known code, else 0 with `dest` empty. */
+QN_EXPORT int32_t QnGetRoomTypeDescription(int32_t code, qn_attr_char* dest);
+
+/* The light and socket points of the dwelling per circuit: one node per circuit and commands
+ * text (Tag = circuit, Prompt = commands, value = "W~count~...\xA6W~count~...\xA6", lights
+ * then sockets). 1 when *result received at least one node. With `callback` nil the chain in
+ * *result (one this export made) is freed and 1 answered. */
+QN_EXPORT int32_t PanelCircuitTable(partkit_hwnd hostWindow, void* manager, void* connector,
+                                    TLocationCallBack callback, TAttr** result);
+
 #endif

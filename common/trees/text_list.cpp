@@ -108,6 +108,21 @@ void TextListFree(TAttr*& Head) {
   }
 }
 
+TAttr* TextListCopy(const TAttr* Head) {
+  TAttr* copy = nullptr;
+  for (const TAttr* a = Head; a; a = a->Next) {
+    TAttr* node = TextListAdd(copy, AttrTag(*a), AttrPrompt(*a), AttrValue(*a));
+    if (!node) break;
+    node->Index = a->Index;
+    node->Visible = a->Visible;
+    node->HadParameter = a->HadParameter;
+    node->VarAssigned = a->VarAssigned;
+    std::memcpy(node->Parameter, a->Parameter, sizeof node->Parameter);
+  }
+  TextListReverse(copy);
+  return copy;
+}
+
 int TextListCount(const TAttr* Head) {
   int count = 0;
   for (; Head; Head = Head->Next) ++count;

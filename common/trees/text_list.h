@@ -25,6 +25,10 @@ void TextListReverse(TAttr*& Head);
 // Releases every node and every long value; Head becomes none.
 void TextListFree(TAttr*& Head);
 int TextListCount(const TAttr* Head);
+// A deep copy in the same order (Index, Visible, HadParameter, VarAssigned, Tag, Prompt,
+// Parameter and the value), owned by the caller; nullptr for nullptr. A node that finds no
+// memory ends the copy there.
+TAttr* TextListCopy(const TAttr* Head);
 // The first node whose Tag equals Tag exactly (letter case counts), or none.
 TAttr* TextListFind(TAttr* Head, const QString& Tag);
 QString TextListValue(TAttr* Head, const QString& Tag);

@@ -31,8 +31,11 @@ QStringList ExportedFunctions() {
 }  // namespace
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
-  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnDrawMacroForAuxiliaries",
-                                              "QnDrawMacroForPLC", "QnSetColorTheme"}));
+  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils",
+                                              "PanelCircuitTable",
+                                              "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
+                                              "QnGetRoomTypeDescription",
+                                              "QnSetColorTheme"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
