@@ -92,4 +92,15 @@ QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea
 QN_EXPORT int32_t QnDrawMacroForPLC(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
                                     int32_t update);
 
+/* ---- Title blocks ------------------------------------------------------------------- */
+
+/* The modeless title-block attribute window, for `owner`: op 1 shows it (made and loaded
+ * with the title block `cartName` when none is open), 2 saves its definition, 3 marks the
+ * attribute `cartName` as present in the drawing, 4 closes it, saving first (a failed save
+ * is shown and keeps it open). Ops 2-4 without a window do nothing. Always 1. */
+QN_EXPORT int32_t QnDlgModCart(partkit_hwnd owner, const qn_attr_char* cartName, int32_t op);
+/* The block's current attributes (Tag and Prompt of each node) for the open window; the
+ * chain stays the caller's. Always 1. */
+QN_EXPORT int32_t QnUpdateAttributesList(partkit_hwnd owner, TAttr* attr);
+
 #endif

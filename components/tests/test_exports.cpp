@@ -31,8 +31,8 @@ QStringList ExportedFunctions() {
 }  // namespace
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
-  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnDrawMacroForAuxiliaries",
-                                              "QnDrawMacroForPLC", "QnSetColorTheme"}));
+  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnDlgModCart", "QnDrawMacroForAuxiliaries",
+                                              "QnDrawMacroForPLC", "QnSetColorTheme", "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
