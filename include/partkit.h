@@ -103,4 +103,13 @@ QN_EXPORT int32_t QnDlgModCart(partkit_hwnd owner, const qn_attr_char* cartName,
  * chain stays the caller's. Always 1. */
 QN_EXPORT int32_t QnUpdateAttributesList(partkit_hwnd owner, TAttr* attr);
 
+/* The title-block manager: with `cartName` (in: the title block to select; out: the one
+ * chosen, at most PARTKIT_CARTNAME_CHARS units with the terminator) the choice runs
+ * modally and answers 2 closed (buffer unchanged), 100 a new title block (its empty
+ * definition made) or 101 edit the title block named. While a manager from an earlier call
+ * is kept, a call with a buffer only shows it and answers 1. A nil `cartName` frees the
+ * kept manager and answers 1. */
+#define PARTKIT_CARTNAME_CHARS 256
+QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName);
+
 #endif

@@ -31,7 +31,7 @@ QStringList ExportedFunctions() {
 }  // namespace
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
-  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnDlgModCart", "QnDrawMacroForAuxiliaries",
+  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnCartigli", "QnDlgModCart", "QnDrawMacroForAuxiliaries",
                                               "QnDrawMacroForPLC", "QnSetColorTheme", "QnUpdateAttributesList"}));
 }
 

@@ -1,4 +1,5 @@
 // The flat exports of title blocks and sheet frames. Nothing crosses them as an exception.
+#include "components/titleblocks/title_block_chooser.h"
 #include "components/titleblocks/title_block_window.h"
 #include "partkit.h"
 
@@ -22,4 +23,12 @@ QN_EXPORT int32_t QnUpdateAttributesList(partkit_hwnd owner, TAttr* attr) {
   } catch (...) {
   }
   return 1;
+}
+
+QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName) {
+  try {
+    return RunCartigli(owner, cartName);
+  } catch (...) {
+    return 2;
+  }
 }
