@@ -112,4 +112,17 @@ QN_EXPORT int32_t QnUpdateAttributesList(partkit_hwnd owner, TAttr* attr);
 #define PARTKIT_CARTNAME_CHARS 256
 QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName);
 
+/* ---- Sheet frames ------------------------------------------------------------------- */
+
+/* The sheet-frame parameters for `owner`. Mode 0 or less with `params` (the host's chain of
+ * SQD_* nodes, '.' decimals): the dialog, made on the first call and kept, runs modally on
+ * the chain and answers 1 OK, 2 cancelled (the chain untouched), 5-15 a preview or a pick
+ * for the host (the chain written first), 16 or 17 a frame block saved (17: the drawing's
+ * default frame), its path without ".dwg" then in `blockName` (at most
+ * PARTKIT_BLOCKNAME_CHARS units with the terminator). Mode 0 or less without `params`
+ * frees the kept dialog and answers 1. Mode above 0: the preview's window, 18 when closed
+ * by its button, 2 otherwise. */
+#define PARTKIT_BLOCKNAME_CHARS 260
+QN_EXPORT int32_t QnSquadratura(partkit_hwnd owner, TAttr* params, int32_t mode, qn_attr_char* blockName);
+
 #endif

@@ -32,7 +32,7 @@ QStringList ExportedFunctions() {
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnCartigli", "QnDlgModCart", "QnDrawMacroForAuxiliaries",
-                                              "QnDrawMacroForPLC", "QnSetColorTheme", "QnUpdateAttributesList"}));
+                                              "QnDrawMacroForPLC", "QnSetColorTheme", "QnSquadratura", "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {

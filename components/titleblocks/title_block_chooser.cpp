@@ -5,6 +5,7 @@
 #include "common/forms/dialog_routines.h"
 #include "common/forms/gui_host.h"
 #include "common/forms/modal_script.h"
+#include "common/modules/common_dialogs.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/paths/path_table.h"
@@ -189,15 +190,11 @@ int RunCartigli(quintptr owner, char16_t* cartName) {
   StoreOwnerWindow(owner);
   g_keptChooser = NewForm<TFormCartigli>();
   TFormCartigli* chooser = g_keptChooser;
-  qsizetype given = 0;
-  while (given < PARTKIT_CARTNAME_CHARS - 1 && cartName[given]) ++given;
-  chooser->SetDialog(QString::fromUtf16(cartName, given));
+  chooser->SetDialog(BufferText(cartName, PARTKIT_CARTNAME_CHARS));
   const int result = chooser->exec();
   if (g_keptChooser != chooser) return kCartigliClosed;  // freed by a nested call
   if (result == kCartigliClosed || result == QDialog::Rejected) return kCartigliClosed;
-  const QString chosen = chooser->Cartiglio.left(PARTKIT_CARTNAME_CHARS - 1);
-  std::char_traits<char16_t>::copy(cartName, reinterpret_cast<const char16_t*>(chosen.utf16()), chosen.size());
-  cartName[chosen.size()] = u'\0';
+  CopyToBuffer(cartName, PARTKIT_CARTNAME_CHARS, chooser->Cartiglio);
   if (result == kCartigliNew) {
     try {
       SaveDefFile(DefFileName(chooser->Cartiglio), {});

@@ -1,4 +1,5 @@
 // The flat exports of title blocks and sheet frames. Nothing crosses them as an exception.
+#include "components/titleblocks/sheet_frame.h"
 #include "components/titleblocks/title_block_chooser.h"
 #include "components/titleblocks/title_block_window.h"
 #include "partkit.h"
@@ -28,6 +29,14 @@ QN_EXPORT int32_t QnUpdateAttributesList(partkit_hwnd owner, TAttr* attr) {
 QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName) {
   try {
     return RunCartigli(owner, cartName);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t QnSquadratura(partkit_hwnd owner, TAttr* params, int32_t mode, qn_attr_char* blockName) {
+  try {
+    return RunSquadratura(owner, params, mode, blockName);
   } catch (...) {
     return 2;
   }
