@@ -69,6 +69,14 @@ QLabel* LabelOf(QWidget* control) {
   return nullptr;
 }
 
+// The numeric controls and the chain's tags they show.
+const std::pair<QDoubleSpinBox* TFormSquadratura::*, const char*> kNumberTags[] = {
+    {&TFormSquadratura::CEditLarghezzaFoglio, "SQD_XMAX"},     {&TFormSquadratura::CEditAltezzaFoglio, "SQD_YMAX"},
+    {&TFormSquadratura::CEditSpessoreSquadratura, "SQD_SQD"}, {&TFormSquadratura::CEditLarghezzaColonne, "SQD_LCOL"},
+    {&TFormSquadratura::CEditAltezzaRighe, "SQD_LRIGA"},      {&TFormSquadratura::CEditSquadraturaX, "SQD_XRIF"},
+    {&TFormSquadratura::CEditSquadraturaY, "SQD_YRIF"},
+};
+
 TFormSquadratura* g_keptDialog = nullptr;  // from the first call with a chain to the call without
 
 }  // namespace
@@ -169,12 +177,7 @@ TFormSquadratura::TFormSquadratura(QWidget* owner) : TQnDlgForm(owner) {
 void TFormSquadratura::SetDialog(TAttr* params) {
   FileNameBlocco.clear();
   Dati = params;
-  const std::pair<QDoubleSpinBox*, const char*> numbers[] = {
-      {CEditLarghezzaFoglio, "SQD_XMAX"},   {CEditAltezzaFoglio, "SQD_YMAX"},  {CEditSpessoreSquadratura, "SQD_SQD"},
-      {CEditLarghezzaColonne, "SQD_LCOL"}, {CEditAltezzaRighe, "SQD_LRIGA"}, {CEditSquadraturaX, "SQD_XRIF"},
-      {CEditSquadraturaY, "SQD_YRIF"},
-  };
-  for (const auto& [edit, tag] : numbers) edit->setValue(TextListFloat(params, QLatin1String(tag)));
+  for (const auto& [edit, tag] : kNumberTags) (this->*edit)->setValue(TextListFloat(params, QLatin1String(tag)));
   CheckBoxNumerazione->setChecked(TextListFloat(params, QStringLiteral("SQD_OFFSET")) != 0);
   bool isInteger = false;
   const int format = TextListValue(params, QStringLiteral("SQD_POS_COL")).trimmed().toInt(&isInteger);
@@ -183,12 +186,7 @@ void TFormSquadratura::SetDialog(TAttr* params) {
 }
 
 void TFormSquadratura::SetParams() {
-  const std::pair<QDoubleSpinBox*, const char*> numbers[] = {
-      {CEditLarghezzaFoglio, "SQD_XMAX"},   {CEditAltezzaFoglio, "SQD_YMAX"},  {CEditSpessoreSquadratura, "SQD_SQD"},
-      {CEditLarghezzaColonne, "SQD_LCOL"}, {CEditAltezzaRighe, "SQD_LRIGA"}, {CEditSquadraturaX, "SQD_XRIF"},
-      {CEditSquadraturaY, "SQD_YRIF"},
-  };
-  for (const auto& [edit, tag] : numbers) TextListSetFloat(Dati, QLatin1String(tag), edit->value());
+  for (const auto& [edit, tag] : kNumberTags) TextListSetFloat(Dati, QLatin1String(tag), (this->*edit)->value());
   TextListSetValue(Dati, QStringLiteral("SQD_OFFSET"), CheckBoxNumerazione->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   TextListSetValue(Dati, QStringLiteral("SQD_POS_COL"), QString::number(ComboBoxPosizioni->currentIndex()));
 }
