@@ -20,6 +20,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -219,6 +222,35 @@ TEST_F(TitleBlockWindowTest, AnAttributeDraggedOntoTheCadIsInsertedThere) {
       EXPECT_TRUE(cad.got.empty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleBlockWindowTest, TheAttributeDialogTakesOnlyTagKeysAndChecksOnOk) {
+  TTFrameDatiCartiglio grid;
+  grid.Entries = {{QStringLiteral("DITTA"), QString(), QStringLiteral("50"), TTitleBlockAttrState::Present, 0}};
+  TFormEditaCartiglio* form = qn::NewForm<TFormEditaCartiglio>(grid);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Edita etichetta cartiglio"));
+  for (QChar c : QStringLiteral("Ab-c *1_è.x")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->EditTag(), &press);
+  }
+  EXPECT_EQ(form->EditTag()->text(), QStringLiteral("Abc1_x"));
+  form->CEditDim()->setValue(300);
+  form->ButtonOk()->click();
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(form->Edit().Tag, QStringLiteral("ABC1_X"));
+  EXPECT_EQ(form->Edit().Size, 255);
+
+  form->setResult(0);
+  form->EditTag()->setText(QStringLiteral("ditta"));
+  form->ButtonOk()->click();
+  EXPECT_EQ(form->result(), 0);
+  ASSERT_EQ(messages.shown().size(), 1u);
+  EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Attributo già presente nel blocco o riservato. Inserire un altro nome."));
+  delete form;
 }
 
 }  // namespace
