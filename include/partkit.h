@@ -140,4 +140,37 @@ QN_EXPORT int32_t QnGetRoomTypeDescription(int32_t code, qn_attr_char* dest);
 QN_EXPORT int32_t PanelCircuitTable(partkit_hwnd hostWindow, void* manager, void* connector,
                                     TLocationCallBack callback, TAttr** result);
 
+/* ---- Title blocks ------------------------------------------------------------------- */
+
+/* The modeless title-block attribute window, for `owner`: op 1 shows it (made and loaded
+ * with the title block `cartName` when none is open), 2 saves its definition, 3 marks the
+ * attribute `cartName` as present in the drawing, 4 closes it, saving first (a failed save
+ * is shown and keeps it open). Ops 2-4 without a window do nothing. Always 1. */
+QN_EXPORT int32_t QnDlgModCart(partkit_hwnd owner, const qn_attr_char* cartName, int32_t op);
+/* The block's current attributes (Tag and Prompt of each node) for the open window; the
+ * chain stays the caller's. Always 1. */
+QN_EXPORT int32_t QnUpdateAttributesList(partkit_hwnd owner, TAttr* attr);
+
+/* The title-block manager: with `cartName` (in: the title block to select; out: the one
+ * chosen, at most PARTKIT_CARTNAME_CHARS units with the terminator) the choice runs
+ * modally and answers 2 closed (buffer unchanged), 100 a new title block (its empty
+ * definition made) or 101 edit the title block named. While a manager from an earlier call
+ * is kept, a call with a buffer only shows it and answers 1. A nil `cartName` frees the
+ * kept manager and answers 1. */
+#define PARTKIT_CARTNAME_CHARS 256
+QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName);
+
+/* ---- Sheet frames ------------------------------------------------------------------- */
+
+/* The sheet-frame parameters for `owner`. Mode 0 or less with `params` (the host's chain of
+ * SQD_* nodes, '.' decimals): the dialog, made on the first call and kept, runs modally on
+ * the chain and answers 1 OK, 2 cancelled (the chain untouched), 5-15 a preview or a pick
+ * for the host (the chain written first), 16 or 17 a frame block saved (17: the drawing's
+ * default frame), its path without ".dwg" then in `blockName` (at most
+ * PARTKIT_BLOCKNAME_CHARS units with the terminator). Mode 0 or less without `params`
+ * frees the kept dialog and answers 1. Mode above 0: the preview's window, 18 when closed
+ * by its button, 2 otherwise. */
+#define PARTKIT_BLOCKNAME_CHARS 260
+QN_EXPORT int32_t QnSquadratura(partkit_hwnd owner, TAttr* params, int32_t mode, qn_attr_char* blockName);
+
 #endif

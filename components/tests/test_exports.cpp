@@ -31,11 +31,10 @@ QStringList ExportedFunctions() {
 }  // namespace
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
-  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils",
-                                              "PanelCircuitTable",
-                                              "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
-                                              "QnGetRoomTypeDescription",
-                                              "QnSetColorTheme"}));
+  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "PanelCircuitTable", "QnCartigli",
+                                              "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
+                                              "QnGetRoomTypeDescription", "QnSetColorTheme", "QnSquadratura",
+                                              "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
