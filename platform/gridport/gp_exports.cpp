@@ -394,16 +394,18 @@ void XlsDeleteRows(XlsHandle h, int32_t Row, int32_t Count) {
   sheet.rowHeights = std::move(heights);
 }
 int32_t XlsGetImageCount(XlsHandle h) { BOOK(0); return static_cast<int32_t>(b->book.sheet().pictures.size()); }
-// The picture's bytes in a block of the caller's memory kind: malloc'ed here, a pointer-sized
-// handle that replaces the caller's (which is freed), released by the caller with free().
+// The picture in a block from malloc: its size as 8 bytes (little-endian), then its bytes.
+// A block the caller passed in is freed first; the caller frees the new one with free().
 void XlsGetImage(XlsHandle h, int32_t ImageIndex, int32_t* imageType, uintptr_t* Handle) {
   BOOK();
   const auto& pictures = b->book.sheet().pictures;
   if (ImageIndex < 1 || ImageIndex > static_cast<int>(pictures.size()) || !Handle) return;
   const Picture& p = pictures[ImageIndex - 1];
-  void* block = std::malloc(std::max<size_t>(1, p.bytes.size()));
+  const uint64_t size = static_cast<uint64_t>(p.bytes.size());
+  auto* block = static_cast<unsigned char*>(std::malloc(sizeof size + size));
   if (!block) return;
-  std::memcpy(block, p.bytes.constData(), p.bytes.size());
+  for (int i = 0; i < 8; ++i) block[i] = static_cast<unsigned char>(size >> (8 * i));
+  std::memcpy(block + sizeof size, p.bytes.constData(), size);
   std::free(reinterpret_cast<void*>(*Handle));
   *Handle = reinterpret_cast<uintptr_t>(block);
   if (imageType) *imageType = p.type;

@@ -17,11 +17,13 @@ QString RunPython(const QString& script, const QStringList& arguments) {
 }
 
 QString ConvertWithOffice(const QString& source, const QString& filter, const QString& outDir) {
+  QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + qntest::freshDir(QStringLiteral("office-profile")),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore")};
+  // CSV text is read as UTF-8, comma-separated with double quotes.
+  if (source.endsWith(QLatin1String(".csv"))) arguments << QStringLiteral("--infilter=CSV:44,34,76");
+  arguments << QStringLiteral("--convert-to") << filter << QStringLiteral("--outdir") << outDir << source;
   QProcess office;
-  office.start(QStringLiteral("soffice"),
-               {QStringLiteral("-env:UserInstallation=file://") + qntest::freshDir(QStringLiteral("office-profile")),
-                QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), filter,
-                QStringLiteral("--outdir"), outDir, source});
+  office.start(QStringLiteral("soffice"), arguments);
   if (!office.waitForFinished(180000) || office.exitCode() != 0) return QString();
   const QString base = QFileInfo(source).completeBaseName();
   const QString ext = filter.section(':', 0, 0);
