@@ -115,7 +115,7 @@ void TFlexXlsApp::AddToClipboard() {
 }
 
 void TFlexXlsApp::SaveWorkbook() {
-  if (FSaved || FFileName.isEmpty()) return;
+  if (FSaved || FGaveUp || FFileName.isEmpty()) return;
   for (;;) {
     try {
       FFlexImp->Save(FFileName);
@@ -123,7 +123,12 @@ void TFlexXlsApp::SaveWorkbook() {
       return;
     } catch (const EXlsError&) {
       const QString text = QStringLiteral("Impossibile generare il file \"%1\", potrebbe essere bloccato da un altro operatore.").arg(FFileName);
-      if (AppMessageBox(text, win::MB_RETRYCANCEL, HandleDll()) != win::IDRETRY) return;
+      // Cancel is the default: where nobody can answer, the save gives up instead of
+      // retrying for ever; and once given up it is not asked again when the back end goes.
+      if (AppMessageBox(text, win::MB_RETRYCANCEL | win::MB_DEFBUTTON2, HandleDll()) != win::IDRETRY) {
+        FGaveUp = true;
+        return;
+      }
     }
   }
 }

@@ -88,13 +88,15 @@ class TFlexXlsApp : public TXlsApp {
  private:
   // Writes an unsaved workbook to FileName once. A file that cannot be written (locked by
   // another user, say) asks to retry; the workbook goes beside the file and replaces it only
-  // when complete, so a cancelled retry leaves the old file as it was.
+  // when complete, so a cancelled retry leaves the old file as it was. A cancelled write is
+  // not asked for again.
   void SaveWorkbook();
 
   std::unique_ptr<TXLSAdapter> FXlsAdapter;   // handed to the workbook
   QString FFileName;                          // the workbook's file
   QString FWorkFileName;                      // given in advance for Connect
   bool FSaved = true;                         // nothing needs writing
+  bool FGaveUp = false;                       // the user cancelled the write
   std::unique_ptr<TFlexCelImport> FFlexImp;   // the workbook
 };
 
