@@ -64,11 +64,15 @@ bool Package::write(const QString& fileName) const {
   if (!zip) return false;
   for (const Part& part : parts_) {
     zip_source_t* source = zip_source_buffer(zip, part.bytes.constData(), part.bytes.size(), 0);
-    if (!source || zip_file_add(zip, part.name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = source ? zip_file_add(zip, part.name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
       if (source) zip_source_free(source);
       zip_discard(zip);
       return false;
     }
+    // zlib's usual level, as other writers of these files use: libzip's own default packs
+    // harder at several times the cost, for a few per cent of size.
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
   }
   if (zip_close(zip) != 0) {
     zip_discard(zip);
@@ -199,121 +203,140 @@ StyleTables WriteStyles(const Workbook& book) {
   return t;
 }
 
+// Text for XML content and attribute values.
+void AppendEscaped(QByteArray& out, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  for (const char ch : utf8) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      default:
+        // Characters XML 1.0 cannot hold are left out.
+        if (static_cast<unsigned char>(ch) >= 0x20 || ch < 0) out += ch;
+    }
+  }
+}
+
+void AppendCellName(QByteArray& out, int row, int col) {
+  char letters[4];
+  int n = 0;
+  for (int c = col; c > 0 && n < 4; c = (c - 1) / 26) letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+  while (n > 0) out += letters[--n];
+  out += QByteArray::number(row);
+}
+
+// The sheet part is built by hand: it holds nearly all of a large workbook, and a stream
+// writer's per-call cost is several times that of the compression behind it.
 QByteArray WriteSheet(const Workbook& book, const Sheet& sheet, bool selected,
                       QHash<QString, int>& strings, QStringList& stringList, int drawingId) {
-  XmlPart xml;
-  xml->writeStartElement(QStringLiteral("worksheet"));
-  xml->writeDefaultNamespace(QLatin1String(kMain));
-  xml->writeNamespace(QLatin1String(kRel), QStringLiteral("r"));
-
-  xml->writeStartElement(QStringLiteral("sheetViews"));
-  xml->writeStartElement(QStringLiteral("sheetView"));
-  if (selected) xml->writeAttribute(QStringLiteral("tabSelected"), QStringLiteral("1"));
-  xml->writeAttribute(QStringLiteral("workbookViewId"), QStringLiteral("0"));
+  QByteArray out;
+  out.reserve(64 * 1024);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
+  out += kMain;
+  out += "\" xmlns:r=\"";
+  out += kRel;
+  out += "\"><sheetViews><sheetView";
+  if (selected) out += " tabSelected=\"1\"";
+  out += " workbookViewId=\"0\"";
   if (sheet.freezeRow > 1 || sheet.freezeCol > 1) {
-    xml->writeEmptyElement(QStringLiteral("pane"));
-    if (sheet.freezeCol > 1) xml->writeAttribute(QStringLiteral("xSplit"), QString::number(sheet.freezeCol - 1));
-    if (sheet.freezeRow > 1) xml->writeAttribute(QStringLiteral("ySplit"), QString::number(sheet.freezeRow - 1));
-    xml->writeAttribute(QStringLiteral("topLeftCell"), CellName(std::max(1, sheet.freezeRow), std::max(1, sheet.freezeCol)));
-    xml->writeAttribute(QStringLiteral("activePane"),
-                        sheet.freezeRow > 1 && sheet.freezeCol > 1 ? QStringLiteral("bottomRight")
-                        : sheet.freezeRow > 1                      ? QStringLiteral("bottomLeft")
-                                                                   : QStringLiteral("topRight"));
-    xml->writeAttribute(QStringLiteral("state"), QStringLiteral("frozen"));
+    out += "><pane";
+    if (sheet.freezeCol > 1) out += " xSplit=\"" + QByteArray::number(sheet.freezeCol - 1) + '"';
+    if (sheet.freezeRow > 1) out += " ySplit=\"" + QByteArray::number(sheet.freezeRow - 1) + '"';
+    out += " topLeftCell=\"";
+    AppendCellName(out, std::max(1, sheet.freezeRow), std::max(1, sheet.freezeCol));
+    out += "\" activePane=\"";
+    out += sheet.freezeRow > 1 && sheet.freezeCol > 1 ? "bottomRight" : sheet.freezeRow > 1 ? "bottomLeft" : "topRight";
+    out += "\" state=\"frozen\"/></sheetView>";
+  } else {
+    out += "/>";
   }
-  xml->writeEndElement();
-  xml->writeEndElement();
-
-  xml->writeEmptyElement(QStringLiteral("sheetFormatPr"));
-  xml->writeAttribute(QStringLiteral("baseColWidth"), QStringLiteral("8"));
-  xml->writeAttribute(QStringLiteral("defaultColWidth"), Number(WidthPixelsToChars(book.defaultColWidth)));
-  xml->writeAttribute(QStringLiteral("defaultRowHeight"), QStringLiteral("15"));
+  out += "</sheetViews><sheetFormatPr baseColWidth=\"8\" defaultColWidth=\"" +
+         Number(WidthPixelsToChars(book.defaultColWidth)).toUtf8() + "\" defaultRowHeight=\"15\"/>";
 
   if (!sheet.colWidths.empty()) {
-    xml->writeStartElement(QStringLiteral("cols"));
+    out += "<cols>";
     for (const auto& [col, pixels] : sheet.colWidths) {
-      xml->writeEmptyElement(QStringLiteral("col"));
-      xml->writeAttribute(QStringLiteral("min"), QString::number(col));
-      xml->writeAttribute(QStringLiteral("max"), QString::number(col));
-      xml->writeAttribute(QStringLiteral("width"), Number(WidthPixelsToChars(pixels)));
-      if (pixels == 0) xml->writeAttribute(QStringLiteral("hidden"), QStringLiteral("1"));
-      xml->writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
+      out += "<col min=\"" + QByteArray::number(col) + "\" max=\"" + QByteArray::number(col) + "\" width=\"" +
+             Number(WidthPixelsToChars(pixels)).toUtf8() + '"';
+      if (pixels == 0) out += " hidden=\"1\"";
+      out += " customWidth=\"1\"/>";
     }
-    xml->writeEndElement();
+    out += "</cols>";
   }
 
-  xml->writeStartElement(QStringLiteral("sheetData"));
+  out += "<sheetData>";
   const int rowTotal = std::max<int>(static_cast<int>(sheet.rows.size()),
                                      sheet.rowHeights.empty() ? 0 : sheet.rowHeights.rbegin()->first);
   for (int r = 1; r <= rowTotal; ++r) {
     const auto height = sheet.rowHeights.find(r);
     const bool hasCells = r <= static_cast<int>(sheet.rows.size()) && !sheet.rows[r - 1].empty();
     if (!hasCells && height == sheet.rowHeights.end()) continue;
-    xml->writeStartElement(QStringLiteral("row"));
-    xml->writeAttribute(QStringLiteral("r"), QString::number(r));
+    out += "<row r=\"" + QByteArray::number(r) + '"';
     if (height != sheet.rowHeights.end()) {
-      xml->writeAttribute(QStringLiteral("ht"), Number(height->second));
-      if (height->second == 0) xml->writeAttribute(QStringLiteral("hidden"), QStringLiteral("1"));
-      xml->writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
+      out += " ht=\"" + Number(height->second).toUtf8() + '"';
+      if (height->second == 0) out += " hidden=\"1\"";
+      out += " customHeight=\"1\"";
     }
+    out += '>';
     if (hasCells) {
       const auto& cells = sheet.rows[r - 1];
       for (int c = 1; c <= static_cast<int>(cells.size()); ++c) {
         const Cell& cell = cells[c - 1];
         if (cell.kind == Cell::Empty && cell.style == 0) continue;
-        xml->writeStartElement(QStringLiteral("c"));
-        xml->writeAttribute(QStringLiteral("r"), CellName(r, c));
-        if (cell.style != 0) xml->writeAttribute(QStringLiteral("s"), QString::number(cell.style));
+        out += "<c r=\"";
+        AppendCellName(out, r, c);
+        out += '"';
+        if (cell.style != 0) out += " s=\"" + QByteArray::number(cell.style) + '"';
         if (cell.kind == Cell::Text) {
           auto it = strings.constFind(cell.text);
           if (it == strings.constEnd()) {
             it = strings.insert(cell.text, static_cast<int>(stringList.size()));
             stringList << cell.text;
           }
-          xml->writeAttribute(QStringLiteral("t"), QStringLiteral("s"));
-          xml->writeTextElement(QStringLiteral("v"), QString::number(it.value()));
+          out += " t=\"s\"><v>" + QByteArray::number(it.value()) + "</v></c>";
         } else if (cell.kind == Cell::Number) {
-          xml->writeTextElement(QStringLiteral("v"), Number(cell.number));
+          out += "><v>" + Number(cell.number).toUtf8() + "</v></c>";
+        } else {
+          out += "/>";
         }
-        xml->writeEndElement();
       }
     }
-    xml->writeEndElement();
+    out += "</row>";
   }
-  xml->writeEndElement();
+  out += "</sheetData>";
 
   if (!sheet.merges.empty()) {
-    xml->writeStartElement(QStringLiteral("mergeCells"));
-    xml->writeAttribute(QStringLiteral("count"), QString::number(sheet.merges.size()));
+    out += "<mergeCells count=\"" + QByteArray::number(static_cast<qsizetype>(sheet.merges.size())) + "\">";
     for (const auto& m : sheet.merges) {
-      xml->writeEmptyElement(QStringLiteral("mergeCell"));
-      xml->writeAttribute(QStringLiteral("ref"), CellName(m.row1, m.col1) + ':' + CellName(m.row2, m.col2));
+      out += "<mergeCell ref=\"";
+      AppendCellName(out, m.row1, m.col1);
+      out += ':';
+      AppendCellName(out, m.row2, m.col2);
+      out += "\"/>";
     }
-    xml->writeEndElement();
+    out += "</mergeCells>";
   }
   if (!sheet.validations.empty()) {
-    xml->writeStartElement(QStringLiteral("dataValidations"));
-    xml->writeAttribute(QStringLiteral("count"), QString::number(sheet.validations.size()));
+    out += "<dataValidations count=\"" + QByteArray::number(static_cast<qsizetype>(sheet.validations.size())) + "\">";
     for (const ListValidation& v : sheet.validations) {
-      xml->writeStartElement(QStringLiteral("dataValidation"));
-      xml->writeAttribute(QStringLiteral("type"), QStringLiteral("list"));
-      xml->writeAttribute(QStringLiteral("allowBlank"), QStringLiteral("1"));
-      xml->writeAttribute(QStringLiteral("showInputMessage"), QStringLiteral("0"));
-      xml->writeAttribute(QStringLiteral("showErrorMessage"), QStringLiteral("0"));
-      xml->writeAttribute(QStringLiteral("sqref"), CellName(v.row, v.col));
+      out += "<dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"0\" showErrorMessage=\"0\" sqref=\"";
+      AppendCellName(out, v.row, v.col);
+      out += "\"><formula1>";
       QStringList quoted;
       for (QString item : v.items) quoted << item.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-      xml->writeTextElement(QStringLiteral("formula1"), '"' + quoted.join(QLatin1Char(',')) + '"');
-      xml->writeEndElement();
+      AppendEscaped(out, '"' + quoted.join(QLatin1Char(',')) + '"');
+      out += "</formula1></dataValidation>";
     }
-    xml->writeEndElement();
+    out += "</dataValidations>";
   }
-  if (drawingId > 0) {
-    xml->writeEmptyElement(QStringLiteral("drawing"));
-    xml->writeAttribute(QLatin1String(kRel), QStringLiteral("id"), QStringLiteral("rId1"));
-  }
-  xml->writeEndElement();
-  return xml.take();
+  if (drawingId > 0) out += "<drawing r:id=\"rId1\"/>";
+  out += "</worksheet>";
+  return out;
 }
 
 QByteArray Relationships(const std::vector<std::pair<QString, QString>>& typeAndTarget) {
@@ -406,6 +429,10 @@ QString ColorToArgb(int32_t color) {
 bool WriteXlsx(const Workbook& book, const QString& fileName) {
   Package package;
   QHash<QString, int> strings;
+  size_t cellCount = 0;
+  for (const Sheet& sheet : book.sheets)
+    for (const auto& cells : sheet.rows) cellCount += cells.size();
+  strings.reserve(static_cast<qsizetype>(std::min<size_t>(cellCount, 1u << 22)));
   QStringList stringList;
   QByteArray types =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -477,21 +504,16 @@ bool WriteXlsx(const Workbook& book, const QString& fileName) {
 
   package.add("xl/styles.xml", WriteStyles(book).xml);
 
-  XmlPart ss;
-  ss->writeStartElement(QStringLiteral("sst"));
-  ss->writeDefaultNamespace(QLatin1String(kMain));
-  ss->writeAttribute(QStringLiteral("uniqueCount"), QString::number(stringList.size()));
+  QByteArray ss = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"" + QByteArray(kMain) +
+                  "\" uniqueCount=\"" + QByteArray::number(stringList.size()) + "\">";
   for (const QString& text : stringList) {
-    ss->writeStartElement(QStringLiteral("si"));
-    ss->writeStartElement(QStringLiteral("t"));
-    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
-      ss->writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    ss->writeCharacters(text);
-    ss->writeEndElement();
-    ss->writeEndElement();
+    const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    ss += keepSpaces ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+    AppendEscaped(ss, text);
+    ss += "</t></si>";
   }
-  ss->writeEndElement();
-  package.add("xl/sharedStrings.xml", ss.take());
+  ss += "</sst>";
+  package.add("xl/sharedStrings.xml", ss);
 
   return package.write(fileName);
 }
