@@ -67,8 +67,11 @@ typedef struct TXlsExcelColor {
 } TXlsExcelColor;
 QN_GP_STATIC_ASSERT(sizeof(TXlsExcelColor) == 32, "colour description is 32 bytes");
 
-/* Every entry in the order of the caller's table, as X(name, result, arguments). A memory
- * handle of XlsGetImage is pointer-sized. */
+/* Every entry in the order of the caller's table, as X(name, result, arguments).
+ * XlsGetImage's memory handle is pointer-sized: a block from malloc (or 0) that Gridport
+ * frees and replaces with one holding the image's size (8 bytes, little-endian) and then its
+ * bytes; the caller frees that one with free(). Pictures are those placed by
+ * XlsCellDrawImage. */
 #define GRIDPORT_ENTRIES(X) \
   X(XlsCreate, XlsHandle, (XlsBool AllowOverwritingFiles)) \
   X(XlsDestroy, void, (XlsHandle h)) \
