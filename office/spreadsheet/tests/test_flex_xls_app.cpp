@@ -1,5 +1,6 @@
 // The native back end and its binding of Gridport: a missing module or entry, sheet names,
 // drop-down lists, the one write of an export and its retry, a model workbook.
+#include "answer_file_dialog.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/path_table.h"
 #include "gridport_helpers.h"
@@ -8,12 +9,9 @@
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -149,28 +147,16 @@ TEST(FlexXlsApp, ModelWorkbooks) {
     app.Workbook().Save(model);
   }
   qntest::writeFile(broken, "no workbook");
-  auto answer = [&] {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, chosen] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      poll->stop();
-      poll->deleteLater();
-      dialog->selectFile(chosen);
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    poll->start(10);
-  };
   {
     TFlexXlsApp app;
     EXPECT_FALSE(app.ConnectFileModel(dir + "/assente.xlsx"));
-    answer();
+    sptest::AnswerNextFileDialog(chosen);
     EXPECT_FALSE(app.ConnectFileModel(broken));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Il file \"" + chosen + "\" è in un formato non riconosciuto.");
     EXPECT_EQ(boxes.shown()[0].icon(), win::MB_ICONERROR);
     EXPECT_FALSE(QFileInfo::exists(chosen));  // nothing made of a model that cannot be read
-    answer();
+    sptest::AnswerNextFileDialog(chosen);
     ASSERT_TRUE(app.ConnectFileModel(model));
     app.SetCell(2, 1, "aggiunto");
   }

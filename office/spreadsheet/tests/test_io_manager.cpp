@@ -1,6 +1,7 @@
 // The import and export manager over the native back end, as the dictionaries use it:
 // exports read back by openpyxl and LibreOffice, imports of files LibreOffice made, the
 // workbook in memory, and the back end chosen in the mode dialog.
+#include "answer_file_dialog.h"
 #include "common/forms/modal_script.h"
 #include "common/settings/registry_routines.h"
 #include "gridport_helpers.h"
@@ -12,13 +13,11 @@
 #include "qn_test_env.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -109,17 +108,7 @@ TEST(IOManagerExport, OtherModesAskForTheFileAndDoNotOpenIt) {
   const QString dir = qntest::freshDir("asked");
   const QString chosen = dir + "/scelto.xlsx";
   bool asked = false;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [&, poll] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    asked = true;
-    dialog->selectFile(chosen);
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  poll->start(10);
+  sptest::AnswerNextFileDialog(chosen, &asked);
 
   TIOManager io;
   DeclareColumns(io);
@@ -286,17 +275,7 @@ TEST(SelectXlsMode, ChosenFileModeAsksForTheFile) {
   QString preselected;
   AnswerModeDialog(&preselected, 2, "ButtonOk");
   bool asked = false;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [&, poll] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    asked = true;
-    dialog->selectFile(chosen);
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  poll->start(10);
+  sptest::AnswerNextFileDialog(chosen, &asked);
   TIOManager io;
   DeclareColumns(io);
   ASSERT_TRUE(io.Connect(0, 0, "", dir + "/given.xlsx"));
