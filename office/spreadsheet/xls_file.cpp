@@ -121,6 +121,53 @@ void TXlsFile::FormatTextRange(int row1, int col1, int row2, int col2, int size,
 void TXlsFile::AddToClipboard() { CALL(XlsAddToClipboard); }
 void TXlsFile::PasteFromClipboard() { CALL(XlsPasteFromClipboard); }
 
+bool TXlsFile::GetCellHAlignmentJustify(int row, int col) { return CALL(XlsGetCellHAlignmentJustify, row, col) != 0; }
+void TXlsFile::SetCellHAlignmentJustify(int row, int col, bool value) { CALL(XlsSetCellHAlignmentJustify, row, col, value ? 1 : 0); }
+uint8_t TXlsFile::GetCellVAlignment(int row, int col) { return CALL(XlsGetCellVAlignment, row, col); }
+void TXlsFile::SetCellVAlignment(int row, int col, uint8_t value) { CALL(XlsSetCellVAlignment, row, col, value); }
+void TXlsFile::SetColWidthMM(int col, int value) { CALL(XlsSetColWidthMM, col, value); }
+void TXlsFile::InsertAndCopyRange(int firstRow, int firstCol, int lastRow, int lastCol, int destRow, int destCol,
+                                  int destCount, int insertMode) {
+  CALL(XlsInsertAndCopyRange, firstRow, firstCol, lastRow, lastCol, destRow, destCol, destCount, insertMode);
+}
+int TXlsFile::GetCellFormat(int row, int col) { return CALL(XlsGetCellFormat, row, col); }
+void TXlsFile::SetCellFormat(int row, int col, int value) { CALL(XlsSetCellFormat, row, col, value); }
+void TXlsFile::DeleteCols(int col, int count) { CALL(XlsDeleteCols, col, count); }
+void TXlsFile::GetImageProperties(int imageIndex, int& row, int& col) {
+  int32_t r = row, c = col;
+  CALL(XlsGetImageProperties, imageIndex, &r, &c);
+  row = r;
+  col = c;
+}
+int32_t TXlsFile::ExcelColorToColor(const TXlsExcelColor& color) { return CALL(XlsExcelColorToColor, &color); }
+void TXlsFile::SetColFormatString(int col, const QString& value) { CALL(XlsSetColFormatString, col, U(value)); }
+int TXlsFile::GetColHAlignment(int col) { return CALL(XlsGetColHAlignment, col); }
+void TXlsFile::SetColHAlignment(int col, int value) { CALL(XlsSetColHAlignment, col, value); }
+int TXlsFile::GetColVAlignment(int col) { return CALL(XlsGetColVAlignment, col); }
+void TXlsFile::SetColVAlignment(int col, int value) { CALL(XlsSetColVAlignment, col, value); }
+uint16_t TXlsFile::GetRowFontStyle(int row) { return CALL(XlsGetRowFontStyle, row); }
+void TXlsFile::SetRowFontStyle(int row, uint16_t styles) { CALL(XlsSetRowFontStyle, row, styles); }
+void TXlsFile::SetRowFormatString(int row, const QString& value) { CALL(XlsSetRowFormatString, row, U(value)); }
+int TXlsFile::GetRowHAlignment(int row) { return CALL(XlsGetRowHAlignment, row); }
+void TXlsFile::SetRowHAlignment(int row, int value) { CALL(XlsSetRowHAlignment, row, value); }
+int TXlsFile::GetRowVAlignment(int row) { return CALL(XlsGetRowVAlignment, row); }
+void TXlsFile::SetRowVAlignment(int row, int value) { CALL(XlsSetRowVAlignment, row, value); }
+void TXlsFile::SetRowWrapText(int row, bool value) { CALL(XlsSetRowWrapText, row, value ? 1 : 0); }
+void TXlsFile::SetCellFontStyle(int row, int col, int chars, int fontStyle) { CALL(XlsSetCellFontStyle, row, col, chars, fontStyle); }
+void TXlsFile::CellDrawImage(int row, int col, int imgHeight, int imgWidth, const QString& imgFileName,
+                             const QString& shapeName) {
+  CALL(XlsCellDrawImage, row, col, imgHeight, imgWidth, U(imgFileName), U(shapeName));
+}
+void TXlsFile::ClearSheet() { CALL(XlsClearSheet); }
+bool TXlsFile::CellMergedTopLeft(int row, int col, int& mergedRows, int& mergedCols) {
+  int32_t rows = 0, cols = 0;
+  const bool merged = CALL(XlsCellMergedTopLeft, row, col, &rows, &cols) != 0;
+  mergedRows = rows;
+  mergedCols = cols;
+  return merged;
+}
+void TXlsFile::SetDefaultFormatString(const QString& value) { CALL(XlsSetDefaultFormatString, U(value)); }
+
 void TXlsFile::SetCellDropDownList(int row, int col, const QStringList& strings) {
   QStringList offered;
   for (const QString& s : strings)

@@ -97,6 +97,39 @@ class TXlsFile {
   void AddToClipboard();
   void PasteFromClipboard();
 
+  bool GetCellHAlignmentJustify(int row, int col);
+  void SetCellHAlignmentJustify(int row, int col, bool value);
+  uint8_t GetCellVAlignment(int row, int col);
+  void SetCellVAlignment(int row, int col, uint8_t value);
+  void SetColWidthMM(int col, int value);
+  void InsertAndCopyRange(int firstRow, int firstCol, int lastRow, int lastCol, int destRow, int destCol,
+                          int destCount, int insertMode);
+  int GetCellFormat(int row, int col);
+  void SetCellFormat(int row, int col, int value);
+  void DeleteCols(int col, int count);
+  void GetImageProperties(int imageIndex, int& row, int& col);
+  int32_t ExcelColorToColor(const TXlsExcelColor& color);
+  void SetColFormatString(int col, const QString& value);
+  int GetColHAlignment(int col);
+  void SetColHAlignment(int col, int value);
+  int GetColVAlignment(int col);
+  void SetColVAlignment(int col, int value);
+  uint16_t GetRowFontStyle(int row);
+  void SetRowFontStyle(int row, uint16_t styles);
+  void SetRowFormatString(int row, const QString& value);
+  int GetRowHAlignment(int row);
+  void SetRowHAlignment(int row, int value);
+  int GetRowVAlignment(int row);
+  void SetRowVAlignment(int row, int value);
+  void SetRowWrapText(int row, bool value);
+  void SetCellFontStyle(int row, int col, int chars, int fontStyle);
+  void CellDrawImage(int row, int col, int imgHeight, int imgWidth, const QString& imgFileName,
+                     const QString& shapeName);
+  void ClearSheet();
+  // The merged range holding the cell: true with its size in rows and columns.
+  bool CellMergedTopLeft(int row, int col, int& mergedRows, int& mergedCols);
+  void SetDefaultFormatString(const QString& value);
+
   // The non-empty strings joined with the character 0; nothing is sent when none is left.
   void SetCellDropDownList(int row, int col, const QStringList& strings);
   int GetImageCount();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,22 @@ TEST(FlexXlsApp, SheetNamesAndDropDownLists) {
                               "print([(v.formula1, str(v.sqref)) for v in ws.data_validations.dataValidation])",
                               {file}),
             "[('\"A,B\"', 'C2')]");
+
+  // A picture placed in the sheet comes back with its bytes, type and cell.
+  const QString picture = qntest::freshDir("picture") + "/p.png";
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(picture));
+  app.Workbook().CellDrawImage(5, 2, 3, 4, picture, "Logo");
+  ASSERT_EQ(app.Workbook().GetImageCount(), 1);
+  int type = -1, row = 0, col = 0;
+  QBuffer stream;
+  app.Workbook().GetImage(1, type, stream);
+  app.Workbook().GetImageProperties(1, row, col);
+  EXPECT_EQ(type, XLS_IMG_PNG);
+  EXPECT_EQ(stream.data(), qntest::readFile(picture));
+  EXPECT_EQ(stream.pos(), 0);
+  EXPECT_EQ(row * 10 + col, 52);
 }
 
 TEST(FlexXlsApp, AnExportIsWrittenOnceAndALockedFileAsksToRetry) {
