@@ -1,0 +1,121 @@
+#include "gp_workbook.h"
+
+#include <cmath>
+
+namespace gridport {
+
+bool CellStyle::operator==(const CellStyle& o) const {
+  return fontName == o.fontName && fontSize == o.fontSize && fontColor == o.fontColor &&
+         bold == o.bold && italic == o.italic && underline == o.underline &&
+         strikeOut == o.strikeOut && fillColor == o.fillColor &&
+         std::equal(borderStyle, borderStyle + 4, o.borderStyle) &&
+         std::equal(borderColor, borderColor + 4, o.borderColor) && hAlign == o.hAlign &&
+         vAlign == o.vAlign && wrap == o.wrap && rotation == o.rotation &&
+         numberFormat == o.numberFormat;
+}
+
+size_t qHash(const CellStyle& s, size_t seed) {
+  return ::qHashMulti(seed, s.fontName, s.fontSize, s.fontColor, s.bold, s.italic, s.fillColor,
+                      s.borderStyle[0], s.borderStyle[1], s.borderStyle[2], s.borderStyle[3],
+                      s.hAlign, s.vAlign, s.rotation, s.numberFormat);
+}
+
+const Cell* Sheet::cellAt(int row, int col) const {
+  if (row < 1 || col < 1 || row > static_cast<int>(rows.size())) return nullptr;
+  const auto& cells = rows[row - 1];
+  if (col > static_cast<int>(cells.size())) return nullptr;
+  return &cells[col - 1];
+}
+
+Cell& Sheet::cellRef(int row, int col) {
+  if (row > static_cast<int>(rows.size())) rows.resize(row);
+  auto& cells = rows[row - 1];
+  if (col > static_cast<int>(cells.size())) {
+    const bool styledColumnOrRow = !colStyles.empty() || !rowStyles.empty();
+    const int first = static_cast<int>(cells.size());
+    cells.resize(col);
+    if (styledColumnOrRow) {
+      for (int c = first; c < col; ++c) {
+        if (auto it = rowStyles.find(row); it != rowStyles.end()) cells[c].style = it->second;
+        else if (auto ct = colStyles.find(c + 1); ct != colStyles.end()) cells[c].style = ct->second;
+      }
+    }
+  }
+  return cells[col - 1];
+}
+
+int Sheet::rowCount() const {
+  for (int r = static_cast<int>(rows.size()); r >= 1; --r)
+    for (const Cell& cell : rows[r - 1])
+      if (cell.kind != Cell::Empty) return r;
+  return 0;
+}
+
+int Sheet::colCount() const {
+  int last = 0;
+  for (const auto& cells : rows)
+    for (int c = static_cast<int>(cells.size()); c > last; --c)
+      if (cells[c - 1].kind != Cell::Empty) { last = c; break; }
+  return last;
+}
+
+Workbook::Workbook() { reset(1); }
+
+void Workbook::reset(int sheetCount) {
+  sheets.clear();
+  styles.clear();
+  styleIds_.clear();
+  styleIndex(CellStyle());
+  for (int i = 1; i <= std::max(1, sheetCount); ++i) {
+    Sheet sheet;
+    sheet.name = QStringLiteral("Sheet%1").arg(i);
+    sheets.push_back(std::move(sheet));
+  }
+  active = 0;
+  defaultColWidth = 64;
+}
+
+Sheet* Workbook::sheetAt(int index) {
+  if (index < 1 || index > static_cast<int>(sheets.size())) return nullptr;
+  return &sheets[index - 1];
+}
+
+int Workbook::styleIndex(const CellStyle& style) {
+  auto it = styleIds_.constFind(style);
+  if (it != styleIds_.constEnd()) return it.value();
+  const int id = static_cast<int>(styles.size());
+  styles.push_back(style);
+  styleIds_.insert(style, id);
+  return id;
+}
+
+QString Workbook::uniqueSheetName(const QString& base) const {
+  auto taken = [this](const QString& name) {
+    for (const Sheet& s : sheets)
+      if (s.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  QString name = base;
+  for (int n = 2; taken(name); ++n) name = base + QString::number(n);
+  return name;
+}
+
+// Excel's rule for widths in characters of the default font's digit (7 pixels, 5 of
+// padding included in the stored width), which it keeps in 1/256 of a character.
+int WidthCharsToPixels(double chars) {
+  if (chars <= 0) return 0;
+  return static_cast<int>(std::trunc((256 * chars + std::trunc(128.0 / 7)) / 256 * 7));
+}
+
+double WidthPixelsToChars(int pixels) {
+  if (pixels <= 0) return 0;
+  return std::trunc(pixels / 7.0 * 256) / 256;
+}
+
+QString NumberText(double value) {
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+    return QString::number(static_cast<long long>(value));
+  return QString::number(value, 'g', 15);
+}
+
+}  // namespace gridport

@@ -1,0 +1,29 @@
+// The Office Open XML workbook (.xlsx) of Gridport's model: a zip of XML parts.
+#pragma once
+
+#include "gp_workbook.h"
+
+#include <QString>
+
+namespace gridport {
+
+// Writes the workbook to `fileName` through a temporary file beside it that replaces the
+// file only once complete; false (the old file untouched) on any failure.
+bool WriteXlsx(const Workbook& book, const QString& fileName);
+
+// Reads `fileName` into `book`; false, with `book` left empty of any half-read content, when
+// it is not a readable workbook (no zip, a missing part, bad XML, a reference out of range).
+bool ReadXlsx(const QString& fileName, Workbook& book);
+// The same over the file's bytes (the fuzz target's entry).
+bool ReadXlsxBytes(const QByteArray& bytes, Workbook& book);
+
+// "A1" names of a cell, "A1:B2" of a range.
+QString CellName(int row, int col);
+// The row and column of "B12" ($ signs allowed); false when it is not a cell name.
+bool ParseCellName(QStringView name, int& row, int& col);
+
+// Colour codes between Windows values (0x00BBGGRR) and the file's "FFRRGGBB".
+QString ColorToArgb(int32_t color);
+int32_t ArgbToColor(QStringView argb, int32_t fallback);
+
+}  // namespace gridport
