@@ -2,10 +2,6 @@
 // its property-grid dialog.
 #include "controls/dodir_data.h"
 
-#include "common/forms/form_placement.h"
-#include "common/forms/owner_window.h"
-#include "common/forms/qn_dlg_form.h"
-#include "common/messages/app_message_box.h"
 #include "common/qn_error.h"
 #include "common/settings/ini_routines.h"
 #include "common/settings/registry_routines.h"
@@ -16,18 +12,9 @@
 #include "controls/acad_palette.h"
 #include "platform/win/code_page.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QStringDecoder>
-#include <QDialogButtonBox>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QStyledItemDelegate>
-#include <QTreeView>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -39,7 +26,6 @@ namespace {
 
 const QString kYes = QStringLiteral("S\u00ec");
 const QString kNo = QStringLiteral("No");
-const QString kUndefinedText = QStringLiteral("<Varie>");
 constexpr QChar kGroupSeparator = QChar(0x00A6);
 
 QString FormatNumber(const QString& format, double value) {
@@ -620,7 +606,7 @@ void LoadFromIni(TDodirData& data, const QString& iniFileName, const QString& se
 // --- what the dialog does for the user ----------------------------------------------------
 
 QString TDodirData::DisplayText(const TSMField& field) {
-  if (IsValueUndefined(field.Name)) return kUndefinedText;
+  if (IsValueUndefined(field.Name)) return QStringLiteral("<Varie>");
   if (field.Count() > 0 && field.SMType != smString)
     if (const TSMFieldItem* item = field.ItemOfValue(); item && !item->Text.isEmpty()) return item->Text;
   if (field.SMType == smBool) return QString();
@@ -719,243 +705,6 @@ bool TDodirData::Validate() {
 void TDodirData::Notify(const QString& field, TSMChangeDataStatus status) {
   bool changed = false;
   if (OnChangeData) OnChangeData(*this, field, status, changed);
-}
-
-// --- the dialog ---------------------------------------------------------------------------
-
-namespace {
-
-constexpr int kFieldRole = Qt::UserRole + 1;
-constexpr int kTagRole = Qt::UserRole + 2;  // the field's tag, kept with its value cell
-
-class TDodirDataDialog;
-
-// Choice fields edit in a combo box (closed when the choices are), others in a line edit.
-class TFieldDelegate : public QStyledItemDelegate {
- public:
-  TFieldDelegate(TDodirData& data, TDodirDataDialog* dialog, QObject* parent)
-      : QStyledItemDelegate(parent), data_(data), dialog_(dialog) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
- private:
-  TDodirData& data_;
-  TDodirDataDialog* dialog_;
-};
-
-class TDodirDataDialog : public TQnDlgForm {
- public:
-  explicit TDodirDataDialog(TDodirData& data) : TQnDlgForm(nullptr), data_(data) {
-    setObjectName(QStringLiteral("DodirDataDialog"));
-    setWindowTitle(data.Caption);
-    resize(420, 360);
-    auto* layout = new QVBoxLayout(this);
-    view_ = new QTreeView(this);
-    view_->setObjectName(QStringLiteral("PropertyGrid"));
-    view_->setModel(&model_);
-    view_->setItemDelegateForColumn(1, new TFieldDelegate(data_, this, view_));
-    view_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    view_->setAlternatingRowColors(true);
-    view_->header()->setStretchLastSection(true);
-    layout->addWidget(view_);
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok_->setObjectName(QStringLiteral("ButtonOk"));
-    ok_->setDefault(true);
-    // A table only to be looked at has nothing to confirm.
-    QPushButton* cancel = buttons->addButton(data.ViewOnly ? QStringLiteral("Chiudi") : QStringLiteral("Annulla"),
-                                             QDialogButtonBox::RejectRole);
-    ok_->setVisible(!data.ViewOnly);
-    cancel->setObjectName(QStringLiteral("ButtonCancel"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { TryAccept(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& index) { GroupToggled(index, false); });
-    connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& index) { GroupToggled(index, true); });
-    connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& index) { Clicked(index); });
-    connect(&model_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { CheckChanged(item); });
-    Build();
-  }
-
-  // Every row shows the data set's current values and states.
-  void Refresh() {
-    refreshing_ = true;
-    for (auto& [name, row] : rows_) {
-      TSMField* f = data_.GetField(name);
-      QStandardItem* value = row.value;
-      value->setData(data_.GetTag(f->Name), kTagRole);
-      if (f->SMType == smBool) {
-        value->setCheckState(data_.IsValueUndefined(f->Name) ? Qt::PartiallyChecked
-                             : data_.GetBool(f->Name)         ? Qt::Checked
-                                                              : Qt::Unchecked);
-      } else {
-        value->setText(data_.DisplayText(*f));
-      }
-      Qt::ItemFlags flags = Qt::ItemIsSelectable;
-      if (f->Enabled) flags |= Qt::ItemIsEnabled;
-      if (f->Enabled && !f->ReadOnly) flags |= f->SMType == smBool ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
-      value->setFlags(flags);
-      row.caption->setFlags(f->Enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsSelectable);
-      view_->setRowHidden(row.caption->row(), row.caption->parent() ? row.caption->parent()->index() : QModelIndex(),
-                          !f->Visible());
-    }
-    refreshing_ = false;
-  }
-
-  void Refused() {
-    if (!data_.LastError().isEmpty()) AppMessageBox(data_.LastError(), win::MB_ICONWARNING, data_.FormHWND);
-    Refresh();
-  }
-
-  void FocusField(const QString& name) {
-    const auto it = rows_.find(name);
-    if (it == rows_.end()) return;
-    view_->setFocus();
-    view_->setCurrentIndex(it->second.value->index());
-  }
-
- private:
-  struct Row {
-    QStandardItem* caption;
-    QStandardItem* value;
-  };
-
-  void Build() {
-    model_.setHorizontalHeaderLabels({QStringLiteral("Proprietà"), QStringLiteral("Valore")});
-    std::map<QString, QStandardItem*> groups;
-    for (const auto& f : data_.Fields()) {
-      auto* caption = new QStandardItem(f->Desc.isEmpty() ? f->Name : f->Desc);
-      auto* value = new QStandardItem();
-      value->setData(f->Name, kFieldRole);
-      caption->setData(f->Name, kFieldRole);
-      QStandardItem* parent = model_.invisibleRootItem();
-      const QString groupName = data_.GroupDesc(f->Group);
-      if (!groupName.isEmpty()) {
-        QStandardItem*& group = groups[groupName];
-        if (!group) {
-          group = new QStandardItem(groupName);
-          group->setFlags(Qt::ItemIsEnabled);
-          QFont bold = group->font();
-          bold.setBold(true);
-          group->setFont(bold);
-          model_.appendRow({group, new QStandardItem()});
-          groupRows_[group] = f->Group;
-        }
-        parent = group;
-      }
-      parent->appendRow({caption, value});
-      rows_[f->Name] = {caption, value};
-    }
-    building_ = true;
-    view_->expandAll();
-    for (const auto& [item, group] : groupRows_)
-      for (const auto& f : data_.Fields())
-        if (f->Group == group && !f->Expanded) view_->setExpanded(item->index(), false);
-    building_ = false;
-    view_->resizeColumnToContents(0);
-    Refresh();
-  }
-
-  // The group's state goes with its fields, so that it is kept under RegKey.
-  void GroupToggled(const QModelIndex& index, bool expanded) {
-    const auto it = groupRows_.find(model_.itemFromIndex(index.siblingAtColumn(0)));
-    if (building_ || it == groupRows_.end()) return;
-    for (const auto& f : data_.Fields())
-      if (f->Group == it->second) f->Expanded = expanded;
-  }
-
-  void CheckChanged(QStandardItem* item) {
-    if (refreshing_ || !item->isCheckable()) return;
-    const QString name = item->data(kFieldRole).toString();
-    if (!data_.EditValue(name, item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"))) {
-      Refused();
-      return;
-    }
-    Refresh();
-  }
-
-  void Clicked(const QModelIndex& index) {
-    const QString name = index.siblingAtColumn(1).data(kFieldRole).toString();
-    TSMField* f = data_.GetField(name);
-    if (!f || !f->ReadOnly) return;
-    if (data_.ClickField(name)) Refresh();
-  }
-
-  void TryAccept() {
-    if (data_.Validate()) {
-      accept();
-      return;
-    }
-    FocusField(data_.FocusOnField);
-  }
-
-  TDodirData& data_;
-  QTreeView* view_;
-  QPushButton* ok_;
-  QStandardItemModel model_;
-  std::map<QString, Row> rows_;
-  std::map<QStandardItem*, int> groupRows_;  // group rows and the group number they stand for
-  bool refreshing_ = false;
-  bool building_ = false;  // the groups' stored state being put into the view  // values being put into the rows, not typed
-};
-
-QWidget* TFieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const {
-  TSMField* f = data_.GetField(index.data(kFieldRole).toString());
-  if (!f) return nullptr;
-  if (f->Count() > 0) {
-    auto* combo = new QComboBox(parent);
-    for (int k = 0; k < f->Count(); ++k) combo->addItem(f->GetItems(k).Text);
-    combo->setEditable(!f->FixedItems);
-    return combo;
-  }
-  auto* edit = new QLineEdit(parent);
-  if (f->SMType == smString && f->Len > 0) edit->setMaxLength(f->Len);
-  return edit;
-}
-
-void TFieldDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  TSMField* f = data_.GetField(index.data(kFieldRole).toString());
-  if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    combo->setCurrentText(data_.DisplayText(*f));
-  } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-    edit->setText(data_.IsValueUndefined(f->Name) ? QString() : data_.GetStr(f->Name));
-  }
-}
-
-void TFieldDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
-  const QString name = index.data(kFieldRole).toString();
-  QString text;
-  if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
-  else if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
-  if (text == data_.DisplayText(*data_.GetField(name))) return;  // nothing typed
-  // The rows are redrawn once the editor is closed, not while the view commits it.
-  TDodirDataDialog* dialog = dialog_;
-  if (!data_.EditValue(name, text)) {
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->Refused(); }, Qt::QueuedConnection);
-    return;
-  }
-  QMetaObject::invokeMethod(dialog, [dialog] { dialog->Refresh(); }, Qt::QueuedConnection);
-}
-
-}  // namespace
-
-bool ShowDodirDataDialog(TDodirData& data) {
-  data.SetEditMode(true);
-  data.LoadGroupsStatus();
-  TDodirDataDialog dialog(data);
-  dialog.AfterConstruction();
-  if (!data.RegKey.isEmpty()) RestoreFormPlacement(data.RegKey, &dialog, 0, 0, false, true);
-  data.FormHWND = HandleOfWidget(&dialog);
-  if (!data.FocusOnField.isEmpty()) dialog.FocusField(data.FocusOnField);
-  const bool ok = dialog.exec() == QDialog::Accepted;
-  // Values reach the rows only through a successful OK, which has committed them already.
-  data.SetEditMode(false);
-  data.SaveGroupsStatus();
-  if (!data.RegKey.isEmpty()) SaveFormPlacement(data.RegKey, &dialog);
-  data.FormHWND = 0;
-  return ok;
 }
 
 }  // namespace qn

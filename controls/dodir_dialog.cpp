@@ -1,0 +1,646 @@
+// The dodir-data dialog on a tree view: group rows, typed value cells, hint, title,
+// navigator, preview and buttons; the clipboard and paste rules as plain functions.
+#include "controls/dodir_dialog.h"
+
+#include "common/forms/form_placement.h"
+#include "common/forms/owner_window.h"
+#include "common/messages/app_message_box.h"
+#include "common/settings/registry_routines.h"
+#include "common/text/text_routines.h"
+#include "controls/dwg_thumbnail.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qn {
+
+namespace {
+
+const QString kClipboardMark = QStringLiteral("SMDATA_CLIPBOARD");
+const QString kUndefined = QStringLiteral("<Varie>");
+constexpr int kFieldRole = Qt::UserRole + 1;
+constexpr int kTagRole = Qt::UserRole + 2;  // the value's tag, kept with its cell
+
+// A Windows colour value (red in the low byte).
+QColor WinColor(unsigned value) { return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF)); }
+
+bool Shown(const TSMField& f) { return f.Visible(); }
+
+}  // namespace
+
+TQnGridColorsRec GridColors(bool dark, const QColor& window) {
+  if (dark) {
+    // The dark set's highlight: a lighter slate than the value column, white text.
+    return {WinColor(0x483C32), WinColor(0x53443B), WinColor(0x5344FF), WinColor(0xEDE9E7),
+            WinColor(0x000000), WinColor(0xFFFFFF), window,              WinColor(0x5A4B42),
+            WinColor(0xB4B4B4), WinColor(0xFFFFFF), WinColor(0x7A6656), WinColor(0xFFFFFF)};
+  }
+  return {WinColor(0xFEFAF6), window,           WinColor(0x7D7DFF), WinColor(0xEDE9E7),
+          WinColor(0xF7E3CD), WinColor(0x3F3F3F), window,           WinColor(0xD8FBFF),
+          WinColor(0x000000), WinColor(0x906D56), WinColor(0xF7E3CD), WinColor(0x3F3F3F)};
+}
+
+// --- plain rules ---------------------------------------------------------------------------
+
+namespace smdialog {
+
+QString CopyValueList(TDodirData& data) {
+  QString text;
+  for (const auto& f : data.Fields())
+    if (Shown(*f)) text += f->Name + QLatin1Char('\t') + data.GetStr(f->Name) + QStringLiteral("\r\n");
+  return text.isEmpty() ? QString() : kClipboardMark + QStringLiteral("\r\n") + text;
+}
+
+bool CanPaste(const QString& text) {
+  return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')) == kClipboardMark;
+}
+
+namespace {
+
+// A field's value as it stands, to be put back exactly when a pasted one is refused.
+struct TSavedValue {
+  QString s;
+  double f = 0;
+  int i = 0;
+  bool b = false;
+  bool undefined = false;
+  void Save(TDodirData& d, const TSMField& f0) {
+    s = d.GetStr(f0.Name), f = d.GetDouble(f0.Name), i = d.GetInt(f0.Name), b = d.GetBool(f0.Name);
+    undefined = d.IsValueUndefined(f0.Name);
+  }
+  void Restore(TDodirData& d, const TSMField& f0) const {
+    switch (f0.SMType) {
+      case smBool: d.SetValue(f0.Name, b); break;
+      case smInt: case smColor: d.SetValue(f0.Name, i); break;
+      case smFloat: d.SetValue(f0.Name, f); break;
+      case smDate: d.SetValueDate(f0.Name, f); break;
+      default: d.SetValue(f0.Name, s); break;
+    }
+    d.SetValueUndefined(f0.Name, undefined);
+  }
+};
+
+}  // namespace
+
+bool PasteValueList(TDodirData& data, const QString& text) {
+  if (!CanPaste(text)) return false;
+  QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+  lines.removeFirst();
+  bool taken = false;
+  for (const QString& line : lines) {
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    if (tab < 0) continue;
+    TSMField* f = data.GetField(line.left(tab));
+    if (!f || !f->Enabled || !f->Visible() || f->ReadOnly) continue;
+    const QString value = line.mid(tab + 1).section(QLatin1Char('\t'), 0, 0);
+    TSavedValue saved;
+    saved.Save(data, *f);
+    data.SetValue(f->Name, value);
+    bool cut = false, corrected = false;
+    f->ControlStringLength(data, cut);
+    f->EvaluateNumericField(data, corrected);
+    bool refused = cut || corrected;
+    if (!refused && f->FixedItems) {
+      const bool listable = f->SMType == smString || f->SMType == smInt || f->SMType == smFloat;
+      refused = !listable || f->ItemOfValue() == nullptr;
+    }
+    if (refused) saved.Restore(data, *f);
+    else taken = true;
+  }
+  return taken;
+}
+
+QString CopyTable(TDodirData& data) {
+  QString text;
+  QString lastGroup;
+  for (const auto& f : data.Fields()) {
+    if (!Shown(*f)) continue;
+    const QString group = data.GroupDesc(f->Group);
+    if (group != lastGroup && !group.isEmpty()) {
+      if (!text.isEmpty()) text += QStringLiteral("\r\n");
+      text += group + QStringLiteral("\r\n");
+    }
+    lastGroup = group;
+    if (!f->Expanded) continue;
+    QString value;
+    if (f->SMType == smBool)
+      value = data.IsValueUndefined(f->Name) ? kUndefined : data.GetBool(f->Name) ? QStringLiteral("S\u00ec")
+                                                                                   : QStringLiteral("No");
+    else
+      value = data.DisplayText(*f);
+    text += f->Desc;
+    if (!value.isEmpty()) text += QLatin1Char('\t') + value;
+    text += QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+int ColumnShare(int stored) { return std::clamp(stored, 100, 900); }
+
+}  // namespace smdialog
+
+// --- value editors -------------------------------------------------------------------------
+
+// Lists edit in a combo box (closed when the items are fixed; a choice is taken at once),
+// others in a line edit whose text is taken when the edit ends.
+class TFieldDelegate : public QStyledItemDelegate {
+ public:
+  TFieldDelegate(TFormSMDialog* dialog, QObject* parent) : QStyledItemDelegate(parent), dialog_(dialog) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    TDodirData& data = *dialog_->SmData();
+    TSMField* f = data.GetField(index.data(kFieldRole).toString());
+    if (!f || f->ReadOnly || !f->Enabled || f->SMType == smColor || f->SMType == smBool) return nullptr;
+    if (f->Count() > 0) {
+      auto* combo = new QComboBox(parent);
+      combo->setMaxVisibleItems(20);
+      for (int k = 0; k < f->Count(); ++k) combo->addItem(f->FixedItems ? f->GetItems(k).Text : f->ItemText(f->GetItems(k)));
+      combo->setEditable(!f->FixedItems);
+      if (f->FixedItems) {
+        connect(combo, &QComboBox::activated, combo, [this, combo] {
+          auto* self = const_cast<TFieldDelegate*>(this);
+          emit self->commitData(combo);
+        });
+      }
+      return combo;
+    }
+    auto* edit = new QLineEdit(parent);
+    if (f->SMType == smString && f->Len > 0) edit->setMaxLength(f->Len);
+    return edit;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    TDodirData& data = *dialog_->SmData();
+    TSMField* f = data.GetField(index.data(kFieldRole).toString());
+    if (!f) return;
+    const QString text = data.IsValueUndefined(f->Name) ? QString() : data.DisplayText(*f);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCurrentText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(data.GetStr(f->Name));
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    TDodirData& data = *dialog_->SmData();
+    const QString name = index.data(kFieldRole).toString();
+    TSMField* f = data.GetField(name);
+    if (!f) return;
+    QString text;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
+    if (text == data.DisplayText(*f) || (qobject_cast<QLineEdit*>(editor) && text == data.GetStr(f->Name))) return;
+    // The rows are redrawn once the editor is closed, not while the view commits it.
+    TFormSMDialog* dialog = dialog_;
+    const bool ok = data.EditValue(name, text);
+    QMetaObject::invokeMethod(
+        dialog, [dialog, ok] { ok ? dialog->Refresh() : dialog->Refused(); }, Qt::QueuedConnection);
+  }
+
+ private:
+  TFormSMDialog* dialog_;
+};
+
+// --- the form ------------------------------------------------------------------------------
+
+TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
+    : TQnDlgForm(parented ? parent : nullptr), parented_(parented) {
+  setObjectName(QStringLiteral("FormSMDialog"));
+  if (parented) {
+    setWindowFlags(Qt::Widget);
+    if (parent) {
+      auto* host = parent->layout() ? parent->layout() : new QVBoxLayout(parent);
+      host->setContentsMargins(0, 0, 0, 0);
+      host->addWidget(this);
+    }
+  } else {
+    setMinimumSize(ScaleValue(330), ScaleValue(400));
+    resize(ScaleValue(318), ScaleValue(462));
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+
+  auto* titlePanel = new QWidget(this);
+  titlePanel->setObjectName(QStringLiteral("PanelTitle"));
+  auto* titleLayout = new QHBoxLayout(titlePanel);
+  title_ = new QLabel(titlePanel);
+  title_->setObjectName(QStringLiteral("LabelTitle"));
+  title_->setWordWrap(true);
+  navigator_ = new QSpinBox(titlePanel);
+  navigator_->setObjectName(QStringLiteral("UpDownNav"));
+  navigator_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  titleLayout->addWidget(title_, 1);
+  titleLayout->addWidget(navigator_);
+  layout->addWidget(titlePanel);
+
+  view_ = new QTreeView(this);
+  view_->setObjectName(QStringLiteral("PropertyGrid"));
+  view_->setModel(&model_);
+  view_->setItemDelegateForColumn(1, new TFieldDelegate(this, view_));
+  view_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  view_->setHeaderHidden(true);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  view_->header()->setStretchLastSection(true);
+  layout->addWidget(view_, 1);
+
+  dwgPanel_ = new QWidget(this);
+  dwgPanel_->setObjectName(QStringLiteral("PanelDwg"));
+  dwgPanel_->setFixedHeight(ScaleValue(128));
+  dwgPanel_->setAutoFillBackground(true);
+  QPalette black = dwgPanel_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  dwgPanel_->setPalette(black);
+  thumbnail_ = CreateDwgThumbnail(dwgPanel_);
+  dwgPanel_->hide();
+  layout->addWidget(dwgPanel_);
+
+  hintPanel_ = new QWidget(this);
+  hintPanel_->setObjectName(QStringLiteral("PanelHint"));
+  hintPanel_->setAutoFillBackground(true);
+  auto* hintLayout = new QVBoxLayout(hintPanel_);
+  hint_ = new QLabel(hintPanel_);
+  hint_->setObjectName(QStringLiteral("LabelHint"));
+  hint_->setWordWrap(true);
+  hintLayout->addWidget(hint_);
+  hintPanel_->setMinimumHeight(ScaleValue(56));
+  layout->addWidget(hintPanel_);
+
+  archivePanel_ = new QWidget(this);
+  archivePanel_->setObjectName(QStringLiteral("PanelArchivio"));
+  auto* archiveLayout = new QHBoxLayout(archivePanel_);
+  archive_ = new QPushButton(archivePanel_);
+  archive_->setObjectName(QStringLiteral("BitBtnArchivio"));
+  archive_->setFixedSize(ScaleValue(200), ScaleValue(31));
+  archiveLayout->addStretch();
+  archiveLayout->addWidget(archive_);
+  archiveLayout->addStretch();
+  layout->addWidget(archivePanel_);
+
+  buttonPanel_ = new QWidget(this);
+  buttonPanel_->setObjectName(QStringLiteral("Panel"));
+  auto* buttons = new QHBoxLayout(buttonPanel_);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  default_ = new QPushButton(buttonPanel_);
+  default_->setObjectName(QStringLiteral("ButtonDefault"));
+  help_ = new QPushButton(QStringLiteral("?"), buttonPanel_);
+  help_->setObjectName(QStringLiteral("ButtonHelp"));
+  ok_ = new QPushButton(QStringLiteral("OK"), buttonPanel_);
+  ok_->setObjectName(QStringLiteral("ButtonOk"));
+  ok_->setDefault(true);
+  cancel_ = new QPushButton(QStringLiteral("Annulla"), buttonPanel_);
+  cancel_->setObjectName(QStringLiteral("ButtonCancel"));
+  buttons->addWidget(default_);
+  buttons->addStretch();
+  buttons->addWidget(help_);
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  layout->addWidget(buttonPanel_);
+  buttonPanel_->setVisible(!parented);
+
+  copyTable_ = new QAction(QStringLiteral("&Copia tabella negli appunti"), this);
+  copy_ = new QAction(QStringLiteral("&Copia lista valori"), this);
+  paste_ = new QAction(QStringLiteral("&Incolla lista valori"), this);
+  close_ = new QAction(QStringLiteral("&Chiudi"), this);
+  close_->setVisible(!parented);
+  connect(copyTable_, &QAction::triggered, this,
+          [this] { QApplication::clipboard()->setText(smdialog::CopyTable(*data_)); });
+  connect(copy_, &QAction::triggered, this, [this] {
+    const QString text = smdialog::CopyValueList(*data_);
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+  });
+  connect(paste_, &QAction::triggered, this, [this] {
+    if (smdialog::PasteValueList(*data_, QApplication::clipboard()->text())) Rebuild();
+  });
+  connect(close_, &QAction::triggered, this, &QDialog::reject);
+  connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ShowContextMenu(p); });
+
+  connect(ok_, &QPushButton::clicked, this, [this] { TryAccept(); });
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help_, &QPushButton::clicked, this, [this] {
+    if (data_ && data_->OnHelpClick) data_->OnHelpClick(*data_);
+  });
+  connect(default_, &QPushButton::clicked, this, [this] {
+    if (data_ && data_->DoDefault()) data_->ForceInit ? Rebuild() : Refresh();
+  });
+  connect(archive_, &QPushButton::clicked, this, [this] {
+    bool changed = false;
+    if (data_ && data_->OnDatabaseClick) data_->OnDatabaseClick(*data_, changed);
+    if (changed) Rebuild();
+  });
+  connect(navigator_, &QSpinBox::valueChanged, this, [this](int row) {
+    if (!data_ || filling_) return;
+    data_->SetEditMode(false);
+    data_->SetCurRow(row);
+    Rebuild();
+  });
+  connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& index) { GroupToggled(index, false); });
+  connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& index) { GroupToggled(index, true); });
+  connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& index) { Clicked(index); });
+  connect(&model_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { CheckChanged(item); });
+  connect(view_->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    const int width = view_->viewport()->width();
+    if (resizing_ || section != 0 || width <= 0) return;
+    columnTag_ = smdialog::ColumnShare(size * 1000 / width);
+  });
+}
+
+TFormSMDialog::~TFormSMDialog() {
+  if (!data_) return;
+  data_->SetEditMode(false);  // values reach the rows only through a successful OK
+  data_->FormHWND = 0;
+  data_->SaveGroupsStatus();
+  if (!data_->RegKey.isEmpty()) {
+    if (!parented_) SaveFormPlacement(data_->RegKey, this);
+    RegWriteInt(data_->RegKey, QStringLiteral("ColW"), columnTag_);
+  }
+  if (OwnDodirData) delete data_;
+}
+
+void TFormSMDialog::Init(TDodirData* data) {
+  if (!data) return;
+  const bool fresh = data != data_;
+  data_ = data;
+  data_->FormHWND = Handle();
+  if (data_->StartWidth > 0 && data_->StartHeight > 0)
+    resize(ScaleValue(data_->StartWidth), ScaleValue(data_->StartHeight));
+  data_->LoadGroupsStatus();
+  Rebuild();
+  if (fresh && !data_->RegKey.isEmpty()) {
+    if (!parented_) RestoreFormPlacement(data_->RegKey, this, 0, 0, false, true);
+    columnTag_ = smdialog::ColumnShare(RegReadInt(data_->RegKey, QStringLiteral("ColW"), 500, true));
+    LayoutColumns();
+  }
+  copy_->setVisible(data_->CopyPasteEnabled);
+  paste_->setVisible(data_->CopyPasteEnabled);
+}
+
+void TFormSMDialog::Rebuild() {
+  if (!data_ || filling_) return;
+  data_->SetEditMode(true);
+  filling_ = true;
+  const QString current = view_->currentIndex().siblingAtColumn(1).data(kFieldRole).toString();
+  if (data_->OnChangeData) {
+    for (const auto& f : data_->Fields()) {
+      bool changed = false;
+      data_->OnChangeData(*data_, f->Name, csOnInit, changed);
+    }
+  }
+  colors_ = GridColors(IsVclStyleDark(), palette().color(QPalette::Base));
+  setWindowTitle(data_->Caption);
+  title_->setText(data_->Title);
+  title_->parentWidget()->setVisible(!data_->Title.isEmpty() || data_->ShowNavigator);
+  navigator_->setVisible(data_->ShowNavigator);
+  navigator_->setRange(0, std::max(0, data_->Count() - 1));
+  navigator_->setValue(data_->CurRow());
+  default_->setVisible(bool(data_->OnDefaultClick));
+  default_->setText(data_->DefaultText.isEmpty() ? QStringLiteral("&Predefinito") : data_->DefaultText);
+  help_->setVisible(bool(data_->OnHelpClick));
+  archivePanel_->setVisible(bool(data_->OnDatabaseClick));
+  archive_->setText(data_->DatabaseText.isEmpty() ? QStringLiteral("&Archivio... ") : data_->DatabaseText);
+  // A table only to be looked at has nothing to confirm.
+  ok_->setVisible(!data_->ViewOnly);
+  cancel_->setText(data_->ViewOnly ? QStringLiteral("Chiudi") : QStringLiteral("Annulla"));
+
+  model_.clear();
+  rows_.clear();
+  groupRows_.clear();
+  model_.setColumnCount(2);
+  QStandardItem* parent = model_.invisibleRootItem();
+  QString lastGroup;
+  for (const auto& f : data_->Fields()) {
+    if (!f->Visible()) continue;
+    const QString groupName = data_->GroupDesc(f->Group);
+    if (groupName != lastGroup) {
+      parent = model_.invisibleRootItem();
+      if (!groupName.isEmpty()) {
+        auto* group = new QStandardItem(groupName);
+        auto* empty = new QStandardItem();
+        group->setFlags(Qt::ItemIsEnabled);
+        empty->setFlags(Qt::ItemIsEnabled);
+        QFont bold = group->font();
+        bold.setBold(true);
+        group->setFont(bold);
+        group->setForeground(colors_.GroupFont);
+        group->setBackground(colors_.Group);
+        empty->setBackground(colors_.Group);
+        model_.appendRow({group, empty});
+        groupRows_[group] = f->Group;
+        parent = group;
+      }
+      lastGroup = groupName;
+    }
+    auto* caption = new QStandardItem(f->Desc);
+    auto* value = new QStandardItem();
+    caption->setData(f->Name, kFieldRole);
+    value->setData(f->Name, kFieldRole);
+    parent->appendRow({caption, value});
+    rows_[f->Name] = {caption, value};
+  }
+  view_->expandAll();
+  for (const auto& [item, group] : groupRows_)
+    for (const auto& f : data_->Fields())
+      if (f->Group == group && !f->Expanded) view_->setExpanded(item->index(), false);
+  filling_ = false;
+  Refresh();
+  if (auto it = rows_.find(current); it != rows_.end()) view_->setCurrentIndex(it->second.value->index());
+  LayoutColumns();
+}
+
+void TFormSMDialog::Refresh() {
+  if (!data_ || filling_) return;
+  filling_ = true;
+  for (auto& [name, row] : rows_) {
+    TSMField* f = data_->GetField(name);
+    if (!f) continue;
+    QStandardItem* value = row.value;
+    value->setData(data_->GetTag(f->Name), kTagRole);
+    if (f->SMType == smBool) {
+      value->setCheckable(true);
+      value->setCheckState(data_->IsValueUndefined(f->Name) ? Qt::PartiallyChecked
+                           : data_->GetBool(f->Name)         ? Qt::Checked
+                                                             : Qt::Unchecked);
+    } else if (f->SMType == smColor && f->Count() == 0) {
+      value->setText(QString());
+    } else {
+      const QString text = data_->DisplayText(*f);
+      if (value->text() != text) value->setText(text);
+    }
+    // A disabled field's row is read-only and drawn so.
+    Qt::ItemFlags flags = Qt::ItemIsSelectable;
+    if (f->Enabled) flags |= Qt::ItemIsEnabled;
+    if (f->Enabled && !f->ReadOnly) flags |= f->SMType == smBool ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    value->setFlags(flags);
+    row.caption->setFlags(f->Enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsSelectable);
+    PaintRow(*f, row);
+  }
+  data_->ForceInit = false;
+  filling_ = false;
+  CurrentChanged(view_->currentIndex());
+}
+
+void TFormSMDialog::PaintRow(const TSMField& f, const Row& row) {
+  QFont captionFont = row.caption->font();
+  captionFont.setBold(f.Highlight());
+  row.caption->setFont(captionFont);
+  row.caption->setBackground(colors_.Desc);
+  row.caption->setForeground(palette().color(QPalette::Text));
+  QColor back = colors_.Data, fore = palette().color(QPalette::Text);
+  if (!f.Valid) {
+    back = colors_.Invalid;
+  } else if (f.Highlight()) {
+    back = colors_.Highlight;
+    fore = colors_.HighlightFont;
+    row.caption->setBackground(colors_.Highlight);
+    row.caption->setForeground(colors_.HighlightFont);
+  } else if (f.ReadOnly) {
+    back = colors_.Info;
+    fore = colors_.InfoFont;
+  } else if (!f.Enabled) {
+    back = colors_.Disabled;
+  }
+  if (f.SMType == smColor) back = WinColor(unsigned(data_->GetInt(f.Name)));
+  row.value->setBackground(back);
+  row.value->setForeground(fore);
+}
+
+void TFormSMDialog::CurrentChanged(const QModelIndex& index) {
+  TSMField* f = data_ ? data_->GetField(index.siblingAtColumn(1).data(kFieldRole).toString()) : nullptr;
+  const QString hint = f ? f->Hint : QString();
+  hint_->setText(hint);
+  hintPanel_->setVisible(data_ && data_->HintEnabled && !hint.isEmpty());
+  QPalette info = hintPanel_->palette();
+  info.setColor(QPalette::Window, colors_.Info);
+  hintPanel_->setPalette(info);
+  // Fields that name a block or a drawing show its preview under the grid.
+  const bool preview = f && f->SMType == smString && f->IsDwgBlock && thumbnail_;
+  dwgPanel_->setVisible(preview);
+  if (preview) {
+    const QString name = data_->GetStr(f->Name);
+    if (!LoadDwgThumbnail(name, thumbnail_)) thumbnail_->clear();
+  } else if (thumbnail_) {
+    thumbnail_->clear();
+  }
+}
+
+void TFormSMDialog::LayoutColumns() {
+  const int width = view_->viewport()->width();
+  if (width <= 0) return;
+  resizing_ = true;
+  view_->setColumnWidth(0, width * columnTag_ / 1000);
+  resizing_ = false;
+}
+
+void TFormSMDialog::resizeEvent(QResizeEvent* event) {
+  TQnDlgForm::resizeEvent(event);
+  LayoutColumns();
+}
+
+void TFormSMDialog::Collapse(bool collapse) {
+  if (!data_) return;
+  for (const auto& f : data_->Fields()) f->Expanded = !collapse;
+  Rebuild();
+}
+
+// The group's state goes with its fields, so that it is kept under RegKey.
+void TFormSMDialog::GroupToggled(const QModelIndex& index, bool expanded) {
+  const auto it = groupRows_.find(model_.itemFromIndex(index.siblingAtColumn(0)));
+  if (filling_ || it == groupRows_.end()) return;
+  for (const auto& f : data_->Fields())
+    if (f->Group == it->second) f->Expanded = expanded;
+}
+
+void TFormSMDialog::CheckChanged(QStandardItem* item) {
+  if (filling_ || !item->isCheckable()) return;
+  const QString name = item->data(kFieldRole).toString();
+  if (!data_->EditValue(name, item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"))) {
+    Refused();
+    return;
+  }
+  Refresh();
+}
+
+void TFormSMDialog::Clicked(const QModelIndex& index) {
+  if (!data_) return;
+  TSMField* f = data_->GetField(index.siblingAtColumn(1).data(kFieldRole).toString());
+  if (!f || index.column() != 1) return;
+  if (f->SMType == smColor && !f->OnFieldClick && f->Enabled && !f->ReadOnly) {
+    const QColor chosen = QColorDialog::getColor(WinColor(unsigned(data_->GetInt(f->Name))), this);
+    if (chosen.isValid()) {
+      data_->SetValue(f->Name, int(unsigned(chosen.red()) | unsigned(chosen.green()) << 8 | unsigned(chosen.blue()) << 16));
+      Refresh();
+    }
+    return;
+  }
+  if (f->ReadOnly && data_->ClickField(f->Name)) data_->ForceInit ? Rebuild() : Refresh();
+}
+
+void TFormSMDialog::Refused() {
+  if (data_ && !data_->LastError().isEmpty()) AppMessageBox(data_->LastError(), win::MB_ICONWARNING, data_->FormHWND);
+  Refresh();
+}
+
+bool TFormSMDialog::ValidateData() {
+  if (!data_) return true;
+  // The current editor's text counts before the rules are asked.
+  if (QWidget* editor = view_->indexWidget(view_->currentIndex())) (void)editor;
+  view_->setCurrentIndex(view_->currentIndex());
+  if (data_->Validate()) return true;
+  FocusField(data_->FocusOnField);
+  return false;
+}
+
+void TFormSMDialog::TryAccept() {
+  if (ValidateData()) accept();
+}
+
+void TFormSMDialog::FocusField(const QString& name) {
+  const auto it = rows_.find(name);
+  if (it == rows_.end()) return;
+  view_->setFocus();
+  view_->setCurrentIndex(it->second.value->index());
+}
+
+void TFormSMDialog::ShowContextMenu(const QPoint& pos) {
+  paste_->setEnabled(smdialog::CanPaste(QApplication::clipboard()->text()));
+  QMenu menu(this);
+  menu.addAction(copyTable_);
+  menu.addSeparator();
+  menu.addAction(copy_);
+  menu.addAction(paste_);
+  menu.addSeparator();
+  menu.addAction(close_);
+  menu.exec(view_->viewport()->mapToGlobal(pos));
+}
+
+void TFormSMDialog::WndProc(TMessage& message) {
+  TQnDlgForm::WndProc(message);
+  if (message.Msg == WM_SMDATA_VALIDATE && !ValidateData()) message.Result = 1;
+}
+
+TFormSMDialog* CreateDodirDataDialog(TDodirData& data, QWidget* parent, bool parented) {
+  auto* dialog = new TFormSMDialog(parented, parent);
+  dialog->AfterConstruction();
+  dialog->Init(&data);
+  return dialog;
+}
+
+bool ShowDodirDataDialog(TDodirData& data) {
+  std::unique_ptr<TFormSMDialog> dialog(CreateDodirDataDialog(data, nullptr, false));
+  if (!data.FocusOnField.isEmpty()) dialog->FocusField(data.FocusOnField);
+  return dialog->exec() == QDialog::Accepted;
+}
+
+}  // namespace qn
