@@ -8,6 +8,7 @@
 #include "common/settings/registry_routines.h"
 #include "common/text/text_routines.h"
 #include "controls/dwg_thumbnail.h"
+#include "platform/win/window_parenting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,6 +256,10 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   view_->header()->setStretchLastSection(true);
   layout->addWidget(view_, 1);
+  view_->viewport()->installEventFilter(this);
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+    if (!filling_) CurrentChanged(index);
+  });
 
   dwgPanel_ = new QWidget(this);
   dwgPanel_->setObjectName(QStringLiteral("PanelDwg"));
@@ -358,6 +363,9 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
 }
 
 TFormSMDialog::~TFormSMDialog() {
+  // The grid and the window outlive this part of the form: neither may call back into it.
+  view_->viewport()->removeEventFilter(this);
+  if (procSet_) win::SetWindowProc(Handle(), {});
   if (!data_) return;
   data_->SetEditMode(false);  // values reach the rows only through a successful OK
   data_->FormHWND = 0;
@@ -373,6 +381,13 @@ void TFormSMDialog::Init(TDodirData* data) {
   if (!data) return;
   const bool fresh = data != data_;
   data_ = data;
+  if (!procSet_) {
+    // The window a host holds answers the form's messages (the validation question first).
+    win::SetWindowProc(Handle(), [this](win::HWND, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+      return Perform(msg, w, l);
+    });
+    procSet_ = true;
+  }
   data_->FormHWND = Handle();
   if (data_->StartWidth > 0 && data_->StartHeight > 0)
     resize(ScaleValue(data_->StartWidth), ScaleValue(data_->StartHeight));
@@ -546,6 +561,12 @@ void TFormSMDialog::LayoutColumns() {
 void TFormSMDialog::resizeEvent(QResizeEvent* event) {
   TQnDlgForm::resizeEvent(event);
   LayoutColumns();
+}
+
+bool TFormSMDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The grid's own width settles after the form's: the columns follow it.
+  if (watched == view_->viewport() && event->type() == QEvent::Resize) LayoutColumns();
+  return TQnDlgForm::eventFilter(watched, event);
 }
 
 void TFormSMDialog::Collapse(bool collapse) {

@@ -68,6 +68,8 @@ class TFormSMDialog : public TQnDlgForm {
   bool ValidateData();
   void FocusField(const QString& name);
   int ColumnTag() const { return columnTag_; }
+  // The dialog follows the suite's visual style, dark or light.
+  int QnFormType() const override { return 1; }
 
   QTreeView* Grid() const { return view_; }
   QPushButton* ButtonOK() const { return ok_; }  // object name "ButtonOk"
@@ -76,6 +78,7 @@ class TFormSMDialog : public TQnDlgForm {
  protected:
   void WndProc(TMessage& message) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class TFieldDelegate;
@@ -120,6 +123,7 @@ class TFormSMDialog : public TQnDlgForm {
   int columnTag_ = 500;                      // the description column's share, thousandths
   bool filling_ = false;                     // values being put into the rows, not typed
   bool resizing_ = false;                    // the columns being laid out
+  bool procSet_ = false;                     // the form's window calls Perform
 };
 
 // A dialog for the table, not yet shown (Init done); the caller frees it.
