@@ -113,8 +113,7 @@ void TSMField::AddItem(const QString& value, const QString& text) {
     case smFloat: item.f = StrToFloatLocal(value); break;
     default: break;
   }
-  item.Text = text.isEmpty() ? ItemText(item) : text;
-  items_.push_back(item);
+  PushItem(item, text);
 }
 
 void TSMField::AddItem(int value, const QString& text) {
@@ -125,8 +124,7 @@ void TSMField::AddItem(int value, const QString& text) {
     case smFloat: item.f = value; break;
     default: break;
   }
-  item.Text = text.isEmpty() ? ItemText(item) : text;
-  items_.push_back(item);
+  PushItem(item, text);
 }
 
 void TSMField::AddItem(double value, const QString& text) {
@@ -137,6 +135,10 @@ void TSMField::AddItem(double value, const QString& text) {
     case smFloat: item.f = value; break;
     default: break;
   }
+  PushItem(item, text);
+}
+
+void TSMField::PushItem(TSMFieldItem item, const QString& text) {
   item.Text = text.isEmpty() ? ItemText(item) : text;
   items_.push_back(item);
 }

@@ -119,6 +119,8 @@ class TSMField {
   void EvaluateNumericField(TDodirData& data, bool& changed);
 
  private:
+  void PushItem(TSMFieldItem item, const QString& text);  // an empty text shows the value
+
   TDodirData& owner_;
   std::vector<TSMFieldItem> items_;
   TRange min_, max_;
