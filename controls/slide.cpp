@@ -144,9 +144,33 @@ struct TDrawSink : TSlideSink {
   void Plot(int x, int y) {
     if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) image.setPixel(x, y, colour);
   }
+  // Cuts the segment to a frame one pixel wider than the image on every side, so that a
+  // slide scaled far beyond the image does not walk millions of pixels off it; an end that
+  // was cut lies outside the image, where leaving it out changes nothing.
+  bool Clip(QPoint& a, QPoint& b) const {
+    const double x0 = a.x(), y0 = a.y(), dx = b.x() - x0, dy = b.y() - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 + 2, image.width() + 1 - x0, y0 + 2, image.height() + 1 - y0};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] < 0) return false;
+        continue;
+      }
+      const double t = q[k] / p[k];
+      if (p[k] < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      if (t0 > t1) return false;
+    }
+    const QPoint start(int(std::lround(x0 + t0 * dx)), int(std::lround(y0 + t0 * dy)));
+    if (t1 < 1) b = QPoint(int(std::lround(x0 + t1 * dx)), int(std::lround(y0 + t1 * dy)));
+    a = start;
+    return true;
+  }
   void Line(QPoint from, QPoint to) override {
     QPoint a = Map(from);
-    const QPoint b = Map(to);
+    QPoint b = Map(to);
+    if (!Clip(a, b)) return;
     // Bresenham, the last pixel left out as a device line leaves it.
     const int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
     const int stepX = a.x() < b.x() ? 1 : -1, stepY = a.y() < b.y() ? 1 : -1;
@@ -227,7 +251,7 @@ QImage CSlide::Draw(const QByteArray& buffer, int x, int y, QRgb background, boo
   if (width <= 0 || height <= 0 || (x <= 0 && y <= 0) || x < 0 || y < 0) return QImage();
   if (x == 0) x = int(qint64(width) * y / height);
   if (y == 0) y = int(qint64(height) * x / width);
-  if (x <= 0 || y <= 0 || qint64(x) * y > 64LL * 1024 * 1024) return QImage();
+  if (x <= 0 || y <= 0 || qint64(x) * y > 16LL * 1024 * 1024) return QImage();  // a picture, not a poster
 
   QImage image(x, y, QImage::Format_RGB32);
   image.fill(Monochrome ? qRgb(255, 255, 255) : background);

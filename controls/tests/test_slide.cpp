@@ -154,6 +154,9 @@ TEST(Slide, ByteOrderAndDamagedSlides) {
       EXPECT_TRUE(cut.isNull()) << len;
     }
   }
+  // A slide scaled far past the picture draws what falls inside, without walking the rest.
+  const QImage huge = slide.Slide2Bmp(TSlideWriter(1, 1).Colour(7).Vector(0, 1, 32767, 1).End(), 2000, 2000);
+  EXPECT_EQ(CountPixels(huge, kWhite, QRect(0, 0, 2000, 1)), 2000);
   // The justified form draws the extent only: a line alone fills the width.
   const QImage justified =
       slide.Slide2BmpJustify(TSlideWriter(1000, 1000).Colour(7).Vector(100, 500, 300, 500).End(), 50, 10, true);
