@@ -330,11 +330,16 @@ TSMData* TDodirData::WorkData(const QString& field, TSMField** def) {
 
 // --- values ----------------------------------------------------------------------------------
 
+TSMData* TDodirData::SetterData(const QString& field, TSMField** def) {
+  TSMData* d = WorkData(field, def);
+  if (d) d->Undefined = false;  // a value set is a value known
+  return d;
+}
+
 void TDodirData::SetValue(const QString& field, const QString& text) {
   TSMField* f;
-  TSMData* d = WorkData(field, &f);
+  TSMData* d = SetterData(field, &f);
   if (!d) return;
-  d->Undefined = false;
   switch (f->SMType) {
     case smBool: d->b = text == kYes || IntOfText(text) != 0 || text == QLatin1String("True"); break;
     case smInt: d->i = Truncate(StrToFloatFiltered(text)); break;
@@ -347,9 +352,8 @@ void TDodirData::SetValue(const QString& field, const QString& text) {
 
 void TDodirData::SetValue(const QString& field, bool value) {
   TSMField* f;
-  TSMData* d = WorkData(field, &f);
+  TSMData* d = SetterData(field, &f);
   if (!d) return;
-  d->Undefined = false;
   switch (f->SMType) {
     case smBool: d->b = value; break;
     case smInt: case smColor: d->i = value ? 1 : 0; break;
@@ -361,9 +365,8 @@ void TDodirData::SetValue(const QString& field, bool value) {
 
 void TDodirData::SetValue(const QString& field, int value) {
   TSMField* f;
-  TSMData* d = WorkData(field, &f);
+  TSMData* d = SetterData(field, &f);
   if (!d) return;
-  d->Undefined = false;
   switch (f->SMType) {
     case smBool: d->b = value != 0; break;
     case smInt: case smColor: d->i = value; break;
@@ -375,9 +378,8 @@ void TDodirData::SetValue(const QString& field, int value) {
 
 void TDodirData::SetValue(const QString& field, double value) {
   TSMField* f;
-  TSMData* d = WorkData(field, &f);
+  TSMData* d = SetterData(field, &f);
   if (!d) return;
-  d->Undefined = false;
   switch (f->SMType) {
     case smBool: d->b = value != 0; break;
     case smInt: case smColor: d->i = Truncate(value); break;
@@ -388,9 +390,8 @@ void TDodirData::SetValue(const QString& field, double value) {
 
 void TDodirData::SetValueDate(const QString& field, double value) {
   TSMField* f;
-  TSMData* d = WorkData(field, &f);
+  TSMData* d = SetterData(field, &f);
   if (!d) return;
-  d->Undefined = false;
   switch (f->SMType) {
     case smBool: d->b = false; break;
     case smInt: case smColor: d->i = 0; break;

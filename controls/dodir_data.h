@@ -236,7 +236,11 @@ class TDodirData {
   QString DisplayText(const TSMField& field);
 
  private:
+  // The value of `field` in the working row (a first row added when there is none):
+  // the edit copy in edit mode, else the current row; nil for a name not defined.
   TSMData* WorkData(const QString& field, TSMField** def);
+  // WorkData with the mixed-values mark cleared, for the setters.
+  TSMData* SetterData(const QString& field, TSMField** def);
   void Notify(const QString& field, TSMChangeDataStatus status);
 
   QStringList groups_;  // group names in the order added (duplicates kept)
