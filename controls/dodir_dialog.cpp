@@ -8,6 +8,7 @@
 #include "common/settings/registry_routines.h"
 #include "common/text/text_routines.h"
 #include "controls/dwg_thumbnail.h"
+#include "platform/win/window_parenting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +159,7 @@ int ColumnShare(int stored) { return std::clamp(stored, 100, 900); }
 // --- value editors -------------------------------------------------------------------------
 
 // Lists edit in a combo box (closed when the items are fixed; a choice is taken at once),
-// integers in a spin box, others in a line edit whose text is taken when the edit ends.
+// others in a line edit whose text is taken when the edit ends.
 class TFieldDelegate : public QStyledItemDelegate {
  public:
   TFieldDelegate(TFormSMDialog* dialog, QObject* parent) : QStyledItemDelegate(parent), dialog_(dialog) {}
@@ -180,11 +181,6 @@ class TFieldDelegate : public QStyledItemDelegate {
       }
       return combo;
     }
-    if (f->SMType == smInt && f->Min().Enabled && f->Max().Enabled) {
-      auto* spin = new QSpinBox(parent);
-      spin->setRange(int(f->Min().Value), int(f->Max().Value));
-      return spin;
-    }
     auto* edit = new QLineEdit(parent);
     if (f->SMType == smString && f->Len > 0) edit->setMaxLength(f->Len);
     return edit;
@@ -196,7 +192,6 @@ class TFieldDelegate : public QStyledItemDelegate {
     if (!f) return;
     const QString text = data.IsValueUndefined(f->Name) ? QString() : data.DisplayText(*f);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCurrentText(text);
-    else if (auto* spin = qobject_cast<QSpinBox*>(editor)) spin->setValue(data.GetInt(f->Name));
     else if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(data.GetStr(f->Name));
   }
 
@@ -207,7 +202,6 @@ class TFieldDelegate : public QStyledItemDelegate {
     if (!f) return;
     QString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
-    else if (auto* spin = qobject_cast<QSpinBox*>(editor)) text = QString::number(spin->value());
     else if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
     if (text == data.DisplayText(*f) || (qobject_cast<QLineEdit*>(editor) && text == data.GetStr(f->Name))) return;
     // The rows are redrawn once the editor is closed, not while the view commits it.
@@ -254,7 +248,7 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   layout->addWidget(titlePanel);
 
   view_ = new QTreeView(this);
-  view_->setObjectName(QStringLiteral("tsGrid"));
+  view_->setObjectName(QStringLiteral("PropertyGrid"));
   view_->setModel(&model_);
   view_->setItemDelegateForColumn(1, new TFieldDelegate(this, view_));
   view_->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -262,6 +256,10 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   view_->header()->setStretchLastSection(true);
   layout->addWidget(view_, 1);
+  view_->viewport()->installEventFilter(this);
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+    if (!filling_) CurrentChanged(index);
+  });
 
   dwgPanel_ = new QWidget(this);
   dwgPanel_->setObjectName(QStringLiteral("PanelDwg"));
@@ -305,7 +303,7 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   help_ = new QPushButton(QStringLiteral("?"), buttonPanel_);
   help_->setObjectName(QStringLiteral("ButtonHelp"));
   ok_ = new QPushButton(QStringLiteral("OK"), buttonPanel_);
-  ok_->setObjectName(QStringLiteral("ButtonOK"));
+  ok_->setObjectName(QStringLiteral("ButtonOk"));
   ok_->setDefault(true);
   cancel_ = new QPushButton(QStringLiteral("Annulla"), buttonPanel_);
   cancel_->setObjectName(QStringLiteral("ButtonCancel"));
@@ -365,6 +363,9 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
 }
 
 TFormSMDialog::~TFormSMDialog() {
+  // The grid and the window outlive this part of the form: neither may call back into it.
+  view_->viewport()->removeEventFilter(this);
+  if (procSet_) win::SetWindowProc(Handle(), {});
   if (!data_) return;
   data_->SetEditMode(false);  // values reach the rows only through a successful OK
   data_->FormHWND = 0;
@@ -380,6 +381,13 @@ void TFormSMDialog::Init(TDodirData* data) {
   if (!data) return;
   const bool fresh = data != data_;
   data_ = data;
+  if (!procSet_) {
+    // The window a host holds answers the form's messages (the validation question first).
+    win::SetWindowProc(Handle(), [this](win::HWND, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+      return Perform(msg, w, l);
+    });
+    procSet_ = true;
+  }
   data_->FormHWND = Handle();
   if (data_->StartWidth > 0 && data_->StartHeight > 0)
     resize(ScaleValue(data_->StartWidth), ScaleValue(data_->StartHeight));
@@ -485,10 +493,12 @@ void TFormSMDialog::Refresh() {
       const QString text = data_->DisplayText(*f);
       if (value->text() != text) value->setText(text);
     }
-    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    // A disabled field's row is read-only and drawn so.
+    Qt::ItemFlags flags = Qt::ItemIsSelectable;
+    if (f->Enabled) flags |= Qt::ItemIsEnabled;
     if (f->Enabled && !f->ReadOnly) flags |= f->SMType == smBool ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     value->setFlags(flags);
-    row.caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    row.caption->setFlags(f->Enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsSelectable);
     PaintRow(*f, row);
   }
   data_->ForceInit = false;
@@ -551,6 +561,12 @@ void TFormSMDialog::LayoutColumns() {
 void TFormSMDialog::resizeEvent(QResizeEvent* event) {
   TQnDlgForm::resizeEvent(event);
   LayoutColumns();
+}
+
+bool TFormSMDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The grid's own width settles after the form's: the columns follow it.
+  if (watched == view_->viewport() && event->type() == QEvent::Resize) LayoutColumns();
+  return TQnDlgForm::eventFilter(watched, event);
 }
 
 void TFormSMDialog::Collapse(bool collapse) {

@@ -71,29 +71,30 @@ bool TQnObjEditorBase::Show() {
 void TQnObjEditorBase::AddFields(TDodirData& data) {
   PropertyIterator(editObj_->metaObject(), [&](const QMetaProperty& p, TPropertyData& d) {
     const QString name = QString::fromLatin1(p.name());
-    if (!d.Group.isEmpty()) data.AddGroup(d.Group);
+    // Consecutive properties of one group share it.
+    if (!d.Group.isEmpty() && data.GroupDesc(data.CurGroup()) != d.Group) data.AddGroup(d.Group);
     TSMField* field = nullptr;
     switch (PropKind(p)) {
       case TPropKind::Integer:
       case TPropKind::Int64:
-        field = &data.AddField(name, smInt, d.Len, d.Desc, d.FormatString, 0).SetRange(d.MinValue, d.MaxValue);
+        field = data.AddField(name, smInt, d.Len, d.Desc, d.FormatString, 0)->SetRange(d.MinValue, d.MaxValue);
         if (!d.Items.empty()) {
           field->FixedItems = d.FixedItems;
           for (const TPropItem& item : d.Items) field->AddItem(item.Value.toInt(), item.Text);
         }
         break;
       case TPropKind::Enumeration:
-        field = &data.AddField(name, smBool, d.Len, d.Desc, QString(), 0);
+        field = data.AddField(name, smBool, d.Len, d.Desc, QString(), 0);
         break;
       case TPropKind::Float:
-        field = &data.AddField(name, smFloat, d.Len, d.Desc, d.FormatString, 0).SetRange(d.MinValue, d.MaxValue);
+        field = data.AddField(name, smFloat, d.Len, d.Desc, d.FormatString, 0)->SetRange(d.MinValue, d.MaxValue);
         break;
       case TPropKind::String:
-        field = &data.AddField(name, smString, d.Len, d.Desc, QString(), 0);
+        field = data.AddField(name, smString, d.Len, d.Desc, QString(), 0);
         break;
       case TPropKind::Object:
         if (SubObject(editObj_.get(), p)) {
-          field = &data.AddField(name, smString, d.Len, d.Desc, QString(), 0);
+          field = data.AddField(name, smString, d.Len, d.Desc, QString(), 0);
           field->ReadOnly = true;
           field->OnFieldClick = [this](TDodirData& dd, const QString& f, bool& c) { FieldClick(dd, f, c); };
         }
@@ -144,7 +145,7 @@ void TQnObjEditorBase::LoadStates(TDodirData& data) {
     const QString name = QString::fromLatin1(p.name());
     if (TSMField* f = data.GetField(name)) {
       const TPropertyState& state = editObj_->GetPropState(name);
-      f->Visible = state.Visible;
+      f->SetVisible(state.Visible);
       f->Enabled = state.Enabled;
     }
   });

@@ -332,12 +332,13 @@ TEST(PropertyGrid, TypedValuesFollowTypeRangeAndChoices) {
   TDodirData data;
   int edits = 0;
   data.OnChangeData = [&](TDodirData&, const QString&, TSMChangeDataStatus status, bool&) { edits += status == csOnEdit; };
-  TSMField& kind = data.AddField("Kind", smInt, 0, "Tipo", "", 0);
+  data.YesNoBool = false;
+  TSMField& kind = *data.AddField("Kind", smInt, 0, "Tipo", "", 0);
   kind.AddItem(1, "Linea");
   kind.AddItem(2, "Cavo");
   kind.FixedItems = true;
-  data.AddField("Qty", smInt, 0, "Quantità", "", 0).SetRange(0, 10);
-  data.AddField("Ratio", smFloat, 0, "Rapporto", "0.##", 0).SetRange(0, 1);
+  data.AddField("Qty", smInt, 0, "Quantità", "", 0)->SetRange(0, 10);
+  data.AddField("Ratio", smFloat, 0, "Rapporto", "0.##", 0)->SetRange(0, 1);
   data.AddField("Code", smString, 4, "Codice", "", 0);
   data.AddField("On", smBool, 0, "Attivo", "", 0);
   struct Case {
@@ -346,7 +347,7 @@ TEST(PropertyGrid, TypedValuesFollowTypeRangeAndChoices) {
     bool accepted;
     const char* stored;
   } cases[] = {{"Kind", "Cavo", true, "2"},      {"Kind", "1", true, "1"},     {"Kind", "3", false, "1"},
-               {"Qty", "abc", false, ""},        {"Qty", "11", false, ""},     {"Qty", " 7 ", true, "7"},
+               {"Qty", "abc", false, "0"},       {"Qty", "11", false, "0"},     {"Qty", " 7 ", true, "7"},
                {"Ratio", "0,25", true, "0.25"},  {"Ratio", "1.5", false, "0.25"}, {"Code", "ABCDEF", true, "ABCD"},
                {"On", "1", true, "1"},           {"On", "0", true, "0"}};
   int accepted = 0;

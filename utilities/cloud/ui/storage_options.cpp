@@ -203,7 +203,7 @@ void TStorageOptions::FillDialogData(const QString& RegKey, TDodirData& data) co
                 QString(), 0);
   data.AddField(QStringLiteral("FileLinkExpireCount"), smInt, 3, QStringLiteral("Giorni di validità collegamento a file"),
                 QString(), 0)
-      .SetRange(1, 365);
+      ->SetRange(1, 365);
   data.AddField(QStringLiteral("FileLinkWithEmail"), smBool, 0,
                 QStringLiteral("Condividi il collegamento a file via email"), QString(), 0);
   data.AddField(QStringLiteral("OpenAfterDownload"), smBool, 0, QStringLiteral("Apri il file al termine del download"),
