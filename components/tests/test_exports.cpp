@@ -31,8 +31,9 @@ QStringList ExportedFunctions() {
 }  // namespace
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
-  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnDrawMacroForAuxiliaries",
-                                              "QnDrawMacroForPLC", "QnSetColorTheme"}));
+  EXPECT_EQ(ExportedFunctions(),
+            (QStringList{"CloseDll", "MacroUtils", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC", "QnEditAcadColor",
+                         "QnEditAcadText", "QnSelezionaLingua", "QnSetColorTheme"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
