@@ -210,6 +210,15 @@ QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, Layer) == 1688, "Layer at 1688");
 QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, ListaTags) == 2204, "ListaTags at 2204");
 QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, ListaLayer) == 2220, "ListaLayer at 2220");
 
+/* Shows "Utilità attributi" modally for the tags of `params` (the dialog is kept, hidden,
+ * between calls). Answers what the host does next: 12 apply to the sample block, 5 to blocks
+ * the user picks, 6 to blocks of its kind, 10 with its component tag, 7 to all (with
+ * OnlySearchEnabled 1: search only); 4 pick another sample block, 8 pick the displacement,
+ * 9 pick a colour, 11 pick the angle, 13/14 previous/next sheet, 2 stop. Every tag's value
+ * comes back "1" checked or "0". A nil record frees the dialog; it and a record without tags
+ * answer 2. */
+QN_EXPORT int32_t QnAttrUtils(partkit_hwnd owner, PAttrUtilsVar params);
+
 /* ---- Text and colour dialogs of the drawing engine ---------------------------------- */
 
 /* Edits one text through the chain TEXT, HEIGHT, WFACT ('.' decimals), HMODE, VMODE and

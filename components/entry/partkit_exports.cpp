@@ -1,11 +1,12 @@
 // The flat exports of Partkit122.so: the start and end of a load, the colour theme, the
-// macro dispatcher, the two draw exports, the active-language window and the text and
-// colour dialogs. Nothing crosses them as an exception.
+// macro dispatcher, the two draw exports, the active-language window, bulk attribute
+// editing and the text and colour dialogs. Nothing crosses them as an exception.
 #include "components/dialogs/edit_acad_text.h"
 #include "components/entry/color_theme.h"
 #include "components/entry/export_startup.h"
 #include "components/entry/kept_forms.h"
 #include "components/entry/macro_dispatcher.h"
+#include "components/tables/attr_utils_form.h"
 #include "components/tables/language_chooser.h"
 #include "partkit.h"
 
@@ -75,6 +76,14 @@ QN_EXPORT int32_t QnEditAcadText(partkit_hwnd owner, TAttr* items, int32_t isNew
 QN_EXPORT int32_t QnEditAcadColor(partkit_hwnd owner, int32_t* colorIndex) {
   try {
     return EditAcadColor(owner, colorIndex);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t QnAttrUtils(partkit_hwnd owner, PAttrUtilsVar params) {
+  try {
+    return AttrUtils(owner, params);
   } catch (...) {
     return 2;
   }
