@@ -145,6 +145,12 @@ QN_ATTR_STATIC_ASSERT(offsetof(STradParams, Profile) == 105200, "Profile at 1052
 QN_ATTR_STATIC_ASSERT(offsetof(STradParams, OffsetMultilayer) == 105716, "OffsetMultilayer at 105716");
 QN_ATTR_STATIC_ASSERT(offsetof(STradParams, DictIndex) == 105732, "DictIndex at 105732");
 
+/* Shows the modal "Traduttore" for the record and writes the choices back on OK. Answers 2
+ * cancelled (the record keeps its values, but a Da_Lingua_ID of 0 and language ids of 0 are
+ * filled in), 3 translate a manual selection, 4 the current sheet or the selected sheets, 5
+ * the whole drawing, 6 the whole schema; 2 for a nil record. */
+QN_EXPORT int32_t QnTraduttore(partkit_hwnd owner, PTradParams params);
+
 /* Shows the modeless "Lingua attiva" window with the languages of `params` (kept by address
  * while the window is open); a click sends "_SELLINGUA <position>" to the CAD. 1, or 0 for
  * a nil record. */

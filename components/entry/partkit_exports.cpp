@@ -1,6 +1,6 @@
 // The flat exports of Partkit122.so: the start and end of a load, the colour theme, the
-// macro dispatcher, the two draw exports, the active-language window, bulk attribute
-// editing and the text and colour dialogs. Nothing crosses them as an exception.
+// macro dispatcher, the two draw exports, the translation options, the active-language
+// window, bulk attribute editing and the text and colour dialogs. Nothing crosses them as an exception.
 #include "components/dialogs/edit_acad_text.h"
 #include "components/entry/color_theme.h"
 #include "components/entry/export_startup.h"
@@ -8,6 +8,7 @@
 #include "components/entry/macro_dispatcher.h"
 #include "components/tables/attr_utils_form.h"
 #include "components/tables/language_chooser.h"
+#include "components/tables/translator_form.h"
 #include "partkit.h"
 
 using namespace qn::partkit;
@@ -84,6 +85,14 @@ QN_EXPORT int32_t QnEditAcadColor(partkit_hwnd owner, int32_t* colorIndex) {
 QN_EXPORT int32_t QnAttrUtils(partkit_hwnd owner, PAttrUtilsVar params) {
   try {
     return AttrUtils(owner, params);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t QnTraduttore(partkit_hwnd owner, PTradParams params) {
+  try {
+    return Traduttore(owner, params);
   } catch (...) {
     return 2;
   }

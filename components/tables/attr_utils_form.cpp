@@ -521,7 +521,7 @@ int32_t AttrUtils(win::HWND owner, PAttrUtilsVar params) {
   if (created) keptForm->LoadSettings();
   const int result = keptForm->exec();
   keptForm->DuziduraListaTag();
-  return result;
+  return result == QDialog::Rejected ? int(arClose) : result;  // closed by its window
 }
 
 }  // namespace qn::partkit

@@ -33,7 +33,7 @@ QStringList ExportedFunctions() {
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(),
             (QStringList{"CloseDll", "MacroUtils", "QnAttrUtils", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC", "QnEditAcadColor",
-                         "QnEditAcadText", "QnSelezionaLingua", "QnSetColorTheme"}));
+                         "QnEditAcadText", "QnSelezionaLingua", "QnSetColorTheme", "QnTraduttore"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
