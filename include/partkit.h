@@ -234,4 +234,26 @@ QN_EXPORT int32_t QnEditAcadText(partkit_hwnd owner, TAttr* items, int32_t isNew
 /* Picks a CAD colour index, preset to *colorIndex; on OK (1) the choice is stored there. */
 QN_EXPORT int32_t QnEditAcadColor(partkit_hwnd owner, int32_t* colorIndex);
 
+/* The appearance of a dictionary text code; owned by the caller, natural alignment (four
+ * bytes of tail padding), 552 bytes. */
+typedef struct TRecCodView {
+  qn_attr_char Stile[256]; /* in/out: the text style */
+  TAttr* ListaStili;       /* the styles offered (node values); read only */
+  double Altezza;
+  double Rotazione;
+  int32_t Allineamento;    /* 0 left, 1 right, 2 centred */
+  int32_t Carattere;       /* 0 as typed, 1 upper case, 2 lower case */
+  int32_t Operazioni;      /* 0 none, 1 overline, 2 underline */
+} TRecCodView;
+QN_ATTR_STATIC_ASSERT(sizeof(TRecCodView) == 552, "TRecCodView is 552 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, ListaStili) == 512, "ListaStili at 512");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, Altezza) == 520, "Altezza at 520");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, Allineamento) == 536, "Allineamento at 536");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, Operazioni) == 544, "Operazioni at 544");
+
+/* Shows "CodView dizionario" for the record; the owner window comes in 32 bits and is
+ * widened with its sign (0xFFFFFFFF is the handle -1). 1 OK (the record written), 2 cancel
+ * or a nil record. */
+QN_EXPORT int32_t CodViewTesto(int32_t owner, TRecCodView* record);
+
 #endif

@@ -1,6 +1,8 @@
 // The flat exports of Partkit122.so: the start and end of a load, the colour theme, the
 // macro dispatcher, the two draw exports, the translation options, the active-language
-// window, bulk attribute editing and the text and colour dialogs. Nothing crosses them as an exception.
+// window, bulk attribute editing, the text and colour dialogs and the dictionary text
+// style. Nothing crosses them as an exception.
+#include "components/dialogs/cod_view_testo.h"
 #include "components/dialogs/edit_acad_text.h"
 #include "components/entry/color_theme.h"
 #include "components/entry/export_startup.h"
@@ -93,6 +95,14 @@ QN_EXPORT int32_t QnAttrUtils(partkit_hwnd owner, PAttrUtilsVar params) {
 QN_EXPORT int32_t QnTraduttore(partkit_hwnd owner, PTradParams params) {
   try {
     return Traduttore(owner, params);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t CodViewTesto(int32_t owner, TRecCodView* record) {
+  try {
+    return ShowCodViewTesto(owner, record);
   } catch (...) {
     return 2;
   }

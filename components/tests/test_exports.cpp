@@ -32,7 +32,7 @@ QStringList ExportedFunctions() {
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(),
-            (QStringList{"CloseDll", "MacroUtils", "QnAttrUtils", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC", "QnEditAcadColor",
+            (QStringList{"CloseDll", "CodViewTesto", "MacroUtils", "QnAttrUtils", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC", "QnEditAcadColor",
                          "QnEditAcadText", "QnSelezionaLingua", "QnSetColorTheme", "QnTraduttore"}));
 }
 

@@ -1,5 +1,5 @@
 // "Traduttore": the record loaded and written back, the languages it activates, the scopes,
-// the separators and the translation profiles with their pair editor.
+// the separators, the dictionary chosen and the translation profiles with their pair editor.
 #include "common/forms/modal_script.h"
 #include "common/paths/path_table.h"
 #include "common/settings/ini_routines.h"
@@ -10,6 +10,11 @@
 #include "components_test_helpers.h"
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
+#include "platform/win/window.h"
+#include "tables/project/db_fields.h"
+#include "tables/project/db_open.h"
+#include "tables/project/dict_data.h"
+#include "tables/project/dictionary_list.h"
 #include "tables/project/language_codes.h"
 
 #include <QAbstractButton>
@@ -249,4 +254,45 @@ TEST(Translator, Screenshots) {
     parttest::Screenshot(f, "profiles");
     f->reject();
   });
+}
+
+TEST(Translator, TheChosenDictionaryIsStoredAndAnnounced) {
+  TTranslatorFixture fixture;
+  DBDATA table = nullptr;
+  ASSERT_TRUE(qn::OpenDictionaryIndexTable(table, 0));
+  for (int i = 0; i < 3; ++i) {
+    qn::DbfAppendBlank(table);
+    qn::DbfSetInt(table, "DCT_IDX", i);
+    qn::DbfSetStr(table, "DCT_NAM", QStringLiteral("Dizionario %1").arg(i));
+    d4append(table);
+  }
+  qn::DbfClose(table);
+  // Another window of the user that follows the dictionary settings.
+  qn::TDictData peer;
+  int announced = 0;
+  win::WindowCreateParams params;
+  params.className = "TPeerForm";
+  params.proc = [&](win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) -> win::LRESULT {
+    if (message == peer.DictMsg()) ++announced;
+    return win::DefWindowProc(window, message, wParam, lParam);
+  };
+  const win::HWND peerForm = win::CreateWindow(params);
+  peer.AddNotification(peerForm);
+
+  fixture.rec->DictIndex = 2;
+  EXPECT_EQ(fixture.Show([&](TFormTradUtils* f) {
+              EXPECT_EQ(f->ComboDict()->currentData().toInt(), 2);
+              EXPECT_EQ(qn::GetSelectedDictionaryIndex(), 2);
+              EXPECT_GE(announced, 1);
+              announced = 0;
+              f->ComboDict()->setCurrentIndex(1);
+              emit f->ComboDict()->activated(1);
+              EXPECT_EQ(qn::GetSelectedDictionaryIndex(), 1);
+              EXPECT_GE(announced, 1);
+              Ok(f);
+            }),
+            3);
+  EXPECT_EQ(fixture.rec->DictIndex, 1);
+  peer.DelNotification(peerForm);
+  win::DestroyWindow(peerForm);
 }
