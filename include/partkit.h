@@ -173,4 +173,168 @@ QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName);
 #define PARTKIT_BLOCKNAME_CHARS 260
 QN_EXPORT int32_t QnSquadratura(partkit_hwnd owner, TAttr* params, int32_t mode, qn_attr_char* blockName);
 
+/* ---- Drawing translation and the active language ------------------------------------ */
+
+#define PARTKIT_TRAD_LANGUAGES 100  /* the length of the five language arrays */
+#define PARTKIT_TRAD_TEXT_CHARS 256 /* every text field, terminator included */
+
+/* The translation settings of a drawing; packed, owned by the host, 105,736 bytes.
+ * OffsetMultilayer lies at 105716, not a multiple of 8: a C host reads it with memcpy. */
+#pragma pack(push, 1)
+typedef struct STradParams {
+  TAttr* ListaStili;       /* the text-style names offered (node values); read only */
+  int32_t LingueAttive;    /* languages used in the arrays, 0-100 */
+  int32_t Modo;            /* 0 text replacement, 1 multilayer */
+  int32_t Da_Lingua_ID;    /* the main language; 0 = not set */
+  int32_t A_Lingua_ID[PARTKIT_TRAD_LANGUAGES];
+  qn_attr_char A_Lingua_Desc[PARTKIT_TRAD_LANGUAGES][PARTKIT_TRAD_TEXT_CHARS];
+  int32_t A_Lingua_Sel[PARTKIT_TRAD_LANGUAGES];  /* 1: a translation target */
+  qn_attr_char A_Lingua_Layer[PARTKIT_TRAD_LANGUAGES][PARTKIT_TRAD_TEXT_CHARS];
+  int32_t A_Lingua_Layer_Status[PARTKIT_TRAD_LANGUAGES]; /* 1 shown, 2 not offered, else offered */
+  int32_t LinguaOnIdx;     /* carried through */
+  int32_t Carattere;       /* 0 as written, 1 upper case, 2 lower case */
+  int32_t Sopralinea;
+  int32_t Sottolinea;
+  int32_t ApplicaStile;
+  qn_attr_char Stile[PARTKIT_TRAD_TEXT_CHARS];
+  int32_t EscludiTesti;
+  int32_t EscludiBlocchi;
+  int32_t SalvaVociNonTradotte;
+  qn_attr_char Separatore[PARTKIT_TRAD_TEXT_CHARS];
+  int32_t MantieniAttrNonTradotti;
+  int32_t EliminaAttNonSelez;
+  int32_t TipoSelezione;   /* carried through */
+  qn_attr_char SepFrase[PARTKIT_TRAD_TEXT_CHARS]; /* empty: none */
+  qn_attr_char Profile[PARTKIT_TRAD_TEXT_CHARS];
+  int32_t OffsetOn;
+  double OffsetMultilayer; /* millimetres */
+  int32_t SheetsSelCount;  /* sheets the host selected; 0 = none */
+  int32_t CheckWords;
+  int32_t DictIndex;       /* negative: the dictionary of the dictionary settings */
+} STradParams;
+#pragma pack(pop)
+typedef STradParams* PTradParams;
+QN_ATTR_STATIC_ASSERT(sizeof(STradParams) == 105736, "STradParams is 105,736 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, A_Lingua_Desc) == 420, "A_Lingua_Desc at 420");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, A_Lingua_Sel) == 51620, "A_Lingua_Sel at 51620");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, A_Lingua_Layer) == 52020, "A_Lingua_Layer at 52020");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, A_Lingua_Layer_Status) == 103220, "Layer_Status at 103220");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, Stile) == 103640, "Stile at 103640");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, Separatore) == 104164, "Separatore at 104164");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, SepFrase) == 104688, "SepFrase at 104688");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, Profile) == 105200, "Profile at 105200");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, OffsetMultilayer) == 105716, "OffsetMultilayer at 105716");
+QN_ATTR_STATIC_ASSERT(offsetof(STradParams, DictIndex) == 105732, "DictIndex at 105732");
+
+/* Shows the modal "Traduttore" for the record and writes the choices back on OK. Answers 2
+ * cancelled (the record keeps its values, but a Da_Lingua_ID of 0 and language ids of 0 are
+ * filled in), 3 translate a manual selection, 4 the current sheet or the selected sheets, 5
+ * the whole drawing, 6 the whole schema; 2 for a nil record. */
+QN_EXPORT int32_t QnTraduttore(partkit_hwnd owner, PTradParams params);
+
+/* Shows the modeless "Lingua attiva" window with the languages of `params` (kept by address
+ * while the window is open); a click sends "_SELLINGUA <position>" to the CAD. 1, or 0 for
+ * a nil record. */
+QN_EXPORT int32_t QnSelezionaLingua(partkit_hwnd owner, PTradParams params);
+
+/* ---- Bulk attribute editing --------------------------------------------------------- */
+
+/* The changes to make to the attributes of many blocks; packed, owned by the host, 2,228
+ * bytes. The chains are the host's. */
+#pragma pack(push, 1)
+typedef struct SAttrUtilsVar {
+  int32_t VisibleEnabled;
+  int32_t Visible;          /* 0 invisible, 1 visible */
+  int32_t ColorEnabled;
+  int32_t ColorIndex;       /* CAD colour index 0-256 */
+  int32_t StyleEnabled;
+  qn_attr_char Style[PARTKIT_TRAD_TEXT_CHARS];
+  int32_t HeightEnabled;
+  double Height;
+  int32_t ManageEnabled;
+  int32_t SlideEnabled;
+  int32_t RelativeSlide;    /* 0 absolute, 1 relative */
+  double SlideX;
+  double SlideY;
+  int32_t RotationEnabled;
+  int32_t RelativeRot;
+  double Rotation;          /* degrees */
+  int32_t OnlySearchEnabled;
+  int32_t SearchEnabled;
+  int32_t EmptyEnabled;
+  qn_attr_char Search[PARTKIT_TRAD_TEXT_CHARS];
+  qn_attr_char Replace[PARTKIT_TRAD_TEXT_CHARS];
+  int32_t KeySens;
+  int32_t ExactText;
+  int32_t Swap;
+  int32_t WFactorEn;
+  double WFactor;
+  int32_t JModeEn;
+  int32_t HMode;            /* 0-5 */
+  int32_t VMode;            /* 0-3 */
+  int32_t ThicknessEn;
+  double Thickness;         /* millimetres */
+  int32_t ObliqueEn;
+  double Oblique;           /* degrees */
+  int32_t LayerEn;
+  qn_attr_char Layer[PARTKIT_TRAD_TEXT_CHARS];
+  int32_t SelectionType;    /* the scope, 0-4 */
+  TAttr* ListaTags;         /* Tag, Prompt; value "1" checked, "0" not */
+  TAttr* ListaStili;
+  TAttr* ListaLayer;
+} SAttrUtilsVar;
+#pragma pack(pop)
+typedef SAttrUtilsVar* PAttrUtilsVar;
+QN_ATTR_STATIC_ASSERT(sizeof(SAttrUtilsVar) == 2228, "SAttrUtilsVar is 2,228 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, Height) == 536, "Height at 536");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, SlideX) == 556, "SlideX at 556");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, Rotation) == 580, "Rotation at 580");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, Search) == 600, "Search at 600");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, Replace) == 1112, "Replace at 1112");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, WFactor) == 1640, "WFactor at 1640");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, Oblique) == 1676, "Oblique at 1676");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, Layer) == 1688, "Layer at 1688");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, ListaTags) == 2204, "ListaTags at 2204");
+QN_ATTR_STATIC_ASSERT(offsetof(SAttrUtilsVar, ListaLayer) == 2220, "ListaLayer at 2220");
+
+/* Shows "Utilità attributi" modally for the tags of `params` (the dialog is kept, hidden,
+ * between calls). Answers what the host does next: 12 apply to the sample block, 5 to blocks
+ * the user picks, 6 to blocks of its kind, 10 with its component tag, 7 to all (with
+ * OnlySearchEnabled 1: search only); 4 pick another sample block, 8 pick the displacement,
+ * 9 pick a colour, 11 pick the angle, 13/14 previous/next sheet, 2 stop. Every tag's value
+ * comes back "1" checked or "0". A nil record frees the dialog; it and a record without tags
+ * answer 2. */
+QN_EXPORT int32_t QnAttrUtils(partkit_hwnd owner, PAttrUtilsVar params);
+
+/* ---- Text and colour dialogs of the drawing engine ---------------------------------- */
+
+/* Edits one text through the chain TEXT, HEIGHT, WFACT ('.' decimals), HMODE, VMODE and
+ * COLOR (missing nodes are not created). A new text (`isNew` not 0) starts from and keeps
+ * the stored defaults. 1 OK (the chain holds the answers), 2 cancel. */
+QN_EXPORT int32_t QnEditAcadText(partkit_hwnd owner, TAttr* items, int32_t isNew);
+/* Picks a CAD colour index, preset to *colorIndex; on OK (1) the choice is stored there. */
+QN_EXPORT int32_t QnEditAcadColor(partkit_hwnd owner, int32_t* colorIndex);
+
+/* The appearance of a dictionary text code; owned by the caller, natural alignment (four
+ * bytes of tail padding), 552 bytes. */
+typedef struct TRecCodView {
+  qn_attr_char Stile[256]; /* in/out: the text style */
+  TAttr* ListaStili;       /* the styles offered (node values); read only */
+  double Altezza;
+  double Rotazione;
+  int32_t Allineamento;    /* 0 left, 1 right, 2 centred */
+  int32_t Carattere;       /* 0 as typed, 1 upper case, 2 lower case */
+  int32_t Operazioni;      /* 0 none, 1 overline, 2 underline */
+} TRecCodView;
+QN_ATTR_STATIC_ASSERT(sizeof(TRecCodView) == 552, "TRecCodView is 552 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, ListaStili) == 512, "ListaStili at 512");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, Altezza) == 520, "Altezza at 520");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, Allineamento) == 536, "Allineamento at 536");
+QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, Operazioni) == 544, "Operazioni at 544");
+
+/* Shows "CodView dizionario" for the record; the owner window comes in 32 bits and is
+ * widened with its sign (0xFFFFFFFF is the handle -1). 1 OK (the record written), 2 cancel
+ * or a nil record. */
+QN_EXPORT int32_t CodViewTesto(int32_t owner, TRecCodView* record);
+
 #endif

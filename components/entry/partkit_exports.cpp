@@ -1,9 +1,16 @@
 // The flat exports of Partkit122.so: the start and end of a load, the colour theme, the
-// macro dispatcher and the two draw exports. Nothing crosses them as an exception.
+// macro dispatcher, the two draw exports, the translation options, the active-language
+// window, bulk attribute editing, the text and colour dialogs and the dictionary text
+// style. Nothing crosses them as an exception.
+#include "components/dialogs/cod_view_testo.h"
+#include "components/dialogs/edit_acad_text.h"
 #include "components/entry/color_theme.h"
 #include "components/entry/export_startup.h"
 #include "components/entry/kept_forms.h"
 #include "components/entry/macro_dispatcher.h"
+#include "components/tables/attr_utils_form.h"
+#include "components/tables/language_chooser.h"
+#include "components/tables/translator_form.h"
 #include "partkit.h"
 
 using namespace qn::partkit;
@@ -50,5 +57,53 @@ QN_EXPORT int32_t QnDrawMacroForPLC(partkit_hwnd owner, TAttr* sheetArea, TMacro
     return DrawMacroForPLC(owner, sheetArea, requests, update != 0);
   } catch (...) {
     return 0;
+  }
+}
+
+QN_EXPORT int32_t QnSelezionaLingua(partkit_hwnd owner, PTradParams params) {
+  try {
+    return SelezionaLingua(owner, params);
+  } catch (...) {
+    return 0;
+  }
+}
+
+QN_EXPORT int32_t QnEditAcadText(partkit_hwnd owner, TAttr* items, int32_t isNew) {
+  try {
+    return EditAcadText(owner, items, isNew != 0);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t QnEditAcadColor(partkit_hwnd owner, int32_t* colorIndex) {
+  try {
+    return EditAcadColor(owner, colorIndex);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t QnAttrUtils(partkit_hwnd owner, PAttrUtilsVar params) {
+  try {
+    return AttrUtils(owner, params);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t QnTraduttore(partkit_hwnd owner, PTradParams params) {
+  try {
+    return Traduttore(owner, params);
+  } catch (...) {
+    return 2;
+  }
+}
+
+QN_EXPORT int32_t CodViewTesto(int32_t owner, TRecCodView* record) {
+  try {
+    return ShowCodViewTesto(owner, record);
+  } catch (...) {
+    return 2;
   }
 }

@@ -8,6 +8,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+/* The language window makes the library's own application, which lives until the process
+   ends; what its font database holds in fontconfig is let go only when it is destroyed. */
+__attribute__((visibility("default"), used)) const char* __lsan_default_suppressions(void) {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 #define CHECK(cond)                                         \
   do {                                                      \
     if (!(cond)) {                                          \
@@ -45,6 +53,17 @@ int main(int argc, char** argv) {
   TAttr* chain = NULL;
   int32_t counter = 7;
   int i;
+  int32_t (*seleziona_lingua)(partkit_hwnd, PTradParams);
+  int32_t (*traduttore)(partkit_hwnd, PTradParams);
+  int32_t (*attr_utils)(partkit_hwnd, PAttrUtilsVar);
+  int32_t (*edit_text)(partkit_hwnd, TAttr*, int32_t);
+  int32_t (*edit_color)(partkit_hwnd, int32_t*);
+  static unsigned char trad[105736], trad_copy[105736];
+  static unsigned char attr[2228], attr_copy[2228];
+  TAttr tag;
+  TAttr* tag_pointer = &tag;
+  double offset = 12.5, offset_back = 0;
+  int32_t value;
 
   if (argc < 2) return 2;
   lib = dlopen(argv[1], RTLD_NOW);
@@ -105,6 +124,38 @@ int main(int argc, char** argv) {
   CHECK(macro_utils(0, 0, NULL, 10, text, &chain) == 0 && chain == NULL);
   CHECK(draw_aux(0, NULL, NULL, 0, &counter) == 0 && counter == 7);
   CHECK(draw_plc(0, NULL, NULL, 1) == 0);
+
+  /* The translation and attribute records, filled byte by byte at the published offsets. */
+  *(void**)&seleziona_lingua = dlsym(lib, "QnSelezionaLingua");
+  *(void**)&traduttore = dlsym(lib, "QnTraduttore");
+  *(void**)&attr_utils = dlsym(lib, "QnAttrUtils");
+  *(void**)&edit_text = dlsym(lib, "QnEditAcadText");
+  *(void**)&edit_color = dlsym(lib, "QnEditAcadColor");
+  CHECK(seleziona_lingua && traduttore && attr_utils && edit_text && edit_color);
+  CHECK(sizeof(STradParams) == sizeof trad && sizeof(SAttrUtilsVar) == sizeof attr);
+  value = 2;
+  memcpy(trad + 8, &value, 4);                      /* LingueAttive */
+  put_text((qn_attr_char*)(trad + 420), "Italiano"); /* A_Lingua_Desc[0] */
+  put_text((qn_attr_char*)(trad + 420 + 512), "English");
+  value = 1;
+  memcpy(trad + 103220 + 4, &value, 4);             /* A_Lingua_Layer_Status[1] */
+  memcpy(trad + 105716, &offset, 8);                /* OffsetMultilayer, off its alignment */
+  memcpy(&offset_back, &((STradParams*)trad)->OffsetMultilayer, 8);
+  CHECK(offset_back == 12.5);
+  memcpy(trad_copy, trad, sizeof trad);
+  CHECK(seleziona_lingua(0, NULL) == 0);
+  CHECK(seleziona_lingua(0, (PTradParams)trad) == 1);
+  CHECK(memcmp(trad, trad_copy, sizeof trad) == 0);  /* read, not written */
+  CHECK(traduttore(0, NULL) == 2);
+  memset(&tag, 0, sizeof tag);
+  put_text(tag.Tag, "ETIKEDO");
+  memcpy(attr + 2204, &tag_pointer, sizeof tag_pointer); /* ListaTags */
+  memcpy(attr_copy, attr, sizeof attr);
+  CHECK(attr_utils(0, NULL) == 2);
+  CHECK(edit_text(0, NULL, 1) == 2);
+  CHECK(edit_color(0, NULL) == 2);
+  CHECK(memcmp(attr, attr_copy, sizeof attr) == 0);
+  close_dll();  /* frees the language window */
 
   CHECK(set_theme(0) == 1);
   CHECK(set_theme(1) == 1);

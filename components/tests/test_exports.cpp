@@ -31,10 +31,11 @@ QStringList ExportedFunctions() {
 }  // namespace
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
-  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "PanelCircuitTable", "QnCartigli",
-                                              "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
-                                              "QnGetRoomTypeDescription", "QnSetColorTheme", "QnSquadratura",
-                                              "QnUpdateAttributesList"}));
+  EXPECT_EQ(ExportedFunctions(),
+            (QStringList{"CloseDll", "CodViewTesto", "MacroUtils", "PanelCircuitTable", "QnAttrUtils",
+                         "QnCartigli", "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
+                         "QnEditAcadColor", "QnEditAcadText", "QnGetRoomTypeDescription", "QnSelezionaLingua",
+                         "QnSetColorTheme", "QnSquadratura", "QnTraduttore", "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
