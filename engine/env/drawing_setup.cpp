@@ -1,9 +1,14 @@
 // The drawing set-up shared by every open.
 #include "engine/env/drawing_setup.h"
 
+#include "engine/editor/view_object.h"
 #include "engine/env/engine_environment.h"
 #include "engine/env/suite_paths.h"
 #include "engine/util/engine_messages.h"
+#include "engine/util/named_dictionaries.h"
+#include "engine/util/settings_access.h"
+#include "engine/vars/drawing_variables.h"
+#include "engine/vars/init_drawing_variables.h"
 
 namespace engine {
 namespace {
@@ -13,6 +18,40 @@ dk::DkDatabase* g_currentDrxDb = nullptr;
 
 using TQnGetInfo = int32_t (*)(int32_t kind, char16_t* buffer);
 constexpr int kInfoChars = 256;
+
+// The job configuration: the section of the drawing-variable settings file.
+QString JobConfigSection() {
+  std::unique_ptr<win::TRegistry> key = OpenSettingsKey(QStringLiteral("\\Ruzirede"), false);
+  return ReadRegString(key.get(), QStringLiteral("Config"), QStringLiteral("<Default>"));
+}
+
+// The default terminal spacing: the symbol scale times the search distance of the analysis.
+QString TerminalSpacingDefault() {
+  QString search;
+  const bool found = ReadIniString(SuitePaths().MainIniFile, QStringLiteral("Analisi"), QStringLiteral("Ricerca"), &search);
+  double spacing = GetSymbolScale() * (found ? LeadingDouble(search) : 2.5);
+  if (!(spacing > 0)) spacing = 2.5;
+  return FormatFixed(spacing);
+}
+
+// A drawing the suite has not prepared yet gets every drawing variable from the settings.
+void PrepareDrawingVariables() {
+  dk::DkDatabase* db = CurrentDatabase();
+  if (!db || GetDrawingVariable(QStringLiteral("DICT_CONFIG"), 0) != 0) return;
+  const QString section = JobConfigSection();
+  const QString spacing = TerminalSpacingDefault();
+  try {
+    dk::DkDictionary* variables = GetNamedDictionary(kDrawingVariables, true);
+    if (!variables) return;
+    variables->upgradeOpen();
+    InitDrawingVariables(variables, section, spacing);
+    variables->downgradeOpen();
+  } catch (const dk::DkError&) {
+    return;
+  }
+  db->setHeaderReal(QStringLiteral("$LTSCALE"), 15);
+  db->setHeaderInt(QStringLiteral("$INSUNITS"), 70, 4);
+}
 
 }  // namespace
 
@@ -26,11 +65,20 @@ void PrepareDrawingDatabase(const QString& drawingName) {
     getInfo(code, text);
   }
   if (!drawingName.isEmpty()) g_lastDrawingName = drawingName;
+  PrepareDrawingVariables();
+  for (const QString& application : {QStringLiteral("NorvaneUniqueId"), QStringLiteral("QnLayout"),
+                                     QStringLiteral("QnLayoutParentIds")})
+    EnsureRegApp(application);
 }
 
 QString LastDrawingName() { return g_lastDrawingName; }
 
 dk::DkDatabase* CurrentDrxDb() { return g_currentDrxDb; }
 void SetCurrentDrxDb(dk::DkDatabase* database) { g_currentDrxDb = database; }
+
+dk::DkDatabase* CurrentDatabase() {
+  if (CDwg* view = CurrentDwg(); view && view->Database()) return view->Database();
+  return g_currentDrxDb;
+}
 
 }  // namespace engine

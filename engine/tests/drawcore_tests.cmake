@@ -18,6 +18,7 @@ endforeach()
 # The in-process tests call the exports on their own copy of the units.
 target_sources(drawcore_units PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 target_sources(drawcore_editor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+target_sources(drawcore_vars PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 
 # Stand-ins of the sibling libraries, each in a program folder of its own together with the
 # test program that runs there: no connector library at all, or one lacking DbcInspector.

@@ -1,0 +1,400 @@
+// The drawing's own records: named dictionaries and their xrecords, registered
+// applications, the drawing variables with their defaults, their first filling from the
+// settings file, and the set-up that OpenDwg runs, checked on files ezdxf reads back.
+#include "drawcore.h"
+
+#include "common/settings/registry_routines.h"
+#include "common/trees/text_list.h"
+#include "engine/env/drawing_setup.h"
+#include "engine/env/engine_settings.h"
+#include "engine/env/suite_paths.h"
+#include "engine/util/named_dictionaries.h"
+#include "engine/vars/drawing_variables.h"
+#include "engine/vars/init_drawing_variables.h"
+#include "platform/drawkit/dk_dxf.h"
+#include "platform/win/registry.h"
+
+#include "qn_test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+using namespace engine;
+
+const QString kAllProducts = QStringLiteral("Software\\Norvane\\R12.2\\All Products");
+
+// A new drawing made current as the headless database, with a common folder whose
+// Def/Setup.ini holds `setup`.
+class VarsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    common = qntest::freshDir(QStringLiteral("common"));
+    QDir().mkpath(common + QStringLiteral("/Def"));
+    qn::RegWriteStr(kAllProducts, QStringLiteral("CommonDir"), common);
+    LoadSuitePaths();
+    db = dk::DkDatabase::create();
+    SetCurrentDrxDb(db.get());
+  }
+  void TearDown() override { SetCurrentDrxDb(nullptr); }
+  void WriteSetup(const QByteArray& text) { qntest::writeFile(common + QStringLiteral("/Def/Setup.ini"), text); }
+  void WriteMainIni(const QByteArray& text) { qntest::writeFile(SuitePaths().MainIniFile, text); }
+  dk::DkDictionary* Vars() { return GetNamedDictionary(kDrawingVariables, true); }
+  // Stores an xrecord of any values under a key of QNVARS.
+  void Store(const QString& key, const dk::DkResBufChain& data) {
+    dk::DkDictionary* vars = Vars();
+    vars->upgradeOpen();
+    auto record = std::make_unique<dk::DkXrecord>();
+    record->setData(data);
+    vars->setAt(key, std::move(record));
+    vars->downgradeOpen();
+  }
+  void StoreText(const QString& key, const QString& text) { Store(key, {dk::DkResBuf::ofText(1, text)}); }
+  void RunInit(const QString& section = QStringLiteral("Job")) {
+    dk::DkDictionary* vars = Vars();
+    vars->upgradeOpen();
+    InitDrawingVariables(vars, section, QStringLiteral("2.500000"));
+    vars->downgradeOpen();
+  }
+  QString Text(const QString& key) { return GetDrawingVariableText(key); }
+  bool Has(const QString& key) {
+    double unused = 0;
+    return GetXrecordDouble(Vars(), key, unused);
+  }
+  QString common;
+  std::unique_ptr<dk::DkDatabase> db;
+};
+
+// ---- named dictionaries and xrecords ----
+
+TEST_F(VarsTest, ReadsMakeTheDictionaryAndGiveTheirDefaults) {
+  EXPECT_EQ(db->namedObject(kDrawingVariables), 0u);
+  EXPECT_EQ(GetDictString(kDrawingVariables, QStringLiteral("UNITAMIS"), QStringLiteral("1")), QString())
+      << "a missing key reads empty, not as the default";
+  ASSERT_NE(db->namedObject(kDrawingVariables), 0u) << "the read left an empty QNVARS";
+  EXPECT_TRUE(Vars()->entries().empty());
+  EXPECT_EQ(GetNamedDictionary(QStringLiteral("QNNONE"), false), nullptr);
+  EXPECT_EQ(GetDictDouble(kDrawingVariables, QStringLiteral("MISSING"), 7), 7);
+
+  StoreText(QStringLiteral("A"), QStringLiteral("2.500000"));
+  Store(QStringLiteral("R"), {dk::DkResBuf::ofReal(40, 3.25)});
+  Store(QStringLiteral("N"), {dk::DkResBuf::ofText(2, QStringLiteral("NAME"))});
+  Store(QStringLiteral("I"), {dk::DkResBuf::ofInt(70, 9)});
+  Store(QStringLiteral("E"), {});
+  StoreText(QStringLiteral("W"), QStringLiteral("abc"));
+  EXPECT_EQ(GetDictDouble(kDrawingVariables, QStringLiteral("A"), 0), 2.5);
+  EXPECT_EQ(GetDictDouble(kDrawingVariables, QStringLiteral("R"), 0), 3.25);
+  EXPECT_EQ(GetDictDouble(kDrawingVariables, QStringLiteral("I"), 4), 4) << "another kind gives the default";
+  EXPECT_EQ(GetDictDouble(kDrawingVariables, QStringLiteral("W"), 4), 0) << "a text that is no number reads 0";
+  EXPECT_EQ(GetDictString(kDrawingVariables, QStringLiteral("R"), QString()), QString());
+  EXPECT_EQ(GetDictString(kDrawingVariables, QStringLiteral("N"), QString()), QStringLiteral("NAME"));
+  double value = 8;
+  EXPECT_TRUE(GetXrecordDouble(Vars(), QStringLiteral("I"), value));
+  EXPECT_EQ(value, 8) << "an integer leaves the number unchanged";
+  EXPECT_TRUE(GetXrecordDouble(Vars(), QStringLiteral("E"), value));
+  EXPECT_FALSE(GetXrecordDouble(Vars(), QStringLiteral("NONE"), value));
+  EXPECT_FALSE(GetXrecordDouble(nullptr, QStringLiteral("A"), value));
+
+  // The text copy: group 1 only, bounded by the buffer, the buffer kept on failure.
+  char16_t buffer[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_FALSE(GetXrecordText(Vars(), QStringLiteral("N"), buffer, 4));
+  EXPECT_EQ(buffer[0], u'x');
+  EXPECT_TRUE(GetXrecordText(Vars(), QStringLiteral("A"), buffer, 4));
+  EXPECT_EQ(std::u16string(buffer), u"2.5");
+}
+
+TEST_F(VarsTest, WritesReplaceEntriesAndRefusalsChangeNothing) {
+  dk::DkDictionary* vars = Vars();
+  EXPECT_FALSE(SetXrecordString(vars, QStringLiteral("K"), QStringLiteral("v"))) << "not open for writing";
+  EXPECT_FALSE(Has(QStringLiteral("K")));
+  vars->upgradeOpen();
+  EXPECT_TRUE(SetXrecordDouble(vars, QStringLiteral("K"), 1.5));
+  EXPECT_TRUE(SetXrecordString(vars, QStringLiteral("k"), QStringLiteral("second")));
+  vars->downgradeOpen();
+  EXPECT_EQ(vars->entries().size(), 1u) << "keys compare without case";
+  EXPECT_EQ(Text(QStringLiteral("K")), QStringLiteral("second"));
+  EXPECT_TRUE(SetDrawingVariable(QStringLiteral("K"), 1.5));
+  EXPECT_EQ(Text(QStringLiteral("K")), QStringLiteral("1.500000"));
+  EXPECT_FALSE(SetXrecordString(nullptr, QStringLiteral("K"), QString()));
+
+  const int before = static_cast<int>(db->open<dk::DkSymbolTable>(db->regAppTableId(), dk::DkOpenMode::kForRead)->recordIds().size());
+  EnsureRegApp(QStringLiteral("QnLayout"));
+  EnsureRegApp(QStringLiteral("QNLAYOUT"));
+  EXPECT_EQ(db->open<dk::DkSymbolTable>(db->regAppTableId(), dk::DkOpenMode::kForRead)->recordIds().size(),
+            static_cast<size_t>(before + 1));
+  SetCurrentDrxDb(nullptr);
+  EnsureRegApp(QStringLiteral("Other"));  // no database: nothing happens
+  EXPECT_EQ(GetDictString(kDrawingVariables, QStringLiteral("X"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+  EXPECT_EQ(GetSymbolScale(), 1);
+}
+
+TEST_F(VarsTest, DamagedVariablesReadAsDefaults) {
+  // An entry of QNVARS that is not an xrecord.
+  dk::DkDictionary* vars = Vars();
+  vars->upgradeOpen();
+  vars->setAt(QStringLiteral("SCALASIM"), std::make_unique<dk::DkDictionary>());
+  vars->downgradeOpen();
+  EXPECT_EQ(GetSymbolScale(), 1);
+  EXPECT_EQ(Text(QStringLiteral("SCALASIM")), QString());
+
+  // QNVARS itself an xrecord: the kit's error inside, the defaults outside.
+  auto other = dk::DkDatabase::create();
+  auto* root = other->open<dk::DkDictionary>(other->namedObjectsDictionaryId(), dk::DkOpenMode::kForWrite);
+  root->setAt(kDrawingVariables, std::make_unique<dk::DkXrecord>());
+  root->close();
+  EXPECT_THROW(GetNamedDictionary(kDrawingVariables, true, other.get()), dk::DkError);
+  EXPECT_EQ(GetDrawingScale(other.get()), 1);
+  EXPECT_EQ(GetDrawingVariableText(QStringLiteral("UNITAMIS"), other.get()), QStringLiteral("1"));
+  EXPECT_FALSE(SetDrawingVariable(QStringLiteral("X"), QStringLiteral("1"), other.get()));
+}
+
+// ---- typed accessors ----
+
+TEST_F(VarsTest, AccessorsAndTheirDefaults) {
+  double w = 0, h = 0, x = 1, y = 1, l = 0, r = 0, t = 0, b = 0;
+  GetSheetSize(w, h);
+  GetSheetOrigin(x, y);
+  GetSheetBorders(l, r, t, b);
+  EXPECT_EQ(std::vector<double>({w, h, x, y, l, r, t, b}), std::vector<double>({420, 300, 0, 0, 5, 5, 5, 20}));
+  EXPECT_EQ(GetGridModule(), 5);
+  EXPECT_EQ(GetUnitFactor(), 1.0) << "no UNITAMIS";
+
+  for (const char* stored : {"0", "-3"}) {
+    StoreText(QStringLiteral("SCALASIM"), QLatin1String(stored));
+    EXPECT_EQ(GetSymbolScale(), 1) << stored;
+  }
+  StoreText(QStringLiteral("BORDER_BOTTOM"), QStringLiteral("-4"));
+  StoreText(QStringLiteral("XMAX"), QStringLiteral("0"));
+  GetSheetSize(w, h);
+  GetSheetBorders(l, r, t, b);
+  EXPECT_EQ(b, -4);
+  EXPECT_EQ(w, 420);
+  for (const auto& [units, factor] : {std::pair{"1", 0.001}, {"2", 0.01}, {"02", 1.0}, {"cm", 1.0}, {"3", 1.0}}) {
+    StoreText(QStringLiteral("UNITAMIS"), QLatin1String(units));
+    EXPECT_EQ(GetUnitFactor(), factor) << units;
+  }
+}
+
+TEST_F(VarsTest, LayoutScaleFromTheDrawingOrTheSettingsFile) {
+  EXPECT_EQ(GetLayoutScale(), 10) << "no variable, no key";
+  StoreText(QStringLiteral("LAYOUTSCALE"), QStringLiteral("0"));
+  WriteMainIni("[Layout]\r\nLayoutScale=25\r\n");
+  EXPECT_EQ(GetLayoutScale(), 25);
+  WriteMainIni("[Layout]\r\nLayoutScale=-1\r\n");
+  EXPECT_EQ(GetLayoutScale(), 10);
+  StoreText(QStringLiteral("LAYOUTSCALE"), QStringLiteral("20"));
+  EXPECT_EQ(GetLayoutScale(), 20);
+
+  db->setHeaderReal(QStringLiteral("$DIMLFAC"), 1);
+  SetLayoutScale(0);
+  SetLayoutScale(20);
+  EXPECT_EQ(db->headerReal(QStringLiteral("$DIMLFAC")), 1) << "an equal value changes nothing";
+  SetLayoutScale(30);
+  EXPECT_EQ(db->headerReal(QStringLiteral("$DIMLFAC")), 30);
+  EXPECT_EQ(Text(QStringLiteral("LAYOUTSCALE")), QStringLiteral("30.000000"));
+}
+
+TEST_F(VarsTest, UnitsAndScaleRescaleSpacingsAndStyleHeights) {
+  auto* styles = db->open<dk::DkSymbolTable>(db->textStyleTableId(), dk::DkOpenMode::kForWrite);
+  auto style = std::make_unique<dk::DkTextStyleTableRecord>();
+  style->setName(QStringLiteral("ALT3"));
+  const dk::DkObjectId alt3 = styles->add(std::move(style));
+  styles->close();
+  StoreText(QStringLiteral("SCALASIM"), QStringLiteral("1"));
+
+  SetDrawingUnitsAndScale(2, 2, QStringLiteral("1"));
+  EXPECT_EQ(Text(QStringLiteral("DIST_MORS")), QStringLiteral("5.000000"));
+  EXPECT_EQ(Text(QStringLiteral("DIST_PIN")), QStringLiteral("5.000000"));
+  EXPECT_EQ(Text(QStringLiteral("SCALASIM")), QStringLiteral("2.000000"));
+  EXPECT_EQ(Text(QStringLiteral("SCALADIS")), QStringLiteral("2.000000"));
+  EXPECT_EQ(Text(QStringLiteral("UNITAMIS")), QStringLiteral("1"));
+  EXPECT_EQ(db->open<dk::DkTextStyleTableRecord>(alt3, dk::DkOpenMode::kForRead)->height, 6);
+
+  SetDrawingUnitsAndScale(10, 0, QStringLiteral("2"));
+  EXPECT_EQ(Text(QStringLiteral("SCALASIM")), QStringLiteral("2.000000")) << "a symbol scale not above 0 changes nothing";
+  EXPECT_EQ(Text(QStringLiteral("DIST_MORS")), QStringLiteral("5.000000"));
+  EXPECT_EQ(db->open<dk::DkTextStyleTableRecord>(alt3, dk::DkOpenMode::kForRead)->height, 3);
+}
+
+TEST_F(VarsTest, NumbersUseAPointUnderACommaLocale) {
+  const QString locales = qntest::freshDir(QStringLiteral("locales"));
+  QProcess make;
+  make.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("it_IT"), QStringLiteral("-f"),
+                                           QStringLiteral("UTF-8"), locales + QStringLiteral("/it_IT.UTF-8")});
+  if (!make.waitForFinished(60000) || make.exitCode() != 0) GTEST_SKIP() << "localedef cannot make it_IT";
+  qputenv("LOCPATH", QFile::encodeName(locales));
+  const std::string saved = setlocale(LC_ALL, nullptr);
+  if (!setlocale(LC_ALL, "it_IT.UTF-8")) GTEST_SKIP() << "no comma locale";
+  ASSERT_EQ(*localeconv()->decimal_point, ',');
+  EXPECT_TRUE(SetDrawingVariable(QStringLiteral("DIST_PIN"), 2.5));
+  const QString stored = Text(QStringLiteral("DIST_PIN"));
+  StoreText(QStringLiteral("READ"), QStringLiteral("1.25"));
+  const double read = GetDrawingVariable(QStringLiteral("READ"), 0);
+  setlocale(LC_ALL, saved.c_str());
+  qunsetenv("LOCPATH");
+  EXPECT_EQ(stored, QStringLiteral("2.500000"));
+  EXPECT_EQ(read, 1.25);
+}
+
+// ---- the first filling ----
+
+TEST_F(VarsTest, EmptySectionGivesEveryDefault) {
+  WriteSetup("[Job]\r\n");
+  RunInit();
+  const std::pair<const char*, const char*> expected[] = {
+      {"LTSCALE", "15"}, {"BLOCCOFRECCIA", "BARRA"}, {"TEXTFONT5", ""}, {"TEXTHEIGHT2", "2"}, {"TEXTWIDHT3", "0.8"},
+      {"SCALASIM", "1"}, {"LAYOUTSCALE", ""}, {"NoSharedCart", ""}, {"NFGLAUX", "FG_RC"}, {"YRIF", "270"},
+      {"NCART", "CART6"}, {"BORDER_BOTTOM", "20"}, {"YTABTRR", "81.5"}, {"NBLCMORS4", "030202V4"},
+      {"DIST_MORS", "2.500000"}, {"DIST_PIN", "2.5"}, {"ALPHALEVELS", "0"}, {"TR_COUNT", "6"},
+      {"TR_LANG0", "Italiano"}, {"TR_LAY5", "LNG_ALT"}, {"TR_LANG_ID4", "5"}, {"TR_LANG5", "Altro"},
+      {"OFFSET_COUNT", "1"}, {"OFFSET0", "OFFET_0|Base|0"}, {"H_STD4", "2.7"}, {"BUSBAR_LT", "BUSBAR1"},
+      {"EDI_MUL", "0"}, {"SCALADIS", "1.000000"}, {"UNITAMIS", "1"}, {"ERRORPRODUCT", "3"}, {"DICT_CONFIG", "1"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(Text(QLatin1String(name)), QLatin1String(value)) << name;
+  EXPECT_TRUE(Text(QStringLiteral("DALVORORELEASE")).endsWith(QStringLiteral(" 2026")));
+  EXPECT_FALSE(Has(QStringLiteral("TR_LANG6")));
+  EXPECT_FALSE(Has(QStringLiteral("OFFSET1")));
+  EXPECT_FALSE(Has(QStringLiteral("SEZ_PROFILE")));
+  EXPECT_EQ(Vars()->entries().size(), 208u);
+
+  // No settings file at all gives the same.
+  QFile::remove(common + QStringLiteral("/Def/Setup.ini"));
+  auto other = dk::DkDatabase::create();
+  SetCurrentDrxDb(other.get());
+  RunInit();
+  EXPECT_EQ(Vars()->entries().size(), 208u);
+}
+
+TEST_F(VarsTest, SettingsValuesCountsAndKeptValues) {
+  WriteSetup("[Job]\r\nLTScala=7\r\nTR_COUNT=8\r\nOFFSET_COUNT=0\r\nSEZ_PROFILE=\r\nNomeCartiglio=\r\n");
+  StoreText(QStringLiteral("SCALADIS"), QStringLiteral("50"));
+  StoreText(QStringLiteral("LTSCALE"), QStringLiteral("3"));
+  RunInit();
+  EXPECT_EQ(Text(QStringLiteral("SCALADIS")), QStringLiteral("50"));
+  EXPECT_EQ(Text(QStringLiteral("LTSCALE")), QStringLiteral("7"));
+  EXPECT_EQ(Text(QStringLiteral("NCART")), QString()) << "present and empty";
+  EXPECT_TRUE(Has(QStringLiteral("NCART")));
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(Has(QString::asprintf("TR_LANG%d", i))) << i;
+  EXPECT_EQ(Text(QStringLiteral("TR_LAY7")), QStringLiteral("LNG_ALT"));
+  EXPECT_EQ(Text(QStringLiteral("TR_LANG_ID6")), QStringLiteral("6"));
+  EXPECT_FALSE(Has(QStringLiteral("TR_LANG8")));
+  EXPECT_TRUE(Has(QStringLiteral("OFFSET0")));
+  EXPECT_FALSE(Has(QStringLiteral("OFFSET1")));
+  EXPECT_FALSE(Has(QStringLiteral("SEZ_PROFILE")));
+  EXPECT_EQ(db->namedObject(QStringLiteral("QNSEZFILI")), 0u) << "an empty profile leaves the sections alone";
+
+  auto other = dk::DkDatabase::create();
+  SetCurrentDrxDb(other.get());
+  WriteSetup("[Job]\r\nTR_COUNT=0\r\nSEZ_PROFILE=STD\r\n");
+  RunInit();
+  EXPECT_FALSE(Has(QStringLiteral("TR_LANG0")));
+  EXPECT_EQ(Text(QStringLiteral("SEZ_PROFILE")), QStringLiteral("STD"));
+  EXPECT_EQ(GetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("Active"), QString()), QStringLiteral("0.000000"));
+}
+
+TEST_F(VarsTest, ChangedLayoutScaleSetsTheDimensionScale) {
+  struct Case {
+    const char* stored;  // null: none
+    const char* key;     // null: none
+    double dimlfac;
+  } cases[] = {{"20", "20", 1}, {"20", "25", 25}, {nullptr, nullptr, 1}, {nullptr, "4", 4}};
+  for (const Case& c : cases) {
+    auto drawing = dk::DkDatabase::create();
+    SetCurrentDrxDb(drawing.get());
+    drawing->setHeaderReal(QStringLiteral("$DIMLFAC"), 1);
+    if (c.stored) StoreText(QStringLiteral("LAYOUTSCALE"), QLatin1String(c.stored));
+    WriteSetup(c.key ? QByteArray("[Job]\r\nLAYOUTSCALE=") + c.key + "\r\n" : QByteArray("[Job]\r\n"));
+    RunInit();
+    EXPECT_EQ(drawing->headerReal(QStringLiteral("$DIMLFAC")), c.dimlfac) << (c.key ? c.key : "no key");
+  }
+}
+
+// ---- the set-up of an opened drawing ----
+
+QString RunPython(const QString& script, const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError());
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const char* const kMakeDxf = R"(import ezdxf, sys
+doc = ezdxf.new('R2000')
+doc.modelspace().add_line((0, 0), (10, 0))
+doc.saveas(sys.argv[1]))";
+
+const char* const kDumpVars = R"(import ezdxf, sys, json
+doc = ezdxf.readfile(sys.argv[1])
+vars = doc.rootdict['QNVARS']
+out = {'apps': [a.dxf.name for a in doc.appids], 'ltscale': doc.header.get('$LTSCALE'),
+       'insunits': doc.header.get('$INSUNITS'), 'vars': {}, 'codes': []}
+for key, xrec in vars.items():
+    tags = list(xrec.tags)
+    out['codes'] += [t.code for t in tags]
+    out['vars'][key] = tags[0].value if tags else None
+print(json.dumps(out)))";
+
+TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
+  if (RunPython(QStringLiteral("import ezdxf"), {}).startsWith(QStringLiteral("python failed"))) GTEST_SKIP() << "no ezdxf";
+  SetCurrentDrxDb(nullptr);
+  qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QStringLiteral("Job"));
+  WriteSetup("[Job]\r\nColRif=33\r\n");
+  const QString dir = qntest::freshDir(QStringLiteral("open"));
+  const QString source = dir + QStringLiteral("/plain.dxf");
+  ASSERT_EQ(RunPython(QLatin1String(kMakeDxf), {source}), QString());
+  DcView* view = OpenDwg(reinterpret_cast<const dc_char16*>(source.utf16()), nullptr, 0, 0, nullptr, nullptr);
+  ASSERT_NE(view, nullptr);
+
+  TAttr* head = nullptr;
+  qn::TextListAdd(head, QStringLiteral("V"), QString(), QString());
+  EXPECT_EQ(QnEditorCallback(48, &head, 0), 0);
+  EXPECT_EQ(qn::AttrValue(*head), QStringLiteral("0.001000"));
+  EXPECT_EQ(QnEditorCallback(74, &head, 0), 0);
+  EXPECT_EQ(qn::AttrValue(*head), QStringLiteral("1.000000"));
+  TAttr* none = nullptr;
+  EXPECT_EQ(QnEditorCallback(48, &none, 0), 0);
+  EXPECT_EQ(QnEditorCallback(74, nullptr, 0), 0);
+  qn::TextListFree(head);
+
+  dk::DkDatabase* prepared = CurrentDatabase();
+  ASSERT_NE(prepared, nullptr);
+  const QString written = dir + QStringLiteral("/prepared.dxf");
+  dk::writeDxfFile(*prepared, written, dk::DkDxfVersion::kAC1015);
+  FreeDwg(view);
+
+  const QJsonObject dump = QJsonDocument::fromJson(RunPython(QLatin1String(kDumpVars), {written}).toUtf8()).object();
+  ASSERT_FALSE(dump.isEmpty());
+  const QJsonObject vars = dump[QStringLiteral("vars")].toObject();
+  EXPECT_EQ(vars.size(), 208);
+  for (const auto& code : dump[QStringLiteral("codes")].toArray()) EXPECT_EQ(code.toInt(), 1);
+  EXPECT_EQ(vars[QStringLiteral("LCOL")].toString(), QStringLiteral("33")) << "the job's section";
+  EXPECT_EQ(vars[QStringLiteral("DICT_CONFIG")].toString(), QStringLiteral("1"));
+  EXPECT_EQ(vars[QStringLiteral("SCALADIS")].toString(), QStringLiteral("1.000000"));
+  EXPECT_EQ(vars[QStringLiteral("UNITAMIS")].toString(), QStringLiteral("1"));
+  EXPECT_EQ(vars[QStringLiteral("TR_LANG0")].toString(), QStringLiteral("Italiano"));
+  EXPECT_EQ(vars[QStringLiteral("OFFSET0")].toString(), QStringLiteral("OFFET_0|Base|0"));
+  EXPECT_EQ(vars[QStringLiteral("DIST_MORS")].toString(), QStringLiteral("2.500000"));
+  EXPECT_EQ(dump[QStringLiteral("ltscale")].toDouble(), 15);
+  EXPECT_EQ(dump[QStringLiteral("insunits")].toInt(), 4);
+  const QVariantList apps = dump[QStringLiteral("apps")].toArray().toVariantList();
+  for (const char* app : {"NorvaneUniqueId", "QnLayout", "QnLayoutParentIds"})
+    EXPECT_TRUE(apps.contains(QLatin1String(app))) << app;
+
+  // Opened again, the prepared drawing keeps its variables although the settings changed.
+  WriteSetup("[Job]\r\nColRif=44\r\n");
+  view = OpenDwg(reinterpret_cast<const dc_char16*>(written.utf16()), nullptr, 0, 0, nullptr, nullptr);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(GetDrawingVariableText(QStringLiteral("LCOL")), QStringLiteral("33"));
+  FreeDwg(view);
+  qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QString());
+}
+
+}  // namespace
