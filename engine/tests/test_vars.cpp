@@ -8,6 +8,7 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/suite_paths.h"
+#include "engine/objects/xdata_record.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/init_drawing_variables.h"
@@ -314,6 +315,112 @@ TEST_F(VarsTest, ChangedLayoutScaleSetsTheDimensionScale) {
     WriteSetup(c.key ? QByteArray("[Job]\r\nLAYOUTSCALE=") + c.key + "\r\n" : QByteArray("[Job]\r\n"));
     RunInit();
     EXPECT_EQ(drawing->headerReal(QStringLiteral("$DIMLFAC")), c.dimlfac) << (c.key ? c.key : "no key");
+  }
+}
+
+// ---- extended-data records ----
+
+dk::DkObjectId AddToModel(dk::DkDatabase& db, std::unique_ptr<dk::DkEntity> entity) {
+  auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
+  const dk::DkObjectId id = space->appendEntity(std::move(entity));
+  space->close();
+  return id;
+}
+
+dk::DkObjectId AddLine(dk::DkDatabase& db, double length) {
+  auto line = std::make_unique<dk::DkLine>();
+  line->end = {length, 0, 0};
+  return AddToModel(db, std::move(line));
+}
+
+TEST_F(VarsTest, DuctRecordWrittenAndReadBack) {
+  const dk::DkObjectId line = AddLine(*db, 12);
+  CDuctData unregistered;
+  unregistered.WriteXData(line);
+  EXPECT_TRUE(db->peek(line.handle)->xData().empty()) << "the application is not registered yet";
+
+  EnsureRegApp(QStringLiteral("QnConductId"));
+  CDuctData duct;
+  duct.SetValue(QStringLiteral("LENGTH"), QStringLiteral("5"));
+  duct.SetValue(QStringLiteral("molt"), QStringLiteral("2"));
+  duct.SetValue(QStringLiteral("COD_COS"), QString(300, QLatin1Char('c')));
+  duct.WriteXData(line);
+  const dk::DkResBufChain stored = db->peek(line.handle)->xData(QStringLiteral("QnConductId"));
+  ASSERT_EQ(stored.size(), 38u);
+  EXPECT_EQ(stored[0].code, 1001);
+  EXPECT_TRUE(stored[1].text.startsWith(QStringLiteral("MASK_IDX=")));
+  EXPECT_EQ(stored[37].text, QStringLiteral("ID="));
+  for (size_t i = 1; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i].code, 1000);
+    EXPECT_LE(stored[i].text.size(), 255);
+  }
+
+  CDuctData read;
+  ASSERT_TRUE(read.ReadXData(line));
+  EXPECT_EQ(read.Value(QStringLiteral("LENGTH")), QStringLiteral("12.000000")) << "the entity's length, not the stored one";
+  EXPECT_EQ(read.Value(QStringLiteral("MOLT")), QStringLiteral("2"));
+  EXPECT_EQ(read.Value(QStringLiteral("COD_COS")), QString(247, QLatin1Char('c'))) << "the pair was cut to 255";
+  EXPECT_EQ(read.EntityId(), line);
+
+  CDuctData none;
+  EXPECT_FALSE(none.ReadXData(AddLine(*db, 1))) << "an entity without the record";
+  EXPECT_FALSE(none.ReadXData({}));
+}
+
+TEST_F(VarsTest, DuctTextsWithOddGroupsAndKeys) {
+  EnsureRegApp(QStringLiteral("QnConductId"));
+  const dk::DkObjectId line = AddLine(*db, 1);
+  auto* entity = db->open<dk::DkEntity>(line, dk::DkOpenMode::kForWrite);
+  entity->setXData({dk::DkResBuf::ofText(1001, QStringLiteral("QnConductId")), dk::DkResBuf::ofText(1002, QStringLiteral("{")),
+                    dk::DkResBuf::ofText(1000, QStringLiteral("mOlT=3")), dk::DkResBuf::ofText(1000, QStringLiteral("FOO=1")),
+                    dk::DkResBuf::ofText(1000, QStringLiteral("no equals")),
+                    dk::DkResBuf::ofText(1000, QStringLiteral("TYPE=a=b")), dk::DkResBuf::ofInt(1070, 4),
+                    dk::DkResBuf::ofText(1000, QStringLiteral("SEZ1=after"))});
+  entity->close();
+  CDuctData read;
+  ASSERT_TRUE(read.ReadXData(line));
+  EXPECT_EQ(read.Value(QStringLiteral("MOLT")), QStringLiteral("3"));
+  EXPECT_EQ(read.Value(QStringLiteral("TYPE")), QStringLiteral("a=b"));
+  EXPECT_EQ(read.Value(QStringLiteral("SEZ1")), QString()) << "reading stops at a group that is no text";
+  EXPECT_EQ(read.Value(QStringLiteral("FOO")), QString());
+}
+
+TEST_F(VarsTest, CurveLengthsAndCompositions) {
+  auto polyline = std::make_unique<dk::DkPolyline>();
+  polyline->vertices = {{{0, 0, 0}}, {{3, 0, 0}}, {{3, 4, 0}}};
+  auto arc = std::make_unique<dk::DkArc>();
+  arc->radius = 2;
+  arc->startAngle = 350 * dk::kPi / 180;
+  arc->endAngle = 10 * dk::kPi / 180;
+  EXPECT_DOUBLE_EQ(GetCurveLength(*polyline), 5);
+  EXPECT_NEAR(GetCurveLength(*arc), 0.698132, 1e-6);
+  EXPECT_EQ(GetCurveLength(dk::DkText()), 0);
+  EXPECT_EQ(FormatFixed(GetCurveLength(*polyline)), QStringLiteral("5.000000"));
+
+  struct Case {
+    const char* count;
+    const char* volumes;
+    const char* names;
+    size_t items;
+    bool inUse;
+  } cases[] = {{"3", "0¦0¦0.02", "A¦B¦C", 3, true}, {"3", "0¦0¦0", "A¦B¦C", 0, false},
+               {"2", "1¦1", "A", 2, true},           {"0", "1", "A", 0, false}};
+  for (const Case& c : cases) {
+    CDuctData duct;
+    duct.SetValue(QStringLiteral("USA_COM"), QStringLiteral("1"));
+    duct.SetValue(QStringLiteral("NUM_COM"), QLatin1String(c.count));
+    duct.SetValue(QStringLiteral("VOL_COM"), QString::fromUtf8(c.volumes));
+    duct.SetValue(QStringLiteral("NOM_COM"), QString::fromUtf8(c.names));
+    duct.SetValue(QStringLiteral("COD_SET"), QStringLiteral("SET"));
+    CDuctComp composition;
+    composition.Load(duct.Values());
+    EXPECT_EQ(composition.Items().size(), c.items) << c.volumes;
+    EXPECT_EQ(composition.UsaCom, c.inUse) << c.volumes;
+    EXPECT_EQ(composition.CodSet, QStringLiteral("SET"));
+    if (c.items == 2) {
+      EXPECT_EQ(composition.Items()[0]->NomCom, QStringLiteral("A"));
+      EXPECT_EQ(composition.Items()[1]->NomCom, QString());
+    }
   }
 }
 
