@@ -19,6 +19,14 @@ endforeach()
 target_sources(drawcore_units PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 target_sources(drawcore_editor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 target_sources(drawcore_vars PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+# The utilities library's translation stand-in, which the drawing-variable test loads first.
+add_library(drawcore_translate_toolbench SHARED tests/toolbench_stub.cpp)
+qn_target_defaults(drawcore_translate_toolbench)
+target_compile_definitions(drawcore_translate_toolbench PRIVATE STUB_HAS_TRANSLATE)
+set_target_properties(drawcore_translate_toolbench PROPERTIES PREFIX "" OUTPUT_NAME Toolbench122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_translate)
+add_dependencies(drawcore_vars drawcore_translate_toolbench)
+target_compile_definitions(drawcore_vars PRIVATE QN_TRANSLATE_STUB="$<TARGET_FILE:drawcore_translate_toolbench>")
 
 # Stand-ins of the sibling libraries, each in a program folder of its own together with the
 # test program that runs there: no connector library at all, or one lacking DbcInspector.

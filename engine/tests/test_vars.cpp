@@ -9,10 +9,13 @@
 #include "engine/env/engine_settings.h"
 #include "engine/env/suite_paths.h"
 #include "engine/objects/xdata_record.h"
+#include "engine/sheets/drawing_language.h"
+#include "engine/util/engine_messages.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/init_drawing_variables.h"
 #include "platform/drawkit/dk_dxf.h"
+#include "platform/win/library_loader.h"
 #include "platform/win/registry.h"
 
 #include "qn_test_env.h"
@@ -316,6 +319,31 @@ TEST_F(VarsTest, ChangedLayoutScaleSetsTheDimensionScale) {
     RunInit();
     EXPECT_EQ(drawing->headerReal(QStringLiteral("$DIMLFAC")), c.dimlfac) << (c.key ? c.key : "no key");
   }
+}
+
+// ---- drawing language ----
+
+TEST_F(VarsTest, DrawingLanguageAndTranslation) {
+  EXPECT_EQ(GetDrawingLanguage(), 0);
+  const QString long300 = QString(300, QLatin1Char('a'));
+  EXPECT_EQ(TranslateDrawingText(long300), long300) << "no language: unchanged and untranslated";
+  for (const auto& [code, number] : {std::pair{"IT", 1}, {"EN", 2}, {"FR", 3}, {"DE", 4}, {"ES", 5}, {"PT", 7}}) {
+    StoreText(QStringLiteral("LINGUA"), QLatin1String(code));
+    EXPECT_EQ(GetDrawingLanguage(), number) << code;
+  }
+
+  const win::HMODULE loaded = win::GetModuleHandle(QStringLiteral("Toolbench122.dll"));
+  if (loaded && loaded != win::LoadLibrary(QStringLiteral(QN_TRANSLATE_STUB))) GTEST_SKIP() << "another utilities library is loaded";
+  const win::HMODULE stub = win::LoadLibrary(QStringLiteral(QN_TRANSLATE_STUB));
+  ASSERT_NE(stub, nullptr);
+  auto record = reinterpret_cast<const char* (*)()>(win::GetProcAddress(stub, "StubRecord"));
+  StoreText(QStringLiteral("LINGUA"), QStringLiteral("EN"));
+  const QString translated = TranslateDrawingText(long300);
+  EXPECT_EQ(translated, QStringLiteral("T") + QString(254, QLatin1Char('a')));
+  TranslateDrawingText(QStringLiteral("Titolo"), true);
+  StoreText(QStringLiteral("LINGUA"), QString());
+  TranslateDrawingText(QStringLiteral("x"));
+  EXPECT_STREQ(record(), "translate 255 2 1\ntranslate 6 2 0\n");
 }
 
 // ---- extended-data records ----
