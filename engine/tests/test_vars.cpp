@@ -11,6 +11,8 @@
 #include "engine/objects/xdata_record.h"
 #include "engine/sheets/drawing_language.h"
 #include "engine/util/engine_messages.h"
+#include "engine/util/library_blocks.h"
+#include "engine/util/sort_string_array.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/init_drawing_variables.h"
@@ -344,6 +346,59 @@ TEST_F(VarsTest, DrawingLanguageAndTranslation) {
   StoreText(QStringLiteral("LINGUA"), QString());
   TranslateDrawingText(QStringLiteral("x"));
   EXPECT_STREQ(record(), "translate 255 2 1\ntranslate 6 2 0\n");
+}
+
+// ---- library blocks and sorted names ----
+
+TEST_F(VarsTest, LibraryBlocksInTheirSearchOrder) {
+  const QString library = qntest::freshDir(QStringLiteral("library"));
+  qn::RegWriteStr(kAllProducts, QStringLiteral("LibraryDir"), library);
+  LoadSuitePaths();
+  auto put = [](const QString& folder, const QString& name) {
+    QDir().mkpath(folder);
+    qntest::writeFile(folder + QLatin1Char('/') + name, "x");
+  };
+  put(common + QStringLiteral("/LIBRARY/LIB0"), QStringLiteral("K1.dwg"));
+  put(library + QStringLiteral("/LIB3"), QStringLiteral("K1.dwg"));
+  put(common + QStringLiteral("/LIBRARY/LIB7"), QStringLiteral("K2.dwg"));
+  put(library + QStringLiteral("/LIB"), QStringLiteral("K2.dwg"));
+  put(library + QStringLiteral("/LIB5"), QStringLiteral("k3.DWG"));
+  put(common + QStringLiteral("/LIBRARY"), QStringLiteral("K4.dwg"));
+  EXPECT_EQ(FindLibraryBlockPath(QStringLiteral("K1")), common + QStringLiteral("/LIBRARY/LIB0/K1.dwg"));
+  EXPECT_EQ(FindLibraryBlockPath(QStringLiteral("K2")), common + QStringLiteral("/LIBRARY/LIB7/K2.dwg"));
+  EXPECT_EQ(FindLibraryBlockPath(QStringLiteral("K3")), library + QStringLiteral("/LIB5/k3.DWG")) << "case ignored";
+  for (const char* unsafe : {"../K4", "LIB0/../../LIBRARY/K4", "..", "a\\b", ""})
+    EXPECT_EQ(FindLibraryBlockPath(QLatin1String(unsafe)), QString()) << unsafe;
+  QString path = QStringLiteral("old");
+  EXPECT_EQ(FindLibraryBlockFileOrReport(QStringLiteral("NONE"), path), 1);
+  EXPECT_EQ(path, QString());
+  EXPECT_EQ(FindLibraryBlockFileOrReport(QStringLiteral("K1"), path), 0);
+  EXPECT_TRUE(path.endsWith(QStringLiteral("LIB0/K1.dwg")));
+  qn::RegWriteStr(kAllProducts, QStringLiteral("LibraryDir"), QString());
+}
+
+TEST(SortStringArray, OrdinalOrderAndDuplicates) {
+  int a = 1, b = 2, c = 3, d = 4;
+  CSortStringArray unique(false);
+  EXPECT_EQ(unique.Add(QStringLiteral("B"), &b), 0);
+  EXPECT_EQ(unique.Add(QStringLiteral("A"), &a), 0);
+  EXPECT_EQ(unique.Add(QStringLiteral("C"), &c), 2);
+  EXPECT_EQ(unique.Add(QStringLiteral("B"), &d), 1) << "present: its index, nothing added";
+  EXPECT_EQ(unique.Add(QStringLiteral("a"), &d), 3) << "B before a: code units, case counts";
+  ASSERT_EQ(unique.GetSize(), 4);
+  EXPECT_EQ(unique.GetAt(0) + unique.GetAt(1) + unique.GetAt(2) + unique.GetAt(3), QStringLiteral("ABCa"));
+  EXPECT_EQ(unique.GetPointerAt(1), &b);
+  int position = -1;
+  EXPECT_FALSE(unique.Search(QStringLiteral("BB"), 0, unique.GetSize() - 1, position));
+  EXPECT_EQ(position, 2);
+
+  CSortStringArray many(true);
+  for (int* p : {&a, &b, &c}) many.Add(QStringLiteral("K"), p);
+  EXPECT_EQ(many.Add(QStringLiteral("K"), &d), 0) << "a duplicate goes in front of its equals";
+  EXPECT_EQ(many.GetPointerAt(0), &d);
+  EXPECT_EQ(many.GetSize(), 4);
+  EXPECT_TRUE(many.Search(QStringLiteral("K"), 0, 3, position));
+  EXPECT_EQ(position, 0);
 }
 
 // ---- extended-data records ----
