@@ -16,6 +16,7 @@
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/init_drawing_variables.h"
+#include "engine/vars/wire_sections.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/win/library_loader.h"
 #include "platform/win/registry.h"
@@ -323,6 +324,100 @@ TEST_F(VarsTest, ChangedLayoutScaleSetsTheDimensionScale) {
   }
 }
 
+// ---- wire sections ----
+
+dk::DkObjectId AddToModelSpace(dk::DkDatabase& db, std::unique_ptr<dk::DkEntity> entity) {
+  auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
+  const dk::DkObjectId id = space->appendEntity(std::move(entity));
+  space->close();
+  return id;
+}
+
+// The list as "value;prompt;tag" lines.
+QStringList Lines(const TAttr* list) {
+  QStringList lines;
+  for (const TAttr* node = list; node; node = node->Next)
+    lines << qn::AttrValue(*node) + QLatin1Char(';') + qn::AttrPrompt(*node) + QLatin1Char(';') + qn::AttrTag(*node);
+  return lines;
+}
+
+TEST_F(VarsTest, WireSectionEntriesAndCompletion) {
+  TAttr* list = nullptr;
+  AddWireSectionEntry(list, QStringLiteral("2,5;1;3"), 1);
+  AddWireSectionEntry(list, QStringLiteral("4;1"), 7);
+  AddWireSectionEntry(list, QString(), 300);
+  AddWireSectionEntry(list, QStringLiteral("1,5,2"), -4);
+  EXPECT_EQ(Lines(list), QStringList({QStringLiteral("1.5,2;;-4"), QStringLiteral(";;254"), QStringLiteral("4;1;7"),
+                                      QStringLiteral("2.5;1;3")}));
+  qn::TextListFree(list);
+
+  // Twelve entries with both special words: filling starts at 11 and ends with 240 and 300.
+  for (int i = 1; i <= 10; ++i) AddWireSectionEntry(list, QString::number(i), i);
+  AddWireSectionEntry(list, QStringLiteral("JUMPER"), -1);
+  AddWireSectionEntry(list, QStringLiteral("NEUTRAL"), -1);
+  CompleteWireSectionList(list);
+  const QStringList lines = Lines(list);
+  ASSERT_EQ(lines.size(), 21);
+  EXPECT_EQ(lines[0], QStringLiteral("1;;1"));
+  EXPECT_EQ(lines[12], QStringLiteral(";;11"));
+  EXPECT_EQ(lines[19], QStringLiteral("240;1;182"));
+  EXPECT_EQ(lines[20], QStringLiteral("300;1;192"));
+  qn::TextListFree(list);
+}
+
+TEST_F(VarsTest, WireSectionListStoredImportedOrCompiled) {
+  // Three stored entries: padded to 34, then the two special words, stored back.
+  for (int j = 1; j <= 3; ++j) SetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("COL%1").arg(j), QStringLiteral("%1;1;%1").arg(j));
+  SetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("Active"), QStringLiteral("1.000000"));
+  TAttr* list = nullptr;
+  EXPECT_TRUE(ReadWireSectionList(list));
+  QStringList lines = Lines(list);
+  ASSERT_EQ(lines.size(), 36);
+  EXPECT_EQ(lines[3], QStringLiteral(";1;-2"));
+  EXPECT_EQ(lines[33], QStringLiteral(";1;-2"));
+  EXPECT_EQ(lines[34], QStringLiteral("JUMPER;;-1"));
+  EXPECT_EQ(lines[35], QStringLiteral("NEUTRAL;;-1"));
+  qn::TextListFree(list);
+  EXPECT_EQ(GetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("COL36"), QString()), QStringLiteral("NEUTRAL;;-1"));
+  EXPECT_TRUE(ReadWireSectionList(list)) << "34 or more stored entries are taken as they are";
+  EXPECT_EQ(Lines(list).size(), 36);
+  qn::TextListFree(list);
+
+  // The old section block is imported once.
+  auto imported = dk::DkDatabase::create();
+  SetCurrentDrxDb(imported.get());
+  auto* blocks = imported->open<dk::DkSymbolTable>(imported->blockTableId(), dk::DkOpenMode::kForWrite);
+  auto record = std::make_unique<dk::DkBlockTableRecord>();
+  record->setName(QStringLiteral("SEZ_FILO"));
+  const dk::DkObjectId block = blocks->add(std::move(record));
+  blocks->close();
+  auto reference = std::make_unique<dk::DkBlockReference>();
+  reference->block = block.handle;
+  const dk::DkObjectId placed = AddToModelSpace(*imported, std::move(reference));
+  auto* opened = imported->open<dk::DkBlockReference>(placed, dk::DkOpenMode::kForWrite);
+  auto attribute = std::make_unique<dk::DkAttribute>();
+  attribute->tag = QStringLiteral("COL2");
+  attribute->text = QStringLiteral("0,75;x;5");
+  opened->appendAttribute(std::move(attribute));
+  opened->close();
+  EXPECT_TRUE(ReadWireSectionList(list));
+  lines = Lines(list);
+  ASSERT_EQ(lines.size(), 21);
+  EXPECT_EQ(lines[0], QStringLiteral(";;1"));
+  EXPECT_EQ(lines[1], QStringLiteral("0.75;x;5"));
+  qn::TextListFree(list);
+  EXPECT_EQ(GetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("Imported"), QString()), QStringLiteral("1.000000"));
+
+  // A fresh drawing without the block and without Wirecalc.
+  auto fresh = dk::DkDatabase::create();
+  SetCurrentDrxDb(fresh.get());
+  EXPECT_FALSE(ReadWireSectionList(list));
+  EXPECT_EQ(Lines(list).size(), 34);
+  qn::TextListFree(list);
+  EXPECT_EQ(GetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("Active"), QString()), QStringLiteral("1.000000"));
+  EXPECT_EQ(GetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("COL34"), QString()), QStringLiteral("NEUTRAL;;-1"));
+}
+
 // ---- drawing language ----
 
 TEST_F(VarsTest, DrawingLanguageAndTranslation) {
@@ -403,17 +498,10 @@ TEST(SortStringArray, OrdinalOrderAndDuplicates) {
 
 // ---- extended-data records ----
 
-dk::DkObjectId AddToModel(dk::DkDatabase& db, std::unique_ptr<dk::DkEntity> entity) {
-  auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
-  const dk::DkObjectId id = space->appendEntity(std::move(entity));
-  space->close();
-  return id;
-}
-
 dk::DkObjectId AddLine(dk::DkDatabase& db, double length) {
   auto line = std::make_unique<dk::DkLine>();
   line->end = {length, 0, 0};
-  return AddToModel(db, std::move(line));
+  return AddToModelSpace(db, std::move(line));
 }
 
 TEST_F(VarsTest, DuctRecordWrittenAndReadBack) {
