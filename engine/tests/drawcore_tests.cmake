@@ -26,6 +26,9 @@ target_compile_definitions(drawcore_translate_toolbench PRIVATE STUB_HAS_TRANSLA
 set_target_properties(drawcore_translate_toolbench PROPERTIES PREFIX "" OUTPUT_NAME Toolbench122
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_translate)
 add_dependencies(drawcore_vars drawcore_translate_toolbench)
+# The saved drawings are read back by the drawing kit's outside DWG readers.
+target_sources(drawcore_vars PRIVATE ${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_helpers.cpp)
+target_compile_definitions(drawcore_vars PRIVATE QN_DWG_ORACLES="${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_oracles")
 target_compile_definitions(drawcore_vars PRIVATE QN_TRANSLATE_STUB="$<TARGET_FILE:drawcore_translate_toolbench>")
 
 # Stand-ins of the sibling libraries, each in a program folder of its own together with the

@@ -5,6 +5,7 @@
 
 #include "common/settings/registry_routines.h"
 #include "common/trees/text_list.h"
+#include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/suite_paths.h"
@@ -18,6 +19,9 @@
 #include "engine/vars/init_drawing_variables.h"
 #include "engine/vars/wire_sections.h"
 #include "platform/drawkit/dk_dxf.h"
+#include "platform/drawkit/dwg/dk_dwg.h"
+#include "platform/drawkit/tests/dwg_helpers.h"
+#include "platform/win/message_presenter.h"
 #include "platform/win/library_loader.h"
 #include "platform/win/registry.h"
 
@@ -673,6 +677,72 @@ TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
   EXPECT_EQ(GetDrawingVariableText(QStringLiteral("LCOL")), QStringLiteral("33"));
   FreeDwg(view);
   qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QString());
+}
+
+// All variables of QNVARS as "key=first value" lines.
+QStringList VariableLines(dk::DkDatabase& db) {
+  QStringList lines;
+  const dk::DkDictionary* vars = GetNamedDictionary(kDrawingVariables, false, &db);
+  if (!vars) return lines;
+  for (const auto& [key, handle] : vars->entries()) lines << key + QLatin1Char('=') + GetXrecordString(vars, key);
+  return lines;
+}
+
+TEST_F(VarsTest, SavedDrawingReadsBackWithItsVariables) {
+  const QString sample = QStringLiteral(QN_DWG_SAMPLES "/example_2000.dwg");
+  if (!QFile::exists(sample)) GTEST_SKIP() << "sample drawings missing";
+  WriteSetup("[Job]\r\n");
+  std::unique_ptr<dk::DkDatabase> drawing = dk::readDrawingFile(sample);
+  ASSERT_TRUE(drawing);
+  SetCurrentDrxDb(drawing.get());
+  PrepareDrawingDatabase(QString());
+  const QStringList prepared = VariableLines(*drawing);
+  ASSERT_EQ(prepared.size(), 208);
+
+  const QString dir = qntest::freshDir(QStringLiteral("save"));
+  const QString saved = dir + QStringLiteral("/saved.dwg");
+  ASSERT_TRUE(SaveDatabase(*drawing, saved));
+  std::unique_ptr<dk::DkDatabase> again = dk::readDrawingFile(saved);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(VariableLines(*again), prepared);
+  SetCurrentDrxDb(again.get());
+  PrepareDrawingDatabase(QString());
+  EXPECT_EQ(VariableLines(*again), prepared) << "a second set-up changes nothing";
+  if (dktest::haveDwgOracles()) {
+    QString why;
+    EXPECT_FALSE(dktest::runDwgOracle(QStringLiteral("libredwg_read.mjs"), saved, &why).isEmpty()) << why.toStdString();
+    const QByteArray dxf = dktest::runDwgOracle(QStringLiteral("libdxfrw_dxf.mjs"), saved, &why);
+    EXPECT_FALSE(dxf.isEmpty()) << why.toStdString();
+  }
+
+  // A target that cannot be written (a folder holding a file): string 795 asked, Retry then
+  // Cancel, nothing replaced.
+  const QString blocked = dir + QStringLiteral("/blocked.dwg");
+  QDir().mkpath(blocked);
+  qntest::writeFile(blocked + QStringLiteral("/inside"), "kept");
+  win::ScriptedMessagePresenter presenter;
+  presenter.queueAnswer(win::IDRETRY);
+  presenter.queueAnswer(win::IDCANCEL);
+  EXPECT_FALSE(SaveDatabase(*again, blocked));
+  ASSERT_EQ(presenter.shown().size(), 2u);
+  EXPECT_EQ(presenter.shown()[0].text, QStringLiteral("Impossibile salvare il file, potrebbe essere bloccato da un altro operatore."));
+  EXPECT_EQ(presenter.shown()[0].buttons(), win::MB_RETRYCANCEL);
+  EXPECT_EQ(qntest::readFile(blocked + QStringLiteral("/inside")), QByteArray("kept"));
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({QStringLiteral("saved.dwg")})) << "no temporary file left";
+
+  // Saved from an open view, the host hears code 4.
+  SetCurrentDrxDb(nullptr);
+  std::vector<int32_t> codes;
+  DcNotifyFunction record = [](void* user, int32_t code, intptr_t) -> intptr_t {
+    static_cast<std::vector<int32_t>*>(user)->push_back(code);
+    return 0;
+  };
+  DcView* view = OpenDwg(reinterpret_cast<const dc_char16*>(sample.utf16()), nullptr, 0, 0, &codes, record);
+  ASSERT_NE(view, nullptr);
+  codes.clear();
+  EXPECT_TRUE(SaveDatabase(*CurrentDatabase(), dir + QStringLiteral("/view.dwg")));
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 4), codes.end());
+  FreeDwg(view);
 }
 
 }  // namespace
