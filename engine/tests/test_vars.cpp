@@ -17,6 +17,7 @@
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/init_drawing_variables.h"
+#include "engine/vars/title_block_defs.h"
 #include "engine/vars/wire_sections.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dwg/dk_dwg.h"
@@ -326,6 +327,77 @@ TEST_F(VarsTest, ChangedLayoutScaleSetsTheDimensionScale) {
     RunInit();
     EXPECT_EQ(drawing->headerReal(QStringLiteral("$DIMLFAC")), c.dimlfac) << (c.key ? c.key : "no key");
   }
+}
+
+// ---- title-block definitions ----
+
+QByteArray Iconv(const QByteArray& text, const char* to) {
+  QProcess p;
+  p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QLatin1String(to)});
+  p.write(text);
+  p.closeWriteChannel();
+  p.waitForFinished(30000);
+  return p.readAllStandardOutput();
+}
+
+// "tag;value;prompt;index;visible" lines of a field list.
+QStringList FieldLines(const TAttr* fields) {
+  QStringList lines;
+  for (const TAttr* node = fields; node; node = node->Next)
+    lines << QStringLiteral("%1;%2;%3;%4;%5").arg(qn::AttrTag(*node), qn::AttrValue(*node), qn::AttrPrompt(*node)).arg(node->Index).arg(node->Visible);
+  return lines;
+}
+
+TEST_F(VarsTest, TitleBlockDefinitionFiles) {
+  // Columns: P, code, tag (10), unused (10), width (10), prompt.
+  const QByteArray text = "; commento\r\n"
+                          "PAPROGETTO  xxxxxxxxxx        12Progetto già   \r\n"
+                          "PBTITOLO\r\n"
+                          "P\r\n"
+                          "P" + QByteArray(300, 'x') + "\r\n";
+  const QString def = common + QStringLiteral("/DEF");
+  QDir().mkpath(def);
+  qntest::writeFile(def + QStringLiteral("/CART8.DEF"), "\xEF\xBB\xBF" + text);
+  qntest::writeFile(def + QStringLiteral("/cart9.def"), Iconv(text, "UTF-16LE"));
+  const QStringList expected = {QStringLiteral("PROGETTO;A;Progetto già;-1;12"), QStringLiteral("TITOLO;B;;-1;30"),
+                                QStringLiteral(";;;-1;30"), QStringLiteral("xxxxxxxxxx;x;") + QString(223, QLatin1Char('x')) + QStringLiteral(";-1;30")};
+  for (const char* name : {"CART8", "CART9"}) {
+    TAttr* fields = nullptr;
+    ASSERT_TRUE(ReadTitleBlockDef(fields, QLatin1String(name))) << name;
+    EXPECT_EQ(FieldLines(fields), expected) << name << ": the rest of the long line starts with x, not P";
+    qn::TextListFree(fields);
+  }
+  qntest::writeFile(def + QStringLiteral("/EMPTY.DEF"), "");
+  qntest::writeFile(def + QStringLiteral("/NOISE.DEF"), QByteArray("\x00\xff\x10P\x00", 5) + QByteArray(100000, '\x01'));
+  TAttr* fields = nullptr;
+  EXPECT_FALSE(ReadTitleBlockDef(fields, QStringLiteral("EMPTY")));
+  EXPECT_FALSE(ReadTitleBlockDef(fields, QStringLiteral("MISSING")));
+  EXPECT_FALSE(ReadTitleBlockDef(fields, QStringLiteral("../DEF/CART8")));
+  ReadTitleBlockDef(fields, QStringLiteral("NOISE"));  // garbage reads in pieces, whatever it yields
+  qn::TextListFree(fields);
+
+  // NCART names the title block when no name is given; the set-up copies its fields.
+  WriteSetup("[Job]\r\nNomeCartiglio=CART8\r\n");
+  RunInit();
+  const dk::DkDictionary* stored = GetNamedDictionary(QStringLiteral("QNCARTDEF"), false);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(GetXrecordString(stored, QStringLiteral("0")), QStringLiteral("PROGETTO¦A¦Progetto già¦-1¦12"));
+  EXPECT_EQ(GetXrecordString(stored, QStringLiteral("4")), QString());
+  ASSERT_TRUE(ReadTitleBlockDef(fields));
+  EXPECT_EQ(FieldLines(fields).size(), 4);
+
+  // Three fields stored over the older four: the fourth stays behind the end mark.
+  qn::TextListFree(fields);
+  qn::TextListAdd(fields, QStringLiteral("C"), QString(), QStringLiteral("3"));
+  qn::TextListAdd(fields, QStringLiteral("B"), QString(), QStringLiteral("2"));
+  qn::TextListAdd(fields, QStringLiteral("A"), QString(), QStringLiteral("1"));
+  EXPECT_TRUE(StoreTitleBlockDef(fields, db.get()));
+  qn::TextListFree(fields);
+  EXPECT_EQ(GetXrecordString(stored, QStringLiteral("2")), QStringLiteral("C¦3¦¦-1¦1"));
+  EXPECT_EQ(GetXrecordString(stored, QStringLiteral("3")), QString());
+  EXPECT_TRUE(GetXrecordString(stored, QStringLiteral("4")).isEmpty());
+  double unused = 0;
+  EXPECT_TRUE(GetXrecordDouble(stored, QStringLiteral("4"), unused));
 }
 
 // ---- wire sections ----

@@ -3,22 +3,13 @@
 
 #include "engine/editor/selection.h"
 #include "engine/env/suite_paths.h"
+#include "engine/util/file_paths.h"
 #include "engine/util/string_table.h"
 #include "platform/win/file_names.h"
 
 #include <QFileInfo>
 
 namespace engine {
-namespace {
-
-// A block name comes from drawings, hand-off files and dialogs: it must stay a file name.
-bool IsPlainFileName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-         !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
-}
-
-}  // namespace
-
 QString FindLibraryBlockPath(const QString& blockName) {
   if (!IsPlainFileName(blockName)) return {};
   const TSuitePaths& paths = SuitePaths();

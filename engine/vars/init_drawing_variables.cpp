@@ -7,6 +7,9 @@
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/settings_access.h"
 #include "engine/util/string_table.h"
+#include "engine/vars/title_block_defs.h"
+
+#include "common/trees/text_list.h"
 
 #include "platform/drawkit/dk_database.h"
 
@@ -76,6 +79,14 @@ void WriteLayoutScale(TVariablesWriter& w) {
   w.Copy(name, QString());
   const double after = w.Number(name);
   if (before != after && w.Variables()->database()) w.Variables()->database()->setHeaderReal(QStringLiteral("$DIMLFAC"), after);
+}
+
+// The fields of the drawing's title block, when its definition file names any.
+void WriteTitleBlockDefinition(TVariablesWriter& w) {
+  const QString name = w.Text(QStringLiteral("NCART"));
+  TAttr* fields = nullptr;
+  if (!name.isEmpty() && ReadTitleBlockDef(fields, name)) StoreTitleBlockDef(fields, w.Variables()->database());
+  qn::TextListFree(fields);
 }
 
 void WriteLanguages(TVariablesWriter& w) {
@@ -159,6 +170,7 @@ void InitDrawingVariables(dk::DkDictionary* variables, const QString& section, c
           {"CaviFoglio", "CAVI_FOGLIO", "FG_CAV1"},    {"CaviHeader", "CAVI_HEADER", "D_CAVO"},
           {"CaviRiga", "CAVI_RIGA", "R_CAVO"},         {"BLOCK_DESC_COL", "", "DESCC_TOP"},
           {"BLOCK_DESC_ROW", "", "DESCR_LEFT"}});
+  WriteTitleBlockDefinition(w);
   w.Copy({{"TabellaLineeUtenze", "NBLKINT", "TAB_LU3"},   {"TabellaLineeUtenzeX", "XTABINT", "5"},
           {"TabellaLineeUtenzeY", "YTABINT", "24"},       {"TabellaLineeUtenzeDesc", "NBLCDESCINT", "DES_LU3"},
           {"TabellaLineeUtenzeDescY", "YDESTABINT", "150"}, {"TabellaTerre", "NBLCTABTRR", "TAB_TER"},
