@@ -26,22 +26,21 @@ QString JobConfigSection() {
 }
 
 // The default terminal spacing: the symbol scale times the search distance of the analysis.
-QString TerminalSpacingDefault() {
+QString TerminalSpacingDefault(dk::DkDatabase* db) {
   QString search;
   const bool found = ReadIniString(SuitePaths().MainIniFile, QStringLiteral("Analisi"), QStringLiteral("Ricerca"), &search);
-  double spacing = GetSymbolScale() * (found ? LeadingDouble(search) : 2.5);
+  double spacing = GetSymbolScale(db) * (found ? LeadingDouble(search) : 2.5);
   if (!(spacing > 0)) spacing = 2.5;
   return FormatFixed(spacing);
 }
 
 // A drawing the suite has not prepared yet gets every drawing variable from the settings.
-void PrepareDrawingVariables() {
-  dk::DkDatabase* db = CurrentDatabase();
-  if (!db || GetDrawingVariable(QStringLiteral("DICT_CONFIG"), 0) != 0) return;
+void PrepareDrawingVariables(dk::DkDatabase* db) {
+  if (!db || GetDrawingVariable(QStringLiteral("DICT_CONFIG"), 0, db) != 0) return;
   const QString section = JobConfigSection();
-  const QString spacing = TerminalSpacingDefault();
+  const QString spacing = TerminalSpacingDefault(db);
   try {
-    dk::DkDictionary* variables = GetNamedDictionary(kDrawingVariables, true);
+    dk::DkDictionary* variables = GetNamedDictionary(kDrawingVariables, true, db);
     if (!variables) return;
     variables->upgradeOpen();
     InitDrawingVariables(variables, section, spacing);
@@ -55,7 +54,7 @@ void PrepareDrawingVariables() {
 
 }  // namespace
 
-void PrepareDrawingDatabase(const QString& drawingName) {
+void PrepareDrawingDatabase(const QString& drawingName, dk::DkDatabase* database) {
   InitEngineEnvironment();
   LoadSuitePaths();
   for (int32_t code = 1; code <= 3; ++code) {
@@ -65,10 +64,11 @@ void PrepareDrawingDatabase(const QString& drawingName) {
     getInfo(code, text);
   }
   if (!drawingName.isEmpty()) g_lastDrawingName = drawingName;
-  PrepareDrawingVariables();
+  dk::DkDatabase* db = database ? database : CurrentDatabase();
+  PrepareDrawingVariables(db);
   for (const QString& application : {QStringLiteral("NorvaneUniqueId"), QStringLiteral("QnLayout"),
                                      QStringLiteral("QnLayoutParentIds")})
-    EnsureRegApp(application);
+    EnsureRegApp(application, db);
 }
 
 QString LastDrawingName() { return g_lastDrawingName; }

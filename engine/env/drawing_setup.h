@@ -11,10 +11,11 @@ namespace engine {
 
 // (drawing name) the environment (InitEngineEnvironment), the suite folders
 // (LoadSuitePaths), QnGetInfo of the utilities library for codes 1, 2 and 3; a non-empty
-// name becomes the last known drawing name. A drawing not prepared before (DICT_CONFIG 0)
-// gets its drawing variables from the job's settings section, LTSCALE 15 and INSUNITS 4;
-// the suite's extended-data applications are registered.
-void PrepareDrawingDatabase(const QString& drawingName);
+// name becomes the last known drawing name. The database (none: the current one), when not
+// prepared before (DICT_CONFIG 0), gets its drawing variables from the job's settings
+// section, LTSCALE 15 and INSUNITS 4; the suite's extended-data applications are registered
+// in it.
+void PrepareDrawingDatabase(const QString& drawingName, dk::DkDatabase* database = nullptr);
 QString LastDrawingName();
 
 // The current headless database: the one opened last, used when no view is current.

@@ -213,6 +213,31 @@ TEST_F(VarsTest, LayoutScaleFromTheDrawingOrTheSettingsFile) {
   SetLayoutScale(30);
   EXPECT_EQ(db->headerReal(QStringLiteral("$DIMLFAC")), 30);
   EXPECT_EQ(Text(QStringLiteral("LAYOUTSCALE")), QStringLiteral("30.000000"));
+
+  // The current sheet's own scale.
+  StoreText(QStringLiteral("LAYOUTSCALE"), QStringLiteral("20"));
+  double sheet = -1;
+  EXPECT_EQ(GetLayoutScale(nullptr, &sheet), 20);
+  EXPECT_EQ(sheet, 0) << "no sheet";
+  const double fifty = 50;
+  SetLayoutScale(0, &fifty);  // no sheet layer: nothing happens
+  auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
+  for (const char* name : {"T_000003", "D_000003"}) {
+    auto layer = std::make_unique<dk::DkLayerTableRecord>();
+    layer->setName(QLatin1String(name));
+    layers->add(std::move(layer));
+  }
+  layers->close();
+  EXPECT_EQ(GetLayoutScale(nullptr, &sheet), 20);
+  EXPECT_EQ(sheet, 0) << "a sheet without QNINFO";
+  SetLayoutScale(0, &fifty);
+  EXPECT_EQ(GetLayoutScale(), 50);
+  EXPECT_EQ(GetLayoutScale(nullptr, &sheet), 20);
+  EXPECT_EQ(sheet, 50);
+  const double zero = 0;
+  SetLayoutScale(0, &zero);
+  EXPECT_EQ(GetLayoutScale(nullptr, &sheet), 20);
+  EXPECT_EQ(sheet, 10) << "a sheet scale not above 0 reads 10";
 }
 
 TEST_F(VarsTest, UnitsAndScaleRescaleSpacingsAndStyleHeights) {
@@ -696,6 +721,15 @@ for key, xrec in vars.items():
     out['vars'][key] = tags[0].value if tags else None
 print(json.dumps(out)))";
 
+// All variables of QNVARS as "key=first value" lines.
+QStringList VariableLines(dk::DkDatabase& db) {
+  QStringList lines;
+  const dk::DkDictionary* vars = GetNamedDictionary(kDrawingVariables, false, &db);
+  if (!vars) return lines;
+  for (const auto& [key, handle] : vars->entries()) lines << key + QLatin1Char('=') + GetXrecordString(vars, key);
+  return lines;
+}
+
 TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
   if (RunPython(QStringLiteral("import ezdxf"), {}).startsWith(QStringLiteral("python failed"))) GTEST_SKIP() << "no ezdxf";
   SetCurrentDrxDb(nullptr);
@@ -722,6 +756,14 @@ TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
   ASSERT_NE(prepared, nullptr);
   const QString written = dir + QStringLiteral("/prepared.dxf");
   dk::writeDxfFile(*prepared, written, dk::DkDxfVersion::kAC1015);
+  // A drawing opened while another is current is prepared itself.
+  const QString second = dir + QStringLiteral("/second.dxf");
+  ASSERT_EQ(RunPython(QLatin1String(kMakeDxf), {second}), QString());
+  DcView* secondView = OpenDwg(reinterpret_cast<const dc_char16*>(second.utf16()), nullptr, 0, 0, nullptr, nullptr);
+  ASSERT_NE(secondView, nullptr);
+  ASSERT_NE(CurrentDatabase(), prepared);
+  EXPECT_EQ(VariableLines(*CurrentDatabase()).size(), 208);
+  FreeDwg(secondView);
   FreeDwg(view);
 
   const QJsonObject dump = QJsonDocument::fromJson(RunPython(QLatin1String(kDumpVars), {written}).toUtf8()).object();
@@ -749,15 +791,6 @@ TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
   EXPECT_EQ(GetDrawingVariableText(QStringLiteral("LCOL")), QStringLiteral("33"));
   FreeDwg(view);
   qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QString());
-}
-
-// All variables of QNVARS as "key=first value" lines.
-QStringList VariableLines(dk::DkDatabase& db) {
-  QStringList lines;
-  const dk::DkDictionary* vars = GetNamedDictionary(kDrawingVariables, false, &db);
-  if (!vars) return lines;
-  for (const auto& [key, handle] : vars->entries()) lines << key + QLatin1Char('=') + GetXrecordString(vars, key);
-  return lines;
 }
 
 TEST_F(VarsTest, SavedDrawingReadsBackWithItsVariables) {

@@ -3,6 +3,7 @@
 
 #include "engine/env/drawing_setup.h"
 #include "engine/env/suite_paths.h"
+#include "engine/sheets/sheet_layers.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/settings_access.h"
 
@@ -37,19 +38,30 @@ double GetDrawingScale(dk::DkDatabase* database) {
   return PositiveOr(GetDrawingVariable(QStringLiteral("SCALADIS"), 1, database), 1);
 }
 
-double GetLayoutScale(dk::DkDatabase* database) {
-  const double stored = GetDrawingVariable(QStringLiteral("LAYOUTSCALE"), 0, database);
-  if (stored > 0) return stored;
-  QString text;
-  if (!ReadIniString(SuitePaths().MainIniFile, QStringLiteral("Layout"), QStringLiteral("LayoutScale"), &text)) return 10;
-  return PositiveOr(LeadingDouble(text), 10);
+double GetLayoutScale(dk::DkDatabase* database, double* sheetScale) {
+  double drawing = GetDrawingVariable(QStringLiteral("LAYOUTSCALE"), 0, database);
+  if (!(drawing > 0)) {
+    QString text;
+    drawing = ReadIniString(SuitePaths().MainIniFile, QStringLiteral("Layout"), QStringLiteral("LayoutScale"), &text)
+                  ? PositiveOr(LeadingDouble(text), 10)
+                  : 10;
+  }
+  double sheet = 0;
+  if (ReadSheetInfo(sheet, database)) sheet = PositiveOr(sheet, 10);
+  else sheet = 0;
+  if (sheetScale) {
+    *sheetScale = sheet;
+    return drawing;
+  }
+  return sheet > 0 ? sheet : drawing;
 }
 
-void SetLayoutScale(double scale) {
-  if (!(scale > 0)) return;
-  if (GetDrawingVariable(QStringLiteral("LAYOUTSCALE"), 0) == scale) return;
-  SetDrawingVariable(QStringLiteral("LAYOUTSCALE"), scale);
-  if (dk::DkDatabase* db = CurrentDatabase()) db->setHeaderReal(QStringLiteral("$DIMLFAC"), scale);
+void SetLayoutScale(double scale, const double* sheetScale) {
+  if (scale > 0 && GetDrawingVariable(QStringLiteral("LAYOUTSCALE"), 0) != scale) {
+    SetDrawingVariable(QStringLiteral("LAYOUTSCALE"), scale);
+    if (dk::DkDatabase* db = CurrentDatabase()) db->setHeaderReal(QStringLiteral("$DIMLFAC"), scale);
+  }
+  if (sheetScale) WriteSheetInfo(*sheetScale);
 }
 
 void GetSheetSize(double& width, double& height, dk::DkDatabase* database) {

@@ -21,12 +21,14 @@ bool SetDrawingVariable(const QString& name, double value, dk::DkDatabase* datab
 // SCALASIM and SCALADIS: 1 when missing or not above 0.
 double GetSymbolScale(dk::DkDatabase* database = nullptr);
 double GetDrawingScale(dk::DkDatabase* database = nullptr);
-// The layout scale: LAYOUTSCALE when above 0, else key LayoutScale of section Layout of the
-// main settings file (10 when missing or not above 0).
-double GetLayoutScale(dk::DkDatabase* database = nullptr);
+// The drawing's layout scale: LAYOUTSCALE when above 0, else key LayoutScale of section
+// Layout of the main settings file (10 when missing or not above 0). The current sheet's
+// own scale (QNINFO; 10 when not above 0, 0 without one) goes to `sheetScale` when given;
+// without it, a sheet scale above 0 is answered in place of the drawing's.
+double GetLayoutScale(dk::DkDatabase* database = nullptr, double* sheetScale = nullptr);
 // Writes LAYOUTSCALE and DIMLFAC of the current drawing when the scale is above 0 and
-// differs from the stored one.
-void SetLayoutScale(double scale);
+// differs from the stored one; a given sheet scale goes to the current sheet's QNINFO.
+void SetLayoutScale(double scale, const double* sheetScale = nullptr);
 // XMAX and YMAX: 420 and 300 when missing or not above 0.
 void GetSheetSize(double& width, double& height, dk::DkDatabase* database = nullptr);
 void GetSheetOrigin(double& x, double& y, dk::DkDatabase* database = nullptr);
