@@ -7,14 +7,13 @@
 #include "common/trees/text_list.h"
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
-#include "engine/env/engine_settings.h"
 #include "engine/env/suite_paths.h"
 #include "engine/objects/xdata_record.h"
 #include "engine/sheets/drawing_language.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/library_blocks.h"
-#include "engine/util/sort_string_array.h"
 #include "engine/util/named_dictionaries.h"
+#include "engine/util/sort_string_array.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/init_drawing_variables.h"
 #include "engine/vars/title_block_defs.h"
@@ -22,16 +21,17 @@
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dwg/dk_dwg.h"
 #include "platform/drawkit/tests/dwg_helpers.h"
-#include "platform/win/message_presenter.h"
 #include "platform/win/library_loader.h"
+#include "platform/win/message_presenter.h"
 #include "platform/win/registry.h"
 
+#include "drawcore_host.h"
 #include "qn_test_env.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -568,6 +568,16 @@ TEST_F(VarsTest, LibraryBlocksInTheirSearchOrder) {
   QString path = QStringLiteral("old");
   EXPECT_EQ(FindLibraryBlockFileOrReport(QStringLiteral("NONE"), path), 1);
   EXPECT_EQ(path, QString());
+  const QString sample = QStringLiteral(QN_DWG_SAMPLES "/example_2000.dwg");
+  if (QFile::exists(sample)) {
+    dctest::NotifyLog log;
+    DcView* view = OpenDwg(reinterpret_cast<const dc_char16*>(sample.utf16()), nullptr, 0, 0, &log, &dctest::NotifyLog::Notify);
+    ASSERT_NE(view, nullptr);
+    log.calls.clear();
+    EXPECT_EQ(FindLibraryBlockFileOrReport(QStringLiteral("NONE"), path), 1);
+    EXPECT_EQ(log.Texts(2), QStringList{QStringLiteral("Blocco NONE non trovato in libreria.")});
+    FreeDwg(view);
+  }
   EXPECT_EQ(FindLibraryBlockFileOrReport(QStringLiteral("K1"), path), 0);
   EXPECT_TRUE(path.endsWith(QStringLiteral("LIB0/K1.dwg")));
   qn::RegWriteStr(kAllProducts, QStringLiteral("LibraryDir"), QString());
