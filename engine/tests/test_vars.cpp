@@ -517,6 +517,20 @@ TEST_F(VarsTest, WireSectionListStoredImportedOrCompiled) {
   qn::TextListFree(list);
   EXPECT_EQ(GetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("Active"), QString()), QStringLiteral("1.000000"));
   EXPECT_EQ(GetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("COL34"), QString()), QStringLiteral("NEUTRAL;;-1"));
+
+  // With the wire-calculation library the compile answers and the profile goes along.
+  const win::HMODULE wirecalc = win::LoadLibrary(QStringLiteral(QN_WIRECALC_STUB));
+  ASSERT_NE(wirecalc, nullptr);
+  auto compileRecord = reinterpret_cast<const char* (*)()>(win::GetProcAddress(wirecalc, "StubRecord"));
+  auto compiled = dk::DkDatabase::create();
+  SetCurrentDrxDb(compiled.get());
+  SetDrawingVariable(QStringLiteral("SEZ_PROFILE"), QStringLiteral("STD"));
+  EXPECT_TRUE(ReadWireSectionList(list));
+  qn::TextListFree(list);
+  SetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("COL3"), QString());
+  EXPECT_TRUE(ReadWireSectionList(list)) << "a shorter stored list is padded and compiled again";
+  qn::TextListFree(list);
+  EXPECT_STREQ(compileRecord(), "compile STD 0 34\ncompile STD 1 36\n");
 }
 
 // ---- drawing language ----
