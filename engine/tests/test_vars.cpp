@@ -817,6 +817,28 @@ TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
   qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QString());
 }
 
+TEST_F(VarsTest, DamagedVariablesNeverFailAnOpen) {
+  if (RunPython(QStringLiteral("import ezdxf"), {}).startsWith(QStringLiteral("python failed"))) GTEST_SKIP() << "no ezdxf";
+  SetCurrentDrxDb(nullptr);
+  const QString path = qntest::freshDir(QStringLiteral("damaged")) + QStringLiteral("/damaged.dxf");
+  const QString made = RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                "doc = ezdxf.new('R2000')\n"
+                                                "doc.rootdict.add_xrecord('QNVARS').reset([(1, '3')])\n"
+                                                "doc.saveas(sys.argv[1])"),
+                                 {path});
+  ASSERT_EQ(made, QString());
+  DcView* view = OpenDwg(reinterpret_cast<const dc_char16*>(path.utf16()), nullptr, 0, 0, nullptr, nullptr);
+  ASSERT_NE(view, nullptr) << "QNVARS of the wrong class still opens";
+  TAttr* head = nullptr;
+  qn::TextListAdd(head, QStringLiteral("V"), QString(), QString());
+  EXPECT_EQ(QnEditorCallback(48, &head, 0), 0);
+  EXPECT_EQ(qn::AttrValue(*head), QStringLiteral("0.001000")) << "UNITAMIS of a QNVARS that cannot be read is 1";
+  EXPECT_EQ(QnEditorCallback(74, &head, 0), 0);
+  EXPECT_EQ(qn::AttrValue(*head), QStringLiteral("1.000000"));
+  qn::TextListFree(head);
+  FreeDwg(view);
+}
+
 TEST_F(VarsTest, SavedDrawingReadsBackWithItsVariables) {
   const QString sample = QStringLiteral(QN_DWG_SAMPLES "/example_2000.dwg");
   if (!QFile::exists(sample)) GTEST_SKIP() << "sample drawings missing";
