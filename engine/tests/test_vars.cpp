@@ -165,7 +165,8 @@ TEST_F(VarsTest, DamagedVariablesReadAsDefaults) {
   root->close();
   EXPECT_THROW(GetNamedDictionary(kDrawingVariables, true, other.get()), dk::DkError);
   EXPECT_EQ(GetDrawingScale(other.get()), 1);
-  EXPECT_EQ(GetDrawingVariableText(QStringLiteral("UNITAMIS"), other.get()), QStringLiteral("1"));
+  EXPECT_EQ(GetUnitFactor(other.get()), 0.001) << "UNITAMIS reads 1 when QNVARS cannot be had";
+  EXPECT_EQ(GetDrawingVariableText(QStringLiteral("LINGUA"), other.get()), QString());
   EXPECT_FALSE(SetDrawingVariable(QStringLiteral("X"), QStringLiteral("1"), other.get()));
 }
 

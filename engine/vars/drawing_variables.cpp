@@ -18,8 +18,8 @@ double GetDrawingVariable(const QString& name, double defaultValue, dk::DkDataba
   return GetDictDouble(kDrawingVariables, name, defaultValue, database);
 }
 
-QString GetDrawingVariableText(const QString& name, dk::DkDatabase* database) {
-  return GetDictString(kDrawingVariables, name, QStringLiteral("1"), database);
+QString GetDrawingVariableText(const QString& name, dk::DkDatabase* database, const QString& unreadable) {
+  return GetDictString(kDrawingVariables, name, unreadable, database);
 }
 
 bool SetDrawingVariable(const QString& name, const QString& text, dk::DkDatabase* database) {
@@ -89,7 +89,7 @@ void GetSheetBorders(double& left, double& right, double& top, double& bottom) {
 }
 
 double GetUnitFactor(dk::DkDatabase* database) {
-  const QString units = GetDrawingVariableText(QStringLiteral("UNITAMIS"), database);
+  const QString units = GetDrawingVariableText(QStringLiteral("UNITAMIS"), database, QStringLiteral("1"));
   if (units == QLatin1String("1")) return 0.001;
   if (units == QLatin1String("2")) return 0.01;
   return 1.0;

@@ -11,9 +11,11 @@ namespace engine {
 inline const QString kDrawingVariables = QStringLiteral("QNVARS");
 
 // A variable as a number (a text's number or a real), the default when missing; as a text
-// (empty when missing). Both make an empty QNVARS when the drawing has none.
+// (empty when missing, `unreadable` when QNVARS cannot be had). Both make an empty QNVARS
+// when the drawing has none.
 double GetDrawingVariable(const QString& name, double defaultValue, dk::DkDatabase* database = nullptr);
-QString GetDrawingVariableText(const QString& name, dk::DkDatabase* database = nullptr);
+QString GetDrawingVariableText(const QString& name, dk::DkDatabase* database = nullptr,
+                               const QString& unreadable = QString());
 // Writes a variable as a text, or a number with "%f"; false when the kit refuses.
 bool SetDrawingVariable(const QString& name, const QString& text, dk::DkDatabase* database = nullptr);
 bool SetDrawingVariable(const QString& name, double value, dk::DkDatabase* database = nullptr);
