@@ -638,6 +638,12 @@ TEST_F(VarsTest, DuctRecordWrittenAndReadBack) {
 
   EnsureRegApp(QStringLiteral("QnConductId"));
   CDuctData duct;
+  std::vector<int> indexes;
+  for (const TAttr* node = duct.Values(); node; node = node->Next) indexes.push_back(node->Index);
+  ASSERT_EQ(indexes.size(), 37u);
+  EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 1), 19) << "ID to ALIGN";
+  EXPECT_EQ(indexes.front(), -1);
+  EXPECT_EQ(indexes.back(), 1);
   duct.SetValue(QStringLiteral("LENGTH"), QStringLiteral("5"));
   duct.SetValue(QStringLiteral("molt"), QStringLiteral("2"));
   duct.SetValue(QStringLiteral("COD_COS"), QString(300, QLatin1Char('c')));
