@@ -43,6 +43,14 @@ TResBuf* NewResBuf(int16_t code, TResBuf* tail) {
   return node;
 }
 
+TResBuf* NewTextResBuf(int16_t code, const QString& text, TResBuf* tail) {
+  TResBuf* node = NewResBuf(code, tail);
+  node->resval.rstring = CopyText(text);
+  return node;
+}
+
+QString ResBufText(const TResBuf& node) { return TextOf(node); }
+
 namespace {
 
 // Text nodes own their text; so do the filter nodes whose text the kit reads as a name

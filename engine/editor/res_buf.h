@@ -6,6 +6,8 @@
 
 #include "platform/drawkit/dk_resbuf.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -42,6 +44,10 @@ static_assert(sizeof(TResBuf) == 40, "a node is 40 bytes");
 int DxfCodeToResType(int code);
 // A new zero-filled node (text copied when given), appended after `tail` when not null.
 TResBuf* NewResBuf(int16_t code, TResBuf* tail = nullptr);
+// A new text node of `code` owning a copy of `text`, appended after `tail` when not null.
+TResBuf* NewTextResBuf(int16_t code, const QString& text, TResBuf* tail = nullptr);
+// The text of a text node (empty without one).
+QString ResBufText(const TResBuf& node);
 // Frees every node of the list and the texts it owns: of text nodes, and of the filter
 // nodes holding names (5020, 0 and -4).
 void FreeResBufList(TResBuf* list);

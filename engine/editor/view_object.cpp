@@ -68,7 +68,7 @@ bool CSimpleDwg::Open(const QString& path, int flags) {
   contextB_.device.reset();
   database_ = std::move(read);
   SetCurrentDrxDb(database_.get());
-  PrepareDrawingDatabase(path);
+  PrepareDrawingDatabase(path, database_.get());
   Load(flags, nullptr);
   return true;
 }

@@ -1,5 +1,6 @@
 // The set-up the engine runs for every drawing it opens: its environment and folders, the
-// utilities library's information texts, and the drawing name kept as the last known one.
+// utilities library's information texts, the drawing name kept as the last known one and
+// the drawing's own variables.
 #pragma once
 
 #include "platform/drawkit/dk_database.h"
@@ -10,12 +11,18 @@ namespace engine {
 
 // (drawing name) the environment (InitEngineEnvironment), the suite folders
 // (LoadSuitePaths), QnGetInfo of the utilities library for codes 1, 2 and 3; a non-empty
-// name becomes the last known drawing name.
-void PrepareDrawingDatabase(const QString& drawingName);
+// name becomes the last known drawing name. The database (none: the current one), when not
+// prepared before (DICT_CONFIG 0), gets its drawing variables from the job's settings
+// section, LTSCALE 15 and INSUNITS 4; the suite's extended-data applications are registered
+// in it.
+void PrepareDrawingDatabase(const QString& drawingName, dk::DkDatabase* database = nullptr);
 QString LastDrawingName();
 
 // The current headless database: the one opened last, used when no view is current.
 dk::DkDatabase* CurrentDrxDb();
 void SetCurrentDrxDb(dk::DkDatabase* database);
+// The database engine routines use when given none: the current drawing's, else the
+// current headless one.
+dk::DkDatabase* CurrentDatabase();
 
 }  // namespace engine

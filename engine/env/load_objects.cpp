@@ -19,11 +19,11 @@ struct TNamedBlock {
 };
 
 TEditorCallbackRegistration g_engineCallbacks({{88, ReloadSuitePathsCallback},
-                                               {48, NotBuiltCallback},
+                                               {48, UnitFactorCallback},
                                                {44, NotBuiltCallback},
                                                {47, NotBuiltCallback},
                                                {94, NotBuiltCallback},
-                                               {74, NotBuiltCallback},
+                                               {74, DrawingScaleCallback},
                                                {96, NotBuiltCallback}});
 TEditorCallbackRegistration g_earthNetworkCallbacks({{93, NotBuiltCallback}, {95, NotBuiltCallback}});
 TNamedBlock g_selvanto("QNSelvanto");

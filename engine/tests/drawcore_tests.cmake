@@ -18,6 +18,26 @@ endforeach()
 # The in-process tests call the exports on their own copy of the units.
 target_sources(drawcore_units PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 target_sources(drawcore_editor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+target_sources(drawcore_vars PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+# The utilities library's translation stand-in and a wire-calculation library, which the
+# drawing-variable test loads itself.
+add_library(drawcore_translate_toolbench SHARED tests/toolbench_stub.cpp)
+qn_target_defaults(drawcore_translate_toolbench)
+target_compile_definitions(drawcore_translate_toolbench PRIVATE STUB_HAS_TRANSLATE)
+set_target_properties(drawcore_translate_toolbench PROPERTIES PREFIX "" OUTPUT_NAME Toolbench122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_translate)
+add_dependencies(drawcore_vars drawcore_translate_toolbench)
+# The saved drawings are read back by the drawing kit's outside DWG readers.
+target_sources(drawcore_vars PRIVATE ${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_helpers.cpp)
+target_compile_definitions(drawcore_vars PRIVATE QN_DWG_ORACLES="${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_oracles")
+add_library(drawcore_vars_wirecalc SHARED tests/wirecalc_stub.cpp)
+qn_target_defaults(drawcore_vars_wirecalc)
+target_include_directories(drawcore_vars_wirecalc PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(drawcore_vars_wirecalc PROPERTIES PREFIX "" OUTPUT_NAME Wirecalc122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_translate)
+add_dependencies(drawcore_vars drawcore_vars_wirecalc)
+target_compile_definitions(drawcore_vars PRIVATE QN_TRANSLATE_STUB="$<TARGET_FILE:drawcore_translate_toolbench>"
+                           QN_WIRECALC_STUB="$<TARGET_FILE:drawcore_vars_wirecalc>")
 
 # Stand-ins of the sibling libraries, each in a program folder of its own together with the
 # test program that runs there: no connector library at all, or one lacking DbcInspector.

@@ -23,4 +23,14 @@ QN_EXPORT void QnCadCounterInc(const char16_t* name) {
 }
 #endif
 
+#ifdef STUB_HAS_TRANSLATE
+// Records the text's length, the language and the detail flag; marks the text as translated.
+QN_EXPORT void QnTranslate(char16_t* text, int32_t language, int32_t detail) {
+  size_t length = 0;
+  while (text && text[length]) ++length;
+  g_record += "translate " + std::to_string(length) + " " + std::to_string(language) + " " + std::to_string(detail) + "\n";
+  if (length) text[0] = u'T';
+}
+#endif
+
 QN_EXPORT const char* StubRecord() { return g_record.c_str(); }

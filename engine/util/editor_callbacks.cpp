@@ -1,7 +1,10 @@
 // The editor-callback table and the engine's own callbacks.
 #include "engine/util/editor_callbacks.h"
 
+#include "common/trees/text_list.h"
 #include "engine/env/suite_paths.h"
+#include "engine/util/named_dictionaries.h"
+#include "engine/vars/drawing_variables.h"
 
 #include <map>
 
@@ -45,5 +48,22 @@ intptr_t ReloadSuitePathsCallback(int32_t, void*, int32_t argument) {
 }
 
 intptr_t NotBuiltCallback(int32_t, void*, int32_t) { return 0; }
+
+namespace {
+
+// The head node of the chain whose head pointer `value` points to, or null.
+TAttr* HeadNode(void* value) { return value ? *static_cast<TAttr**>(value) : nullptr; }
+
+}  // namespace
+
+intptr_t UnitFactorCallback(int32_t, void* value, int32_t) {
+  if (TAttr* head = HeadNode(value)) qn::AttrSetValue(*head, FormatFixed(GetUnitFactor()));
+  return 0;
+}
+
+intptr_t DrawingScaleCallback(int32_t, void* value, int32_t) {
+  if (TAttr* head = HeadNode(value)) qn::AttrSetValue(*head, FormatFixed(GetDrawingScale()));
+  return 0;
+}
 
 }  // namespace engine

@@ -33,6 +33,9 @@ bool HasEditorCallback(int32_t id);
 
 // The engine's own routines registered at load.
 intptr_t ReloadSuitePathsCallback(int32_t id, void* value, int32_t argument);  // 88
+// `value` is the address of a TAttr chain's head pointer; the head's value is answered.
+intptr_t UnitFactorCallback(int32_t id, void* value, int32_t argument);    // 48: "%f" of the unit factor
+intptr_t DrawingScaleCallback(int32_t id, void* value, int32_t argument);  // 74: "%f" of the drawing scale
 intptr_t NotBuiltCallback(int32_t id, void* value, int32_t argument);          // answers 0
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "common/messages/app_message_box.h"
 #include "engine/editor/view_object.h"
+#include "engine/sheets/drawing_language.h"
 #include "engine/util/string_table.h"
 #include "platform/win/code_page.h"
 #include "platform/win/library_loader.h"
@@ -76,6 +77,20 @@ void* GetLibraryProc(const QString& libraryFile, const QString& functionName) {
   void* address = name.isEmpty() ? nullptr : win::GetProcAddress(module, name.constData());
   if (!address) ShowResMessage(693, functionName, win::MB_OK | win::MB_ICONERROR);
   return address;
+}
+
+QString TranslateDrawingText(const QString& text, bool title) {
+  const int language = GetDrawingLanguage();
+  if (language == 0) return text;
+  using TQnTranslate = void (*)(char16_t* text, int32_t language, int32_t detail);
+  auto translate = GetLibraryProc<TQnTranslate>(kToolbenchLibrary, QStringLiteral("QnTranslate"));
+  if (!translate) return text;
+  char16_t buffer[kTextChars + 1] = {};
+  const QString cut = text.left(kTextChars);
+  std::copy_n(reinterpret_cast<const char16_t*>(cut.utf16()), cut.size(), buffer);
+  translate(buffer, language, title ? 0 : 1);
+  buffer[kTextChars] = 0;
+  return QString::fromUtf16(buffer);
 }
 
 }  // namespace engine

@@ -41,6 +41,11 @@ Proc GetLibraryProc(const QString& libraryFile, const QString& functionName) {
   return reinterpret_cast<Proc>(GetLibraryProc(libraryFile, functionName));
 }
 
+// The text translated in place into the drawing language by the utilities library's
+// QnTranslate (at most 255 characters; detail flag 1 unless `title`); unchanged without a
+// drawing language or the function.
+QString TranslateDrawingText(const QString& text, bool title = false);
+
 // The suite's libraries the engine binds.
 inline const QString kToolbenchLibrary = QStringLiteral("Toolbench122.dll");
 inline const QString kLinkbaseLibrary = QStringLiteral("Linkbase122.dll");

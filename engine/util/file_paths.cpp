@@ -127,4 +127,9 @@ QString ResolveRelativePath(const QString& relativePath, const QString& baseFold
   return out;
 }
 
+bool IsPlainFileName(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
 }  // namespace engine

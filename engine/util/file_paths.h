@@ -12,6 +12,9 @@ bool FileExistsNonEmpty(const QString& path, bool removeEmpty);
 // The text before the last separator; a path whose last separator is a drive colon stays
 // whole; no separator gives an empty text.
 QString GetFileDir(const QString& path);
+// A name taken from a drawing, a hand-off file or a dialog that stays one file name when
+// pasted into a path: not empty, no separator, no "..".
+bool IsPlainFileName(const QString& name);
 // The text after the last separator or colon (the whole path without one).
 QString GetFileName(const QString& path);
 // The file name without its extension.

@@ -28,6 +28,7 @@ const QHash<int, QString>& Table() {
       {314, QStringLiteral("Sì")},
       {693, QStringLiteral("Punto di ingresso alla funzione \"%s\" non trovato.")},
       {709, QStringLiteral("\nSelezionare il punto base:")},
+      {795, QStringLiteral("Impossibile salvare il file, potrebbe essere bloccato da un altro operatore.")},
       {900, QStringLiteral("Comando")},
       {975, QStringLiteral("\nStampa in corso. Attendere...")},
       {979, QStringLiteral("Duzidurare la tabella presente nel foglio?")},

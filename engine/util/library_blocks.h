@@ -1,0 +1,17 @@
+// Symbol-library blocks: one drawing file per block in the library folders, searched in a
+// fixed order.
+#pragma once
+
+#include <QString>
+
+namespace engine {
+
+// The first existing file of the block in LIBRARY/LIB0, LIB6 and LIB7 of the common folder,
+// then LIB and LIB1 to LIB5 of the library folder; empty when none exists or when the name
+// could reach outside those folders (a separator or "..").
+QString FindLibraryBlockPath(const QString& blockName);
+// 0 with the path when the library holds the block; 1 with an empty path after text 227 on
+// the current drawing's command line.
+int FindLibraryBlockFileOrReport(const QString& blockName, QString& path);
+
+}  // namespace engine
