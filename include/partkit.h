@@ -200,6 +200,15 @@ QN_ATTR_STATIC_ASSERT(offsetof(TAttrEx, Height) == 28, "Height at 28");
 QN_ATTR_STATIC_ASSERT(offsetof(TAttrEx, Tag) == 36, "Tag at 36");
 QN_ATTR_STATIC_ASSERT(offsetof(TAttrEx, Drawing) == 2596, "Drawing at 2596");
 
+/* The symbol editor beside the drawing: op 0 opens it (modeless, kept) with the symbol's
+ * chain *attrDefs (copied; the chain stays the caller's) and the profile name; 1 frees it;
+ * 2, 5, 6: *attrDefs := the selected profile attributes missing from the symbol; 7: every
+ * row; 3: the selected symbol attributes with the profile's values. The chains returned are
+ * the editor's own, valid until its rows change. -1 for True, 0 for False (no editor, an
+ * empty chain, any other op). */
+QN_EXPORT int32_t QnSymbolEditor(partkit_hwnd cadWindow, partkit_hwnd docHandle, int32_t op,
+                                 const qn_attr_char* profile, TAttrEx** attrDefs);
+
 /* ---- Block insertion ------------------------------------------------------------------ */
 
 /* Bits of TInsertBlock.Flag. */

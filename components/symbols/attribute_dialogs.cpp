@@ -267,7 +267,9 @@ TFormPinEditor::TFormPinEditor(QWidget* owner) : TQnDlgForm(owner) {
   auto* tagRow = new QHBoxLayout;
   tagRow->addWidget(EditTagIndex);
   tagRow->addWidget(tagUpDown);
-  form->addRow(Text("&Indice di partenza per l'attributo:"), tagRow);
+  auto* tagLabel = new QLabel(Text("&Indice di partenza per l'attributo:"), group);
+  tagLabel->setBuddy(EditTagIndex);
+  form->addRow(tagLabel, tagRow);
   EditPrompt = new QLineEdit(group);
   form->addRow(Text("Messaggio dell'attributo:"), EditPrompt);
   CheckBoxPrompt = new QCheckBox(Text("&Accoda l'indice del pin al messaggio"), group);
@@ -280,6 +282,7 @@ TFormPinEditor::TFormPinEditor(QWidget* owner) : TQnDlgForm(owner) {
   form->addRow(Text("&Valore predefinito dell'attributo:"), ComboBoxValue);
   EditPrefix = new QLineEdit(group);
   LabelPrefix = new QLabel(Text("&Prefisso:"), group);
+  LabelPrefix->setBuddy(EditPrefix);
   form->addRow(LabelPrefix, EditPrefix);
   EditIndex = new QLineEdit(group);
   UpDownIndex = new TUpDown(group);
@@ -287,9 +290,11 @@ TFormPinEditor::TFormPinEditor(QWidget* owner) : TQnDlgForm(owner) {
   auto* indexRow = new QHBoxLayout;
   indexRow->addWidget(EditIndex);
   indexRow->addWidget(UpDownIndex);
+  LabelIndex->setBuddy(EditIndex);
   form->addRow(LabelIndex, indexRow);
   EditSuffix = new QLineEdit(group);
   LabelSuffix = new QLabel(Text("&Suffisso:"), group);
+  LabelSuffix->setBuddy(EditSuffix);
   form->addRow(LabelSuffix, EditSuffix);
   CheckBoxUseIndex = new QCheckBox(Text("&Utilizza l'indice"), group);
   CheckBoxDouble = new QCheckBox(Text("Incremento &doppio dell'indice"), group);
