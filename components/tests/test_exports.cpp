@@ -33,8 +33,8 @@ QStringList ExportedFunctions() {
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "PanelCircuitTable", "QnCartigli",
                                               "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
-                                              "QnGetRoomTypeDescription", "QnSetColorTheme", "QnSquadratura",
-                                              "QnUpdateAttributesList"}));
+                                              "QnGetRoomTypeDescription", "QnInsertAcadBlock", "QnSetColorTheme",
+                                              "QnSquadratura", "QnSymbolEditor", "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
