@@ -174,4 +174,35 @@ TEST_F(SymbolEditor, DebugModeUnlocksPredefinedProfilesAndUpKeepsTheFirstRow) {
   }
 }
 
+TEST_F(SymbolEditor, AThousandDefinitionsAndAProfileFileThatCannotBeWritten) {
+  std::vector<PAttrEx> many;
+  for (int i = 0; i < 1000; ++i) {
+    PAttrEx attr = NewAttrEx();
+    for (char16_t& c : attr->Tag) c = u'T';  // no terminator: read to the field's end
+    SetAttrExText(attr->Prompt, QStringLiteral("P%1").arg(i));
+    attr->Tag[0] = char16_t(u'A' + i % 26);
+    attr->Tag[1] = char16_t(u'0' + i / 26 % 10);
+    attr->Tag[2] = char16_t(u'0' + i / 260);
+    attr->Index = i;
+    if (!many.empty()) many.back()->Next = attr;
+    many.push_back(attr);
+  }
+  TAttrEx* chain = many.front();
+  ASSERT_EQ(QnSymbolEditor(0, 0, 0, u"Altro", &chain), -1);
+  EXPECT_EQ(Editor()->ListView->topLevelItemCount(), 1001);  // every tag distinct, plus X
+  chain = nullptr;
+  EXPECT_EQ(QnSymbolEditor(0, 0, 7, nullptr, &chain), -1);
+  int count = 0;
+  for (TAttrEx* r = chain; r; r = r->Next) ++count;
+  EXPECT_EQ(count, 1001);
+  for (PAttrEx r : many) FreeAttrEx(r);
+
+  // The profile folder is gone: moving rows reports the failed write and keeps the rows.
+  QDir(qn::Paths().CommonDir + QStringLiteral("/Template")).removeRecursively();
+  Select({1});
+  Editor()->MoveRows(true);
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(Editor()->ListView->topLevelItemCount(), 1001);
+}
+
 }  // namespace
