@@ -337,4 +337,67 @@ QN_ATTR_STATIC_ASSERT(offsetof(TRecCodView, Operazioni) == 544, "Operazioni at 5
  * or a nil record. */
 QN_EXPORT int32_t CodViewTesto(int32_t owner, TRecCodView* record);
 
+/* ---- Symbol editor -------------------------------------------------------------------- */
+
+/* One attribute definition of a symbol or of an attribute profile, chained by Next; packed,
+ * new records zero-filled. Texts are 256 UTF-16 units with the terminator. */
+#define PARTKIT_ATTREX_TEXT_CHARS 256
+#pragma pack(push, 1)
+typedef struct TAttrEx {
+  struct TAttrEx* Next;                         /* nil ends the chain */
+  int32_t Index;                                /* position in the block or the profile */
+  int32_t HAlign;                               /* 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit */
+  int32_t VAlign;                               /* 0 baseline, 1 bottom, 2 middle, 3 top */
+  int32_t Color;                                /* colour index: 0 by block, 256 by layer */
+  int32_t Invisible;                            /* -1 invisible, 0 visible */
+  double Height;                                /* text height in drawing units */
+  qn_attr_char Tag[PARTKIT_ATTREX_TEXT_CHARS];
+  qn_attr_char Prompt[PARTKIT_ATTREX_TEXT_CHARS];
+  qn_attr_char Value[PARTKIT_ATTREX_TEXT_CHARS];   /* the default value */
+  qn_attr_char Style[PARTKIT_ATTREX_TEXT_CHARS];   /* the text style name */
+  qn_attr_char Handle[PARTKIT_ATTREX_TEXT_CHARS];  /* empty for profile items */
+  qn_attr_char Drawing[PARTKIT_ATTREX_TEXT_CHARS]; /* empty for profile items */
+} TAttrEx, *PAttrEx;
+#pragma pack(pop)
+QN_ATTR_STATIC_ASSERT(sizeof(TAttrEx) == 3108, "TAttrEx is 3,108 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(TAttrEx, Height) == 28, "Height at 28");
+QN_ATTR_STATIC_ASSERT(offsetof(TAttrEx, Tag) == 36, "Tag at 36");
+QN_ATTR_STATIC_ASSERT(offsetof(TAttrEx, Drawing) == 2596, "Drawing at 2596");
+
+/* The symbol editor beside the drawing: op 0 opens it (modeless, kept) with the symbol's
+ * chain *attrDefs (copied; the chain stays the caller's) and the profile name; 1 frees it;
+ * 2, 5, 6: *attrDefs := the selected profile attributes missing from the symbol; 7: every
+ * row; 3: the selected symbol attributes with the profile's values. The chains returned are
+ * the editor's own, valid until its rows change. -1 for True, 0 for False (no editor, an
+ * empty chain, any other op). */
+QN_EXPORT int32_t QnSymbolEditor(partkit_hwnd cadWindow, partkit_hwnd docHandle, int32_t op,
+                                 const qn_attr_char* profile, TAttrEx** attrDefs);
+
+/* ---- Block insertion ------------------------------------------------------------------ */
+
+/* Bits of TInsertBlock.Flag. */
+#define PARTKIT_INSERT_PICK_POINT 1
+#define PARTKIT_INSERT_PICK_ROTATION 2
+#define PARTKIT_INSERT_PICK_SCALE 4
+#define PARTKIT_INSERT_EXPLODE 8
+#define PARTKIT_INSERT_NAME_CHARS 260
+#pragma pack(push, 1)
+typedef struct TInsertBlock {
+  qn_attr_char BlockName[PARTKIT_INSERT_NAME_CHARS]; /* the block drawing's path */
+  int32_t Flag;                                      /* PARTKIT_INSERT_ bits */
+  double Position[3];                                /* X, Y, Z */
+  double Angle;                                      /* rotation in radians */
+  double Scale;
+} TInsertBlock;
+#pragma pack(pop)
+QN_ATTR_STATIC_ASSERT(sizeof(TInsertBlock) == 564, "TInsertBlock is 564 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(TInsertBlock, Flag) == 520, "Flag at 520");
+QN_ATTR_STATIC_ASSERT(offsetof(TInsertBlock, Position) == 524, "Position at 524");
+QN_ATTR_STATIC_ASSERT(offsetof(TInsertBlock, Angle) == 548, "Angle at 548");
+
+/* Asks for the block file, insertion point, rotation and scale, filling *block on OK: 1 OK,
+ * 2 cancelled (also for a nil record, without a dialog). The record is left untouched
+ * unless OK. */
+QN_EXPORT int32_t QnInsertAcadBlock(partkit_hwnd owner, TInsertBlock* block);
+
 #endif

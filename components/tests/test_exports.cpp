@@ -34,8 +34,9 @@ TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(),
             (QStringList{"CloseDll", "CodViewTesto", "MacroUtils", "PanelCircuitTable", "QnAttrUtils",
                          "QnCartigli", "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
-                         "QnEditAcadColor", "QnEditAcadText", "QnGetRoomTypeDescription", "QnSelezionaLingua",
-                         "QnSetColorTheme", "QnSquadratura", "QnTraduttore", "QnUpdateAttributesList"}));
+                         "QnEditAcadColor", "QnEditAcadText", "QnGetRoomTypeDescription", "QnInsertAcadBlock",
+                         "QnSelezionaLingua", "QnSetColorTheme", "QnSquadratura", "QnSymbolEditor",
+                         "QnTraduttore", "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {

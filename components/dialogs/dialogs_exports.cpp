@@ -1,0 +1,13 @@
+// The exports of the small CAD dialogs that the drawing engine binds by name.
+#include "components/dialogs/insert_block.h"
+#include "partkit.h"
+
+using namespace qn::partkit;
+
+QN_EXPORT int32_t QnInsertAcadBlock(partkit_hwnd owner, TInsertBlock* block) {
+  try {
+    return RunInsertAcadBlock(owner, block);
+  } catch (...) {
+    return 2;
+  }
+}

@@ -1,0 +1,40 @@
+/* A host written in C: fills TInsertBlock and TAttrEx byte by byte through the public
+ * header, and asks the library for the block dialog with a nil record. Prints the offsets
+ * and the answer; exit 0 when all held. */
+#include "partkit.h"
+
+#include <dlfcn.h>
+#include <stdio.h>
+#include <string.h>
+
+typedef int32_t (*insert_proc)(partkit_hwnd, TInsertBlock*);
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  TInsertBlock block;
+  TAttrEx attr;
+  memset(&block, 0, sizeof block);
+  memset(&attr, 0, sizeof attr);
+  block.BlockName[0] = 'b';
+  block.Flag = 15;
+  block.Position[2] = 3.0;
+  block.Scale = 2.0;
+  attr.Height = 2.5;
+  attr.Tag[0] = 'T';
+  attr.Drawing[255] = 'D';
+  const unsigned char* b = (const unsigned char*)&block;
+  const unsigned char* a = (const unsigned char*)&attr;
+  double z, scale, height;
+  memcpy(&z, b + 540, 8);
+  memcpy(&scale, b + 556, 8);
+  memcpy(&height, a + 28, 8);
+  if (sizeof block != 564 || sizeof attr != 3108 || b[0] != 'b' || b[520] != 15 || z != 3.0 || scale != 2.0 ||
+      height != 2.5 || a[36] != 'T' || a[2596 + 510] != 'D')
+    return 3;
+  void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (!library) return 4;
+  insert_proc insert = (insert_proc)dlsym(library, "QnInsertAcadBlock");
+  if (!insert) return 5;
+  printf("nil=%d\n", (int)insert(0, NULL));
+  return 0;
+}
