@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace qn::partkit {
 
@@ -122,9 +123,18 @@ class TRegistryStore : public TValueStore {
   QString key_;
 };
 
+// The record is packed: its doubles need not be aligned, so they are copied, never bound.
 template <typename T>
 T& FieldAt(RTableOptions& options, size_t offset) {
   return *reinterpret_cast<T*>(reinterpret_cast<char*>(&options) + offset);
+}
+double DoubleAt(const RTableOptions& options, size_t offset) {
+  double value;
+  std::memcpy(&value, reinterpret_cast<const char*>(&options) + offset, sizeof value);
+  return value;
+}
+void SetDoubleAt(RTableOptions& options, size_t offset, double value) {
+  std::memcpy(reinterpret_cast<char*>(&options) + offset, &value, sizeof value);
 }
 
 QString TextAt(RTableOptions& options, size_t offset) {
@@ -138,8 +148,8 @@ void WriteFields(RTableOptions& options, TValueStore& store) {
     switch (field.kind) {
       case TKind::Text: store.WriteStr(name, TextAt(options, field.offset)); break;
       case TKind::Int: store.WriteInt(name, FieldAt<int32_t>(options, field.offset)); break;
-      case TKind::Float: store.WriteFloat(name, FieldAt<double>(options, field.offset)); break;
-      case TKind::ScaledFloat: store.WriteFloat(name, FieldAt<double>(options, field.offset) / scale); break;
+      case TKind::Float: store.WriteFloat(name, DoubleAt(options, field.offset)); break;
+      case TKind::ScaledFloat: store.WriteFloat(name, DoubleAt(options, field.offset) / scale); break;
     }
   }
 }
@@ -166,16 +176,12 @@ void ReadFields(RTableOptions& options, TValueStore& store, bool layerDefaults, 
         value = store.ReadInt(name, defaultValue);
         break;
       }
-      case TKind::Float: {
-        double& value = FieldAt<double>(options, field.offset);
-        value = store.ReadFloat(name, value);
+      case TKind::Float:
+        SetDoubleAt(options, field.offset, store.ReadFloat(name, DoubleAt(options, field.offset)));
         break;
-      }
-      case TKind::ScaledFloat: {
-        double& value = FieldAt<double>(options, field.offset);
-        value = store.ReadFloat(name, value / scale) * scale;
+      case TKind::ScaledFloat:
+        SetDoubleAt(options, field.offset, store.ReadFloat(name, DoubleAt(options, field.offset) / scale) * scale);
         break;
-      }
     }
   }
 }
