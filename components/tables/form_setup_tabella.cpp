@@ -379,7 +379,8 @@ void TFormSetupTabella::StyleStep() {
   const bool filling = settingsData_;
   settingsData_ = true;
   CEditTextHeight->setEnabled(fixed <= 0);
-  CEditTextHeight->SetValue(fixed > 0 ? fixed : logic_.Options().lf_altez);
+  const double height = logic_.Options().lf_altez;  // the record is packed: copied, never bound
+  CEditTextHeight->SetValue(fixed > 0 ? fixed : height);
   settingsData_ = filling;
 }
 
@@ -409,8 +410,8 @@ void TFormSetupTabella::ReadPending() {
 void TFormSetupTabella::CloseWith(int result) { done(result); }
 
 void TFormSetupTabella::ButtonOkClick() {
-  if (!logic_.ColumnCheck([this] { return FrmColEdit->isHidden() || FrmColEdit->Save(); })) return;
   if (!logic_.AutoSetupCheck(!RadioGroupSelection->isHidden(), RadioGroupSelection->ItemIndex())) return;
+  if (!logic_.ColumnCheck([this] { return FrmColEdit->isHidden() || FrmColEdit->Save(); })) return;
   ReadPending();
   logic_.ApplyControls();
   logic_.Confirm(0);

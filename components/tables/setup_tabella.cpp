@@ -63,7 +63,12 @@ double StyleHeight(const TAttr& style) {
 
 }  // namespace
 
-TAttrWrapper::TAttrWrapper(TQnObjList& list, const TAttr& attr) : object_(list.Add()) {
+QObject* TAttrWrapperList::Add() {
+  items_.push_back(std::make_unique<QObject>());
+  return items_.back().get();
+}
+
+TAttrWrapper::TAttrWrapper(TAttrWrapperList& list, const TAttr& attr) : object_(list.Add()) {
   QString title;
   double size = 0;
   SplitTitleWidth(AttrPrompt(attr), title, size);

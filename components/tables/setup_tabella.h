@@ -4,11 +4,13 @@
 #pragma once
 
 #include "components/tables/table_settings.h"
-#include "controls/qn_object.h"
+#include "platform/win/window.h"
 #include "partkit.h"
 
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,11 +30,26 @@ enum TSetupResult {
   srSheetNew = 15,
 };
 
+// The wrappers as the column chooser walks them: a property Count and Items(int).
+class TAttrWrapperList : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int Count READ Count)
+
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  Q_INVOKABLE QObject* Items(int index) const { return items_[static_cast<size_t>(index)].get(); }
+  QObject* Add();
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<QObject>> items_;
+};
+
 // A column node as the column chooser reads and writes it: the dynamic properties Title,
 // CustomTitle, Index (position, 0 hidden) and Size (width, 0 automatic).
 class TAttrWrapper {
  public:
-  TAttrWrapper(TQnObjList& list, const TAttr& attr);
+  TAttrWrapper(TAttrWrapperList& list, const TAttr& attr);
   QString Title() const;
   QString CustomTitle() const;
   void SetCustomTitle(const QString& title);
@@ -44,7 +61,7 @@ class TAttrWrapper {
   void Save(TAttr& attr) const;
 
  private:
-  TQnObject* object_;
+  QObject* object_;
 };
 
 class TSetupTabella {
@@ -72,7 +89,7 @@ class TSetupTabella {
   bool ResetColumns();
 
   // The column wrappers and the list the chooser is bound to.
-  TQnObjList& WrapList() { return wrapList_; }
+  TAttrWrapperList& WrapList() { return wrapList_; }
   const std::vector<std::unique_ptr<TAttrWrapper>>& Wrappers() const { return wrappers_; }
   void RebuildWrappers();
 
@@ -124,7 +141,7 @@ class TSetupTabella {
   TTableProfiles profiles_;
   int selected_ = 0;
   TAttr* origCols_ = nullptr;
-  TQnObjList wrapList_;
+  TAttrWrapperList wrapList_;
   std::vector<std::unique_ptr<TAttrWrapper>> wrappers_;
 };
 
