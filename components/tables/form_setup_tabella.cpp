@@ -136,7 +136,9 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
   tableGrid->addWidget(CheckBoxTitleCentered, 0, 2);
   tableGrid->addWidget(CheckBoxMinWidth, 1, 0);
   tableGrid->addWidget(WithButton(groupTable, CEditMinWidth, SpeedButtonMinWidth), 1, 1);
-  tableGrid->addWidget(new QLabel(Res("&Allineamento:"), groupTable), 2, 0);
+  auto* labelAlign = new QLabel(Res("&Allineamento:"), groupTable);
+  labelAlign->setBuddy(ComboBoxAlign);
+  tableGrid->addWidget(labelAlign, 2, 0);
   tableGrid->addWidget(ComboBoxAlign, 2, 1);
   tableGrid->addWidget(LabelLayer, 3, 0);
   tableGrid->addWidget(ComboBoxLayer, 3, 1);
@@ -177,6 +179,7 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
   FrmColEdit->SetSortable(true);
   FrmColEdit->Prompt = Res("Etichetta colonna");
   FrmColEdit->PromptSize = Res("L.min.");
+  FrmColEdit->setMinimumHeight(ScaleValue(220));
   auto* buttonOk = new QPushButton(Res("OK"), this);
   auto* buttonCancel = new QPushButton(Res("Annulla"), this);
   buttonOk->setDefault(true);

@@ -176,6 +176,9 @@ TEST_F(TableSetup, LiveValuesStylesAndTheViewportBinding) {
   ASSERT_TRUE(form.Setup(&table.o, false));
   form.show();
   parttest::RunEvents(20);
+  EXPECT_TRUE(form.FrmColEdit->isVisible());
+  EXPECT_GT(form.FrmColEdit->height(), 100);
+  parttest::Screenshot(&form, "table_setup_columns");
   EXPECT_EQ(form.RadioGroupChar->ItemIndex(), 0);
   EXPECT_EQ(form.ComboBoxAlign->currentIndex(), 0);
   EXPECT_EQ(form.ComboBoxStyles->currentText(), "Standard");
