@@ -32,7 +32,15 @@ QStringList ExportedFunctions() {
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "MacroUtils", "QnDrawMacroForAuxiliaries",
-                                              "QnDrawMacroForPLC", "QnSetColorTheme"}));
+                                              "QnDrawMacroForPLC", "QnFiltraTabella", "QnSetColorTheme",
+                                              "QnSetupTabella"}));
+}
+
+TEST(PartkitExports, AHostInCFillsTheTableRecordAtItsOffsets) {
+  const parttest::TProgramRun host =
+      parttest::RunInLocale(qntest::binDir() + "/components_c_table_host", {LibraryPath()}, "it_IT.UTF-8");
+  EXPECT_EQ(host.exitCode, 0) << host.output.toStdString() << host.errors.toStdString();
+  EXPECT_EQ(host.output, "done\n");
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
