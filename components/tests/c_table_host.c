@@ -2,19 +2,13 @@
  * CAD host uses, with two text rows, and has Partkit122.so apply the stored settings and the
  * stored filter without a window: every field must read back as written, and the rows'
  * Enabled flags must follow the filter. Exits 0 when every check holds, else the line. */
+#include "c_host_check.h"
 #include "partkit.h"
 
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
 
-#define CHECK(cond)                                           \
-  do {                                                        \
-    if (!(cond)) {                                            \
-      fprintf(stderr, "check failed at line %d\n", __LINE__); \
-      return __LINE__;                                        \
-    }                                                         \
-  } while (0)
 
 #if defined(__SANITIZE_ADDRESS__)
 /* The library makes a Qt application for its windows; the font library under it keeps its

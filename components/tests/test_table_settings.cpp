@@ -275,6 +275,11 @@ TEST(TableSettings, RegistryHoldsBinaryDoublesAndAZeroScaleCountsAsOne) {
   EXPECT_EQ(fresh.o.NrColumns, 0);
   EXPECT_EQ(fresh.Tag("B"), "2");
 
+  // An identifier longer than the record's field is cut at 63 characters.
+  TTableProfile longProfile{"L", QString(100, QLatin1Char('F'))};
+  TTableSettings(fresh.o, nullptr).SaveTableSettings(&longProfile);
+  EXPECT_EQ(FieldText(fresh.o.ProfileId), QString(63, QLatin1Char('F')));
+
   // Auto: nothing is read.
   TTableRecord automatic({"A||a"});
   automatic.o.Auto = 1;

@@ -163,6 +163,14 @@ TEST_F(TableSetup, ChecksKeepTheDialogOpenAndSaveNothing) {
   other.ExportXlsClick();
   EXPECT_EQ(Shown(boxes_).last(), "Nessuna colonna selezionata.");
   EXPECT_EQ(qn::RegReadInt(TableRegKey(12), "Ok", 0, false), 0);
+
+  // No column chain: no chooser, and no column to check.
+  TTableRecord bare;
+  Fill(bare);
+  TFormSetupTabella third;
+  third.AfterConstruction();
+  ASSERT_TRUE(third.Setup(&bare.o, false));
+  EXPECT_TRUE(third.FrmColEdit->isHidden());
 }
 
 TEST_F(TableSetup, LiveValuesStylesAndTheViewportBinding) {
@@ -225,7 +233,9 @@ TEST_F(TableSetup, PicksAnswerTheirCodeAndTheNextCallShowsTheRecordAgain) {
     posShown = form->CEditPosX->Value();
     static_cast<QDialog*>(form)->reject();
   });
-  EXPECT_EQ(QnSetupTabella(0, &table.o), srCancel);
+  const win::HWND owner = qn::ModuleOwnerWindow();
+  EXPECT_EQ(QnSetupTabella(777, &table.o), srCancel);
+  EXPECT_EQ(qn::ModuleOwnerWindow(), owner);
   EXPECT_EQ(colourShown, 1);
   EXPECT_DOUBLE_EQ(posShown, 120);
 }
