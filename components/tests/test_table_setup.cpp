@@ -18,6 +18,7 @@
 #include "controls/cedit.h"
 #include "controls/columns_edit_frame.h"
 #include "platform/win/message_presenter.h"
+#include "platform/win/registry.h"
 #include "qn_test_env.h"
 #include "qn_test_print.h"
 #include "table_record_helpers.h"
@@ -87,6 +88,9 @@ class TableSetup : public ::testing::Test {
   void SetUp() override {
     InitExportCall();  // once per load: it would derive the path table again later
     ini_ = parttest::FreshMainIni("setup");
+    // Each test starts without the kinds' last-used settings, also when run in one process.
+    win::TRegistry registry;
+    for (int kind : {7, 12}) registry.DeleteKey(TableRegKey(kind));
   }
   void TearDown() override { QnSetupTabella(0, nullptr); }
 
