@@ -4,6 +4,7 @@
 #include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
 #include "common/paths/path_table.h"
+#include "components/tables/ascii_case.h"
 #include "common/settings/ini_routines.h"
 
 #include <QStringList>
@@ -36,17 +37,6 @@ QString FindListedProfile(TCustomIniFile& ini, const QString& section, const QSt
 }
 
 }  // namespace
-
-bool SameTextAscii(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode(), y = b[i].unicode();
-    if (x >= u'a' && x <= u'z') x -= 32;
-    if (y >= u'a' && y <= u'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
 
 TRuzUdidavDefList::TRuzUdidavDefList() {
   struct {

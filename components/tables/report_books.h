@@ -111,7 +111,4 @@ struct TTableProfile {
   QString Section(int tabId) const { return Prefix(tabId) + ClsId; }
 };
 
-// True when the texts are equal with the letters A-Z compared without case.
-bool SameTextAscii(const QString& a, const QString& b);
-
 }  // namespace qn::partkit

@@ -7,7 +7,7 @@
 #include "common/trees/text_list.h"
 #include "components/common/attr_routines.h"
 #include "components/common/general_routines.h"
-#include "components/tables/report_books.h"
+#include "components/tables/ascii_case.h"
 #include "components/tables/table_settings.h"
 
 #include <QComboBox>
