@@ -400,4 +400,114 @@ QN_ATTR_STATIC_ASSERT(offsetof(TInsertBlock, Angle) == 548, "Angle at 548");
  * unless OK. */
 QN_EXPORT int32_t QnInsertAcadBlock(partkit_hwnd owner, TInsertBlock* block);
 
+/* ---- Tables placed in drawings ------------------------------------------------------ */
+
+/* One text row of a table, chained and owned by the host: the cells of RowData each end with
+ * '\xA6'; a cell may begin with the alignment marker '\xAC' (1) or '\xA8' (2). */
+#pragma pack(push, 1)
+typedef struct RTableRow {
+  int32_t Enabled;              /* 1 shown, 0 filtered out */
+  const qn_attr_char* RowData;  /* zero-terminated */
+  struct RTableRow* Next;       /* nil ends the chain */
+} RTableRow;
+#pragma pack(pop)
+typedef RTableRow* PTableRow;
+QN_ATTR_STATIC_ASSERT(sizeof(RTableRow) == 20, "RTableRow is 20 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableRow, Next) == 12, "Next at 12");
+
+/* The options of a table the host draws, allocated and owned by the host. Texts are
+ * zero-terminated UTF-16 of the stated capacity (terminator included). Columns: value = the
+ * field name, Tag = position among the shown columns ("1" first, empty or "0" hidden),
+ * Prompt = title, optionally '\xA6' and the width in drawing units. TextStyles: Tag = style
+ * name, value = the style's fixed height before the first ';'. */
+#pragma pack(push, 1)
+typedef struct RTableOptions {
+  int32_t TableId;
+  qn_attr_char TableTitle[256];
+  qn_attr_char lf_stile[256];     /* text style */
+  int32_t Auto;                   /* stored settings in the record; 2: filter without dialog */
+  int32_t RowPerColumn;
+  int32_t RowsAuto;
+  int32_t NrColumns;              /* 0 not set, 1..8 */
+  int32_t Alignment;              /* 0 left, 1 centre, 2 right */
+  double MinWidth;
+  double ColOffset;               /* 0 or less: automatic */
+  int32_t EnableMinWidth;
+  int32_t lf_corpo;               /* 0 as written, 1 upper, 2 lower case */
+  int32_t lf_view;                /* selection mode 0..3 */
+  int32_t ReadOnly;               /* 0 full, 1 profiles and columns fixed, 2 sheet by sheet */
+  int32_t SelectionEnabled;
+  int32_t SelectSchEnabled;
+  int32_t WithNewTitle;           /* 0 none, 1 title, 2 centred title */
+  int32_t UserInt;
+  int32_t UserQta;                /* option flags of the symbol list */
+  qn_attr_char UserString[256];   /* revision options */
+  int32_t FilterActive;
+  qn_attr_char UserFilter[256];   /* "field=value\xA6" conditions */
+  int32_t TableColor;
+  int32_t TitleColor;
+  int32_t FontColor;
+  TAttr* Columns;
+  TAttr* TextStyles;
+  double lf_altez;                /* text height */
+  double lf_dist;                 /* row height */
+  double Scale;
+  int32_t ExportEnabled;
+  int32_t ExportTo;               /* out: 0 draw, 1 CSV file, 2 spreadsheet */
+  qn_attr_char ExportFileName[260];
+  int32_t LanguageID;
+  int32_t AutoPos;                /* 1 insert at PosX, PosY; 0 picked on screen */
+  double PosX;
+  double PosY;
+  int32_t OnlySetup;
+  int32_t Rendering;              /* apply the stored settings without a dialog */
+  qn_attr_char ProfileId[64];
+  int32_t IsMultif;
+  int32_t CVPort;
+  qn_attr_char LayoutName[256];
+  qn_attr_char SettingsLayer[256];
+  int32_t OnlyCVPort;
+  qn_attr_char VPortHandle[64];
+  RTableRow* Rows;
+} RTableOptions;
+#pragma pack(pop)
+typedef RTableOptions* PTableOptions;
+QN_ATTR_STATIC_ASSERT(sizeof(RTableOptions) == 4040, "RTableOptions is 4,040 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, MinWidth) == 1048, "MinWidth at 1048");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, UserFilter) == 1616, "UserFilter at 1616");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, Columns) == 2140, "Columns at 2140");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, lf_altez) == 2156, "lf_altez at 2156");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, ExportFileName) == 2188, "ExportFileName at 2188");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, PosX) == 2716, "PosX at 2716");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, ProfileId) == 2740, "ProfileId at 2740");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, OnlyCVPort) == 3900, "OnlyCVPort at 3900");
+QN_ATTR_STATIC_ASSERT(offsetof(RTableOptions, Rows) == 4032, "Rows at 4032");
+
+/* One table of a report book, chained for the host. */
+#pragma pack(push, 1)
+typedef struct RRuzUdidav {
+  int32_t TabId;
+  int32_t SubId;
+  int32_t Enabled;                 /* 1 generate, 0 skip */
+  qn_attr_char TableTitle[256];
+  qn_attr_char ProfileId[256];     /* empty: none chosen */
+  qn_attr_char ProfileTitle[256];
+  void* Extra;                     /* nil */
+  struct RRuzUdidav* Next;         /* nil ends the chain */
+} RRuzUdidav;
+#pragma pack(pop)
+typedef RRuzUdidav* PRuzUdidav;
+QN_ATTR_STATIC_ASSERT(sizeof(RRuzUdidav) == 1564, "RRuzUdidav is 1,564 bytes");
+QN_ATTR_STATIC_ASSERT(offsetof(RRuzUdidav, Extra) == 1548, "Extra at 1548");
+
+/* The setup dialog of the table, kept between calls; nil frees it (1). With Rendering set the
+ * stored settings are applied without a window (1). Results: 1 confirmed (ExportTo says what
+ * follows), 2 cancelled, 3 text height, 4 row height, 5 insertion point, 6 minimum width,
+ * 7 column distance to pick in the drawing, 13 previous, 14 next, 15 new sheet; the host
+ * then calls again with the same record. */
+QN_EXPORT int32_t QnSetupTabella(partkit_hwnd owner, RTableOptions* options);
+/* The data filter "Filtra dati": sets the rows' Enabled and UserFilter. 1 OK, 0 otherwise;
+ * Auto 2 applies the stored filter without a dialog and answers 1. */
+QN_EXPORT int32_t QnFiltraTabella(partkit_hwnd owner, RTableOptions* options);
+
 #endif

@@ -3,6 +3,7 @@
 #include "common/modules/common_dialogs.h"
 
 #include "common/files/path_routines.h"
+#include "common/forms/owner_window.h"
 #include "common/modules/module_loader.h"
 #include "common/modules/module_owner.h"
 #include "common/paths/path_table.h"
@@ -10,7 +11,9 @@
 #include "platform/win/text_buffer.h"
 
 #include <QCursor>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <cstring>
 
@@ -166,6 +169,32 @@ int CallPageSetup(win::HWND owner, const QString& settings, int parameter, const
   CopyToBuffer(settingsBuffer, 260, settings);
   CopyToBuffer(projectBuffer, 260, projectFile);
   return proc(owner, parameter, settingsBuffer, projectBuffer);
+}
+
+bool ShowSaveDialogRequest(TQnDialogRequest& request) {
+  if (ModuleEntry(FILEPICKER_MODULE, "QnSaveDialog")) return CommonSaveDialog(request) == 1;
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
+  // "description|pattern|..." as the standard dialog's "description (pattern);;..." list.
+  const QStringList parts = BufferText(request.Filter, QN_DIALOG_TEXT).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << (parts[i].contains(pattern) ? parts[i] : parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+  }
+  QString folder = BufferText(request.InitialDir, QN_DIALOG_TEXT);
+  const QString name = BufferText(request.FileName, QN_DIALOG_TEXT);
+  QFileDialog dialog(nullptr, QString(), folder.isEmpty() ? name : folder + QLatin1Char('/') + name);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+    dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+  dialog.setDefaultSuffix(BufferText(request.DefaultExt, QN_DIALOG_TEXT));
+  dialog.winId();
+  if (QWindow* window = QWindowOfHandle(static_cast<win::HWND>(request.Owner)); window && dialog.windowHandle())
+    dialog.windowHandle()->setTransientParent(window);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  CopyToBuffer(request.FileName, QN_DIALOG_TEXT, dialog.selectedFiles().first());
+  return true;
 }
 
 }  // namespace qn

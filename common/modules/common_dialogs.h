@@ -24,6 +24,10 @@ int CommonOpenDialog(TQnDialogRequest& request);
 int CommonSaveDialog(TQnDialogRequest& request);
 int CommonNewDialog(TQnDialogRequest& request);
 
+// The suite's save dialog: the common-dialogs module's, or the standard save dialog when
+// that module is missing; true with the chosen name in FileName.
+bool ShowSaveDialogRequest(TQnDialogRequest& request);
+
 // Sets FilterIndex to the first pair whose pattern contains the default extension (upper
 // case compared); unchanged when none does or the extension is empty.
 void SetDialogFilterIndex(TQnDialogRequest& request);

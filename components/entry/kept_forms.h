@@ -20,6 +20,7 @@ enum class TKeptFormSlot {
   MacroGeneratorModeless,  // TFormMacroGenerator of MacroUtils op 4
   MacroBuild,              // a build of the draw exports still running
   OrbitWindows,            // the open orbit preview windows
+  TableSetup,              // TFormSetupTabella of QnSetupTabella
   Count
 };
 

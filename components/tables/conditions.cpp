@@ -2,6 +2,7 @@
 #include "components/tables/conditions.h"
 
 #include "common/settings/registry_routines.h"
+#include "components/tables/ascii_case.h"
 
 #include <algorithm>
 
@@ -10,14 +11,6 @@ namespace qn::partkit {
 namespace {
 
 const QChar kFieldSeparator(0x00A6);  // '¦'
-
-// Only the ASCII letters change case, as everywhere the suite filters without case.
-QString AsciiUpper(const QString& text) {
-  QString upper = text;
-  for (QChar& c : upper)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-  return upper;
-}
 
 int NumberOrDefault(const QString& text, int defaultValue) {
   bool ok = false;

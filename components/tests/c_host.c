@@ -2,6 +2,7 @@
  * calls its exports as the CAD host and the drawing engine do, ending the load twice in
  * between. It prints what it got, one "name=value" line each (texts in UTF-8), and exits 0
  * when every check holds, else with the failing check's line. */
+#include "c_host_check.h"
 #include "partkit.h"
 
 #include <dlfcn.h>
@@ -15,14 +16,6 @@ __attribute__((visibility("default"), used)) const char* __lsan_default_suppress
   return "leak:libfontconfig.so\n";
 }
 #endif
-
-#define CHECK(cond)                                         \
-  do {                                                      \
-    if (!(cond)) {                                          \
-      fprintf(stderr, "check failed at line %d\n", __LINE__); \
-      return __LINE__;                                      \
-    }                                                       \
-  } while (0)
 
 /* A zero-terminated UTF-16 text printed as UTF-8 (the library's texts are all in the BMP). */
 static void print_text(const char* name, const qn_attr_char* text) {

@@ -34,9 +34,9 @@ TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(),
             (QStringList{"CloseDll", "CodViewTesto", "MacroUtils", "PanelCircuitTable", "QnAttrUtils",
                          "QnCartigli", "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
-                         "QnEditAcadColor", "QnEditAcadText", "QnGetRoomTypeDescription", "QnInsertAcadBlock",
-                         "QnSelezionaLingua", "QnSetColorTheme", "QnSquadratura", "QnSymbolEditor",
-                         "QnTraduttore", "QnUpdateAttributesList"}));
+                         "QnEditAcadColor", "QnEditAcadText", "QnFiltraTabella", "QnGetRoomTypeDescription",
+                         "QnInsertAcadBlock", "QnSelezionaLingua", "QnSetColorTheme", "QnSetupTabella",
+                         "QnSquadratura", "QnSymbolEditor", "QnTraduttore", "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
