@@ -1,0 +1,360 @@
+// The wire add-on dialogs.
+#include "connector/wiredialogs/form_wire_addon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "common/cad/cad_command.h"
+#include "common/forms/control_props.h"
+#include "common/forms/form_placement.h"
+#include "common/forms/owner_window.h"
+#include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
+#include "common/modules/common_dialogs.h"
+#include "common/settings/registry_routines.h"
+#include "common/settings/user_values.h"
+#include "connector/linkbase_core.h"
+#include "connector/ui/list_view_text.h"
+#include "connector/ui/shared_locate.h"
+#include "connector/wiredialogs/wire_param_objects.h"
+#include "controls/extended_grid.h"
+
+namespace qn {
+namespace {
+
+QString R(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
+
+constexpr int kLocateButton = 0;
+constexpr int kColCount = 5;
+
+// The drop-down of a cell with choices: editable, at most 24 rows, filled from the row's
+// object; an empty list still gives one empty row.
+class TChoiceDelegate : public QStyledItemDelegate {
+ public:
+  TChoiceDelegate(TFormVincoli* form) : QStyledItemDelegate(form), FForm(form) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    TWPointObject* obj = FForm->RowObject(index.row() + 1);
+    const QString tag = TFormVincoli::ColumnTag(index.column() + 1);
+    if (!obj || tag.isEmpty() || obj->GetParamList(tag).isEmpty())
+      return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setMaxVisibleItems(24);
+    combo->addItems(obj->GetParamList(tag));
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setEditText(index.data().toString());
+    else QStyledItemDelegate::setEditorData(editor, index);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) model->setData(index, combo->currentText());
+    else QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+ private:
+  TFormVincoli* FForm;
+};
+
+}  // namespace
+
+// --- TFormWireAddOn --------------------------------------------------------------------------
+
+void TFormWireAddOn::Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) {
+  FParamObjects = paramObjects;
+  FParamBroker = paramBroker;
+}
+
+void TFormWireAddOn::PrepareGrid(TExtGridView* grid) {
+  grid->verticalHeader()->setDefaultSectionSize(ScaleByControl(22, grid));
+  grid->SelectionColor = QColor(185, 221, 255);
+  grid->setStyleSheet(QStringLiteral("QTableView QLineEdit, QTableView QComboBox { background: rgb(235, 246, 255); }"));
+  grid->setSortingEnabled(false);
+  grid->SetRows(0);
+}
+
+void TFormWireAddOn::LocateGridEntity(TWPointObject* obj) {
+  if (!obj) return;
+  const QString handle = obj->GetValue(kTagWIDE);
+  if (handle.isEmpty()) return;
+  done(mrCancel);
+  DragLocalize(obj->GetValue(kTagWDWG), handle, QString());
+  SendCadCommand(QStringLiteral("_FINDHANDLE"), HandleDll(), true);
+}
+
+// --- TFormVincoli ----------------------------------------------------------------------------
+
+TFormVincoli::TFormVincoli() {
+  setWindowTitle(R("Inserimento vincoli filo"));
+  SetBorderStyle(bsSizeToolWin);
+  SetPosition(poScreenCenter);
+  Grid = new TExtGridView(this);
+  Grid->setObjectName(QStringLiteral("Grid"));
+  CheckBoxCompatible = new QCheckBox(R("&Assegna lo stesso riferimento ai vincoli da inserire sullo stesso filo"), this);
+  CheckBoxCompatible->setObjectName(QStringLiteral("CheckBoxCompatible"));
+  CheckBoxModify = new QCheckBox(R("&Duzidura i riferimenti dei vincoli nel disegno appartenenti ai fili selezionati"), this);
+  CheckBoxModify->setObjectName(QStringLiteral("CheckBoxModify"));
+  CheckBoxUpdateLocal = new QCheckBox(R("&Non inserire se presente un vincolo nella diramazione di filo selezionata"), this);
+  CheckBoxUpdateLocal->setObjectName(QStringLiteral("CheckBoxUpdateLocal"));
+  ButtonOK = new QPushButton(R("OK"), this);
+  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonCancel = new QPushButton(R("Annulla"), this);
+  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  ButtonHelp = new QPushButton(QStringLiteral("?"), this);
+  ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
+  ButtonOK->setDefault(true);
+  SetModalResult(ButtonCancel, mrCancel);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {ButtonOK, ButtonCancel, ButtonHelp}) buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Grid, 1);
+  for (QCheckBox* c : {CheckBoxCompatible, CheckBoxModify, CheckBoxUpdateLocal}) layout->addWidget(c);
+  layout->addLayout(buttons);
+
+  FExtGrid = new TExtendedGrid(this, Grid);
+  FExtGrid->SetBiColor(true);
+  FExtGrid->DefineButton(kLocateButton, 0, 1, R("Localizza"),
+                         [this](QObject*, int, int, int dataRow) { LocateRow(dataRow); });
+  PrepareGrid(Grid);
+  Grid->SetColCount(kColCount);
+  const char* headings[kColCount] = {"", "Sigla", "Livello", "Ubicazione", "Funzione"};
+  const int widths[kColCount] = {40, 150, 80, 80, 80};
+  QStringList labels;
+  for (int c = 0; c < kColCount; ++c) {
+    labels << (c == 0 ? QString() : R(headings[c]));
+    Grid->SetColWidth(c + 1, ScaleValue(widths[c]));
+  }
+  static_cast<QStandardItemModel*>(Grid->model())->setHorizontalHeaderLabels(labels);
+  Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+  Grid->SetColReadOnly(1, true);
+  FExtGrid->SetColsAutoSize({2}, {});
+  Grid->setItemDelegate(new TChoiceDelegate(this));
+  setMinimumSize(ScaleValue(420), ScaleValue(320));
+
+  FRegKey = SuiteRegKey() + QStringLiteral("\\Linkbase\\Constraints");
+  RestoreFormPlacement(FRegKey, this, ScaleValue(560), ScaleValue(360), false, true);
+  FExtGrid->SetColSettings(RegReadStr(FRegKey, QStringLiteral("TGrid"), QString(), false));
+  CheckBoxCompatible->setChecked(RegReadBool(FRegKey, QStringLiteral("Compatible"), true));
+  CheckBoxModify->setChecked(RegReadBool(FRegKey, QStringLiteral("Modify"), true));
+  CheckBoxUpdateLocal->setChecked(RegReadBool(FRegKey, QStringLiteral("UpdateLocal"), true));
+  CheckBoxModifyClick();
+
+  connect(CheckBoxModify, &QCheckBox::toggled, this, [this] { CheckBoxModifyClick(); });
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+  connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(91); });
+  connect(Grid->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
+    if (!FFilling) GridEndCellEdit(from.column() + 1, from.row() + 1);
+  });
+}
+
+TFormVincoli::~TFormVincoli() {
+  SaveFormPlacement(FRegKey, this);
+  RegWriteStr(FRegKey, QStringLiteral("TGrid"), FExtGrid->ColSettings());
+  RegWriteBool(FRegKey, QStringLiteral("Compatible"), CheckBoxCompatible->isChecked());
+  RegWriteBool(FRegKey, QStringLiteral("Modify"), CheckBoxModify->isChecked());
+  RegWriteBool(FRegKey, QStringLiteral("UpdateLocal"), CheckBoxUpdateLocal->isChecked());
+}
+
+TWParamBrokerConstraint* TFormVincoli::Broker() const { return dynamic_cast<TWParamBrokerConstraint*>(FParamBroker); }
+
+QString TFormVincoli::ColumnTag(int dataCol) {
+  switch (dataCol) {
+    case 2: return kTagVIN;
+    case 3: return kTagLIV;
+    case 4: return kTagUBI;
+    case 5: return kTagFUN;
+    default: return {};
+  }
+}
+
+void TFormVincoli::Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) {
+  IncUsageCounter(QStringLiteral("VinFilo"));
+  TFormWireAddOn::Init(paramObjects, paramBroker);
+  const bool ubiFun = paramBroker && paramBroker->UseSheetUbiFun();
+  Grid->setColumnHidden(3, !ubiFun);
+  Grid->setColumnHidden(4, !ubiFun);
+  const int count = paramObjects ? paramObjects->PointCount() : 0;
+  FFilling = true;
+  FExtGrid->Clear(count);
+  FFilling = false;
+  FRows.clear();
+  for (int row = 1; row <= count; ++row) {
+    FRows.push_back(paramObjects->Point(row - 1));
+    FillRow(row);
+  }
+}
+
+TWPointObject* TFormVincoli::RowObject(int dataRow) const {
+  return dataRow >= 1 && dataRow <= int(FRows.size()) ? FRows[size_t(dataRow - 1)] : nullptr;
+}
+
+void TFormVincoli::FillRow(int dataRow) {
+  TWPointObject* obj = RowObject(dataRow);
+  if (!obj) return;
+  FFilling = true;
+  if (!obj->GetValue(kTagWIDE).isEmpty() && !FExtGrid->ButtonExists(1, dataRow, kLocateButton))
+    FExtGrid->AddButton(1, dataRow, kLocateButton);
+  for (int col = 2; col <= kColCount; ++col) {
+    const QString tag = ColumnTag(col);
+    if (!Grid->ColVisible(col)) continue;
+    Grid->SetCellText(col, dataRow, obj->GetValue(tag));
+    const bool readOnly = obj->GetReadOnly(tag);
+    Grid->SetCellReadOnly(col, dataRow, readOnly);
+    QStandardItem* item = static_cast<QStandardItemModel*>(Grid->model())->item(dataRow - 1, col - 1);
+    if (item) item->setBackground(readOnly ? palette().color(QPalette::Midlight) : QBrush());
+  }
+  FFilling = false;
+}
+
+void TFormVincoli::GridEndCellEdit(int dataCol, int dataRow) {
+  const QString tag = ColumnTag(dataCol);
+  TWPointObject* obj = RowObject(dataRow);
+  if (tag.isEmpty() || !obj) return;
+  const QString value = Grid->CellText(dataCol, dataRow).trimmed();
+  obj->SetValue(tag, value);
+  if (!CheckBoxCompatible->isChecked() || dataCol == 3) return;
+  // A point without wire has no wire to share: its empty identifier matches no other row.
+  const QString wire = obj->GetValue(kTagWWID);
+  if (wire.isEmpty()) return;
+  for (int row = 1; row <= Grid->Rows(); ++row) {
+    TWPointObject* other = RowObject(row);
+    if (row == dataRow || !other || other->GetValue(kTagWWID) != wire) continue;
+    other->SetValue(tag, value);
+    FillRow(row);
+  }
+}
+
+void TFormVincoli::GridButtonClick(int dataCol, int dataRow) {
+  if (dataCol != 2 || !RowObject(dataRow)) return;
+  const QString schema = FParamBroker && FParamBroker->Dbc() ? FParamBroker->Dbc()->FileSchemaSch() : QString();
+  QString constraint = Grid->CellText(dataCol, dataRow);
+  if (EditConstraintDlg(reinterpret_cast<void*>(quintptr(HandleDll())), schema, constraint))
+    Grid->SetCellText(dataCol, dataRow, constraint);
+}
+
+void TFormVincoli::LocateRow(int dataRow) { LocateGridEntity(RowObject(dataRow)); }
+
+void TFormVincoli::CheckBoxModifyClick() { CheckBoxUpdateLocal->setEnabled(CheckBoxModify->isChecked()); }
+
+void TFormVincoli::ButtonOKClick() {
+  if (TWParamBrokerConstraint* broker = Broker()) {
+    broker->UpdateConstraintsOnWire = CheckBoxModify->isChecked();
+    broker->UpdateLocalConstraint = CheckBoxUpdateLocal->isChecked();
+  }
+  done(mrOk);
+}
+
+// --- TFormWireBus ----------------------------------------------------------------------------
+
+TFormWireBus::TFormWireBus() {
+  setWindowTitle(R("Fascio di fili"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  PanelUbic = new QWidget(this);
+  PanelUbic->setObjectName(QStringLiteral("PanelUbic"));
+  ComboBoxUbic = new QComboBox(PanelUbic);
+  ComboBoxUbic->setObjectName(QStringLiteral("ComboBoxUbic"));
+  ComboBoxFunz = new QComboBox(PanelUbic);
+  ComboBoxFunz->setObjectName(QStringLiteral("ComboBoxFunz"));
+  for (QComboBox* c : {ComboBoxUbic, ComboBoxFunz}) c->setEditable(true);
+  auto* ubicLayout = new QVBoxLayout(PanelUbic);
+  ubicLayout->setContentsMargins(0, 0, 0, 0);
+  auto* labelUbic = new QLabel(R("&Ubicazione:"), PanelUbic);
+  labelUbic->setBuddy(ComboBoxUbic);
+  auto* labelFunz = new QLabel(R("&Funzione:"), PanelUbic);
+  labelFunz->setBuddy(ComboBoxFunz);
+  for (QWidget* w : std::initializer_list<QWidget*>{labelUbic, ComboBoxUbic, labelFunz, ComboBoxFunz})
+    ubicLayout->addWidget(w);
+  EditName = new QLineEdit(this);
+  EditName->setObjectName(QStringLiteral("EditName"));
+  EditReference = new QLineEdit(this);
+  EditReference->setObjectName(QStringLiteral("EditReference"));
+  ListBoxRefs = new QListWidget(this);
+  ListBoxRefs->setObjectName(QStringLiteral("ListBoxRefs"));
+  ButtonOK = new QPushButton(R("OK"), this);
+  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonOK->setDefault(true);
+  ButtonCancel = new QPushButton(R("Annulla"), this);
+  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  SetModalResult(ButtonCancel, mrCancel);
+  auto* labelName = new QLabel(R("&Nome fascio:"), this);
+  labelName->setBuddy(EditName);
+  auto* labelRef = new QLabel(R("&Segnale:"), this);
+  labelRef->setBuddy(EditReference);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ButtonOK);
+  buttons->addWidget(ButtonCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(PanelUbic);
+  for (QWidget* w : std::initializer_list<QWidget*>{labelName, EditName, labelRef, EditReference, ListBoxRefs})
+    layout->addWidget(w);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  EditReference->setFocus();
+
+  connect(ListBoxRefs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (item) EditReference->setText(item->text());
+  });
+  connect(ListBoxRefs, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    if (item) EditReference->setText(item->text());
+    ButtonOKClick();
+  });
+  connect(ButtonOK, &QPushButton::clicked, this, [this] {
+    if (ButtonOKClick()) done(mrOk);
+  });
+}
+
+void TFormWireBus::Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) {
+  IncUsageCounter(QStringLiteral("WireBusNew"));
+  TFormWireAddOn::Init(paramObjects, paramBroker);
+  const bool ubiFun = paramBroker && paramBroker->UseSheetUbiFun();
+  PanelUbic->setVisible(ubiFun);
+  if (!paramObjects || paramObjects->PointCount() == 0) return;
+  TWPointObject* first = paramObjects->Point(0);
+  EditName->setText(first->GetValue(kTagVIN));
+  if (ubiFun) {
+    ComboBoxUbic->addItems(first->GetParamList(kTagUBI));
+    ComboBoxUbic->setEditText(first->GetValue(kTagUBI));
+    ComboBoxFunz->addItems(first->GetParamList(kTagFUN));
+    ComboBoxFunz->setEditText(first->GetValue(kTagFUN));
+  }
+  ListBoxRefs->addItems(first->GetParamList(kTagLIV));
+}
+
+bool TFormWireBus::ButtonOKClick() {
+  const QString signal = EditReference->text().trimmed();
+  if (signal.isEmpty()) {
+    AppMessageBox(R("Assegnare un segnale per la connessione al fascio fili."), win::MB_OK | win::MB_ICONINFORMATION,
+                  HandleOfWidget(this));
+    EditReference->setFocus();
+    return false;
+  }
+  if (auto* broker = dynamic_cast<TWParamBrokerConstraint*>(FParamBroker)) {
+    broker->UpdateConstraintsOnWire = true;
+    broker->UpdateLocalConstraint = false;
+  }
+  const bool ubiFun = !PanelUbic->isHidden();
+  for (int i = 0; FParamObjects && i < FParamObjects->PointCount(); ++i) {
+    TWPointObject* obj = FParamObjects->Point(i);
+    obj->SetValue(kTagVIN, EditName->text().trimmed());
+    obj->SetValue(kTagLIV, signal);
+    obj->SetValue(kTagUBI, ubiFun ? ComboBoxUbic->currentText().trimmed() : QString());
+    obj->SetValue(kTagFUN, ubiFun ? ComboBoxFunz->currentText().trimmed() : QString());
+  }
+  return true;
+}
+
+}  // namespace qn
