@@ -8,14 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/cad/cad_command.h"
 #include "common/forms/control_props.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/image_lists.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -36,11 +39,15 @@ QString R(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn))
 constexpr int kLocateButton = 0;
 constexpr int kColCount = 5;
 
-// The drop-down of a cell with choices: editable, at most 24 rows, filled from the row's
-// object; an empty list still gives one empty row.
+// Cells painted by the grid's extension; a cell with choices is edited in a drop-down:
+// editable, at most 24 rows, filled from the row's object.
 class TChoiceDelegate : public QStyledItemDelegate {
  public:
-  TChoiceDelegate(TFormVincoli* form) : QStyledItemDelegate(form), FForm(form) {}
+  TChoiceDelegate(TFormVincoli* form, TExtendedGrid* ext) : QStyledItemDelegate(form), FForm(form), FExt(ext) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    FExt->PaintCell(*painter, option.rect, index.column() + 1, index.row() + 1,
+                    (option.state & QStyle::State_Selected) != 0);
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     TWPointObject* obj = FForm->RowObject(index.row() + 1);
     const QString tag = TFormVincoli::ColumnTag(index.column() + 1);
@@ -63,7 +70,20 @@ class TChoiceDelegate : public QStyledItemDelegate {
 
  private:
   TFormVincoli* FForm;
+  TExtendedGrid* FExt;
 };
+
+// The locate image: a lens, drawn darker when hot.
+QImage LocateImage(bool hot) {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(hot ? QColor(0, 90, 180) : QColor(70, 70, 70), 2));
+  p.drawEllipse(QRectF(2, 2, 8, 8));
+  p.drawLine(QPointF(9, 9), QPointF(14, 14));
+  return image;
+}
 
 }  // namespace
 
@@ -124,8 +144,18 @@ TFormVincoli::TFormVincoli() {
 
   FExtGrid = new TExtendedGrid(this, Grid);
   FExtGrid->SetBiColor(true);
+  auto* images = new TImageList(this);
+  images->Add(LocateImage(false));
+  images->Add(LocateImage(true));
+  FExtGrid->SetImageList(images);
   FExtGrid->DefineButton(kLocateButton, 0, 1, R("Localizza"),
                          [this](QObject*, int, int, int dataRow) { LocateRow(dataRow); });
+  // A value the network decides is shown on the light 3-D shade.
+  FExtGrid->OnPaintCell = [this](QPainter& painter, const QRect& rect, int dataCol, int dataRow, bool selected) {
+    if (Grid->CellReadOnly(dataCol, dataRow) && !selected) painter.fillRect(rect, palette().color(QPalette::Midlight));
+    painter.setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, Grid->CellText(dataCol, dataRow));
+  };
   PrepareGrid(Grid);
   Grid->SetColCount(kColCount);
   const char* headings[kColCount] = {"", "Sigla", "Livello", "Ubicazione", "Funzione"};
@@ -139,7 +169,7 @@ TFormVincoli::TFormVincoli() {
   Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
   Grid->SetColReadOnly(1, true);
   FExtGrid->SetColsAutoSize({2}, {});
-  Grid->setItemDelegate(new TChoiceDelegate(this));
+  Grid->setItemDelegate(new TChoiceDelegate(this, FExtGrid));
   setMinimumSize(ScaleValue(420), ScaleValue(320));
 
   FRegKey = SuiteRegKey() + QStringLiteral("\\Linkbase\\Constraints");
@@ -156,6 +186,12 @@ TFormVincoli::TFormVincoli() {
   connect(Grid->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
     if (!FFilling) GridEndCellEdit(from.column() + 1, from.row() + 1);
   });
+}
+
+void TFormVincoli::resizeEvent(QResizeEvent* event) {
+  TFormWireAddOn::resizeEvent(event);
+  // Once the layout has given the grid its new size.
+  QTimer::singleShot(0, this, [this] { FExtGrid->UpdateColsSize(); });
 }
 
 TFormVincoli::~TFormVincoli() {
@@ -211,8 +247,6 @@ void TFormVincoli::FillRow(int dataRow) {
     Grid->SetCellText(col, dataRow, obj->GetValue(tag));
     const bool readOnly = obj->GetReadOnly(tag);
     Grid->SetCellReadOnly(col, dataRow, readOnly);
-    QStandardItem* item = static_cast<QStandardItemModel*>(Grid->model())->item(dataRow - 1, col - 1);
-    if (item) item->setBackground(readOnly ? palette().color(QPalette::Midlight) : QBrush());
   }
   FFilling = false;
 }

@@ -66,6 +66,9 @@ class TFormVincoli : public TFormWireAddOn {
   QCheckBox *CheckBoxCompatible = nullptr, *CheckBoxModify = nullptr, *CheckBoxUpdateLocal = nullptr;
   QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void CheckBoxModifyClick();
   void ButtonOKClick();

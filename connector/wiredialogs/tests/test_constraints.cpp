@@ -257,6 +257,9 @@ TEST_F(ConstraintsDialog, TheBranchingPointsLevelCellIsGreyAndTheLocateButtonSho
   EXPECT_TRUE(form->Grid->isColumnHidden(4));
   form->resize(600, 300);
   form->show();
+  form->Grid->setCurrentIndex({});
+  form->Grid->clearSelection();
+  QTest::qWait(20);
   const QImage shot = uitest::SaveScreenshot(form.get(), QStringLiteral("wire_constraints"));
   EXPECT_FALSE(shot.isNull());
   // The grey cell of the level: the light 3-D shade.
