@@ -37,26 +37,24 @@ namespace {
 QString R(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
 
 constexpr int kLocateButton = 0;
-constexpr int kColCount = 5;
+constexpr int kVincoliCols = 5;
 
 // Cells painted by the grid's extension; a cell with choices is edited in a drop-down:
-// editable, at most 24 rows, filled from the row's object.
+// editable, at most 24 rows.
 class TChoiceDelegate : public QStyledItemDelegate {
  public:
-  TChoiceDelegate(TFormVincoli* form, TExtendedGrid* ext) : QStyledItemDelegate(form), FForm(form), FExt(ext) {}
+  TChoiceDelegate(TFormWireAddOn* form, TExtendedGrid* ext) : QStyledItemDelegate(form), FForm(form), FExt(ext) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     FExt->PaintCell(*painter, option.rect, index.column() + 1, index.row() + 1,
                     (option.state & QStyle::State_Selected) != 0);
   }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    TWPointObject* obj = FForm->RowObject(index.row() + 1);
-    const QString tag = TFormVincoli::ColumnTag(index.column() + 1);
-    if (!obj || tag.isEmpty() || obj->GetParamList(tag).isEmpty())
-      return QStyledItemDelegate::createEditor(parent, option, index);
+    const QStringList choices = FForm->CellChoices(index.column() + 1, index.row() + 1);
+    if (choices.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setMaxVisibleItems(24);
-    combo->addItems(obj->GetParamList(tag));
+    combo->addItems(choices);
     return combo;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -69,7 +67,7 @@ class TChoiceDelegate : public QStyledItemDelegate {
   }
 
  private:
-  TFormVincoli* FForm;
+  TFormWireAddOn* FForm;
   TExtendedGrid* FExt;
 };
 
@@ -92,6 +90,73 @@ QImage LocateImage(bool hot) {
 void TFormWireAddOn::Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) {
   FParamObjects = paramObjects;
   FParamBroker = paramBroker;
+}
+
+TWPointObject* TFormWireAddOn::RowObject(int dataRow) const {
+  return dataRow >= 1 && dataRow <= int(FRows.size()) ? FRows[size_t(dataRow - 1)] : nullptr;
+}
+
+QStringList TFormWireAddOn::CellChoices(int dataCol, int dataRow) {
+  TWPointObject* obj = RowObject(dataRow);
+  const QString tag = ColumnTag(dataCol);
+  return obj && !tag.isEmpty() ? obj->GetParamList(tag) : QStringList();
+}
+
+void TFormWireAddOn::CreateGrid(const QStringList& headings, const std::vector<int>& widths) {
+  Grid = new TExtGridView(this);
+  Grid->setObjectName(QStringLiteral("Grid"));
+  FExtGrid = new TExtendedGrid(this, Grid);
+  FExtGrid->SetBiColor(true);
+  auto* images = new TImageList(this);
+  images->Add(LocateImage(false));
+  images->Add(LocateImage(true));
+  FExtGrid->SetImageList(images);
+  FExtGrid->DefineButton(kLocateButton, 0, 1, R("Localizza"),
+                         [this](QObject*, int, int, int dataRow) { LocateRow(dataRow); });
+  // A value the user cannot change is shown on the light 3-D shade.
+  FExtGrid->OnPaintCell = [this](QPainter& painter, const QRect& rect, int dataCol, int dataRow, bool selected) {
+    if (Grid->CellReadOnly(dataCol, dataRow) && !selected) painter.fillRect(rect, palette().color(QPalette::Midlight));
+    painter.setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, Grid->CellText(dataCol, dataRow));
+  };
+  PrepareGrid(Grid);
+  Grid->SetColCount(int(headings.size()));
+  for (int c = 0; c < int(widths.size()); ++c) Grid->SetColWidth(c + 1, ScaleValue(widths[size_t(c)]));
+  static_cast<QStandardItemModel*>(Grid->model())->setHorizontalHeaderLabels(headings);
+  Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+  Grid->SetColReadOnly(1, true);
+  FExtGrid->SetColsAutoSize({2}, {});
+  Grid->setItemDelegate(new TChoiceDelegate(this, FExtGrid));
+  connect(Grid->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
+    if (!FFilling) GridEndCellEdit(from.column() + 1, from.row() + 1);
+  });
+}
+
+void TFormWireAddOn::SetRowObjects() {
+  const int count = FParamObjects ? FParamObjects->PointCount() : 0;
+  FFilling = true;
+  FExtGrid->Clear(count);
+  FFilling = false;
+  FRows.clear();
+  for (int row = 1; row <= count; ++row) FRows.push_back(FParamObjects->Point(row - 1));
+  for (int row = 1; row <= count; ++row) FillRow(row);
+}
+
+void TFormWireAddOn::SetCellQuietly(int dataCol, int dataRow, const QString& text) {
+  const bool filling = FFilling;
+  FFilling = true;
+  Grid->SetCellText(dataCol, dataRow, text);
+  FFilling = filling;
+}
+
+void TFormWireAddOn::AddLocateButton(int dataRow) {
+  if (!FExtGrid->ButtonExists(1, dataRow, kLocateButton)) FExtGrid->AddButton(1, dataRow, kLocateButton);
+}
+
+void TFormWireAddOn::resizeEvent(QResizeEvent* event) {
+  TQnDlgForm::resizeEvent(event);
+  // Once the layout has given the grid its new size.
+  if (FExtGrid) QTimer::singleShot(0, this, [this] { FExtGrid->UpdateColsSize(); });
 }
 
 void TFormWireAddOn::PrepareGrid(TExtGridView* grid) {
@@ -117,8 +182,7 @@ TFormVincoli::TFormVincoli() {
   setWindowTitle(R("Inserimento vincoli filo"));
   SetBorderStyle(bsSizeToolWin);
   SetPosition(poScreenCenter);
-  Grid = new TExtGridView(this);
-  Grid->setObjectName(QStringLiteral("Grid"));
+  CreateGrid({QString(), R("Sigla"), R("Livello"), R("Ubicazione"), R("Funzione")}, {40, 150, 80, 80, 80});
   CheckBoxCompatible = new QCheckBox(R("&Assegna lo stesso riferimento ai vincoli da inserire sullo stesso filo"), this);
   CheckBoxCompatible->setObjectName(QStringLiteral("CheckBoxCompatible"));
   CheckBoxModify = new QCheckBox(R("&Duzidura i riferimenti dei vincoli nel disegno appartenenti ai fili selezionati"), this);
@@ -141,35 +205,6 @@ TFormVincoli::TFormVincoli() {
   layout->addWidget(Grid, 1);
   for (QCheckBox* c : {CheckBoxCompatible, CheckBoxModify, CheckBoxUpdateLocal}) layout->addWidget(c);
   layout->addLayout(buttons);
-
-  FExtGrid = new TExtendedGrid(this, Grid);
-  FExtGrid->SetBiColor(true);
-  auto* images = new TImageList(this);
-  images->Add(LocateImage(false));
-  images->Add(LocateImage(true));
-  FExtGrid->SetImageList(images);
-  FExtGrid->DefineButton(kLocateButton, 0, 1, R("Localizza"),
-                         [this](QObject*, int, int, int dataRow) { LocateRow(dataRow); });
-  // A value the network decides is shown on the light 3-D shade.
-  FExtGrid->OnPaintCell = [this](QPainter& painter, const QRect& rect, int dataCol, int dataRow, bool selected) {
-    if (Grid->CellReadOnly(dataCol, dataRow) && !selected) painter.fillRect(rect, palette().color(QPalette::Midlight));
-    painter.setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
-    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, Grid->CellText(dataCol, dataRow));
-  };
-  PrepareGrid(Grid);
-  Grid->SetColCount(kColCount);
-  const char* headings[kColCount] = {"", "Sigla", "Livello", "Ubicazione", "Funzione"};
-  const int widths[kColCount] = {40, 150, 80, 80, 80};
-  QStringList labels;
-  for (int c = 0; c < kColCount; ++c) {
-    labels << (c == 0 ? QString() : R(headings[c]));
-    Grid->SetColWidth(c + 1, ScaleValue(widths[c]));
-  }
-  static_cast<QStandardItemModel*>(Grid->model())->setHorizontalHeaderLabels(labels);
-  Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-  Grid->SetColReadOnly(1, true);
-  FExtGrid->SetColsAutoSize({2}, {});
-  Grid->setItemDelegate(new TChoiceDelegate(this, FExtGrid));
   setMinimumSize(ScaleValue(420), ScaleValue(320));
 
   FRegKey = SuiteRegKey() + QStringLiteral("\\Linkbase\\Constraints");
@@ -183,15 +218,6 @@ TFormVincoli::TFormVincoli() {
   connect(CheckBoxModify, &QCheckBox::toggled, this, [this] { CheckBoxModifyClick(); });
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(91); });
-  connect(Grid->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from) {
-    if (!FFilling) GridEndCellEdit(from.column() + 1, from.row() + 1);
-  });
-}
-
-void TFormVincoli::resizeEvent(QResizeEvent* event) {
-  TFormWireAddOn::resizeEvent(event);
-  // Once the layout has given the grid its new size.
-  QTimer::singleShot(0, this, [this] { FExtGrid->UpdateColsSize(); });
 }
 
 TFormVincoli::~TFormVincoli() {
@@ -204,7 +230,7 @@ TFormVincoli::~TFormVincoli() {
 
 TWParamBrokerConstraint* TFormVincoli::Broker() const { return dynamic_cast<TWParamBrokerConstraint*>(FParamBroker); }
 
-QString TFormVincoli::ColumnTag(int dataCol) {
+QString TFormVincoli::ColumnTag(int dataCol) const {
   switch (dataCol) {
     case 2: return kTagVIN;
     case 3: return kTagLIV;
@@ -220,35 +246,23 @@ void TFormVincoli::Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker
   const bool ubiFun = paramBroker && paramBroker->UseSheetUbiFun();
   Grid->setColumnHidden(3, !ubiFun);
   Grid->setColumnHidden(4, !ubiFun);
-  const int count = paramObjects ? paramObjects->PointCount() : 0;
-  FFilling = true;
-  FExtGrid->Clear(count);
-  FFilling = false;
-  FRows.clear();
-  for (int row = 1; row <= count; ++row) {
-    FRows.push_back(paramObjects->Point(row - 1));
-    FillRow(row);
-  }
-}
-
-TWPointObject* TFormVincoli::RowObject(int dataRow) const {
-  return dataRow >= 1 && dataRow <= int(FRows.size()) ? FRows[size_t(dataRow - 1)] : nullptr;
+  SetRowObjects();
 }
 
 void TFormVincoli::FillRow(int dataRow) {
   TWPointObject* obj = RowObject(dataRow);
   if (!obj) return;
+  const bool filling = FFilling;
   FFilling = true;
-  if (!obj->GetValue(kTagWIDE).isEmpty() && !FExtGrid->ButtonExists(1, dataRow, kLocateButton))
-    FExtGrid->AddButton(1, dataRow, kLocateButton);
-  for (int col = 2; col <= kColCount; ++col) {
+  if (!obj->GetValue(kTagWIDE).isEmpty()) AddLocateButton(dataRow);
+  for (int col = 2; col <= kVincoliCols; ++col) {
     const QString tag = ColumnTag(col);
     if (!Grid->ColVisible(col)) continue;
     Grid->SetCellText(col, dataRow, obj->GetValue(tag));
     const bool readOnly = obj->GetReadOnly(tag);
     Grid->SetCellReadOnly(col, dataRow, readOnly);
   }
-  FFilling = false;
+  FFilling = filling;
 }
 
 void TFormVincoli::GridEndCellEdit(int dataCol, int dataRow) {
@@ -276,8 +290,6 @@ void TFormVincoli::GridButtonClick(int dataCol, int dataRow) {
   if (EditConstraintDlg(reinterpret_cast<void*>(quintptr(HandleDll())), schema, constraint))
     Grid->SetCellText(dataCol, dataRow, constraint);
 }
-
-void TFormVincoli::LocateRow(int dataRow) { LocateGridEntity(RowObject(dataRow)); }
 
 void TFormVincoli::CheckBoxModifyClick() { CheckBoxUpdateLocal->setEnabled(CheckBoxModify->isChecked()); }
 

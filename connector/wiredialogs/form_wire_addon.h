@@ -33,14 +33,39 @@ class TFormWireAddOn : public TQnDlgForm {
   TWParamObjects* ParamObjects() const { return FParamObjects; }
   TWParamBroker* ParamBroker() const { return FParamBroker; }
 
+  // Of the dialogs with a row per point: the row's object (rows from 1), nil outside.
+  TWPointObject* RowObject(int dataRow) const;
+  // The tag a grid column edits; empty for none.
+  virtual QString ColumnTag(int dataCol) const { return {}; }
+  // A cell's edit has ended: the cell text is the user's.
+  virtual void GridEndCellEdit(int dataCol, int dataRow) {}
+  // The choices a cell's drop-down offers; none: the cell is a plain text.
+  virtual QStringList CellChoices(int dataCol, int dataRow);
+  void LocateRow(int dataRow) { LocateGridEntity(RowObject(dataRow)); }
+
+  TExtGridView* Grid = nullptr;
+
  protected:
+  // The grid of a row per point: column 1 (read-only) holds the locate button, the mark
+  // column 2 takes the free width; headings and design widths of the columns from 1.
+  void CreateGrid(const QStringList& headings, const std::vector<int>& widths);
   static void PrepareGrid(TExtGridView* grid);
+  // One row per object of the tree, each written by FillRow.
+  void SetRowObjects();
+  virtual void FillRow(int dataRow) {}
+  // Writes a cell without taking it for an edit.
+  void SetCellQuietly(int dataCol, int dataRow, const QString& text);
+  void AddLocateButton(int dataRow);
   // Closes the dialog with Cancel and asks the CAD host to show the object's entity;
   // nothing when the object names none.
   void LocateGridEntity(TWPointObject* obj);
+  void resizeEvent(QResizeEvent* event) override;
 
   TWParamObjects* FParamObjects = nullptr;
   TWParamBroker* FParamBroker = nullptr;
+  TExtendedGrid* FExtGrid = nullptr;  // over Grid, when the dialog has one
+  std::vector<TWPointObject*> FRows;  // the tree's object of each row, in row order
+  bool FFilling = false;              // cells written by the dialog are not edits
 };
 
 // "Inserimento vincoli filo".
@@ -51,23 +76,17 @@ class TFormVincoli : public TFormWireAddOn {
   void Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) override;
 
   // Columns 1 to 5: key, mark, level, location, function.
-  static QString ColumnTag(int dataCol);
+  QString ColumnTag(int dataCol) const override;
   // Writes the row's object into its cells.
-  void FillRow(int dataRow);
+  void FillRow(int dataRow) override;
   // The trimmed cell text goes to the row's object and, with "Compatible" ticked and a
   // column other than the level, to every row of the same wire.
-  void GridEndCellEdit(int dataCol, int dataRow);
+  void GridEndCellEdit(int dataCol, int dataRow) override;
   // The constraint mark editor of the sheet module on the mark cell.
   void GridButtonClick(int dataCol, int dataRow);
-  void LocateRow(int dataRow);
-  TWPointObject* RowObject(int dataRow) const;
 
-  TExtGridView* Grid = nullptr;
   QCheckBox *CheckBoxCompatible = nullptr, *CheckBoxModify = nullptr, *CheckBoxUpdateLocal = nullptr;
   QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CheckBoxModifyClick();
@@ -75,9 +94,6 @@ class TFormVincoli : public TFormWireAddOn {
   TWParamBrokerConstraint* Broker() const;
 
   QString FRegKey;
-  TExtendedGrid* FExtGrid = nullptr;
-  bool FFilling = false;  // cells written by FillRow are not edits
-  std::vector<TWPointObject*> FRows;  // the tree's object of each row, in row order
 };
 
 // "Fascio di fili".
