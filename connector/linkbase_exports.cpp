@@ -257,7 +257,7 @@ QN_EXPORT int32_t QnWireAddOn(int32_t Kind, void* HostWnd, void* Dbc, const lb_c
       if (Result) TextListFree(*Result);
       return 2;
     }
-    if (Kind < 1 || Kind > 2) return 2;
+    if (Kind < 1 || Kind > 3) return 2;
     InitRuntime(win::HWND(reinterpret_cast<quintptr>(HostWnd)));
     if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 2;
     TLinkbase* dbc = TLinkbase::IsLive(Dbc) ? static_cast<TLinkbase*>(Dbc) : nullptr;

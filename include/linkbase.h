@@ -379,10 +379,10 @@ QN_EXPORT int32_t DbcWireInit(void* Dbc, int32_t Enabled, int32_t IsImpianti, do
                               void* Settings, TAttr* ShList, TInsertMsgCallBack CallBack);
 /* Wire add-on dialogs over the points picked on a sheet (PtList: PtCount pairs of doubles, X
  * then Y; Ubics and Funzs: the offered locations and functions, by Tag). Kind 1 constraints,
- * 2 wire bus: answers 1 for OK with *Result the list of records (one node each, nine fields
- * each ended by U+00A6: reference, mark, location, function, description, handle, block, X,
- * Y), 2 for Cancel or a locate request. Kind 0 frees the list in *Result and answers 2, as
- * every other kind does (the returns dialog, kind 3, is not available in this build). */
+ * 2 wire bus, 3 returns: answers 1 for OK with *Result the list of records (one node each,
+ * nine fields each ended by U+00A6: reference, mark, location, function, description, handle,
+ * block, X, Y), 2 for Cancel or a locate request. Kind 0 frees the list in *Result and
+ * answers 2, as every other kind does. */
 QN_EXPORT int32_t QnWireAddOn(int32_t Kind, void* HostWnd, void* Dbc, const lb_char* Dwg, const lb_char* Sheet,
                               void* Reserved, const double* PtList, int32_t PtCount, TAttr* Ubics, TAttr* Funzs,
                               TAttr** Result);

@@ -10,7 +10,7 @@ namespace qn {
 
 class TLinkbase;
 
-// Kind 1 constraints, 2 wire bus. The dialog's result (1 OK, 2 Cancel or locate); on OK
+// Kind 1 constraints, 2 wire bus, 3 returns. The dialog's result (1 OK, 2 Cancel or locate); on OK
 // *result takes the output list (the caller's to free). 2 for any other kind.
 int RunWireAddOn(int kind, TLinkbase* dbc, const QString& dwg, const QString& sheet, const double* ptList,
                  int ptCount, const TAttr* ubics, const TAttr* funzs, TAttr** result);

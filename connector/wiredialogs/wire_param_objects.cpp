@@ -1,6 +1,8 @@
 // The parameter tree of the wire add-ons and the constraints broker.
 #include "connector/wiredialogs/wire_param_objects.h"
 
+#include <QDir>
+
 #include <cstring>
 
 #include "common/text/string_padded_list.h"
@@ -222,6 +224,71 @@ void TWParamBrokerConstraint::SavingEnd(TWPointObject& obj) {
   }
 }
 
+// --- TWParamBrokerReturn --------------------------------------------------------------------
+
+void TWParamBrokerReturn::Init(TLinkbase* dbc, const QString& dwg, const QString& sheet, const TAttr* ubics,
+                               const TAttr* funzs, TWLinkType linkType) {
+  TWParamBroker::Init(dbc, dwg, sheet, ubics, funzs, linkType);
+  FSearchData = std::make_unique<TWSearchDataReturn>(WireManager());
+}
+
+void TWParamBrokerReturn::LoadingStart(TWPointObject& obj) {
+  FSearchData->Clear();
+  if (WireManager()) WireManager()->SearchDataFromPoint(*FSearchData, obj.Data, Sheet(), Dwg(), LinkType());
+  if (FSearchData->Node) obj.Data = FSearchData->Node->Pos;
+}
+
+QString TWParamBrokerReturn::LoadParam(TWPointObject& obj, const QString& tag) {
+  const QString value = TWParamBroker::LoadParam(obj, tag);
+  const TWSearchDataReturn& search = *FSearchData;
+  if (const TQnEnt* ent = search.GetEntity(); ent && (tag == kTagRIF || tag == kTagLIV)) {
+    QString text, hashPart, levelPart;
+    SplitReturnMark(FieldText(ent->FData.SIG_RIF), text, hashPart, levelPart);
+    return tag == kTagRIF ? text : hashPart;
+  }
+  auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+  // Where no wire end was found there is no free end either: no return goes there.
+  if (tag == kTagWLOC) return flag(search.NoFreeNode || !search.Node);
+  if (tag == kTagWOUT) return flag(search.OutputNode);
+  if (tag == kTagWFRW) return flag(search.DirForward);
+  if (tag == kTagWANG) return QString::number(search.Angle, 'g', 15);
+  return value;
+}
+
+void TWParamBrokerReturn::GetObjData(TWPointObject& obj, bool& horizontal, bool& outputNode, bool& dirForward) {
+  horizontal = !IsVerticalAngle(obj.GetValue(kTagWANG).toDouble());
+  outputNode = obj.GetValue(kTagWOUT).toInt() != 0;
+  dirForward = obj.GetValue(kTagWFRW).toInt() != 0;
+}
+
+void TWParamBrokerReturn::SavingEnd(TWPointObject& obj) {
+  if (obj.GetValue(kTagWLOC).toInt() != 0) return;
+  bool horizontal, outputNode, dirForward;
+  GetObjData(obj, horizontal, outputNode, dirForward);
+  const QString reference = JoinReturnMark(obj.GetValue(kTagRIF), obj.GetValue(kTagLIV), QString());
+  AddOutData(reference, {}, {}, {}, obj.GetValue(kTagDES), obj.GetValue(kTagWIDE),
+             ReturnBlockName(BlockOuput, outputNode, BlockSuffix, horizontal), obj.Data.X, obj.Data.Y);
+}
+
+QString ReturnBlockName(bool outgoing, bool outputNode, const QString& suffix, bool horizontal) {
+  return (outgoing ? QStringLiteral("NPRIF") : QStringLiteral("NARIF")) +
+         (outputNode ? QStringLiteral("1") : QStringLiteral("2")) + suffix +
+         (horizontal ? QString() : QStringLiteral("_V"));
+}
+
+QStringList ReturnBlockSuffixes(const QString& folder) {
+  TStringPaddedList suffixes;
+  suffixes.SetCaseSensitive(false);
+  for (QString name : QDir(folder).entryList({QStringLiteral("NPRIF1*.DWG")}, QDir::Files, QDir::Name)) {
+    name = name.mid(6, name.size() - 10);
+    if (name.endsWith(QStringLiteral("_V"), Qt::CaseInsensitive)) name.chop(2);
+    if (!name.isEmpty()) suffixes.Add(name);
+  }
+  QStringList out{QString()};
+  for (int i = 0; i < suffixes.Count(); ++i) out << suffixes.GetKey(i);
+  return out;
+}
+
 // --- objects and tree ------------------------------------------------------------------------
 
 TWParamBroker* TWPointObject::Broker() const {
@@ -262,6 +329,14 @@ TWParamBrokerConstraint* TWParamObjects::GetConstraintBroker() {
   if (auto* broker = dynamic_cast<TWParamBrokerConstraint*>(Broker())) return broker;
   auto broker = std::make_unique<TWParamBrokerConstraint>();
   TWParamBrokerConstraint* result = broker.get();
+  SetBroker(typeid(TGraphPoint), std::move(broker));
+  return result;
+}
+
+TWParamBrokerReturn* TWParamObjects::GetReturnBroker() {
+  if (auto* broker = dynamic_cast<TWParamBrokerReturn*>(Broker())) return broker;
+  auto broker = std::make_unique<TWParamBrokerReturn>();
+  TWParamBrokerReturn* result = broker.get();
   SetBroker(typeid(TGraphPoint), std::move(broker));
   return result;
 }

@@ -103,6 +103,37 @@ class TWParamBrokerConstraint : public TWParamBroker {
   std::unique_ptr<TWSearchDataConstraint> FSearchData;  // of the point being loaded
 };
 
+// The broker of the returns dialog: each point snaps to the free wire end found near it and
+// gives one return block there.
+class TWParamBrokerReturn : public TWParamBroker {
+ public:
+  void Init(TLinkbase* dbc, const QString& dwg, const QString& sheet, const TAttr* ubics, const TAttr* funzs,
+            TWLinkType linkType) override;
+  void LoadingStart(TWPointObject& obj) override;
+  QString LoadParam(TWPointObject& obj, const QString& tag) override;
+  void SavingEnd(TWPointObject& obj) override;
+  // The direction of the object's end: the line horizontal, the end on its output node, the
+  // returns there numbered forward.
+  static void GetObjData(TWPointObject& obj, bool& horizontal, bool& outputNode, bool& dirForward);
+
+  QString BlockSuffix;
+  bool BlockOuput = false;  // outgoing returns
+
+ protected:
+  TWSearchDataEntity& SearchData() override { return *FSearchData; }
+
+ private:
+  // Kept from one point to the next: the side chosen at the first end holds for the others.
+  std::unique_ptr<TWSearchDataReturn> FSearchData;
+};
+
+// "NPRIF" (outgoing) or "NARIF", "1" on the output node of the line or "2", the suffix, "_V"
+// on a vertical line.
+QString ReturnBlockName(bool outgoing, bool outputNode, const QString& suffix, bool horizontal);
+// The block suffixes of the return drawings NPRIF1*.DWG in the folder (any letter case):
+// the default (empty) first, then each suffix once, in natural order.
+QStringList ReturnBlockSuffixes(const QString& folder);
+
 // A picked point and its parameters.
 class TWPointObject : public TParamObject {
  public:
@@ -120,6 +151,7 @@ class TWParamObjects : public TParamObjects {
  public:
   // The tree's broker, made on first use (the tree owns it).
   TWParamBrokerConstraint* GetConstraintBroker();
+  TWParamBrokerReturn* GetReturnBroker();
   TWParamBroker* Broker() const;
   // Replaces the objects by one per point (16-byte records: X then Y), each loaded
   // through the broker, which must be initialised first.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -128,7 +129,6 @@ TEST_F(AddOnExport, CancelNoPointsAndOtherKinds) {
   qn::OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click(); });
   EXPECT_EQ(Run(1, nullptr, {}, &list), 1);
   EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(Run(3, nullptr, {10, 0}, &list), 2);
   EXPECT_EQ(Run(7, nullptr, {10, 0}, &list), 2);
   // No connector: the rows are empty, the typed values still reach the records.
   qn::OnNextModal([](QWidget* dialog) {
@@ -155,4 +155,18 @@ TEST_F(AddOnExport, TheBusDialogGivesASignalToEveryPoint) {
                                       Rec({"BUS1>S2", "", "", "", "", "", "", "101", "101"})}));
   addOn(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &list);
   EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(AddOnExport, TheReturnsDialogGivesABlockPerFreeEnd) {
+  qn::OnNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rinvii filo"));
+    dialog->findChild<QToolButton*>(QStringLiteral("SBtnOUT"))->click();
+    uitest::SaveScreenshot(dialog, QStringLiteral("wire_returns_export"));
+    dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+  });
+  TAttr* list = nullptr;
+  ASSERT_EQ(Run(3, nullptr, {59, 0, 100, 100}, &list), 1);
+  // The end snapped to (60, 0); the point without a free end gives nothing.
+  EXPECT_EQ(Texts(list), QStringList{Rec({"L1", "", "", "", "", "", "NPRIF1", "60", "0"})});
+  addOn(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &list);
 }

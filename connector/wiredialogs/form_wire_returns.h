@@ -1,0 +1,57 @@
+// "Rinvii filo": a row per picked free end with reference, level and description, one
+// direction and one block suffix for all; on OK a return block per end.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+#include "connector/wiredialogs/form_wire_addon.h"
+
+class QButtonGroup;
+class QLabel;
+class QToolButton;
+
+namespace qn {
+
+class TWParamBrokerReturn;
+
+class TFormWireReturns : public TFormWireAddOn {
+ public:
+  TFormWireReturns();
+  ~TFormWireReturns() override;
+  void Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) override;
+
+  // Columns 1 to 4: key, reference, level, description.
+  QString ColumnTag(int dataCol) const override;
+  void FillRow(int dataRow) override;
+  void GridEndCellEdit(int dataCol, int dataRow) override { StoreCell(dataCol, dataRow); }
+  // The level cell offers the levels known for the row's reference.
+  QStringList CellChoices(int dataCol, int dataRow) override;
+  // The known levels of a reference in the drawing's returns, read once per reference.
+  const QStringList& LevelsOf(const QString& reference);
+  // The suffix of the selected entry; empty for the default block or no selection.
+  QString SelectedSuffix() const;
+
+  QToolButton *SBtnIN = nullptr, *SBtnOUT = nullptr;
+  QLabel *LabelIN = nullptr, *LabelOUT = nullptr;
+  QCheckBox *CheckBoxAutoList = nullptr, *CheckBoxAL1 = nullptr, *CheckBoxAL2 = nullptr, *CheckBoxAL3 = nullptr;
+  QLineEdit* EditLivello = nullptr;
+  QComboBox* ComboBoxSuffix = nullptr;
+  QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
+
+ private:
+  void StoreCell(int dataCol, int dataRow);
+  void EditLivelloChange();
+  void SetupDirection();
+  void ColorDirectionLabels();
+  void CheckBoxAutoListClick();
+  void ButtonOKClick();
+
+  QString FRegKey;
+  QStringList FSuffixies;                   // the catalogue, the default entry first
+  std::map<QString, QStringList> FLevels;   // known levels by reference
+};
+
+}  // namespace qn
