@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/forms/control_props.h"
@@ -21,9 +22,11 @@
 #include "common/settings/user_values.h"
 #include "connector/link_manager.h"
 #include "connector/linkbase_core.h"
+#include "connector/ent_record.h"
 #include "connector/ui/default_return_refs.h"
 #include "connector/wire/wire_basic.h"
 #include "connector/wiredialogs/wire_param_objects.h"
+#include "controls/auto_complete_list.h"
 #include "controls/extended_grid.h"
 
 namespace qn {
@@ -102,6 +105,17 @@ TFormWireReturns::TFormWireReturns() {
   layout->addLayout(buttons);
   setMinimumSize(ScaleValue(470), ScaleValue(320));
 
+  FFormList = new TFormAutoCompleteList(this, [this](const QString& caption, const QString& text) {
+    ApplyReturnChoice(caption, text);
+  });
+  FFormList->setObjectName(QStringLiteral("ReturnList"));
+  FFormList->SetCloseOnSelect(false);
+  FFormList->SetColsRatioPerCent(60);
+  // The returns stay in the order of the walk: nearest sheets first.
+  FFormList->ListView->setSortingEnabled(false);
+  FFormList->resize(ScaleValue(240), FFormList->height());
+  FFormList->hide();
+
   FSuffixies = ReturnBlockSuffixes(Paths().LibraryDir + QStringLiteral("/Lib0"));
   for (const QString& suffix : FSuffixies)
     ComboBoxSuffix->addItem(suffix.isEmpty() ? u'[' + R("Predefinito") + u']' : suffix);
@@ -123,6 +137,8 @@ TFormWireReturns::TFormWireReturns() {
     ColorDirectionLabels();
     CheckBoxAutoListClick();
   });
+  for (QCheckBox* filter : {CheckBoxAL1, CheckBoxAL2, CheckBoxAL3})
+    connect(filter, &QCheckBox::toggled, this, [this] { RefreshReturnList(); });
   connect(EditLivello, &QLineEdit::textChanged, this, [this] { EditLivelloChange(); });
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(90); });
@@ -225,6 +241,82 @@ void TFormWireReturns::CheckBoxAutoListClick() {
   CheckBoxAL1->setEnabled(CheckBoxAutoList->isChecked());
   CheckBoxAL2->setEnabled(CheckBoxAL1->isEnabled());
   CheckBoxAL3->setEnabled(CheckBoxAL1->isEnabled());
+  if (FParamBroker) RefreshReturnList();
+}
+
+void TFormWireReturns::showEvent(QShowEvent* event) {
+  TFormWireAddOn::showEvent(event);
+  CheckBoxAutoListClick();
+}
+
+void TFormWireReturns::moveEvent(QMoveEvent* event) {
+  TFormWireAddOn::moveEvent(event);
+  PlaceReturnList();
+}
+
+void TFormWireReturns::resizeEvent(QResizeEvent* event) {
+  TFormWireAddOn::resizeEvent(event);
+  PlaceReturnList();
+}
+
+void TFormWireReturns::PlaceReturnList() {
+  if (!FFormList || !FFormList->isVisible()) return;
+  const QPoint gridTop = Grid->mapToGlobal(QPoint(0, 0));
+  FFormList->setGeometry(frameGeometry().right() + 1, gridTop.y(), FFormList->width(), Grid->height());
+}
+
+void TFormWireReturns::RefreshReturnList() {
+  TLinkbase* dbc = FParamBroker ? FParamBroker->Dbc() : nullptr;
+  auto* links = dbc ? dynamic_cast<TQnLinkManager*>(dbc->LinkManager()) : nullptr;
+  if (!isVisible() || !CheckBoxAutoList->isChecked() || !links) {
+    FFormList->hide();
+    return;
+  }
+  const QString key = FParamBroker->SheetSortKey();
+  bool horizontal = true, outputNode = true, dirForward = true;
+  if (FParamObjects && FParamObjects->PointCount() > 0)
+    TWParamBrokerReturn::GetObjData(*FParamObjects->Point(0), horizontal, outputNode, dirForward);
+  const bool wanted = outputNode != SBtnIN->isChecked();
+  const bool sameVerse = CheckBoxAL3->isChecked();
+  FFormList->Clear();
+  // An output end pairs with the returns of the sheets after it, an input end with those
+  // before it, nearest first.
+  const int count = links->Count();
+  bool taking = !sameVerse;
+  for (int n = 0; n < count; ++n) {
+    TQnLink* link = links->Items(outputNode ? n : count - 1 - n);
+    if (!link || !link->FEnt) continue;
+    if (!taking) taking = outputNode ? link->FSortString > key : link->FSortString < key;
+    if (!taking) continue;
+    if (CheckBoxAL1->isChecked() && !link->FIsolato) continue;
+    const REntData& e = link->FEnt->FData;
+    if (CheckBoxAL2->isChecked() && horizontal == FieldText(e.NOM_BLK).endsWith(QStringLiteral("_V"))) continue;
+    if (link->FStart == SBtnOUT->isChecked()) continue;
+    if (sameVerse && link->FForward != wanted) continue;
+    FFormList->Add(FieldText(e.SIG_RIF), FieldText(e.POS_RIF) + u' ' + GetDesRif(e), -1);
+  }
+  if (FFormList->Captions().isEmpty()) {
+    FFormList->hide();
+    return;
+  }
+  FFormList->show();
+  PlaceReturnList();
+}
+
+void TFormWireReturns::ApplyReturnChoice(const QString& caption, const QString& text) {
+  const int row = Grid->currentIndex().isValid() ? Grid->currentIndex().row() + 1 : 0;
+  if (!RowObject(row)) return;
+  QString reference, level, branch;
+  SplitReturnMark(caption, reference, level, branch);
+  SetCellQuietly(2, row, reference);
+  StoreCell(2, row);
+  SetCellQuietly(3, row, level);
+  StoreCell(3, row);
+  if (const qsizetype blank = text.indexOf(u' '); blank >= 0) {
+    SetCellQuietly(4, row, text.mid(blank + 1));
+    StoreCell(4, row);
+  }
+  if (row < Grid->Rows()) Grid->setCurrentIndex(Grid->model()->index(row, 1));
 }
 
 QString TFormWireReturns::SelectedSuffix() const {

@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace qn {
 
+class TFormAutoCompleteList;
 class TWParamBrokerReturn;
 
 class TFormWireReturns : public TFormWireAddOn {
@@ -40,8 +41,23 @@ class TFormWireReturns : public TFormWireAddOn {
   QLineEdit* EditLivello = nullptr;
   QComboBox* ComboBoxSuffix = nullptr;
   QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
+  // The drawing's returns offered to pair with, beside the dialog.
+  TFormAutoCompleteList* FFormList = nullptr;
+
+  // Lists the drawing's returns that suit the first end and the filters; hides the list
+  // while the dialog is hidden or the list is not wanted.
+  void RefreshReturnList();
+  // A return picked in the list: its reference and level go to the current row, the
+  // description after the position too, and the next row becomes current.
+  void ApplyReturnChoice(const QString& caption, const QString& text);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void PlaceReturnList();
   void StoreCell(int dataCol, int dataRow);
   void EditLivelloChange();
   void SetupDirection();

@@ -13,6 +13,7 @@
 #include "connector/ui/tests/ui_test_host.h"
 #include "connector/wiredialogs/form_wire_returns.h"
 #include "connector/wiredialogs/wire_param_objects.h"
+#include "controls/auto_complete_list.h"
 #include "controls/extended_grid.h"
 #include "wire_zone_host.h"
 
@@ -192,4 +193,50 @@ TEST_F(ReturnsDialog, TheSuffixListComesFromTheLibraryFolder) {
   form->CheckBoxAutoList->setChecked(false);
   EXPECT_FALSE(form->CheckBoxAL1->isEnabled());
   EXPECT_FALSE(form->CheckBoxAL3->isEnabled());
+}
+
+// The drawing's returns offered beside the dialog: with "Stesso verso" an output end is
+// offered the arrivals of later sheets, an input end the departures of earlier ones, nearest
+// first.
+TEST(ReturnList, SameVerseOffersLaterOrEarlierSheets) {
+  TWireHost host;
+  std::vector<TRec> records{SheetRec("3"), Line("F", {{0, 0, 10, 0}}, "3")};
+  auto ret = [](const char* key, const char* block, const char* sig, const char* sheet) {
+    TRec r = Symbol(key, "R", 100, 100, sig, sheet);
+    SetField(r.Data.NOM_BLK, QString::fromLatin1(block));
+    return r;
+  };
+  for (const char* sheet : {"1", "2", "4", "5"}) {
+    records.push_back(SheetRec(sheet));
+    records.push_back(ret((QByteArray("A") + sheet).constData(), "NARIF2", (QByteArray("S") + sheet).constData(), sheet));
+    records.push_back(ret((QByteArray("P") + sheet).constData(), "NPRIF1", (QByteArray("P") + sheet).constData(), sheet));
+  }
+  for (const TRec& r : records) host.Feed(r);
+  host.Wm().BuildAll();
+  for (const bool output : {true, false}) {
+    SCOPED_TRACE(output ? "output end" : "input end");
+    TWParamObjects tree;
+    TWParamBrokerReturn* broker = tree.GetReturnBroker();
+    broker->Init(&host.Dbc, QStringLiteral("A.dwg"), QStringLiteral("3"), nullptr, nullptr, ltNone);
+    const double pt[] = {output ? 9.0 : 1.0, 0};
+    tree.Init(pt, 1);
+    TFormWireReturns form;
+    form.AfterConstruction();
+    form.Init(&tree, broker);
+    form.CheckBoxAutoList->setChecked(true);
+    form.CheckBoxAL3->setChecked(true);
+    form.show();
+    (output ? form.SBtnOUT : form.SBtnIN)->click();
+    ASSERT_TRUE(form.FFormList->isVisible());
+    EXPECT_EQ(form.FFormList->Captions(), output ? QStringList({"S4", "S5"}) : QStringList({"P2", "P1"}));
+    if (output) uitest::SaveScreenshot(form.FFormList, QStringLiteral("wire_returns_list"));
+    // A pick fills the current row and the list stays.
+    form.Grid->setCurrentIndex(form.Grid->model()->index(0, 1));
+    form.ApplyReturnChoice(QStringLiteral("S4#2"), QStringLiteral("PA4 Pompa"));
+    EXPECT_EQ(tree.Point(0)->GetValue(kTagRIF), QStringLiteral("S4"));
+    EXPECT_EQ(tree.Point(0)->GetValue(kTagLIV), QStringLiteral("2"));
+    EXPECT_EQ(tree.Point(0)->GetValue(kTagDES), QStringLiteral("Pompa"));
+    form.CheckBoxAutoList->setChecked(false);
+    EXPECT_FALSE(form.FFormList->isVisible());
+  }
 }
