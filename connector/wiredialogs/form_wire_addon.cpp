@@ -1,6 +1,7 @@
 // The wire add-on dialogs.
 #include "connector/wiredialogs/form_wire_addon.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -39,6 +40,15 @@ QString R(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn))
 constexpr int kLocateButton = 0;
 constexpr int kVincoliCols = 5;
 
+// The "…" of a cell's button.
+QIcon EllipsisIcon() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  for (int x : {3, 7, 11}) p.fillRect(x, 11, 2, 2, QColor(40, 40, 40));
+  return QIcon(QPixmap::fromImage(image));
+}
+
 // Cells painted by the grid's extension; a cell with choices is edited in a drop-down:
 // editable, at most 24 rows.
 class TChoiceDelegate : public QStyledItemDelegate {
@@ -49,7 +59,17 @@ class TChoiceDelegate : public QStyledItemDelegate {
                     (option.state & QStyle::State_Selected) != 0);
   }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QStringList choices = FForm->CellChoices(index.column() + 1, index.row() + 1);
+    const int col = index.column() + 1, row = index.row() + 1;
+    if (FForm->HasCellButton(col)) {
+      auto* edit = new QLineEdit(parent);
+      QAction* button = edit->addAction(EllipsisIcon(), QLineEdit::TrailingPosition);
+      QObject::connect(button, &QAction::triggered, edit, [form = FForm, edit, col, row] {
+        QString text = edit->text();
+        if (form->GridButtonClick(col, row, text)) edit->setText(text);
+      });
+      return edit;
+    }
+    const QStringList choices = FForm->CellChoices(col, row);
     if (choices.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
@@ -283,12 +303,10 @@ void TFormVincoli::GridEndCellEdit(int dataCol, int dataRow) {
   }
 }
 
-void TFormVincoli::GridButtonClick(int dataCol, int dataRow) {
-  if (dataCol != 2 || !RowObject(dataRow)) return;
+bool TFormVincoli::GridButtonClick(int dataCol, int dataRow, QString& text) {
+  if (dataCol != 2 || !RowObject(dataRow)) return false;
   const QString schema = FParamBroker && FParamBroker->Dbc() ? FParamBroker->Dbc()->FileSchemaSch() : QString();
-  QString constraint = Grid->CellText(dataCol, dataRow);
-  if (EditConstraintDlg(reinterpret_cast<void*>(quintptr(HandleDll())), schema, constraint))
-    Grid->SetCellText(dataCol, dataRow, constraint);
+  return EditConstraintDlg(reinterpret_cast<void*>(quintptr(HandleDll())), schema, text);
 }
 
 void TFormVincoli::CheckBoxModifyClick() { CheckBoxUpdateLocal->setEnabled(CheckBoxModify->isChecked()); }

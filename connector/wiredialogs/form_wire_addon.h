@@ -41,6 +41,10 @@ class TFormWireAddOn : public TQnDlgForm {
   virtual void GridEndCellEdit(int dataCol, int dataRow) {}
   // The choices a cell's drop-down offers; none: the cell is a plain text.
   virtual QStringList CellChoices(int dataCol, int dataRow);
+  // Whether the column's editor has a button ("…") and what it does with the text being
+  // edited: true when the text was changed.
+  virtual bool HasCellButton(int dataCol) const { return false; }
+  virtual bool GridButtonClick(int dataCol, int dataRow, QString& text) { return false; }
   void LocateRow(int dataRow) { LocateGridEntity(RowObject(dataRow)); }
 
   TExtGridView* Grid = nullptr;
@@ -82,8 +86,9 @@ class TFormVincoli : public TFormWireAddOn {
   // The trimmed cell text goes to the row's object and, with "Compatible" ticked and a
   // column other than the level, to every row of the same wire.
   void GridEndCellEdit(int dataCol, int dataRow) override;
-  // The constraint mark editor of the sheet module on the mark cell.
-  void GridButtonClick(int dataCol, int dataRow);
+  // The mark cell's button opens the constraint mark editor of the sheet module.
+  bool HasCellButton(int dataCol) const override { return dataCol == 2; }
+  bool GridButtonClick(int dataCol, int dataRow, QString& text) override;
 
   QCheckBox *CheckBoxCompatible = nullptr, *CheckBoxModify = nullptr, *CheckBoxUpdateLocal = nullptr;
   QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;

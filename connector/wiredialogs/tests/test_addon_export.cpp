@@ -170,3 +170,28 @@ TEST_F(AddOnExport, TheReturnsDialogGivesABlockPerFreeEnd) {
   EXPECT_EQ(Texts(list), QStringList{Rec({"L1", "", "", "", "", "", "NPRIF1", "60", "0"})});
   addOn(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &list);
 }
+
+// Bad input as a host might send it: 10,000 points, drawing and sheet texts of 10,000
+// characters, location tags of 255 characters.
+TEST_F(AddOnExport, LargeAndLongInputIsHandled) {
+  std::vector<double> points;
+  for (int i = 0; i < 10000; ++i) points.insert(points.end(), {double(i % 70), 0});
+  const std::u16string huge(10000, u'D');
+  TAttr* ubics = nullptr;
+  const QString tag(255, u'U');
+  qn::TextListAdd(ubics, tag, QString(), QString());
+  qn::TextListAdd(ubics, tag, QString(), QString());
+  qn::OnNextModal([](QWidget* dialog) {
+    auto* grid = dialog->findChild<QTableView*>(QStringLiteral("Grid"));
+    EXPECT_EQ(grid->model()->rowCount(), 10000);
+    grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("K1"));
+    dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+  });
+  TAttr* list = nullptr;
+  EXPECT_EQ(addOn(1, nullptr, dbc, huge.c_str(), huge.c_str(), nullptr, points.data(), 10000, ubics, ubics, &list), 1);
+  // Nothing lies on a sheet of that name: one record per point.
+  EXPECT_EQ(Texts(list).size(), 10000);
+  EXPECT_EQ(Texts(list).front(), Rec({"K1", "", "", "", "", "", "", "0", "0"}));
+  addOn(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &list);
+  qn::TextListFree(ubics);
+}

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QAction>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -265,6 +266,23 @@ TEST_F(ConstraintsDialog, TheBranchingPointsLevelCellIsGreyAndTheLocateButtonSho
   // The grey cell of the level: the light 3-D shade.
   const QRect grey = form->Grid->CellRect(3, 1).translated(form->Grid->viewport()->mapTo(form.get(), QPoint()));
   EXPECT_GT(uitest::CountColor(shot, grey, form->palette().color(QPalette::Midlight)), grey.width() * grey.height() / 2);
+}
+
+// The mark cell's editor carries the button of the constraint mark editor; without the sheet
+// module the text stays as it was.
+TEST_F(ConstraintsDialog, TheMarkEditorMissingLeavesTheText) {
+  Open({10, 0});
+  form->show();
+  form->Grid->setCurrentIndex(form->Grid->model()->index(0, 1));
+  form->Grid->edit(form->Grid->currentIndex());
+  auto* editor = form->Grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->actions().size(), 1);
+  qntest::BoxLog log;
+  editor->actions().front()->trigger();
+  EXPECT_EQ(editor->text(), QStringLiteral("W7"));
+  ASSERT_EQ(log.boxes.size(), 1);
+  EXPECT_TRUE(log.boxes.front().contains(QStringLiteral("file non trovato"))) << log.boxes.front().toStdString();
 }
 
 TEST_F(ConstraintsDialog, SwitchesAreKeptInTheRegistry) {
