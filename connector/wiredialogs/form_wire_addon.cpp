@@ -122,7 +122,29 @@ QStringList TFormWireAddOn::CellChoices(int dataCol, int dataRow) {
   return obj && !tag.isEmpty() ? obj->GetParamList(tag) : QStringList();
 }
 
-void TFormWireAddOn::CreateGrid(const QStringList& headings, const std::vector<int>& widths) {
+QLayout* TFormWireAddOn::CreateButtons(int helpTopic) {
+  ButtonOK = new QPushButton(R("OK"), this);
+  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+  ButtonOK->setDefault(true);
+  ButtonCancel = new QPushButton(R("Annulla"), this);
+  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  SetModalResult(ButtonCancel, mrCancel);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ButtonOK);
+  buttons->addWidget(ButtonCancel);
+  if (helpTopic > 0) {
+    ButtonHelp = new QPushButton(QStringLiteral("?"), this);
+    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
+    connect(ButtonHelp, &QPushButton::clicked, this, [helpTopic] { ShowHelpTopic(helpTopic); });
+    buttons->addWidget(ButtonHelp);
+  }
+  return buttons;
+}
+
+void TFormWireAddOn::CreateGrid(const QStringList& headings, const std::vector<int>& widths,
+                                const QStringList& tags) {
+  FColumnTags = tags;
   Grid = new TExtGridView(this);
   Grid->setObjectName(QStringLiteral("Grid"));
   FExtGrid = new TExtendedGrid(this, Grid);
@@ -202,25 +224,16 @@ TFormVincoli::TFormVincoli() {
   setWindowTitle(R("Inserimento vincoli filo"));
   SetBorderStyle(bsSizeToolWin);
   SetPosition(poScreenCenter);
-  CreateGrid({QString(), R("Sigla"), R("Livello"), R("Ubicazione"), R("Funzione")}, {40, 150, 80, 80, 80});
+  CreateGrid({QString(), R("Sigla"), R("Livello"), R("Ubicazione"), R("Funzione")}, {40, 150, 80, 80, 80},
+             {QString(), kTagVIN, kTagLIV, kTagUBI, kTagFUN});
   CheckBoxCompatible = new QCheckBox(R("&Assegna lo stesso riferimento ai vincoli da inserire sullo stesso filo"), this);
   CheckBoxCompatible->setObjectName(QStringLiteral("CheckBoxCompatible"));
   CheckBoxModify = new QCheckBox(R("&Duzidura i riferimenti dei vincoli nel disegno appartenenti ai fili selezionati"), this);
   CheckBoxModify->setObjectName(QStringLiteral("CheckBoxModify"));
   CheckBoxUpdateLocal = new QCheckBox(R("&Non inserire se presente un vincolo nella diramazione di filo selezionata"), this);
   CheckBoxUpdateLocal->setObjectName(QStringLiteral("CheckBoxUpdateLocal"));
-  ButtonOK = new QPushButton(R("OK"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonCancel = new QPushButton(R("Annulla"), this);
-  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  ButtonHelp = new QPushButton(QStringLiteral("?"), this);
-  ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-  ButtonOK->setDefault(true);
-  SetModalResult(ButtonCancel, mrCancel);
+  QLayout* buttons = CreateButtons(91);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {ButtonOK, ButtonCancel, ButtonHelp}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Grid, 1);
   for (QCheckBox* c : {CheckBoxCompatible, CheckBoxModify, CheckBoxUpdateLocal}) layout->addWidget(c);
@@ -237,7 +250,6 @@ TFormVincoli::TFormVincoli() {
 
   connect(CheckBoxModify, &QCheckBox::toggled, this, [this] { CheckBoxModifyClick(); });
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-  connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(91); });
 }
 
 TFormVincoli::~TFormVincoli() {
@@ -249,16 +261,6 @@ TFormVincoli::~TFormVincoli() {
 }
 
 TWParamBrokerConstraint* TFormVincoli::Broker() const { return dynamic_cast<TWParamBrokerConstraint*>(FParamBroker); }
-
-QString TFormVincoli::ColumnTag(int dataCol) const {
-  switch (dataCol) {
-    case 2: return kTagVIN;
-    case 3: return kTagLIV;
-    case 4: return kTagUBI;
-    case 5: return kTagFUN;
-    default: return {};
-  }
-}
 
 void TFormVincoli::Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) {
   IncUsageCounter(QStringLiteral("VinFilo"));
@@ -346,21 +348,12 @@ TFormWireBus::TFormWireBus() {
   EditReference->setObjectName(QStringLiteral("EditReference"));
   ListBoxRefs = new QListWidget(this);
   ListBoxRefs->setObjectName(QStringLiteral("ListBoxRefs"));
-  ButtonOK = new QPushButton(R("OK"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->setDefault(true);
-  ButtonCancel = new QPushButton(R("Annulla"), this);
-  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  SetModalResult(ButtonCancel, mrCancel);
   auto* labelName = new QLabel(R("&Nome fascio:"), this);
   labelName->setBuddy(EditName);
   auto* labelRef = new QLabel(R("&Segnale:"), this);
   labelRef->setBuddy(EditReference);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ButtonOK);
-  buttons->addWidget(ButtonCancel);
+  QLayout* buttons = CreateButtons(0);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PanelUbic);
   for (QWidget* w : std::initializer_list<QWidget*>{labelName, EditName, labelRef, EditReference, ListBoxRefs})

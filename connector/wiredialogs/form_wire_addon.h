@@ -10,6 +10,7 @@
 #include "common/forms/qn_dlg_form.h"
 
 class QCheckBox;
+class QLayout;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -36,7 +37,7 @@ class TFormWireAddOn : public TQnDlgForm {
   // Of the dialogs with a row per point: the row's object (rows from 1), nil outside.
   TWPointObject* RowObject(int dataRow) const;
   // The tag a grid column edits; empty for none.
-  virtual QString ColumnTag(int dataCol) const { return {}; }
+  QString ColumnTag(int dataCol) const { return FColumnTags.value(dataCol - 1); }
   // A cell's edit has ended: the cell text is the user's.
   virtual void GridEndCellEdit(int dataCol, int dataRow) {}
   // The choices a cell's drop-down offers; none: the cell is a plain text.
@@ -48,11 +49,15 @@ class TFormWireAddOn : public TQnDlgForm {
   void LocateRow(int dataRow) { LocateGridEntity(RowObject(dataRow)); }
 
   TExtGridView* Grid = nullptr;
+  QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
 
  protected:
-  // The grid of a row per point: column 1 (read-only) holds the locate button, the mark
-  // column 2 takes the free width; headings and design widths of the columns from 1.
-  void CreateGrid(const QStringList& headings, const std::vector<int>& widths);
+  // "OK" (the default button), "Annulla" (closes with Cancel) and, with a help topic, "?"
+  // showing it; the row of buttons, right-aligned.
+  QLayout* CreateButtons(int helpTopic);
+  // The grid of a row per point: column 1 (read-only) holds the locate button, column 2
+  // takes the free width; headings, design widths and tags of the columns from 1.
+  void CreateGrid(const QStringList& headings, const std::vector<int>& widths, const QStringList& tags);
   static void PrepareGrid(TExtGridView* grid);
   // One row per object of the tree, each written by FillRow.
   void SetRowObjects();
@@ -70,6 +75,7 @@ class TFormWireAddOn : public TQnDlgForm {
   TExtendedGrid* FExtGrid = nullptr;  // over Grid, when the dialog has one
   std::vector<TWPointObject*> FRows;  // the tree's object of each row, in row order
   bool FFilling = false;              // cells written by the dialog are not edits
+  QStringList FColumnTags;            // of the grid's columns from 1
 };
 
 // "Inserimento vincoli filo".
@@ -79,8 +85,6 @@ class TFormVincoli : public TFormWireAddOn {
   ~TFormVincoli() override;
   void Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) override;
 
-  // Columns 1 to 5: key, mark, level, location, function.
-  QString ColumnTag(int dataCol) const override;
   // Writes the row's object into its cells.
   void FillRow(int dataRow) override;
   // The trimmed cell text goes to the row's object and, with "Compatible" ticked and a
@@ -91,7 +95,6 @@ class TFormVincoli : public TFormWireAddOn {
   bool GridButtonClick(int dataCol, int dataRow, QString& text) override;
 
   QCheckBox *CheckBoxCompatible = nullptr, *CheckBoxModify = nullptr, *CheckBoxUpdateLocal = nullptr;
-  QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
 
  private:
   void CheckBoxModifyClick();
@@ -113,7 +116,6 @@ class TFormWireBus : public TFormWireAddOn {
   QComboBox *ComboBoxUbic = nullptr, *ComboBoxFunz = nullptr;
   QLineEdit *EditName = nullptr, *EditReference = nullptr;
   QListWidget* ListBoxRefs = nullptr;
-  QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr;
 };
 
 }  // namespace qn

@@ -40,7 +40,8 @@ TFormWireReturns::TFormWireReturns() {
   setWindowTitle(R("Rinvii filo"));
   SetBorderStyle(bsSizeToolWin);
   SetPosition(poScreenCenter);
-  CreateGrid({QString(), R("Riferimento"), R("Livello"), R("Descrizione")}, {40, 100, 80, 140});
+  CreateGrid({QString(), R("Riferimento"), R("Livello"), R("Descrizione")}, {40, 100, 80, 140},
+             {QString(), kTagRIF, kTagLIV, kTagDES});
 
   SBtnIN = new QToolButton(this);
   SBtnIN->setObjectName(QStringLiteral("SBtnIN"));
@@ -74,14 +75,7 @@ TFormWireReturns::TFormWireReturns() {
   ComboBoxSuffix = new QComboBox(this);
   ComboBoxSuffix->setObjectName(QStringLiteral("ComboBoxSuffix"));
   labelSuffisso->setBuddy(ComboBoxSuffix);
-  ButtonOK = new QPushButton(R("OK"), this);
-  ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->setDefault(true);
-  ButtonCancel = new QPushButton(R("Annulla"), this);
-  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  SetModalResult(ButtonCancel, mrCancel);
-  ButtonHelp = new QPushButton(QStringLiteral("?"), this);
-  ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
+  QLayout* buttons = CreateButtons(90);
 
   auto* top = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{SBtnIN, LabelIN, SBtnOUT, LabelOUT}) top->addWidget(w);
@@ -95,9 +89,6 @@ TFormWireReturns::TFormWireReturns() {
   options->addWidget(EditLivello, 1, 1);
   options->addWidget(labelSuffisso, 2, 1);
   options->addWidget(ComboBoxSuffix, 3, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {ButtonOK, ButtonCancel, ButtonHelp}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(Grid, 1);
@@ -141,7 +132,6 @@ TFormWireReturns::TFormWireReturns() {
     connect(filter, &QCheckBox::toggled, this, [this] { RefreshReturnList(); });
   connect(EditLivello, &QLineEdit::textChanged, this, [this] { EditLivelloChange(); });
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-  connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(90); });
 }
 
 TFormWireReturns::~TFormWireReturns() {
@@ -153,15 +143,6 @@ TFormWireReturns::~TFormWireReturns() {
   RegWriteBool(FRegKey, QStringLiteral("ShowVerse"), CheckBoxAL3->isChecked());
   RegWriteInt(FRegKey, QStringLiteral("SuffixIndex"), ComboBoxSuffix->currentIndex());
   TWDefaultReturnRefs().ForceDefaults = false;
-}
-
-QString TFormWireReturns::ColumnTag(int dataCol) const {
-  switch (dataCol) {
-    case 2: return kTagRIF;
-    case 3: return kTagLIV;
-    case 4: return kTagDES;
-    default: return {};
-  }
 }
 
 void TFormWireReturns::Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) {

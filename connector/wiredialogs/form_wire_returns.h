@@ -24,8 +24,6 @@ class TFormWireReturns : public TFormWireAddOn {
   ~TFormWireReturns() override;
   void Init(TWParamObjects* paramObjects, TWParamBroker* paramBroker) override;
 
-  // Columns 1 to 4: key, reference, level, description.
-  QString ColumnTag(int dataCol) const override;
   void FillRow(int dataRow) override;
   void GridEndCellEdit(int dataCol, int dataRow) override { StoreCell(dataCol, dataRow); }
   // The level cell offers the levels known for the row's reference.
@@ -40,7 +38,6 @@ class TFormWireReturns : public TFormWireAddOn {
   QCheckBox *CheckBoxAutoList = nullptr, *CheckBoxAL1 = nullptr, *CheckBoxAL2 = nullptr, *CheckBoxAL3 = nullptr;
   QLineEdit* EditLivello = nullptr;
   QComboBox* ComboBoxSuffix = nullptr;
-  QPushButton *ButtonOK = nullptr, *ButtonCancel = nullptr, *ButtonHelp = nullptr;
   // The drawing's returns offered to pair with, beside the dialog.
   TFormAutoCompleteList* FFormList = nullptr;
 

@@ -325,21 +325,17 @@ void TWPointObject::SaveParams() {
   broker->SavingEnd(*this);
 }
 
-TWParamBrokerConstraint* TWParamObjects::GetConstraintBroker() {
-  if (auto* broker = dynamic_cast<TWParamBrokerConstraint*>(Broker())) return broker;
-  auto broker = std::make_unique<TWParamBrokerConstraint>();
-  TWParamBrokerConstraint* result = broker.get();
+template <class T>
+T* TWParamObjects::BrokerOfKind() {
+  if (auto* broker = dynamic_cast<T*>(Broker())) return broker;
+  auto broker = std::make_unique<T>();
+  T* result = broker.get();
   SetBroker(typeid(TGraphPoint), std::move(broker));
   return result;
 }
 
-TWParamBrokerReturn* TWParamObjects::GetReturnBroker() {
-  if (auto* broker = dynamic_cast<TWParamBrokerReturn*>(Broker())) return broker;
-  auto broker = std::make_unique<TWParamBrokerReturn>();
-  TWParamBrokerReturn* result = broker.get();
-  SetBroker(typeid(TGraphPoint), std::move(broker));
-  return result;
-}
+TWParamBrokerConstraint* TWParamObjects::GetConstraintBroker() { return BrokerOfKind<TWParamBrokerConstraint>(); }
+TWParamBrokerReturn* TWParamObjects::GetReturnBroker() { return BrokerOfKind<TWParamBrokerReturn>(); }
 
 TWParamBroker* TWParamObjects::Broker() const { return dynamic_cast<TWParamBroker*>(TParamObjects::Broker(typeid(TGraphPoint))); }
 

@@ -158,6 +158,11 @@ class TWParamObjects : public TParamObjects {
   void Init(const double* ptList, int ptCount);
   TWPointObject* Point(int index) const { return static_cast<TWPointObject*>(Objects()[size_t(index)].get()); }
   int PointCount() const { return int(Objects().size()); }
+
+ private:
+  // The tree's broker when it is of that kind, else a new one in its place.
+  template <class T>
+  T* BrokerOfKind();
 };
 
 }  // namespace qn

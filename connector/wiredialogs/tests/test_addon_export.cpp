@@ -19,15 +19,12 @@
 #include "qn_test_env.h"
 #include "wire_addon_fixture.h"
 
+using qntest_wiredialogs::Rec;
+using qntest_wiredialogs::Texts;
+
 namespace {
 
-const QString kBar = QStringLiteral("\u00A6");
 
-QString Rec(std::initializer_list<QString> fields) {
-  QString text;
-  for (const QString& f : fields) text += f + kBar;
-  return text;
-}
 
 class AddOnExport : public ::testing::Test {
  protected:
@@ -59,11 +56,6 @@ class AddOnExport : public ::testing::Test {
     const std::vector<double> points(pts);
     return addOn(kind, host, dbc, u"A.dwg", u"1", nullptr, points.data(), int32_t(points.size() / 2), nullptr,
                  nullptr, list);
-  }
-  static QStringList Texts(const TAttr* list) {
-    QStringList out;
-    for (const TAttr* a = list; a; a = a->Next) out << qn::AttrValue(*a);
-    return out;
   }
   QString common;
   void* lib = nullptr;

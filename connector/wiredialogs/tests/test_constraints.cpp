@@ -24,23 +24,13 @@
 
 using namespace qn;
 using namespace qntest_wire;
+using qntest_wiredialogs::Rec;
+using qntest_wiredialogs::Texts;
 
 namespace {
 
-const QString kBar = QStringLiteral("\u00A6");
 
-QStringList Records(TAttr* list) {
-  QStringList out;
-  for (TAttr* a = list; a; a = a->Next) out << AttrValue(*a);
-  return out;
-}
 
-// A record as the host reads it: the nine fields joined, each ended by "¦".
-QString Rec(std::initializer_list<QString> fields) {
-  QString text;
-  for (const QString& f : fields) text += f + kBar;
-  return text;
-}
 
 class WireAddOn : public ::testing::Test {
  protected:
@@ -65,7 +55,7 @@ class WireAddOn : public ::testing::Test {
   QStringList Save() {
     tree.SaveParams();
     TAttr* out = broker->TakeOutDataList();
-    const QStringList texts = Records(out);
+    const QStringList texts = qntest_wiredialogs::Texts(out);
     TextListFree(out);
     return texts;
   }

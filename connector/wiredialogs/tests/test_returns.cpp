@@ -15,10 +15,13 @@
 #include "connector/wiredialogs/wire_param_objects.h"
 #include "controls/auto_complete_list.h"
 #include "controls/extended_grid.h"
+#include "wire_addon_fixture.h"
 #include "wire_zone_host.h"
 
 using namespace qn;
 using namespace qntest_wire;
+using qntest_wiredialogs::Rec;
+using qntest_wiredialogs::Texts;
 
 namespace {
 
@@ -55,13 +58,7 @@ class Returns : public ::testing::Test {
 
 namespace {
 
-const QString kBar = QStringLiteral("\u00A6");
 
-QString Rec(std::initializer_list<QString> fields) {
-  QString text;
-  for (const QString& f : fields) text += f + kBar;
-  return text;
-}
 
 class ReturnsDialog : public Returns {
  protected:

@@ -9,11 +9,26 @@
 // - the free line L4 from (50, 0) to (60, 0).
 #pragma once
 
+#include "common/trees/text_list.h"
 #include "wire_host_helpers.h"
 
 namespace qntest_wiredialogs {
 
 using qntest_wire::TRec;
+
+// A record as the host reads it: the nine fields joined, each ended by "¦".
+inline QString Rec(std::initializer_list<QString> fields) {
+  QString text;
+  for (const QString& f : fields) text += f + QChar(0x00A6);
+  return text;
+}
+
+// The values of a list of records, in order.
+inline QStringList Texts(const TAttr* list) {
+  QStringList out;
+  for (const TAttr* a = list; a; a = a->Next) out << qn::AttrValue(*a);
+  return out;
+}
 
 inline std::vector<TRec> AddOnSheet() {
   using namespace qntest_wire;
