@@ -97,7 +97,10 @@ TEST_F(WireAddOn, PointsLoadWhatTheNetworkKnowsThere) {
   EXPECT_EQ(onWire->GetValue(kTagWIDE), QStringLiteral("HV1"));
   EXPECT_EQ(onWire->GetValue(kTagWDWG), QStringLiteral("A.dwg"));
   EXPECT_EQ(onWire->GetValue(kTagWLOC), QStringLiteral("1"));
-  EXPECT_FALSE(onWire->GetValue(kTagWWID).isEmpty());
+  // The wire goes on through the returns into B.dwg, where V3 lies.
+  const TWWire* wire = host->Wm().FindWire(onWire->GetValue(kTagWWID));
+  ASSERT_NE(wire, nullptr);
+  EXPECT_NE(std::find(wire->SheetKeys.begin(), wire->SheetKeys.end(), JoinKey("1", "B.dwg")), wire->SheetKeys.end());
   // Network tags refuse edits.
   onWire->SetValue(kTagWWID, QStringLiteral("X"));
   EXPECT_NE(onWire->GetValue(kTagWWID), QStringLiteral("X"));
