@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "common/forms/gui_host.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
 #include "common/paths/path_table.h"
@@ -24,6 +25,7 @@
 #include "connector/marks/ui/mark_questions.h"
 #include "connector/marks/ui/mark_single.h"
 #include "connector/sheets.h"
+#include "connector/wiredialogs/wire_addon.h"
 #include "linkbase.h"
 #include "tables/project/articles/article_tables.h"
 #include "tables/project/db_fields.h"
@@ -250,6 +252,17 @@ QN_EXPORT void CloseDll(void) {
 QN_EXPORT int32_t QnWireAddOn(int32_t Kind, void* HostWnd, void* Dbc, const lb_char* Dwg, const lb_char* Sheet,
                               void* Reserved, const double* PtList, int32_t PtCount, TAttr* Ubics, TAttr* Funzs,
                               TAttr** Result) {
-  if (Kind == 0 && Result) TextListFree(*Result);
-  return 2;
+  try {
+    if (Kind == 0) {
+      if (Result) TextListFree(*Result);
+      return 2;
+    }
+    if (Kind < 1 || Kind > 3) return 2;
+    InitRuntime(win::HWND(reinterpret_cast<quintptr>(HostWnd)));
+    if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 2;
+    TLinkbase* dbc = TLinkbase::IsLive(Dbc) ? static_cast<TLinkbase*>(Dbc) : nullptr;
+    return RunWireAddOn(Kind, dbc, OwnedText(Dwg), OwnedText(Sheet), PtList, PtCount, Ubics, Funzs, Result);
+  } catch (...) {
+    return 2;
+  }
 }

@@ -377,8 +377,12 @@ QN_EXPORT void CloseDll(void);
  * connector, else 1. */
 QN_EXPORT int32_t DbcWireInit(void* Dbc, int32_t Enabled, int32_t IsImpianti, double SymbolScale, void* Params,
                               void* Settings, TAttr* ShList, TInsertMsgCallBack CallBack);
-/* Wire add-on dialogs. Kind 0 frees the list in *Result. Kinds 1 to 3 (constraints, bus,
- * returns) are not available in this build and answer 2, as any other kind does. */
+/* Wire add-on dialogs over the points picked on a sheet (PtList: PtCount pairs of doubles, X
+ * then Y; Ubics and Funzs: the offered locations and functions, by Tag). Kind 1 constraints,
+ * 2 wire bus, 3 returns: answers 1 for OK with *Result the list of records (one node each,
+ * nine fields each ended by U+00A6: reference, mark, location, function, description, handle,
+ * block, X, Y), 2 for Cancel or a locate request. Kind 0 frees the list in *Result and
+ * answers 2, as every other kind does. */
 QN_EXPORT int32_t QnWireAddOn(int32_t Kind, void* HostWnd, void* Dbc, const lb_char* Dwg, const lb_char* Sheet,
                               void* Reserved, const double* PtList, int32_t PtCount, TAttr* Ubics, TAttr* Funzs,
                               TAttr** Result);

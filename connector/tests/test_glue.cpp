@@ -211,11 +211,15 @@ TEST(Glue, TextsWithoutALengthStayInTheirStatedBuffers) {
   DbcDestroy(dbc);
 }
 
+// Kind 0 frees the list; a kind without a dialog answers 2 and shows nothing.
 TEST(Glue, WireAddOnKindsAnswer2) {
   TAttr* result = nullptr;
   TextListAdd(result, QStringLiteral("A"), QString(), QStringLiteral("1"));
   EXPECT_EQ(QnWireAddOn(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &result), 2);
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(QnWireAddOn(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &result), 2);
-  EXPECT_EQ(QnWireAddOn(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &result), 2);
+  EXPECT_EQ(QnWireAddOn(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr), 2);
+  for (int kind : {-1, 4, 99})
+    EXPECT_EQ(QnWireAddOn(kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &result), 2);
+  EXPECT_EQ(result, nullptr);
 }

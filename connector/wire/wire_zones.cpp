@@ -555,6 +555,13 @@ void TWWire::ClearMarkData() {
   MarkData.IsAWireBus = LinkType == ltWireBus;
 }
 
+bool TWWire::HasWireReturns() const {
+  for (const TWZone* zone : Zones)
+    for (const auto& entry : zone->SubZones)
+      if (!entry.second->ReturnToNodeList.empty()) return true;
+  return false;
+}
+
 QString TWWire::GetUbic() const { return MarkData.ConstraintID.isEmpty() ? MarkData.UbicFoglio : MarkData.UbicVin; }
 
 QString TWWire::GetFunz() const { return MarkData.ConstraintID.isEmpty() ? MarkData.FunzFoglio : MarkData.FunzVin; }

@@ -225,6 +225,8 @@ class TWWire {
   // empty ones), else the sheet's.
   QString GetUbic() const;
   QString GetFunz() const;
+  // Whether a sub-zone of its zones holds a return.
+  bool HasWireReturns() const;
 
   std::vector<TWZone*> Zones;  // in order of gathering
   TWLinkType LinkType = ltNone;
