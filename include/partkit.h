@@ -173,4 +173,13 @@ QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName);
 #define PARTKIT_BLOCKNAME_CHARS 260
 QN_EXPORT int32_t QnSquadratura(partkit_hwnd owner, TAttr* params, int32_t mode, qn_attr_char* blockName);
 
+/* ---- Extraction files --------------------------------------------------------------- */
+
+/* Compares the extraction file `older` with `newer` (paths) and writes the differences to
+ * `output` as a version 2.0 extraction file in the ANSI code page: added items unchanged,
+ * changed quantities as the difference, removed items with the quantity negated, numbers
+ * with '.'. Answers 1 when written, 0 when an input cannot be read or the output cannot
+ * be written (the output is then left as it was). */
+QN_EXPORT int32_t ExcCompare(const qn_attr_char* older, const qn_attr_char* newer, const qn_attr_char* output);
+
 #endif
