@@ -175,6 +175,11 @@ QN_EXPORT int32_t QnSquadratura(partkit_hwnd owner, TAttr* params, int32_t mode,
 
 /* ---- Extraction files --------------------------------------------------------------- */
 
+/* The extraction options dialog for `owner`, kept under CAD Products\Exc of the current
+ * user. Answers 1 confirmed with OK, 0 cancelled; under the Brazilian interface it says
+ * "Comando non disponibile." and answers 0. */
+QN_EXPORT int32_t DlgExcOptions(partkit_hwnd owner);
+
 /* Compares the extraction file `older` with `newer` (paths) and writes the differences to
  * `output` as a version 2.0 extraction file in the ANSI code page: added items unchanged,
  * changed quantities as the difference, removed items with the quantity negated, numbers

@@ -1,8 +1,18 @@
-// The flat export of the extraction-file comparison. Nothing crosses it as an exception.
+// The flat exports of the extraction options and the extraction-file comparison. Nothing
+// crosses them as an exception.
 #include "components/tables/exc_compare.h"
+#include "components/tables/exc_options.h"
 #include "partkit.h"
 
 extern "C" {
+
+QN_EXPORT int32_t DlgExcOptions(partkit_hwnd owner) {
+  try {
+    return qn::partkit::RunExcOptions(owner);
+  } catch (...) {
+    return 0;
+  }
+}
 
 QN_EXPORT int32_t ExcCompare(const qn_attr_char* older, const qn_attr_char* newer, const qn_attr_char* output) {
   if (!older || !newer || !output) return 0;
