@@ -2,6 +2,7 @@
 // crosses them as an exception.
 #include "components/tables/exc_compare.h"
 #include "components/tables/exc_options.h"
+#include "components/tables/variant_dialogs.h"
 #include "partkit.h"
 
 extern "C" {
@@ -9,6 +10,14 @@ extern "C" {
 QN_EXPORT int32_t DlgExcOptions(partkit_hwnd owner) {
   try {
     return qn::partkit::RunExcOptions(owner);
+  } catch (...) {
+    return 0;
+  }
+}
+
+QN_EXPORT int32_t DlgVariant(partkit_hwnd owner, int32_t op, const qn_attr_char* text) {
+  try {
+    return qn::partkit::RunVariant(owner, op, text ? QString::fromUtf16(text) : QString());
   } catch (...) {
     return 0;
   }

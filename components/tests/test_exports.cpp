@@ -31,7 +31,7 @@ QStringList ExportedFunctions() {
 }  // namespace
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
-  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "DlgExcOptions", "ExcCompare", "MacroUtils", "PanelCircuitTable", "QnCartigli",
+  EXPECT_EQ(ExportedFunctions(), (QStringList{"CloseDll", "DlgExcOptions", "DlgVariant", "ExcCompare", "MacroUtils", "PanelCircuitTable", "QnCartigli",
                                               "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
                                               "QnGetRoomTypeDescription", "QnSetColorTheme", "QnSquadratura",
                                               "QnUpdateAttributesList"}));
