@@ -18,18 +18,43 @@ namespace {
 constexpr QChar kFieldSeparator = u'\u00A6';
 const QString kVersionLine = QStringLiteral("Id=%1").arg(QStringLiteral("2.0"));
 
+// The key fields: drawing, layer, location, ident and symbol, each compared as if filled
+// with blanks to its width, ASCII letters folded so that keys differing in case pair up.
+constexpr int kKeyFields = 5;
+
 struct TExcEntry {
-  QString Key;  // ASCII letters folded, so that keys differing in case pair up
+  QString Key[kKeyFields];
   QString Line;
   QString Codice2;
   double Quantity = 0;
   int Order = 0;  // position in the file
 };
 
-QString FoldAsciiCase(QString text) {
-  for (QChar& c : text)
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-  return text;
+// The text stays shared when it has no lower-case letter, as most keys do not.
+QString FoldAsciiCase(const QString& text) {
+  const auto lower = [](QChar c) { return c >= u'a' && c <= u'z'; };
+  if (std::none_of(text.begin(), text.end(), lower)) return text;
+  QString folded = text;
+  for (QChar& c : folded)
+    if (lower(c)) c = QChar(c.unicode() - 32);
+  return folded;
+}
+
+// As the two texts compare once both are filled with blanks to the same width.
+int CompareBlankFilled(const QString& a, const QString& b) {
+  const qsizetype common = std::min(a.size(), b.size());
+  const int order = QStringView(a).left(common).compare(QStringView(b).left(common));
+  if (order != 0) return order;
+  const QString& longer = a.size() > b.size() ? a : b;
+  for (qsizetype i = common; i < longer.size(); ++i)
+    if (longer[i] != u' ') return (longer[i] < u' ') == (&longer == &a) ? -1 : 1;
+  return 0;
+}
+
+int CompareKeys(const TExcEntry& a, const TExcEntry& b) {
+  for (int i = 0; i < kKeyFields; ++i)
+    if (const int order = CompareBlankFilled(a.Key[i], b.Key[i]); order != 0) return order;
+  return 0;
 }
 
 // The entries of one file sorted by key, the line read later first among equal keys.
@@ -44,9 +69,9 @@ bool ReadEntries(const QString& fileName, std::vector<TExcEntry>& entries) {
     record.ExcParse(line, false, 0, {}, nullptr);
     if (line.startsWith(QLatin1String("Id="))) continue;
     TExcEntry entry;
-    entry.Key = FoldAsciiCase(PadRight(record.DISEGNO, 255) + PadRight(record.LAYER, 255) +
-                              PadRight(record.UBICAZIONE, 255) + PadRight(record.Ident, 50) +
-                              PadRight(record.Simbolo, 50));
+    const std::pair<const QString*, int> keys[kKeyFields] = {
+        {&record.DISEGNO, 255}, {&record.LAYER, 255}, {&record.UBICAZIONE, 255}, {&record.Ident, 50}, {&record.Simbolo, 50}};
+    for (int i = 0; i < kKeyFields; ++i) entry.Key[i] = FoldAsciiCase(keys[i].first->left(keys[i].second));
     entry.Line = line;
     entry.Codice2 = record.CODICE2;
     entry.Quantity = record.QTA_IMP;
@@ -54,7 +79,7 @@ bool ReadEntries(const QString& fileName, std::vector<TExcEntry>& entries) {
     entries.push_back(std::move(entry));
   }
   std::sort(entries.begin(), entries.end(), [](const TExcEntry& a, const TExcEntry& b) {
-    const int order = a.Key.compare(b.Key);
+    const int order = CompareKeys(a, b);
     return order != 0 ? order < 0 : a.Order > b.Order;
   });
   return true;
@@ -99,14 +124,14 @@ int ExcCompare(const QString& older, const QString& newer, const QString& output
   // group start says which of the group are gone.
   std::vector<int> taken(first.size(), 0);
   std::vector<bool> removed(first.size(), false);
-  const auto byKey = [](const TExcEntry& entry, const QString& key) { return entry.Key.compare(key) < 0; };
+  const auto byKey = [](const TExcEntry& entry, const TExcEntry& key) { return CompareKeys(entry, key) < 0; };
 
   QString text = kVersionLine + u'\n';
   for (const TExcEntry& entry : second) {
-    const auto groupStart = std::lower_bound(first.begin(), first.end(), entry.Key, byKey);
+    const auto groupStart = std::lower_bound(first.begin(), first.end(), entry, byKey);
     const size_t start = size_t(groupStart - first.begin());
     const size_t partner = start + size_t(start < first.size() ? taken[start] : 0);
-    if (partner < first.size() && first[partner].Key == entry.Key && first[partner].Codice2 == entry.Codice2) {
+    if (partner < first.size() && CompareKeys(first[partner], entry) == 0 && first[partner].Codice2 == entry.Codice2) {
       if (entry.Quantity != first[partner].Quantity)
         text += WithQuantity(entry.Line, entry.Quantity - first[partner].Quantity) + u'\n';
       removed[partner] = true;
