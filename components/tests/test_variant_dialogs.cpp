@@ -8,6 +8,7 @@
 #include "qn_box_log.h"
 #include "qn_test_env.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,4 +120,26 @@ TEST(VariantEditor, StateAndRequestsInTheHandOffFile) {
   parttest::RunEvents(50);
   EXPECT_EQ(KeptEditVariant(), nullptr);
   EXPECT_EQ(RunVariant(0, 7, ""), 0);
+}
+
+TEST(VariantDialog, BrowseThroughTheCommonDialogsModule) {
+  const QString dir = qntest::freshDir("browse");
+  qntest::writeFile(dir + "/Prima.dwg", "old");
+  qn::RegWriteStr(kVariantKey, "PrevDwg", "");
+  std::unique_ptr<TFormVariant> form(qn::NewForm<TFormVariant>());
+  form->Init(dir + "/A.dwg");
+  QString filter, suffix;
+  qn::OnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    filter = dialog->selectedNameFilter();
+    suffix = dialog->defaultSuffix();
+    dialog->selectFile(dir + "/Prima.dwg");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form->ButtonSfoglia->click();
+  EXPECT_EQ(form->PrevDwg(), dir + "/Prima.dwg");
+  EXPECT_EQ(TFormVariant::LabelPath(form->LabelPrevDwg), dir + "/Prima.dwg");
+  EXPECT_TRUE(filter.contains("*.dwg")) << filter.toStdString();
+  EXPECT_EQ(suffix, "dwg");
 }
