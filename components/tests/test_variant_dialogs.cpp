@@ -95,7 +95,9 @@ TEST(VariantDialog, LongPathsAreShortenedInTheMiddle) {
 
 TEST(VariantEditor, StateAndRequestsInTheHandOffFile) {
   qn::RegWriteMachineStr("Software\\Norvane\\R12.2", "LocalCommonDir", qntest::freshDir("common"), false);
-  EXPECT_EQ(RunVariant(0, 1, "0|1|0"), 0);
+  parttest::TCadHostProcess host;
+  ASSERT_NE(host.Window(), 0u);
+  EXPECT_EQ(RunVariant(host.Window(), 1, "0|1|0"), 0);
   TFormEditVariant* window = KeptEditVariant();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Entries->item(0)->checkState(), Qt::Checked);
@@ -112,6 +114,9 @@ TEST(VariantEditor, StateAndRequestsInTheHandOffFile) {
     EXPECT_TRUE(qntest::iniReadByPython(ini).endsWith(QString("General/Action=MarkAsVariant\nSetup/Type=%1").arg(expected)))
         << qntest::iniReadByPython(ini).toStdString();
   }
+  // Each request pulled by the CAD with the command, after the two cancel characters.
+  const QStringList commands = host.Commands(4);
+  EXPECT_EQ(commands.filter("_DRAGCMD").size(), 4) << commands.join("\n").toStdString();
   // A text without "|" changes nothing; a second call reuses the window; closing forgets it.
   EXPECT_EQ(RunVariant(0, 1, "1"), 0);
   EXPECT_EQ(KeptEditVariant(), window);
