@@ -43,8 +43,11 @@ QString FoldAsciiCase(const QString& text) {
 // As the two texts compare once both are filled with blanks to the same width.
 int CompareBlankFilled(const QString& a, const QString& b) {
   const qsizetype common = std::min(a.size(), b.size());
-  const int order = QStringView(a).left(common).compare(QStringView(b).left(common));
-  if (order != 0) return order;
+  // Code units compared in place: the sort spends most of its time here.
+  const QChar* left = a.constData();
+  const QChar* right = b.constData();
+  for (qsizetype i = 0; i < common; ++i)
+    if (left[i] != right[i]) return left[i] < right[i] ? -1 : 1;
   const QString& longer = a.size() > b.size() ? a : b;
   for (qsizetype i = common; i < longer.size(); ++i)
     if (longer[i] != u' ') return (longer[i] < u' ') == (&longer == &a) ? -1 : 1;
