@@ -510,4 +510,24 @@ QN_EXPORT int32_t QnSetupTabella(partkit_hwnd owner, RTableOptions* options);
  * Auto 2 applies the stored filter without a dialog and answers 1. */
 QN_EXPORT int32_t QnFiltraTabella(partkit_hwnd owner, RTableOptions* options);
 
+/* ---- Extraction files --------------------------------------------------------------- */
+
+/* The extraction options dialog for `owner`, kept under CAD Products\Exc of the current
+ * user. Answers 1 confirmed with OK, 0 cancelled; under the Brazilian interface it says
+ * "Comando non disponibile." and answers 0. */
+QN_EXPORT int32_t DlgExcOptions(partkit_hwnd owner);
+
+/* Compares the extraction file `older` with `newer` (paths) and writes the differences to
+ * `output` as a version 2.0 extraction file in the ANSI code page: added items unchanged,
+ * changed quantities as the difference, removed items with the quantity negated, numbers
+ * with '.'. Answers 1 when written, 0 when an input cannot be read or the output cannot
+ * be written (the output is then left as it was). */
+/* The comparison drawing's dialogs. Op 0: `text` is the current drawing; the modal dialog
+ * answers 1 generate, 4 open the generated drawing, 2 cancelled (its choices stored under
+ * CAD Products\Variant). Op 1: `text` is "add|rem|mod" ("0" shown); the kept window of the
+ * differences is shown and the call answers 0. Other ops answer 0. */
+QN_EXPORT int32_t DlgVariant(partkit_hwnd owner, int32_t op, const qn_attr_char* text);
+
+QN_EXPORT int32_t ExcCompare(const qn_attr_char* older, const qn_attr_char* newer, const qn_attr_char* output);
+
 #endif

@@ -1,8 +1,11 @@
 // What the library's tests share: screenshots kept with the test output, pending events run.
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "platform/win/window.h"
 
 class QWidget;
 
@@ -23,5 +26,23 @@ struct TProgramRun {
 // ("NAME=value"), and waits for its end.
 TProgramRun RunInLocale(const QString& program, const QStringList& arguments, const QString& locale,
                         const QStringList& variables = {});
+
+// The CAD host stand-in as a separate program, recording what its window receives.
+class TCadHostProcess {
+ public:
+  TCadHostProcess();
+  ~TCadHostProcess();
+  TCadHostProcess(const TCadHostProcess&) = delete;
+  TCadHostProcess& operator=(const TCadHostProcess&) = delete;
+  // 0 when the stand-in did not start.
+  win::HWND Window() const { return window_; }
+  // The record's COMMAND and COPYDATA lines once `count` commands arrived (or after 20 s).
+  QStringList Commands(int count) const;
+
+ private:
+  QString record_;
+  QProcess process_;
+  win::HWND window_ = 0;
+};
 
 }  // namespace parttest

@@ -32,11 +32,12 @@ QStringList ExportedFunctions() {
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(),
-            (QStringList{"CloseDll", "CodViewTesto", "MacroUtils", "PanelCircuitTable", "QnAttrUtils",
-                         "QnCartigli", "QnDlgModCart", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
-                         "QnEditAcadColor", "QnEditAcadText", "QnFiltraTabella", "QnGetRoomTypeDescription",
-                         "QnInsertAcadBlock", "QnSelezionaLingua", "QnSetColorTheme", "QnSetupTabella",
-                         "QnSquadratura", "QnSymbolEditor", "QnTraduttore", "QnUpdateAttributesList"}));
+            (QStringList{"CloseDll", "CodViewTesto", "DlgExcOptions", "DlgVariant", "ExcCompare", "MacroUtils",
+                         "PanelCircuitTable", "QnAttrUtils", "QnCartigli", "QnDlgModCart",
+                         "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC", "QnEditAcadColor", "QnEditAcadText",
+                         "QnFiltraTabella", "QnGetRoomTypeDescription", "QnInsertAcadBlock", "QnSelezionaLingua",
+                         "QnSetColorTheme", "QnSetupTabella", "QnSquadratura", "QnSymbolEditor", "QnTraduttore",
+                         "QnUpdateAttributesList"}));
 }
 
 TEST(PartkitExports, AHostInCCallsThemAcrossTwoEndsOfTheLoad) {
