@@ -305,7 +305,9 @@ TFormPinEditor::TFormPinEditor(QWidget* owner) : TQnDlgForm(owner) {
 
   SetNumbersOnly(EditTagIndex);
   SetNumbersOnly(EditIndex);
-  for (auto [edit, upDown] : {std::pair{EditTagIndex, tagUpDown}, std::pair{EditIndex, UpDownIndex}}) {
+  for (const auto& pair : {std::pair{EditTagIndex, tagUpDown}, std::pair{EditIndex, UpDownIndex}}) {
+    auto* edit = pair.first;
+    auto* upDown = pair.second;
     upDown->Max = 99999;
     upDown->OnClick = [edit, upDown] { edit->setText(QString::number(upDown->Position())); };
     connect(edit, &QLineEdit::textChanged, upDown, [edit, upDown] { upDown->SetPosition(IndexText(edit)); });

@@ -373,11 +373,11 @@ void TFormAttrUtils::LoadSettings() {
   const QString& k = kAttrUtilsKey;
   checkSaveSettings_->setChecked(RegReadBool(k, QStringLiteral("SaveSettings"), true));
   if (!checkSaveSettings_->isChecked()) return;
-  const auto readBox = [&k](QCheckBox* box, const char* name) { box->setChecked(RegReadBool(k, name, box->isChecked())); };
-  const auto readIndex = [&k](QComboBox* combo, const char* name) {
-    SelectIndex(combo, RegReadInt(k, name, combo->currentIndex(), true));
+  const auto readBox = [](QCheckBox* box, const char* name) { box->setChecked(RegReadBool(kAttrUtilsKey, name, box->isChecked())); };
+  const auto readIndex = [](QComboBox* combo, const char* name) {
+    SelectIndex(combo, RegReadInt(kAttrUtilsKey, name, combo->currentIndex(), true));
   };
-  const auto readFloat = [&k](QDoubleSpinBox* edit, const char* name) { edit->setValue(RegReadFloat(k, name, edit->value())); };
+  const auto readFloat = [](QDoubleSpinBox* edit, const char* name) { edit->setValue(RegReadFloat(kAttrUtilsKey, name, edit->value())); };
   readBox(checkVisible_, "VisibleEn");
   readIndex(comboVisible_, "Visible");
   checkStyle_->setChecked(RegReadBool(k, QStringLiteral("StyleEn"), false));
@@ -420,9 +420,9 @@ void TFormAttrUtils::SaveSettings() {
   RegWriteBool(k, QStringLiteral("SaveSettings"), checkSaveSettings_->isChecked());
   RegWriteInt(k, QStringLiteral("FormHeight"), height());
   if (!checkSaveSettings_->isChecked()) return;
-  const auto box = [&k](const char* name, QCheckBox* b) { RegWriteBool(k, name, b->isChecked()); };
-  const auto index = [&k](const char* name, QComboBox* c) { RegWriteInt(k, name, c->currentIndex()); };
-  const auto number = [&k](const char* name, QDoubleSpinBox* e) { RegWriteFloat(k, name, e->value()); };
+  const auto box = [](const char* name, QCheckBox* b) { RegWriteBool(kAttrUtilsKey, name, b->isChecked()); };
+  const auto index = [](const char* name, QComboBox* c) { RegWriteInt(kAttrUtilsKey, name, c->currentIndex()); };
+  const auto number = [](const char* name, QDoubleSpinBox* e) { RegWriteFloat(kAttrUtilsKey, name, e->value()); };
   box("VisibleEn", checkVisible_);
   index("Visible", comboVisible_);
   box("StyleEn", checkStyle_);

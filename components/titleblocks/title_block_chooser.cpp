@@ -39,7 +39,7 @@ TFormCartigli::TFormCartigli(QWidget* owner) : TQnDlgForm(owner) {
   resize(520, 360);
   auto* layout = new QVBoxLayout(this);
   auto* toolBar = new QToolBar(this);
-  auto action = [this, toolBar](const char* caption, const char* hint) {
+  auto action = [toolBar](const char* caption, const char* hint) {
     QAction* a = toolBar->addAction(Text(caption));
     a->setToolTip(Text(hint));
     return a;
