@@ -309,18 +309,13 @@ bool RegisterOfficeSuite(const TOfficeSuitePlace& place, int startTimeoutMs) {
     suite.setStandardOutputFile(QProcess::nullDevice());
     suite.setStandardErrorFile(QProcess::nullDevice());
     if (!suite.startDetached()) throw EAutomationError("Impossibile avviare " + place.program.toStdString());
-    // The suite answers on its pipe only once it is up, and on a new profile it restarts once
-    // after making it: ask again until a connection still answers a while after it was made.
+    // The suite answers on its pipe only once its profile is made: ask again until it does.
     const QDeadlineTimer deadline(startTimeoutMs);
     while (!deadline.hasExpired()) {
       try {
-        if (TAutoRef started = ConnectSuite(local, place.pipeName)) {
-          QThread::msleep(2000);
-          started->Call(QStringLiteral("getAvailableServiceNames"));
-          return started;
-        }
+        if (TAutoRef started = ConnectSuite(local, place.pipeName)) return started;
       } catch (const EAutomationError&) {
-        // not up yet, or restarting
+        // the pipe is there before the suite takes calls on it
       }
       QThread::msleep(250);
     }
