@@ -233,7 +233,8 @@ void TOOCalcApp::SetCellDropDownList(int row, int col, const QStringList& string
 
 void TOOCalcApp::MergeCells(int row1, int col1, int row2, int col2) {
   TAutoRef range = RangeAt(row1, col1, row2, col2);
-  if (range->Call(QStringLiteral("isMergeable")).toBool()) range->Call(QStringLiteral("merge"), {true});
+  // The suite's ranges offer merge() and getIsMerged(), nothing that asks first.
+  if (!range->Call(QStringLiteral("getIsMerged")).toBool()) range->Call(QStringLiteral("merge"), {true});
 }
 
 }  // namespace qn
