@@ -29,6 +29,8 @@ set_target_properties(drawcore_translate_toolbench PROPERTIES PREFIX "" OUTPUT_N
 add_dependencies(drawcore_vars drawcore_translate_toolbench)
 # The saved drawings are read back by the drawing kit's outside DWG readers.
 target_sources(drawcore_vars PRIVATE ${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_helpers.cpp)
+# The title-block definitions the components library writes, read back by the engine.
+target_sources(drawcore_vars PRIVATE ${PROJECT_SOURCE_DIR}/components/titleblocks/title_block_def.cpp)
 target_compile_definitions(drawcore_vars PRIVATE QN_DWG_ORACLES="${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_oracles")
 add_library(drawcore_vars_wirecalc SHARED tests/wirecalc_stub.cpp)
 qn_target_defaults(drawcore_vars_wirecalc)

@@ -5,6 +5,7 @@
 
 #include "common/settings/registry_routines.h"
 #include "common/trees/text_list.h"
+#include "components/titleblocks/title_block_def.h"
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/env/suite_paths.h"
@@ -372,6 +373,30 @@ QStringList FieldLines(const TAttr* fields) {
   for (const TAttr* node = fields; node; node = node->Next)
     lines << QStringLiteral("%1;%2;%3;%4;%5").arg(qn::AttrTag(*node), qn::AttrValue(*node), qn::AttrPrompt(*node)).arg(node->Index).arg(node->Visible);
   return lines;
+}
+
+TEST_F(VarsTest, TitleBlockDefinitionsOfTheComponentsLibraryReadBack) {
+  // The definition file as the title-block manager writes it, under a lower-case name.
+  using qn::partkit::TTitleBlockAttrState;
+  const QList<qn::partkit::TTitleBlockEntry> entries = {
+      {QStringLiteral("DITTA"), QStringLiteral("Ragione sociale"), QStringLiteral("40"), TTitleBlockAttrState::Present, 0},
+      {QStringLiteral("NOTE"), QStringLiteral("  Note già scritte"), QString(), TTitleBlockAttrState::Present, 0},
+      {QStringLiteral("pg"), QStringLiteral("Gruppo"), QStringLiteral("8"), TTitleBlockAttrState::Group, 1},
+      {QStringLiteral("DISEGNATORE"), QStringLiteral("Disegnatore"), QStringLiteral("20"), TTitleBlockAttrState::Present, 0},
+  };
+  const QString def = common + QStringLiteral("/DEF");
+  QDir().mkpath(def);
+  qntest::writeFile(def + QStringLiteral("/cart7.def"), qn::partkit::FormatDefText(entries));
+  TAttr* fields = nullptr;
+  ASSERT_TRUE(ReadTitleBlockDef(fields, QStringLiteral("CART7")));
+  // Tags as far as the engine's ten columns go, the code of the group mark, the description
+  // trimmed (the manager keeps its leading blanks, the engine shows it without), 30 for an
+  // empty size, in file order.
+  EXPECT_EQ(FieldLines(fields), (QStringList{QStringLiteral("DITTA;;Ragione sociale;-1;40"),
+                                             QStringLiteral("NOTE;;Note già scritte;-1;30"),
+                                             QStringLiteral("pg;G;Gruppo;-1;8"),
+                                             QStringLiteral("DISEGNATOR;;Disegnatore;-1;20")}));
+  qn::TextListFree(fields);
 }
 
 TEST_F(VarsTest, TitleBlockDefinitionFiles) {
