@@ -10,16 +10,14 @@
 #include "components/titleblocks/title_block_grid.h"
 #include "platform/win/message_presenter.h"
 #include "qn_attr.h"
+#include "components_test_helpers.h"
 #include "qn_test_env.h"
 #include "titleblock_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <cstring>
 #include <vector>
@@ -216,45 +214,9 @@ TEST_F(TitleBlockGrid, BlockNamesAndTheProposedName) {
   EXPECT_EQ(ProposedCartName({"cart1", "Cart2x", "ALTRO"}), QStringLiteral("CART3"));
 }
 
-// The CAD host stand-in as a separate program, recording what its window receives.
-class CadHostProcess {
- public:
-  CadHostProcess() : record_(qntest::freshDir("cadhost") + "/record.txt") {
-    process_.start(qntest::binDir() + "/cadhost", {"--quit-on-eof", "--record", record_});
-    if (!process_.waitForStarted(10000)) return;
-    QElapsedTimer timer;
-    timer.start();
-    while (!process_.canReadLine() && timer.elapsed() < 20000) process_.waitForReadyRead(200);
-    const QRegularExpressionMatch ready = QRegularExpression("^READY (\\d+)").match(process_.readLine());
-    if (ready.hasMatch()) window_ = ready.captured(1).toULongLong();
-  }
-  ~CadHostProcess() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(20000)) process_.kill();
-  }
-  win::HWND Window() const { return window_; }
-  // The record's COMMAND and COPYDATA lines once `count` commands arrived (or after 20 s).
-  QStringList Commands(int count) const {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-      QStringList lines;
-      for (const QString& line : QString::fromUtf8(qntest::readFile(record_)).split('\n'))
-        if (line.startsWith("COMMAND") || line.startsWith("COPYDATA")) lines << line;
-      if (lines.size() >= 2 * count || timer.elapsed() > 20000) return lines;
-      QThread::msleep(50);
-    }
-  }
-
- private:
-  QString record_;
-  QProcess process_;
-  win::HWND window_ = 0;
-};
-
 TEST_F(TitleBlockGrid, HandOffsReachTheCadHost) {
   qn::RegWriteMachineStr("Software\\Norvane\\R12.2", "LocalCommonDir", qn::Paths().LocalCommonDir, false);
-  CadHostProcess host;
+  parttest::TCadHostProcess host;
   ASSERT_NE(host.Window(), 0u);
   qn::SetHandleDll(host.Window());
 
