@@ -29,8 +29,6 @@ namespace qn::partkit {
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
 TCEdit* NumberEdit(QWidget* owner, const char* format) {
   auto* edit = new TCEdit(owner);
   edit->SetDisplayFormat(QString::fromUtf8(format));
@@ -67,19 +65,19 @@ bool ShowOpenDialogRequest(TQnDialogRequest& request) {
 }  // namespace
 
 TFormInsertBlock::TFormInsertBlock(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Inserisci blocco"));
+  setWindowTitle(ResourceText("Inserisci blocco"));
   SetBorderStyle(bsDialog);
   auto* layout = new QVBoxLayout(this);
 
   auto* nameRow = new QHBoxLayout;
   EditBlockName = new QLineEdit(this);
-  ButtonSfoglia = new QPushButton(Text("&Sfoglia..."), this);
+  ButtonSfoglia = new QPushButton(ResourceText("&Sfoglia..."), this);
   nameRow->addWidget(EditBlockName, 1);
   nameRow->addWidget(ButtonSfoglia);
   layout->addLayout(nameRow);
 
   auto* grid = new QGridLayout;
-  CheckBoxPosition = new QCheckBox(Text("Specifica &punto di inserimento sullo schermo"), this);
+  CheckBoxPosition = new QCheckBox(ResourceText("Specifica &punto di inserimento sullo schermo"), this);
   grid->addWidget(CheckBoxPosition, 0, 0, 1, 2);
   LabelX = new QLabel(QStringLiteral("X:"), this);
   LabelY = new QLabel(QStringLiteral("Y:"), this);
@@ -93,28 +91,28 @@ TFormInsertBlock::TFormInsertBlock(QWidget* owner) : TQnDlgForm(owner) {
   grid->addWidget(EditY, 2, 1);
   grid->addWidget(LabelZ, 3, 0);
   grid->addWidget(EditZ, 3, 1);
-  CheckBoxRotation = new QCheckBox(Text("Specifica &rotazione sullo schermo"), this);
+  CheckBoxRotation = new QCheckBox(ResourceText("Specifica &rotazione sullo schermo"), this);
   grid->addWidget(CheckBoxRotation, 4, 0, 1, 2);
-  LabelAngle = new QLabel(Text("&Angolo:"), this);
+  LabelAngle = new QLabel(ResourceText("&Angolo:"), this);
   EditAngle = NumberEdit(this, "0.#°");
   LabelAngle->setBuddy(EditAngle);
   grid->addWidget(LabelAngle, 5, 0);
   grid->addWidget(EditAngle, 5, 1);
-  CheckBoxScale = new QCheckBox(Text("Specifica &scala sullo schermo"), this);
+  CheckBoxScale = new QCheckBox(ResourceText("Specifica &scala sullo schermo"), this);
   grid->addWidget(CheckBoxScale, 6, 0, 1, 2);
-  LabelScale = new QLabel(Text("&Scala:"), this);
+  LabelScale = new QLabel(ResourceText("&Scala:"), this);
   EditScale = NumberEdit(this, "0.##");
   EditScale->SetValue(1);
   LabelScale->setBuddy(EditScale);
   grid->addWidget(LabelScale, 7, 0);
   grid->addWidget(EditScale, 7, 1);
-  CheckBoxExplode = new QCheckBox(Text("&Esplodi il blocco inserito"), this);
+  CheckBoxExplode = new QCheckBox(ResourceText("&Esplodi il blocco inserito"), this);
   grid->addWidget(CheckBoxExplode, 8, 0, 1, 2);
   layout->addLayout(grid);
 
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Text("OK"), this);
-  auto* cancel = new QPushButton(Text("Annulla"), this);
+  auto* ok = new QPushButton(ResourceText("OK"), this);
+  auto* cancel = new QPushButton(ResourceText("Annulla"), this);
   ok->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(ok);
@@ -174,7 +172,7 @@ void TFormInsertBlock::SaveRecord(TInsertBlock& block) const {
 void TFormInsertBlock::OkClicked() {
   const QFileInfo file(EditBlockName->text().trimmed());
   if (EditBlockName->text().trimmed().isEmpty() || !file.isFile()) {
-    AppMessageBox(Text("Il nome di blocco specificato non è valido."), win::MB_OK | win::MB_ICONINFORMATION, Handle());
+    AppMessageBox(ResourceText("Il nome di blocco specificato non è valido."), win::MB_OK | win::MB_ICONINFORMATION, Handle());
     EditBlockName->setFocus();
     return;
   }
@@ -185,7 +183,7 @@ void TFormInsertBlock::BrowseClicked() {
   TQnDialogRequest request;
   std::memset(&request, 0, sizeof request);
   request.Owner = Handle();
-  CopyToBuffer(request.Filter, QN_DIALOG_TEXT, Text("File di AutoCAD (*.dwg)|*.dwg|Tutti i file|*.*"));
+  CopyToBuffer(request.Filter, QN_DIALOG_TEXT, ResourceText("File di AutoCAD (*.dwg)|*.dwg|Tutti i file|*.*"));
   request.FilterIndex = 1;
   CopyToBuffer(request.InitialDir, QN_DIALOG_TEXT, Paths().LibMacroDir);
   if (ShowOpenDialogRequest(request)) EditBlockName->setText(BufferText(request.FileName, QN_DIALOG_TEXT));

@@ -22,8 +22,6 @@ namespace qn::partkit {
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
 // Typed text loses the field separator (and the tag its lower case) at once, so a stored
 // definition keeps its fields in place.
 QLineEdit* DefinitionEdit(QWidget* owner, bool upperCase) {
@@ -42,8 +40,8 @@ QLineEdit* DefinitionEdit(QWidget* owner, bool upperCase) {
 
 void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, const std::function<void()>& onOk) {
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Text("OK"), dialog);
-  auto* cancel = new QPushButton(Text("Annulla"), dialog);
+  auto* ok = new QPushButton(ResourceText("OK"), dialog);
+  auto* cancel = new QPushButton(ResourceText("Annulla"), dialog);
   ok->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(ok);
@@ -56,32 +54,32 @@ void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, const std::function<void(
 void SelectCode(QComboBox* box, int code) { box->setCurrentIndex(code >= 0 && code < box->count() ? code : -1); }
 
 void Refuse(QWidget* dialog, QLineEdit* field, const char* message) {
-  AppMessageBox(Text(message), win::MB_OK | win::MB_ICONINFORMATION, static_cast<TQnDlgStdForm*>(dialog)->Handle());
+  AppMessageBox(ResourceText(message), win::MB_OK | win::MB_ICONINFORMATION, static_cast<TQnDlgStdForm*>(dialog)->Handle());
   field->setFocus();
 }
 
 }  // namespace
 
-QString VariousText() { return Text("<Varie>"); }
+QString VariousText() { return ResourceText("<Varie>"); }
 
 // --- Attribute dialog -----------------------------------------------------------------
 
 TFormAttributeEditor::TFormAttributeEditor(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Edita attributi"));
+  setWindowTitle(ResourceText("Edita attributi"));
   SetBorderStyle(bsDialog);
   auto* layout = new QVBoxLayout(this);
 
-  auto* data = new QGroupBox(Text("Dati"), this);
+  auto* data = new QGroupBox(ResourceText("Dati"), this);
   auto* dataForm = new QFormLayout(data);
   EditTag = DefinitionEdit(data, true);
   EditPrompt = DefinitionEdit(data, false);
   EditValue = DefinitionEdit(data, false);
-  dataForm->addRow(Text("&Attributo:"), EditTag);
-  dataForm->addRow(Text("&Messaggio:"), EditPrompt);
-  dataForm->addRow(Text("Valore &predefinito"), EditValue);
+  dataForm->addRow(ResourceText("&Attributo:"), EditTag);
+  dataForm->addRow(ResourceText("&Messaggio:"), EditPrompt);
+  dataForm->addRow(ResourceText("Valore &predefinito"), EditValue);
   layout->addWidget(data);
 
-  auto* props = new QGroupBox(Text("Proprietà"), this);
+  auto* props = new QGroupBox(ResourceText("Proprietà"), this);
   auto* propsForm = new QFormLayout(props);
   EditStyle = DefinitionEdit(props, false);
   EditStyle->setText(QStringLiteral("SIMPLEX"));
@@ -90,18 +88,18 @@ TFormAttributeEditor::TFormAttributeEditor(QWidget* owner) : TQnDlgForm(owner) {
   CEditHeight->SetDisplayFormat(QStringLiteral("#,##0.0"));
   CEditHeight->SetValue(2.5);
   ComboBoxAlHorz = new QComboBox(props);
-  for (const char* item : {"Sinistra", "Centro", "Destra", "Allineato", "Medio", "Adatta"}) ComboBoxAlHorz->addItem(Text(item));
+  for (const char* item : {"Sinistra", "Centro", "Destra", "Allineato", "Medio", "Adatta"}) ComboBoxAlHorz->addItem(ResourceText(item));
   ComboBoxAlVert = new QComboBox(props);
-  for (const char* item : {"Base", "Sotto", "Medio", "Sopra"}) ComboBoxAlVert->addItem(Text(item));
+  for (const char* item : {"Base", "Sotto", "Medio", "Sopra"}) ComboBoxAlVert->addItem(ResourceText(item));
   ColorComboBox = new TAcadColorComboBox(props);
   ColorComboBox->SetColorSelect(0);
   ColorComboBox->OnChangeColor = [this] { colorChosen_ = true; };
-  CheckBoxInvisible = new QCheckBox(Text("&Invisibile"), props);
-  propsForm->addRow(Text("&Stile del testo:"), EditStyle);
-  propsForm->addRow(Text("&Altezza:"), CEditHeight);
-  propsForm->addRow(Text("Allin. &orizzontale:"), ComboBoxAlHorz);
-  propsForm->addRow(Text("Allin. &verticale:"), ComboBoxAlVert);
-  propsForm->addRow(Text("&Colore:"), ColorComboBox);
+  CheckBoxInvisible = new QCheckBox(ResourceText("&Invisibile"), props);
+  propsForm->addRow(ResourceText("&Stile del testo:"), EditStyle);
+  propsForm->addRow(ResourceText("&Altezza:"), CEditHeight);
+  propsForm->addRow(ResourceText("Allin. &orizzontale:"), ComboBoxAlHorz);
+  propsForm->addRow(ResourceText("Allin. &verticale:"), ComboBoxAlVert);
+  propsForm->addRow(ResourceText("&Colore:"), ColorComboBox);
   propsForm->addRow(CheckBoxInvisible);
   layout->addWidget(props);
   AddOkCancel(this, layout, [this] { OkClicked(); });
@@ -209,15 +207,15 @@ void TFormAttributeEditor::OkClicked() {
 // --- Profile dialog -----------------------------------------------------------------------
 
 TFormProfileEditor::TFormProfileEditor(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Edita profilo"));
+  setWindowTitle(ResourceText("Edita profilo"));
   SetBorderStyle(bsDialog);
   auto* layout = new QVBoxLayout(this);
-  auto* data = new QGroupBox(Text("Dati di profilo"), this);
+  auto* data = new QGroupBox(ResourceText("Dati di profilo"), this);
   auto* form = new QFormLayout(data);
   EditName = new QLineEdit(data);
   EditDesc = new QLineEdit(data);
-  form->addRow(Text("&Nome:"), EditName);
-  form->addRow(Text("&Descrizione:"), EditDesc);
+  form->addRow(ResourceText("&Nome:"), EditName);
+  form->addRow(ResourceText("&Descrizione:"), EditDesc);
   layout->addWidget(data);
   AddOkCancel(this, layout, [this] { OkClicked(); });
 }
@@ -257,47 +255,47 @@ int IndexText(const QLineEdit* edit) {
 QString TFormPinEditor::RegKey() { return QStringLiteral("Software\\Norvane\\R12.2\\Partkit\\PinEditor"); }
 
 TFormPinEditor::TFormPinEditor(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Dati sui pin da inserire"));
+  setWindowTitle(ResourceText("Dati sui pin da inserire"));
   SetBorderStyle(bsDialog);
   auto* layout = new QVBoxLayout(this);
-  auto* group = new QGroupBox(Text("Definisci i dati sui pin da inserire"), this);
+  auto* group = new QGroupBox(ResourceText("Definisci i dati sui pin da inserire"), this);
   auto* form = new QFormLayout(group);
   EditTagIndex = new QLineEdit(group);
   auto* tagUpDown = new TUpDown(group);
   auto* tagRow = new QHBoxLayout;
   tagRow->addWidget(EditTagIndex);
   tagRow->addWidget(tagUpDown);
-  auto* tagLabel = new QLabel(Text("&Indice di partenza per l'attributo:"), group);
+  auto* tagLabel = new QLabel(ResourceText("&Indice di partenza per l'attributo:"), group);
   tagLabel->setBuddy(EditTagIndex);
   form->addRow(tagLabel, tagRow);
   EditPrompt = new QLineEdit(group);
-  form->addRow(Text("Messaggio dell'attributo:"), EditPrompt);
-  CheckBoxPrompt = new QCheckBox(Text("&Accoda l'indice del pin al messaggio"), group);
-  CheckBoxDoubleTag = new QCheckBox(Text("Incremento &doppio dell'indice"), group);
+  form->addRow(ResourceText("Messaggio dell'attributo:"), EditPrompt);
+  CheckBoxPrompt = new QCheckBox(ResourceText("&Accoda l'indice del pin al messaggio"), group);
+  CheckBoxDoubleTag = new QCheckBox(ResourceText("Incremento &doppio dell'indice"), group);
   form->addRow(CheckBoxPrompt);
   form->addRow(CheckBoxDoubleTag);
   ComboBoxValue = new QComboBox(group);
   for (const char* mode : {"Prefisso - Indice - Suffisso", "U V W", "U V W PE", "U V W X Y Z", "L1 L2 L3 N PE", "R S T N"})
-    ComboBoxValue->addItem(Text(mode));
-  form->addRow(Text("&Valore predefinito dell'attributo:"), ComboBoxValue);
+    ComboBoxValue->addItem(ResourceText(mode));
+  form->addRow(ResourceText("&Valore predefinito dell'attributo:"), ComboBoxValue);
   EditPrefix = new QLineEdit(group);
-  LabelPrefix = new QLabel(Text("&Prefisso:"), group);
+  LabelPrefix = new QLabel(ResourceText("&Prefisso:"), group);
   LabelPrefix->setBuddy(EditPrefix);
   form->addRow(LabelPrefix, EditPrefix);
   EditIndex = new QLineEdit(group);
   UpDownIndex = new TUpDown(group);
-  LabelIndex = new QLabel(Text("&Indice iniziale:"), group);
+  LabelIndex = new QLabel(ResourceText("&Indice iniziale:"), group);
   auto* indexRow = new QHBoxLayout;
   indexRow->addWidget(EditIndex);
   indexRow->addWidget(UpDownIndex);
   LabelIndex->setBuddy(EditIndex);
   form->addRow(LabelIndex, indexRow);
   EditSuffix = new QLineEdit(group);
-  LabelSuffix = new QLabel(Text("&Suffisso:"), group);
+  LabelSuffix = new QLabel(ResourceText("&Suffisso:"), group);
   LabelSuffix->setBuddy(EditSuffix);
   form->addRow(LabelSuffix, EditSuffix);
-  CheckBoxUseIndex = new QCheckBox(Text("&Utilizza l'indice"), group);
-  CheckBoxDouble = new QCheckBox(Text("Incremento &doppio dell'indice"), group);
+  CheckBoxUseIndex = new QCheckBox(ResourceText("&Utilizza l'indice"), group);
+  CheckBoxDouble = new QCheckBox(ResourceText("Incremento &doppio dell'indice"), group);
   form->addRow(CheckBoxUseIndex);
   form->addRow(CheckBoxDouble);
   layout->addWidget(group);

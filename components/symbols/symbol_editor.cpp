@@ -28,21 +28,19 @@ namespace qn::partkit {
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
 const QString PartkitKey = QStringLiteral("Software\\Norvane\\R12.2\\Partkit");
 
 }  // namespace
 
 TFormSymbolEditor::TFormSymbolEditor(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Editor dei simboli grafici"));
+  setWindowTitle(ResourceText("Editor dei simboli grafici"));
   setModal(false);
   setMinimumSize(ScaleValue(400), ScaleValue(300));
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
   layout->addWidget(bar);
   const auto action = [this, bar](const char* caption, auto slot) {
-    QAction* a = bar->addAction(Text(caption));
+    QAction* a = bar->addAction(ResourceText(caption));
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
@@ -58,17 +56,17 @@ TFormSymbolEditor::TFormSymbolEditor(QWidget* owner) : TQnDlgForm(owner) {
   ActionUp = action("Muovi &sù", [this] { MoveRows(true); });
   ActionDown = action("Muovi &giù", [this] { MoveRows(false); });
   ActionReorder = action("Salva &ordine attributi", [this] {
-    if (AppMessageBox(Text("Assegnare agli attributi del disegno l'ordine imposto alla lista?"),
+    if (AppMessageBox(ResourceText("Assegnare agli attributi del disegno l'ordine imposto alla lista?"),
                       win::MB_YESNO | win::MB_ICONQUESTION, Handle()) == win::IDYES)
       HandOff(7);
   });
   ActionModify = action("&Modifica...", [this] { Modify(); });
-  ActionLocate = new QAction(Text("&Trova"), this);  // no menu or button offers it
+  ActionLocate = new QAction(ResourceText("&Trova"), this);  // no menu or button offers it
   connect(ActionLocate, &QAction::triggered, this, [this] { Locate(); });
 
   auto* profileRow = new QHBoxLayout;
   ComboBoxProfiles = new QComboBox(this);
-  auto* profileLabel = new QLabel(Text("Profilo &attributi:"), this);
+  auto* profileLabel = new QLabel(ResourceText("Profilo &attributi:"), this);
   profileLabel->setBuddy(ComboBoxProfiles);
   profileRow->addWidget(profileLabel);
   profileRow->addWidget(ComboBoxProfiles, 1);
@@ -82,7 +80,7 @@ TFormSymbolEditor::TFormSymbolEditor(QWidget* owner) : TQnDlgForm(owner) {
   ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ListView->setHeaderLabels({Text("Stato"), Text("Attributo"), Text("Messaggio"), Text("Valore predefinito")});
+  ListView->setHeaderLabels({ResourceText("Stato"), ResourceText("Attributo"), ResourceText("Messaggio"), ResourceText("Valore predefinito")});
   const int widths[] = {40, 100, 160, 160};
   for (int i = 0; i < 4; ++i) ListView->setColumnWidth(i, ScaleValue(widths[i]));
   layout->addWidget(ListView, 1);

@@ -25,8 +25,6 @@ const QString kExcOptionsKey = QStringLiteral("Software\\Norvane\\R12.2\\CAD Pro
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
 // The Boolean values with their defaults and controls.
 struct TBoolOption {
   const char* name;
@@ -50,21 +48,21 @@ constexpr TBoolOption kBoolOptions[] = {
 }  // namespace
 
 TFormExcOptions::TFormExcOptions(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Estrazione dati computo Pralix"));
+  setWindowTitle(ResourceText("Estrazione dati computo Pralix"));
   auto* layout = new QVBoxLayout(this);
 
-  auto* scope = new QGroupBox(Text("Esporta"), this);
+  auto* scope = new QGroupBox(ResourceText("Esporta"), this);
   auto* scopeLayout = new QVBoxLayout(scope);
-  RadioDisegnoCorrente = new QRadioButton(Text("&Disegno corrente"), scope);
-  RadioTuttiDisegni = new QRadioButton(Text("&Tutti i disegni dello schema"), scope);
+  RadioDisegnoCorrente = new QRadioButton(ResourceText("&Disegno corrente"), scope);
+  RadioTuttiDisegni = new QRadioButton(ResourceText("&Tutti i disegni dello schema"), scope);
   scopeLayout->addWidget(RadioDisegnoCorrente);
   scopeLayout->addWidget(RadioTuttiDisegni);
   layout->addWidget(scope);
 
-  auto* lines = new QGroupBox(Text("Unifilare e linee"), this);
+  auto* lines = new QGroupBox(ResourceText("Unifilare e linee"), this);
   auto* linesLayout = new QVBoxLayout(lines);
   const auto box = [&](const char* caption) {
-    auto* check = new QCheckBox(Text(caption), lines);
+    auto* check = new QCheckBox(ResourceText(caption), lines);
     linesLayout->addWidget(check);
     return check;
   };
@@ -75,37 +73,37 @@ TFormExcOptions::TFormExcOptions(QWidget* owner) : TQnDlgForm(owner) {
     linesLayout->addLayout(row);
   };
   CheckSchemi = box("Estrazione d&ati dei quadri (schema unifilare)");
-  CheckSigla = new QCheckBox(Text("&Riporta la sigla componente nel campo note"), lines);
+  CheckSigla = new QCheckBox(ResourceText("&Riporta la sigla componente nel campo note"), lines);
   indented(CheckSigla);
-  CheckRaggruppa = new QCheckBox(Text("Raggruppa i materiali per ubicazione"), lines);
+  CheckRaggruppa = new QCheckBox(ResourceText("Raggruppa i materiali per ubicazione"), lines);
   indented(CheckRaggruppa);
   CheckLinee = box("Estrazione da&ti delle linee di distribuzione");
-  RadioLineeEtichette = new QRadioButton(Text("Estrai dati &linee dalle etichette presenti"), lines);
-  RadioLineeUtenzeSePresenti = new QRadioButton(Text("Estrai dati dal file utenze se presenti sui disegni"), lines);
-  RadioLineeUtenze = new QRadioButton(Text("Estrai dati dal file &utenze"), lines);
+  RadioLineeEtichette = new QRadioButton(ResourceText("Estrai dati &linee dalle etichette presenti"), lines);
+  RadioLineeUtenzeSePresenti = new QRadioButton(ResourceText("Estrai dati dal file utenze se presenti sui disegni"), lines);
+  RadioLineeUtenze = new QRadioButton(ResourceText("Estrai dati dal file &utenze"), lines);
   auto* modes = new QButtonGroup(this);
   for (QRadioButton* radio : {RadioLineeEtichette, RadioLineeUtenzeSePresenti, RadioLineeUtenze}) {
     modes->addButton(radio);
     indented(radio);
     connect(radio, &QRadioButton::clicked, this, [this] { LineModeChosen(); });
   }
-  CheckTerminali = new QCheckBox(Text("Estrai collegamenti &unipolari terminali"), lines);
-  CheckUpeLayer = new QCheckBox(Text("Estrai layer dal file &utenze"), lines);
-  CheckZonaUbic = new QCheckBox(Text("Utilizza zone e quadri come ubicazioni"), lines);
+  CheckTerminali = new QCheckBox(ResourceText("Estrai collegamenti &unipolari terminali"), lines);
+  CheckUpeLayer = new QCheckBox(ResourceText("Estrai layer dal file &utenze"), lines);
+  CheckZonaUbic = new QCheckBox(ResourceText("Utilizza zone e quadri come ubicazioni"), lines);
   for (QCheckBox* check : {CheckTerminali, CheckUpeLayer, CheckZonaUbic}) indented(check);
   layout->addWidget(lines);
 
-  CheckCodici = new QCheckBox(Text("Utilizza &eventuali codici di ricodifica"), this);
-  CheckDescUbic = new QCheckBox(Text("Utilizza le descrizioni delle ubicazioni"), this);
-  CheckAvviaPralix = new QCheckBox(Text("&Avvia Pralix al termine dell'operazione"), this);
-  CheckNoOverwrite = new QCheckBox(Text("Non sovrascrivere il computo se presente"), this);
+  CheckCodici = new QCheckBox(ResourceText("Utilizza &eventuali codici di ricodifica"), this);
+  CheckDescUbic = new QCheckBox(ResourceText("Utilizza le descrizioni delle ubicazioni"), this);
+  CheckAvviaPralix = new QCheckBox(ResourceText("&Avvia Pralix al termine dell'operazione"), this);
+  CheckNoOverwrite = new QCheckBox(ResourceText("Non sovrascrivere il computo se presente"), this);
   for (QCheckBox* check : {CheckCodici, CheckDescUbic, CheckAvviaPralix, CheckNoOverwrite}) layout->addWidget(check);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  ButtonOk = new QPushButton(Text("OK"), this);
-  ButtonAnnulla = new QPushButton(Text("Annulla"), this);
-  ButtonHelp = new QPushButton(Text("&?"), this);
+  ButtonOk = new QPushButton(ResourceText("OK"), this);
+  ButtonAnnulla = new QPushButton(ResourceText("Annulla"), this);
+  ButtonHelp = new QPushButton(ResourceText("&?"), this);
   ButtonOk->setDefault(true);
   for (QPushButton* button : {ButtonOk, ButtonAnnulla, ButtonHelp}) buttons->addWidget(button);
   layout->addLayout(buttons);
@@ -165,7 +163,7 @@ void TFormExcOptions::LineModeChosen() {
 
 int RunExcOptions(win::HWND owner) {
   if (IsBrazilianUi()) {
-    AppMessageBox(Text("Comando non disponibile."), win::MB_OK | win::MB_ICONWARNING);
+    AppMessageBox(ResourceText("Comando non disponibile."), win::MB_OK | win::MB_ICONWARNING);
     return 0;
   }
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;

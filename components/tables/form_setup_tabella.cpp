@@ -31,8 +31,6 @@ namespace qn::partkit {
 
 namespace {
 
-QString Res(const char* text) { return ResourceText(QString::fromUtf8(text)); }
-
 TCEdit* NumberEdit(QWidget* parent, const QString& format) {
   auto* edit = new TCEdit(parent);
   edit->SetDisplayFormat(format);
@@ -43,7 +41,7 @@ TCEdit* NumberEdit(QWidget* parent, const QString& format) {
 QToolButton* PickButton(QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setText(QStringLiteral("..."));
-  button->setToolTip(Res("Seleziona da disegno"));
+  button->setToolTip(ResourceText("Seleziona da disegno"));
   return button;
 }
 
@@ -64,30 +62,30 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
   ComboBoxProfili = new QComboBox(profileBar);
   ComboBoxProfili->setMinimumWidth(ScaleValue(220));
   profileBar->addWidget(ComboBoxProfili);
-  ActionSave = profileBar->addAction(Res("Salva impostazioni correnti"));
-  ActionDelete = profileBar->addAction(Res("Elimina profilo corrente"));
-  ActionReset = profileBar->addAction(Res("Ripristina titoli colonne"));
+  ActionSave = profileBar->addAction(ResourceText("Salva impostazioni correnti"));
+  ActionDelete = profileBar->addAction(ResourceText("Elimina profilo corrente"));
+  ActionReset = profileBar->addAction(ResourceText("Ripristina titoli colonne"));
   for (QAction* action : {ActionSave, ActionDelete, ActionReset}) action->setToolTip(action->text());
   ToolBarFogli = new QToolBar(this);
-  QAction* nuovo = ToolBarFogli->addAction(Res("Nuovo foglio"));
-  QAction* meno = ToolBarFogli->addAction(Res("Foglio indietro"));
-  QAction* piu = ToolBarFogli->addAction(Res("Foglio avanti"));
+  QAction* nuovo = ToolBarFogli->addAction(ResourceText("Nuovo foglio"));
+  QAction* meno = ToolBarFogli->addAction(ResourceText("Foglio indietro"));
+  QAction* piu = ToolBarFogli->addAction(ResourceText("Foglio avanti"));
   ToolBarFogli->hide();
 
   // "Testo".
-  auto* groupText = new QGroupBox(Res("Testo"), this);
+  auto* groupText = new QGroupBox(ResourceText("Testo"), this);
   auto* textForm = new QFormLayout(groupText);
   ComboBoxStyles = new QComboBox(groupText);
   CEditTextHeight = NumberEdit(groupText, QStringLiteral("0.##"));
   SpeedButtonLarghezzaColonne = PickButton(groupText);
-  textForm->addRow(Res("&Stile:"), ComboBoxStyles);
-  textForm->addRow(Res("&Altezza:"), WithButton(groupText, CEditTextHeight, SpeedButtonLarghezzaColonne));
+  textForm->addRow(ResourceText("&Stile:"), ComboBoxStyles);
+  textForm->addRow(ResourceText("&Altezza:"), WithButton(groupText, CEditTextHeight, SpeedButtonLarghezzaColonne));
 
   // "Righe".
-  auto* groupRows = new QGroupBox(Res("Righe"), this);
+  auto* groupRows = new QGroupBox(ResourceText("Righe"), this);
   auto* rowsForm = new QFormLayout(groupRows);
   CEditRows = NumberEdit(groupRows, QStringLiteral("0"));
-  CheckBoxRowsAuto = new QCheckBox(Res("&Auto"), groupRows);
+  CheckBoxRowsAuto = new QCheckBox(ResourceText("&Auto"), groupRows);
   auto* rowsBox = new QWidget(groupRows);
   auto* rowsLine = new QHBoxLayout(rowsBox);
   rowsLine->setContentsMargins(0, 0, 0, 0);
@@ -99,44 +97,44 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
   ComboBoxCols->addItems({QStringLiteral("-"), "1", "2", "3", "4", "5", "6", "7", "8"});
   CEditColOffset = NumberEdit(groupRows, QStringLiteral("0.##;<Auto>;<Auto>"));
   SpeedButtonColOffset = PickButton(groupRows);
-  rowsForm->addRow(Res("&Righe per colonna:"), rowsBox);
-  rowsForm->addRow(Res("&Altezza riga:"), WithButton(groupRows, CEditDist, SpeedButtonAltRighe));
-  rowsForm->addRow(Res("&Colonne per foglio:"), ComboBoxCols);
-  rowsForm->addRow(Res("Distanza tra colonne:"), WithButton(groupRows, CEditColOffset, SpeedButtonColOffset));
+  rowsForm->addRow(ResourceText("&Righe per colonna:"), rowsBox);
+  rowsForm->addRow(ResourceText("&Altezza riga:"), WithButton(groupRows, CEditDist, SpeedButtonAltRighe));
+  rowsForm->addRow(ResourceText("&Colonne per foglio:"), ComboBoxCols);
+  rowsForm->addRow(ResourceText("Distanza tra colonne:"), WithButton(groupRows, CEditColOffset, SpeedButtonColOffset));
 
   // "Colori".
-  auto* groupColors = new QGroupBox(Res("Colori"), this);
+  auto* groupColors = new QGroupBox(ResourceText("Colori"), this);
   auto* colorsForm = new QFormLayout(groupColors);
   AcadColorComboBoxTable = new TAcadColorComboBox(groupColors);
   AcadColorComboBoxTitle = new TAcadColorComboBox(groupColors);
   AcadColorComboBoxText = new TAcadColorComboBox(groupColors);
-  colorsForm->addRow(Res("&Tabella:"), AcadColorComboBoxTable);
-  colorsForm->addRow(Res("T&itoli:"), AcadColorComboBoxTitle);
-  colorsForm->addRow(Res("T&esti:"), AcadColorComboBoxText);
+  colorsForm->addRow(ResourceText("&Tabella:"), AcadColorComboBoxTable);
+  colorsForm->addRow(ResourceText("T&itoli:"), AcadColorComboBoxTitle);
+  colorsForm->addRow(ResourceText("T&esti:"), AcadColorComboBoxText);
 
   // "Tabella".
-  auto* groupTable = new QGroupBox(Res("Tabella"), this);
+  auto* groupTable = new QGroupBox(ResourceText("Tabella"), this);
   auto* tableGrid = new QGridLayout(groupTable);
-  CheckBoxTitle = new QCheckBox(Res("&Riporta titolo"), groupTable);
+  CheckBoxTitle = new QCheckBox(ResourceText("&Riporta titolo"), groupTable);
   EditTitle = new QLineEdit(groupTable);
   EditTitle->setMaxLength(200);
-  CheckBoxTitleCentered = new QCheckBox(Res("Centrato"), groupTable);
-  CheckBoxMinWidth = new QCheckBox(Res("Imposta larghezza minima"), groupTable);
+  CheckBoxTitleCentered = new QCheckBox(ResourceText("Centrato"), groupTable);
+  CheckBoxMinWidth = new QCheckBox(ResourceText("Imposta larghezza minima"), groupTable);
   CEditMinWidth = NumberEdit(groupTable, QStringLiteral("0.##"));
   SpeedButtonMinWidth = PickButton(groupTable);
   ComboBoxAlign = new QComboBox(groupTable);
-  ComboBoxAlign->addItems({Res("Sinistra"), Res("Centro"), Res("Destra")});
-  LabelLayer = new QLabel(Res("&Layer:"), groupTable);
+  ComboBoxAlign->addItems({ResourceText("Sinistra"), ResourceText("Centro"), ResourceText("Destra")});
+  LabelLayer = new QLabel(ResourceText("&Layer:"), groupTable);
   ComboBoxLayer = new QComboBox(groupTable);
   ComboBoxLayer->setEditable(true);
   LabelLayer->setBuddy(ComboBoxLayer);
-  CheckBoxOnlyCVPort = new QCheckBox(Res("Attivo solo su finestra corrente"), groupTable);
+  CheckBoxOnlyCVPort = new QCheckBox(ResourceText("Attivo solo su finestra corrente"), groupTable);
   tableGrid->addWidget(CheckBoxTitle, 0, 0);
   tableGrid->addWidget(EditTitle, 0, 1);
   tableGrid->addWidget(CheckBoxTitleCentered, 0, 2);
   tableGrid->addWidget(CheckBoxMinWidth, 1, 0);
   tableGrid->addWidget(WithButton(groupTable, CEditMinWidth, SpeedButtonMinWidth), 1, 1);
-  auto* labelAlign = new QLabel(Res("&Allineamento:"), groupTable);
+  auto* labelAlign = new QLabel(ResourceText("&Allineamento:"), groupTable);
   labelAlign->setBuddy(ComboBoxAlign);
   tableGrid->addWidget(labelAlign, 2, 0);
   tableGrid->addWidget(ComboBoxAlign, 2, 1);
@@ -145,29 +143,29 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
   tableGrid->addWidget(CheckBoxOnlyCVPort, 3, 2);
 
   // "Punto di inserimento".
-  auto* groupPos = new QGroupBox(Res("Punto di inserimento"), this);
+  auto* groupPos = new QGroupBox(ResourceText("Punto di inserimento"), this);
   auto* posForm = new QFormLayout(groupPos);
-  CheckBoxAutoPos = new QCheckBox(Res("Specifica sullo schermo"), groupPos);
+  CheckBoxAutoPos = new QCheckBox(ResourceText("Specifica sullo schermo"), groupPos);
   CEditPosX = NumberEdit(groupPos, QStringLiteral("0.##"));
   CEditPosY = NumberEdit(groupPos, QStringLiteral("0.##"));
   SpeedButtonPosizione = PickButton(groupPos);
   posForm->addRow(CheckBoxAutoPos, SpeedButtonPosizione);
-  posForm->addRow(Res("&X:"), CEditPosX);
-  posForm->addRow(Res("&Y:"), CEditPosY);
+  posForm->addRow(ResourceText("&X:"), CEditPosX);
+  posForm->addRow(ResourceText("&Y:"), CEditPosY);
 
   RadioGroupChar = new TRadioGroup(this);
-  RadioGroupChar->setTitle(Res("Carattere"));
-  RadioGroupChar->SetItems({Res("&Normale"), Res("Tutto &maiuscolo"), Res("Tutto m&inuscolo")});
+  RadioGroupChar->setTitle(ResourceText("Carattere"));
+  RadioGroupChar->SetItems({ResourceText("&Normale"), ResourceText("Tutto &maiuscolo"), ResourceText("Tutto m&inuscolo")});
   RadioGroupSelection = new TRadioGroup(this);
-  RadioGroupSelection->setTitle(Res("Selezione"));
-  CheckBoxFilter = new QCheckBox(Res("&Filtra dati"), this);
-  ButtonOpzioni = new QPushButton(Res("&Opzioni"), this);
+  RadioGroupSelection->setTitle(ResourceText("Selezione"));
+  CheckBoxFilter = new QCheckBox(ResourceText("&Filtra dati"), this);
+  ButtonOpzioni = new QPushButton(ResourceText("&Opzioni"), this);
   ButtonExport = new QToolButton(this);
-  ButtonExport->setText(Res("Esporta"));
+  ButtonExport->setText(ResourceText("Esporta"));
   ButtonExport->setPopupMode(QToolButton::MenuButtonPopup);
   auto* exportMenu = new QMenu(ButtonExport);
-  MenuExportCsv = exportMenu->addAction(Res("Esporta su file di testo (csv)..."));
-  MenuExportXls = exportMenu->addAction(Res("Esporta su Excel/Foglio di calcolo"));
+  MenuExportCsv = exportMenu->addAction(ResourceText("Esporta su file di testo (csv)..."));
+  MenuExportXls = exportMenu->addAction(ResourceText("Esporta su Excel/Foglio di calcolo"));
   ButtonExport->setMenu(exportMenu);
   FrmColEdit = new TFrameColumnsEdit(this);
   FrmColEdit->SourceList = &logic_.WrapList();
@@ -177,11 +175,11 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
   FrmColEdit->FieldSize = QStringLiteral("Size");
   FrmColEdit->FieldSizeAbs = true;
   FrmColEdit->SetSortable(true);
-  FrmColEdit->Prompt = Res("Etichetta colonna");
-  FrmColEdit->PromptSize = Res("L.min.");
+  FrmColEdit->Prompt = ResourceText("Etichetta colonna");
+  FrmColEdit->PromptSize = ResourceText("L.min.");
   FrmColEdit->setMinimumHeight(ScaleValue(220));
-  auto* buttonOk = new QPushButton(Res("OK"), this);
-  auto* buttonCancel = new QPushButton(Res("Annulla"), this);
+  auto* buttonOk = new QPushButton(ResourceText("OK"), this);
+  auto* buttonCancel = new QPushButton(ResourceText("Annulla"), this);
   buttonOk->setDefault(true);
 
   ComboBoxLayer->addItem(QString());
@@ -251,7 +249,7 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
     }
   };
   connect(CheckBoxOnlyCVPort, &QCheckBox::toggled, this, [this](bool on) {
-    LabelLayer->setText(on && logic_.Options().CVPort > 1 ? Res("&Layer (prefisso):") : Res("&Layer:"));
+    LabelLayer->setText(on && logic_.Options().CVPort > 1 ? ResourceText("&Layer (prefisso):") : ResourceText("&Layer:"));
   });
   connect(ComboBoxProfili, &QComboBox::activated, this, [this](int item) { ProfileChanged(item); });
 
@@ -315,8 +313,8 @@ void TFormSetupTabella::FillSelection() {
   const RTableOptions& o = logic_.Options();
   settingsData_ = true;
   if (o.SelectionEnabled) {
-    QStringList items{Res("Tutto il disegno corrente"), Res("Visualizzazione corrente"), Res("Selezione manuale")};
-    if (o.SelectSchEnabled) items << Res("Tutti i disegni dello schema");
+    QStringList items{ResourceText("Tutto il disegno corrente"), ResourceText("Visualizzazione corrente"), ResourceText("Selezione manuale")};
+    if (o.SelectSchEnabled) items << ResourceText("Tutti i disegni dello schema");
     RadioGroupSelection->SetItems(items);
     for (QRadioButton* radio : RadioGroupSelection->findChildren<QRadioButton*>())
       connect(radio, &QRadioButton::toggled, this, [this] { if (!settingsData_) logic_.SetSelection(RadioGroupSelection->ItemIndex()); }, Qt::UniqueConnection);

@@ -23,15 +23,13 @@ namespace qn::partkit {
 
 namespace {
 
-QString Res(const char* text) { return ResourceText(QString::fromUtf8(text)); }
-
 const QString kBilingualColumn = QStringLiteral("BILINGUAL_TITLE");
 constexpr int32_t kSymbolListMask = 0xFF0E;
 
 // OK and Annulla under the form's content; the OK button.
 QPushButton* AddOkCancel(QDialog* form, QVBoxLayout* layout) {
-  auto* ok = new QPushButton(Res("OK"), form);
-  auto* cancel = new QPushButton(Res("Annulla"), form);
+  auto* ok = new QPushButton(ResourceText("OK"), form);
+  auto* cancel = new QPushButton(ResourceText("Annulla"), form);
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, form, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, form, &QDialog::reject);
@@ -60,20 +58,20 @@ void TDuctOptions::Write(const QString& regKey) const {
 }
 
 TFormDuctUtOptions::TFormDuctUtOptions(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Res("Opzioni"));
+  setWindowTitle(ResourceText("Opzioni"));
   EditPrefix = new QLineEdit(this);
   EditPrefix->setMaxLength(4);
-  CheckBoxAlways = new QCheckBox(Res("Inserisci &marcatore anche su tratte vuote"), this);
+  CheckBoxAlways = new QCheckBox(ResourceText("Inserisci &marcatore anche su tratte vuote"), this);
   UpDownStart = new QSpinBox(this);
   UpDownStart->setRange(0, 10000);
   ComboBoxFormat = new QComboBox(this);
   ComboBoxFormat->addItems({QStringLiteral("-"), "1", "01", "001", "0001"});
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  form->addRow(Res("Prefisso:"), EditPrefix);
+  form->addRow(ResourceText("Prefisso:"), EditPrefix);
   form->addRow(CheckBoxAlways);
-  form->addRow(Res("Inizia d&a:"), UpDownStart);
-  form->addRow(Res("&Formato:"), ComboBoxFormat);
+  form->addRow(ResourceText("Inizia d&a:"), UpDownStart);
+  form->addRow(ResourceText("&Formato:"), ComboBoxFormat);
   layout->addLayout(form);
   AddOkCancel(this, layout);
 }
@@ -95,20 +93,20 @@ TDuctOptions TFormDuctUtOptions::Values() const {
 }
 
 TFormElSimbOptions::TFormElSimbOptions(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Res("Opzioni"));
+  setWindowTitle(ResourceText("Opzioni"));
   const char* captions[] = {"&Escludi i simboli di schemistica privi di descrizione (etichetta FUNZIONE)",
                             "I&ncludi i simboli di impiantistica", "I&ncludi i simboli di layout quadro"};
   auto* layout = new QVBoxLayout(this);
   for (int i = 0; i < 3; ++i) {
-    CheckBox[i] = new QCheckBox(Res(captions[i]), this);
+    CheckBox[i] = new QCheckBox(ResourceText(captions[i]), this);
     layout->addWidget(CheckBox[i]);
   }
   CheckBox[0]->setChecked(true);
   ComboBoxSuffix = new QComboBox(this);
-  ComboBoxSuffix->addItems({Res("<Nessuno>"), "LNG_ITA", "LNG_ENG", "LNG_FRA", "LNG_DEU", "LNG_SPA", "LNG_ALT"});
+  ComboBoxSuffix->addItems({ResourceText("<Nessuno>"), "LNG_ITA", "LNG_ENG", "LNG_FRA", "LNG_DEU", "LNG_SPA", "LNG_ALT"});
   ComboBoxSuffix->setCurrentIndex(0);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(Res("Suffisso traduzione:"), this));
+  row->addWidget(new QLabel(ResourceText("Suffisso traduzione:"), this));
   row->addWidget(ComboBoxSuffix, 1);
   layout->addLayout(row);
   AddOkCancel(this, layout);
@@ -130,20 +128,20 @@ int32_t TFormElSimbOptions::Flags(int32_t flags) const {
 }
 
 TFormRevisOptions::TFormRevisOptions(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Res("Opzioni"));
+  setWindowTitle(ResourceText("Opzioni"));
   EditIndicator = new QLineEdit(this);
   ComboBoxFirst = new QComboBox(this);
   ComboBoxSecond = new QComboBox(this);
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  form->addRow(Res("Indicatore revisione:"), EditIndicator);
+  form->addRow(ResourceText("Indicatore revisione:"), EditIndicator);
   layout->addLayout(form);
   auto* composition = new QLabel(this);
   composition->setObjectName(QStringLiteral("LabelComposition"));
   layout->addWidget(composition);
   auto* lists = new QFormLayout;
-  lists->addRow(Res("Primo titolo:"), ComboBoxFirst);
-  lists->addRow(Res("Secondo titolo:"), ComboBoxSecond);
+  lists->addRow(ResourceText("Primo titolo:"), ComboBoxFirst);
+  lists->addRow(ResourceText("Secondo titolo:"), ComboBoxSecond);
   layout->addLayout(lists);
   ButtonOk = AddOkCancel(this, layout);
   ButtonOk->setEnabled(false);
@@ -153,8 +151,8 @@ TFormRevisOptions::TFormRevisOptions(QWidget* owner) : TQnDlgForm(owner) {
 
 void TFormRevisOptions::Setup(const RTableOptions& options) {
   const TAttr* bilingual = FindAttrByValue(options.Columns, kBilingualColumn);
-  const QString caption = bilingual ? AttrPrompt(*bilingual) : Res("Titolo/Title");
-  CompositionCaption = Res("Composizione colonna \"%1\":").arg(caption);
+  const QString caption = bilingual ? AttrPrompt(*bilingual) : ResourceText("Titolo/Title");
+  CompositionCaption = ResourceText("Composizione colonna \"%1\":").arg(caption);
   findChild<QLabel*>(QStringLiteral("LabelComposition"))->setText(CompositionCaption);
   for (QComboBox* list : {ComboBoxFirst, ComboBoxSecond}) {
     list->clear();

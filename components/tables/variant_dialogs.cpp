@@ -34,9 +34,7 @@ const QString kVariantKey = QStringLiteral("Software\\Norvane\\R12.2\\CAD Produc
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
-void Warn(const char* message) { AppMessageBox(Text(message), win::MB_OK | win::MB_ICONWARNING); }
+void Warn(const char* message) { AppMessageBox(ResourceText(message), win::MB_OK | win::MB_ICONWARNING); }
 
 // The name with its extension changed, as a file name's: what follows the last dot goes.
 QString WithExtension(const QString& name, const QString& extension) {
@@ -67,7 +65,7 @@ bool VariantNameAllowed(const QString& name) {
 // ---- TFormVariant -------------------------------------------------------------------------
 
 TFormVariant::TFormVariant(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Estrazione disegno comparativo"));
+  setWindowTitle(ResourceText("Estrazione disegno comparativo"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   const auto label = [this] {
@@ -84,10 +82,10 @@ TFormVariant::TFormVariant(QWidget* owner) : TQnDlgForm(owner) {
   EditOffset = new QDoubleSpinBox(this);
   EditOffset->setRange(0, 1e9);
   EditOffset->setDecimals(3);
-  ButtonSfoglia = new QPushButton(Text("&Sfoglia..."), this);
+  ButtonSfoglia = new QPushButton(ResourceText("&Sfoglia..."), this);
   int row = 0;
   const auto add = [&](const char* caption, QWidget* field, QWidget* beside = nullptr) {
-    auto* title = new QLabel(Text(caption), this);
+    auto* title = new QLabel(ResourceText(caption), this);
     title->setBuddy(field);
     grid->addWidget(title, row, 0);
     grid->addWidget(field, row, 1);
@@ -101,19 +99,19 @@ TFormVariant::TFormVariant(QWidget* owner) : TQnDlgForm(owner) {
   add("File variazioni computo:", LabelOutExc);
   add("&Distanza minima di rilevazione:", EditOffset);
   layout->addLayout(grid);
-  CheckOpen = new QCheckBox(Text("&A&pri al termine della generazione"), this);
-  CheckExc = new QCheckBox(Text("&Estrai file variazioni computo"), this);
+  CheckOpen = new QCheckBox(ResourceText("&A&pri al termine della generazione"), this);
+  CheckExc = new QCheckBox(ResourceText("&Estrai file variazioni computo"), this);
   layout->addWidget(CheckOpen);
   layout->addWidget(CheckExc);
 
   auto* buttons = new QHBoxLayout;
-  ButtonOpzioni = new QPushButton(Text("&Opzioni"), this);
+  ButtonOpzioni = new QPushButton(ResourceText("&Opzioni"), this);
   buttons->addWidget(ButtonOpzioni);
   buttons->addStretch(1);
-  ButtonOk = new QPushButton(Text("OK"), this);
-  ButtonApri = new QPushButton(Text("&Apri"), this);
-  ButtonAnnulla = new QPushButton(Text("Annulla"), this);
-  ButtonHelp = new QPushButton(Text("&?"), this);
+  ButtonOk = new QPushButton(ResourceText("OK"), this);
+  ButtonApri = new QPushButton(ResourceText("&Apri"), this);
+  ButtonAnnulla = new QPushButton(ResourceText("Annulla"), this);
+  ButtonHelp = new QPushButton(ResourceText("&?"), this);
   ButtonOk->setDefault(true);
   for (QPushButton* button : {ButtonOk, ButtonApri, ButtonAnnulla, ButtonHelp}) buttons->addWidget(button);
   layout->addLayout(buttons);
@@ -175,7 +173,7 @@ void TFormVariant::Browse() {
   TQnDialogRequest request{};
   request.Owner = winId();
   CopyToBuffer(request.FileName, QN_DIALOG_TEXT, FPrevDwg);
-  CopyToBuffer(request.Filter, QN_DIALOG_TEXT, Text("Disegno (*.dwg)|*.dwg"));
+  CopyToBuffer(request.Filter, QN_DIALOG_TEXT, ResourceText("Disegno (*.dwg)|*.dwg"));
   CopyToBuffer(request.DefaultExt, QN_DIALOG_TEXT, QStringLiteral("dwg"));
   SetDialogFilterIndex(request);
   if (CommonOpenDialog(request) != 1) return;
@@ -201,17 +199,17 @@ void TFormVariant::Confirm(int result) {
 // ---- TFormEditVariant -----------------------------------------------------------------------
 
 TFormEditVariant::TFormEditVariant(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Visualizza elementi in variante"));
+  setWindowTitle(ResourceText("Visualizza elementi in variante"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   Entries = new QListWidget(this);
   for (const char* entry : {"Elementi in aggiunta", "Elementi in sottrazione", "Elementi in modifica"}) {
-    auto* item = new QListWidgetItem(Text(entry), Entries);
+    auto* item = new QListWidgetItem(ResourceText(entry), Entries);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
   }
   layout->addWidget(Entries);
-  ButtonChiudi = new QPushButton(Text("&Chiudi"), this);
+  ButtonChiudi = new QPushButton(ResourceText("&Chiudi"), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(ButtonChiudi);
@@ -220,11 +218,11 @@ TFormEditVariant::TFormEditVariant(QWidget* owner) : TQnDlgForm(owner) {
   Entries->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Entries, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
-    QMenu* mark = menu.addMenu(Text("Segna su disegno come..."));
+    QMenu* mark = menu.addMenu(ResourceText("Segna su disegno come..."));
     const std::pair<const char*, const char*> kinds[] = {
         {"Elementi in &aggiunta", "1"}, {"Elementi in &sottrazione", "-1"}, {"Elementi in &modifica", "0"}};
     for (const auto& [caption, type] : kinds)
-      connect(mark->addAction(Text(caption)), &QAction::triggered, this,
+      connect(mark->addAction(ResourceText(caption)), &QAction::triggered, this,
               [this, type = QString::fromLatin1(type)] { MarkAs(type); });
     menu.exec(Entries->viewport()->mapToGlobal(at));
   });

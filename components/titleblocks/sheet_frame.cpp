@@ -31,8 +31,6 @@ namespace qn::partkit {
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
 const char* const kFormats[] = {
     "Foglio (es. 1)",
     "Foglio/Colonna (es. 1/01)",
@@ -57,7 +55,7 @@ QDoubleSpinBox* NewNumber(QWidget* parent) {
 
 QPushButton* NewPick(QWidget* parent, const char* hint) {
   auto* button = new QPushButton(QStringLiteral("..."), parent);
-  button->setToolTip(Text(hint));
+  button->setToolTip(ResourceText(hint));
   button->setFixedWidth(28);
   return button;
 }
@@ -82,29 +80,29 @@ TFormSquadratura* g_keptDialog = nullptr;  // from the first call with a chain t
 }  // namespace
 
 TFormSquadratura::TFormSquadratura(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Parametri squadratura"));
+  setWindowTitle(ResourceText("Parametri squadratura"));
   SetBorderStyle(bsDialog);
   auto* layout = new QVBoxLayout(this);
 
-  auto* zoneBox = new QGroupBox(Text("Individuazione zone del foglio"), this);
+  auto* zoneBox = new QGroupBox(ResourceText("Individuazione zone del foglio"), this);
   auto* zoneLayout = new QHBoxLayout(zoneBox);
-  auto* posLabel = new QLabel(Text("&Posizione:"), zoneBox);
+  auto* posLabel = new QLabel(ResourceText("&Posizione:"), zoneBox);
   ComboBoxPosizioni = new QComboBox(zoneBox);
-  for (const char* format : kFormats) ComboBoxPosizioni->addItem(Text(format));
+  for (const char* format : kFormats) ComboBoxPosizioni->addItem(ResourceText(format));
   posLabel->setBuddy(ComboBoxPosizioni);
   zoneLayout->addWidget(posLabel);
   zoneLayout->addWidget(ComboBoxPosizioni, 1);
   layout->addWidget(zoneBox);
 
   auto row = [](QGridLayout* grid, int r, const char* caption, QWidget* edit, QPushButton* pick) {
-    auto* label = new QLabel(Text(caption), edit->parentWidget());
+    auto* label = new QLabel(ResourceText(caption), edit->parentWidget());
     label->setBuddy(edit);
     grid->addWidget(label, r, 0);
     grid->addWidget(edit, r, 1);
     if (pick) grid->addWidget(pick, r, 2);
   };
 
-  auto* sizesBox = new QGroupBox(Text("Dimensioni delle zone"), this);
+  auto* sizesBox = new QGroupBox(ResourceText("Dimensioni delle zone"), this);
   auto* sizes = new QGridLayout(sizesBox);
   CEditLarghezzaColonne = NewNumber(sizesBox);
   CEditAltezzaRighe = NewNumber(sizesBox);
@@ -119,13 +117,13 @@ TFormSquadratura::TFormSquadratura(QWidget* owner) : TQnDlgForm(owner) {
   sizes->addWidget(PickZona, 0, 3, 2, 1);
   row(sizes, 2, "Punto inizio sq&uadratura X:", CEditSquadraturaX, PickInizio);
   row(sizes, 3, "Punto inizio squa&dratura Y:", CEditSquadraturaY, nullptr);
-  CheckBoxNumerazione = new QCheckBox(Text("Inizia nu&merazione da 1"), sizesBox);
+  CheckBoxNumerazione = new QCheckBox(ResourceText("Inizia nu&merazione da 1"), sizesBox);
   sizes->addWidget(CheckBoxNumerazione, 4, 0, 1, 2);
-  ButtonAnteprimaZone = new QPushButton(Text("&Anteprima"), sizesBox);
+  ButtonAnteprimaZone = new QPushButton(ResourceText("&Anteprima"), sizesBox);
   sizes->addWidget(ButtonAnteprimaZone, 4, 2, 1, 2);
   layout->addWidget(sizesBox);
 
-  auto* sheetBox = new QGroupBox(Text("Dimensioni del foglio"), this);
+  auto* sheetBox = new QGroupBox(ResourceText("Dimensioni del foglio"), this);
   auto* sheet = new QGridLayout(sheetBox);
   CEditLarghezzaFoglio = NewNumber(sheetBox);
   CEditAltezzaFoglio = NewNumber(sheetBox);
@@ -138,17 +136,17 @@ TFormSquadratura::TFormSquadratura(QWidget* owner) : TQnDlgForm(owner) {
   row(sheet, 1, "Alte&zza foglio:", CEditAltezzaFoglio, PickAltezzaFoglio);
   sheet->addWidget(PickFoglio, 0, 3, 2, 1);
   row(sheet, 2, "Spe&ssore squadratura:", CEditSpessoreSquadratura, PickSpessore);
-  ButtonAnteprimaFoglio = new QPushButton(Text("A&nteprima"), sheetBox);
-  ButtonCreaBlocco = new QPushButton(Text("Crea &blocco"), sheetBox);
+  ButtonAnteprimaFoglio = new QPushButton(ResourceText("A&nteprima"), sheetBox);
+  ButtonCreaBlocco = new QPushButton(ResourceText("Crea &blocco"), sheetBox);
   sheet->addWidget(ButtonAnteprimaFoglio, 3, 0);
   sheet->addWidget(ButtonCreaBlocco, 3, 1);
   layout->addWidget(sheetBox);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  ButtonOk = new QPushButton(Text("OK"), this);
-  ButtonAnnulla = new QPushButton(Text("Annulla"), this);
-  ButtonHelp = new QPushButton(Text("&?"), this);
+  ButtonOk = new QPushButton(ResourceText("OK"), this);
+  ButtonAnnulla = new QPushButton(ResourceText("Annulla"), this);
+  ButtonHelp = new QPushButton(ResourceText("&?"), this);
   ButtonOk->setDefault(true);
   for (QPushButton* button : {ButtonOk, ButtonAnnulla, ButtonHelp}) buttons->addWidget(button);
   layout->addLayout(buttons);
@@ -225,11 +223,11 @@ void TFormSquadratura::CreaBlocco() {
   SetParams();
   QString name = FileNameBlocco;
   do {
-    if (!InputQueryOwned(Text("Salva blocco squadratura"), Text("Nome blocco squadratura:"), name)) return;
+    if (!InputQueryOwned(ResourceText("Salva blocco squadratura"), ResourceText("Nome blocco squadratura:"), name)) return;
   } while (!CheckBlockName(name));
   const QString block = Paths().LibMainDir + u'/' + name;
   if (QFile::exists(block + QStringLiteral(".dwg")) &&
-      AppMessageBox(Text("Il blocco %s esiste già. Sovrascrivere?").replace(QStringLiteral("%s"), name),
+      AppMessageBox(ResourceText("Il blocco %s esiste già. Sovrascrivere?").replace(QStringLiteral("%s"), name),
                     win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES)
     return;
   FileNameBlocco = name;
@@ -241,7 +239,7 @@ void TFormSquadratura::CreaBlocco() {
   }
   FileNameBlocco = block;
   const bool makeDefault =
-      AppMessageBox(Text("Impostare il blocco come squadratura predefinita per il disegno corrente?"),
+      AppMessageBox(ResourceText("Impostare il blocco come squadratura predefinita per il disegno corrente?"),
                     win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) == win::IDYES;
   done(makeDefault ? srBlockSavedDefault : srBlockSaved);
 }
@@ -254,7 +252,7 @@ void TFormSquadratura::CloseWith(int result) {
 TFormAnteprima::TFormAnteprima(QWidget* owner) : TQnDlgForm(owner) {
   SetBorderStyle(bsToolWindow);
   auto* layout = new QVBoxLayout(this);
-  ButtonChiudi = new QPushButton(Text("Chiudi anteprima"), this);
+  ButtonChiudi = new QPushButton(ResourceText("Chiudi anteprima"), this);
   layout->addWidget(ButtonChiudi);
   connect(ButtonChiudi, &QPushButton::clicked, this, [this] { done(srPreviewClosed); });
 }

@@ -28,20 +28,18 @@ namespace qn::partkit {
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
 TFormCartigli* g_keptChooser = nullptr;  // from the first call with a buffer to the call without
 
 }  // namespace
 
 TFormCartigli::TFormCartigli(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Gestione cartigli"));
+  setWindowTitle(ResourceText("Gestione cartigli"));
   resize(520, 360);
   auto* layout = new QVBoxLayout(this);
   auto* toolBar = new QToolBar(this);
   auto action = [toolBar](const char* caption, const char* hint) {
-    QAction* a = toolBar->addAction(Text(caption));
-    a->setToolTip(Text(hint));
+    QAction* a = toolBar->addAction(ResourceText(caption));
+    a->setToolTip(ResourceText(hint));
     return a;
   };
   ActionNuovoCartiglio = action("&Nuovo...", "Genera un nuovo cartiglio");
@@ -53,7 +51,7 @@ TFormCartigli::TFormCartigli(QWidget* owner) : TQnDlgForm(owner) {
 
   auto* splitter = new QSplitter(this);
   list_ = new QTreeWidget(splitter);
-  list_->setHeaderLabels({Text("Cartiglio")});
+  list_->setHeaderLabels({ResourceText("Cartiglio")});
   list_->setColumnWidth(0, ScaleByScreenPpi(110));
   list_->setMinimumWidth(ScaleByScreenPpi(50));
   list_->setRootIsDecorated(false);
@@ -129,7 +127,7 @@ void TFormCartigli::UpdateActions() {
 void TFormCartigli::NuovoCartiglio(int mode) {
   QString name = ProposedCartName(ListedNames());
   for (;;) {
-    if (!InputQueryOwned(windowTitle(), Text("Inserire il nome del cartiglio:"), name)) return;
+    if (!InputQueryOwned(windowTitle(), ResourceText("Inserire il nome del cartiglio:"), name)) return;
     if (CheckBlockName(name)) break;
   }
   AddCartiglio(name, mode);
@@ -138,7 +136,7 @@ void TFormCartigli::NuovoCartiglio(int mode) {
 void TFormCartigli::AddCartiglio(const QString& cartName, int mode) {
   for (const QString& listed : ListedNames())
     if (listed.compare(cartName, Qt::CaseInsensitive) == 0) {
-      AppMessageBox(Text("Cartiglio già presente in lista."), win::MB_OK | win::MB_ICONWARNING);
+      AppMessageBox(ResourceText("Cartiglio già presente in lista."), win::MB_OK | win::MB_ICONWARNING);
       return;
     }
   Cartiglio = cartName;
@@ -148,7 +146,7 @@ void TFormCartigli::AddCartiglio(const QString& cartName, int mode) {
   }
   const QString def = DefFileName(cartName), dwg = BlockDrawingFileName(cartName);
   if ((QFile::exists(def) || QFile::exists(dwg)) &&
-      AppMessageBox(Text("Il cartiglio esiste già. Sovrascrivere?"),
+      AppMessageBox(ResourceText("Il cartiglio esiste già. Sovrascrivere?"),
                     win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES)
     return;
   // A failed copy is said and keeps the dialog open; a source without a drawing is no error.
@@ -161,7 +159,7 @@ void TFormCartigli::AddCartiglio(const QString& cartName, int mode) {
 void TFormCartigli::EliminaCartiglio() {
   const QList<QTreeWidgetItem*> selected = list_->selectedItems();
   if (selected.isEmpty()) return;
-  if (AppMessageBox(Text("Eliminare il cartiglio selezionato?"),
+  if (AppMessageBox(ResourceText("Eliminare il cartiglio selezionato?"),
                     win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2, Handle()) != win::IDYES)
     return;
   QFile::remove(DefFileName(Cartiglio));

@@ -31,11 +31,9 @@ namespace qn::partkit {
 
 namespace {
 
-QString Text(const char* builtIn) { return ResourceText(QString::fromUtf8(builtIn)); }
-
 QAction* NewAction(QObject* owner, const char* caption, const char* hint) {
-  auto* action = new QAction(Text(caption), owner);
-  action->setToolTip(hint ? Text(hint) : StripCaption(action->text(), true));
+  auto* action = new QAction(ResourceText(caption), owner);
+  action->setToolTip(hint ? ResourceText(hint) : StripCaption(action->text(), true));
   return action;
 }
 
@@ -45,7 +43,7 @@ QAction* NewAction(QObject* owner, const char* caption, const char* hint) {
 
 TFormEditaCartiglio::TFormEditaCartiglio(const TTFrameDatiCartiglio& grid, QWidget* owner)
     : TQnDlgForm(owner), grid_(grid) {
-  setWindowTitle(Text("Edita etichetta cartiglio"));
+  setWindowTitle(ResourceText("Edita etichetta cartiglio"));
   SetBorderStyle(bsDialog);
   auto* form = new QFormLayout(this);
   editTag_ = new QLineEdit(this);
@@ -54,12 +52,12 @@ TFormEditaCartiglio::TFormEditaCartiglio(const TTFrameDatiCartiglio& grid, QWidg
   editText_ = new QLineEdit(this);
   editDim_ = new QSpinBox(this);
   editDim_->setRange(0, 999);
-  form->addRow(Text("E&tichetta:"), editTag_);
-  form->addRow(Text("M&essaggio:"), editText_);
-  form->addRow(Text("N° &caratteri attributo:"), editDim_);
+  form->addRow(ResourceText("E&tichetta:"), editTag_);
+  form->addRow(ResourceText("M&essaggio:"), editText_);
+  form->addRow(ResourceText("N° &caratteri attributo:"), editDim_);
   auto* buttons = new QDialogButtonBox(this);
-  buttonOk_ = buttons->addButton(Text("OK"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(Text("Annulla"), QDialogButtonBox::RejectRole);
+  buttonOk_ = buttons->addButton(ResourceText("OK"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(ResourceText("Annulla"), QDialogButtonBox::RejectRole);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Confirm(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -90,14 +88,14 @@ TAttributeEdit TFormEditaCartiglio::Edit() const { return checked_; }
 // ---- TFormDefAttr ----------------------------------------------------------------------
 
 TFormDefAttr::TFormDefAttr(QWidget* owner) : TQnDlgForm(owner), defs_(PredefinedAttrDefs()) {
-  setWindowTitle(Text("Etichette predefinite"));
+  setWindowTitle(ResourceText("Etichette predefinite"));
   auto* layout = new QVBoxLayout(this);
   auto* toolBar = new QToolBar(this);
-  actionInserisci_ = toolBar->addAction(Text("&Inserisci"));
-  QAction* chiudi = toolBar->addAction(Text("Chiudi"));
+  actionInserisci_ = toolBar->addAction(ResourceText("&Inserisci"));
+  QAction* chiudi = toolBar->addAction(ResourceText("Chiudi"));
   layout->addWidget(toolBar);
   list_ = new QTreeWidget(this);
-  list_->setHeaderLabels({Text("Etichetta"), Text("Messaggio")});
+  list_->setHeaderLabels({ResourceText("Etichetta"), ResourceText("Messaggio")});
   list_->setColumnWidth(0, ScaleByScreenPpi(100));
   list_->setColumnWidth(1, ScaleByScreenPpi(130));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -134,7 +132,7 @@ TTitleBlockGridView::TTitleBlockGridView(QWidget* parent) : QWidget(parent) {
   toolBar_ = new QToolBar(this);
   layout->addWidget(toolBar_);
   list_ = new QTreeWidget(this);
-  list_->setHeaderLabels({Text("Attributo"), Text("Descrizione"), Text("Dimensione")});
+  list_->setHeaderLabels({ResourceText("Attributo"), ResourceText("Descrizione"), ResourceText("Dimensione")});
   list_->setColumnWidth(0, ScaleByScreenPpi(80));
   list_->setColumnWidth(1, ScaleByScreenPpi(130));
   list_->setColumnWidth(2, ScaleByScreenPpi(70));
@@ -330,7 +328,7 @@ void TTitleBlockGridView::OnDragRelease() {
 // ---- TFormDatiCartiglio ----------------------------------------------------------------
 
 TFormDatiCartiglio::TFormDatiCartiglio(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(Text("Attributi cartiglio"));
+  setWindowTitle(ResourceText("Attributi cartiglio"));
   SetBorderStyle(bsSizeToolWin);
   setModal(false);
   resize(290, 352);
