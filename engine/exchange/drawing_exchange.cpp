@@ -56,11 +56,11 @@ struct TExportHeld {
   TAttr* terminals = nullptr;
 };
 
-// A file whose owner took the write permission away is the user's "read-only": not replaced,
-// whoever runs the program.
+// A file nobody may write is the user's "read-only" file: not replaced, whoever runs the
+// program (the folder would let the new file be renamed over it).
 bool MarkedReadOnly(const QString& path) {
   const QFileInfo file(path);
-  return file.exists() && !(file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteUser));
+  return file.exists() && !(file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 }  // namespace
