@@ -159,6 +159,7 @@ TEST(QxHostInC, OneRecordMakesADrawingOtherProgramsRead) {
     colours << e[QStringLiteral("type")].toString() + u' ' + QString::number(e[QStringLiteral("colorIndex")].toInt());
   EXPECT_TRUE(colours.contains(QStringLiteral("LINE 1"))) << colours.join(u',').toStdString();
   EXPECT_TRUE(colours.contains(QStringLiteral("LWPOLYLINE 7")));
+  EXPECT_TRUE(colours.contains(QStringLiteral("ELLIPSE 7")));
   EXPECT_TRUE(colours.contains(QStringLiteral("INSERT 1")));
   QStringList blocks;
   for (const QJsonValue b : read[QStringLiteral("tables")][QStringLiteral("BLOCK_RECORD")][QStringLiteral("entries")].toArray()) {
@@ -286,6 +287,14 @@ TEST_F(QxEvents, RunsWithoutADrawingAndBadInput) {
   ASSERT_TRUE(db);
   EXPECT_TRUE(EntitiesOf(*db).empty()) << "a save without shapes writes an empty drawing";
   EXPECT_EQ(qntest::readFile(output).left(6), QByteArray("AC1015"));
+}
+
+TEST_F(QxEvents, AKitErrorEndsAtTheCall) {
+  output = dir + QStringLiteral("/no/such/folder/drawing.dwg");
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(Shape(2, {0, 0, 1, 1}), 1);
+  EXPECT_EQ(Send(13), 0) << "the file cannot be written: the result stays 0";
+  EXPECT_EQ(Send(0), 1) << "the run goes on";
 }
 
 TEST_F(QxEvents, ShapesAsTheRecordSaysThem) {
