@@ -319,7 +319,11 @@ typedef struct TQxRecord {
   void* groups;               /* 96: kept for the host's layout; Drawcore neither reads nor writes it */
 } TQxRecord;
 DC_STATIC_ASSERT(sizeof(TQxRecord) == 104, "TQxRecord is 104 bytes");
-DC_STATIC_ASSERT(offsetof(TQxRecord, result) == 12 && offsetof(TQxRecord, text) == 16, "TQxRecord result, text");
+DC_STATIC_ASSERT(offsetof(TQxRecord, count) == 8 && offsetof(TQxRecord, result) == 12, "TQxRecord count, result");
+DC_STATIC_ASSERT(offsetof(TQxRecord, text) == 16 && offsetof(TQxRecord, values) == 24, "TQxRecord text, values");
+DC_STATIC_ASSERT(offsetof(TQxRecord, dashed) == 36 && offsetof(TQxRecord, fillColour) == 40, "TQxRecord dashed, fillColour");
+DC_STATIC_ASSERT(offsetof(TQxRecord, filled) == 44 && offsetof(TQxRecord, closed) == 56, "TQxRecord filled, closed");
+DC_STATIC_ASSERT(offsetof(TQxRecord, isAttribute) == 60 && offsetof(TQxRecord, prompt) == 72, "TQxRecord isAttribute, prompt");
 DC_STATIC_ASSERT(offsetof(TQxRecord, colour) == 32 && offsetof(TQxRecord, alignment) == 52, "TQxRecord colour, alignment");
 DC_STATIC_ASSERT(offsetof(TQxRecord, tag) == 64 && offsetof(TQxRecord, basePoint) == 80, "TQxRecord tag, basePoint");
 DC_STATIC_ASSERT(offsetof(TQxRecord, groups) == 96, "TQxRecord groups");

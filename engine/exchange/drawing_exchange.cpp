@@ -25,14 +25,6 @@ namespace {
 
 constexpr int kDwgVersion2004 = 25;
 
-std::vector<dk::DkObjectId> ModelSpaceEntities(dk::DkDatabase& database) {
-  auto* space = OpenOrNull<dk::DkBlockTableRecord>(database.modelSpaceId(), dk::DkOpenMode::kForRead);
-  if (!space) return {};
-  std::vector<dk::DkObjectId> ids = space->entityIds();
-  space->close();
-  return ids;
-}
-
 // The headless drawing of a call, the one before it given back at its end.
 class TCurrentDrxDbScope {
  public:
@@ -70,7 +62,7 @@ void PrepareForConversion(CDwg* view, int32_t a, int32_t b, int32_t c, double d,
   dk::DkDatabase* db = view->Database();
   if (!db) return;
   dk::DkExtents box;
-  for (const dk::DkObjectId& id : ModelSpaceEntities(*db)) {
+  for (const dk::DkObjectId& id : ModelSpaceEntityIds(*db)) {
     auto* entity = OpenOrNull<dk::DkEntity>(id, dk::DkOpenMode::kForRead);
     if (!entity) continue;
     if (entity->isVisible()) {
@@ -99,7 +91,7 @@ void PrepareForConversion(CDwg* view, int32_t a, int32_t b, int32_t c, double d,
 void ChangeUpeRefsInDrawing(const QString& oldPath, const QString& newPath) {
   dk::DkDatabase* db = CurrentDatabase();
   if (!db) return;
-  for (const dk::DkObjectId& id : ModelSpaceEntities(*db)) {
+  for (const dk::DkObjectId& id : ModelSpaceEntityIds(*db)) {
     QString code, path;
     int32_t kind = -1;
     if (!GetUpeLink(id, code, kind, path)) continue;

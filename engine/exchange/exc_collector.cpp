@@ -41,15 +41,6 @@ struct TNestedTable {
 TNestedTable g_codeTable;     // D_070.DBF
 TNestedTable g_articleTable;  // DB050.DBF
 
-// The model space's live entities, in order.
-std::vector<dk::DkObjectId> ModelSpaceEntities(dk::DkDatabase& database) {
-  auto* space = OpenOrNull<dk::DkBlockTableRecord>(database.modelSpaceId(), dk::DkOpenMode::kForRead);
-  if (!space) return {};
-  std::vector<dk::DkObjectId> ids = space->entityIds();
-  space->close();
-  return ids;
-}
-
 QString Trimmed(void* table, const QString& field) { return GetFieldString(table, field).trimmed(); }
 
 // The text as the file's 8 bits: characters up to U+00FF as their byte, others as "?".
@@ -171,7 +162,7 @@ void CExcManager::ScanDrawing(dk::DkDatabase& database) {
   articleTable_ = g_articleTable.table;
   SelectTableTag(articleTable_, QStringLiteral("TAG01"));
   try {
-    for (const dk::DkObjectId& id : ModelSpaceEntities(database)) AddEntity(id, item);
+    for (const dk::DkObjectId& id : ModelSpaceEntityIds(database)) AddEntity(id, item);
   } catch (...) {
     articleTable_ = nullptr;
     g_articleTable.Close();
@@ -200,7 +191,7 @@ void WriteExcFile(const QString& fileName, dk::DkDatabase& database) {
 }
 
 bool CollectTerminalCodes(dk::DkDatabase& database, TAttr*& list) {
-  for (const dk::DkObjectId& id : ModelSpaceEntities(database)) {
+  for (const dk::DkObjectId& id : ModelSpaceEntityIds(database)) {
     auto* reference = OpenOrNull<dk::DkBlockReference>(id, dk::DkOpenMode::kForRead);
     if (!reference) continue;
     QString code;

@@ -35,6 +35,14 @@ dk::DkObjectId AppendToModelSpace(std::unique_ptr<dk::DkEntity> entity, dk::DkDa
   return id;
 }
 
+std::vector<dk::DkObjectId> ModelSpaceEntityIds(dk::DkDatabase& database) {
+  auto* space = OpenOrNull<dk::DkBlockTableRecord>(database.modelSpaceId(), dk::DkOpenMode::kForRead);
+  if (!space) return {};
+  std::vector<dk::DkObjectId> ids = space->entityIds();
+  space->close();
+  return ids;
+}
+
 bool EraseEntity(const dk::DkObjectId& id) {
   if (id.isNull()) return false;
   const dk::DkObject* object = id.db->peek(id.handle);

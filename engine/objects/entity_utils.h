@@ -28,6 +28,8 @@ T* OpenOrNull(const dk::DkObjectId& id, dk::DkOpenMode mode) {
 
 // The new id; null when there is no database.
 dk::DkObjectId AppendToModelSpace(std::unique_ptr<dk::DkEntity> entity, dk::DkDatabase* database = nullptr);
+// The live entities of the database's model space, in drawing order; none without one.
+std::vector<dk::DkObjectId> ModelSpaceEntityIds(dk::DkDatabase& database);
 // True when erased now or erased before; false for a null id or a failed erase.
 bool EraseEntity(const dk::DkObjectId& id);
 // The combined extents of the entities (those not in a database take their blocks from
