@@ -3,6 +3,7 @@
 
 #include "common/messages/app_message_box.h"
 #include "common/qn_error.h"
+#include "platform/pdfprinter/pdf_driver_config.h"
 #include "reports/engine/report_preview.h"
 #include "reports/engine/report_printers.h"
 #include "reports/engine/report_table.h"
@@ -580,7 +581,8 @@ bool TReport::Print() {
 
 bool TReport::PrintToPdfPrinter(const QString& printerName) {
   TReportPdfSettings& pdf = ReportPdfSettings();
-  QString fileName = pdf.OutputFile;
+  // Without a file of the module's, the PDF printer writes where its driver's set-up says.
+  QString fileName = pdf.OutputFile.isEmpty() ? pdfprinter::LoadPdfDriverConfig().FileName : pdf.OutputFile;
   if (FQuickRep->ShowPdfDialog && pdf.SaveAsHook) {
     fileName = FQuickRep->ReportTitle.isEmpty() ? QStringLiteral("Senza Nome") : FQuickRep->ReportTitle;
     if (pdf.SaveAsHook(fileName) != 1) return false;

@@ -2,6 +2,8 @@
 // added afterwards by the PDF pack.
 #include "platform/win/print/printing.h"
 
+#include "platform/pdfprinter/pdf_driver_config.h"
+
 #include "pdf/pack/pdf_pack.h"
 #include "platform/win/printers.h"
 
@@ -180,14 +182,16 @@ int GetDeviceCaps(HDC dc, int index) {
 int StartDoc(HDC dc, const DOCINFO& info) {
   PrinterContext* c = ContextOf(dc);
   if (!c || c->device) return -1;
+  // A PDF document that names no file goes where the driver's set-up says.
+  const QString output = c->pdfWriter && info.Output.isEmpty() ? pdfprinter::LoadPdfDriverConfig().FileName : info.Output;
   const QSizeF paper = OrientedPaper(c->mode);
   const QPageLayout layout(QPageSize(paper, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
   if (c->pdfWriter) {
-    if (info.Output.isEmpty()) return -1;
-    QFile probe(info.Output);
+    if (output.isEmpty()) return -1;
+    QFile probe(output);
     if (!probe.open(QIODevice::WriteOnly)) return -1;
     probe.close();
-    auto writer = std::make_unique<QPdfWriter>(info.Output);
+    auto writer = std::make_unique<QPdfWriter>(output);
     writer->setResolution(c->mode.Resolution);
     writer->setPageLayout(layout);
     writer->setTitle(info.DocName);
@@ -203,7 +207,7 @@ int StartDoc(HDC dc, const DOCINFO& info) {
     if (!info.Output.isEmpty()) printer->setOutputFileName(info.Output);
     c->device = std::move(printer);
   }
-  c->output = info.Output;
+  c->output = output;
   c->pages = 0;
   c->bookmarks.clear();
   c->outlines.clear();
