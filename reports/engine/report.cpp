@@ -141,10 +141,22 @@ TReport::TReport(TQuickRep* quickRep) {
   LoadSetupPagina(Pagina, QString(), false, QString(), false);
 }
 
+void TReport::AdoptReport(std::unique_ptr<TQuickRep> quickRep) {
+  if (!quickRep) return;
+  if (FHookedAfterPrint) FQuickRep->AfterPrint = nullptr;
+  FAdoptedReport = std::move(quickRep);
+  FQuickRep = FAdoptedReport.get();
+  FHookedAfterPrint = false;
+  if (!FQuickRep->AfterPrint) {
+    FQuickRep->AfterPrint = [this](TQuickRep*) { FPrinted = true; };
+    FHookedAfterPrint = true;
+  }
+}
+
 TReport::~TReport() {
   // A report handed in may be printed again after this builder is gone: it must no longer
   // call back into it.
-  if (FOwnReport) return;
+  if (FQuickRep == FOwnReport.get() || FQuickRep == FAdoptedReport.get()) return;
   if (FHookedAfterPrint) FQuickRep->AfterPrint = nullptr;
   if (FHookedData) {
     FQuickRep->BeforePrint = nullptr;
