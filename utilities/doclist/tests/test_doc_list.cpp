@@ -13,6 +13,7 @@
 #include "tables/project/articles/article_tables.h"
 #include "tables/project/db_open.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
@@ -124,6 +125,12 @@ TEST_F(DocList, TwoDocumentsAndABrandFileGiveTwoRowsTheSecondShowingLanguageAndD
   EXPECT_TRUE(form.Records().DocRecords(1).Normativa.isEmpty());
   EXPECT_EQ(form.LocalDocsDir(), folder_ + QStringLiteral("/Impianto/Docs"));
   EXPECT_TRUE(QFileInfo(form.LocalDocsDir()).isDir());
+  // The window as users see it, for a look.
+  form.show();
+  QApplication::processEvents();
+  const QString shots = qntest::binDir() + QStringLiteral("/../test-output/doclist");
+  QDir().mkpath(shots);
+  EXPECT_TRUE(form.grab().save(shots + QStringLiteral("/elenco_documenti.png")));
 }
 
 TEST_F(DocList, FiltersDescriptionLanguagesAndKeyColumns) {
