@@ -5,10 +5,12 @@
 #include "utilities/doclist/form_elenco_documenti.h"
 
 #include "common/paths/path_table.h"
+#include "common/qn_error.h"
 #include "common/trees/text_list.h"
 #include "platform/win/process.h"
 #include "project_helpers.h"
 #include "qn_test_env.h"
+#include "qn_test_servers.h"
 #include "tables/project/articles/article_details.h"
 #include "tables/project/articles/article_tables.h"
 #include "tables/project/db_open.h"
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -171,6 +174,13 @@ TEST_F(DocList, NamesLeadingOutOfTheDocumentsFolderGiveNoRowAndNoDocumentGivesTh
   EXPECT_EQ(form.Records().Count(), 0);
 }
 
+TEST_F(DocList, ATableThatDoesNotOpenGivesNoForm) {
+  const QString d071 = Paths().DatabaseDir + QStringLiteral("/d_071.dbf");
+  ASSERT_TRUE(QFile::remove(d071));
+  qntest::writeFile(d071, "non è una tabella");
+  EXPECT_THROW(TFormElencoDocumenti form, EQnError);
+}
+
 TEST_F(DocList, TheIndexCopiesTheDocumentsEscapesItsTextsAndItsLinksResolve) {
   Entry("-KM1;+Q1;=F1;KM12");
   TFormElencoDocumenti form;
@@ -230,6 +240,36 @@ TEST_F(DocList, PdfModeJoinsTheCheckedDocumentsInOrderAndASharedBrandFileOnce) {
   const qsizetype scheda = text.indexOf(QStringLiteral("SCHEDA 1")), marchio = text.indexOf(QStringLiteral("MARCHIO 1")),
                   manuale = text.indexOf(QStringLiteral("MANUALE 1"));
   EXPECT_TRUE(scheda >= 0 && scheda < marchio && marchio < manuale) << text.toStdString();
+}
+
+TEST_F(DocList, PlainPrintingSendsEachFileOnceToTheDefaultQueue) {
+  qntest::TestServer cups;
+  QString reason;
+  if (!qntest::testServer(QStringLiteral("CUPS"), cups, reason)) GTEST_SKIP() << reason.toStdString();
+  qputenv("CUPS_SERVER", QStringLiteral("%1:%2").arg(cups.host, cups.port).toLocal8Bit());
+  qputenv("LPDEST", cups.database.toLocal8Bit());  // the user's default queue
+  // A document of its own, so that other tests' jobs in the queue do not count.
+  const QString marker = QStringLiteral("DOCUMENTO %1").arg(QCoreApplication::applicationPid());
+  WritePdf(Doc("Schede/km12 it.pdf"), marker);
+  Entry("-KM1;+Q1;=F1;KM12");
+  Entry("-KM2;+Q1;=F1;KM12");
+  TFormElencoDocumenti form;
+  ASSERT_TRUE(form.Init(chain_, schema_, 0));
+  form.ComboGruppo()->setCurrentIndex(form.ComboGruppo()->findText(QStringLiteral("Schede")));
+  form.SelectAll(true);
+  const QStringList failed = form.PrintDocuments(QString());
+  EXPECT_TRUE(failed.isEmpty()) << failed.join(u',').toStdString();
+  int found = 0;
+  for (int i = 0; i < 300 && found == 0; ++i) {
+    QThread::msleep(100);
+    for (const QString& file : QDir(cups.dataDir).entryList({QStringLiteral("job-*.pdf")}, QDir::Files))
+      found += Tool(QStringLiteral("pdftotext"), {QDir(cups.dataDir).filePath(file), QStringLiteral("-")}).contains(marker);
+  }
+  QThread::msleep(500);
+  found = 0;
+  for (const QString& file : QDir(cups.dataDir).entryList({QStringLiteral("job-*.pdf")}, QDir::Files))
+    found += Tool(QStringLiteral("pdftotext"), {QDir(cups.dataDir).filePath(file), QStringLiteral("-")}).contains(marker);
+  EXPECT_EQ(found, 1) << "in " << cups.dataDir.toStdString();
 }
 
 }  // namespace
