@@ -3,7 +3,9 @@
 #include "common/files/path_routines.h"
 #include "common/files/program_routines.h"
 #include "common/messages/app_message_box.h"
+#include "common/modules/common_dialogs.h"
 #include "common/paths/path_table.h"
+#include "common/forms/progress_form.h"
 #include "common/pdf/pdf_hook.h"
 #include "common/settings/ini_routines.h"
 #include "common/settings/registry_routines.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,6 +40,7 @@ namespace {
 
 const QString kReportGrelmoKey = QStringLiteral("Software\\Norvane\\R12.2\\User\\ReportGrelmo");
 const QString kToolbenchKey = QStringLiteral("Software\\Norvane\\R12.2\\Toolbench");
+const QString kDocMatKey = kToolbenchKey + QStringLiteral("\\DocMat");
 
 const char* const kCaptions[dcCount] = {"Funzione", "Ubicazione", "Sigla", "Codice", "Codice alternativo",
                                         "Descrizione", "Costruttore", "Gruppo", "Famiglia", "Lingua",
@@ -184,6 +188,7 @@ TFormElencoDocumenti::TFormElencoDocumenti(QWidget* parent) : QDialog(parent) {
 }
 
 TFormElencoDocumenti::~TFormElencoDocumenti() {
+  SaveWidths();
   for (int i = 0; i < 3; ++i)
     if (ActionCodice[i]->isChecked()) RegWriteInt(kReportGrelmoKey, QStringLiteral("Codice1Index"), i);
 }
@@ -247,6 +252,24 @@ void TFormElencoDocumenti::BuildColumns() {
   QnListView->clear();
   QnListView->setColumnCount(int(captions.size()));
   QnListView->setHeaderLabels(captions);
+  // Each column kind keeps its width in its own slot.
+  const QStringList widths = RegReadStr(kDocMatKey, QStringLiteral("ColsWidth"), QString(), true).split(QLatin1Char(';'));
+  const std::vector<TDocColumn> columns = Columns();
+  for (size_t c = 0; c < columns.size(); ++c) {
+    bool ok = false;
+    const int width = widths.value(int(columns[c])).trimmed().toInt(&ok);
+    QnListView->setColumnWidth(int(c), ok && width > 0 ? width : 100);
+  }
+  FColumnsShown = true;
+}
+
+void TFormElencoDocumenti::SaveWidths() {
+  if (!FColumnsShown) return;
+  QStringList widths;
+  for (bool shown : {FUseFun, FUseUbi, FIncludiSigla})
+    if (!shown) widths << QStringLiteral("100");
+  for (int c = 0; c < QnListView->columnCount(); ++c) widths << QString::number(QnListView->columnWidth(c));
+  RegWriteStr(kDocMatKey, QStringLiteral("ColsWidth"), widths.join(QLatin1Char(';')));
 }
 
 bool TFormElencoDocumenti::FillList() {
@@ -282,6 +305,7 @@ bool TFormElencoDocumenti::FillList() {
 }
 
 void TFormElencoDocumenti::ToggleSigla() {
+  SaveWidths();
   FIncludiSigla = !FIncludiSigla;
   if (!FIncludiSigla) FUseUbi = FUseFun = false;
   ActionSigla->setChecked(FIncludiSigla);
@@ -291,6 +315,7 @@ void TFormElencoDocumenti::ToggleSigla() {
 }
 
 void TFormElencoDocumenti::ToggleUbicazione() {
+  SaveWidths();
   FUseUbi = !FUseUbi;
   if (FUseUbi) FIncludiSigla = true;
   else FUseFun = false;
@@ -301,6 +326,7 @@ void TFormElencoDocumenti::ToggleUbicazione() {
 }
 
 void TFormElencoDocumenti::ToggleFunzione() {
+  SaveWidths();
   FUseFun = !FUseFun;
   if (FUseFun) FUseUbi = FIncludiSigla = true;
   ActionSigla->setChecked(FIncludiSigla);
@@ -346,10 +372,18 @@ QStringList TFormElencoDocumenti::PrintDocuments(const QString& pdfFile) {
   const bool pdf = !pdfFile.isEmpty();
   // The dialog confirmed the file: what it held is not the start of this print.
   if (pdf && QFileInfo::exists(pdfFile) && !QFile::remove(pdfFile)) return {pdfFile};
-  int converted = 0;
+  int converted = 0, count = 0;
+  for (int i = 0; i < QnListView->topLevelItemCount(); ++i) count += QnListView->topLevelItem(i)->checkState(0) == Qt::Checked;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  TFormProgBar progress(this, 0);
+  progress.Init(count, 0);
+  progress.setWindowTitle(windowTitle());
+  progress.ButtonAnnulla()->hide();
+  progress.show();
   for (int i = 0; i < QnListView->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = QnListView->topLevelItem(i);
     if (item->checkState(0) != Qt::Checked) continue;
+    progress.Inc();
     const TDocRecord& record = DocRecordList->DocRecords(item->data(0, Qt::UserRole).toInt());
     for (const QString& name : {record.Documento, record.Marchio, record.Normativa}) {
       if (name.isEmpty() || handled.contains(name)) continue;
@@ -376,6 +410,8 @@ QStringList TFormElencoDocumenti::PrintDocuments(const QString& pdfFile) {
       if (!done) failed << name;
     }
   }
+  progress.CloseForm();
+  QGuiApplication::restoreOverrideCursor();
   return failed;
 }
 
@@ -538,6 +574,9 @@ void TFormElencoDocumenti::CreaIndice() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+  // The index's fonts are the page setup's.
+  connect(buttons->addButton(QStringLiteral("Opzioni"), QDialogButtonBox::ActionRole), &QPushButton::clicked, &ask,
+          [] { CallPageSetup(0, QString(), 1, QString()); });
   connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
   layout->addWidget(buttons);

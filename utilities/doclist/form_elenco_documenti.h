@@ -79,6 +79,8 @@ class TFormElencoDocumenti : public QDialog {
 
  private:
   void BuildColumns();
+  // "ColsWidth": a "100" for each key column not shown, then the shown columns' widths.
+  void SaveWidths();
   QString ItemText(const TDocRecord& record, TDocColumn column) const;
   QString DocumentFile(const QString& name) const;
 
@@ -89,6 +91,7 @@ class TFormElencoDocumenti : public QDialog {
   const TAttr* ElencoMateriali = nullptr;
   QString FFileSchema, FLocalDocsDir, FLocalFile;
   bool FIncludiSigla = true, FUseUbi = true, FUseFun = true;
+  bool FColumnsShown = false;  // the columns were built: their widths are worth keeping
   int FLangID = 0;
   TLanguageCodes LanguageCodes{true, false};
   std::unique_ptr<TDocRecordList> DocRecordList;

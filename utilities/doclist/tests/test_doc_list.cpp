@@ -174,6 +174,23 @@ TEST_F(DocList, NamesLeadingOutOfTheDocumentsFolderGiveNoRowAndNoDocumentGivesTh
   EXPECT_EQ(form.Records().Count(), 0);
 }
 
+TEST_F(DocList, ColumnWidthsAreKeptByColumnKind) {
+  Entry("-KM1;+Q1;=F1;KM12");
+  {
+    TFormElencoDocumenti form;
+    ASSERT_TRUE(form.Init(chain_, schema_, 0));
+    form.ListView()->setColumnWidth(3, 222);  // Codice
+    form.ToggleSigla();  // saved before the key columns go
+    EXPECT_EQ(form.ListView()->columnWidth(0), 222);
+    form.ListView()->setColumnWidth(1, 177);  // the alternative code
+  }
+  TFormElencoDocumenti form;
+  ASSERT_TRUE(form.Init(chain_, schema_, 0));
+  EXPECT_EQ(form.ListView()->columnWidth(0), 100);
+  EXPECT_EQ(form.ListView()->columnWidth(3), 222);
+  EXPECT_EQ(form.ListView()->columnWidth(4), 177);
+}
+
 TEST_F(DocList, ATableThatDoesNotOpenGivesNoForm) {
   const QString d071 = Paths().DatabaseDir + QStringLiteral("/d_071.dbf");
   ASSERT_TRUE(QFile::remove(d071));
