@@ -1,6 +1,7 @@
 #include "platform/pdfprinter/pdf_driver_config.h"
 
 #include "platform/win/registry.h"
+#include "platform/win/window.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,15 @@ bool SavePdfDriverConfig(const TPdfDriverConfig& config) {
   } catch (const win::ERegistryException&) {
     return false;
   }
+}
+
+void SendPdfDriverEvent(const QString& windowClass, int jobId, int event, intptr_t value) {
+  if (windowClass.isEmpty()) return;
+  const win::UINT message = win::RegisterWindowMessage(QStringLiteral("PDF Driver Event"));
+  const win::WPARAM wParam = (win::WPARAM(jobId & 0xFFFF) << 16) | win::WPARAM(event & 0xFFFF);
+  for (win::HWND window : win::TopLevelWindows())
+    if (win::GetClassName(window).compare(windowClass, Qt::CaseInsensitive) == 0)
+      win::SendMessage(window, message, wParam, win::LPARAM(value));
 }
 
 bool JoinPdfFiles(const QString& first, const QString& second, const QString& target, QString* error) {

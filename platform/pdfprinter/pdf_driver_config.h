@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace pdfprinter {
 
 // The printer the interface library drives, as the print system lists it.
@@ -33,6 +35,15 @@ TPdfDriverConfig LoadPdfDriverConfig();
 // False when the set-up could not be written.
 bool SavePdfDriverConfig(const TPdfDriverConfig& config);
 bool PdfDriverSetUp();
+
+// The driver's events, sent as the registered message "PDF Driver Event" to every top-level
+// window of the set-up's window class (MessagesTo): the event in the low word of WParam, the
+// job in the high word, LParam its value (the page for page events).
+enum TPdfDriverEventCode {
+  pdfStartDocPre = 5, pdfStartPage = 6, pdfEndPage = 7, pdfEndDocPre = 8, pdfEndDocPost = 12, pdfStartDocPost = 13,
+  pdfLast = 14, pdfEnabledPre = 15
+};
+void SendPdfDriverEvent(const QString& windowClass, int jobId, int event, intptr_t value);
 
 // The pages of `first` then those of `second`, written into `target`. `target` may be one of
 // the two: the result is written beside it and replaces it only when complete, so a failed

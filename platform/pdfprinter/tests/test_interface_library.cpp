@@ -4,6 +4,7 @@
 #include "platform/pdfprinter/pdf_driver_config.h"
 #include "platform/win/print/printing.h"
 #include "platform/win/process.h"
+#include "platform/win/window.h"
 
 #include "qn_test_env.h"
 
@@ -159,6 +160,43 @@ TEST(PdfPrinterInterface, JoinsFilesOntoTheFirstAndKeepsItWhenAJoinFails) {
   EXPECT_GT(cd.GetLastErrorMsg(h, error), 0);
   EXPECT_EQ(cd.ConcatenateFiles(h + 1000, out.constData(), add.constData(), out.constData()), 0);
   cd.DriverEnd(h);
+}
+
+TEST(PdfPrinterInterface, ThePrinterSendsTheDriversEventsToTheWindowsItWasTold) {
+  Interface cd;
+  ASSERT_TRUE(cd.handle) << dlerror();
+  const intptr_t h = cd.PDFDriverInit(pdfprinter::PDF_DRIVER_PRINTER);
+  ASSERT_NE(h, 0);
+  const QString output = qntest::freshDir(QStringLiteral("driver-events")) + QStringLiteral("/eventi.pdf");
+  cd.SetDefaultFileNameW(h, reinterpret_cast<const char16_t*>(output.utf16()));
+  cd.SendMessagesTo(h, "TQnPdfEventsProbe");
+  cd.SetDefaultConfigEx(h);
+  cd.DriverEnd(h);
+  const win::UINT message = win::RegisterWindowMessage(QStringLiteral("PDF Driver Event"));
+  QStringList seen;
+  win::WindowCreateParams params;
+  params.className = QStringLiteral("TQnPdfEventsProbe");
+  params.proc = [&](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) -> win::LRESULT {
+    if (m != message) return win::DefWindowProc(w, m, wp, lp);
+    if ((wp >> 16) == 0) seen << QStringLiteral("no job");
+    seen << QStringLiteral("%1:%2").arg(wp & 0xFFFF).arg(lp);
+    return 1;
+  };
+  const win::HWND probe = win::CreateWindow(params);
+  ASSERT_NE(probe, 0u);
+  const win::HDC dc = win::CreatePrinterDC(QString::fromLatin1(win::PDF_WRITER_PRINTER), win::DEVMODE{});
+  ASSERT_EQ(win::StartDoc(dc, {QStringLiteral("Eventi"), QString()}), 1);
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(win::StartPage(dc), 1);
+    win::EndPage(dc);
+  }
+  ASSERT_GT(win::EndDoc(dc), 0);
+  win::DeletePrinterDC(dc);
+  win::DestroyWindow(probe);
+  ASSERT_EQ(seen.size(), 10) << seen.join(u' ').toStdString();
+  EXPECT_EQ(seen.mid(0, 2), QStringList({QStringLiteral("5:0"), QStringLiteral("13:0")}));
+  EXPECT_EQ(seen[2], QStringLiteral("15:%1").arg(dc));  // the document's device context
+  EXPECT_EQ(seen.mid(3), QStringList({"6:1", "7:1", "6:2", "7:2", "8:0", "12:0", "14:0"}));
 }
 
 }  // namespace
