@@ -2,6 +2,7 @@
 #include "toolbench.h"
 
 #include "common/messages/app_message_box.h"
+#include "common/forms/control_props.h"
 #include "common/forms/modal_script.h"
 #include "utilities/doclist/form_elenco_documenti.h"
 #include "utilities/library_entry.h"
@@ -19,6 +20,7 @@ QN_EXPORT int32_t QnStampaElencoDocumenti(uintptr_t ownerWindow, TAttr* attribut
       return 0;
     }
     if (!qn::ModalDialogAnswerable()) return 0;
-    return form->exec();
+    // "Chiudi" is the form's cancel result.
+    return form->exec() == QDialog::Accepted ? qn::mrOk : qn::mrCancel;
   });
 }
