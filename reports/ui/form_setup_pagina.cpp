@@ -264,6 +264,17 @@ TFormSetupPagina::TFormSetupPagina()
   bottom->addWidget(ButtonAnnulla);
   root->addLayout(bottom);
 
+  // Named, so that hosts and tests find the controls in another module's copy of the class.
+  const std::pair<QWidget*, const char*> names[] = {
+      {Tabs, "Tabs"}, {EditNSuperiore, "EditNSuperiore"}, {EditNInferiore, "EditNInferiore"},
+      {EditNSinistro, "EditNSinistro"}, {EditNDestro, "EditNDestro"}, {GroupTemplates, "GroupTemplates"},
+      {CheckBoxStampaColori, "CheckBoxStampaColori"}, {EditSpessoreFiletti, "EditSpessoreFiletti"},
+      {CEditUpDownLogo, "CEditUpDownLogo"}, {RadioButtonPaginaDa, "RadioButtonPaginaDa"},
+      {RadioButtonPaginaNo, "RadioButtonPaginaNo"}, {EditPagina, "EditPagina"}, {CheckBoxTotale, "CheckBoxTotale"},
+      {CheckBoxPDFA, "CheckBoxPDFA"}, {CheckBoxFiligrana, "CheckBoxFiligrana"}, {ListBoxWatermarks, "ListBoxWatermarks"},
+      {ButtonNew, "ButtonNew"}, {ButtonOK, "ButtonOK"}, {ButtonAnnulla, "ButtonAnnulla"}};
+  for (const auto& [widget, name] : names) widget->setObjectName(QLatin1String(name));
+
   FLangs->Init();
   FillLanguageCombo(*FLangs, ComboBoxTraduzioni, 0);
   LoadWatermarkList();
