@@ -65,6 +65,12 @@ TEST(DocwriterEditor, EmbeddedEditorLoadsAndSavesRtf) {
   const QString bad = dir + QStringLiteral("/missing/c_H.rtf");
   EXPECT_EQ(operation(index, QN_EDITOR_SAVE_RTF, U(bad), 0, 0, 0, 0), 0);
   EXPECT_EQ(operation(index, QN_EDITOR_MODIFIED, nullptr, 0, 0, 0, 0), 1);
+  // Our typed documents are RTF as well: saved with 14, read back with 17.
+  const QString typed = dir + QStringLiteral("/doc.rvf");
+  EXPECT_EQ(operation(index, QN_EDITOR_SAVE_KIND16, U(typed), 0, 0, 0, 0), 1);
+  EXPECT_EQ(operation(index, QN_EDITOR_LOAD_KIND17, U(typed), 0, 0, 0, 0), 1);
+  EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("<$02$>")));
+  EXPECT_EQ(operation(index, 99, nullptr, 0, 0, 0, 0), 0);
   const QString missing = dir + QStringLiteral("/none.rtf");
   EXPECT_EQ(operation(index, QN_EDITOR_LOAD_RTF, U(missing), 0, 0, 0, 0), 0);
   release(index);
