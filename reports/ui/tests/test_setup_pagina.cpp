@@ -35,6 +35,7 @@ struct Install {
     TPathTable paths = Paths();
     paths.CommonDir = dir;
     paths.MainIniFile = dir + QStringLiteral("/Dalvoro.ini");
+    paths.DatabaseDir = dir;  // the language table is looked for here
     SetPaths(paths);
     QDir().mkpath(hdr);
     QDir().mkpath(dir + QStringLiteral("/Progetti/P1"));
