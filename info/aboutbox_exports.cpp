@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -38,6 +39,15 @@ void OwnBy(QWidget& dialog, uint64_t owner) {
   dialog.winId();
   if (QWindow* window = qn::QWindowOfHandle(win::WindowId(owner)))
     if (dialog.windowHandle()) dialog.windowHandle()->setTransientParent(window);
+}
+
+// The dialog stays above the window the user was working in (the one with the keyboard
+// focus), which need not be the caller's; the caller's window when none has the focus.
+void OwnByFocusWindow(QWidget& dialog, uint64_t owner) {
+  dialog.winId();
+  QWindow* window = QGuiApplication::focusWindow();
+  if (!window) window = qn::QWindowOfHandle(win::WindowId(owner));
+  if (window && dialog.windowHandle() && window != dialog.windowHandle()) dialog.windowHandle()->setTransientParent(window);
 }
 
 QString TextOf(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
@@ -74,7 +84,7 @@ QN_EXPORT int32_t GetFilesInfo(uint64_t owner) {
     qn::PushOwnerWindow(win::WindowId(owner));
     {
       qn::info::TFormInfo form(nullptr);
-      OwnBy(form, owner);
+      OwnByFocusWindow(form, owner);
       form.exec();
     }
     qn::PopOwnerWindow();

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,23 @@ TEST_F(AboutboxLoaded, FilesInfoListsTheInstallationAndCopies) {
   EXPECT_EQ(log.boxes.size(), 1);
   EXPECT_TRUE(log.boxes.join("|").contains(QString("salvato nella directory \"%1\"").arg(root))) << log.boxes.join("|").toStdString();
   EXPECT_EQ(QApplication::clipboard()->text().toLatin1(), qntest::readFile(root + "/Aboutbox.txt"));
+}
+
+TEST_F(AboutboxLoaded, FilesInfoStaysAboveTheWindowWithTheFocus) {
+  QWidget work;
+  work.show();
+  work.activateWindow();
+  QElapsedTimer waited;
+  waited.start();
+  while (QGuiApplication::focusWindow() != work.windowHandle() && waited.elapsed() < 5000) QApplication::processEvents();
+  ASSERT_EQ(QGuiApplication::focusWindow(), work.windowHandle());
+  QWindow* above = nullptr;
+  qn::OnNextModal([&](QWidget* form) {
+    above = form->windowHandle()->transientParent();
+    static_cast<QDialog*>(form)->accept();
+  });
+  EXPECT_EQ(filesInfo(0), 1);
+  EXPECT_EQ(above, work.windowHandle());
 }
 
 }  // namespace
