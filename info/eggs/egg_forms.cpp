@@ -26,7 +26,14 @@ QColor FromTColor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, 
 
 TEggClock TEggClock::Real() {
   TEggClock clock;
-  clock.After = [](QObject* owner, int ms, std::function<void()> fire) { QTimer::singleShot(ms, owner, std::move(fire)); };
+  // Timers owned by the form go with it at once: a pending single-shot timer would keep the
+  // handler, whose code leaves with the library when a host unloads it.
+  clock.After = [](QObject* owner, int ms, std::function<void()> fire) {
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, owner, std::move(fire));
+    timer->start(ms);
+  };
   clock.Every = [](QObject* owner, int ms, std::function<void()> tick) {
     auto* timer = new QTimer(owner);
     QObject::connect(timer, &QTimer::timeout, owner, std::move(tick));

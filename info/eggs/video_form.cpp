@@ -56,7 +56,6 @@ TFormEdgeVideo::TFormEdgeVideo(QWidget* parent, TEggClock clock) : QDialog(paren
   SetupEggWindow(*this, QString(), TEggFrame::Borderless, Qt::black);
   ClipFolder = AppTempDir();
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
   Image = new TEggImage(this, true);
   Image->SetPicture(LoadJpegResource(QStringLiteral("JPG"), QStringLiteral("26_00")));
   Image->OnClick = [this] { ImageClick(); };
