@@ -6,6 +6,9 @@
 #include "common/forms/owner_window.h"
 #include "common/paths/install_root.h"
 #include "common/text/format_settings.h"
+#include "info/eggs/egg_forms.h"
+#include "info/eggs/game.h"
+#include "info/eggs/video_form.h"
 #include "info/form_about_box.h"
 #include "info/form_info.h"
 #include "info/qn_hint.h"
@@ -13,11 +16,14 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <exception>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -40,7 +46,33 @@ void OwnBy(QWidget& dialog, uint64_t owner) {
     if (dialog.windowHandle()) dialog.windowHandle()->setTransientParent(window);
 }
 
+// The dialog stays above the window the user was working in (the one with the keyboard
+// focus), which need not be the caller's; the caller's window when none has the focus.
+void OwnByFocusWindow(QWidget& dialog, uint64_t owner) {
+  dialog.winId();
+  QWindow* window = QGuiApplication::focusWindow();
+  if (!window) window = qn::QWindowOfHandle(win::WindowId(owner));
+  if (window && dialog.windowHandle() && window != dialog.windowHandle()) dialog.windowHandle()->setTransientParent(window);
+}
+
 QString TextOf(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+
+// The caller's window owns the form for the call (nil: none); the form shows modally and goes.
+void ShowHiddenForm(uint64_t owner, const std::function<std::unique_ptr<QDialog>()>& make) {
+  if (!qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog) || !qn::ModalDialogAnswerable()) return;
+  qn::PushOwnerWindow(win::WindowId(owner));
+  try {
+    std::unique_ptr<QDialog> form = make();
+    OwnBy(*form, owner);
+    form->exec();
+  } catch (const std::exception&) {
+  }
+  qn::PopOwnerWindow();
+}
+
+void ShowPictureForm(uint64_t owner, int year) {
+  ShowHiddenForm(owner, [year] { return std::make_unique<qn::info::TFormEggPictures>(*qn::info::EggPictureForm(year)); });
+}
 
 __attribute__((destructor)) void ReleaseHint() {
   if (LibraryHint()) delete LibraryHint().data();
@@ -74,11 +106,31 @@ QN_EXPORT int32_t GetFilesInfo(uint64_t owner) {
     qn::PushOwnerWindow(win::WindowId(owner));
     {
       qn::info::TFormInfo form(nullptr);
-      OwnBy(form, owner);
+      OwnByFocusWindow(form, owner);
       form.exec();
     }
     qn::PopOwnerWindow();
   } catch (const std::exception&) {
   }
   return 1;
+}
+
+QN_EXPORT void EasterEgg2009(uint64_t owner) {
+  ShowHiddenForm(owner, [] { return std::make_unique<qn::info::TFormGame>(); });
+}
+
+QN_EXPORT void EasterEgg2014(uint64_t owner) {
+  ShowHiddenForm(owner, [] { return std::make_unique<qn::info::TFormEgg2014>(); });
+}
+
+QN_EXPORT void EasterEgg2015(uint64_t owner) { ShowPictureForm(owner, 2015); }
+QN_EXPORT void EasterEgg2017(uint64_t owner) { ShowPictureForm(owner, 2017); }
+QN_EXPORT void EasterEgg2018(uint64_t owner) { ShowPictureForm(owner, 2018); }
+QN_EXPORT void EasterEgg2020(uint64_t owner) { ShowPictureForm(owner, 2020); }
+QN_EXPORT void EasterEgg2021(uint64_t owner) { ShowPictureForm(owner, 2021); }
+QN_EXPORT void EasterEgg2023(uint64_t owner) { ShowPictureForm(owner, 2023); }
+QN_EXPORT void EasterEgg2024(uint64_t owner) { ShowPictureForm(owner, 2024); }
+
+QN_EXPORT void EasterEgg2026(uint64_t owner) {
+  ShowHiddenForm(owner, [] { return std::make_unique<qn::info::TFormEdgeVideo>(); });
 }

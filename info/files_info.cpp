@@ -1,7 +1,9 @@
 #include "info/files_info.h"
 
+#include "common/messages/app_message_box.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
+#include "common/startup/language_module.h"
 #include "common/text/float_format.h"
 #include "common/text/format_settings.h"
 #include "common/text/text_routines.h"
@@ -17,6 +19,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <exception>
 
 namespace qn::info {
 namespace {
@@ -112,6 +115,15 @@ std::vector<TPatchRow> LoadPatches() {
     return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
   });
   return rows;
+}
+
+std::vector<TPatchRow> LoadPatchesOrWarn(const std::function<std::vector<TPatchRow>()>& load) {
+  try {
+    return load();
+  } catch (const std::exception&) {
+    AppMessageBox(QStringLiteral("Internal Error n.%1 - %2").arg(18).arg(OwnModuleFileName()), win::MB_ICONEXCLAMATION);
+    return {};
+  }
 }
 
 QString FilesInfoText(const std::vector<TPatchRow>& patches, const std::vector<TFileRow>& files) {

@@ -39,6 +39,9 @@ QString ResolveModulePath(const QString& name);
 std::vector<TFileRow> CollectFilesInfo(const TRowAdded& added = {});
 // The machine's updates, sorted by name; none without the key.
 std::vector<TPatchRow> LoadPatches();
+// The update rows as the dialog shows them: a failure while reading them says "Internal
+// Error n.18 - " and the library's file, and leaves the list empty.
+std::vector<TPatchRow> LoadPatchesOrWarn(const std::function<std::vector<TPatchRow>()>& load = LoadPatches);
 
 // The text of the copy command, lines ended by CR LF.
 QString FilesInfoText(const std::vector<TPatchRow>& patches, const std::vector<TFileRow>& files);

@@ -91,7 +91,7 @@ TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent) {
   column->addLayout(buttons);
   resize(680, 560);
 
-  Patches = LoadPatches();
+  Patches = LoadPatchesOrWarn();
   for (const TPatchRow& patch : Patches) new QTreeWidgetItem(ListViewPatch, {patch.Name, patch.Description});
 }
 

@@ -21,8 +21,16 @@ bool HighColorScreen() {
 TQnHint::TQnHint(TStartTimer startTimer) : startTimer_(std::move(startTimer)) {
   HintEnabled = RegReadInt(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("HintEnabled"), 1, true) == 1;
   if (!startTimer_) {
+    // A timer of our own goes with the hint: a pending single-shot one would keep the
+    // handler, whose code leaves with the library when a host unloads it.
     startTimer_ = [this](int ms, std::function<void()> hide) {
-      QTimer::singleShot(ms, this, std::move(hide));
+      auto* timer = new QTimer(this);
+      timer->setSingleShot(true);
+      connect(timer, &QTimer::timeout, this, [timer, hide = std::move(hide)] {
+        hide();
+        timer->deleteLater();
+      });
+      timer->start(ms);
       return true;
     };
   }

@@ -1,7 +1,9 @@
 #include "info/report_info.h"
 
+#include "common/text/format_settings.h"
 #include "common/text/string_lists.h"
 #include "reports/engine/quick_report.h"
+#include "reports/headers/header_tags.h"
 #include "reports/headers/page_setup.h"
 
 namespace qn::info {
@@ -37,18 +39,32 @@ TFormReport::TFormReport(const std::vector<TFileRow>& rows, const RSetupPagina* 
     Pagina = *profile;
   else
     LoadSetupPagina(Pagina, QString(), false, QStringLiteral("?"), false);
+  HeaderPrint.OnLabelPrint = [this](reports::TQRPrintable*) { return PageText(); };
+  HeaderPrint.OnRender = [](reports::THeaderPrint& sender) { RenderHeader(sender); };
   reports::TQuickRep* rep = report_.QuickRep();
   rep->TopMargin = Pagina.Top;
   rep->LeftMargin = Pagina.Left;
   rep->BottomMargin = Pagina.Bottom;
   rep->RightMargin = Pagina.Right;
   rep->ReportTitle = TranslateText(QStringLiteral("Header"), QStringLiteral("Informazioni sui prodotti Norvane"), Pagina.Title);
-  titleFont_ = QFont(QStringLiteral("Arial"), 14, QFont::Bold);
-  headerFont_ = QFont(QStringLiteral("Arial"), 9, QFont::Bold);
-  bodyFont_ = QFont(QStringLiteral("Arial"), 8);
-  footerFont_ = QFont(QStringLiteral("Arial"), 8);
+  LoadFonts();
   SetupBands();
   SetupColumns();
+}
+
+void TFormReport::LoadFonts() {
+  const QString section = PageSetupSectionFor(QString(), QStringLiteral("?"));
+  TReportFont title = DefaultTitleFont(), header = DefaultHeaderFont(), body = DefaultBodyFont(),
+              footer = DefaultFooterFont();
+  ReadTitleFont(section, title, false);
+  ReadHeaderFont(section, header);
+  ReadBodyFont(section, body);
+  ReadFooterFont(section, footer, false);
+  // The engine prints every text black, so a profile with colour off needs nothing more here.
+  titleFont_ = reports::ReportFontToQFont(title);
+  headerFont_ = reports::ReportFontToQFont(header);
+  bodyFont_ = reports::ReportFontToQFont(body);
+  footerFont_ = reports::ReportFontToQFont(footer);
 }
 
 void TFormReport::SetupBands() {
@@ -59,22 +75,32 @@ void TFormReport::SetupBands() {
   rep->OnNeedData = [this](reports::TQuickRep*, bool& more) { more = ++nCicli < int(rows_.size()); };
 }
 
-// The header, footer and frontispiece templates of the user go here through the suite's
-// header printer, which this report does not have yet: until it does, the page header holds
-// only the title and the footer the page number.
-void TFormReport::PrintHeaderTemplates() {}
+QString TFormReport::PageText() const {
+  const QString pagina = TranslateText(QStringLiteral("Detail"), QStringLiteral("Pagina"), Pagina.Title);
+  return QStringLiteral("%1 %2").arg(pagina).arg(report_.QuickRep()->PageNumber());
+}
+
+void TFormReport::RenderHeader(reports::THeaderPrint& sender) {
+  GlobalHeaderTags().SetTagValue(QStringLiteral("$01$"), sender.Title);
+  GlobalHeaderTags().SetTagValue(QStringLiteral("$06$"), FormatShortDate(NowTDateTime(), FormatSettings()));
+}
 
 void TFormReport::SetupColumns() {
   reports::TQuickRep* rep = report_.QuickRep();
   const int black = 0;
   const int frameColor = Pagina.Color ? Pagina.FrameColor() : black;
   TQRBand* header = rep->CreateBand(TQRBandKind::rbPageHeader);
-  TQRBand* footer = rep->CreateBand(TQRBandKind::rbPageFooter);
-  header->Height = 12;
-  AddText(header, 0, 2, rep->ReportTitle, titleFont_);
-  PrintHeaderTemplates();
-
   TQRBand* columns = rep->EnsureChild(header);
+  TQRBand* title = rep->CreateBand(TQRBandKind::rbTitle);
+  TQRBand* footer = rep->CreateBand(TQRBandKind::rbPageFooter);
+  header->Font = titleFont_;
+  footer->Font = footerFont_;
+  HeaderPrint.LoadHeader(header, footer, title, rep, QString());
+  // The file list has no frontispiece; and without a header template the empty header still
+  // prints, or the column titles below it would vanish with it.
+  title->Enabled = false;
+  header->Enabled = true;
+
   TQRBand* detail = rep->CreateBand(TQRBandKind::rbDetail);
   TQRBand* values = rep->EnsureChild(detail);
   Fact = detail->Width() / 100;
@@ -92,13 +118,7 @@ void TFormReport::SetupColumns() {
     const QString texts[] = {row.Caption, row.Size, row.Date, row.Version, ShortFolder(row.Folder)};
     for (size_t i = 0; i < cells.size(); ++i) cells[i]->Caption = texts[i];
   };
-  footer->Height = 8;
-  TQRLabel* page = AddText(footer, 0, 2, QString(), footerFont_);
-  const QString pagina = TranslateText(QStringLiteral("Detail"), QStringLiteral("Pagina"), Pagina.Title);
-  page->OnPrint = [rep, pagina](TQRLabel*, QString& text) { text = QStringLiteral("%1 %2").arg(pagina).arg(rep->PageNumber()); };
-  page->Caption = pagina;
-
-  for (TQRBand* band : {header, columns, detail, values, footer}) {
+  for (TQRBand* band : {header, columns, title, detail, values, footer}) {
     band->FrameColor = frameColor;
     band->FrameWidth = (band == columns || band == footer) ? 2 * Pagina.Thickness : Pagina.Thickness;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "info/files_info.h"
+#include "reports/engine/header_print.h"
 #include "reports/engine/report.h"
 #include "reports/headers/page_setup.h"
 
@@ -19,14 +20,20 @@ class TFormReport {
   explicit TFormReport(const std::vector<TFileRow>& rows, const RSetupPagina* profile = nullptr);
   reports::TReport& Report() { return report_; }
   RSetupPagina Pagina;
+  // Fills the page header and footer from the user's templates.
+  reports::THeaderPrint HeaderPrint;
 
  private:
+  void LoadFonts();
   void SetupBands();
   void SetupColumns();
-  void PrintHeaderTemplates();
+  // "Pagina N" for the templates' page labels.
+  QString PageText() const;
+  // The title and today's date for the templates' tags.
+  static void RenderHeader(reports::THeaderPrint& sender);
 
   reports::TReport report_;
-  const std::vector<TFileRow>& rows_;
+  const std::vector<TFileRow> rows_;
   int nCicli = -1;
   double Fact = 1;
   QFont titleFont_, headerFont_, bodyFont_, footerFont_;

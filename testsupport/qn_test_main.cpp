@@ -11,12 +11,13 @@
 // The leak checker's bookkeeping of dynamic thread-local storage misreads that of this
 // glibc and crashes the check at exit while a thread of a dlopen'ed library with such
 // storage lives (the Firebird client keeps two). Without it, what that library keeps only
-// there looks leaked, so its own allocations are left out of the report.
+// there looks leaked, so its own allocations are left out of the report. The sound server's
+// client and GLib, which Qt Multimedia starts, keep their contexts for the process's life.
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
   return "intercept_tls_get_addr=0";
 }
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libtommath.so\n";
+  return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libtommath.so\nleak:libpulse.so\nleak:libglib-2.0.so\n";
 }
 #endif
 

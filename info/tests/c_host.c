@@ -19,7 +19,21 @@ static long long run_files_info(void* library, const char16_t* name) {
   return info(0);
 }
 
+typedef void (*hidden_form_fn)(uint64_t);
+
+/* The hidden form whose export is named by `name` (ASCII), with no owner. */
+static long long run_hidden_form(void* library, const char16_t* name) {
+  char symbol[32];
+  size_t i;
+  hidden_form_fn form;
+  for (i = 0; name && name[i] && i + 1 < sizeof symbol; ++i) symbol[i] = (char)name[i];
+  symbol[i] = 0;
+  form = (hidden_form_fn)bare_sym(library, symbol);
+  form(0);
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  static const bare_case cases[] = {{"about", run_about_box}, {"files", run_files_info}};
+  static const bare_case cases[] = {{"about", run_about_box}, {"files", run_files_info}, {"egg", run_hidden_form}};
   return bare_host_main(argc, argv, cases, sizeof cases / sizeof cases[0]);
 }

@@ -4,6 +4,7 @@
 #include "aboutbox.h"
 
 #include "common/forms/modal_script.h"
+#include "common/forms/owner_window.h"
 #include "platform/win/atom_table.h"
 #include "platform/win/registry.h"
 #include "testsupport/qn_bare_host.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -31,7 +34,12 @@ using TGetFilesInfo = int32_t (*)(uint64_t);
 
 TEST(AboutboxCHost, ExportsHoldInAHostWithoutQt) {
   qntest::expectAnswersWithEveryDisplay("info_c_host", "Aboutbox122.so",
-                                        {{"about", "Korvessa", "0"}, {"about", "<null>", "0"}, {"files", "<null>", "1"}});
+                                        {{"about", "Korvessa", "0"}, {"about", "<null>", "0"}, {"files", "<null>", "1"},
+                                         {"egg", "EasterEgg2009", "0"}, {"egg", "EasterEgg2014", "0"},
+                                         {"egg", "EasterEgg2015", "0"}, {"egg", "EasterEgg2017", "0"},
+                                         {"egg", "EasterEgg2018", "0"}, {"egg", "EasterEgg2020", "0"},
+                                         {"egg", "EasterEgg2021", "0"}, {"egg", "EasterEgg2023", "0"},
+                                         {"egg", "EasterEgg2024", "0"}, {"egg", "EasterEgg2026", "0"}});
 }
 
 class AboutboxLoaded : public ::testing::Test {
@@ -134,6 +142,73 @@ TEST_F(AboutboxLoaded, FilesInfoListsTheInstallationAndCopies) {
   EXPECT_EQ(log.boxes.size(), 1);
   EXPECT_TRUE(log.boxes.join("|").contains(QString("salvato nella directory \"%1\"").arg(root))) << log.boxes.join("|").toStdString();
   EXPECT_EQ(QApplication::clipboard()->text().toLatin1(), qntest::readFile(root + "/Aboutbox.txt"));
+}
+
+TEST_F(AboutboxLoaded, FilesInfoStaysAboveTheWindowWithTheFocus) {
+  QWidget work;
+  work.show();
+  work.activateWindow();
+  QElapsedTimer waited;
+  waited.start();
+  while (QGuiApplication::focusWindow() != work.windowHandle() && waited.elapsed() < 5000) QApplication::processEvents();
+  ASSERT_EQ(QGuiApplication::focusWindow(), work.windowHandle());
+  QWindow* above = nullptr;
+  qn::OnNextModal([&](QWidget* form) {
+    above = form->windowHandle()->transientParent();
+    static_cast<QDialog*>(form)->accept();
+  });
+  EXPECT_EQ(filesInfo(0), 1);
+  EXPECT_EQ(above, work.windowHandle());
+}
+
+TEST_F(AboutboxLoaded, EachHiddenFormIsModalOverTheOwnerWithItsWindow) {
+  QWidget caller;
+  caller.resize(300, 200);
+  caller.show();
+  const uint64_t owner = qn::HandleOfWidget(&caller);
+  const struct {
+    const char* name;
+    const char* caption;
+    bool borderless;
+    bool maximised;
+  } cases[] = {
+      {"EasterEgg2014", "18/06/2014", true, true},  {"EasterEgg2015", "16/06/2015", false, true},
+      {"EasterEgg2017", "16/06/2016", false, true}, {"EasterEgg2018", "28/06/2017", false, true},
+      {"EasterEgg2020", "20/06/2019", false, true}, {"EasterEgg2021", "02/07/2020", false, true},
+      {"EasterEgg2023", "06/07/2022", true, true},  {"EasterEgg2024", "22/06/2023", true, true},
+      {"EasterEgg2009", "Norvane", true, false},    {"EasterEgg2026", "", true, true},
+  };
+  const QString screens = qntest::binDir() + "/../test-output/info";
+  QDir().mkpath(screens);
+  for (const auto& c : cases) {
+    using TEgg = void (*)(uint64_t);
+    auto egg = reinterpret_cast<TEgg>(dlsym(library, c.name));
+    ASSERT_TRUE(egg) << c.name;
+    for (uint64_t given : {owner, uint64_t(0)}) {
+      bool shown = false, modal = false;
+      QString caption;
+      Qt::WindowFlags flags;
+      Qt::WindowStates state;
+      QWindow* above = nullptr;
+      qn::OnNextModal([&](QWidget* form) {
+        shown = true;
+        modal = form->isModal();
+        caption = form->windowTitle();
+        flags = form->windowFlags();
+        state = form->windowState();
+        above = form->windowHandle()->transientParent();
+        if (given) form->grab().save(screens + "/" + c.name + ".png");
+        static_cast<QDialog*>(form)->accept();
+      });
+      egg(given);
+      ASSERT_TRUE(shown) << c.name;
+      EXPECT_TRUE(modal) << c.name;
+      EXPECT_EQ(caption, c.caption) << c.name;
+      EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), c.borderless) << c.name;
+      EXPECT_EQ(state.testFlag(Qt::WindowMaximized), c.maximised) << c.name;
+      EXPECT_EQ(above, given ? caller.windowHandle() : nullptr) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include "info/product_files.h"
 #include "info/report_info.h"
 #include "reports/engine/quick_report.h"
+#include "reports/headers/custom_band.h"
 
+#include "common/forms/modal_script.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
+#include "common/paths/path_table.h"
+#include "common/startup/language_module.h"
 #include "common/text/format_settings.h"
 #include "platform/win/atom_table.h"
 #include "platform/win/registry.h"
@@ -16,7 +20,10 @@
 #include "testsupport/qn_test_env.h"
 #include "testsupport/qn_test_print.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -134,6 +141,18 @@ TEST_F(FilesInfo, UpdatesComeSortedFromTheMachineHive) {
   EXPECT_EQ(patches[2].Name, "Zeta 12.2.3");
 }
 
+TEST_F(FilesInfo, AFailureReadingTheUpdatesIsAnInternalErrorAndAnEmptyList) {
+  qntest::BoxLog log;
+  const auto rows = qn::info::LoadPatchesOrWarn([]() -> std::vector<qn::info::TPatchRow> {
+    throw std::runtime_error("hive unreadable");
+  });
+  EXPECT_TRUE(rows.empty());
+  ASSERT_EQ(log.boxes.size(), 1);
+  EXPECT_TRUE(log.boxes[0].contains("Internal Error n.18 - " + qn::OwnModuleFileName())) << log.boxes[0].toStdString();
+  EXPECT_EQ(qn::info::LoadPatchesOrWarn([] { return std::vector<qn::info::TPatchRow>{{"a", "b"}}; }).size(), 1u);
+  EXPECT_EQ(log.boxes.size(), 1);
+}
+
 TEST_F(FilesInfo, CompanyDataWithoutTheUtilitiesLibrarySaysSo) {
   qntest::BoxLog log;
   EXPECT_EQ(qn::info::CallDatiDitta(0, QString()), 0);
@@ -230,11 +249,47 @@ TEST(InfoReport, WithColourOffEveryFrameIsBlack) {
   }
 }
 
-TEST(InfoReport, PdfShowsTitleColumnsRowsAndPage) {
+// A fresh common folder whose page setup names a band template for the header and the footer,
+// each one label of the given text.
+void UseHeaderTemplates(const QString& headerText, const QString& footerText) {
+  const QString folder = qntest::freshDir("reportsetup");
+  qn::TPathTable paths;
+  paths.CommonDir = folder;
+  paths.LocalCommonDir = folder + "/Local";
+  paths.MainIniFile = folder + "/Dalvoro.ini";
+  qn::SetPaths(paths);
+  QDir().mkpath(folder + "/Template/Hdr");
+  for (const auto& [name, text] : {std::pair{"Testa.header", headerText}, std::pair{"Piede.footer", footerText}}) {
+    qn::TCustomBand band;
+    band.SetHeight(12);
+    auto* label = band.New<qn::TCBLabel>();
+    label->Text = text;
+    label->Top = 2;
+    label->Left = 2;
+    label->Width = 150;
+    label->Font.Name = "DejaVu Sans";
+    label->Font.Size = 10;
+    ASSERT_TRUE(band.SaveToFile(folder + "/Template/Hdr/" + name));
+  }
+  qntest::writeFile(paths.MainIniFile, "[Page Setup]\r\nHeader=Testa\r\nFooter=Piede\r\nFrontespizio=Nessuno\r\n"
+                                       "Title.FontName=DejaVu Serif\r\nTitle.FontSize=13\r\nHeader.FontName=DejaVu Sans Mono\r\n"
+                                       "Header.FontSize=9\r\n");
+}
+
+QString PdfText(const QString& pdf) {
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  text.waitForFinished();
+  return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+TEST(InfoReport, PdfShowsTheTemplatesColumnsRowsAndPage) {
+  UseHeaderTemplates("$01$ del $06$", "$10$");
   const std::vector<TFileRow> files = {
       {"Korvessa.exe", "12.345", "01/02/2026 09:05", "12.2.0.15", "/opt/Norvane/Korvessa/"},
       {"Partkit122.so", "2.048", "01/02/2026 09:06", "12.2.0.0", "/opt/Norvane/"},
   };
+  const QString today = qn::FormatShortDate(qn::NowTDateTime(), qn::FormatSettings());
   struct Case {
     const char* name;
     std::vector<TFileRow> rows;
@@ -243,16 +298,52 @@ TEST(InfoReport, PdfShowsTitleColumnsRowsAndPage) {
     qn::info::TFormReport form(c.rows);
     const QString pdf = qntest::freshDir("report") + "/info.pdf";
     ASSERT_TRUE(form.Report().RenderPdf(pdf)) << c.name;
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"Informazioni sui prodotti Norvane", "Nome del file", "Dimensione", "Data", "Versione",
-                                 "Percorso", "Pagina 1"})
-      EXPECT_TRUE(out.contains(expected)) << c.name << ": " << expected << "\n" << out.toStdString();
+    const QString out = PdfText(pdf);
+    for (const QString& expected : {"Informazioni sui prodotti Norvane del " + today, QString("Nome del file"),
+                                    QString("Dimensione"), QString("Data"), QString("Versione"), QString("Percorso"),
+                                    QString("Pagina 1")})
+      EXPECT_TRUE(out.contains(expected)) << c.name << ": " << expected.toStdString() << "\n" << out.toStdString();
     for (const TFileRow& row : c.rows) EXPECT_TRUE(out.contains(row.Caption)) << c.name << "\n" << out.toStdString();
     EXPECT_FALSE(out.contains("Pagina 2")) << c.name;
   }
+}
+
+TEST(InfoReport, ThePreviewShowsTheFirstPage) {
+  UseHeaderTemplates("$01$", "$10$");
+  qn::info::TFormReport form({{"Korvessa.exe", "12.345", "01/02/2026 09:05", "12.2.0.15", "/opt/Norvane/Korvessa/"}});
+  const QString shot = qntest::freshDir("screens") + "/preview.png";
+  QStringList labels;
+  qn::OnNextModal([&](QWidget* preview) {
+    for (QLabel* label : preview->findChildren<QLabel*>()) labels << label->text();
+    preview->grab().save(shot);
+    static_cast<QDialog*>(preview)->accept();
+  });
+  form.Report().Render(true);
+  EXPECT_TRUE(labels.join("|").contains("Pagina 1 di 1")) << labels.join("|").toStdString();
+  EXPECT_TRUE(QImage(shot).width() > 0);
+}
+
+TEST(InfoReport, FontsComeFromTheProfileAndColumnsPrintWithoutTemplates) {
+  UseHeaderTemplates("TESTA", "PIEDE");
+  {
+    qn::info::TFormReport form({});
+    const auto* rep = form.Report().QuickRep();
+    const auto* header = rep->Band(qn::reports::TQRBandKind::rbPageHeader);
+    ASSERT_NE(header->ChildBand, nullptr);
+    const auto* title = dynamic_cast<const qn::reports::TQRLabel*>(header->ChildBand->Items().front().get());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Font.family(), "DejaVu Sans Mono");
+    EXPECT_EQ(title->Font.pointSize(), 9);
+    EXPECT_FALSE(rep->Band(qn::reports::TQRBandKind::rbTitle)->Enabled);  // no frontispiece
+  }
+  qntest::writeFile(qn::Paths().MainIniFile, "[Page Setup]\r\nHeader=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\n");
+  qn::info::TFormReport form({{"Korvessa.exe", "1", "", "", "/opt/"}});
+  const QString pdf = qntest::freshDir("report") + "/info.pdf";
+  ASSERT_TRUE(form.Report().RenderPdf(pdf));
+  const QString out = PdfText(pdf);
+  EXPECT_TRUE(out.contains("Dimensione") && out.contains("Percorso")) << out.toStdString();
+  EXPECT_TRUE(out.contains("Korvessa.exe")) << out.toStdString();
+  EXPECT_FALSE(out.contains("TESTA") || out.contains("PIEDE") || out.contains("Pagina")) << out.toStdString();
 }
 
 }  // namespace

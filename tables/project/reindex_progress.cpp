@@ -31,9 +31,9 @@ const struct ReindexEventInstaller {
 TReindexProgress::TStep TReindexProgress::Step(const char16_t* fileName, int32_t count) {
   if (!fileName || count == 0) return {TAction::Free, QString()};
   if (count > 0 && count <= kSmallCount) return {};
-  const QString name = QString::fromUtf16(fileName);
-  if (count == -1)
-    return {TAction::Show, name.size() > kNameChars ? QStringLiteral("...") + name.right(kNameChars) : name};
+  QString name = QString::fromUtf16(fileName);
+  if (name.size() > kNameChars) name = QStringLiteral("...") + name.right(kNameChars);
+  if (count == -1) return {TAction::Show, name};
   return {TAction::Show, QStringLiteral("%1\n(%2 elementi)").arg(name).arg(count)};
 }
 

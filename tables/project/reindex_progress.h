@@ -18,8 +18,8 @@ class TReindexProgress {
     QString Text;  // what the form shows (Show only)
   };
   // What one report asks for: no file name or a count of 0 frees the form; counts 1 to 999
-  // are ignored; -1 shows the file name (its last 40 characters after "..." when longer);
-  // any other count shows "<name>\n(<count> elementi)".
+  // are ignored; -1 shows the file name, any other count "<name>\n(<count> elementi)"; a name
+  // longer than 40 characters is shown as "..." and its last 40.
   static TStep Step(const char16_t* fileName, int32_t count);
 };
 

@@ -11,6 +11,9 @@
 #include "tables/project/db_version.h"
 #include "tables/project/reindex_progress.h"
 #include "tables/project/ui/reindex_form.h"
+#include "common/messages/app_message_box.h"
+
+#include <QLabel>
 
 using namespace qn;
 
@@ -30,6 +33,9 @@ TEST(ReindexProgress, ReportsAndWhatTheyShow) {
       {u"d_020.dbf", 1000, A::Show, "d_020.dbf\n(1000 elementi)"},
       {u"d_020.dbf", -1, A::Show, "d_020.dbf"},
       {longName.c_str(), -1, A::Show, "...pianto/archivi/comuni/database/d_020.dbf"},
+      {longName.c_str(), 1000, A::Show, "...pianto/archivi/comuni/database/d_020.dbf\n(1000 elementi)"},
+      {u"/data/progetti/impianto/archivi/d_02.dbf", -1, A::Show, "/data/progetti/impianto/archivi/d_02.dbf"},
+      {u"x/data/progetti/impianto/archivi/d_02.dbf", -1, A::Show, ".../data/progetti/impianto/archivi/d_02.dbf"},
       {u"d_020.dbf", -7, A::Show, "d_020.dbf\n(-7 elementi)"},
       {u"d_020.dbf", 0, A::Free, ""},
       {nullptr, 5000, A::Free, ""},
@@ -54,6 +60,80 @@ TEST(ReindexProgress, TheFormComesAndGoes) {
   EXPECT_TRUE(ReindexForm()->grab().save(dir + QStringLiteral("/reindex_progress.png"), "PNG"));
   ReindexProgress(nullptr, 0);
   EXPECT_EQ(ReindexForm(), nullptr);
+}
+
+// What the form showed while Tablekit rebuilt a real table's index.
+struct TSeen {
+  bool Shown = false;
+  QString Text, Title;
+  QSize Size;
+  Qt::WindowFlags Flags;
+  int Frames = 0;
+};
+TSeen g_seen;
+int g_firstFrame = -1;
+
+void WatchReindex(const char16_t* fileName, int32_t count) {
+  ReindexProgress(fileName, count);
+  TFormReindex* form = ReindexForm();
+  if (!form) return;
+  g_seen.Shown = form->isVisible();
+  g_seen.Text = form->LabelFileName->text();
+  g_seen.Title = form->windowTitle();
+  g_seen.Size = form->size();
+  g_seen.Flags = form->windowFlags();
+  if (g_firstFrame < 0) g_firstFrame = form->Frame();
+  g_seen.Frames = form->Frame() - g_firstFrame;
+  const QString dir = qntest::binDir() + QStringLiteral("/../test-output/project");
+  QDir().mkpath(dir);
+  form->grab().save(dir + QStringLiteral("/reindex_real_table.png"), "PNG");
+}
+
+TEST(ReindexProgress, ARealTableOf1000RecordsShowsTheWindowAnd999DoesNot) {
+  static const FIELD4INFO fields[] = {{"CODE"_def, 'C', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  static const TAG4INFO tags[] = {{"TAG01"_def, "CODE"_def, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+  const QString folder = qntest::freshDir(QStringLiteral("reindex"));
+  SetModuleReindexEvent(WatchReindex);
+  for (int records : {999, 1000}) {
+    const QString data = folder + QStringLiteral("/d_%1.dbf").arg(records);
+    const QString index = folder + QStringLiteral("/d_%1.cdx").arg(records);
+    {
+      ptest::Table table(data, fields, tags, index);
+      for (int i = 0; i < records; ++i) table.append({QStringLiteral("CODE=%1").arg(records - i)});
+    }
+    g_seen = {};
+    g_firstFrame = -1;
+    ASSERT_TRUE(DbfReindexFile(data, index, tags)) << records;
+    EXPECT_EQ(ReindexForm(), nullptr) << records;  // the closing call freed it
+    if (records == 999) {
+      EXPECT_FALSE(g_seen.Shown);
+      continue;
+    }
+    EXPECT_TRUE(g_seen.Shown);
+    EXPECT_EQ(g_seen.Size, QSize(TFormReindex::WIDTH, TFormReindex::HEIGHT));
+    EXPECT_TRUE(g_seen.Flags.testFlag(Qt::Tool));
+    EXPECT_FALSE(g_seen.Flags.testFlag(Qt::WindowSystemMenuHint) || g_seen.Flags.testFlag(Qt::WindowCloseButtonHint) ||
+                 g_seen.Flags.testFlag(Qt::WindowMinMaxButtonsHint));
+    EXPECT_EQ(g_seen.Title, AppTitle());
+    // Tablekit names the index it rebuilds.
+    const QString name = index.size() > 40 ? QStringLiteral("...") + index.right(40) : index;
+    EXPECT_EQ(g_seen.Text.toStdString(), (name + QStringLiteral("\n(1000 elementi)")).toStdString());
+  }
+  SetModuleReindexEvent(ReindexProgress);
+}
+
+TEST(ReindexProgress, TheFormsLabelsAndItsAnimationRun) {
+  TFormReindex form;
+  EXPECT_EQ(form.LabelRiorganizza->text(), QStringLiteral("Riorganizzazione indice:"));
+  EXPECT_EQ(form.LabelFileName->text(), QStringLiteral("Nome del file"));
+  EXPECT_TRUE(form.LabelFileName->wordWrap());
+  EXPECT_EQ(form.LabelFileName->size(), QSize(265, 33));
+  EXPECT_EQ(form.AnimateReindex->size(), QSize(256, 40));
+  const int before = form.Frame();
+  form.ShowText(QStringLiteral("d_020.dbf"));
+  form.ShowText(QStringLiteral("d_020.dbf"));
+  EXPECT_EQ(form.Frame(), (before + 2) % TFormReindex::ANIMATION_FRAMES);
+  EXPECT_NE(TFormReindex::AnimationFrame(0).toImage(), TFormReindex::AnimationFrame(1).toImage());
 }
 
 TEST(ReindexProgress, IsTheModulesReindexEvent) {

@@ -2,10 +2,12 @@
 // stored values, cancel, logout, the older scrambled password, nothing readable in the hive
 // files, and the server address and link-days rules of the options.
 #include "common/forms/modal_script.h"
+#include "common/paths/path_table.h"
 #include "common/settings/protected_values.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
 #include "controls/dodir_data.h"
+#include "qn_box_log.h"
 #include "qn_test_env.h"
 #include "utilities/cloud/ui/storage_options.h"
 
@@ -17,7 +19,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 
 using namespace qn::cloud;
@@ -218,6 +222,43 @@ TEST(CloudOptions, DialogAddsTheSlashAndKeepsDaysInRange) {
     static_cast<QDialog*>(w)->accept();
   });
   EXPECT_TRUE(o.ShowDialog(kKey));
+}
+
+// The service's link clicked with Shift held opens the information library's hidden form
+// (when the library is there) and then goes on as a plain click.
+TEST(CloudLoginLink, ShiftClickOpensTheHiddenFormOfTheInformationLibrary) {
+  for (bool present : {false, true}) {  // once loaded, a library stays in the process
+    qn::TPathTable paths = qn::Paths();
+    paths.ModulesDir = present ? qntest::binDir() : qntest::freshDir(QStringLiteral("nomodules"));
+    qn::SetPaths(paths);
+    qntest::BoxLog boxes;
+    QString hidden;
+    qn::OnNextModal([&](QWidget* prompt) {
+      auto* link = prompt->findChild<QLabel*>(QStringLiteral("LabelUrl"));
+      ASSERT_NE(link, nullptr);
+      QTest::keyPress(prompt->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+      if (present)
+        qn::OnNextModal([&](QWidget* form) {
+          hidden = form->windowTitle();
+          static_cast<QDialog*>(form)->accept();
+        });
+      emit link->linkActivated(QStringLiteral("#"));
+      QTest::keyRelease(prompt->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+      static_cast<QDialog*>(prompt)->reject();
+    });
+    QString user, password;
+    int result = -1;
+    RequestStorageLogin(kKey, lfForced, user, password, {}, result);
+    EXPECT_EQ(result, drCancelled) << present;
+    if (present) {
+      EXPECT_EQ(hidden, QStringLiteral("22/06/2023"));
+      EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join("|").toStdString();
+    } else {
+      EXPECT_TRUE(hidden.isEmpty());
+      ASSERT_EQ(boxes.boxes.size(), 1) << boxes.boxes.join("|").toStdString();
+      EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("Aboutbox122.dll: file non trovato."))) << boxes.boxes[0].toStdString();
+    }
+  }
 }
 
 }  // namespace
