@@ -236,3 +236,11 @@ set_target_properties(drawcore_singleline_Sidetools PROPERTIES PREFIX "" OUTPUT_
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
 add_dependencies(drawcore_singleline drawcore_singleline_Sidetools tablekit)
 target_compile_definitions(drawcore_singleline PRIVATE QN_SIDETOOLS_STUB="$<TARGET_FILE:drawcore_singleline_Sidetools>")
+# A host in C beside the real libraries of the program folder, where no installation-data
+# library lies.
+add_executable(drawcore_singleline_c_host tests/singleline_c_host.c)
+qn_target_defaults(drawcore_singleline_c_host)
+target_link_libraries(drawcore_singleline_c_host PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(drawcore_singleline_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
+add_dependencies(drawcore_singleline drawcore_singleline_c_host drawcore)
+target_compile_definitions(drawcore_singleline PRIVATE QN_SINGLELINE_C_HOST="$<TARGET_FILE:drawcore_singleline_c_host>")

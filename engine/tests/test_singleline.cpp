@@ -32,6 +32,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +434,23 @@ TEST_F(SingleLine, SingleLineHandOffFromAnotherProgram) {
   EXPECT_TRUE(SingleLineSeamCalls().isEmpty()) << SingleLineSeamCalls().join(u'|').toStdString();
   EXPECT_FALSE(Toolbench().Calls().contains(QStringLiteral("DEF008")));
   EXPECT_EQ(CommandListRequest(), QStringLiteral("7"));
+}
+
+}  // namespace
+
+namespace {
+
+// The library loaded with dlopen by a host in C: without the installation-data library the
+// binder's message shows and operation 4 answers 2.
+TEST(SingleLineHost, WithoutTheInstallationLibrary) {
+  QProcess host;
+  host.start(QString::fromUtf8(QN_SINGLELINE_C_HOST), {});
+  ASSERT_TRUE(host.waitForFinished(120000));
+  const QString out = QString::fromUtf8(host.readAllStandardOutput());
+  const QString err = QString::fromUtf8(host.readAllStandardError());
+  EXPECT_EQ(host.exitCode(), 0) << err.toStdString();
+  EXPECT_EQ(out.toStdString(), "answer 2\nrelease 0\n");
+  EXPECT_TRUE(err.contains(QStringLiteral("Impossibile trovare il modulo Plantdesk122.dll"))) << err.toStdString();
 }
 
 }  // namespace
