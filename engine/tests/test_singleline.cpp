@@ -74,6 +74,10 @@ bool SeeAndDraw(TSingleLineContext&, TSingleLineItem& item) {
 }
 bool ThrowWhileDrawing(TSingleLineContext&, TSingleLineItem&) { throw std::runtime_error("kit error"); }
 bool FailBoard(TSingleLineContext&, const QString&) { return false; }
+bool MediumVoltageBoard(TSingleLineContext& context, const QString&) {
+  context.VoltageKind = 1;
+  return true;
+}
 
 // A drawing of a job folder, current as the headless database; a common folder with the main
 // settings file; the supply/load file Impianti/Prova.upex with two records and its ini.
@@ -186,6 +190,22 @@ TEST_F(SingleLine, SingleLineDrawingRunReadsOnceAndShowsProgress) {
   EXPECT_EQ(tags, (QStringList{"Q1", "Q2"}));
   EXPECT_EQ(EngineSettings().ReactWire, 1);
   EXPECT_EQ(CommandListRequest(), QStringLiteral("7"));
+}
+
+// The board's voltage picks the sheet kind: the medium-voltage sheet carries the internal
+// table NBLKINT1 where the low-voltage one carries NBLKINT.
+TEST_F(SingleLine, SingleLineSheetKindByVoltage) {
+  SetDrawingVariable(QStringLiteral("NBLKINT"), QStringLiteral("TAB_BT"));
+  SetDrawingVariable(QStringLiteral("NBLKINT1"), QStringLiteral("TAB_MT"));
+  for (bool medium : {false, true}) {
+    SCOPED_TRACE(medium ? "medium voltage" : "low voltage");
+    if (medium) SingleLineSeams().StartBoardSheet = MediumVoltageBoard;
+    dctest::BoxLog boxes;
+    Run({1064});
+    const QString shown = boxes.boxes.join(u'\n');
+    EXPECT_EQ(shown.contains(QStringLiteral("TAB_MT")), medium) << shown.toStdString();
+    EXPECT_EQ(shown.contains(QStringLiteral("TAB_BT")), !medium) << shown.toStdString();
+  }
 }
 
 TEST_F(SingleLine, SingleLineAnswersThatStopAtOnce) {
