@@ -342,8 +342,8 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
   if (!PrepareSingleLineRun(context, mode, topY)) return;
   TSingleLineItem& item = SingleLineItem();
   item.Clear();
-  double xMax = GetDrawingVariable(QStringLiteral("XMAX"), 420);
-  if (xMax <= 0) xMax = 420;
+  context.SheetWidth = GetDrawingVariable(QStringLiteral("XMAX"), 420);
+  if (context.SheetWidth <= 0) context.SheetWidth = 420;
   seams.ResetLayout(context);
 
   TRunTables tables(context);

@@ -80,6 +80,7 @@ class TSingleLineContext {
   QString CurrentZone = QStringLiteral(":-(");
   QString CurrentBoard = QStringLiteral(":-(");
   int32_t VoltageKind = 0;  // 0 low, 1 medium voltage
+  double SheetWidth = 420;  // XMAX of the drawing, read by each run
   bool SheetStarted = false;
   TAttr* WireSections = nullptr;
 };

@@ -54,8 +54,6 @@ QString TypeTitle(const QString& typeText, int32_t& type) {
   return QStringLiteral("Impedenza nota");
 }
 
-QString FixedText(double value) { return FormatFixed(value); }
-
 }  // namespace
 
 QString UpeIniPath(const QString& upeFile) {
@@ -139,24 +137,24 @@ void StoreSupplyDrawingVars(const QString& iniPath, const TSupplyData& supply) {
   if (!dictionary) return;
   dictionary->upgradeOpen();
   const std::pair<const char*, QString> entries[] = {
-      {"Fornitura", FixedText(supply.Type)},
-      {"Sistema", FixedText(supply.EarthingSystem)},
+      {"Fornitura", FormatFixed(supply.Type)},
+      {"Sistema", FormatFixed(supply.EarthingSystem)},
       {"SistemaStr", supply.EarthingSystemText},
       {"tip_for", supply.TypeText},
       {"des_for", supply.Title},
-      {"FrequenzaF", FixedText(supply.Frequency)},
-      {"IccTri", FixedText(supply.IccTri)},
-      {"IccFt", FixedText(supply.IccFt)},
-      {"V2", FixedText(supply.V2)},
-      {"Vmtf", FixedText(supply.Vmtf)},
-      {"Rd", FixedText(supply.Rd)},
-      {"Xd", FixedText(supply.Xd)},
-      {"R0", FixedText(supply.R0)},
-      {"X0", FixedText(supply.X0)}};
+      {"FrequenzaF", FormatFixed(supply.Frequency)},
+      {"IccTri", FormatFixed(supply.IccTri)},
+      {"IccFt", FormatFixed(supply.IccFt)},
+      {"V2", FormatFixed(supply.V2)},
+      {"Vmtf", FormatFixed(supply.Vmtf)},
+      {"Rd", FormatFixed(supply.Rd)},
+      {"Xd", FormatFixed(supply.Xd)},
+      {"R0", FormatFixed(supply.R0)},
+      {"X0", FormatFixed(supply.X0)}};
   for (const auto& [key, text] : entries) SetXrecordString(dictionary, QString::fromLatin1(key), text);
   // No supply data fills the transformer and generator entries: they stay zero.
   for (const char* key : {"pot_tr1", "per_tr1", "zcc_z01", "col_tr1", "pot_tr2", "per_tr2", "zcc_z02", "col_tr2", "pot_cto"})
-    SetXrecordString(dictionary, QString::fromLatin1(key), FixedText(0));
+    SetXrecordString(dictionary, QString::fromLatin1(key), FormatFixed(0));
   for (const char* key : {"sig_uno", "pro_neu"}) SetXrecordString(dictionary, QString::fromLatin1(key), QString());
   SetXrecordString(dictionary, QStringLiteral("UpeFileName"), MakeRelativePath(iniPath, CurrentDrawingFileName()));
   dictionary->downgradeOpen();

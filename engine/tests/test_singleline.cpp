@@ -338,6 +338,14 @@ TEST_F(SingleLine, SingleLineSupplyData) {
   EXPECT_EQ(run.Supply.Title, QStringLiteral("Media tensione"));
   EXPECT_EQ(UpeIniPath(QStringLiteral("C:\\a.b\\file")), QStringLiteral("C:\\a.b\\file.ini"));
 
+  // The drawn supply block's handle goes back to the supply's section.
+  const dk::DkObjectId block = AppendToModelSpace(std::make_unique<dk::DkLine>());
+  Sidetools().Reset();
+  EXPECT_EQ(WriteSupplyBlockAttributes(run, block), 5100);
+  EXPECT_TRUE(Sidetools().Calls().contains(
+      QStringLiteral("write(Dati globali,F2_TableId,%1)").arg(QString::number(block.handle, 16).toUpper())))
+      << Sidetools().Calls().toStdString();
+
   // A slave project: the supply line is skipped and the title is the upstream tag.
   qntest::writeFile(job + QStringLiteral("/Impianti/Prova.ini"),
                     "[Slave0]\r\nRAG_UTE_OUT=Q0\r\nSIG_UTE_OUT=Monte\r\n[Dati globali]\r\nNomeFornitura=Rete\r\n");
