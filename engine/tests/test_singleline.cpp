@@ -28,6 +28,7 @@
 #include "platform/win/library_loader.h"
 
 #include "drawcore_host.h"
+#include "tagged_block.h"
 #include "qn_test_env.h"
 
 #include <QDir>
@@ -102,6 +103,7 @@ class SingleLine : public ::testing::Test {
     PrepareDrawingDatabase(job + QStringLiteral("/S1.dwg"));
     EngineSettings().DragIniFile = job + QStringLiteral("/DRAG01.INI");
     EngineSettings().ReactWire = 1;
+    ReadSingleLineCalcSettings();
     QDir().mkpath(job + QStringLiteral("/Impianti"));
     upe = job + QStringLiteral("/Impianti/Prova.upex");
     FillUpe({QStringLiteral("M1"), QStringLiteral("M2")});
@@ -206,6 +208,21 @@ TEST_F(SingleLine, SingleLineSheetKindByVoltage) {
     EXPECT_EQ(shown.contains(QStringLiteral("TAB_MT")), medium) << shown.toStdString();
     EXPECT_EQ(shown.contains(QStringLiteral("TAB_BT")), !medium) << shown.toStdString();
   }
+}
+
+// With Mark on the dialog is handed the links of the loads already drawn, and the chain is
+// freed after each answer (ASan tells a leak).
+TEST_F(SingleLine, SingleLineDialogGetsTheDrawnLoads) {
+  qntest::writeFile(SuitePaths().MainIniFile, "[AutoCAD]\r\nCommandListRequest=7\r\n");
+  ReadSingleLineCalcSettings();
+  const dk::DkObjectId block = MakeTaggedBlock(*db, QStringLiteral("UTENZA"));
+  for (int n = 0; n < 2; ++n) {
+    dk::DkObjectId reference;
+    ASSERT_TRUE(InsertBlockReference(block, {}, reference, db.get(), 0, 1));
+    SetUpeLink(reference, QStringLiteral("M%1").arg(n), 18, upe, false);
+  }
+  EXPECT_EQ(Run({1061}), 1061);
+  EXPECT_TRUE(Dialogs().startsWith(QStringLiteral("dlg(0,S1,OPS,,2,);"))) << Dialogs().toStdString();
 }
 
 TEST_F(SingleLine, SingleLineAnswersThatStopAtOnce) {
