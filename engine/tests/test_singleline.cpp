@@ -104,6 +104,7 @@ class SingleLine : public ::testing::Test {
     EngineSettings().DragIniFile = job + QStringLiteral("/DRAG01.INI");
     EngineSettings().ReactWire = 1;
     ReadSingleLineCalcSettings();
+    SingleLineUpeFile().clear();
     QDir().mkpath(job + QStringLiteral("/Impianti"));
     upe = job + QStringLiteral("/Impianti/Prova.upex");
     FillUpe({QStringLiteral("M1"), QStringLiteral("M2")});
