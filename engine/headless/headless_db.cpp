@@ -7,6 +7,7 @@
 #include "engine/schema/mark_update.h"
 #include "engine/sheets/sheet_index.h"
 #include "engine/sheets/sheet_list_sync.h"
+#include "engine/singleline/single_line_run.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
@@ -39,7 +40,7 @@ QString TextArgument(const char16_t* text) { return text ? QString::fromUtf16(te
 }  // namespace
 
 TDrxOperationSeams& DrxOperationSeams() {
-  static TDrxOperationSeams seams;
+  static TDrxOperationSeams seams{RunSingleLineGenerator};
   return seams;
 }
 

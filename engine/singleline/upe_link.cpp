@@ -6,6 +6,7 @@
 #include "engine/util/file_paths.h"
 
 #include "platform/drawkit/dk_objects.h"
+#include "platform/win/file_names.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,9 @@ bool GetUpeLink(const dk::DkObjectId& entity, QString& code, int32_t& kind, QStr
       code = item.text;
       if (code.isEmpty()) return false;
     } else if (item.code == 1 && texts == 2) {
-      path = ResolveRelativePath(item.text, GetFileDir(CurrentDrawingFileName()));
+      // Links written by earlier versions hold the path in lower case: the file is found again
+      // under the name it has on disk.
+      path = win::resolveExistingPath(ResolveRelativePath(item.text, GetFileDir(CurrentDrawingFileName())));
     }
   }
   return !code.isEmpty();
@@ -39,7 +42,7 @@ bool GetUpeLink(const dk::DkObjectId& entity, QString& code, int32_t& kind, QStr
 bool SetUpeLink(const dk::DkObjectId& entity, const QString& code, int32_t kind, const QString& path, bool keepAbsolute) {
   dk::DkXrecord* record = GetEntityXrecord(entity, kUpeLink, dk::DkOpenMode::kForWrite, true);
   if (!record) return false;
-  const QString stored = keepAbsolute ? path : MakeRelativePath(path, CurrentDrawingFileName()).toLower();
+  const QString stored = keepAbsolute ? path : MakeRelativePath(path, CurrentDrawingFileName());
   record->setData({dk::DkResBuf::ofText(1, code), dk::DkResBuf::ofInt(90, kind), dk::DkResBuf::ofText(1, stored)});
   record->close();
   return false;

@@ -235,3 +235,37 @@ set_target_properties(drawcore_exchange_recorder PROPERTIES PREFIX "" OUTPUT_NAM
 target_sources(drawcore_correlated_export PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 target_compile_definitions(drawcore_correlated_export PRIVATE QN_EXCHANGE_RECORDER="$<TARGET_FILE:drawcore_exchange_recorder>")
 add_dependencies(drawcore_correlated_export drawcore_exchange_recorder tablekit)
+
+# The single-line run in-process, with stand-ins of the installation-data library's dialog,
+# the supply/load library's ini service and a utilities library that records its progress
+# form and opens tables through the real one; the drawings it saves are read back by ezdxf.
+target_sources(drawcore_singleline PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+foreach(sibling Plantdesk Toolbench)
+  string(TOUPPER ${sibling} upper)
+  add_library(drawcore_singleline_${sibling} SHARED tests/singleline_siblings_stub.cpp)
+  qn_target_defaults(drawcore_singleline_${sibling})
+  target_include_directories(drawcore_singleline_${sibling} PRIVATE ${PROJECT_SOURCE_DIR}/include)
+  target_compile_definitions(drawcore_singleline_${sibling} PRIVATE STUB_${upper} QN_REAL_TOOLBENCH="$<TARGET_FILE:toolbench>")
+  target_link_libraries(drawcore_singleline_${sibling} PRIVATE ${CMAKE_DL_LIBS})
+  set_target_properties(drawcore_singleline_${sibling} PROPERTIES PREFIX "" OUTPUT_NAME ${sibling}122
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
+  add_dependencies(drawcore_singleline drawcore_singleline_${sibling})
+  target_compile_definitions(drawcore_singleline PRIVATE QN_${upper}_STUB="$<TARGET_FILE:drawcore_singleline_${sibling}>")
+endforeach()
+add_library(drawcore_singleline_Sidetools SHARED tests/project_siblings_stub.cpp)
+qn_target_defaults(drawcore_singleline_Sidetools)
+target_include_directories(drawcore_singleline_Sidetools PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+target_compile_definitions(drawcore_singleline_Sidetools PRIVATE STUB_SIDETOOLS)
+target_link_libraries(drawcore_singleline_Sidetools PRIVATE qnwin)
+set_target_properties(drawcore_singleline_Sidetools PROPERTIES PREFIX "" OUTPUT_NAME Sidetools122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
+add_dependencies(drawcore_singleline drawcore_singleline_Sidetools tablekit)
+target_compile_definitions(drawcore_singleline PRIVATE QN_SIDETOOLS_STUB="$<TARGET_FILE:drawcore_singleline_Sidetools>")
+# A host in C beside the real libraries of the program folder, where no installation-data
+# library lies.
+add_executable(drawcore_singleline_c_host tests/singleline_c_host.c)
+qn_target_defaults(drawcore_singleline_c_host)
+target_link_libraries(drawcore_singleline_c_host PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(drawcore_singleline_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
+add_dependencies(drawcore_singleline drawcore_singleline_c_host drawcore)
+target_compile_definitions(drawcore_singleline PRIVATE QN_SINGLELINE_C_HOST="$<TARGET_FILE:drawcore_singleline_c_host>")
