@@ -1605,7 +1605,13 @@ QByteArray Writer::run() {
         auto it = handles.find(QString::fromLatin1(name));
         return it != handles.end() ? it->second : 0;
       },
-      number);
+      number,
+      [&](const char* name, DkPoint3& p) {
+        const DkResBufChain* value = db_.headerVariable(QString::fromLatin1(name));
+        if (!value || value->empty() || value->front().type() != DkValueType::kPoint) return false;
+        p = value->front().point;
+        return true;
+      });
   hv.align();
 
   auto framed = [](const QByteArray& data, const uint8_t* start, const uint8_t* end) {
