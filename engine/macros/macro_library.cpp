@@ -741,7 +741,7 @@ bool CMacroLibrary::ProcessDatabase(dk::DkDatabase* database, bool& flag) {
 void CMacroLibrary::Clear() {
   for (int i = 0; i < instancesById.GetSize(); ++i) delete InstanceAt(i);
   instancesById = CSortStringArray(false);
-  instancesBySheet = CSortStringArray(true);
+  instancesBySheet.clear();
   schemaPath.clear();
   schemaPathKnown = false;
 }
@@ -768,7 +768,7 @@ void CMacroLibrary::AddEntityToInstance(const dk::DkEntity& entity, const QStrin
     ReadMacroBlockData(entity, *block);
     ReadMacroGeom(entity, *block);
     instancesById.Add(instanceId, block);
-    instancesBySheet.Add(GetEntitySheet(id), block);
+    instancesBySheet.emplace(GetEntitySheet(id), block);
   }
   block->EntityIds.push_back(id);
   if (IsMacroBasePoint(entity)) block->BasePointId = id;
@@ -828,10 +828,9 @@ bool CMacroLibrary::FindInstanceOnCurrentSheet(const QString& macroId, QString& 
   instanceId.clear();
   QString sheet;
   if (!GetCurrentSheetNumber(sheet)) return false;
-  int at = 0;
-  instancesBySheet.Search(sheet, 0, instancesBySheet.GetSize() - 1, at);
-  for (; at < instancesBySheet.GetSize() && instancesBySheet.GetAt(at) == sheet; ++at) {
-    const auto* block = static_cast<const CMacroBlock*>(instancesBySheet.GetPointerAt(at));
+  const auto [from, to] = instancesBySheet.equal_range(sheet);
+  for (auto at = from; at != to; ++at) {
+    const CMacroBlock* block = at->second;
     if (block->MacroID != macroId) continue;
     for (const dk::DkObjectId& id : block->EntityIds)
       if (const dk::DkObject* o = id.db->peek(id.handle); o && !o->isErased()) {

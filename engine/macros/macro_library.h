@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 namespace engine {
 
 class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIteratorData {
@@ -100,7 +102,9 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   void FreeItems(TAttr*& items);
 
   CSortStringArray instancesById{false};   // owns its blocks
-  CSortStringArray instancesBySheet{true}; // shares them
+  // Sheet number to the blocks met on it, in the order met (equal keys keep their order);
+  // shares the blocks.
+  std::multimap<QString, CMacroBlock*> instancesBySheet;
   CMacroBlock* currentBlock = nullptr;     // the block being inserted; not owned
   CMacroVarList counters;                  // the last number given per counter name
   CSortStringArray processedIds{false};    // instances updated by the current ApplyVariables

@@ -420,24 +420,32 @@ TEST(MacroDispatcher, TheRealLibraryParsesAndTheSheetAreaComesWithItsDefaults) {
   auto db = dk::DkDatabase::create();
   SetCurrentDrxDb(db.get());
   ASSERT_TRUE(SetDrawingVariable(QStringLiteral("XMAX"), -10.0, db.get()));
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("UseSheetUbiFun"), 2.0, db.get()));
   double left = 0, right = 0, top = 0, bottom = 0;
   GetSheetBorders(left, right, top, bottom);
   TAttr* area = BuildSheetAreaItems();
   QStringList values;
   for (const TAttr* node = area; node; node = node->Next) values << qn::AttrValue(*node);
   ASSERT_GE(values.size(), 6) << "the wire sections follow the five edges";
-  EXPECT_EQ(values[0], QStringLiteral("0"));
+  EXPECT_EQ(values[0], QStringLiteral("1")) << "UseSheetUbiFun 2 is on";
   EXPECT_EQ(values[1], FormatFixed(left));
   EXPECT_EQ(values[2], FormatFixed(bottom));
   EXPECT_EQ(values[3], FormatFixed(420 - right)) << "XMAX -10 reads as 420";
   EXPECT_EQ(values[4], FormatFixed(300 - top)) << "no YMAX reads as 300";
   EXPECT_EQ(area->Index, -1);
   qn::TextListFree(area);
+  // By location and function: only a sheet of the same pair counts.
   QString next = QStringLiteral("kept");
   EXPECT_FALSE(GetNextSheetText(&next, {}, {}));
   EXPECT_EQ(next, QStringLiteral("kept"));
   CreateSheetLayers(QStringLiteral("4"), db.get());
-  EXPECT_TRUE(GetNextSheetText(&next, {}, {}));
+  ASSERT_TRUE(SetSheetData(QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("L1"), QStringLiteral("F1"), 0, db.get()));
+  EXPECT_FALSE(GetNextSheetText(&next, QStringLiteral("L2"), QStringLiteral("F1")));
+  EXPECT_TRUE(GetNextSheetText(&next, QStringLiteral("L1"), QStringLiteral("F1")));
+  EXPECT_EQ(next, QStringLiteral("5"));
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("UseSheetUbiFun"), 0.0, db.get()));
+  next.clear();
+  EXPECT_TRUE(GetNextSheetText(&next, QStringLiteral("L2"), QStringLiteral("F1"))) << "without the pairs the last sheet counts";
   EXPECT_EQ(next, QStringLiteral("5"));
   SetCurrentDrxDb(nullptr);
 }
@@ -569,6 +577,19 @@ TEST_F(MacroView, InsertionOnSheetThreeMarksGroupsAndAppliesTheVariables) {
   EXPECT_TRUE(CommandLine().contains(QStringLiteral("Macro blocco MOTORE inserito in posizione "))) << CommandLine().toStdString();
   EXPECT_NE(second.InstanceId, first.InstanceId);
 
+  // The index of the drawing: the instance met first on the current sheet, then the other.
+  CMacroLibrary index;
+  index.Begin();
+  index.Run();
+  index.End();
+  EXPECT_EQ(index.InstanceCount(), 2);
+  QString found;
+  ASSERT_TRUE(index.FindInstanceOnCurrentSheet(QStringLiteral("M1"), found));
+  EXPECT_EQ(found, first.InstanceId);
+  EXPECT_FALSE(index.FindInstanceOnCurrentSheet(QStringLiteral("m1"), found)) << "letter case counts";
+  ASSERT_NE(index.FindInstance(first.InstanceId), nullptr);
+  EXPECT_EQ(index.FindInstance(first.InstanceId)->EntityIds.size(), first.EntityIds.size());
+
   // ezdxf finds the records and audits the drawing clean.
   const QString saved = SaveDxf(QStringLiteral("inserted.dxf"));
   const QString out = dctest::RunPython(QStringLiteral(
@@ -583,6 +604,9 @@ TEST_F(MacroView, InsertionOnSheetThreeMarksGroupsAndAppliesTheVariables) {
       "auditor = doc.audit()\n"
       "print(marked, len(groups), tagged, len(auditor.errors))\n"), {saved});
   EXPECT_EQ(out.trimmed(), QStringLiteral("%1 2 2 0").arg(first.EntityIds.size() + second.EntityIds.size())) << out.toStdString();
+  for (const dk::DkObjectId& id : first.EntityIds) EraseEntity(id);
+  ASSERT_TRUE(index.FindInstanceOnCurrentSheet(QStringLiteral("M1"), found));
+  EXPECT_EQ(found, second.InstanceId) << "the first one's entities are gone";
 }
 
 TEST_F(MacroView, VariablesFlagsParametersMasterAndTheDialog) {
