@@ -40,15 +40,6 @@ dk::DkLayerTableRecord* FindLayer(dk::DkDatabase& db, const QString& name) {
   return dynamic_cast<dk::DkLayerTableRecord*>(db.recordNamed(db.layerTableId().handle, name));
 }
 
-void AddLayer(dk::DkDatabase& db, const QString& name, int colour) {
-  auto* layers = db.open<dk::DkSymbolTable>(db.layerTableId(), dk::DkOpenMode::kForWrite);
-  auto layer = std::make_unique<dk::DkLayerTableRecord>();
-  layer->setName(name);
-  layer->setColorIndex(colour);
-  layers->add(std::move(layer));
-  layers->close();
-}
-
 // The layer among the three whose prefix (two characters, letter case counts) the name has.
 const QString* SheetLayerFor(const QString& layer, const QString (&names)[3]) {
   for (const QString& name : names)
@@ -126,7 +117,7 @@ bool CDrawingLibrary::InsertDatabase(dk::DkDatabase* source, int flags, dk::DkPo
         CreateLayer(names[i], int(GetDictDouble(QStringLiteral("QNVARS"), QString::fromLatin1(colourKeys[i]), 1, target)), target);
       for (const QString& name : names)
         if (!FindLayer(*source, name))
-          if (const dk::DkLayerTableRecord* own = FindLayer(*target, name)) AddLayer(*source, name, own->colorIndex());
+          if (const dk::DkLayerTableRecord* own = FindLayer(*target, name)) CreateLayer(name, own->colorIndex(), source);
       for (const dk::DkObjectId& id : ModelSpaceIds(*source)) {
         auto* entity = source->open<dk::DkEntity>(id, dk::DkOpenMode::kForWrite);
         if (const QString* layer = SheetLayerFor(entity->layer(), names); layer && FindLayer(*source, *layer)) entity->setLayer(*layer);

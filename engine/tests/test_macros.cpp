@@ -497,6 +497,11 @@ class MacroView : public ::testing::Test, protected dctest::HostWindow {
     if (!FindSheetTitleBlock(frame, QStringLiteral("3"), &Db())) return QStringLiteral("<no title block>");
     return GetAttributeText(frame, tag);
   }
+  // The macro drawing inserted without dialog at the point.
+  void InsertAt(CMacroLibrary& library, CMacroBlock& block, const QString& macro, dk::DkPoint3 at) {
+    QString file = macro;
+    ASSERT_TRUE(library.InsertMacro(file, &block, &at, nullptr, false, false)) << CommandLine().toStdString();
+  }
   QString SaveDxf(const QString& name) {
     const QString path = folder + u'/' + name;
     dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1027);
@@ -513,9 +518,7 @@ TEST_F(MacroView, InsertionOnSheetThreeMarksGroupsAndAppliesTheVariables) {
   const QString macro = WriteMacroDrawing(folder);
   CMacroLibrary library;
   CMacroBlock first = MotorBlock();
-  QString file = macro;
-  dk::DkPoint3 at{100, 50, 0};
-  ASSERT_TRUE(library.InsertMacro(file, &first, &at, nullptr, false, false)) << CommandLine().toStdString();
+  InsertAt(library, first, macro, {100, 50, 0});
   EXPECT_EQ(first.InstanceId.size(), 32);
   EXPECT_EQ(first.InstanceId, first.InstanceId.toLower());
   EXPECT_EQ(Attribute(first, QStringLiteral("SIGLA")), QStringLiteral("Q3"));
@@ -725,9 +728,7 @@ TEST_F(MacroView, ShowHiddenGreysAndGivesBackTheOwnLookAndAnUnknownSectionTouche
   const QString macro = WriteMacroDrawing(folder);
   CMacroLibrary library;
   CMacroBlock block = MotorBlock();
-  QString file = macro;
-  dk::DkPoint3 at{100, 50, 0};
-  ASSERT_TRUE(library.InsertMacro(file, &block, &at, nullptr, false, false));
+  InsertAt(library, block, macro, {100, 50, 0});
   auto* circle = const_cast<dk::DkEntity*>(Entity(block, QStringLiteral("CIRCLE")));
   library.showHidden = true;
   library.ApplyVariables(&block, &block, 0);
