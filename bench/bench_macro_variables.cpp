@@ -19,6 +19,7 @@
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/sheets/sheet_layers.h"
+#include "platform/drawkit/dk_objects.h"
 #include "platform/drawkit/dk_tables.h"
 
 namespace {
@@ -114,7 +115,11 @@ double RecordPassSeconds(dk::DkDatabase& db) {
         if (const dk::DkResBufChain* chain = ReadMacroRecord(*entity, key)) read += chain->size();
       if (const dk::DkResBufChain* vars = ReadMacroRecord(*entity, kMacroVar)) {
         const dk::DkResBufChain copy = *vars;
-        WriteMacroRecord(*entity, kMacroVar, copy);
+        auto* dictionary = db.open<dk::DkDictionary>(entity->extensionDictionary(), dk::DkOpenMode::kForRead);
+        auto* record = db.open<dk::DkXrecord>(dictionary->getAt(kMacroVar), dk::DkOpenMode::kForWrite);
+        dictionary->close();
+        record->setData(copy);
+        record->close();
       }
       entity->close();
     }

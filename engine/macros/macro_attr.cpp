@@ -50,9 +50,13 @@ bool WriteMacroRecord(dk::DkObject& object, const QString& key, const dk::DkResB
       dictionaryId = object.createExtensionDictionary();
     }
     dk::DkDatabase& db = *object.database();
-    auto* dictionary = db.open<dk::DkDictionary>(dictionaryId, dk::DkOpenMode::kForWrite);
+    // A record that already holds the chain is left alone: no write, nothing to undo.
+    if (const dk::DkResBufChain* present = ReadMacroRecord(object, key); present && *present == chain) return true;
+    // The dictionary changes only when the record is new.
+    auto* dictionary = db.open<dk::DkDictionary>(dictionaryId, dk::DkOpenMode::kForRead);
     const dk::DkObjectId found = dictionary->getAt(key);
     if (found.isNull()) {
+      dictionary->upgradeOpen();
       auto record = std::make_unique<dk::DkXrecord>();
       record->setData(chain);
       dictionary->setAt(key, std::move(record));
@@ -148,27 +152,35 @@ bool ReadMacroBlockData(const dk::DkEntity& entity, CMacroBlock& block) {
   return true;
 }
 
-bool WriteMacroBlockRecords(dk::DkEntity& entity, const CMacroBlock& block) {
-  dk::DkResBufChain data{dk::DkResBuf::ofText(1000, block.InstanceId), dk::DkResBuf::ofText(1000, block.ParentInstanceId),
-                         dk::DkResBuf::ofText(1000, block.MacroID),    dk::DkResBuf::ofText(1000, block.MacroName),
-                         dk::DkResBuf::ofText(1000, block.BlockName),  dk::DkResBuf::ofInt(90, block.Sequence)};
-  for (const QString& title : block.Titles) data.push_back(dk::DkResBuf::ofText(1000, title));
-  data.push_back(dk::DkResBuf::ofInt(90, block.Revision));
-  data.push_back(dk::DkResBuf::ofInt(90, block.MacroType));
-  if (!WriteMacroRecord(entity, kMacroData, data)) return false;
-  dk::DkResBufChain vars;
+TMacroBlockRecords MakeMacroBlockRecords(const CMacroBlock& block) {
+  TMacroBlockRecords records;
+  records.data = {dk::DkResBuf::ofText(1000, block.InstanceId), dk::DkResBuf::ofText(1000, block.ParentInstanceId),
+                  dk::DkResBuf::ofText(1000, block.MacroID),    dk::DkResBuf::ofText(1000, block.MacroName),
+                  dk::DkResBuf::ofText(1000, block.BlockName),  dk::DkResBuf::ofInt(90, block.Sequence)};
+  for (const QString& title : block.Titles) records.data.push_back(dk::DkResBuf::ofText(1000, title));
+  records.data.push_back(dk::DkResBuf::ofInt(90, block.Revision));
+  records.data.push_back(dk::DkResBuf::ofInt(90, block.MacroType));
   for (int i = 0; i < block.variables.Count(); ++i) {
     const QString& name = block.variables.KeyAt(i);
     if (name.isEmpty()) continue;
     const CMacroVarValue& v = block.variables.ValueAt(i);
-    vars.push_back(dk::DkResBuf::ofText(1000, name + QStringLiteral("¦%1¦%2").arg(v.flag ? 1 : 0).arg(v.type)));
-    vars.push_back(dk::DkResBuf::ofText(1000, v.value));
+    records.variables.push_back(dk::DkResBuf::ofText(1000, name + QStringLiteral("¦%1¦%2").arg(v.flag ? 1 : 0).arg(v.type)));
+    records.variables.push_back(dk::DkResBuf::ofText(1000, v.value));
   }
-  if (vars.empty()) {
+  return records;
+}
+
+bool WriteMacroBlockRecords(dk::DkEntity& entity, const CMacroBlock& block) {
+  return WriteMacroBlockRecords(entity, MakeMacroBlockRecords(block));
+}
+
+bool WriteMacroBlockRecords(dk::DkEntity& entity, const TMacroBlockRecords& records) {
+  if (!WriteMacroRecord(entity, kMacroData, records.data)) return false;
+  if (records.variables.empty()) {
     EraseMacroRecord(entity, kMacroVar);
     return true;
   }
-  return WriteMacroRecord(entity, kMacroVar, vars);
+  return WriteMacroRecord(entity, kMacroVar, records.variables);
 }
 
 bool ReadMacroGeom(const dk::DkEntity& entity, CMacroBlock& block) {

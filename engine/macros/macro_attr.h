@@ -45,8 +45,14 @@ bool IsMacroBasePoint(const dk::DkEntity& entity);
 // The header from MACRO_DATA by position (a missing or mismatched item: empty or 0) and, when
 // it names a copy, the variables of MACRO_VAR; true when InstanceId is not empty.
 bool ReadMacroBlockData(const dk::DkEntity& entity, CMacroBlock& block);
+// The chains of MACRO_DATA and MACRO_VAR for a block, made once for all its entities.
+struct TMacroBlockRecords {
+  dk::DkResBufChain data, variables;
+};
+TMacroBlockRecords MakeMacroBlockRecords(const CMacroBlock& block);
 // MACRO_DATA and MACRO_VAR of the block (MACRO_VAR erased when it has no variables).
 bool WriteMacroBlockRecords(dk::DkEntity& entity, const CMacroBlock& block);
+bool WriteMacroBlockRecords(dk::DkEntity& entity, const TMacroBlockRecords& records);
 // MACRO_GEOM: the first three points become the insertion point and the extents.
 bool ReadMacroGeom(const dk::DkEntity& entity, CMacroBlock& block);
 bool WriteMacroGeom(dk::DkEntity& entity, const CMacroBlock& block);

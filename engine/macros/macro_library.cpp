@@ -267,9 +267,12 @@ bool CMacroLibrary::WriteMacroData(dk::DkEntity* entity, const CMacroBlock* bloc
 
 bool CMacroLibrary::RewriteMacroData(CMacroBlock& block) {
   bool any = false;
+  // Only the records change: the entity itself is opened for write only when it still lacks
+  // its extension dictionary.
+  const TMacroBlockRecords records = MakeMacroBlockRecords(block);
   for (const dk::DkObjectId& id : block.EntityIds)
-    if (auto* entity = OpenOrNull<dk::DkEntity>(id, dk::DkOpenMode::kForWrite)) {
-      any = WriteMacroData(entity, &block) || any;
+    if (auto* entity = OpenOrNull<dk::DkEntity>(id, dk::DkOpenMode::kForRead)) {
+      any = WriteMacroBlockRecords(*entity, records) || any;
       entity->close();
     }
   return any;
@@ -308,9 +311,19 @@ void CMacroLibrary::TakeLocationFromSheet(CMacroBlock& block) {
 
 // ---- variables ----
 
-bool CMacroLibrary::ParseItems(const QString& templateText, TAttr*& items) {
-  items = nullptr;
-  return CallMacroUtils(2, templateText, &items) != 0;
+const std::vector<CMacroLibrary::TTemplateItem>* CMacroLibrary::ParseTemplate(const QString& templateText) {
+  auto found = parsedTemplates.find(templateText);
+  if (found == parsedTemplates.end()) {
+    TAttr* items = nullptr;
+    std::optional<std::vector<TTemplateItem>> parsed;
+    if (CallMacroUtils(2, templateText, &items) != 0) {
+      parsed.emplace();
+      for (const TAttr* item = items; item; item = item->Next) parsed->push_back({item->Index, qn::AttrTag(*item)});
+    }
+    FreeItems(items);
+    found = parsedTemplates.emplace(templateText, std::move(parsed)).first;
+  }
+  return found->second ? &*found->second : nullptr;
 }
 
 void CMacroLibrary::FreeItems(TAttr*& items) {
@@ -330,7 +343,7 @@ bool CMacroLibrary::UpdateMacroEntities(CMacroBlock* block, CMacroVarList* varia
   processedIds.Add(block->InstanceId, nullptr);
   for (const dk::DkObjectId& id : block->TextIds) {
     dk::DkText* text = nullptr;
-    OpenTextEntity(id, dk::DkOpenMode::kForWrite, &text);
+    OpenTextEntity(id, dk::DkOpenMode::kForRead, &text);  // upgraded when its text changes
     if (text) {
       const bool rewritten = ApplyToText(*text, *block, variables, flags);
       if (auto* attribute = dynamic_cast<dk::DkAttribute*>(text); attribute && rewritten) OnAttributeUpdated(*attribute);
@@ -345,15 +358,18 @@ bool CMacroLibrary::UpdateMacroEntities(CMacroBlock* block, CMacroVarList* varia
     }
   }
   for (const dk::DkObjectId& id : block->EntityIds) {
-    auto* entity = OpenOrNull<dk::DkEntity>(id, dk::DkOpenMode::kForWrite);
-    if (!entity) continue;
+    // Read first: only a bound element is opened for write.
+    const auto* bound = dynamic_cast<const dk::DkEntity*>(id.db->peek(id.handle));
     QString name, value;
     int colour = 0, transparency = 0;
     bool own = true, parameter = false;
-    if (GetMacroVisibility(*entity, name, colour, transparency, own) && !name.isEmpty() &&
-        ResolveVariable(variables, name, value, parameter))
+    if (!bound || bound->isErased() || !GetMacroVisibility(*bound, name, colour, transparency, own) || name.isEmpty() ||
+        !ResolveVariable(variables, name, value, parameter))
+      continue;
+    if (auto* entity = OpenOrNull<dk::DkEntity>(id, dk::DkOpenMode::kForWrite)) {
       ApplyVisibility(*entity, LeadingInteger(value) != 0, showHidden);
-    entity->close();
+      entity->close();
+    }
   }
   ApplySectionAndColour(*block, variables);
   ApplySheetTitles(*block, variables, flags);
@@ -383,7 +399,10 @@ bool CMacroLibrary::ApplyTemplateToText(dk::DkText& text, const QString& templat
                                         CMacroVarList* variables, int flags) {
   QString expanded;
   if (!ExpandTemplate(&text, templateText, block, variables, flags, expanded)) return false;
-  text.text = expanded;
+  if (text.text != expanded) {
+    if (!text.isWriteEnabled()) text.upgradeOpen();
+    text.text = expanded;
+  }
   return true;
 }
 
@@ -407,18 +426,17 @@ bool CMacroLibrary::ApplyToMText(dk::DkMText& mtext, const CMacroBlock& block, C
 bool CMacroLibrary::ExpandTemplate(const dk::DkEntity* entity, const QString& templateText, const CMacroBlock& block,
                                    CMacroVarList* variables, int flags, QString& text) {
   text.clear();
-  TAttr* items = nullptr;
-  if (!ParseItems(templateText, items)) {
-    FreeItems(items);
+  const std::vector<TTemplateItem>* items = ParseTemplate(templateText);
+  if (!items) {
     Report(QStringLiteral("Errore di decodifica variabili, macro: %1, blocco: %2, tag: %3")
                .arg(block.MacroName, block.BlockName, GetTextItemLabel(entity)));
     return false;
   }
   const int required = (flags & 1) ? 1 : (flags & 2) ? 2 : 0;
   int usage = 0;
-  for (const TAttr* item = items; item; item = item->Next) {
-    const QString name = qn::AttrTag(*item);
-    switch (item->Index) {
+  for (const TTemplateItem& item : *items) {
+    const QString& name = item.text;
+    switch (item.kind) {
       case 0:
         text += name;
         break;
@@ -440,7 +458,6 @@ bool CMacroLibrary::ExpandTemplate(const dk::DkEntity* entity, const QString& te
         break;
     }
   }
-  FreeItems(items);
   if (entity)
     if (const dk::DkResBufChain* parameter = ReadMacroRecord(*entity, QStringLiteral("ATTR_PARAM"))) {
       QString assigned;
@@ -683,7 +700,8 @@ void CMacroLibrary::ApplySectionAndColour(CMacroBlock& block, CMacroVarList* var
     sectionColour = *found;
   }
   for (const dk::DkObjectId& id : block.EntityIds) {
-    if (!GetEntityLayer(id).startsWith(QLatin1String("F_"))) continue;
+    const auto* onLayer = dynamic_cast<const dk::DkEntity*>(id.db->peek(id.handle));
+    if (!onLayer || onLayer->isErased() || !onLayer->layer().startsWith(QLatin1String("F_"))) continue;
     CWireDataLoader wire;
     wire.ReadXData(id);
     const QString currentText = wire.ColourName;
@@ -795,19 +813,14 @@ void CMacroLibrary::AddEntityToInstance(const dk::DkEntity& entity, const QStrin
 }
 
 void CMacroLibrary::CollectPlaceholders(CMacroBlock& block, const QString& templateText) {
-  TAttr* items = nullptr;
-  if (!ParseItems(templateText, items)) {
-    FreeItems(items);
-    return;
-  }
-  for (const TAttr* item = items; item; item = item->Next) {
-    if (item->Index != 1) continue;
-    const QString name = qn::AttrTag(*item);
+  const std::vector<TTemplateItem>* items = ParseTemplate(templateText);
+  if (!items) return;
+  for (const TTemplateItem& item : *items) {
+    if (item.kind != 1) continue;
     QString present;
-    if (!block.GetValue(name, present)) block.SetVar(name, QString(), 0, false);
-    block.AddUsedName(name);
+    if (!block.GetValue(item.text, present)) block.SetVar(item.text, QString(), 0, false);
+    block.AddUsedName(item.text);
   }
-  FreeItems(items);
 }
 
 void CMacroLibrary::LinkInstances() {

@@ -16,6 +16,9 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -97,8 +100,16 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
                    const dk::DkPoint3& position) override;
 
  private:
-  // The template's items (operation 2); false when it does not parse. Freed with FreeItems.
-  bool ParseItems(const QString& templateText, TAttr*& items);
+  // One item of a parsed template: its kind (0 literal, 1 variable, 2 special, 3 parameter)
+  // and its text.
+  struct TTemplateItem {
+    int kind = 0;
+    QString text;
+  };
+  // The template's items as the dispatcher parses them (operation 2, the chain handed back
+  // with operation 0); null when it does not parse. A template is parsed once in the object's
+  // life: the same text always gives the same items.
+  const std::vector<TTemplateItem>* ParseTemplate(const QString& templateText);
   void FreeItems(TAttr*& items);
 
   CSortStringArray instancesById{false};   // owns its blocks
@@ -117,6 +128,7 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   int neutralColour = -1;
   QString schemaPath;
   bool schemaPathKnown = false;
+  std::unordered_map<QString, std::optional<std::vector<TTemplateItem>>> parsedTemplates;
 };
 
 // Headless operation 12: "name¦value¦showHidden" set in every instance of the current drawing
