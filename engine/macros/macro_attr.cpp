@@ -43,30 +43,30 @@ const dk::DkResBufChain* ReadMacroRecord(const dk::DkObject& object, const QStri
 
 bool WriteMacroRecord(dk::DkObject& object, const QString& key, const dk::DkResBufChain& chain) {
   if (!object.database()) return false;
+  dk::DkDatabase& db = *object.database();
   try {
+    if (const dk::DkDictionary* present = ExtensionDictionary(object)) {
+      const dk::DkObjectId found = present->getAt(key);
+      if (const auto* record = found.isNull() ? nullptr : dynamic_cast<const dk::DkXrecord*>(db.peek(found.handle));
+          record && !record->isErased()) {
+        // A record that already holds the chain is left alone: no write, nothing to undo.
+        if (record->data() == chain) return true;
+        auto* writable = db.open<dk::DkXrecord>(found, dk::DkOpenMode::kForWrite);
+        writable->setData(chain);
+        writable->close();
+        return true;
+      }
+    }
     dk::DkObjectId dictionaryId = object.extensionDictionary();
     if (dictionaryId.isNull()) {
       if (!object.isWriteEnabled()) object.upgradeOpen();
       dictionaryId = object.createExtensionDictionary();
     }
-    dk::DkDatabase& db = *object.database();
-    // A record that already holds the chain is left alone: no write, nothing to undo.
-    if (const dk::DkResBufChain* present = ReadMacroRecord(object, key); present && *present == chain) return true;
-    // The dictionary changes only when the record is new.
-    auto* dictionary = db.open<dk::DkDictionary>(dictionaryId, dk::DkOpenMode::kForRead);
-    const dk::DkObjectId found = dictionary->getAt(key);
-    if (found.isNull()) {
-      dictionary->upgradeOpen();
-      auto record = std::make_unique<dk::DkXrecord>();
-      record->setData(chain);
-      dictionary->setAt(key, std::move(record));
-      dictionary->close();
-      return true;
-    }
-    dictionary->close();
-    auto* record = db.open<dk::DkXrecord>(found, dk::DkOpenMode::kForWrite);
+    auto* dictionary = db.open<dk::DkDictionary>(dictionaryId, dk::DkOpenMode::kForWrite);
+    auto record = std::make_unique<dk::DkXrecord>();
     record->setData(chain);
-    record->close();
+    dictionary->setAt(key, std::move(record));
+    dictionary->close();
     return true;
   } catch (const dk::DkError&) {
     return false;
