@@ -235,3 +235,11 @@ target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_MODULE="$<TARGET_F
                            QN_SHEETDESK_STUB="$<TARGET_FILE:drawcore_macros_sheetdesk>"
                            QN_PARAMDESK_STUB="$<TARGET_FILE:drawcore_macros_paramdesk>"
                            QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>")
+# A host in C that runs operation 12 beside the suite's libraries (the components library
+# found by name).
+add_executable(drawcore_macro_c_host tests/macro_c_host.c)
+qn_target_defaults(drawcore_macro_c_host)
+target_link_libraries(drawcore_macro_c_host PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(drawcore_macro_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
+add_dependencies(drawcore_macros drawcore_macro_c_host)
+target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_C_HOST="$<TARGET_FILE:drawcore_macro_c_host>")

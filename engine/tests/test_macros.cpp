@@ -811,9 +811,17 @@ TEST_F(MacroView, OperationTwelveThroughTheEngineSetsTheVariableInEveryInstanceA
   EXPECT_EQ(operation(plain, engine::drxSetMacroVariable, text.data()), 0) << "a drawing without marks";
   operation(plain, engine::drxRelease, nullptr);
 
+  // A host in C does the same beside the suite's libraries.
+  const QString fromC = folder + QStringLiteral("/c_host.dwg");
+  QProcess host;
+  host.start(QStringLiteral(QN_MACRO_C_HOST), {before, QStringLiteral("V|1"), fromC});
+  ASSERT_TRUE(host.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("set 1\nsave 0\nrelease 0\n"))
+      << host.readAllStandardError().toStdString();
+
   // The engine saves DWG; drawkit-convert gives ezdxf their DXF twins.
   QStringList dxfs{before};
-  for (const QString& dwg : {shown, greyed}) {
+  for (const QString& dwg : {shown, greyed, fromC}) {
     dxfs << QString(dwg).replace(QStringLiteral(".dwg"), QStringLiteral(".dxf"));
     ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {dwg, dxfs.last()}), 0);
   }
@@ -825,17 +833,18 @@ TEST_F(MacroView, OperationTwelveThroughTheEngineSetsTheVariableInEveryInstanceA
       "    texts = sorted(t.dxf.text for t in doc.modelspace().query('TEXT'))\n"
       "    print(sorted(circles), texts, len(doc.audit().errors))\n"), dxfs);
   const QStringList lines = out.trimmed().split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 3) << out.toStdString();
+  ASSERT_EQ(lines.size(), 4) << out.toStdString();
   EXPECT_EQ(lines[0], QStringLiteral("[(1, 5, 0), (1, 5, 0)] ['0', '1', '2'] 0")) << "the child reads its parent's V";
   EXPECT_EQ(lines[1], QStringLiteral("[(0, 5, 0), (1, 5, 0)] ['1', '1', '2'] 0")) << "the fixed instance stays hidden, the child follows";
   EXPECT_EQ(lines[2], QStringLiteral("[(0, 8, 33554560), (1, 5, 0)] ['0', '1', '2'] 0")) << "grey at alpha 128 with showHidden";
+  EXPECT_EQ(lines[3], lines[1]) << "the C host's drawing";
 
   // Seen: the sheet before and after, drawn by drawkit-convert and kept with the test output.
   const QString seen = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seen"));
   QDir().mkpath(seen);
   QImage images[3];
   int i = 0;
-  for (const QString& path : dxfs) {
+  for (const QString& path : dxfs.mid(0, 3)) {
     const QString png = seen + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".png");
     QFile::remove(png);
     ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {path, png}), 0);
