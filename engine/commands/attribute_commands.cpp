@@ -57,7 +57,8 @@ void FreeContextLists(DcAttrEditContext& context) {
   context.UbicList = context.FunzList = context.SezList = nullptr;
 }
 
-// True when the editor confirmed; the list edited in place.
+}  // namespace
+
 bool ShowAttributeEditor(const QString* blockName, TAttr* list, int32_t mode) {
   DcAttrEditContext context;
   BuildContext(context, mode);
@@ -69,6 +70,8 @@ bool ShowAttributeEditor(const QString* blockName, TAttr* list, int32_t mode) {
   FreeContextLists(context);
   return confirmed;
 }
+
+namespace {
 
 bool EditAttributeList(const dk::DkObjectId& reference, TAttr* list) {
   QString name = LoadResString(267);

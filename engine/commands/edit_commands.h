@@ -6,6 +6,9 @@
 #include "engine/commands/engine_commands.h"
 #include "platform/drawkit/dk_object.h"
 #include "platform/drawkit/editor/dk_command_context.h"
+#include "qn_attr.h"
+
+#include <QString>
 
 #include <vector>
 
@@ -16,5 +19,9 @@ namespace engine::commands {
 // it (nothing changed).
 bool TransformSelection(const std::vector<dk::DkObjectId>& ids, bool translate, bool rotate, bool scale,
                         const dk::DkPoint3* basePoint);
+
+// The sheet library's attribute editor (QnDdatteEx) on the list, with the current drawing's
+// context and `mode`; true when confirmed (the list edited in place).
+bool ShowAttributeEditor(const QString* blockName, TAttr* list, int32_t mode);
 
 }  // namespace engine::commands

@@ -1,6 +1,8 @@
 // Headless drawing databases and their operations.
 #include "engine/headless/headless_db.h"
 
+#include "engine/macros/macro_library.h"
+
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/editor/view_object.h"
@@ -40,7 +42,12 @@ QString TextArgument(const char16_t* text) { return text ? QString::fromUtf16(te
 }  // namespace
 
 TDrxOperationSeams& DrxOperationSeams() {
-  static TDrxOperationSeams seams{RunSingleLineGenerator};
+  static TDrxOperationSeams seams = [] {
+    TDrxOperationSeams built;
+    built.SingleLine = RunSingleLineGenerator;
+    built.SetMacroVariable = SetMacroVariableInAllInstances;
+    return built;
+  }();
   return seams;
 }
 

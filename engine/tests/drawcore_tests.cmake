@@ -269,3 +269,36 @@ target_link_libraries(drawcore_singleline_c_host PRIVATE ${CMAKE_DL_LIBS})
 target_compile_definitions(drawcore_singleline_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
 add_dependencies(drawcore_singleline drawcore_singleline_c_host drawcore)
 target_compile_definitions(drawcore_singleline PRIVATE QN_SINGLELINE_C_HOST="$<TARGET_FILE:drawcore_singleline_c_host>")
+
+# Library macros, in a program folder of their own without the components library: the tests
+# load the real Partkit122 by path where they need it (the engine then finds it by name), and
+# stand-ins of the sheet library's attribute editor and of the parameter module; the drawings
+# are read back by ezdxf and drawn by drawkit-convert.
+set(drawcore_macros_dir ${CMAKE_BINARY_DIR}/drawcore_macros)
+set_target_properties(drawcore_macros PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_macros_dir})
+target_sources(drawcore_macros PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_library(drawcore_macros_sheetdesk SHARED tests/dialog_stubs.cpp)
+add_library(drawcore_macros_paramdesk SHARED tests/paramdesk_stub.cpp)
+foreach(stub sheetdesk:Sheetdesk122 paramdesk:Paramdesk122)
+  string(REPLACE ":" ";" parts ${stub})
+  list(GET parts 0 short)
+  list(GET parts 1 name)
+  qn_target_defaults(drawcore_macros_${short})
+  target_include_directories(drawcore_macros_${short} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  set_target_properties(drawcore_macros_${short} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_macros_stubs)
+  add_dependencies(drawcore_macros drawcore_macros_${short})
+endforeach()
+add_dependencies(drawcore_macros partkit drawkit-convert tablekit)
+target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_MODULE="$<TARGET_FILE:partkit>"
+                           QN_SHEETDESK_STUB="$<TARGET_FILE:drawcore_macros_sheetdesk>"
+                           QN_PARAMDESK_STUB="$<TARGET_FILE:drawcore_macros_paramdesk>"
+                           QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>")
+# A host in C that runs operation 12 beside the suite's libraries (the components library
+# found by name).
+add_executable(drawcore_macro_c_host tests/macro_c_host.c)
+qn_target_defaults(drawcore_macro_c_host)
+target_link_libraries(drawcore_macro_c_host PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(drawcore_macro_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
+add_dependencies(drawcore_macros drawcore_macro_c_host)
+target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_C_HOST="$<TARGET_FILE:drawcore_macro_c_host>")

@@ -68,6 +68,8 @@ const QHash<int, QString>& Table() {
       {1158, QStringLiteral("\"\nSeleziona punto base:\"")},
       {1169, QStringLiteral("Punto di inserimento:")},
       {1170, QStringLiteral("<al punto>/Singolo:")},
+      {675, QStringLiteral("\nImpossibile importare il file %s. File corrotto o non presente.")},
+      {960, QStringLiteral("Impossibile accedere al file \"%s\".")},
   };
   return table;
 }

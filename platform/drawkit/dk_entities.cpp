@@ -110,6 +110,7 @@ void DkEntity::setPropertiesFrom(const DkEntity& o) {
   lineWeight_ = o.lineWeight_;
   ltscale_ = o.ltscale_;
   invisible_ = o.invisible_;
+  transparency_ = o.transparency_;
 }
 
 std::unique_ptr<DkEntity> DkEntity::transformedCopy(const DkMatrix& m) const {
@@ -143,6 +144,7 @@ void DkEntity::dxfOutFields(DkDxfOut& out) const {
   if (lineWeight_ != kLineWeightByLayer) out.integer(370, lineWeight_);
   if (ltscale_ != 1.0) out.real(48, ltscale_);
   if (invisible_) out.integer(60, 1);
+  if (transparency_ != 0) out.integer(440, transparency_);
   dxfOutEntity(out);
 }
 
@@ -156,6 +158,7 @@ bool DkEntity::dxfInField(const DkDxfGroup& g) {
     case 370: lineWeight_ = int(g.integer()); return true;
     case 48: ltscale_ = g.real(); return true;
     case 60: invisible_ = g.integer() != 0; return true;
+    case 440: transparency_ = int(g.integer()); return true;
     case 67: paperSpace_ = g.integer() != 0; return true;
     case 100: return true;
     default: return false;
@@ -1207,7 +1210,7 @@ bool DkViewport::dxfInEntity(const DkDxfGroup& g) {
     case 12: viewCenter.x = g.real(); return true;
     case 22: viewCenter.y = g.real(); return true;
     case 45: viewHeight = g.real(); return true;
-    case 8: case 6: case 62: case 420: case 370: case 48: case 60: case 67: case 100: case 1001:
+    case 8: case 6: case 62: case 420: case 370: case 48: case 60: case 67: case 100: case 1001: case 440:
       return false;  // the common groups
     default: rest.append({g.code, g.text()}); return true;
   }
@@ -1265,11 +1268,41 @@ void DkViewport::setSetting(int code, const QString& value) {
 
 // ---- raw entity ----
 
-void DkRawEntity::transformBy(const DkMatrix&) {
-  throw DkError(DkStatus::kNotApplicable, QStringLiteral("Trasformazione non applicabile a %1").arg(type_));
+namespace {
+
+// The position of a kept POINT (groups 10, 20, 30): the one raw kind that moves and has extents.
+bool rawPointPosition(const QString& type, const DkRawGroups& groups, DkPoint3& p) {
+  if (type != QLatin1String("POINT")) return false;
+  bool found = false;
+  for (const auto& [code, value] : groups) {
+    if (code == 10) p.x = value.toDouble(&found);
+    else if (code == 20) p.y = value.toDouble();
+    else if (code == 30) p.z = value.toDouble();
+  }
+  return found;
 }
 
-DkExtents DkRawEntity::extents(const DkTextMetrics&) const { return {}; }
+}  // namespace
+
+void DkRawEntity::transformBy(const DkMatrix& m) {
+  DkPoint3 p;
+  if (!rawPointPosition(type_, groups, p))
+    throw DkError(DkStatus::kNotApplicable, QStringLiteral("Trasformazione non applicabile a %1").arg(type_));
+  assertWriteEnabled();
+  const DkPoint3 moved = m.apply(p);
+  for (auto& [code, value] : groups) {
+    if (code == 10) value = QString::number(moved.x, 'g', 17);
+    else if (code == 20) value = QString::number(moved.y, 'g', 17);
+    else if (code == 30) value = QString::number(moved.z, 'g', 17);
+  }
+}
+
+DkExtents DkRawEntity::extents(const DkTextMetrics&) const {
+  DkExtents e;
+  DkPoint3 p;
+  if (rawPointPosition(type_, groups, p)) e.add(p);
+  return e;
+}
 
 namespace {
 
@@ -1320,7 +1353,7 @@ void DkRawEntity::dxfOutEntity(DkDxfOut& out) const {
 bool DkRawEntity::dxfInEntity(const DkDxfGroup& g) {
   // Layer, colour and the rest of the common groups are still read by DkEntity.
   if (g.code == 8 || g.code == 62 || g.code == 6 || g.code == 370 || g.code == 420 || g.code == 60 || g.code == 48 ||
-      g.code == 67 || g.code == 1001)
+      g.code == 67 || g.code == 1001 || g.code == 440)
     return false;
   if (g.code == 100 && g.value == "AcDbEntity") return true;
   groups.append({g.code, g.text()});

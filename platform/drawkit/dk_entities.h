@@ -36,6 +36,10 @@ class DkEntity : public DkObject {
   int lineWeight() const { return lineWeight_; }
   void setLineWeight(int lw) { assertWriteEnabled(); lineWeight_ = lw; }
   double linetypeScale() const { return ltscale_; }
+  // The packed transparency (DXF group 440): 0 by layer, 0x01000000 by block, 0x02000000
+  // plus an alpha of 0 (clear) to 255 (opaque) by alpha.
+  int transparency() const { return transparency_; }
+  void setTransparency(int packed) { assertWriteEnabled(); transparency_ = packed; }
   bool isVisible() const { return !invisible_; }
   void setVisible(bool v) { assertWriteEnabled(); invisible_ = !v; }
   // The colour's name: "BYLAYER", "BYBLOCK", the index, or "R,G,B" for a true colour.
@@ -72,6 +76,7 @@ class DkEntity : public DkObject {
   int lineWeight_ = kLineWeightByLayer;
   double ltscale_ = 1.0;
   bool invisible_ = false;
+  int transparency_ = 0;
   bool paperSpace_ = false;  // group 67, as the file said
 };
 

@@ -75,3 +75,13 @@ std::vector<DkObjectId> selectAtPoint(DkDatabase& db, const DkPoint3& p, double 
 bool wildcardMatch(const QString& text, const QString& pattern);
 
 }  // namespace dk
+
+namespace dk {
+
+// Copies every entity of the source's model space into the target's model space, moved by
+// `transform`: what they use comes along (as deepCloneObjects), and so do the records of
+// their extension dictionaries and of their attributes'. The source stays as it was.
+// Answers the new model-space entities in the order they were made.
+std::vector<DkObjectId> insertModelSpace(DkDatabase& target, DkDatabase& source, const DkMatrix& transform);
+
+}  // namespace dk

@@ -12,8 +12,9 @@ namespace dk {
 struct DkWriteReport {
   std::map<QString, int> dropped;
   int trueColorsMapped = 0;
+  int transparenciesDropped = 0;  // entity transparencies a DWG R2000 file cannot hold
 
-  bool isWhole() const { return dropped.empty() && trueColorsMapped == 0; }
+  bool isWhole() const { return dropped.empty() && trueColorsMapped == 0 && transparenciesDropped == 0; }
   // One line per kind left out and one for the colours, in the user's words.
   QStringList lines() const;
 };

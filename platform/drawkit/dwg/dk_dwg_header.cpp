@@ -360,7 +360,8 @@ const std::vector<DwgHeaderVar>& dwgHeaderVars() {
 }
 
 void writeDwgHeader(DwgBitWriter& w, int version, const std::function<uint64_t(const char*)>& handle,
-                    const std::function<double(const char*, double)>& real) {
+                    const std::function<double(const char*, double)>& real,
+                    const std::function<bool(const char*, DkPoint3&)>& point) {
   for (const DwgHeaderVar& v : dwgHeaderVars()) {
     if (version < v.from || version > v.to) continue;
     switch (v.type) {
@@ -375,10 +376,17 @@ void writeDwgHeader(DwgBitWriter& w, int version, const std::function<uint64_t(c
       case DwgVarType::kCMC: w.CMC(DwgColor{static_cast<int>(real(v.name, v.def)), -1}, version >= 1018); break;
       case DwgVarType::k3BD: {
         const double d = real(v.name, v.def);
-        w.BD3({d, d, d});
+        DkPoint3 p{d, d, d};
+        if (point) point(v.name, p);
+        w.BD3(p);
         break;
       }
-      case DwgVarType::k2RD: w.RD2({real(v.name, v.def), real(v.name, v.def), 0}); break;
+      case DwgVarType::k2RD: {
+        DkPoint3 p{real(v.name, v.def), real(v.name, v.def), 0};
+        if (point) point(v.name, p);
+        w.RD2({p.x, p.y, 0});
+        break;
+      }
     }
   }
 }

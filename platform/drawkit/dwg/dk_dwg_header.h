@@ -26,9 +26,11 @@ struct DwgHeaderVar {
 const std::vector<DwgHeaderVar>& dwgHeaderVars();
 
 // Writes the header variables of a version (its AC number, 1015 or 1018); `handle(name)`
-// gives the handle of a handle variable (0 for none), `real(name, def)` the value of a number.
+// gives the handle of a handle variable (0 for none), `real(name, def)` the value of a number,
+// `point(name, out)` (when given) the value of a point variable the drawing holds.
 void writeDwgHeader(DwgBitWriter& w, int version, const std::function<uint64_t(const char*)>& handle,
-                    const std::function<double(const char*, double)>& real);
+                    const std::function<double(const char*, double)>& real,
+                    const std::function<bool(const char*, DkPoint3&)>& point = {});
 
 // Reads R2000 header variables: numbers and handles by name.
 struct DwgHeaderValues {

@@ -49,6 +49,7 @@ struct Decoded {
   DwgColor color;
   int lineWeight = 29;      // the format's index (29 by layer)
   bool invisible = false;
+  int transparency = 0;     // the packed value of group 440; 0 by layer
   double ltscale = 1;
   std::vector<std::pair<int, uint64_t>> nameRefs;  // groups whose value is a record's name
   // Groups among `groups` whose value is the name of the object at a handle, by index.
@@ -455,7 +456,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
         const uint32_t rgb = d.BL();
         if (rgb >> 24 == 0xC2) out.color.rgb = static_cast<int>(rgb & 0xFFFFFF);
       }
-      if (packed & 0x2000) d.BL();  // transparency
+      if (packed & 0x2000) out.transparency = static_cast<int>(d.BL());
       colorBook = packed & 0x4000;
     }
     out.ltscale = d.BD();
@@ -2035,6 +2036,7 @@ QByteArray Reader::toDxf() {
     if (d.lineWeight != 29) g(370, QByteArray::number(lineWeightOf(d.lineWeight)));
     if (d.ltscale != 1) g(48, num(d.ltscale));
     if (d.invisible) g(60, "1");
+    if (d.transparency != 0) g(440, QByteArray::number(d.transparency));
     groupsOf(d);
     for (const auto& [code, h] : d.nameRefs) g(code, nameOf(h));
     xdata(d);

@@ -143,7 +143,7 @@ class Writer {
   // blocks and attribute lists.
   void entityStart(DwgBitWriter& w, DwgBitWriter& h, const DkEntity* e, uint64_t owner, int entmode, uint64_t prev, uint64_t next,
                    uint64_t layer);
-  void entityColor(DwgBitWriter& w, int index, int rgb);
+  void entityColor(DwgBitWriter& w, int index, int rgb, int transparency = 0);
   bool r2004() const { return version_ >= 1018; }
   void writeControl(int type, uint64_t handle, const std::vector<uint64_t>& entries, const std::vector<uint64_t>& special);
   void writeRecord(const DkSymbolTableRecord& r, uint64_t control);
@@ -297,18 +297,21 @@ void Writer::commonObjectHandles(DwgBitWriter& h, uint64_t owner, const DkObject
   if (!r2004() || xdict) h.H(3, xdict);
 }
 
-void Writer::entityColor(DwgBitWriter& w, int index, int rgb) {
+void Writer::entityColor(DwgBitWriter& w, int index, int rgb, int transparency) {
   if (!r2004()) {
+    // R2000 entities hold no transparency.
+    if (transparency != 0 && report_) ++report_->transparenciesDropped;
     w.CMC({color(index, rgb), -1}, false);
     return;
   }
-  // From R2004 an entity packs its colour: the index, and a flag for the true colour after.
-  if (rgb < 0) {
-    w.BS(static_cast<uint16_t>(index & 0x1FF));
-  } else {
-    w.BS(static_cast<uint16_t>(0x8000 | (index & 0x1FF)));
-    w.BL(0xC2000000u | static_cast<uint32_t>(rgb & 0xFFFFFF));
-  }
+  // From R2004 an entity packs its colour: the index, and flags for the true colour and the
+  // transparency that follow.
+  uint16_t packed = static_cast<uint16_t>(index & 0x1FF);
+  if (rgb >= 0) packed |= 0x8000;
+  if (transparency != 0) packed |= 0x2000;
+  w.BS(packed);
+  if (rgb >= 0) w.BL(0xC2000000u | static_cast<uint32_t>(rgb & 0xFFFFFF));
+  if (transparency != 0) w.BL(static_cast<uint32_t>(transparency));
 }
 
 void Writer::entityStart(DwgBitWriter& w, DwgBitWriter& h, const DkEntity* e, uint64_t owner, int entmode, uint64_t prev,
@@ -321,7 +324,7 @@ void Writer::entityStart(DwgBitWriter& w, DwgBitWriter& h, const DkEntity* e, ui
   else w.B(false);  // links to the entities before and after are written
   uint64_t ltHandle = 0;
   if (e) {
-    entityColor(w, e->colorIndex(), e->trueColor());
+    entityColor(w, e->colorIndex(), e->trueColor(), e->transparency());
     w.BD(e->linetypeScale());
     const QString lt = e->linetype();
     if (lt.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0 || lt.isEmpty()) w.BB(0);
@@ -1602,7 +1605,13 @@ QByteArray Writer::run() {
         auto it = handles.find(QString::fromLatin1(name));
         return it != handles.end() ? it->second : 0;
       },
-      number);
+      number,
+      [&](const char* name, DkPoint3& p) {
+        const DkResBufChain* value = db_.headerVariable(QString::fromLatin1(name));
+        if (!value || value->empty() || value->front().type() != DkValueType::kPoint) return false;
+        p = value->front().point;
+        return true;
+      });
   hv.align();
 
   auto framed = [](const QByteArray& data, const uint8_t* start, const uint8_t* end) {

@@ -164,6 +164,13 @@ QString plainMText(const QString& text) {
   return out;
 }
 
+std::vector<QString> mtextFragments(const QString& text) {
+  std::vector<QString> out;
+  for (const Piece& p : parse(text, {}))
+    if (p.text != QLatin1String("\n")) out.push_back(p.text);
+  return out;
+}
+
 DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing) {
   DkFontTable& fonts = DkFontTable::instance();
   Format base;

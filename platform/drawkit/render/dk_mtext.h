@@ -33,6 +33,10 @@ struct DkMTextLayout {
 // The text without its codes, paragraphs as "\n".
 QString plainMText(const QString& text);
 
+// The plain text of each run between formatting codes, in order (paragraph ends left out):
+// the fragments a caller may replace in the coded text without touching its codes.
+std::vector<QString> mtextFragments(const QString& text);
+
 DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing);
 
 }  // namespace dk

@@ -1,0 +1,950 @@
+// Library macros on drawings of the test's own: the variable dictionary and list, the macro
+// records with their defaults, the dispatcher binding (the real components library loaded by
+// path, found by name) and the sheet area, insertion end to end on sheet 3 of a view, the
+// variables and their special names, visibility and wire sections, headless operation 12
+// through the loaded engine, the faults mended and bad input; the saved drawings are read back
+// by ezdxf and drawn by drawkit-convert.
+#include "engine/tests/drawcore_host.h"
+#include "engine/tests/host_window.h"
+#include "engine/tests/dialog_stubs.h"
+
+#include "engine/editor/qn_editor.h"
+#include "engine/editor/view_object.h"
+#include "engine/env/drawing_setup.h"
+#include "engine/macros/macro_attr.h"
+#include "engine/headless/headless_db.h"
+#include "engine/macros/macro_library.h"
+#include "engine/objects/block_attributes.h"
+#include "engine/objects/entity_utils.h"
+#include "engine/schema/wire_loader.h"
+#include "engine/sheets/sheet_data.h"
+#include "engine/sheets/sheet_layers.h"
+#include "engine/util/named_dictionaries.h"
+#include "engine/util/settings_access.h"
+#include "engine/vars/drawing_variables.h"
+
+#include "common/trees/text_list.h"
+#include "platform/drawkit/dk_dxf.h"
+#include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_objects.h"
+#include "platform/drawkit/dk_tables.h"
+#include "platform/drawkit/dwg/dk_dwg.h"
+#include "platform/drawkit/render/dk_mtext.h"
+#include "platform/win/library_loader.h"
+#include "platform/win/message_presenter.h"
+#include "platform/win/registry.h"
+
+#include "qn_test_env.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using dctest::NotifyLog;
+
+namespace {
+
+using namespace engine;
+
+const QString kBar = QString(QChar(0x00A6));
+
+void LoadPartkit() { ASSERT_NE(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), nullptr) << win::LastLoadError().toStdString(); }
+
+template <class T>
+T* Peek(const dk::DkObjectId& id) {
+  return id.isNull() ? nullptr : dynamic_cast<T*>(id.db->peekMutable(id.handle));
+}
+
+void AddLayer(dk::DkDatabase& db, const QString& name, int colour) {
+  auto* layers = db.open<dk::DkSymbolTable>(db.layerTableId(), dk::DkOpenMode::kForWrite);
+  if (!layers->has(name)) {
+    auto layer = std::make_unique<dk::DkLayerTableRecord>();
+    layer->setName(name);
+    layer->setColorIndex(colour);
+    layers->add(std::move(layer));
+  }
+  layers->close();
+}
+
+dk::DkObjectId Add(dk::DkDatabase& db, std::unique_ptr<dk::DkEntity> entity, const QString& layer) {
+  entity->setLayer(layer);
+  return AppendToModelSpace(std::move(entity), &db);
+}
+
+dk::DkObjectId AddBlock(dk::DkDatabase& db, const QString& name, const QStringList& tags) {
+  auto record = std::make_unique<dk::DkBlockTableRecord>();
+  record->setName(name);
+  auto* table = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+  const dk::DkObjectId block = table->add(std::move(record));
+  table->close();
+  auto* btr = db.open<dk::DkBlockTableRecord>(block, dk::DkOpenMode::kForWrite);
+  auto line = std::make_unique<dk::DkLine>();
+  line->end = {10, 0, 0};
+  btr->appendEntity(std::move(line));
+  double y = 1;
+  for (const QString& tag : tags) {
+    auto definition = std::make_unique<dk::DkAttributeDefinition>();
+    definition->tag = tag;
+    definition->position = {1, y++, 0};
+    btr->appendEntity(std::move(definition));
+  }
+  btr->close();
+  return block;
+}
+
+dk::DkObjectId AddReference(dk::DkDatabase& db, const dk::DkObjectId& block, const dk::DkPoint3& at, const QString& layer) {
+  dk::DkObjectId reference;
+  EXPECT_TRUE(InsertBlockReference(block, at, reference, &db, 0, 0, layer));
+  return reference;
+}
+
+std::unique_ptr<dk::DkText> Text(const QString& text, const dk::DkPoint3& at) {
+  auto t = std::make_unique<dk::DkText>();
+  t->text = text;
+  t->position = at;
+  return t;
+}
+
+void Record(const dk::DkObjectId& id, const QString& key, const dk::DkResBufChain& chain) {
+  auto* object = id.db->openObject(id, dk::DkOpenMode::kForWrite);
+  ASSERT_TRUE(WriteMacroRecord(*object, key, chain));
+  object->close();
+}
+
+// The macro drawing: on sheet 7's layers an attribute "Q<N>" (and empty UBIC1, FUNZ1), a text
+// "<#COUNT>", an mtext "{\C1;<N>} kW", a circle bound to V on a "d_" layer, a wire of the
+// NEUTRAL colour 9 and a SEZ_FILO reference; insertion base (10, 10).
+QString WriteMacroDrawing(const QString& folder, const std::function<void(dk::DkDatabase&)>& more = {}) {
+  auto db = dk::DkDatabase::create();
+  for (const char* name : {"D_000007", "F_000007", "T_000007", "d_misc", "PLAIN"}) AddLayer(*db, QString::fromLatin1(name), 2);
+  db->setHeaderVariable(QStringLiteral("$INSBASE"), {dk::DkResBuf::ofPoint(10, {10, 10, 0})});
+  const dk::DkObjectId motor = AddBlock(*db, QStringLiteral("QBLK"), {QStringLiteral("SIGLA"), QStringLiteral("UBIC1"), QStringLiteral("FUNZ1")});
+  const dk::DkObjectId symbol = AddReference(*db, motor, {10, 10, 0}, QStringLiteral("D_000007"));
+  SetBlockAttribute(symbol, QStringLiteral("SIGLA"), QStringLiteral("Q<N>"));
+  Add(*db, Text(QStringLiteral("<#COUNT>"), {12, 20, 0}), QStringLiteral("T_000007"));
+  auto mtext = std::make_unique<dk::DkMText>();
+  mtext->text = QStringLiteral("{\\C1;<N>} kW");
+  mtext->location = {12, 30, 0};
+  Add(*db, std::move(mtext), QStringLiteral("D_000007"));
+  auto circle = std::make_unique<dk::DkCircle>();
+  circle->center = {30, 20, 0};
+  circle->radius = 5;
+  circle->setColorIndex(5);
+  const dk::DkObjectId bound = Add(*db, std::move(circle), QStringLiteral("d_misc"));
+  Record(bound, kMacroVisibility, {dk::DkResBuf::ofText(1000, QStringLiteral("V")), dk::DkResBuf::ofInt(90, 5), dk::DkResBuf::ofInt(90, 0),
+                                   dk::DkResBuf::ofInt(90, 1)});
+  auto wire = std::make_unique<dk::DkLine>();
+  wire->start = {10, 40, 0};
+  wire->end = {60, 40, 0};
+  wire->setColorIndex(9);
+  Add(*db, std::move(wire), QStringLiteral("F_000007"));
+  AddReference(*db, AddBlock(*db, QStringLiteral("SEZ_FILO"), {}), {80, 10, 0}, QStringLiteral("PLAIN"));
+  if (more) more(*db);
+  const QString path = folder + QStringLiteral("/MOTORE.dwg");
+  qntest::writeFile(path, dk::writeDwg(*db, dk::DkDwgVersion::kAC1018));
+  return path;
+}
+
+// The project drawing: sheet 3 current (its D_ layer in colour 4) with location L1 and
+// function F1 and a title block, sections 2.5 in colour 3 and NEUTRAL in colour 9.
+QString WriteProjectDrawing(const QString& folder, bool neutral = true) {
+  auto db = dk::DkDatabase::create();
+  AddLayer(*db, QStringLiteral("D_000003"), 4);
+  AddLayer(*db, QStringLiteral("F_000003"), 1);
+  AddLayer(*db, QStringLiteral("T_000003"), 1);
+  db->setHeaderText(QStringLiteral("$CLAYER"), 8, QStringLiteral("D_000003"));
+  EXPECT_TRUE(SetSheetData(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("L1"), QStringLiteral("F1"), 0, db.get()));
+  const dk::DkObjectId frame = AddBlock(*db, QStringLiteral("NCART"),
+                                        {QStringLiteral("TITOLO"), QStringLiteral("TITOLO1"), QStringLiteral("TITOLO2"), QStringLiteral("TITOLO3")});
+  AddReference(*db, frame, {0, 0, 0}, QStringLiteral("D_000003"));
+  SetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("Active"), QStringLiteral("1"), db.get());
+  SetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("COL1"), QStringLiteral("2.5;1;3"), db.get());
+  if (neutral) SetDictString(QStringLiteral("QNSEZFILI"), QStringLiteral("COL2"), QStringLiteral("NEUTRAL;1;9"), db.get());
+  const QString path = folder + QStringLiteral("/project.dxf");
+  dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
+  return path;
+}
+
+CMacroBlock MotorBlock(const QString& n = QStringLiteral("3"), const QString& v = QStringLiteral("0")) {
+  CMacroBlock block;
+  block.MacroID = QStringLiteral("M1");
+  block.MacroName = QStringLiteral("MOTORE");
+  block.BlockName = QStringLiteral("MOTORE");
+  block.Titles[0] = QStringLiteral("Motore <N>");
+  block.SetVar(QStringLiteral("N"), n, 0, false);
+  block.SetVar(QStringLiteral("V"), v, 1, false);
+  block.SetVar(QStringLiteral("#SECTION"), QStringLiteral("2.5"), 0, false);
+  block.SetVar(QStringLiteral("#WCOLOR"), QStringLiteral("BK"), 0, false);
+  return block;
+}
+
+// ---- the variable dictionary, the list and the block ----
+
+TEST(MacroVariables, DictionaryListAndBlockCases) {
+  CDictionary<int> empty;
+  int index = -1;
+  EXPECT_FALSE(empty.Find(QStringLiteral("A"), 0, -1, index));
+  EXPECT_EQ(index, 0);
+  CDictionary<int> bd;
+  bd.Add(QStringLiteral("D"), 4);
+  bd.Add(QStringLiteral("B"), 2);
+  struct Case {
+    const char* key;
+    bool found;
+    int index;
+  };
+  for (const Case& c : {Case{"C", false, 1}, Case{"E", false, 2}, Case{"A", false, 0}, Case{"B", true, 0}, Case{"D", true, 1}}) {
+    EXPECT_EQ(bd.Find(QString::fromLatin1(c.key), 0, bd.Count() - 1, index), c.found) << c.key;
+    EXPECT_EQ(index, c.index) << c.key;
+  }
+  EXPECT_EQ(bd.Add(QStringLiteral("B"), 99), 0);
+  EXPECT_EQ(bd.Count(), 2);
+  EXPECT_EQ(*bd.Lookup(QStringLiteral("B")), 2) << "a present key keeps its value";
+  CDictionary<int> many(true);
+  for (const char* k : {"A", "B", "B", "B", "C"}) many.Add(QString::fromLatin1(k), 0);
+  EXPECT_TRUE(many.Find(QStringLiteral("B"), 0, many.Count() - 1, index));
+  EXPECT_EQ(index, 1);
+  CDictionary<int> cased;
+  cased.Add(QStringLiteral("alpha"), 1);
+  cased.Add(QStringLiteral("Zeta"), 2);
+  cased.Add(QStringLiteral("Alpha"), 3);
+  EXPECT_EQ(cased.KeyAt(0), QStringLiteral("Alpha"));
+  EXPECT_EQ(cased.KeyAt(1), QStringLiteral("Zeta"));
+  EXPECT_EQ(cased.Count(), 3);
+
+  CMacroVarList list;
+  list.SetVar(QStringLiteral("X"), QStringLiteral("1"), 3, true);
+  list.SetVar(QStringLiteral("X"), QStringLiteral("2"), 5, false);
+  QString value = QStringLiteral("untouched");
+  int32_t type = -7;
+  bool flag = false;
+  ASSERT_TRUE(list.GetVar(QStringLiteral("X"), value, type, flag));
+  EXPECT_EQ(value, QStringLiteral("2"));
+  EXPECT_EQ(type, 3);
+  EXPECT_TRUE(flag);
+  value = QStringLiteral("untouched");
+  type = -7;
+  EXPECT_FALSE(list.GetVar(QStringLiteral("Y"), value, type, flag));
+  EXPECT_EQ(value, QStringLiteral("untouched"));
+  EXPECT_EQ(type, -7);
+
+  CMacroBlock block;
+  ASSERT_EQ(block.variables.Count(), 1);
+  EXPECT_EQ(block.variables.KeyAt(0), QStringLiteral("#PROFILE"));
+  EXPECT_EQ(block.Titles.size(), 4u);
+  block.MacroID = QStringLiteral("M1");
+  EXPECT_EQ(block.GetKey(), QStringLiteral("M1") + kBar);
+  QString sheet = QStringLiteral("x");
+  EXPECT_FALSE(block.GetSheet(sheet));
+  EXPECT_TRUE(sheet.isEmpty());
+  block.Clear();
+  EXPECT_EQ(block.variables.Count(), 0);
+
+  EXPECT_EQ(AddDollarPrefix(QString()), QStringLiteral("$"));
+  EXPECT_EQ(AddDollarPrefix(QStringLiteral("$$5")), QStringLiteral("$$$5"));
+  EXPECT_EQ(AddDollarPrefix(QStringLiteral("$P1")), QStringLiteral("$P1"));
+  EXPECT_TRUE(IsMacroVariableReference(QStringLiteral("$")));
+  EXPECT_FALSE(IsMacroVariableReference(QStringLiteral("a$b")));
+  EXPECT_FALSE(IsMacroVariableReference(QString()));
+}
+
+// ---- the records ----
+
+class MacroRecords : public ::testing::Test {
+ protected:
+  void SetUp() override { db_ = dk::DkDatabase::create(); }
+  dk::DkObjectId Line(const QString& layer = QStringLiteral("0")) { return Add(*db_, std::make_unique<dk::DkLine>(), layer); }
+  std::unique_ptr<dk::DkDatabase> db_;
+};
+
+TEST_F(MacroRecords, EveryRecordWrittenAndReadBackWithTheDefaultsOfShortRecords) {
+  const dk::DkObjectId line = Line();
+  auto* entity = Peek<dk::DkEntity>(line);
+  CMacroBlock written = MotorBlock();
+  written.InstanceId = QStringLiteral("abc");
+  written.ParentInstanceId = QStringLiteral("parent");
+  written.Sequence = 4;
+  written.Revision = 2;
+  written.MacroType = 4;
+  written.InsertionPoint = {1, 2, 3};
+  written.ExtentsMin = {0, 0, 0};
+  written.ExtentsMax = {9, 8, 0};
+  entity->upgradeOpen();
+  ASSERT_TRUE(WriteMacroBlockRecords(*entity, written));
+  ASSERT_TRUE(WriteMacroGeom(*entity, written));
+  ASSERT_TRUE(SetMacroAttr(*entity, QStringLiteral("Q<N>")));
+  ASSERT_TRUE(WriteMacroSection(*entity, 9, QStringLiteral("BK")));
+  entity->close();
+  const dk::DkResBufChain* vars = ReadMacroRecord(*entity, kMacroVar);
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(vars->at(6).text, QStringLiteral("N") + kBar + QStringLiteral("0") + kBar + QStringLiteral("0"));
+  EXPECT_EQ(ReadMacroRecord(*entity, kMacroSection)->at(1).code, 1);
+  CMacroBlock read;
+  ASSERT_TRUE(ReadMacroBlockData(*entity, read));
+  EXPECT_EQ(read.InstanceId, QStringLiteral("abc"));
+  EXPECT_EQ(read.ParentInstanceId, QStringLiteral("parent"));
+  EXPECT_EQ(read.Titles[0], QStringLiteral("Motore <N>"));
+  EXPECT_EQ(read.Sequence, 4);
+  EXPECT_EQ(read.Revision, 2);
+  EXPECT_EQ(read.MacroType, 4);
+  QString value;
+  int32_t type = 0;
+  bool flag = true;
+  ASSERT_TRUE(read.GetVar(QStringLiteral("V"), value, type, flag));
+  EXPECT_EQ(type, 1);
+  EXPECT_FALSE(flag);
+  ASSERT_TRUE(ReadMacroGeom(*entity, read));
+  EXPECT_EQ(read.ExtentsMax.x, 9);
+  QString text;
+  EXPECT_TRUE(GetMacroAttr(*entity, text));
+  EXPECT_EQ(text, QStringLiteral("Q<N>"));
+  int colour = 0;
+  EXPECT_TRUE(ReadMacroSection(*entity, colour, text));
+  EXPECT_EQ(colour, 9);
+  EXPECT_EQ(text, QStringLiteral("BK"));
+
+  // Short and odd records.
+  const dk::DkObjectId bare = Line();
+  auto* plain = Peek<dk::DkEntity>(bare);
+  QString variable = QStringLiteral("kept");
+  int transparency = 77;
+  bool own = false;
+  colour = 77;
+  EXPECT_FALSE(GetMacroVisibility(*plain, variable, colour, transparency, own));
+  EXPECT_TRUE(variable.isEmpty());
+  EXPECT_EQ(colour, 77);
+  EXPECT_FALSE(ReadMacroBlockData(*plain, read));
+  EXPECT_FALSE(GetMacroAttr(*plain, text));
+  Record(bare, kMacroVisibility, {dk::DkResBuf::ofText(1000, QStringLiteral("V"))});
+  ASSERT_TRUE(GetMacroVisibility(*plain, variable, colour, transparency, own));
+  EXPECT_EQ(variable, QStringLiteral("V"));
+  EXPECT_EQ(colour, 0);
+  EXPECT_EQ(transparency, 0);
+  EXPECT_TRUE(own);
+  Record(bare, kMacroData, {dk::DkResBuf::ofText(1000, QStringLiteral("id5")), dk::DkResBuf::ofText(1000, QString()),
+                            dk::DkResBuf::ofInt(90, 7), dk::DkResBuf::ofText(1000, QStringLiteral("name")),
+                            dk::DkResBuf::ofText(1000, QStringLiteral("blk"))});
+  Record(bare, kMacroVar, {dk::DkResBuf::ofText(1000, QStringLiteral("PLAIN")), dk::DkResBuf::ofText(1000, QStringLiteral("1")),
+                           dk::DkResBuf::ofText(1000, QStringLiteral("ODD") + kBar + QStringLiteral("1") + kBar + QStringLiteral("0"))});
+  CMacroBlock shortBlock;
+  ASSERT_TRUE(ReadMacroBlockData(*plain, shortBlock));
+  EXPECT_TRUE(shortBlock.MacroID.isEmpty()) << "a number where a text belongs counts as missing";
+  EXPECT_EQ(shortBlock.MacroName, QStringLiteral("name"));
+  EXPECT_TRUE(shortBlock.Titles[3].isEmpty());
+  EXPECT_EQ(shortBlock.Revision, 0);
+  ASSERT_TRUE(shortBlock.GetVar(QStringLiteral("PLAIN"), value, type, flag));
+  EXPECT_EQ(value, QStringLiteral("1"));
+  EXPECT_EQ(type, 0);
+  EXPECT_FALSE(flag);
+  ASSERT_TRUE(shortBlock.GetVar(QStringLiteral("ODD"), value, type, flag));
+  EXPECT_TRUE(value.isEmpty()) << "the odd last item has no value";
+  EXPECT_TRUE(flag);
+  Record(bare, kMacroData, {dk::DkResBuf::ofText(1000, QString())});
+  CMacroBlock unnamed;
+  EXPECT_FALSE(ReadMacroBlockData(*plain, unnamed));
+  EXPECT_FALSE(unnamed.GetValue(QStringLiteral("PLAIN"), value)) << "MACRO_VAR is not read without an instance";
+  Record(bare, kMacroBase, {dk::DkResBuf::ofInt(90, 1)});
+  EXPECT_FALSE(IsMacroBasePoint(*plain)) << "a line is no base point";
+  auto mtext = std::make_unique<dk::DkMText>();
+  const dk::DkObjectId multi = Add(*db_, std::move(mtext), QStringLiteral("0"));
+  dk::DkText* asText = nullptr;
+  EXPECT_EQ(OpenTextEntity(multi, dk::DkOpenMode::kForRead, &asText), kAccessWrongKind);
+  EXPECT_EQ(asText, nullptr);
+  EXPECT_EQ(OpenTextEntity(dk::DkObjectId{}, dk::DkOpenMode::kForRead, &asText), 0);
+}
+
+TEST(MacroKit, MTextFragmentsAndTransparencyInDxfAndDwg) {
+  const std::vector<QString> fragments = dk::mtextFragments(QStringLiteral("{\\C1;<N>} kW\\PQ<M>"));
+  ASSERT_EQ(fragments.size(), 3u);
+  EXPECT_EQ(fragments[0], QStringLiteral("<N>"));
+  EXPECT_EQ(fragments[1], QStringLiteral(" kW"));
+  EXPECT_EQ(fragments[2], QStringLiteral("Q<M>"));
+  auto db = dk::DkDatabase::create();
+  auto circle = std::make_unique<dk::DkCircle>();
+  circle->radius = 3;
+  circle->setTransparency(0x02000080);
+  Add(*db, std::move(circle), QStringLiteral("0"));
+  for (dk::DkDwgVersion version : {dk::DkDwgVersion::kAC1018, dk::DkDwgVersion::kAC1015}) {
+    dk::DkDwgWriteReport report;
+    auto back = dk::readDwg(dk::writeDwg(*db, version, &report));
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(back->peek(back->modelSpaceId().handle));
+    const auto* read = dynamic_cast<const dk::DkEntity*>(back->peek(space->entityIds().front().handle));
+    if (version == dk::DkDwgVersion::kAC1018) {
+      EXPECT_EQ(read->transparency(), 0x02000080);
+    } else {
+      EXPECT_EQ(report.transparenciesDropped, 1) << "R2000 holds none, and says so";
+    }
+  }
+}
+
+// ---- the dispatcher ----
+
+TEST(MacroDispatcher, WithoutTheComponentsLibraryEveryObjectShowsOneBoxAndEveryCallAnswersZero) {
+  win::ScriptedMessagePresenter presenter;
+  CMacroUtils first;
+  TAttr* chain = nullptr;
+  EXPECT_EQ(first.CallMacroUtils(2, QStringLiteral("Q<N>"), &chain), 0);
+  EXPECT_EQ(first.CallMacroUtils(0, QString(), &chain), 0);
+  ASSERT_EQ(presenter.shown().size(), 1u);
+  EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("Partkit122"))) << presenter.shown()[0].text.toStdString();
+  CMacroUtils second;
+  EXPECT_EQ(presenter.shown().size(), 2u);
+  EXPECT_EQ(first.GetKind(), 4);
+  EXPECT_EQ(TDrawingEditor().GetKind(), -1);
+}
+
+TEST(MacroDispatcher, TheRealLibraryParsesAndTheSheetAreaComesWithItsDefaults) {
+  LoadPartkit();
+  win::ScriptedMessagePresenter presenter;
+  CMacroUtils utils;
+  ASSERT_TRUE(utils.IsBound());
+  TAttr* items = nullptr;
+  const QString longText = QString(300, u'x') + QStringLiteral("<N>");
+  ASSERT_EQ(utils.CallMacroUtils(2, longText, &items), 1) << "a text of 300 characters goes whole";
+  ASSERT_NE(items, nullptr);
+  ASSERT_NE(items->Next, nullptr);
+  EXPECT_EQ(qn::AttrTag(*items->Next), QStringLiteral("N"));
+  EXPECT_EQ(items->Next->Index, 1);
+  EXPECT_EQ(utils.CallMacroUtils(0, QString(), &items), 1);
+  EXPECT_EQ(items, nullptr);
+  EXPECT_TRUE(presenter.shown().empty());
+
+  auto db = dk::DkDatabase::create();
+  SetCurrentDrxDb(db.get());
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("XMAX"), -10.0, db.get()));
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("UseSheetUbiFun"), 2.0, db.get()));
+  double left = 0, right = 0, top = 0, bottom = 0;
+  GetSheetBorders(left, right, top, bottom);
+  TAttr* area = BuildSheetAreaItems();
+  QStringList values;
+  for (const TAttr* node = area; node; node = node->Next) values << qn::AttrValue(*node);
+  ASSERT_GE(values.size(), 6) << "the wire sections follow the five edges";
+  EXPECT_EQ(values[0], QStringLiteral("1")) << "UseSheetUbiFun 2 is on";
+  EXPECT_EQ(values[1], FormatFixed(left));
+  EXPECT_EQ(values[2], FormatFixed(bottom));
+  EXPECT_EQ(values[3], FormatFixed(420 - right)) << "XMAX -10 reads as 420";
+  EXPECT_EQ(values[4], FormatFixed(300 - top)) << "no YMAX reads as 300";
+  EXPECT_EQ(area->Index, -1);
+  qn::TextListFree(area);
+  // By location and function: only a sheet of the same pair counts.
+  QString next = QStringLiteral("kept");
+  EXPECT_FALSE(GetNextSheetText(&next, {}, {}));
+  EXPECT_EQ(next, QStringLiteral("kept"));
+  CreateSheetLayers(QStringLiteral("4"), db.get());
+  ASSERT_TRUE(SetSheetData(QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("L1"), QStringLiteral("F1"), 0, db.get()));
+  EXPECT_FALSE(GetNextSheetText(&next, QStringLiteral("L2"), QStringLiteral("F1")));
+  EXPECT_TRUE(GetNextSheetText(&next, QStringLiteral("L1"), QStringLiteral("F1")));
+  EXPECT_EQ(next, QStringLiteral("5"));
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("UseSheetUbiFun"), 0.0, db.get()));
+  next.clear();
+  EXPECT_TRUE(GetNextSheetText(&next, QStringLiteral("L2"), QStringLiteral("F1"))) << "without the pairs the last sheet counts";
+  EXPECT_EQ(next, QStringLiteral("5"));
+  SetCurrentDrxDb(nullptr);
+}
+
+// ---- on a view ----
+
+class MacroView : public ::testing::Test, protected dctest::HostWindow {
+ protected:
+  void SetUp() override {
+    folder = qntest::freshDir(QStringLiteral("macros"));
+    OpenHostWindow(420, 300, QStringLiteral("QnMacroHost"));
+    log.ownerWindow = intptr_t(canvas);
+  }
+  void TearDown() override { CloseHostWindow(); }
+  void Open(bool neutral = true) {
+    view = OpenDwg(dctest::U(WriteProjectDrawing(folder, neutral)).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log,
+                   &NotifyLog::Notify);
+    ASSERT_NE(view, nullptr);
+    // The set-up of a new drawing gave it the job's title block.
+    ASSERT_TRUE(SetDrawingVariable(QStringLiteral("NCART"), QStringLiteral("NCART"), &Db()));
+    log.calls.clear();
+  }
+  dk::DkDatabase& Db() { return *reinterpret_cast<CDwg*>(view)->Database(); }
+  QString CommandLine() const { return log.Texts(2).join(QLatin1Char('|')); }
+  std::vector<dk::DkObjectId> ModelSpace() {
+    return dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle))->entityIds();
+  }
+  const dk::DkEntity* Entity(const CMacroBlock& block, const QString& kind) {
+    for (const dk::DkObjectId& id : block.EntityIds)
+      if (const auto* e = Peek<dk::DkEntity>(id); e && e->dxfName() == kind) return e;
+    return nullptr;
+  }
+  QString TextOf(const CMacroBlock& block, const QString& kind) {
+    const dk::DkEntity* e = Entity(block, kind);
+    if (const auto* t = dynamic_cast<const dk::DkText*>(e)) return t->text;
+    if (const auto* m = dynamic_cast<const dk::DkMText*>(e)) return m->text;
+    return QStringLiteral("<none>");
+  }
+  QString Attribute(const CMacroBlock& block, const QString& tag, bool* invisible = nullptr) {
+    for (const dk::DkObjectId& id : block.TextIds)
+      if (const auto* a = Peek<dk::DkAttribute>(id); a && a->tag == tag) {
+        if (invisible) *invisible = a->isInvisible();
+        return a->text;
+      }
+    return QStringLiteral("<none>");
+  }
+  QString TitleAttribute(const QString& tag) {
+    dk::DkObjectId frame;
+    if (!FindSheetTitleBlock(frame, QStringLiteral("3"), &Db())) return QStringLiteral("<no title block>");
+    return GetAttributeText(frame, tag);
+  }
+  // The macro drawing inserted without dialog at the point.
+  void InsertAt(CMacroLibrary& library, CMacroBlock& block, const QString& macro, dk::DkPoint3 at) {
+    QString file = macro;
+    ASSERT_TRUE(library.InsertMacro(file, &block, &at, nullptr, false, false)) << CommandLine().toStdString();
+  }
+  QString SaveDxf(const QString& name) {
+    const QString path = folder + u'/' + name;
+    dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1027);
+    return path;
+  }
+
+  QString folder;
+  NotifyLog log;
+};
+
+TEST_F(MacroView, InsertionOnSheetThreeMarksGroupsAndAppliesTheVariables) {
+  LoadPartkit();
+  Open();
+  const QString macro = WriteMacroDrawing(folder);
+  CMacroLibrary library;
+  CMacroBlock first = MotorBlock();
+  InsertAt(library, first, macro, {100, 50, 0});
+  EXPECT_EQ(first.InstanceId.size(), 32);
+  EXPECT_EQ(first.InstanceId, first.InstanceId.toLower());
+  EXPECT_EQ(Attribute(first, QStringLiteral("SIGLA")), QStringLiteral("Q3"));
+  EXPECT_EQ(TextOf(first, QStringLiteral("TEXT")), QStringLiteral("1"));
+  EXPECT_EQ(TextOf(first, QStringLiteral("MTEXT")), QStringLiteral("{\\C1;3} kW")) << "the codes stay";
+  const dk::DkEntity* circle = Entity(first, QStringLiteral("CIRCLE"));
+  ASSERT_NE(circle, nullptr);
+  EXPECT_FALSE(circle->isVisible());
+  EXPECT_EQ(circle->colorIndex(), 5);
+  EXPECT_EQ(circle->layer(), QStringLiteral("d_misc")) << "a \"d_\" layer stays";
+  const dk::DkEntity* wire = Entity(first, QStringLiteral("LINE"));
+  ASSERT_NE(wire, nullptr);
+  EXPECT_EQ(wire->layer(), QStringLiteral("F_000003"));
+  EXPECT_EQ(wire->colorIndex(), 3) << "the colour of section 2.5";
+  CWireDataLoader wireData;
+  ASSERT_TRUE(wireData.ReadXData(wire->objectId()));
+  EXPECT_EQ(wireData.ColourName, QStringLiteral("BK"));
+  const dk::DkEntity* symbol = Entity(first, QStringLiteral("INSERT"));
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_EQ(symbol->layer(), QStringLiteral("D_000003")) << "sheet 7's layer becomes sheet 3's";
+  EXPECT_EQ(dynamic_cast<const dk::DkBlockReference*>(symbol)->position.x, 100);
+  bool hidden = false;
+  EXPECT_EQ(Attribute(first, QStringLiteral("UBIC1"), &hidden), QStringLiteral("L1"));
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(Attribute(first, QStringLiteral("FUNZ1"), &hidden), QStringLiteral("F1"));
+  EXPECT_EQ(TitleAttribute(QStringLiteral("TITOLO")), QStringLiteral("Motore 3"));
+  EXPECT_EQ(dynamic_cast<const dk::DkLayerTableRecord*>(Db().recordNamed(Db().layerTableId().handle, QStringLiteral("D_000003")))->colorIndex(),
+            4)
+      << "the sheet layer keeps its colour";
+  ASSERT_FALSE(first.BasePointId.isNull());
+  const auto* base = Peek<dk::DkEntity>(first.BasePointId);
+  EXPECT_TRUE(IsMacroBasePoint(*base));
+  EXPECT_EQ(base->extents(Db().textMetrics()).min.x, 100) << "the base (10, 10) placed at (100, 50)";
+  // SEZ_FILO is copied, outside the instance.
+  int sections = 0;
+  for (const dk::DkObjectId& id : ModelSpace())
+    if (const auto* r = Peek<dk::DkBlockReference>(id); r && r->blockName() == QLatin1String("SEZ_FILO")) {
+      ++sections;
+      EXPECT_EQ(ReadMacroRecord(*r, kMacroData), nullptr);
+      EXPECT_EQ(std::count(first.EntityIds.begin(), first.EntityIds.end(), id), 0);
+    }
+  EXPECT_EQ(sections, 1);
+  // One selectable group of the instance.
+  int groups = 0;
+  for (dk::DkHandle h : Db().handles())
+    if (const auto* g = dynamic_cast<const dk::DkGroup*>(Db().peek(h)); g && !g->isErased()) {
+      ++groups;
+      EXPECT_TRUE(g->selectable);
+      EXPECT_EQ(g->members.size(), first.EntityIds.size());
+      ASSERT_NE(ReadMacroRecord(*g, kMacroGroup), nullptr);
+      EXPECT_EQ(ReadMacroRecord(*g, kMacroGroup)->front().text, first.InstanceId);
+    }
+  EXPECT_EQ(groups, 1);
+  // The second instance counts on; reported insertion writes its message.
+  CMacroBlock second = MotorBlock(QStringLiteral("4"));
+  ASSERT_TRUE(library.InsertMacroReported(macro, &second, {200, 50, 0}));
+  library.ApplyVariables(&second, &second, 0);
+  EXPECT_EQ(TextOf(second, QStringLiteral("TEXT")), QStringLiteral("2"));
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Macro blocco MOTORE inserito in posizione "))) << CommandLine().toStdString();
+  EXPECT_NE(second.InstanceId, first.InstanceId);
+
+  // The index of the drawing: the instance met first on the current sheet, then the other.
+  CMacroLibrary index;
+  index.Begin();
+  index.Run();
+  index.End();
+  EXPECT_EQ(index.InstanceCount(), 2);
+  QString found;
+  ASSERT_TRUE(index.FindInstanceOnCurrentSheet(QStringLiteral("M1"), found));
+  EXPECT_EQ(found, first.InstanceId);
+  EXPECT_FALSE(index.FindInstanceOnCurrentSheet(QStringLiteral("m1"), found)) << "letter case counts";
+  ASSERT_NE(index.FindInstance(first.InstanceId), nullptr);
+  EXPECT_EQ(index.FindInstance(first.InstanceId)->EntityIds.size(), first.EntityIds.size());
+
+  // ezdxf finds the records and audits the drawing clean.
+  const QString saved = SaveDxf(QStringLiteral("inserted.dxf"));
+  const QString out = dctest::RunPython(QStringLiteral(
+      "import ezdxf, sys\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "marked = 0\n"
+      "for e in doc.modelspace():\n"
+      "    if e.has_extension_dict and 'MACRO_DATA' in e.get_extension_dict():\n"
+      "        marked += 1\n"
+      "groups = [g for _, g in doc.groups]\n"
+      "tagged = sum(1 for g in groups if g.has_extension_dict and 'MACRO_GROUP' in g.get_extension_dict())\n"
+      "auditor = doc.audit()\n"
+      "print(marked, len(groups), tagged, len(auditor.errors))\n"), {saved});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("%1 2 2 0").arg(first.EntityIds.size() + second.EntityIds.size())) << out.toStdString();
+  for (const dk::DkObjectId& id : first.EntityIds) EraseEntity(id);
+  ASSERT_TRUE(index.FindInstanceOnCurrentSheet(QStringLiteral("M1"), found));
+  EXPECT_EQ(found, second.InstanceId) << "the first one's entities are gone";
+}
+
+TEST_F(MacroView, VariablesFlagsParametersMasterAndTheDialog) {
+  LoadPartkit();
+  dctest::Sibling sheetdesk(QN_SHEETDESK_STUB);
+  dctest::Sibling paramdesk(QN_PARAMDESK_STUB);
+  Open();
+  const QString macro = WriteMacroDrawing(folder);
+  CMacroLibrary library;
+  CMacroBlock block = MotorBlock(QStringLiteral("$$5"));
+  block.SetVar(QStringLiteral("P"), QStringLiteral("$P1"), 0, false);
+  QString file = macro;
+  dk::DkPoint3 at{100, 50, 0};
+  // Operation 3: the editor after the first evaluation; the user sets N to 7.
+  TDialogScript* script = sheetdesk.Proc<TDialogScript* (*)()>("DialogScript")();
+  script->attrEdits = {{u"N", u"7"}};
+  ASSERT_TRUE(library.InsertMacro(file, &block, &at, nullptr, true, false));
+  EXPECT_EQ(script->attrCalls, 1);
+  EXPECT_EQ(script->attrBlockName, (QStringLiteral("M1") + kBar + QStringLiteral("MOTORE")).toStdU16String());
+  EXPECT_EQ(Attribute(block, QStringLiteral("SIGLA")), QStringLiteral("Q7"));
+
+  // "$$5" shows $5; "$P1" asks the parameter module at every evaluation, prompt the name.
+  CMacroVarList values;
+  values.SetVar(QStringLiteral("N"), QStringLiteral("$$5"), 0, false);
+  library.ApplyVariables(&block, &values, 0);
+  EXPECT_EQ(Attribute(block, QStringLiteral("SIGLA")), QStringLiteral("Q$5"));
+  paramdesk.Reset();
+  values.SetVar(QStringLiteral("N"), QStringLiteral("$P1"), 0, false);
+  library.ApplyVariables(&block, &values, 0);
+  library.ApplyVariables(&block, &values, 0);
+  EXPECT_EQ(paramdesk.Calls().count(QStringLiteral("|P1|N;")), 6) << "three texts read N (the title too), twice" << paramdesk.Calls().toStdString();
+  EXPECT_TRUE(Attribute(block, QStringLiteral("SIGLA")).startsWith(QStringLiteral("QP1=")));
+
+  // Flags: 1 leaves texts without a placeholder, 0 rewrites them with their own text.
+  auto* mtextObject = const_cast<dk::DkMText*>(dynamic_cast<const dk::DkMText*>(Entity(block, QStringLiteral("MTEXT"))));
+  const dk::DkObjectId sigla = [&] {
+    for (const dk::DkObjectId& id : block.TextIds)
+      if (const auto* a = Peek<dk::DkAttribute>(id); a && a->tag == QLatin1String("UBIC1")) return id;
+    return dk::DkObjectId{};
+  }();
+  auto* ubic = Peek<dk::DkAttribute>(sigla);
+  QString expanded;
+  EXPECT_FALSE(library.ExpandTemplate(ubic, QStringLiteral("plain"), block, &values, 1, expanded));
+  EXPECT_TRUE(library.ExpandTemplate(ubic, QStringLiteral("plain"), block, &values, 0, expanded));
+  EXPECT_EQ(expanded, QStringLiteral("plain"));
+  EXPECT_TRUE(library.ExpandTemplate(ubic, QStringLiteral("Q<MISSING>"), block, &values, 1, expanded));
+  EXPECT_EQ(expanded, QStringLiteral("Q"));
+  EXPECT_FALSE(library.ExpandTemplate(ubic, QStringLiteral("<N>"), block, &values, 2, expanded)) << "a child pass wants #MASTER.";
+  EXPECT_NE(mtextObject, nullptr);
+
+  // #MASTER.V reads the parent; a parameter assigned to an attribute keeps its text.
+  CMacroBlock parent;
+  parent.SetVar(QStringLiteral("V"), QStringLiteral("9"), 1, false);
+  CMacroBlock child;
+  child.Parent = &parent;
+  EXPECT_TRUE(library.ExpandTemplate(nullptr, QStringLiteral("<#MASTER.V>"), child, &child, 2, expanded));
+  EXPECT_EQ(expanded, QStringLiteral("9"));
+  auto* attribute = Peek<dk::DkAttribute>(sigla);
+  attribute->upgradeOpen();
+  ASSERT_TRUE(WriteMacroRecord(*attribute, QStringLiteral("ATTR_PARAM"), {dk::DkResBuf::ofText(1, QStringLiteral("PX"))}));
+  attribute->close();
+  log.calls.clear();
+  EXPECT_FALSE(library.ExpandTemplate(attribute, QStringLiteral("<N>"), block, &values, 0, expanded));
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Attributo con parametro assegnato, macro: MOTORE, blocco: MOTORE, tag: UBIC1, parametro: PX")))
+      << CommandLine().toStdString();
+
+  // A template that does not parse is reported and its text stays.
+  CMacroBlock broken = MotorBlock();
+  broken.Titles[0].clear();
+  const QString sub = folder + QStringLiteral("/broken");
+  QDir().mkpath(sub);
+  QString brokenFile =
+      WriteMacroDrawing(sub, [](dk::DkDatabase& db) { Add(db, Text(QStringLiteral("Q<N"), {50, 50, 0}), QStringLiteral("T_000007")); });
+  log.calls.clear();
+  dk::DkPoint3 elsewhere{300, 50, 0};
+  ASSERT_TRUE(library.InsertMacro(brokenFile, &broken, &elsewhere, nullptr, false, false));
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Errore di decodifica variabili, macro: MOTORE, blocco: MOTORE, tag: <Oggetto Testo>")))
+      << CommandLine().toStdString();
+  bool kept = false;
+  for (const dk::DkObjectId& id : broken.TextIds)
+    if (const auto* t = Peek<dk::DkText>(id); t && t->text == QLatin1String("Q<N")) kept = true;
+  EXPECT_TRUE(kept);
+
+  // Operation 17: no dialog.
+  script->attrCalls = 0;
+  CMacroBlock quiet = MotorBlock();
+  QString quietFile = macro;
+  dk::DkPoint3 quietAt{100, 150, 0};
+  ASSERT_TRUE(library.InsertMacro(quietFile, &quiet, &quietAt, nullptr, false, false));
+  EXPECT_EQ(script->attrCalls, 0);
+}
+
+TEST_F(MacroView, NoDialogWhenOnlyTheWireVariablesRemainAndTheProjectHasNoNeutral) {
+  LoadPartkit();
+  dctest::Sibling sheetdesk(QN_SHEETDESK_STUB);
+  Open(false);
+  const QString macro = WriteMacroDrawing(folder);
+  CMacroLibrary library;
+  CMacroBlock block;
+  block.MacroID = QStringLiteral("M1");
+  block.Clear();
+  block.SetVar(QStringLiteral("#SECTION"), QStringLiteral("2.5"), 0, false);
+  block.SetVar(QStringLiteral("#WCOLOR"), QStringLiteral("BK"), 0, false);
+  block.SetVar(QStringLiteral("#COUNT"), QStringLiteral("1"), 0, true);  // fixed: not offered
+  TDialogScript* script = sheetdesk.Proc<TDialogScript* (*)()>("DialogScript")();
+  QString file = macro;
+  dk::DkPoint3 at{100, 50, 0};
+  ASSERT_TRUE(library.InsertMacro(file, &block, &at, nullptr, true, false));
+  EXPECT_EQ(script->attrCalls, 0);
+  EXPECT_EQ(Entity(block, QStringLiteral("LINE"))->colorIndex(), 9) << "without NEUTRAL the wires keep their colour";
+}
+
+TEST_F(MacroView, ShowHiddenGreysAndGivesBackTheOwnLookAndAnUnknownSectionTouchesNothing) {
+  LoadPartkit();
+  Open();
+  const QString macro = WriteMacroDrawing(folder);
+  CMacroLibrary library;
+  CMacroBlock block = MotorBlock();
+  InsertAt(library, block, macro, {100, 50, 0});
+  auto* circle = const_cast<dk::DkEntity*>(Entity(block, QStringLiteral("CIRCLE")));
+  library.showHidden = true;
+  library.ApplyVariables(&block, &block, 0);
+  EXPECT_TRUE(circle->isVisible());
+  EXPECT_EQ(circle->colorIndex(), 8);
+  EXPECT_EQ(circle->transparency(), 0x02000080);
+  block.SetVar(QStringLiteral("V"), QStringLiteral("1"), 1, false);
+  library.ApplyVariables(&block, &block, 0);
+  EXPECT_EQ(circle->colorIndex(), 5);
+  EXPECT_EQ(circle->transparency(), 0);
+  library.showHidden = false;
+  block.SetVar(QStringLiteral("V"), QStringLiteral("0"), 1, false);
+  library.ApplyVariables(&block, &block, 0);
+  EXPECT_FALSE(circle->isVisible());
+  EXPECT_EQ(circle->colorIndex(), 5);
+
+  log.calls.clear();
+  CMacroVarList unknown;
+  unknown.SetVar(QStringLiteral("#SECTION"), QStringLiteral("99"), 0, false);
+  unknown.SetVar(QStringLiteral("#WCOLOR"), QStringLiteral("RD"), 0, false);
+  library.ApplyVariables(&block, &unknown, CMacroLibrary::mfNoChildren);
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Sezione fili non presente nel progetto corrente: 99"))) << CommandLine().toStdString();
+  EXPECT_EQ(Entity(block, QStringLiteral("LINE"))->colorIndex(), 3);
+  CWireDataLoader wireData;
+  ASSERT_TRUE(wireData.ReadXData(Entity(block, QStringLiteral("LINE"))->objectId()));
+  EXPECT_EQ(wireData.ColourName, QStringLiteral("BK"));
+}
+
+TEST_F(MacroView, OperationTwelveThroughTheEngineSetsTheVariableInEveryInstanceAndTheChildrenFollow) {
+  LoadPartkit();
+  Open();
+  const QString macro = WriteMacroDrawing(folder);
+  const QString childFolder = folder + QStringLiteral("/child");
+  QDir().mkpath(childFolder);
+  auto childDb = dk::DkDatabase::create();
+  AddLayer(*childDb, QStringLiteral("T_000007"), 1);
+  Add(*childDb, Text(QStringLiteral("<#MASTER.V>"), {0, 0, 0}), QStringLiteral("T_000007"));
+  const QString childMacro = childFolder + QStringLiteral("/CHILD.dwg");
+  qntest::writeFile(childMacro, dk::writeDwg(*childDb, dk::DkDwgVersion::kAC1018));
+  {
+    CMacroLibrary library;
+    CMacroBlock parent = MotorBlock();
+    QString file = macro;
+    dk::DkPoint3 at{100, 50, 0};
+    ASSERT_TRUE(library.InsertMacro(file, &parent, &at, nullptr, false, false));
+    CMacroBlock fixed = MotorBlock();
+    fixed.variables.Lookup(QStringLiteral("V"))->flag = true;
+    file = macro;
+    dk::DkPoint3 fixedAt{250, 50, 0};
+    ASSERT_TRUE(library.InsertMacro(file, &fixed, &fixedAt, nullptr, false, false));
+    CMacroBlock child;
+    child.MacroID = QStringLiteral("C1");
+    child.ParentInstanceId = parent.InstanceId;
+    file = childMacro;
+    dk::DkPoint3 childAt{100, 100, 0};
+    ASSERT_TRUE(library.InsertMacro(file, &child, &childAt, nullptr, false, false));
+  }
+  const QString before = SaveDxf(QStringLiteral("before.dxf"));
+  FreeDwg(view);
+  view = nullptr;
+
+  // A host drives the loaded engine headless, as the CAD add-in does.
+  auto create = dctest::Sym<decltype(&::DrxCreateDb)>("DrxCreateDb");
+  auto operation = dctest::Sym<decltype(&::DrxOperation)>("DrxOperation");
+  ASSERT_NE(create, nullptr);
+  void* db = create(nullptr, dctest::U(before).c_str());
+  ASSERT_NE(db, nullptr);
+  std::u16string text = (QStringLiteral("V") + kBar + QStringLiteral("1")).toStdU16String();
+  EXPECT_EQ(operation(db, engine::drxSetMacroVariable, text.data()), 1);
+  const QString shown = folder + QStringLiteral("/shown.dwg");
+  std::u16string target = shown.toStdU16String();
+  operation(db, engine::drxSave, target.data());
+  text = (QStringLiteral("V") + kBar + QStringLiteral("0") + kBar + QStringLiteral("1")).toStdU16String();
+  EXPECT_EQ(operation(db, engine::drxSetMacroVariable, text.data()), 1);
+  const QString greyed = folder + QStringLiteral("/greyed.dwg");
+  target = greyed.toStdU16String();
+  operation(db, engine::drxSave, target.data());
+  operation(db, engine::drxRelease, nullptr);
+  void* plain = create(nullptr, dctest::U(WriteProjectDrawing(folder + QStringLiteral("/child"))).c_str());
+  EXPECT_EQ(operation(plain, engine::drxSetMacroVariable, text.data()), 0) << "a drawing without marks";
+  operation(plain, engine::drxRelease, nullptr);
+
+  // A host in C does the same beside the suite's libraries.
+  const QString fromC = folder + QStringLiteral("/c_host.dwg");
+  QProcess host;
+  host.start(QStringLiteral(QN_MACRO_C_HOST), {before, QStringLiteral("V|1"), fromC});
+  ASSERT_TRUE(host.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("set 1\nsave 0\nrelease 0\n"))
+      << host.readAllStandardError().toStdString();
+
+  // The engine saves DWG; drawkit-convert gives ezdxf their DXF twins.
+  QStringList dxfs{before};
+  for (const QString& dwg : {shown, greyed, fromC}) {
+    dxfs << QString(dwg).replace(QStringLiteral(".dwg"), QStringLiteral(".dxf"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {dwg, dxfs.last()}), 0);
+  }
+  const QString out = dctest::RunPython(QStringLiteral(
+      "import ezdxf, sys\n"
+      "for path in sys.argv[1:]:\n"
+      "    doc = ezdxf.readfile(path)\n"
+      "    circles = [(c.dxf.invisible, c.dxf.color, c.dxf.get('transparency', 0)) for c in doc.modelspace().query('CIRCLE')]\n"
+      "    texts = sorted(t.dxf.text for t in doc.modelspace().query('TEXT'))\n"
+      "    print(sorted(circles), texts, len(doc.audit().errors))\n"), dxfs);
+  const QStringList lines = out.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 4) << out.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("[(1, 5, 0), (1, 5, 0)] ['0', '1', '2'] 0")) << "the child reads its parent's V";
+  EXPECT_EQ(lines[1], QStringLiteral("[(0, 5, 0), (1, 5, 0)] ['1', '1', '2'] 0")) << "the fixed instance stays hidden, the child follows";
+  EXPECT_EQ(lines[2], QStringLiteral("[(0, 8, 33554560), (1, 5, 0)] ['0', '1', '2'] 0")) << "grey at alpha 128 with showHidden";
+  EXPECT_EQ(lines[3], lines[1]) << "the C host's drawing";
+
+  // Seen: the sheet before and after, drawn by drawkit-convert and kept with the test output.
+  const QString seen = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seen"));
+  QDir().mkpath(seen);
+  QImage images[3];
+  int i = 0;
+  for (const QString& path : dxfs.mid(0, 3)) {
+    const QString png = seen + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".png");
+    QFile::remove(png);
+    ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {path, png}), 0);
+    ASSERT_TRUE(images[i++].load(png)) << png.toStdString();
+  }
+  EXPECT_GT(dctest::DifferentPixels(images[0], images[1]), 0) << "the circle appears";
+  EXPECT_GT(dctest::DifferentPixels(images[1], images[2]), 0) << "and turns grey";
+}
+
+TEST_F(MacroView, BadInputMissingFileUnreadableFileAndNoSheet) {
+  LoadPartkit();
+  Open();
+  win::ScriptedMessagePresenter presenter;
+  CMacroLibrary library;
+  CMacroBlock block = MotorBlock();
+  dk::DkPoint3 at{100, 50, 0};
+  QString missing = folder + QStringLiteral("/none.dwg");
+  const size_t before = ModelSpace().size();
+  EXPECT_FALSE(library.InsertMacro(missing, &block, &at, nullptr, false, false));
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Impossibile importare il file ") + missing)) << CommandLine().toStdString();
+  const QByteArray whole = qntest::readFile(WriteMacroDrawing(folder));
+  QString cut = folder + QStringLiteral("/cut.dwg");
+  qntest::writeFile(cut, whole.left(whole.size() / 3));
+  EXPECT_FALSE(library.InsertMacro(cut, &block, &at, nullptr, false, false));
+  ASSERT_EQ(presenter.shown().size(), 1u);
+  EXPECT_TRUE(presenter.shown()[0].text.contains(cut)) << presenter.shown()[0].text.toStdString();
+  EXPECT_EQ(ModelSpace().size(), before);
+  // No current sheet: nothing inserted, nothing said.
+  for (const dk::DkObjectId& id : ModelSpace()) EraseEntity(id);
+  auto* layers = Db().open<dk::DkSymbolTable>(Db().layerTableId(), dk::DkOpenMode::kForRead);
+  for (dk::DkHandle h : layers->records())
+    if (auto* layer = dynamic_cast<dk::DkLayerTableRecord*>(Db().peekMutable(h)); layer && IsSheetLayerName(layer->name())) {
+      layer->upgradeOpen();
+      layer->setIsFrozen(true);
+      layer->close();
+    }
+  layers->close();
+  Db().setHeaderText(QStringLiteral("$CLAYER"), 8, QStringLiteral("0"));
+  QString file = folder + QStringLiteral("/MOTORE.dwg");
+  EXPECT_FALSE(library.InsertMacro(file, &block, &at, nullptr, false, false));
+  EXPECT_TRUE(ModelSpace().empty());
+  EXPECT_EQ(presenter.shown().size(), 1u);
+}
+
+TEST_F(MacroView, CancelledPlacementLeavesNoPreviewBlock) {
+  LoadPartkit();
+  Open();
+  const QString macro = WriteMacroDrawing(folder);
+  CMacroLibrary library;
+  CMacroBlock block = MotorBlock();
+  QString file = macro;
+  const QStringList variants{macro};
+  const size_t before = ModelSpace().size();
+  Post(DC_OP_KEYDOWN, vkEscape);
+  EXPECT_FALSE(library.InsertMacro(file, &block, nullptr, &variants, false, false));
+  EXPECT_EQ(ModelSpace().size(), before);
+  int previews = 0;
+  auto* blocks = Db().open<dk::DkSymbolTable>(Db().blockTableId(), dk::DkOpenMode::kForRead);
+  for (dk::DkHandle h : blocks->records())
+    if (const auto* b = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(h));
+        b && !b->isErased() && QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(b->name()).hasMatch())
+      ++previews;
+  blocks->close();
+  EXPECT_EQ(previews, 0);
+}
+
+// ---- faults mended ----
+
+TEST_F(MacroView, AMissingParameterModuleIsReportedOnceAndGivesEmptyValues) {
+  LoadPartkit();
+  Open();
+  win::ScriptedMessagePresenter presenter;
+  CMacroLibrary library;
+  EXPECT_EQ(library.RequestParameter(QStringLiteral("$P1"), QStringLiteral("N")), QString());
+  EXPECT_EQ(library.RequestParameter(QStringLiteral("$P2"), QStringLiteral("M")), QString());
+  CMacroLibrary another;
+  EXPECT_EQ(another.RequestParameter(QStringLiteral("$P3")), QString());
+  ASSERT_EQ(presenter.shown().size(), 1u);
+  EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("Paramdesk122"))) << presenter.shown()[0].text.toStdString();
+}
+
+TEST_F(MacroView, ASettingStoredAsTheTextZeroIsOff) {
+  LoadPartkit();
+  Open();
+  {
+    std::unique_ptr<win::TRegistry> key = OpenSettingsKey(QStringLiteral("\\Partkit\\Macro\\Library"), false);
+    ASSERT_NE(key, nullptr);
+    key->WriteString(QStringLiteral("GroupMacroblock"), QStringLiteral("0"));
+    key->WriteString(QStringLiteral("UbicFunzSheet"), QStringLiteral("1"));
+  }
+  CMacroLibrary library;
+  CMacroBlock block = MotorBlock();
+  QString file = WriteMacroDrawing(folder);
+  dk::DkPoint3 at{100, 50, 0};
+  ASSERT_TRUE(library.InsertMacro(file, &block, &at, nullptr, false, false));
+  int groups = 0;
+  for (dk::DkHandle h : Db().handles())
+    if (const auto* g = dynamic_cast<const dk::DkGroup*>(Db().peek(h)); g && !g->isErased()) ++groups;
+  EXPECT_EQ(groups, 0);
+  EXPECT_EQ(Attribute(block, QStringLiteral("UBIC1")), QStringLiteral("L1")) << "the text 1 is on";
+}
+
+}  // namespace

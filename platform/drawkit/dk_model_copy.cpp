@@ -1,0 +1,51 @@
+// A drawing's model space copied into another drawing, with the records its entities carry.
+#include "dk_objects.h"
+#include "dk_operations.h"
+#include "dk_tables.h"
+
+namespace dk {
+
+namespace {
+
+// The clone gets an extension dictionary holding a copy of each xrecord of the source's.
+void copyExtensionRecords(DkDatabase& source, const DkObject& from, DkDatabase& target, DkHandle to) {
+  const auto* dictionary = dynamic_cast<const DkDictionary*>(source.peek(from.extensionDictionary().handle));
+  if (!dictionary || dictionary->entries().empty()) return;
+  DkObject* clone = target.openObject(target.idOf(to), DkOpenMode::kForWrite);
+  const DkObjectId cloneDictionaryId = clone->createExtensionDictionary();
+  clone->close();
+  auto* cloneDictionary = target.open<DkDictionary>(cloneDictionaryId, DkOpenMode::kForWrite);
+  for (const auto& [key, handle] : dictionary->entries())
+    if (const auto* record = dynamic_cast<const DkXrecord*>(source.peek(handle)); record && !record->isErased())
+      cloneDictionary->setAt(key, record->cloneDetached());
+  cloneDictionary->close();
+}
+
+}  // namespace
+
+std::vector<DkObjectId> insertModelSpace(DkDatabase& target, DkDatabase& source, const DkMatrix& transform) {
+  std::vector<DkObjectId> ids;
+  if (const auto* space = dynamic_cast<const DkBlockTableRecord*>(source.peek(source.modelSpaceId().handle)))
+    for (DkHandle h : space->entities())
+      if (const DkObject* o = source.peek(h); o && !o->isErased()) ids.push_back(source.idOf(h));
+  DkIdMapping mapping;
+  mapping.destination = &target;
+  deepCloneObjects(source, ids, target.modelSpaceId(), mapping);
+  for (const auto& [from, to] : mapping.pairs)
+    if (const DkObject* original = source.peek(from); dynamic_cast<const DkEntity*>(original))
+      copyExtensionRecords(source, *original, target, to);
+  std::vector<DkObjectId> created;
+  created.reserve(ids.size());
+  for (const DkObjectId& id : ids) {
+    const DkObjectId clone = target.idOf(mapping.cloneOf(id.handle));
+    if (!transform.isIdentity()) {
+      auto* entity = target.open<DkEntity>(clone, DkOpenMode::kForWrite);
+      entity->transformBy(transform);
+      entity->close();
+    }
+    created.push_back(clone);
+  }
+  return created;
+}
+
+}  // namespace dk
