@@ -17,4 +17,8 @@ namespace engine::commands {
 bool TransformSelection(const std::vector<dk::DkObjectId>& ids, bool translate, bool rotate, bool scale,
                         const dk::DkPoint3* basePoint);
 
+// The reference's attributes in the sheet library's attribute editor, written back when the
+// user confirms; false when it has none or the user cancelled.
+bool EditBlockAttributes(const dk::DkObjectId& id);
+
 }  // namespace engine::commands

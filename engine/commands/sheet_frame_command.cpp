@@ -43,8 +43,8 @@ void CreateSheetsWithFrame() {
     DrawSheetFrame(frame, setup);
     if (!titleBlock.isEmpty()) {
       const double g = GetDrawingScale() * 0.001 / GetUnitFactor();
-      InsertFrameBlock(titleBlock, {(setup.Width - setup.Border - setup.FrameOffset) * g,
-                                    (setup.FrameOffset + setup.Border) * g, 0});
+      const dk::DkPoint3 corner{(setup.Width - setup.Border - setup.FrameOffset) * g, (setup.FrameOffset + setup.Border) * g, 0};
+      InsertFrameBlock(titleBlock, &corner);
     }
   }
   close(&table);

@@ -1,6 +1,6 @@
 // The project tables the engine reads through the utilities library's QnDbOpen and the
-// table library's flat interface: the code table D_020.DBF, the symbol library LIB001.ITA
-// and the loads/supply project table PROJECT.UPE.
+// table library's flat interface: the code table D_020.DBF, the symbol library LIB001.ITA,
+// the loads/supply project table PROJECT.UPE and the regional message table Region.msg.
 #pragma once
 
 #include <QString>
@@ -56,5 +56,12 @@ bool SeekTableKey(void* table, const QString& key);
 // On the open code table: the code (cut and blank-filled to 32 characters on TAG02) becomes
 // its record's COD_RIC when the record has OUT_DAT set and a COD_RIC; else it stays.
 void SubstituteExportCode(void* table, QString& code);
+
+// The process's handle of the regional message table; null while no part holds it open.
+void*& RegionMessageTable();
+// Field "ITA" of the record (from 1) of the regional message table "Region.msg" of the user
+// data folder, opened for the read unless a part holds it open; empty when the table has no
+// such record. False when the table cannot be opened.
+bool ReadRegionMessage(int32_t record, QString& text);
 
 }  // namespace engine

@@ -210,3 +210,8 @@ target_link_libraries(drawcore_schema PRIVATE qnarticles_whole)
 
 # Drawn tables: the export code is looked up in a code table made through the table library.
 add_dependencies(drawcore_tables tablekit)
+
+# The editing commands read the regional message table through the table library, loaded from
+# their program folder.
+add_custom_command(TARGET drawcore_edit_commands POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                   $<TARGET_FILE:tablekit> ${drawcore_commands_dir}/$<TARGET_FILE_NAME:tablekit>)

@@ -301,7 +301,8 @@ TEST_F(SheetContents, FrameBlockTakesTheStripTexts) {
   SetBlockAttribute(reference, QStringLiteral("COMMESSA"), QStringLiteral("J-12"));
   SetBlockAttribute(reference, QStringLiteral("NOTA_MK"), QStringLiteral("Rossi"));
   ASSERT_TRUE(SetDrawingVariable(QStringLiteral("SCALASIM"), 2.5, db_.get()));
-  ASSERT_TRUE(InsertFrameBlock(QStringLiteral("CARTA3"), {405, 15, 0}));
+  const dk::DkPoint3 corner{405, 15, 0};
+  ASSERT_TRUE(InsertFrameBlock(QStringLiteral("CARTA3"), &corner));
   dk::DkBlockReference* frame = FindBlockReferenceOnLayer(QStringLiteral("CARTA3"), db_.get(), QStringLiteral("BORDO"));
   ASSERT_NE(frame, nullptr);
   const dk::DkObjectId id = frame->objectId();
