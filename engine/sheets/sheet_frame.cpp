@@ -46,17 +46,15 @@ struct TTableAccess {
   using TSkip = int32_t (*)(void*, int32_t);
   using TInt = int32_t (*)(void*, const char16_t*);
   using TDouble = double (*)(void*, const char16_t*);
-  using TWideStr = int32_t (*)(void*, const char16_t*, char16_t*);
   TNavigate top = nullptr, eof = nullptr, deleted = nullptr;
   TSkip skip = nullptr;
   TInt integer = nullptr;
   TDouble real = nullptr;
-  TWideStr text = nullptr;
 
   bool Bind() {
     const auto bind = [](auto& proc, const char* name) { return BindLibraryProc(proc, kTablekitLibrary, name); };
     return bind(top, "d4top") && bind(skip, "d4skip") && bind(eof, "d4eof") && bind(deleted, "d4deleted") &&
-           bind(integer, "DbInt") && bind(real, "DbDouble") && bind(text, "DbWideStr");
+           bind(integer, "DbInt") && bind(real, "DbDouble");
   }
 };
 
@@ -155,10 +153,8 @@ bool ReadFrameSetup(void* table, int32_t position, TFrameSetup& setup) {
   if (!table || !db.Bind()) return false;
   for (db.top(table); !db.eof(table); db.skip(table, 1)) {
     if (db.deleted(table) || db.integer(table, u"SETUP") == 0 || db.integer(table, u"POSIZIONE") != position) continue;
-    char16_t message[256] = {};
-    db.text(table, u"MESSAGGIO", message);
     setup.Position = position;
-    setup.Message = QString::fromUtf16(message).left(kMessageChars);
+    setup.Message = GetFieldString(table, QStringLiteral("MESSAGGIO")).left(kMessageChars);
     setup.Width = db.integer(table, u"LARGHEZZA");
     setup.Height = db.integer(table, u"ALTEZZA");
     setup.NoMargin = db.integer(table, u"SINOMARG");
