@@ -17,6 +17,7 @@
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_tables.h"
 
+#include "qn_box_log.h"
 #include "qn_test_env.h"
 #include "tagged_block.h"
 
@@ -312,6 +313,19 @@ TEST_F(SheetContents, FrameBlockTakesTheStripTexts) {
   EXPECT_EQ(GetAttributeText(id, QStringLiteral("COMMESSA")), QStringLiteral("J-12"));
   EXPECT_EQ(GetAttributeText(id, QStringLiteral("NOTA_MK")), QStringLiteral("Rossi"));
   EXPECT_FALSE(GetLayerId(QStringLiteral("DRAW"), db_.get()).isNull());
+}
+
+// The sheets library missing from the program folder: its message, the answer 0 and the
+// request untouched.
+TEST_F(SheetContents, SheetsDialogWithoutItsLibrary) {
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("CART_PL1"), QStringLiteral("CARTA3"), db_.get()));
+  qntest::BoxLog boxes;
+  TSheetCreationRequest request{};
+  EXPECT_EQ(CreateSheetsExternal(request), 0);
+  ASSERT_EQ(boxes.boxes.size(), 1);
+  EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("Impossibile trovare il modulo Sheetdesk122.dll nei percorsi predefiniti di sistema.")))
+      << boxes.boxes[0].toStdString();
+  EXPECT_EQ(request.TitleBlock1[0], u'\0');
 }
 
 }  // namespace
