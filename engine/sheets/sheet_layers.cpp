@@ -256,17 +256,20 @@ int SwitchToSheet(const QString& text, dk::DkDatabase* database, bool isLayerNam
   for (const dk::DkObjectId& id : table->recordIds()) {
     const auto* seen = dynamic_cast<const dk::DkLayerTableRecord*>(db->peek(id.handle));
     if (!seen || !IsSheetLayerName(seen->name())) continue;
-    try {
-      auto* layer = db->open<dk::DkLayerTableRecord>(id, dk::DkOpenMode::kForWrite);
-      const bool chosen = layer->name().mid(2) == key;
-      layer->setIsFrozen(!chosen);
-      layer->setIsOff(false);
-      layer->setIsLocked(false);
-      if (chosen && drawingLayer.isEmpty() && layer->name().startsWith(QLatin1Char('D'))) drawingLayer = layer->name();
-      layer->close();
-    } catch (const dk::DkError&) {
-      // a layer that cannot be opened keeps its state
+    const bool chosen = seen->name().mid(2) == key;
+    // Only a layer that changes is opened: a drawing of many sheets has most of them frozen already.
+    if (seen->isFrozen() != !chosen || seen->isOff() || seen->isLocked()) {
+      try {
+        auto* layer = db->open<dk::DkLayerTableRecord>(id, dk::DkOpenMode::kForWrite);
+        layer->setIsFrozen(!chosen);
+        layer->setIsOff(false);
+        layer->setIsLocked(false);
+        layer->close();
+      } catch (const dk::DkError&) {
+        continue;  // a layer that cannot be opened keeps its state
+      }
     }
+    if (chosen && drawingLayer.isEmpty() && seen->name().startsWith(QLatin1Char('D'))) drawingLayer = seen->name();
   }
   if (drawingLayer.isEmpty()) return 0;
   SetCurrentLayerName(*db, drawingLayer);
