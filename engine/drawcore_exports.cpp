@@ -5,6 +5,8 @@
 #include "common/modules/common_dialogs.h"
 #include "engine/editor/command_line.h"
 #include "engine/editor/view_object.h"
+#include "engine/exchange/drawing_exchange.h"
+#include "engine/exchange/qx_export.h"
 #include "engine/pdf3d/pdf_publish_utils.h"
 #include "engine/sheets/sheet_data.h"
 #include "engine/util/editor_callbacks.h"
@@ -397,5 +399,31 @@ QN_EXPORT void* DrxCreateDb(void* owner, const dc_char16* path) {
 QN_EXPORT int32_t DrxOperation(void* database, int32_t code, dc_char16* text) {
   return engine::GuardExport("DrxOperation", int32_t(0), [&] {
     return engine::DrxOperation(static_cast<dk::DkDatabase*>(database), code, text);
+  });
+}
+
+// ---- Shape export, conversion set-up, UPE renaming, correlated export ----
+
+QN_EXPORT void QxCallback(TQxRecord* record) {
+  engine::GuardExport("QxCallback", [&] { engine::QxCallback(record); });
+}
+
+QN_EXPORT void PrepareForConversion(DcView* view, int32_t a, int32_t b, int32_t c, double d, int32_t makeAttDefsInvisible) {
+  engine::GuardExport("PrepareForConversion", [&] {
+    engine::TViewUse use(view);
+    engine::PrepareForConversion(use.get(), a, b, c, d, makeAttDefsInvisible != 0);
+  });
+}
+
+QN_EXPORT int32_t ChangeUpeRefs(DcView*, const dc_char16* oldName, const dc_char16* newName) {
+  // The renaming works on the current drawing, whichever view is passed.
+  return engine::GuardExport("ChangeUpeRefs", int32_t(0), [&] {
+    return engine::ChangeUpeRefs(HostText(oldName), HostText(newName));
+  });
+}
+
+QN_EXPORT int32_t CmdExportCorrelatedDb(void* owner, const dc_char16* drawingPath) {
+  return engine::GuardExport("CmdExportCorrelatedDb", int32_t(0), [&] {
+    return engine::CmdExportCorrelatedDb(owner, HostText(drawingPath));
   });
 }

@@ -294,4 +294,63 @@ typedef TUbicInfo DcAttrEditContext;
 QN_EXPORT void* DrxCreateDb(void* owner, const dc_char16* path);
 QN_EXPORT int32_t DrxOperation(void* database, int32_t code, dc_char16* text);
 
+/* ---- Shape export ----
+ * A diagram-editing host writes its drawings as DWG files event by event through QxCallback,
+ * with one record of its own (the layout is fixed, little-endian). Each call reads the event's
+ * data from the record it passes; Drawcore answers in `result` and never calls back. */
+typedef struct TQxRecord {
+  int32_t event;              /* 0: the event code (below) */
+  int32_t reserved1;          /* 4: not read */
+  int32_t count;              /* 8: points of events 3, 8 and 14 */
+  int32_t result;             /* 12: written by Drawcore */
+  const dc_char16* text;      /* 16: template path (9), text (5), image file (6) */
+  const double* values;       /* 24: the event's doubles */
+  int32_t colour;             /* 32: 0x00BBGGRR; 0 and 0xFFFFFF colour 7, -32 by block */
+  int32_t dashed;             /* 36: not 0: linetype HIDDEN when the drawing has it */
+  int32_t fillColour;         /* 40: colour of a solid fill, as `colour` */
+  int32_t filled;             /* 44: not 0: the shape gets a solid fill */
+  int32_t reserved2;          /* 48: not read */
+  int32_t alignment;          /* 52: text alignment 0 to 4 */
+  int32_t closed;             /* 56: closed polyline or spline */
+  int32_t isAttribute;        /* 60: event 5 makes an attribute definition */
+  const dc_char16* tag;       /* 64: attribute tag (5), output drawing path (9) */
+  const dc_char16* prompt;    /* 72: attribute prompt (5) */
+  double basePoint[2];        /* 80: a group's base point (12); event 1 writes 1.0 into x */
+  void* groups;               /* 96: kept for the host's layout; Drawcore neither reads nor writes it */
+} TQxRecord;
+DC_STATIC_ASSERT(sizeof(TQxRecord) == 104, "TQxRecord is 104 bytes");
+DC_STATIC_ASSERT(offsetof(TQxRecord, count) == 8 && offsetof(TQxRecord, result) == 12, "TQxRecord count, result");
+DC_STATIC_ASSERT(offsetof(TQxRecord, text) == 16 && offsetof(TQxRecord, values) == 24, "TQxRecord text, values");
+DC_STATIC_ASSERT(offsetof(TQxRecord, dashed) == 36 && offsetof(TQxRecord, fillColour) == 40, "TQxRecord dashed, fillColour");
+DC_STATIC_ASSERT(offsetof(TQxRecord, filled) == 44 && offsetof(TQxRecord, closed) == 56, "TQxRecord filled, closed");
+DC_STATIC_ASSERT(offsetof(TQxRecord, isAttribute) == 60 && offsetof(TQxRecord, prompt) == 72, "TQxRecord isAttribute, prompt");
+DC_STATIC_ASSERT(offsetof(TQxRecord, colour) == 32 && offsetof(TQxRecord, alignment) == 52, "TQxRecord colour, alignment");
+DC_STATIC_ASSERT(offsetof(TQxRecord, tag) == 64 && offsetof(TQxRecord, basePoint) == 80, "TQxRecord tag, basePoint");
+DC_STATIC_ASSERT(offsetof(TQxRecord, groups) == 96, "TQxRecord groups");
+/* Events: 0 ping (result 1), 1 query (basePoint x := 1.0, result 2), 2 line, 3 and 8
+ * polyline, 4 ellipse, 5 text or attribute definition, 6 image, 7 elliptical arc, 9 start
+ * (text = template drawing, a missing one giving a new drawing; tag = output path), 10 end,
+ * 11 begin group, 12 end group (the group's shapes become one block reference), 13 save
+ * (AC1015), 14 spline. A shape gives 1 when added, else 0. A code outside 0 .. 14 writes 0.
+ * Without an export run (events before 9 or after 10) the record is not touched. */
+QN_EXPORT void QxCallback(TQxRecord* record);
+
+/* ---- Conversion set-up, UPE renaming, correlated export ---- */
+/* Frames the view's model space for a conversion: with a, b, c >= 1 and d > 0 the view is
+ * framed on the model's extents, zoomed by c / (s * d) with s = 1 / max(W / a, H / b) and
+ * centred on them. makeAttDefsInvisible not 0: the attribute definitions become invisible
+ * and are left out of the extents. */
+QN_EXPORT void PrepareForConversion(DcView* view, int32_t a, int32_t b, int32_t c, double d,
+                                    int32_t makeAttDefsInvisible);
+/* Points the current drawing's links to the UPE file oldName (a path without extension, any
+ * case) to newName (its extension kept), then saves the drawing over its own file as AC1018
+ * (written beside it and renamed). 1 when saved; 0 when it could not be written (a
+ * read-only file, no file name). */
+QN_EXPORT int32_t ChangeUpeRefs(DcView* view, const dc_char16* oldName, const dc_char16* newName);
+/* Reads the drawing file without a view, writes its billable items into Tmp.exc beside it
+ * and hands the schema (the path with ".sch"), a connector fed with the drawing and its
+ * terminal codes to Toolbench's QnExportCorrelatedDb (silent). 1 when the drawing could be
+ * read; 0, nothing written or called, otherwise. */
+QN_EXPORT int32_t CmdExportCorrelatedDb(void* owner, const dc_char16* drawingPath);
+
 #endif

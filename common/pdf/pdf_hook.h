@@ -4,6 +4,7 @@
 // a callback procedure. One hook per module.
 #pragma once
 
+#include "platform/pdfprinter/pdf_driver_config.h"
 #include "platform/win/window.h"
 
 #include <QDateTime>
@@ -68,9 +69,7 @@ enum TPdfDriverEvent {
 inline constexpr char PDF_DEFAULT_PRINTER[] = "Norvane PDF Writer 6.0";
 inline constexpr char PDF_DRIVER_EVENT_MESSAGE[] = "PDF Driver Event";
 inline constexpr char PDF_HOOK_KEY[] = "Software\\Norvane\\R12.2\\QnPdf";
-// Where the machine's current hardware profile keeps the driver's set-up.
-inline constexpr char PDF_DRIVER_SETUP_KEY[] =
-    "System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Norvane PDF Writer 6.0";
+using pdfprinter::PDF_DRIVER_SETUP_KEY;
 // The class of the hook's hidden window, which the driver broadcasts to.
 inline constexpr char PDF_HOOK_WINDOW_CLASS[] = "TQnPdfHookForm";
 

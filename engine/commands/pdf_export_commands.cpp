@@ -4,7 +4,7 @@
 
 #include "engine/editor/selection.h"
 #include "engine/editor/view_object.h"
-#include "engine/sheets/sheet_pdf.h"
+#include "engine/pdf/sheet_pdf.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/pending_services.h"
 #include "engine/util/settings_access.h"
@@ -69,13 +69,7 @@ void CmdPDFEXPORT(dk::DkDbCommandContext&) {
   bool written = false;
   {
     qn::WaitCursor wait;
-    TSheetPdfOptions options;
-    options.monochrome = params.Monochrome != 0;
-    options.lineWeights = params.LineWeight != 0;
-    options.marginMm = params.Margin;
-    options.pdfA = params.PDFA != 0;
-    written = ExportDrawingPdf(qn::BufferText(params.FileName, PARTKIT_PDF_FILE_CHARS), sheets ? &*sheets : nullptr, *db,
-                               options);
+    written = PublishSheetsToPdf(&params, sheets ? &*sheets : nullptr, db);
   }
   if (!written) CmdPrintf(L"%ls", LoadResString(kPdfExportFailed).toStdWString().c_str());
 }

@@ -225,6 +225,9 @@ class TViewUse {
 // True for a view made and not yet destroyed.
 bool IsLiveView(const void* handle);
 
+// Moves the view's camera in its plane so that the drawing point (x, y) is at its centre.
+void CentreViewOn(dk::DkGsView& view, double x, double y);
+
 // The current drawing: the view last set up, or null.
 CDwg* CurrentDwg();
 void SetCurrentDwg(CDwg* view);

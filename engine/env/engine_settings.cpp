@@ -51,6 +51,7 @@ void ReadEngineSettings(TQnEngineSettings& s) {
     s.AutoBreakForNoSetupSymbols = read("AutoBreakForNoSetupSymbols", 1) != 0;
     s.HackingPasteClip = read("HackingPasteClip", 1) != 0;
     s.FastMenu = read("FastMenu", 1);
+    s.ReferenceTagOption = read("ReferenceTag", 0);
   }
   const QString& ini = SuitePaths().MainIniFile;
   if (ini.isEmpty()) return;

@@ -41,7 +41,8 @@ struct TQnEngineSettings {
   QString UserTags[4];             // at most 255 characters each
   QString UserTagDescriptions[4];  // at most 255 characters each
   int32_t UserTagAdd[4] = {0, 0, 0, 0};
-  // A reference block shows the tag of the component it points to in "S1".
+  // A reference block shows the tag of the component it points to in "S1" ("CAD Products"
+  // value "ReferenceTag").
   int32_t ReferenceTagOption = 0;
   int32_t SchxMode = 0;
   int32_t EnableDblClickEvent = 0;

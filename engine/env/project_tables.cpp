@@ -232,6 +232,33 @@ void SubstituteExportCode(void* table, QString& code) {
   if (!substitute.trimmed().isEmpty()) code = substitute.trimmed();
 }
 
+bool OpenProjectTable(const QString& name, void*& table) {
+  if (OpenTable(name, table, QString()) == 0 && table) return true;
+  table = nullptr;
+  return false;
+}
+
+void CloseProjectTable(void*& table) {
+  TProjectTableAccess db;
+  if (table && db.Bind()) db.close(&table);
+  table = nullptr;
+}
+
+bool SelectTableTag(void* table, const QString& tag) {
+  TProjectTableAccess db;
+  return table && db.Bind() && db.tagSelect(table, U(tag)) == 0;
+}
+
+bool SeekPaddedKey(void* table, const QString& key, int width) {
+  TProjectTableAccess db;
+  return table && db.Bind() && db.seek(table, U(PaddedKey(key, width)), 0) == 0;
+}
+
+double GetFieldDouble(void* table, const QString& fieldName) {
+  TProjectTableAccess db;
+  return table && db.Bind() ? db.real(table, U(fieldName)) : 0;
+}
+
 void*& RegionMessageTable() {
   static void* table = nullptr;
   return table;

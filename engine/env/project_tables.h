@@ -57,6 +57,17 @@ bool SeekTableKey(void* table, const QString& key);
 // its record's COD_RIC when the record has OUT_DAT set and a COD_RIC; else it stays.
 void SubstituteExportCode(void* table, QString& code);
 
+// A project table opened by name through the utilities library's QnDbOpen (no text, flags
+// 0): true with `table` set. CloseProjectTable closes it and clears the handle.
+bool OpenProjectTable(const QString& name, void*& table);
+void CloseProjectTable(void*& table);
+// Selects the tag; true when that succeeded.
+bool SelectTableTag(void* table, const QString& tag);
+// Seeks the key, filled with blanks to `width` characters, on the selected tag; true when found.
+bool SeekPaddedKey(void* table, const QString& key, int width);
+// The current record's field as a number; 0 for a missing field.
+double GetFieldDouble(void* table, const QString& fieldName);
+
 // The process's handle of the regional message table; null while no part holds it open.
 void*& RegionMessageTable();
 // Field "ITA" of the record (from 1) of the regional message table "Region.msg" of the user

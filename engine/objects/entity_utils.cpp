@@ -35,6 +35,14 @@ dk::DkObjectId AppendToModelSpace(std::unique_ptr<dk::DkEntity> entity, dk::DkDa
   return id;
 }
 
+std::vector<dk::DkObjectId> ModelSpaceEntityIds(dk::DkDatabase& database) {
+  auto* space = OpenOrNull<dk::DkBlockTableRecord>(database.modelSpaceId(), dk::DkOpenMode::kForRead);
+  if (!space) return {};
+  std::vector<dk::DkObjectId> ids = space->entityIds();
+  space->close();
+  return ids;
+}
+
 bool EraseEntity(const dk::DkObjectId& id) {
   if (id.isNull()) return false;
   const dk::DkObject* object = id.db->peek(id.handle);
@@ -169,20 +177,16 @@ void SetEntityLinetype(dk::DkEntity& entity, bool hidden, dk::DkDatabase* databa
   if (hidden && linetypes && linetypes->has(QStringLiteral("HIDDEN"))) entity.setLinetype(QStringLiteral("HIDDEN"));
 }
 
-namespace {
-
-void SetHatchColour(dk::DkHatch& hatch, uint32_t colour) {
+void SetWindowsColour(dk::DkEntity& entity, uint32_t colour) {
   if (colour == 0 || colour == 0xFFFFFF) {
-    hatch.setColorIndex(7);
+    entity.setColorIndex(7);
   } else if (colour == 0xFFFFFFE0u) {
-    hatch.setColorIndex(dk::kColorByBlock);
+    entity.setColorIndex(dk::kColorByBlock);
   } else {
     const int red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
-    hatch.setTrueColor((red << 16) | (green << 8) | blue);
+    entity.setTrueColor((red << 16) | (green << 8) | blue);
   }
 }
-
-}  // namespace
 
 bool CreateSolidHatch(dk::DkObjectId& boundary, dk::DkObjectId& hatch, uint32_t colour, dk::DkDatabase* database) {
   dk::DkDatabase* db = Resolve(database);
@@ -203,7 +207,7 @@ bool CreateSolidHatch(dk::DkObjectId& boundary, dk::DkObjectId& hatch, uint32_t 
   fill->solid = true;
   fill->associative = false;
   fill->setLayer(source->layer());
-  SetHatchColour(*fill, colour);
+  SetWindowsColour(*fill, colour);
   dk::DkHatchLoop loop;
   loop.flags = 1 | 2;  // external, polyline
   std::vector<dk::DkPoint3> points = outline.front();

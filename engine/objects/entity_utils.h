@@ -28,6 +28,8 @@ T* OpenOrNull(const dk::DkObjectId& id, dk::DkOpenMode mode) {
 
 // The new id; null when there is no database.
 dk::DkObjectId AppendToModelSpace(std::unique_ptr<dk::DkEntity> entity, dk::DkDatabase* database = nullptr);
+// The live entities of the database's model space, in drawing order; none without one.
+std::vector<dk::DkObjectId> ModelSpaceEntityIds(dk::DkDatabase& database);
 // True when erased now or erased before; false for a null id or a failed erase.
 bool EraseEntity(const dk::DkObjectId& id);
 // The combined extents of the entities (those not in a database take their blocks from
@@ -62,6 +64,9 @@ bool GetEntityExtents(const dk::DkEntity* entity, dk::DkPoint3& minimum, dk::DkP
 
 // The entity takes the continuous linetype, or "HIDDEN" when asked and the drawing has it.
 void SetEntityLinetype(dk::DkEntity& entity, bool hidden, dk::DkDatabase* database = nullptr);
+// The entity's colour from a Windows value (0x00BBGGRR): black and white give index 7,
+// 0xFFFFFFE0 by block, any other a true colour.
+void SetWindowsColour(dk::DkEntity& entity, uint32_t colour);
 // A solid, non-associative hatch filling the closed boundary, appended to model space with a
 // copy of the boundary after it; `boundary` becomes the copy, the original is erased. The
 // colour is a Windows value (0x00BBGGRR): black and white give index 7, 0xFFFFFFE0 by block,

@@ -309,7 +309,7 @@ void Place(REntData& r, const dk::DkBlockReference& reference, TQnSchemaBase& sc
   if (area.size() == 1 && QStringLiteral("SLCIUFAK").contains(area)) {
     if (const TSheetFrame* frame = schema.SheetFrames.FindSheetFrame(FieldText(r.DWG_NOM), false)) {
       TCrossRefText cross;
-      MakeCrossRefText(reference.position, FieldText(r.FOG_RIF), frame, cross, reference.database());
+      MakeCrossRefText(reference.position, FieldText(r.FOG_RIF), frame, cross, reference.database(), schema.CrossRefs);
       PutField(r.FOG_RIF, cross.SheetNumber, 11);
       PutField(r.POS_RIF, cross.CrossReference, 71);
       PutField(r.CEL_RIF, cross.Zone, 11);
@@ -419,7 +419,7 @@ bool FillWire(REntData& r, const dk::DkEntity& curve, TQnSchemaBase& schema) {
     TCrossRefText cross;
     if (frame)
       MakeCrossRefText({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2, 0}, FieldText(r.FOG_RIF), frame, cross,
-                       curve.database());
+                       curve.database(), schema.CrossRefs);
     if (!zones.isEmpty()) zones += kBar;
     zones += cross.ColumnLabel + kBar + cross.RowLabel;
   }

@@ -122,6 +122,9 @@ void ScanModelSpaceForSchema(TQnManagerBase* manager, TQnSchemaBase* schema, voi
   dk::DkDatabase* db = database ? database : CurrentDatabase();
   if (!manager || !schema || !connector || !db) return;
   schema->LoadDrawing(db);
+  // The sheets stay as they are during the scan: their records are read once each.
+  TCrossRefCache crossRefs(db);
+  schema->CrossRefs = &crossRefs;
   const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(db->modelSpaceId().handle));
   int32_t counter = 0;
   if (space) {
@@ -133,6 +136,7 @@ void ScanModelSpaceForSchema(TQnManagerBase* manager, TQnSchemaBase* schema, voi
       schema->UpdateEntity(*entity, flags, counter++, connector, *manager);
     }
   }
+  schema->CrossRefs = nullptr;
   SendRecord(*manager, connector, nullptr, flags | dbcEndBatch, 0);
 }
 

@@ -53,6 +53,8 @@ class TQnSchemaBase {
   CSortStringArray FunctionIndex{false};
   bool CodesLoaded = false;
   TSheetFrames SheetFrames;
+  // The drawing's cross-reference values, kept while a model-space scan runs (null outside).
+  TCrossRefCache* CrossRefs = nullptr;
   QString TerminalBlockNames[5];  // NMORSSTD, NBLCMORS1 .. NBLCMORS4, 63 characters at most
 
   // The loader of every wire of the scan, made at the first one.

@@ -1,6 +1,7 @@
 // Cross-reference texts of points and the frame data they rest on.
 #include "engine/sheets/cross_reference.h"
 
+#include "engine/env/drawing_setup.h"
 #include "engine/objects/entity_xrecords.h"
 #include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_layers.h"
@@ -77,7 +78,7 @@ QString ColumnLabel(int style, long long column, const QString& number) {
 double Thousandth(double v) { return std::round(v * 1000) / 1000; }
 
 void Ordinary(double x, double y, const QString& sheet, const TSheetFrame& frame, int style, TCrossRefText& out,
-              dk::DkDatabase* db) {
+              TCrossRefCache& drawing) {
   const double c = Ratio(x - frame.RefX, frame.ColumnWidth);
   const long long column = Trunc(c);
   const long long columns = Trunc(Ratio(frame.SheetWidth - frame.RefX, frame.ColumnWidth));
@@ -90,19 +91,13 @@ void Ordinary(double x, double y, const QString& sheet, const TSheetFrame& frame
 
   QString sheetNumber = sheet;
   if (sheet.size() == 8 || (sheet.size() > 1 && sheet[1] == QLatin1Char('_')))
-    SheetNumberFromLayerName(sheet, sheetNumber, frame.SheetPad, SheetPads(db).Total);
+    SheetNumberFromLayerName(sheet, sheetNumber, frame.SheetPad, drawing.Pads().Total);
   out.SheetNumber = sheetNumber.left(kTextChars);
-  TSheetData data;
-  if (ReadSheetDataByName(sheetNumber, data, db)) {
-    out.SheetText = SheetField(data.SheetText);
-    out.Location = SheetField(data.Location);
-    out.Function = SheetField(data.Function);
-  } else {
-    out.SheetText.clear();
-    out.Location.clear();
-    out.Function.clear();
-  }
-  const QString reference = FormatSheetReference(sheetNumber, out.SheetText, out.Location, out.Function, db, true);
+  const TCrossRefCache::TSheetTexts& texts = drawing.Sheet(sheetNumber);
+  out.SheetText = texts.SheetText;
+  out.Location = texts.Location;
+  out.Function = texts.Function;
+  const QString reference = FormatSheetReference(sheetNumber, out.SheetText, out.Location, out.Function, drawing.Form());
 
   QString zone;
   switch (style) {
@@ -117,7 +112,7 @@ void Ordinary(double x, double y, const QString& sheet, const TSheetFrame& frame
   out.Zone = zone;
   if (style == 4) out.CrossReference = number;
   else if (zone.isEmpty()) out.CrossReference = reference;
-  else out.CrossReference = reference + (GetDrawingVariable(QStringLiteral("CEIEN61082"), 0, db) != 0 ? QLatin1Char('.') : QLatin1Char('/')) + zone;
+  else out.CrossReference = reference + (drawing.ZoneAfterDot() ? QLatin1Char('.') : QLatin1Char('/')) + zone;
   out.CrossReference = out.CrossReference.left(kTextChars);
   out.RowLabel = RowLabel(style, row, rows >= 10);
   out.ColumnLabel = ColumnLabel(style, column, number);
@@ -186,15 +181,40 @@ void LoadSheetFrameData(TSheetFrame& frame, dk::DkDatabase* database) {
   frame.SheetPad = static_cast<int32_t>(Trunc(GetDrawingVariable(QStringLiteral("SHEETPAD"), 0, database)));
 }
 
+TCrossRefCache::TCrossRefCache(dk::DkDatabase* database)
+    : database_(database ? database : CurrentDatabase()),
+      pads_(SheetPads(database_)),
+      form_(SheetReferenceForm(database_, true)),
+      zoneAfterDot_(GetDrawingVariable(QStringLiteral("CEIEN61082"), 0, database_) != 0) {}
+
+const TCrossRefCache::TSheetTexts& TCrossRefCache::Sheet(const QString& sheetNumber) {
+  auto [at, added] = sheets_.try_emplace(sheetNumber);
+  if (added) {
+    TSheetData data;
+    if (database_ && ReadSheetDataByName(sheetNumber, data, database_))
+      at->second = {true, SheetField(data.SheetText), SheetField(data.Location), SheetField(data.Function)};
+  }
+  return at->second;
+}
+
 void MakeCrossRefText(const dk::DkPoint3& point, const QString& sheet, const TSheetFrame* frame, TCrossRefText& out,
-                      dk::DkDatabase* database) {
+                      dk::DkDatabase* database, TCrossRefCache* cache) {
   if (!frame) return;
   const double x = Thousandth(point.x), y = Thousandth(point.y);
   bool isNumber = false;
   const int style = frame->ZonePosition.toInt(&isNumber);
   const int zoneStyle = isNumber && style >= 0 && style <= 10 ? style : 0;
-  if (frame->Mode == QLatin1String("1")) Tiled(x, y, *frame, zoneStyle, out);
-  else Ordinary(x, y, sheet, *frame, zoneStyle, out, database);
+  if (frame->Mode == QLatin1String("1")) {
+    Tiled(x, y, *frame, zoneStyle, out);
+    return;
+  }
+  // A cache of another drawing would answer for the wrong sheets.
+  if (cache && cache->Database() == (database ? database : CurrentDatabase())) {
+    Ordinary(x, y, sheet, *frame, zoneStyle, out, *cache);
+  } else {
+    TCrossRefCache once(database);
+    Ordinary(x, y, sheet, *frame, zoneStyle, out, once);
+  }
 }
 
 TSheetFrame* TSheetFrames::FindSheetFrame(const QString& drawingName, bool create) {

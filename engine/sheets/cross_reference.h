@@ -5,6 +5,8 @@
 // (MODALITA "1").
 #pragma once
 
+#include "engine/sheets/sheet_data.h"
+#include "engine/sheets/sheet_layers.h"
 #include "platform/drawkit/dk_database.h"
 #include "platform/drawkit/dk_geometry.h"
 
@@ -43,11 +45,38 @@ struct TCrossRefText {
   QString ColumnPercent;   // COL_PRC
 };
 
+// What the cross references of one drawing read besides the frame: its sheet pads, how it
+// writes sheet references, and each sheet's text, location and function. Kept for one pass
+// over many entities (which must not change the sheets meanwhile): the drawing's values are
+// read when it is made, a sheet's record at that sheet's first reference.
+class TCrossRefCache {
+ public:
+  // The current drawing when null.
+  explicit TCrossRefCache(dk::DkDatabase* database);
+  dk::DkDatabase* Database() const { return database_; }
+  const TSheetPads& Pads() const { return pads_; }
+  const TSheetReferenceForm& Form() const { return form_; }
+  // CEIEN61082 set: "." before the zone, else "/".
+  bool ZoneAfterDot() const { return zoneAfterDot_; }
+  struct TSheetTexts {
+    bool Found = false;  // the sheet has its layer
+    QString SheetText, Location, Function;
+  };
+  const TSheetTexts& Sheet(const QString& sheetNumber);
+
+ private:
+  dk::DkDatabase* database_ = nullptr;
+  TSheetPads pads_;
+  TSheetReferenceForm form_;
+  bool zoneAfterDot_ = false;
+  std::map<QString, TSheetTexts> sheets_;
+};
+
 // The cross reference of the point on the sheet `sheet` (a sheet text or the entity's layer
 // name). A frame of 0 column width or row height puts every point in column or row 0. Nothing
-// changes without a frame.
+// changes without a frame. A cache of the point's own drawing saves reading its values again.
 void MakeCrossRefText(const dk::DkPoint3& point, const QString& sheet, const TSheetFrame* frame, TCrossRefText& out,
-                      dk::DkDatabase* database = nullptr);
+                      dk::DkDatabase* database = nullptr, TCrossRefCache* cache = nullptr);
 
 // The frames a schema manager keeps, one per drawing name.
 class TSheetFrames {

@@ -3,6 +3,8 @@
 
 #include "common/trees/text_list.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/env/engine_settings.h"
+#include "engine/env/suite_paths.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/entity_xrecords.h"
 #include "engine/sheets/drawing_language.h"
@@ -12,6 +14,10 @@
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
 #include "platform/drawkit/dk_error.h"
+#include "platform/win/file_names.h"
+#include "platform/win/ini_file.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -140,9 +146,24 @@ void FreeEntries(CSortStringArray& entries) {
   entries = CSortStringArray(false);
 }
 
+constexpr int kDefaultBorderColPerc = 8;
+
+// "BorderColPerc" of section "General" of "RuzUdidav.ini": the local common folder's file,
+// else the common folder's.
+int ReadBorderColPerc() {
+  for (const QString& folder : {EngineSettings().LocalCommonDir, SuitePaths().CommonDir}) {
+    if (folder.isEmpty()) continue;
+    const QString file = win::resolveExistingPath(folder + QStringLiteral("RuzUdidav.ini"));
+    if (QFileInfo(file).isFile())
+      return win::GetPrivateProfileInt(QStringLiteral("General"), QStringLiteral("BorderColPerc"), kDefaultBorderColPerc, file);
+  }
+  return kDefaultBorderColPerc;
+}
+
 }  // namespace
 
 CQnTableBase::CQnTableBase() {
+  BorderColPerc = ReadBorderColPerc();
   SetField(lf_stile, QStringLiteral("ALT0"));
   dk::DkDatabase* db = CurrentDatabase();
   Scale = db ? GetSymbolScale(db) : 1;

@@ -211,6 +211,31 @@ target_link_libraries(drawcore_schema PRIVATE qnarticles_whole)
 # Drawn tables: the export code is looked up in a code table made through the table library.
 add_dependencies(drawcore_tables tablekit)
 
+# Drawings exchanged with other programs: the shape export driven by a host in C (its drawing
+# read back by LibreDWG and drawn by drawkit-convert), the conversion framing, the UPE links
+# and Tmp.exc on tables of the real libraries; and the correlated export with a recorder in
+# front of the real utilities library.
+add_executable(drawcore_qx_c_host tests/qx_c_host.c)
+qn_target_defaults(drawcore_qx_c_host)
+target_include_directories(drawcore_qx_c_host PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
+target_link_libraries(drawcore_qx_c_host PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(drawcore_qx_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
+target_sources(drawcore_exchange PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp
+               ${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_helpers.cpp)
+target_compile_definitions(drawcore_exchange PRIVATE QN_DWG_ORACLES="${PROJECT_SOURCE_DIR}/platform/drawkit/tests/dwg_oracles"
+                           QN_QX_C_HOST="$<TARGET_FILE:drawcore_qx_c_host>" QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>")
+add_dependencies(drawcore_exchange drawcore_qx_c_host drawkit-convert tablekit)
+add_library(drawcore_exchange_recorder SHARED tests/toolbench_recorder.cpp)
+qn_target_defaults(drawcore_exchange_recorder)
+target_include_directories(drawcore_exchange_recorder PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(drawcore_exchange_recorder PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(drawcore_exchange_recorder PRIVATE QN_REAL_TOOLBENCH="$<TARGET_FILE:toolbench>")
+set_target_properties(drawcore_exchange_recorder PROPERTIES PREFIX "" OUTPUT_NAME Toolbench122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_exchange)
+target_sources(drawcore_correlated_export PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+target_compile_definitions(drawcore_correlated_export PRIVATE QN_EXCHANGE_RECORDER="$<TARGET_FILE:drawcore_exchange_recorder>")
+add_dependencies(drawcore_correlated_export drawcore_exchange_recorder tablekit)
+
 # The editing commands read the regional message table through the table library, loaded from
 # their program folder.
 add_custom_command(TARGET drawcore_edit_commands POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink

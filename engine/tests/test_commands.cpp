@@ -1022,7 +1022,7 @@ TEST_F(Commands, PdfExportPrintsTheSelectedSheets) {
   EXPECT_TRUE(PdfTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression("Pages:\\s+6\\n")));
 }
 
-// The dialog's choices reach the page: colours or black and white, the margin on A4, PDF/A.
+// The dialog's choices reach the page: colours or black and white, the margin on the sheet's page, PDF/A.
 TEST_F(Commands, PdfExportAppliesTheChosenOptions) {
   auto line = std::make_unique<dk::DkLine>();
   line->start = {0, 0, 0};
@@ -1058,19 +1058,20 @@ TEST_F(Commands, PdfExportAppliesTheChosenOptions) {
   bool red = false;
   const QString colour = run(QStringLiteral("colour.pdf"), 0, 0, 20);
   const QString info = PdfTool(QStringLiteral("pdfinfo"), {colour});
-  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+1191 x 850 pts"))) << "the sheet's 420 x 300 mm: " << info.toStdString();
   const QRect box = ink(colour, &red);
   EXPECT_TRUE(red) << "the line's own colour";
+  // The sheet at 1:1, cut by the margin: 20 top and bottom, 20 x 300 / 420 left and right.
   const double mm = 40 / 25.4;
-  EXPECT_GE(box.left(), int(20 * mm) - 1);
+  EXPECT_GE(box.left(), int(20 * 300 / 420.0 * mm) - 1);
+  EXPECT_LE(box.left(), int(20 * 300 / 420.0 * mm) + 2);
   EXPECT_GE(box.top(), int(20 * mm) - 1);
-  EXPECT_LE(box.right(), int((210 - 20) * mm) + 1);
-  EXPECT_NEAR(box.width(), (210 - 40) * mm, 3) << "the sheet fills the page inside the margin";
+  EXPECT_NEAR(box.right(), 400 * mm, 3) << "the line's end, inside the margin";
 
   const QString mono = run(QStringLiteral("mono.pdf"), 1, 0, 0);
   const QRect monoBox = ink(mono, &red);
   EXPECT_FALSE(red) << "black and white";
-  EXPECT_NEAR(monoBox.width(), 210 * mm, 3) << "no margin";
+  EXPECT_NEAR(monoBox.width(), 400 * mm, 3) << "no margin: the whole line";
 
   const QString archive = run(QStringLiteral("archive.pdf"), 1, 1, 5);
   QByteArray json;
@@ -1083,11 +1084,21 @@ TEST_F(Commands, PdfExportAppliesTheChosenOptions) {
       << "nothing left beside the files";
 }
 
-// A file that cannot be written says so on the command line.
+// A file that cannot be written, or sheets of no size, say so on the command line.
 TEST_F(Commands, AFailedPdfExportSaysSo) {
+  const QString folder = qntest::freshDir(QStringLiteral("pdffail"));
   ScriptPdfDialog(1, 0);
-  Run(QStringLiteral("PDFEXPORT¦0¦%1/missing/out.pdf").arg(qntest::freshDir(QStringLiteral("pdffail"))));
+  Run(QStringLiteral("PDFEXPORT¦0¦%1/missing/out.pdf").arg(folder));
   EXPECT_TRUE(log.Texts(2).contains(QStringLiteral("Esportazione PDF fallita."))) << log.Texts(2).join('|').toStdString();
+
+  ASSERT_TRUE(engine::SetDrawingVariable(QStringLiteral("X1"), 420.0, &Database()));
+  ASSERT_TRUE(engine::SetDrawingVariable(QStringLiteral("XMAX"), 420.0, &Database()));
+  engine::CurrentDwg()->PdfExportParams().FileName[0] = 0;
+  ScriptPdfDialog(1, 0);
+  const int failed = int(log.Texts(2).count(QStringLiteral("Esportazione PDF fallita.")));
+  Run(QStringLiteral("PDFEXPORT¦0¦%1/sheets.pdf").arg(folder));
+  EXPECT_EQ(log.Texts(2).count(QStringLiteral("Esportazione PDF fallita.")), failed + 1);
+  EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 // The 3D export goes beside the drawing unless told otherwise, opened only when asked.

@@ -596,8 +596,11 @@ for i, tag in enumerate(['FOG', 'TOTFOG']):
     cart.add_attdef(tag, (0, i * 5))
 rele = doc.blocks.new('RELE')
 rele.add_circle((0, 0), 2)
-for i, tag in enumerate(['CODICE2', 'SIGLA', 'ALIAS']):
+for i, tag in enumerate(['CODICE2', 'SIGLA', 'ALIAS', 'VINCOLO']):
     rele.add_attdef(tag, (0, i * 5))
+wire_mark = doc.blocks.new('NUMFILO')
+for i, tag in enumerate(['R1', 'NOTE']):
+    wire_mark.add_attdef(tag, (0, i * 5))
 for name in ['NPRIF1', 'NARIF2']:
     block = doc.blocks.new(name)
     for i, tag in enumerate(['F1', 'S1', 'R1']):
@@ -617,6 +620,7 @@ def relay(layer, at, alias, uid):
     r.add_attrib('SIGLA', '')
     if alias is not None:
         r.add_attrib('ALIAS', alias)
+        r.add_attrib('VINCOLO', 'A')
     if uid:
         r.set_xdata('NorvaneUniqueId', [(1000, uid)])
 relay('D_000001', (50, 250), None, '')
@@ -626,6 +630,10 @@ for name, layer, at in [('NPRIF1', 'D_000001', (100, 250)), ('NARIF2', 'D_000003
     ref = msp.add_blockref(name, at, dxfattribs={'layer': layer})
     for tag, text in [('F1', ''), ('S1', ''), ('R1', 'X1')]:
         ref.add_attrib(tag, text)
+# The wire mark that the references' own mark stands for.
+number = msp.add_blockref('NUMFILO', (60, 150), dxfattribs={'layer': 'D_000002'})
+number.add_attrib('R1', 'X1')
+number.add_attrib('NOTE', 'W12')
 msp.add_line((0, 200), (100, 200), dxfattribs={'layer': 'F_000001'})
 msp.add_line((100, 200), (100, 100), dxfattribs={'layer': 'F_000001'})
 doc.saveas(sys.argv[1]))";
@@ -685,15 +693,24 @@ class SchemaEndToEnd : public ::testing::Test {
 };
 
 TEST_F(SchemaEndToEnd, MarksAndReferencesWrittenBack) {
-  // The references hide their own tag once they show a cross reference.
+  // The references hide their own tag once they show a cross reference, and show the tag the
+  // connector gives them: the wire mark that their own mark X1 stands for.
+  const QString settings = QStringLiteral("Software\\Norvane\\R12.2\\CAD Products");
+  qn::RegWriteInt(settings, QStringLiteral("ReferenceTag"), 1);
   LoadSuitePaths();
   qntest::writeFile(SuitePaths().MainIniFile, "[Calculation]\r\nNoSiglaRinvii=1\r\n");
-  EXPECT_EQ(Run("0").join(QLatin1Char('\n')).toStdString(), QStringList({"CART D_000001 FOG=1;TOTFOG=3", "CART D_000002 FOG=2;TOTFOG=3",
-                                   "CART D_000003 FOG=3;TOTFOG=3", "RELE D_000001 CODICE2=REL24;SIGLA=K1",
-                                   "RELE D_000002 CODICE2=REL24;SIGLA=K2;ALIAS=(hidden)",
-                                   "RELE D_000003 CODICE2=REL24;SIGLA=K3", "NPRIF1 D_000001 F1=3/B4;S1=;R1=X1(hidden)",
-                                   "NARIF2 D_000003 F1=1/B2;S1=;R1=X1(hidden)"}).join(QLatin1Char('\n')).toStdString());
-  // In the IEC form, and with the reference's own tag left as it was.
+  // The unmarked relay of IEC level A joins the formation of another unmarked relay: the two
+  // share K2, and the level is told by its alias, shown in place of its tag.
+  EXPECT_EQ(Run("0").join(QLatin1Char('\n')).toStdString(),
+            QStringList({"CART D_000001 FOG=1;TOTFOG=3", "CART D_000002 FOG=2;TOTFOG=3", "CART D_000003 FOG=3;TOTFOG=3",
+                         "RELE D_000001 CODICE2=REL24;SIGLA=K1",
+                         "RELE D_000002 CODICE2=REL24;SIGLA=K2(hidden);ALIAS=K2-K1;VINCOLO=A",
+                         "RELE D_000003 CODICE2=REL24;SIGLA=K2", "NPRIF1 D_000001 F1=3/B4;S1=W12;R1=X1(hidden)",
+                         "NARIF2 D_000003 F1=1/B2;S1=W12;R1=X1(hidden)", "NUMFILO D_000002 R1=X1;NOTE=W12"})
+                .join(QLatin1Char('\n'))
+                .toStdString());
+  // In the IEC form, and without the tag option the reference's own tag is left as it was.
+  qn::RegWriteInt(settings, QStringLiteral("ReferenceTag"), 0);
   qntest::writeFile(SuitePaths().MainIniFile, "");
   const QStringList iec = Run("1");
   EXPECT_TRUE(iec.contains(QStringLiteral("NPRIF1 D_000001 F1=/3.B4;S1=;R1=X1"))) << iec.join(QLatin1Char('\n')).toStdString();

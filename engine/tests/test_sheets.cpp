@@ -619,6 +619,34 @@ TEST_F(CrossReferences, OrdinaryLayout) {
   EXPECT_EQ(untouched.CrossReference, QStringLiteral("keep"));
 }
 
+// One cache for the references of many entities: each sheet answers with its own record, in
+// any order, and a cache of another drawing is not taken for this one.
+TEST_F(CrossReferences, ACacheForManyReferences) {
+  Sheet(QStringLiteral("13"), QStringLiteral("S13"), QStringLiteral("A3"), QStringLiteral("F3"));
+  ASSERT_TRUE(SetSheetData(QStringLiteral("12"), QStringLiteral("S12"), QStringLiteral("A2"), QStringLiteral("F2"), 0, &Db()));
+  Var(QStringLiteral("UseSheetUbiFun"), 1);
+  Var(QStringLiteral("CEIEN61082"), 1);
+  frame.ZonePosition = QStringLiteral("2");
+  TCrossRefCache cache(&Db());
+  for (const char* sheet : {"D_000012", "D_000013", "D_000012", "D_000099"}) {
+    TCrossRefText cached, direct;
+    MakeCrossRefText({100, 200, 0}, QLatin1String(sheet), &frame, cached, &Db(), &cache);
+    MakeCrossRefText({100, 200, 0}, QLatin1String(sheet), &frame, direct, &Db());
+    EXPECT_EQ(cached.CrossReference, direct.CrossReference) << sheet;
+    EXPECT_EQ(cached.SheetText + cached.Location + cached.Function, direct.SheetText + direct.Location + direct.Function)
+        << sheet;
+  }
+  TCrossRefText thirteen;
+  MakeCrossRefText({100, 200, 0}, QStringLiteral("D_000013"), &frame, thirteen, &Db(), &cache);
+  EXPECT_EQ(thirteen.CrossReference, QStringLiteral("=F3+A3/S13.B2"));
+
+  auto other = dk::DkDatabase::create();
+  TCrossRefCache elsewhere(other.get());
+  TCrossRefText out;
+  MakeCrossRefText({100, 200, 0}, QStringLiteral("D_000012"), &frame, out, &Db(), &elsewhere);
+  EXPECT_EQ(out.CrossReference, QStringLiteral("=F2+A2/S12.B2"));
+}
+
 TEST_F(CrossReferences, TiledLayout) {
   frame.Mode = QStringLiteral("1");
   frame.ZoneNumbering = QStringLiteral("1");

@@ -3,6 +3,7 @@
 // definition stored on the anchor, loaded back and read by ezdxf.
 #include "common/trees/text_list.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/env/engine_settings.h"
 #include "engine/env/project_tables.h"
 #include "engine/objects/entity_primitives.h"
 #include "engine/objects/entity_utils.h"
@@ -77,6 +78,20 @@ TEST_F(Tables, DefaultsAtConstruction) {
   EXPECT_DOUBLE_EQ(table.lf_dist, table.Scale * 5);
   EXPECT_TRUE(table.WithTitles);
   EXPECT_DOUBLE_EQ(table.UserScale, 1);
+}
+
+// The border share of a column comes from the local common folder's RuzUdidav.ini (found
+// ignoring case), 8 without one.
+TEST_F(Tables, BorderColPercFromTheLocalCommonFolder) {
+  engine::TQnEngineSettings& settings = engine::EngineSettings();
+  const QString kept = settings.LocalCommonDir;
+  settings.LocalCommonDir = qntest::freshDir(QStringLiteral("ruzcommon")) + QLatin1Char('/');
+  EXPECT_EQ(CQnTableBase().BorderColPerc, 8);
+  qntest::writeFile(settings.LocalCommonDir + QStringLiteral("RUZUDIDAV.INI"), "[General]\r\nBorderColPerc=12\r\n");
+  EXPECT_EQ(CQnTableBase().BorderColPerc, 12);
+  qntest::writeFile(settings.LocalCommonDir + QStringLiteral("RUZUDIDAV.INI"), "[General]\r\nOther=1\r\n");
+  EXPECT_EQ(CQnTableBase().BorderColPerc, 8);
+  settings.LocalCommonDir = kept;
 }
 
 TEST_F(Tables, RowsFromRecordsFollowTheColumnNumbers) {

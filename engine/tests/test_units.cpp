@@ -184,7 +184,8 @@ TEST_F(EngineTest, SettingsRecordDefaultsAndOddValues) {
                     s.EnableDblClickEvent, s.FastMenu, s.OldDbcUpdate, int32_t(s.SymbolAutoConnections),
                     int32_t(s.AutoBreakForNoSetupSymbols), int32_t(s.HackingPasteClip)})
     EXPECT_EQ(v, 1);
-  for (int32_t v : {s.CommaSeparator, s.QnDebug, s.LocalSettings, s.DodirWireSelect, s.AutomaticWires}) EXPECT_EQ(v, 0);
+  for (int32_t v : {s.CommaSeparator, s.QnDebug, s.LocalSettings, s.DodirWireSelect, s.AutomaticWires, s.ReferenceTagOption})
+    EXPECT_EQ(v, 0);
   win::TRegistry reg;
   EXPECT_TRUE(reg.KeyExists(kAllProducts));
   EXPECT_TRUE(reg.KeyExists(kCadProducts));

@@ -25,7 +25,8 @@ TTable* g_table = nullptr;
 TEditorCallbackRegistration::TEditorCallbackRegistration(std::initializer_list<std::pair<int32_t, TEditorCallback>> items) {
   if (!g_table) g_table = new TTable;
   ++g_table->references;
-  for (const auto& [id, callback] : items) g_table->items[id] = TEditorCallbackItem{callback, {0, 0}};
+  // An id registered before keeps its first function.
+  for (const auto& [id, callback] : items) g_table->items.try_emplace(id, TEditorCallbackItem{callback, {0, 0}});
 }
 
 TEditorCallbackRegistration::~TEditorCallbackRegistration() {

@@ -5,6 +5,7 @@
 #include "platform/drawkit/dk_kit.h"
 #include "platform/drawkit/dk_modules.h"
 #include "platform/drawkit/render/dk_gs_module.h"
+#include "platform/drawkit/render/dk_pdf_export.h"
 #include "platform/win/message_presenter.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ bool CDrawcoreExApp::InitInstance() {
   for (const QString& name : StaticModuleNames()) registry.registerStaticModule(name);
   RegisterQnCommandsModule();
   dk::registerGraphicsModules();
+  dk::registerPdfExportModule();
   try {
     dk::initializeKit(this);
   } catch (...) {

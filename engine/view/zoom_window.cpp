@@ -88,12 +88,16 @@ void CDwg::ZoomPosition(double x, double y) {
   ZoomStep(0);
   ZoomStep(1);
   ZoomStep(1);
-  // Moved in the view's plane only: the camera keeps its distance and direction.
-  const dk::DkPoint3 target = view->target();
-  dk::DkPoint3 shift = view->worldToEyeMatrix().applyVector({x - target.x, y - target.y, 0});
-  shift.z = 0;
-  view->dolly(shift);
+  CentreViewOn(*view, x, y);
   if (canvasMode_ == CanvasWindow) Redraw();
+}
+
+void CentreViewOn(dk::DkGsView& view, double x, double y) {
+  // Moved in the view's plane only: the camera keeps its distance and direction.
+  const dk::DkPoint3 target = view.target();
+  dk::DkPoint3 shift = view.worldToEyeMatrix().applyVector({x - target.x, y - target.y, 0});
+  shift.z = 0;
+  view.dolly(shift);
 }
 
 }  // namespace engine

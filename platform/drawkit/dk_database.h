@@ -110,6 +110,8 @@ class DkDatabase {
   DkHandle namedObject(const QString& name) const;
   // The database's classes section, kept as it came.
   DkRawGroups classes;
+  // The layout made current by the application (see currentLayout in dk_operations.h).
+  DkHandle currentLayoutHandle = 0;
 
  private:
   friend class DkObject;

@@ -1213,6 +1213,56 @@ bool DkViewport::dxfInEntity(const DkDxfGroup& g) {
   }
 }
 
+namespace {
+constexpr int kViewportFrozenLayer = 331;
+}  // namespace
+
+std::vector<DkHandle> DkViewport::frozenLayers() const {
+  std::vector<DkHandle> out;
+  for (const auto& [code, value] : rest)
+    if (code == kViewportFrozenLayer) {
+      bool ok = false;
+      const DkHandle h = value.toULongLong(&ok, 16);
+      if (ok && h) out.push_back(h);
+    }
+  return out;
+}
+
+bool DkViewport::isLayerFrozenInViewport(DkHandle layer) const {
+  const std::vector<DkHandle> frozen = frozenLayers();
+  return std::find(frozen.begin(), frozen.end(), layer) != frozen.end();
+}
+
+void DkViewport::freezeLayersInViewport(const std::vector<DkHandle>& layers) {
+  assertWriteEnabled();
+  std::vector<DkHandle> frozen = frozenLayers();
+  for (DkHandle h : layers) {
+    if (!h || std::find(frozen.begin(), frozen.end(), h) != frozen.end()) continue;
+    frozen.push_back(h);
+    rest.append({kViewportFrozenLayer, QString::number(h, 16).toUpper()});
+  }
+}
+
+void DkViewport::thawLayersInViewport(const std::vector<DkHandle>& layers) {
+  assertWriteEnabled();
+  rest.removeIf([&](const QPair<int, QString>& group) {
+    if (group.first != kViewportFrozenLayer) return false;
+    bool ok = false;
+    const DkHandle h = group.second.toULongLong(&ok, 16);
+    return ok && std::find(layers.begin(), layers.end(), h) != layers.end();
+  });
+}
+
+void DkViewport::setSetting(int code, const QString& value) {
+  assertWriteEnabled();
+  for (auto& group : rest)
+    if (group.first == code) {
+      group.second = value;
+      return;
+    }
+  rest.append({code, value});
+}
+
 // ---- raw entity ----
 
 void DkRawEntity::transformBy(const DkMatrix&) {

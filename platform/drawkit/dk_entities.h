@@ -316,6 +316,15 @@ class DkViewport : public DkEntity {
   DkPoint3 viewCenter, viewTarget, viewDirection{0, 0, 1};
   double viewHeight = 1;
   DkRawGroups rest;  // the many view settings, as they came
+
+  // Layers frozen in this viewport only (its 331 groups), the drawing's own state untouched.
+  std::vector<DkHandle> frozenLayers() const;
+  bool isLayerFrozenInViewport(DkHandle layer) const;
+  void freezeLayersInViewport(const std::vector<DkHandle>& layers);
+  void thawLayersInViewport(const std::vector<DkHandle>& layers);
+  // A view setting kept among `rest` (170 shade plot mode, ...): the first group of that
+  // code gets the value, or one is added.
+  void setSetting(int code, const QString& value);
 };
 
 // An entity of a kind this kit does not model, kept as it came.

@@ -155,7 +155,10 @@ void DkLayout::dxfOutFields(DkDxfOut& out) const {
   out.text(2, plotDevice);
   out.text(4, paperName);
   if (plotExtra.isEmpty()) {
-    for (int c : {40, 41, 42, 43}) out.real(c, 0);
+    out.real(40, marginLeft);
+    out.real(41, marginBottom);
+    out.real(42, marginRight);
+    out.real(43, marginTop);
     out.real(44, paperWidth);
     out.real(45, paperHeight);
     for (int c : {46, 47, 48, 49, 140, 141}) out.real(c, 0);
@@ -168,6 +171,7 @@ void DkLayout::dxfOutFields(DkDxfOut& out) const {
   out.integer(72, plotUnits);
   out.integer(73, plotRotation);
   out.integer(74, plotType);
+  if (plotExtra.isEmpty() && stdScaleType) out.integer(75, stdScaleType);
   out.ascii(100, "AcDbLayout");
   out.text(1, name);
   out.integer(70, layoutFlags);

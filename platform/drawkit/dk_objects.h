@@ -82,7 +82,10 @@ class DkLayout : public DkObject {
   QString plotDevice = QStringLiteral("none_device"), paperName = QStringLiteral("ISO_A3_(420.00_x_297.00_MM)");
   QString plotSettingsName;
   double paperWidth = 420, paperHeight = 297;
+  // Unprintable margins of the paper, millimetres (written for settings made here).
+  double marginLeft = 0, marginBottom = 0, marginRight = 0, marginTop = 0;
   int plotFlags = 688, plotUnits = 1, plotRotation = 0, plotType = 5;
+  int stdScaleType = 0;  // 16: 1:1; 0: none given (not written)
   DkPoint3 limMin, limMax{420, 297, 0}, insertionBase, extMin, extMax;
   DkRawGroups plotExtra;  // plot-setting groups not named above, in order
 

@@ -153,6 +153,58 @@ DkObjectId createLayout(DkDatabase& db, const QString& name) {
   return id;
 }
 
+DkObjectId layoutNamed(DkDatabase& db, const QString& name) {
+  const auto* layouts = dynamic_cast<const DkDictionary*>(db.peek(db.namedObject(QStringLiteral("ACAD_LAYOUT"))));
+  if (!layouts) return {};
+  const DkObjectId id = layouts->getAt(name);
+  const DkObject* layout = db.peek(id.handle);
+  return layout && !layout->isErased() ? id : DkObjectId{};
+}
+
+bool deleteLayout(DkDatabase& db, const QString& name) {
+  const DkObjectId id = layoutNamed(db, name);
+  const auto* layout = dynamic_cast<const DkLayout*>(db.peek(id.handle));
+  if (!layout) return false;
+  const DkHandle block = layout->blockRecord;
+  if (block == db.modelSpaceId().handle || block == db.paperSpaceId().handle) return false;
+  if (const auto* btr = dynamic_cast<const DkBlockTableRecord*>(db.peek(block))) {
+    for (DkHandle h : std::vector<DkHandle>(btr->entities())) {
+      const DkObject* e = db.peek(h);
+      if (!e || e->isErased()) continue;
+      DkObject* open = db.openObject(db.idOf(h), DkOpenMode::kForWrite);
+      open->erase();
+      open->close();
+    }
+    DkObject* open = db.openObject(db.idOf(block), DkOpenMode::kForWrite);
+    open->erase();
+    open->close();
+  }
+  auto* layouts = db.open<DkDictionary>(db.idOf(db.namedObject(QStringLiteral("ACAD_LAYOUT"))), DkOpenMode::kForWrite);
+  layouts->remove(name);
+  layouts->close();
+  if (DkObject* stale = db.peekMutable(id.handle); stale && !stale->isErased()) {
+    DkObject* open = db.openObject(id, DkOpenMode::kForWrite);
+    open->erase();
+    open->close();
+  }
+  if (db.currentLayoutHandle == id.handle) db.currentLayoutHandle = 0;
+  return true;
+}
+
+DkObjectId currentLayout(DkDatabase& db) {
+  if (const DkObject* made = db.peek(db.currentLayoutHandle); made && !made->isErased()) return db.idOf(db.currentLayoutHandle);
+  const bool model = db.headerInt(QStringLiteral("$TILEMODE"), 1) != 0;
+  const auto* space = dynamic_cast<const DkBlockTableRecord*>(db.peek((model ? db.modelSpaceId() : db.paperSpaceId()).handle));
+  return space ? db.idOf(space->layout) : DkObjectId{};
+}
+
+void setCurrentLayout(DkDatabase& db, DkObjectId layout) {
+  const auto* record = dynamic_cast<const DkLayout*>(db.peek(layout.handle));
+  if (!record || record->isErased()) return;
+  db.currentLayoutHandle = layout.handle;
+  db.setHeaderInt(QStringLiteral("$TILEMODE"), 70, record->blockRecord == db.modelSpaceId().handle ? 1 : 0);
+}
+
 std::vector<DkObjectId> explodeToOwner(DkDatabase& db, DkObjectId id) {
   auto* e = db.open<DkEntity>(id, DkOpenMode::kForRead);
   std::vector<std::unique_ptr<DkEntity>> parts;

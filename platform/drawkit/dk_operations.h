@@ -36,6 +36,16 @@ DkObjectId insertBlock(DkDatabase& target, const QString& name, DkDatabase& sour
 // kDuplicateKey when a layout of that name exists. Answers the layout's id.
 DkObjectId createLayout(DkDatabase& db, const QString& name);
 
+// The layout of that name, null when there is none.
+DkObjectId layoutNamed(DkDatabase& db, const QString& name);
+// Erases the layout of that name with its paper-space block and what stands on it; false
+// when there is none. The model layout and the first paper space are not erased.
+bool deleteLayout(DkDatabase& db, const QString& name);
+// The current layout: the one last made current while it exists, else "Model" with
+// TILEMODE 1 and the first paper space's otherwise. Making one current sets TILEMODE.
+DkObjectId currentLayout(DkDatabase& db);
+void setCurrentLayout(DkDatabase& db, DkObjectId layout);
+
 // Explodes the entity into the block that owns it; answers the new entities. The entity
 // itself stays (the caller erases it).
 std::vector<DkObjectId> explodeToOwner(DkDatabase& db, DkObjectId id);

@@ -46,10 +46,7 @@ void WarnPdfNotWritten(const QString& fileName) {
 TQnReport::TQnReport(const QString& title, const QString& projectFile, TPrinterOrientation orientation) {
   SetOrientation(orientation);
   SetColumnNumber(1);
-  HeaderPrint.OnLabelPrint = [this](TQRPrintable*) { return PageNumberText(); };
-  HeaderPrint.OnTitlePrint = [this](TQRPrintable*) { return FTitle; };
-  HeaderPrint.OnRender = [this](THeaderPrint& sender) { RenderHeader(sender); };
-  HeaderPrint.ProjectFile = projectFile;
+  SetUpHeaderPrint(projectFile);
 
   QRBandHeader = AddBand(TBandType::btHeader, 10);
   QRBandTitle = AddBand(TBandType::btTitle, 10);
@@ -57,13 +54,9 @@ TQnReport::TQnReport(const QString& title, const QString& projectFile, TPrinterO
   QRBandDetail = AddBand(TBandType::btDetail, 10);
   QRBandDetailChild = AddChildBand(QRBandDetail, 0);
   QRBandFooter = AddBand(TBandType::btFooter, 10);
-  QRBandFooter->BeforePrint = [this](TQRBand*, bool& printBand) {
-    if (Pagina.TitleHeader && QuickRep()->PageNumber() == 1) printBand = false;
-  };
+  QRBandFooter->BeforePrint = [this](TQRBand* band, bool& printBand) { BandFooterBeforePrint(band, printBand); };
 
-  LoadSetupPagina(Pagina, projectFile, false, QStringLiteral("?"), true);
-  LoadPageNumbering();
-
+  LoadProjectPageSetup(projectFile);
   const QString section = PageSetupSectionFor(projectFile, QStringLiteral("?"));
   HeaderFont = ProfileFont(&ReadTitleFont, DefaultTitleFont(), section);
   DetailFont = ProfileFont(&ReadHeaderFont, DefaultHeaderFont(), section);
@@ -78,21 +71,105 @@ TQnReport::TQnReport(const QString& title, const QString& projectFile, TPrinterO
   SetTitle(title);
   ProjectFile = projectFile;
   LoadDatiCommessa(projectFile, DatiCommessa);
-
-  SetTitleHeader(Pagina.TitleHeader);
-  SetPrintHeader(Pagina.PrintHeader);
-  SetPrintFooter(Pagina.PrintFooter);
-
-  for (TQRBand* band : QuickRep()->Bands()) {
-    band->FrameColor = Pagina.FrameColor();
-    if (Pagina.Thickness != 0) band->FrameWidth = Pagina.Thickness;
-  }
+  ApplyPageSetup();
   QuickRep()->TopMargin = Pagina.Top;
   QuickRep()->LeftMargin = Pagina.Left;
   QuickRep()->BottomMargin = Pagina.Bottom;
   QuickRep()->RightMargin = Pagina.Right;
   QuickRep()->BeforePrint = [this](TQuickRep* sender, bool& print) { OnBeforePrint(sender, print); };
   Init();
+}
+
+TQnReport::TQnReport(TFormReport) {}
+
+void TQnReport::CreateFormReport(const QString& title, const QString& projectFile, TPrinterOrientation orientation,
+                                 const QStringList* varList, void* customData) {
+  VarList.clear();
+  bControlsCreated = false;
+  IdIndex = OrderIndex = 0;
+  ProjectFile = projectFile;
+  CustomData = customData;
+  LoadValues(varList);
+  // Only a subclass whose CreateReport answers its designed report builds this way; without
+  // one the builder's own report stays.
+  AdoptReport(CreateReport());
+  FOrientation = orientation;
+  SetUpHeaderPrint(projectFile);
+
+  QRBandTitle = TitleBand() ? TitleBand() : AddBand(TBandType::btTitle, 10);
+  QRBandHeader = HeaderBand() ? HeaderBand() : AddBand(TBandType::btHeader, 10);
+  QRBandFooter = FooterBand() ? FooterBand() : AddBand(TBandType::btFooter, 10);
+  QRBandFooter->BeforePrint = [this](TQRBand* band, bool& printBand) { BandFooterBeforePrint(band, printBand); };
+  QRBandDetail = BodyBand();
+  QRBandSummary = SummaryBand() ? SummaryBand() : AddBand(TBandType::btSummary, 10);
+
+  LoadProjectPageSetup(projectFile);
+  LoadDatiCommessa(projectFile, DatiCommessa);
+  SetTitle(title);
+  ApplyPageSetup();
+  QRBandTitle->FrameTop = QRBandTitle->FrameBottom = QRBandTitle->FrameLeft = QRBandTitle->FrameRight = false;
+  QRBandHeader->FrameBottom = false;
+  OnQuickRepBeforePrint = std::move(QuickRep()->BeforePrint);
+  QuickRep()->BeforePrint = [this](TQuickRep* sender, bool& print) { OnBeforePrint(sender, print); };
+  Init();
+}
+
+void TQnReport::SetUpHeaderPrint(const QString& projectFile) {
+  HeaderPrint.OnLabelPrint = [this](TQRPrintable*) { return PageNumberText(); };
+  HeaderPrint.OnTitlePrint = [this](TQRPrintable*) { return FTitle; };
+  HeaderPrint.OnRender = [this](THeaderPrint& sender) { RenderHeader(sender); };
+  HeaderPrint.ProjectFile = projectFile;
+}
+
+void TQnReport::LoadProjectPageSetup(const QString& projectFile) {
+  LoadSetupPagina(Pagina, projectFile, false, QStringLiteral("?"), true);
+  LoadPageNumbering();
+}
+
+void TQnReport::ApplyPageSetup() {
+  SetTitleHeader(Pagina.TitleHeader);
+  SetPrintHeader(Pagina.PrintHeader);
+  SetPrintFooter(Pagina.PrintFooter);
+  for (TQRBand* band : QuickRep()->Bands()) {
+    band->FrameColor = Pagina.FrameColor();
+    if (Pagina.Thickness != 0) band->FrameWidth = Pagina.Thickness;
+  }
+}
+
+void TQnReport::BandFooterBeforePrint(TQRBand*, bool& printBand) {
+  if (Pagina.TitleHeader && QuickRep()->PageNumber() == 1) printBand = false;
+}
+
+void TQnReport::AssignBand(const TQRBand& source, TQRBand& destination) {
+  for (const auto& control : source.Items()) {
+    if (const auto* label = dynamic_cast<const TQRLabel*>(control.get())) {
+      auto* copy = destination.Add<TQRLabel>();
+      copy->Alignment = label->Alignment;
+      copy->AutoSize = label->AutoSize;
+      copy->AutoStretch = label->AutoStretch;
+      copy->Caption = label->Caption;
+      copy->Color = label->Color;
+      copy->Font = label->Font;
+      copy->Transparent = label->Transparent;
+      copy->SetBounds(label->Left, label->Top, label->Width, label->Height);
+    } else if (const auto* shape = dynamic_cast<const TQRShape*>(control.get())) {
+      auto* copy = destination.Add<TQRShape>();
+      copy->BrushColor = shape->BrushColor;
+      copy->PenColor = shape->PenColor;
+      copy->PenWidth = shape->PenWidth;
+      copy->Shape = shape->Shape;
+      copy->SetBounds(shape->Left, shape->Top, shape->Width, shape->Height);
+      copy->Name = shape->Name;
+    } else if (const auto* image = dynamic_cast<const TQRImage*>(control.get())) {
+      auto* copy = destination.Add<TQRImage>();
+      copy->AutoSize = image->AutoSize;
+      copy->Picture = image->Picture;
+      copy->PixelWidth = image->PixelWidth;
+      copy->PixelHeight = image->PixelHeight;
+      copy->Stretch = image->Stretch;
+      copy->SetBounds(image->Left, image->Top, image->Width, image->Height);
+    }
+  }
 }
 
 TQnReport::~TQnReport() = default;

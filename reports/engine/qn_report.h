@@ -97,8 +97,27 @@ class TQnReport : public TReport {
   TBookmarkList* BookmarkList = nullptr;  // attached by the caller, not owned
 
   void BandTitleGroupAfterPrint(TQRBand* sender, bool bandPrinted);
+  // The page footer stays off the frontispiece's page.
+  void BandFooterBeforePrint(TQRBand* sender, bool& printBand);
+  // Copies onto `destination` the labels, shapes and images found directly on `source`.
+  static void AssignBand(const TQRBand& source, TQRBand& destination);
+
+ protected:
+  // Over a designed report: a subclass whose CreateReport answers its report constructs the
+  // base so and calls CreateFormReport from its own constructor, where CreateReport reaches it.
+  struct TFormReport {};
+  explicit TQnReport(TFormReport);
+  void CreateFormReport(const QString& title, const QString& projectFile, TPrinterOrientation orientation,
+                        const QStringList* varList, void* customData);
+  // The designed report, which the builder then owns; none in the suite's own report.
+  virtual std::unique_ptr<TQuickRep> CreateReport() { return nullptr; }
 
  private:
+  void SetUpHeaderPrint(const QString& projectFile);
+  // The project's page setup and the page numbering.
+  void LoadProjectPageSetup(const QString& projectFile);
+  // The page setup's title page, header and footer switches and band frames.
+  void ApplyPageSetup();
   // The templates and tables once per report, then the page count settings.
   void PrepareControls();
 

@@ -3,6 +3,7 @@
 
 #include "common/messages/app_message_box.h"
 #include "common/qn_error.h"
+#include "platform/pdfprinter/pdf_driver_config.h"
 #include "reports/engine/report_preview.h"
 #include "reports/engine/report_printers.h"
 #include "reports/engine/report_table.h"
@@ -140,10 +141,22 @@ TReport::TReport(TQuickRep* quickRep) {
   LoadSetupPagina(Pagina, QString(), false, QString(), false);
 }
 
+void TReport::AdoptReport(std::unique_ptr<TQuickRep> quickRep) {
+  if (!quickRep) return;
+  if (FHookedAfterPrint) FQuickRep->AfterPrint = nullptr;
+  FAdoptedReport = std::move(quickRep);
+  FQuickRep = FAdoptedReport.get();
+  FHookedAfterPrint = false;
+  if (!FQuickRep->AfterPrint) {
+    FQuickRep->AfterPrint = [this](TQuickRep*) { FPrinted = true; };
+    FHookedAfterPrint = true;
+  }
+}
+
 TReport::~TReport() {
   // A report handed in may be printed again after this builder is gone: it must no longer
   // call back into it.
-  if (FOwnReport) return;
+  if (FQuickRep == FOwnReport.get() || FQuickRep == FAdoptedReport.get()) return;
   if (FHookedAfterPrint) FQuickRep->AfterPrint = nullptr;
   if (FHookedData) {
     FQuickRep->BeforePrint = nullptr;
@@ -580,7 +593,8 @@ bool TReport::Print() {
 
 bool TReport::PrintToPdfPrinter(const QString& printerName) {
   TReportPdfSettings& pdf = ReportPdfSettings();
-  QString fileName = pdf.OutputFile;
+  // Without a file of the module's, the PDF printer writes where its driver's set-up says.
+  QString fileName = pdf.OutputFile.isEmpty() ? pdfprinter::LoadPdfDriverConfig().FileName : pdf.OutputFile;
   if (FQuickRep->ShowPdfDialog && pdf.SaveAsHook) {
     fileName = FQuickRep->ReportTitle.isEmpty() ? QStringLiteral("Senza Nome") : FQuickRep->ReportTitle;
     if (pdf.SaveAsHook(fileName) != 1) return false;

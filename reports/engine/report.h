@@ -162,6 +162,9 @@ class TReport {
  protected:
   // The text a page-tag label prints on the page being prepared.
   QString PageTagText(const QString& caption) const;
+  // Builds over `quickRep` from now on and owns it; the builder's own report stays until the
+  // builder goes.
+  void AdoptReport(std::unique_ptr<TQuickRep> quickRep);
 
  private:
   void HookReportData();
@@ -170,6 +173,7 @@ class TReport {
   TQRBand* BandOrDetail(TQRBand* band);
 
   std::unique_ptr<TQuickRep> FOwnReport;       // the report when none was given
+  std::unique_ptr<TQuickRep> FAdoptedReport;   // a designed report built over instead
   TQuickRep* FQuickRep;                        // the report being built
   std::vector<TQRBand*> FBands;                // detail bands of AddBand, the child chain
   std::vector<std::unique_ptr<TReportTable>> FTables;

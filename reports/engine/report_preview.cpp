@@ -2,6 +2,7 @@
 #include "reports/engine/report_preview.h"
 
 #include "reports/engine/report.h"
+#include "reports/engine/report_printers.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -36,10 +37,7 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent) : QDialog(paren
   bar->addWidget(FPageLabel);
   bar->addStretch();
   button(QStringLiteral("Stampa"), QStringLiteral("Print"), [this] { FReport->Print(); });
-  button(QStringLiteral("Salva PDF"), QStringLiteral("SavePdf"), [this] {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Salva PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
-    if (!file.isEmpty()) SavePdf(file);
-  });
+  button(QStringLiteral("Salva PDF"), QStringLiteral("SavePdf"), [this] { SavePdfCommand(); });
   button(QStringLiteral("Chiudi"), QStringLiteral("Close"), [this] { accept(); });
   layout->addLayout(bar);
   FScroll = new QScrollArea(this);
@@ -66,6 +64,24 @@ void TReportPreview::ShowPage(int index) {
 }
 
 bool TReportPreview::SavePdf(const QString& fileName) { return FReport->RenderPdf(fileName); }
+
+bool TReportPreview::SavePdfCommand() {
+  TReportPdfSettings& pdf = ReportPdfSettings();
+  // A module that installed no PDF hooks: our own dialog, then the file.
+  if (!pdf.SaveAsHook) {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Salva PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    return !file.isEmpty() && SavePdf(file);
+  }
+  if (pdf.InitHook) pdf.InitHook();
+  const QString printer = ReportPdfPrinter();
+  if (printer.isEmpty()) return false;
+  TQuickRep& report = *FReport->QuickRep();
+  const QString former = report.PrinterName;
+  report.PrinterName = printer;
+  const bool written = FReport->Print();
+  report.PrinterName = former;
+  return written;
+}
 
 void TReportPreview::Redraw() {
   const TQuickRep& q = *FReport->QuickRep();

@@ -24,6 +24,9 @@ class TReportPreview : public QDialog {
   void PriorPage() { ShowPage(FPage - 1); }
   // Writes the shown pages to a PDF file; false when it could not be written.
   bool SavePdf(const QString& fileName);
+  // "Salva PDF": the previewed report printed to the PDF printer, which asks for its file
+  // through the module's hooks; false when nothing was written.
+  bool SavePdfCommand();
 
  private:
   void Redraw();

@@ -21,9 +21,4 @@ QString ReportPdfPrinter() {
   return QString();
 }
 
-TReportPdfSettings& ReportPdfSettings() {
-  static TReportPdfSettings settings;
-  return settings;
-}
-
 }  // namespace qn::reports

@@ -163,6 +163,7 @@ class TWatermarkList {
   // Before the first that compares greater (ordinal), else at the end; its position.
   qsizetype Add(std::unique_ptr<TWatermark> watermark);
   TWatermark* Find(const QString& name) const;
+  void Delete(qsizetype index) { FItems.erase(FItems.begin() + index); }
   void Load(const QString& iniFileName);
   // Sections 1, 2, ... while they exist; "Bozza" and "Riservato" when there is none.
   void Load(win::TCustomIniFile& ini);

@@ -122,6 +122,7 @@ bool exportPdf(DkDatabase& db, const DkPdfRequest& req, QString* error) {
     writer.setResolution(dpi);
     writer.setCreator(QStringLiteral("Norvane"));
     if (!req.title.isEmpty()) writer.setTitle(req.title);
+    if (req.pdfA) writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;

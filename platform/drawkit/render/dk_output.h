@@ -54,6 +54,7 @@ struct DkPdfRequest {
   bool lineWeights = true;
   int resolution = 600;  // of the vector geometry, dots per inch
   QString title;
+  bool pdfA = false;  // PDF/A-1b: the version, metadata and output intent it asks for
 };
 
 // Writes the PDF; false with the reason in `error` (Italian) when it cannot. A file that

@@ -117,14 +117,8 @@ void DkRenderer::applyFont(QPainter& p, const StyleFont& f) {
 }
 
 std::unordered_set<DkHandle> DkRenderer::viewportFrozenLayers(const DkViewport& vp) {
-  std::unordered_set<DkHandle> out;
-  for (const auto& [code, value] : vp.rest)
-    if (code == 341) {
-      bool ok = false;
-      const DkHandle h = value.toULongLong(&ok, 16);
-      if (ok && h) out.insert(h);
-    }
-  return out;
+  const std::vector<DkHandle> frozen = vp.frozenLayers();
+  return {frozen.begin(), frozen.end()};
 }
 
 const DkRenderer::LayerInfo* DkRenderer::layerOf(const QString& name) const {

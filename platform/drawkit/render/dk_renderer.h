@@ -41,7 +41,7 @@ class DkRenderer {
   // Draws one entity as if it stood in model space (previews of entities not in a space).
   void drawEntity(QPainter& p, const DkEntity& e, const QTransform& worldToDevice);
 
-  // The layer table's record handles of the layers a viewport freezes (its 341 groups).
+  // The layer table's record handles of the layers a viewport freezes (its 331 groups).
   static std::unordered_set<DkHandle> viewportFrozenLayers(const DkViewport& vp);
 
  private:

@@ -2,6 +2,8 @@
 // added afterwards by the PDF pack.
 #include "platform/win/print/printing.h"
 
+#include "platform/pdfprinter/pdf_driver_config.h"
+
 #include "pdf/pack/pdf_pack.h"
 #include "platform/win/printers.h"
 
@@ -33,7 +35,14 @@ struct PrinterContext {
   int pages = 0;  // pages started
   QStringList bookmarks;  // "page: text"
   std::vector<pdf::TOutline> outlines;
+  QString eventsTo;  // the PDF printer's: the window class its driver's events go to
+  int jobId = 0;
 };
+
+// The driver's event of the PDF printer's document, to the windows its set-up names.
+void DriverEvent(const PrinterContext& c, int event, intptr_t value) {
+  if (c.pdfWriter) pdfprinter::SendPdfDriverEvent(c.eventsTo, c.jobId, event, value);
+}
 
 std::map<HDC, std::unique_ptr<PrinterContext>>& Contexts() {
   static std::map<HDC, std::unique_ptr<PrinterContext>> contexts;
@@ -180,14 +189,17 @@ int GetDeviceCaps(HDC dc, int index) {
 int StartDoc(HDC dc, const DOCINFO& info) {
   PrinterContext* c = ContextOf(dc);
   if (!c || c->device) return -1;
+  // A PDF document that names no file goes where the driver's set-up says.
+  const pdfprinter::TPdfDriverConfig driver = c->pdfWriter ? pdfprinter::LoadPdfDriverConfig() : pdfprinter::TPdfDriverConfig();
+  const QString output = c->pdfWriter && info.Output.isEmpty() ? driver.FileName : info.Output;
   const QSizeF paper = OrientedPaper(c->mode);
   const QPageLayout layout(QPageSize(paper, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
   if (c->pdfWriter) {
-    if (info.Output.isEmpty()) return -1;
-    QFile probe(info.Output);
+    if (output.isEmpty()) return -1;
+    QFile probe(output);
     if (!probe.open(QIODevice::WriteOnly)) return -1;
     probe.close();
-    auto writer = std::make_unique<QPdfWriter>(info.Output);
+    auto writer = std::make_unique<QPdfWriter>(output);
     writer->setResolution(c->mode.Resolution);
     writer->setPageLayout(layout);
     writer->setTitle(info.DocName);
@@ -203,10 +215,16 @@ int StartDoc(HDC dc, const DOCINFO& info) {
     if (!info.Output.isEmpty()) printer->setOutputFileName(info.Output);
     c->device = std::move(printer);
   }
-  c->output = info.Output;
+  c->output = output;
   c->pages = 0;
   c->bookmarks.clear();
   c->outlines.clear();
+  static int jobs = 0;
+  c->jobId = ++jobs;
+  c->eventsTo = driver.MessagesTo;
+  DriverEvent(*c, pdfprinter::pdfStartDocPre, 0);
+  DriverEvent(*c, pdfprinter::pdfStartDocPost, 0);
+  DriverEvent(*c, pdfprinter::pdfEnabledPre, intptr_t(dc));
   return 1;
 }
 
@@ -225,6 +243,7 @@ int StartPage(HDC dc) {
   ++c->pages;
   c->pageOpen = true;
   ApplyMapMode(*c);
+  DriverEvent(*c, pdfprinter::pdfStartPage, c->pages);
   return 1;
 }
 
@@ -232,12 +251,14 @@ int EndPage(HDC dc) {
   PrinterContext* c = ContextOf(dc);
   if (!c || !c->pageOpen) return 0;
   c->pageOpen = false;
+  DriverEvent(*c, pdfprinter::pdfEndPage, c->pages);
   return 1;
 }
 
 int EndDoc(HDC dc) {
   PrinterContext* c = ContextOf(dc);
   if (!c || !c->device) return 0;
+  DriverEvent(*c, pdfprinter::pdfEndDocPre, 0);
   const bool painted = c->painter && c->painter->end();
   c->painter.reset();
   c->device.reset();
@@ -249,6 +270,9 @@ int EndDoc(HDC dc) {
     pack.SetPageModeUseOutlines();
     if (!pack.Save(c->output)) return 0;
   }
+  // The file is complete: its readers may open it now.
+  DriverEvent(*c, pdfprinter::pdfEndDocPost, 0);
+  DriverEvent(*c, pdfprinter::pdfLast, 0);
   return 1;
 }
 

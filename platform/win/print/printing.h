@@ -20,8 +20,8 @@
 
 namespace win {
 
-// The suite's PDF printer: it writes each document into the PDF file the document names and
-// takes escape 250 as the current page's outline.
+// The suite's PDF printer: it writes each document into the PDF file the document names (else
+// into its driver's default output file) and takes escape 250 as the current page's outline.
 inline constexpr char PDF_WRITER_PRINTER[] = "Norvane PDF Writer 6.0";
 
 // The printers: the print system's queues, then the PDF printer.
@@ -96,7 +96,8 @@ bool DeletePrinterDC(HDC dc);
 // Sets the mapping mode (MM_TEXT or MM_LOMETRIC); the previous one, 0 for no printer context.
 int SetMapMode(HDC dc, int mode);
 int GetDeviceCaps(HDC dc, int index);
-// A positive job number, or SP_ERROR (-1): a PDF printer without an output file, an output
+// A positive job number, or SP_ERROR (-1): a PDF printer without an output file (the
+// document's or the driver's), an output
 // that cannot be written, a document already started.
 int StartDoc(HDC dc, const DOCINFO& info);
 int StartPage(HDC dc);

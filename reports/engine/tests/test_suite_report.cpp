@@ -303,3 +303,126 @@ TEST_F(SuiteReport, PrintingToThePdfPrinterAsksTheSaveHookAndTellsTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report designed elsewhere: its own title band with a frame, a detail band with a text and
+// a before-print handler of its own.
+class TDesignedReport : public TQnReport {
+ public:
+  TDesignedReport(const QString& project, const QStringList& vars, int* designedRuns)
+      : TQnReport(TFormReport{}), FRuns(designedRuns) {
+    CreateFormReport(QStringLiteral("Distinta: quadro"), project, TPrinterOrientation::poPortrait, &vars, &FTag);
+  }
+  TQRBand *DesignedTitle = nullptr, *DesignedDetail = nullptr;
+  int FTag = 7;
+
+ protected:
+  std::unique_ptr<TQuickRep> CreateReport() override {
+    auto designed = std::make_unique<TQuickRep>();
+    DesignedTitle = designed->CreateBand(TQRBandKind::rbTitle);
+    DesignedTitle->FrameTop = DesignedTitle->FrameLeft = DesignedTitle->FrameRight = DesignedTitle->FrameBottom = true;
+    DesignedDetail = designed->CreateBand(TQRBandKind::rbDetail);
+    DesignedDetail->Height = 200;
+    auto* label = DesignedDetail->Add<TQRLabel>();
+    label->Caption = QStringLiteral("DISEGNATO");
+    label->Font = QFont(QStringLiteral("DejaVu Sans"), 12);
+    label->SetBounds(10, 10, 80, 8);
+    designed->BeforePrint = [this](TQuickRep*, bool&) { ++*FRuns; };
+    return designed;
+  }
+
+ private:
+  int* FRuns;
+};
+
+TEST_F(SuiteReport, ADesignedReportKeepsItsBandsAndGetsThePageSetup) {
+  BandTemplate(QStringLiteral("Num.header"), QStringLiteral("$10$"));
+  Settings("Header=Num\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0");
+  int designedRuns = 0;
+  const QStringList vars{QStringLiteral("CLIENTE=Acme")};
+  TDesignedReport report(f.Project, vars, &designedRuns);
+  EXPECT_EQ(report.QRBandTitle, report.DesignedTitle);
+  EXPECT_EQ(report.QRBandDetail, report.DesignedDetail);
+  EXPECT_FALSE(report.QRBandTitle->FrameTop || report.QRBandTitle->FrameLeft || report.QRBandTitle->FrameRight ||
+               report.QRBandTitle->FrameBottom);
+  ASSERT_NE(report.QRBandHeader, nullptr);
+  ASSERT_NE(report.QRBandFooter, nullptr);
+  ASSERT_NE(report.QRBandSummary, nullptr);
+  EXPECT_FALSE(report.QRBandHeader->FrameBottom);
+  EXPECT_EQ(report.VarList, vars);
+  EXPECT_EQ(report.CustomData, &report.FTag);
+  EXPECT_EQ(report.Title(), QStringLiteral("Distinta: quadro"));
+  EXPECT_EQ(report.QuickRep()->LeftMargin, 10);  // no margins of the page setup
+  report.CreateReportData<Pages>()->Count = 1;
+  TBookmarkList bookmarks;
+  report.BookmarkList = &bookmarks;
+  report.Id = 45;
+  QString pdf;
+  ASSERT_TRUE(report.PrintPdf(pdf, QString(), 0, false));
+  const QString one = PageText(pdf, 1);
+  EXPECT_TRUE(one.contains(QStringLiteral("DISEGNATO"))) << one.toStdString();
+  EXPECT_TRUE(one.contains(QStringLiteral("Pagina 1"))) << one.toStdString();
+  EXPECT_GE(designedRuns, 1);
+  ASSERT_EQ(bookmarks.Count(), 1);
+  EXPECT_EQ(bookmarks.Strings(0), QStringLiteral("45"));
+  EXPECT_EQ(bookmarks.Objects(0).Descrizione, QStringLiteral("Distinta: quadro"));
+}
+
+TEST(SuiteReportBands, AssignBandCopiesLabelsShapesAndImagesOnly) {
+  TQuickRep quick;
+  TQRBand* source = quick.CreateBand(TQRBandKind::rbPageHeader);
+  TQRBand* target = quick.CreateBand(TQRBandKind::rbPageFooter);
+  auto* label = source->Add<TQRLabel>();
+  label->Caption = QStringLiteral("Quadro QG1");
+  label->Alignment = Qt::AlignRight;
+  label->AutoSize = false;
+  label->AutoStretch = true;
+  label->Color = 0x00FF00;
+  label->Transparent = false;
+  label->Font = QFont(QStringLiteral("DejaVu Serif"), 14);
+  label->SetBounds(1, 2, 30, 6);
+  auto* shape = source->Add<TQRShape>();
+  shape->Name = QStringLiteral("Linea");
+  shape->Shape = TQRShapeType::qrsHorLine;
+  shape->PenColor = 0xFF;
+  shape->PenWidth = 3;
+  shape->BrushColor = 0xFF0000;
+  shape->SetBounds(0, 9, 190, 1);
+  auto* image = source->Add<TQRImage>();
+  image->Picture = QImage(4, 3, QImage::Format_RGB32);
+  image->Stretch = true;
+  image->AutoSize = true;
+  image->SetBounds(150, 1, 20, 8);
+  source->Add<TQRMemo>()->Lines = QStringList{QStringLiteral("non copiato")};
+
+  TQnReport::AssignBand(*source, *target);
+  ASSERT_EQ(target->Items().size(), 3u);
+  const auto* l = dynamic_cast<const TQRLabel*>(target->Items()[0].get());
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->Caption, label->Caption);
+  EXPECT_EQ(l->Alignment, Qt::AlignRight);
+  EXPECT_FALSE(l->AutoSize);
+  EXPECT_TRUE(l->AutoStretch);
+  EXPECT_EQ(l->Color, 0x00FF00);
+  EXPECT_FALSE(l->Transparent);
+  EXPECT_EQ(l->Font, label->Font);
+  EXPECT_EQ(QRectF(l->Left, l->Top, l->Width, l->Height), QRectF(1, 2, 30, 6));
+  EXPECT_EQ(l->Parent, target);
+  const auto* s = dynamic_cast<const TQRShape*>(target->Items()[1].get());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Name, QStringLiteral("Linea"));
+  EXPECT_EQ(s->Shape, TQRShapeType::qrsHorLine);
+  EXPECT_EQ(s->PenColor, 0xFF);
+  EXPECT_EQ(s->PenWidth, 3);
+  EXPECT_EQ(s->BrushColor, 0xFF0000);
+  EXPECT_EQ(QRectF(s->Left, s->Top, s->Width, s->Height), QRectF(0, 9, 190, 1));
+  const auto* i = dynamic_cast<const TQRImage*>(target->Items()[2].get());
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->Picture.size(), QSize(4, 3));
+  EXPECT_TRUE(i->Stretch);
+  EXPECT_TRUE(i->AutoSize);
+  EXPECT_EQ(QRectF(i->Left, i->Top, i->Width, i->Height), QRectF(150, 1, 20, 8));
+}
+
+}  // namespace

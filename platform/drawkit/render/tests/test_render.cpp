@@ -97,7 +97,7 @@ TEST(DrawkitRenderLayers, ALayerFrozenInOneViewportIsHiddenThereOnly) {
     vp->status = 2 + i;
     vp->viewCenter = {50, 50, 0};
     vp->viewHeight = 100;
-    if (i == 0) vp->rest.append({341, QString::number(hidden, 16).toUpper()});
+    if (i == 0) vp->freezeLayersInViewport({hidden});
     addEntity(*db, std::move(vp), paper);
   }
   DkGsDevice device;
