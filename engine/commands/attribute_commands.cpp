@@ -103,11 +103,6 @@ bool EditReadList(const dk::DkObjectId& id, TAttr*& list) {
   return confirmed;
 }
 
-bool EditBlockAttributes(const dk::DkObjectId& id) {
-  TAttr* list = ReadReferenceAttributes(id);
-  return list && EditReadList(id, list);
-}
-
 bool EditSelectionAttributes(const std::vector<dk::DkObjectId>& ids) {
   if (ids.empty()) return false;
   if (ids.size() == 1) return EditBlockAttributes(ids[0]);
@@ -157,6 +152,11 @@ void AttributeEditCommand(bool pickFirstOnly) {
 }
 
 }  // namespace
+
+bool EditBlockAttributes(const dk::DkObjectId& id) {
+  TAttr* list = ReadReferenceAttributes(id);
+  return list && EditReadList(id, list);
+}
 
 void CmdDDA(dk::DkDbCommandContext&) { AttributeEditCommand(false); }
 

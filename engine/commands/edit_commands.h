@@ -24,4 +24,8 @@ bool TransformSelection(const std::vector<dk::DkObjectId>& ids, bool translate, 
 // context and `mode`; true when confirmed (the list edited in place).
 bool ShowAttributeEditor(const QString* blockName, TAttr* list, int32_t mode);
 
+// The reference's attributes in the sheet library's attribute editor, written back when the
+// user confirms; false when it has none or the user cancelled.
+bool EditBlockAttributes(const dk::DkObjectId& id);
+
 }  // namespace engine::commands

@@ -1,6 +1,7 @@
 // The project tables the engine reads (see project_tables.h).
 #include "engine/env/project_tables.h"
 
+#include "engine/env/engine_settings.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/file_paths.h"
 #include "engine/util/library_blocks.h"
@@ -256,6 +257,39 @@ bool SeekPaddedKey(void* table, const QString& key, int width) {
 double GetFieldDouble(void* table, const QString& fieldName) {
   TProjectTableAccess db;
   return table && db.Bind() ? db.real(table, U(fieldName)) : 0;
+}
+
+void*& RegionMessageTable() {
+  static void* table = nullptr;
+  return table;
+}
+
+bool ReadRegionMessage(int32_t record, QString& text) {
+  text.clear();
+  using TOpenFile = int32_t (*)(void** table, const char16_t* dataFile, const void* fields, const char16_t* indexFile,
+                                const void* tags, int32_t flags);
+  using TRecords = int32_t (*)(void* table);
+  using TGo = int32_t (*)(void* table, int32_t record);
+  TOpenFile openFile = nullptr;
+  TRecords count = nullptr;
+  TGo go = nullptr;
+  void* table = RegionMessageTable();
+  const bool held = table != nullptr;
+  const QString file = EngineSettings().UserDataDir + QStringLiteral("Region.msg");
+  if (!held && !QFileInfo(file).isFile()) return false;
+  TProjectTableAccess db;
+  if (!BindLibraryProc(openFile, kTablekitLibrary, "DbOpenFile") || !BindLibraryProc(count, kTablekitLibrary, "d4recCount") ||
+      !BindLibraryProc(go, kTablekitLibrary, "d4go") || !db.Bind())
+    return false;
+  if (!held) {
+    if (openFile(&table, U(file), nullptr, nullptr, nullptr, 0) != 0 || !table) {
+      db.close(&table);  // a table the library made but could not open
+      return false;
+    }
+  }
+  if (record >= 1 && record <= count(table) && go(table, record) == 0) text = db.Text(table, QStringLiteral("ITA"));
+  if (!held) db.close(&table);
+  return true;
 }
 
 }  // namespace engine

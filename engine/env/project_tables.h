@@ -1,6 +1,6 @@
 // The project tables the engine reads through the utilities library's QnDbOpen and the
-// table library's flat interface: the code table D_020.DBF, the symbol library LIB001.ITA
-// and the loads/supply project table PROJECT.UPE.
+// table library's flat interface: the code table D_020.DBF, the symbol library LIB001.ITA,
+// the loads/supply project table PROJECT.UPE and the regional message table Region.msg.
 #pragma once
 
 #include <QString>
@@ -67,5 +67,12 @@ bool SelectTableTag(void* table, const QString& tag);
 bool SeekPaddedKey(void* table, const QString& key, int width);
 // The current record's field as a number; 0 for a missing field.
 double GetFieldDouble(void* table, const QString& fieldName);
+
+// The process's handle of the regional message table; null while no part holds it open.
+void*& RegionMessageTable();
+// Field "ITA" of the record (from 1) of the regional message table "Region.msg" of the user
+// data folder, opened for the read unless a part holds it open; empty when the table has no
+// such record. False when the table cannot be opened.
+bool ReadRegionMessage(int32_t record, QString& text);
 
 }  // namespace engine

@@ -97,8 +97,12 @@ bool InsertBlockInteractive(const dk::DkObjectId& block, dk::DkObjectId& referen
       AddPlacedAttributes(*inserted, scale, attributeScale);
       if (!layer.isEmpty() && LayerExists(layer, *id.db)) {
         inserted->setLayer(layer);
-        for (dk::DkHandle h : inserted->attributes())
-          if (auto* attribute = dynamic_cast<dk::DkEntity*>(id.db->peekMutable(h))) attribute->setLayer(layer);
+        for (dk::DkHandle h : inserted->attributes()) {
+          if (auto* attribute = OpenOrNull<dk::DkAttribute>(id.db->idOf(h), dk::DkOpenMode::kForWrite)) {
+            attribute->setLayer(layer);
+            attribute->close();
+          }
+        }
       }
       inserted->close();
     }

@@ -141,7 +141,7 @@ QString GetSheetReferenceText(const QString& sheet, dk::DkDatabase* database) {
                               SheetField(data.Function), database, false);
 }
 
-TSheetTitleBlocks::TSheetTitleBlocks(dk::DkDatabase* database) {
+TSheetTitleBlocks::TSheetTitleBlocks(dk::DkDatabase* database, const QString& onlyLayer) {
   dk::DkDatabase* db = Resolve(database);
   if (!db) return;
   const QString main = GetDrawingVariableText(QStringLiteral("NCART"), db);
@@ -154,6 +154,7 @@ TSheetTitleBlocks::TSheetTitleBlocks(dk::DkDatabase* database) {
     if (!object || typeid(*object) != typeid(dk::DkBlockReference)) continue;
     const auto* reference = static_cast<const dk::DkBlockReference*>(object);
     if (reference->isErased() || !reference->isVisible()) continue;
+    if (!onlyLayer.isEmpty() && reference->layer().compare(onlyLayer, Qt::CaseInsensitive) != 0) continue;
     const QString block = reference->blockName();
     const QString layer = reference->layer().toUpper();
     if (!main.isEmpty() && block.compare(main, Qt::CaseInsensitive) == 0) main_.try_emplace(layer, id);
@@ -180,7 +181,7 @@ bool FindSheetTitleBlock(dk::DkObjectId& reference, const QString& sheet, dk::Dk
     if (!record) return false;
     layer = record->name();
   }
-  reference = TSheetTitleBlocks(db).OnLayer(layer);
+  reference = TSheetTitleBlocks(db, layer).OnLayer(layer);
   return !reference.isNull();
 }
 

@@ -56,10 +56,10 @@ QString FormatSheetReference(const QString& sheetNumber, const QString& sheetTex
 QString GetSheetReferenceText(const QString& sheet, dk::DkDatabase* database = nullptr);
 
 // The title blocks of model space, one pass: for each layer (upper case), the first visible
-// reference of the NCART block, else of the NCARTFR block.
+// reference of the NCART block, else of the NCARTFR block; given a layer, that layer's only.
 class TSheetTitleBlocks {
  public:
-  explicit TSheetTitleBlocks(dk::DkDatabase* database = nullptr);
+  explicit TSheetTitleBlocks(dk::DkDatabase* database = nullptr, const QString& layer = {});
   // The title block on the layer; null when it has none.
   dk::DkObjectId OnLayer(const QString& layer) const;
 

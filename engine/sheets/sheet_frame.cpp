@@ -2,10 +2,14 @@
 // frame block.
 #include "engine/sheets/sheet_frame.h"
 
+#include "engine/commands/edit_commands.h"
+#include "engine/editor/selection.h"
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/env/suite_paths.h"
+#include "engine/env/project_tables.h"
 #include "engine/objects/block_attributes.h"
+#include "engine/objects/block_insertion.h"
 #include "engine/objects/entity_primitives.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/singleline/attr_chain.h"
@@ -32,6 +36,8 @@ constexpr int kMessageChars = 81;
 constexpr double kFoldWidth = 210;   // A4 folding width
 constexpr double kFoldHeight = 297;  // A4 folding height
 constexpr double kFoldRest = 212;    // what must be left beyond a horizontal mark
+constexpr int32_t kFramePromptRecord = 8;  // the frame block's prompt in the regional message table
+constexpr int kPlaceAndTurn = ifDragPosition | ifDragRotation | 0x01;
 
 // The table library's record functions, bound by name; binding stops at the first one
 // missing (its message shown once).
@@ -40,17 +46,15 @@ struct TTableAccess {
   using TSkip = int32_t (*)(void*, int32_t);
   using TInt = int32_t (*)(void*, const char16_t*);
   using TDouble = double (*)(void*, const char16_t*);
-  using TWideStr = int32_t (*)(void*, const char16_t*, char16_t*);
   TNavigate top = nullptr, eof = nullptr, deleted = nullptr;
   TSkip skip = nullptr;
   TInt integer = nullptr;
   TDouble real = nullptr;
-  TWideStr text = nullptr;
 
   bool Bind() {
     const auto bind = [](auto& proc, const char* name) { return BindLibraryProc(proc, kTablekitLibrary, name); };
     return bind(top, "d4top") && bind(skip, "d4skip") && bind(eof, "d4eof") && bind(deleted, "d4deleted") &&
-           bind(integer, "DbInt") && bind(real, "DbDouble") && bind(text, "DbWideStr");
+           bind(integer, "DbInt") && bind(real, "DbDouble");
   }
 };
 
@@ -119,6 +123,22 @@ void FrameSize(const TFrameSetup& setup, double& w, double& h) {
   h = (turned ? setup.Width : setup.Height) - setup.FrameOffset;
 }
 
+// The block of the drawing, else read in from the symbol library; null when found nowhere
+// (reported on the command line when `report`).
+dk::DkObjectId FrameBlock(dk::DkDatabase& db, const QString& blockName, bool report) {
+  const auto* blocks = dynamic_cast<const dk::DkSymbolTable*>(db.peek(db.blockTableId().handle));
+  dk::DkObjectId block = blocks ? blocks->getAt(blockName) : dk::DkObjectId{};
+  if (!block.isNull()) return block;
+  QString path;
+  if ((report ? FindLibraryBlockFileOrReport(blockName, path) : FindLibraryBlockFile(blockName, path)) != 0) return {};
+  try {
+    std::unique_ptr<dk::DkDatabase> source = dk::hostServices().readFile(path);
+    return source ? dk::insertBlock(db, blockName, *source) : dk::DkObjectId{};
+  } catch (const dk::DkError&) {
+    return {};  // a library file that cannot be read brings no block
+  }
+}
+
 void WriteText(char16_t* buffer, size_t units, const QString& text) {
   const QString cut = text.left(static_cast<qsizetype>(units) - 1);
   std::fill_n(buffer, units, u'\0');
@@ -133,10 +153,8 @@ bool ReadFrameSetup(void* table, int32_t position, TFrameSetup& setup) {
   if (!table || !db.Bind()) return false;
   for (db.top(table); !db.eof(table); db.skip(table, 1)) {
     if (db.deleted(table) || db.integer(table, u"SETUP") == 0 || db.integer(table, u"POSIZIONE") != position) continue;
-    char16_t message[256] = {};
-    db.text(table, u"MESSAGGIO", message);
     setup.Position = position;
-    setup.Message = QString::fromUtf16(message).left(kMessageChars);
+    setup.Message = GetFieldString(table, QStringLiteral("MESSAGGIO")).left(kMessageChars);
     setup.Width = db.integer(table, u"LARGHEZZA");
     setup.Height = db.integer(table, u"ALTEZZA");
     setup.NoMargin = db.integer(table, u"SINOMARG");
@@ -231,24 +249,23 @@ int32_t CreateSheetsExternal(TSheetCreationRequest& request) {
   return create(uintptr_t(MessageOwnerWindow()), &request);
 }
 
-bool InsertFrameBlock(const QString& blockName, const dk::DkPoint3& point) {
+bool InsertFrameBlock(const QString& blockName, const dk::DkPoint3* point) {
   CreateSettingsLayers();
   dk::DkDatabase& db = Database();
-  const auto* blocks = dynamic_cast<const dk::DkSymbolTable*>(db.peek(db.blockTableId().handle));
-  dk::DkObjectId block = blocks ? blocks->getAt(blockName) : dk::DkObjectId{};
-  if (block.isNull()) {
-    QString path;
-    if (FindLibraryBlockFileOrReport(blockName, path) != 0) return false;
-    try {
-      std::unique_ptr<dk::DkDatabase> source = dk::hostServices().readFile(path);
-      if (!source) return false;
-      block = dk::insertBlock(db, blockName, *source);
-    } catch (const dk::DkError&) {
-      return false;  // a library file that cannot be read brings no block
-    }
-  }
+  const dk::DkObjectId block = FrameBlock(db, blockName, point != nullptr);
+  if (block.isNull()) return false;
   dk::DkObjectId reference;
-  if (!InsertBlockReference(block, point, reference, &db, 0, GetSymbolScale(&db), kFrameLayer)) return false;
+  const double scale = GetSymbolScale(&db);
+  if (point) {
+    if (!InsertBlockReference(block, *point, reference, &db, 0, scale, kFrameLayer)) return false;
+  } else {
+    QString prompt;
+    if (ReadRegionMessage(kFramePromptRecord, prompt))
+      CmdPrintf(L"\n%ls ", prompt.toStdWString().c_str());
+    else
+      CmdPrintf(L"\nERR:069 - Database region.msg non trovato (e_msg)");
+    if (!InsertBlockInteractive(block, reference, kPlaceAndTurn, scale, -1, -1, -1, 0, nullptr, kFrameLayer)) return false;
+  }
   // The terminal-strip frame already drawn carries the job's texts: the new frame takes them.
   if (dk::DkBlockReference* strip = FindBlockReferenceOnLayer(QStringLiteral("MORSKAT"), &db)) {
     TAttr* values = ReadBlockAttributes(strip, 0);
@@ -265,6 +282,7 @@ bool InsertFrameBlock(const QString& blockName, const dk::DkPoint3& point) {
     }
   }
   FillTitleBlockFields(reference, 1, QString());
+  if (!point) commands::EditBlockAttributes(reference);
   return true;
 }
 

@@ -77,10 +77,11 @@ static_assert(offsetof(TSheetCreationRequest, Entry2) == 4632 && offsetof(TSheet
 // answer (2 when sheets were made), 0 when the library or function is missing.
 int32_t CreateSheetsExternal(TSheetCreationRequest& request);
 
-// Brings the block into the drawing (from the symbol library when missing) and inserts it at
-// the point on layer BORDO, scaled by the symbol scale, with the attribute values of the
-// drawing's "MORSKAT" reference copied by tag and the title-block fields filled; false when
-// it is found nowhere.
-bool InsertFrameBlock(const QString& blockName, const dk::DkPoint3& point);
+// Brings the block into the drawing (from the symbol library when missing) and inserts it on
+// layer BORDO at the symbol scale: at the point, or without one placed and turned by the user
+// after the prompt of the regional message table. The new frame takes the attribute values
+// of the drawing's "MORSKAT" reference by tag and the title-block fields; placed by the user,
+// its attributes are then edited. False when it is found nowhere or the user cancelled.
+bool InsertFrameBlock(const QString& blockName, const dk::DkPoint3* point);
 
 }  // namespace engine

@@ -253,20 +253,25 @@ int SwitchToSheet(const QString& text, dk::DkDatabase* database, bool isLayerNam
   }
   SetCurrentLayerName(*db, QStringLiteral("0"));
   QString drawingLayer;
-  for (const dk::DkObjectId& id : table->recordIds()) {
-    const auto* seen = dynamic_cast<const dk::DkLayerTableRecord*>(db->peek(id.handle));
-    if (!seen || !IsSheetLayerName(seen->name())) continue;
-    try {
-      auto* layer = db->open<dk::DkLayerTableRecord>(id, dk::DkOpenMode::kForWrite);
-      const bool chosen = layer->name().mid(2) == key;
-      layer->setIsFrozen(!chosen);
-      layer->setIsOff(false);
-      layer->setIsLocked(false);
-      if (chosen && drawingLayer.isEmpty() && layer->name().startsWith(QLatin1Char('D'))) drawingLayer = layer->name();
-      layer->close();
-    } catch (const dk::DkError&) {
-      // a layer that cannot be opened keeps its state
+  for (dk::DkHandle handle : table->records()) {
+    const auto* seen = dynamic_cast<const dk::DkLayerTableRecord*>(db->peek(handle));
+    if (!seen || seen->isErased()) continue;
+    const QString name = seen->name();
+    if (!IsSheetLayerName(name)) continue;
+    const bool chosen = QStringView(name).mid(2) == key;
+    // Only a layer that changes is opened: a drawing of many sheets has most of them frozen already.
+    if (seen->isFrozen() != !chosen || seen->isOff() || seen->isLocked()) {
+      try {
+        auto* layer = db->open<dk::DkLayerTableRecord>(db->idOf(handle), dk::DkOpenMode::kForWrite);
+        layer->setIsFrozen(!chosen);
+        layer->setIsOff(false);
+        layer->setIsLocked(false);
+        layer->close();
+      } catch (const dk::DkError&) {
+        continue;  // a layer that cannot be opened keeps its state
+      }
     }
+    if (chosen && drawingLayer.isEmpty() && name.startsWith(QLatin1Char('D'))) drawingLayer = name;
   }
   if (drawingLayer.isEmpty()) return 0;
   SetCurrentLayerName(*db, drawingLayer);

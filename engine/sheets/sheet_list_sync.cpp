@@ -77,7 +77,9 @@ class CSheetKeyMap {
       do number.prepend(QLatin1Char('Z'));
       while (ByNumber(number));
     }
-    Remove(from);
+    int position = 0;
+    byNumber_.Search(from, 0, byNumber_.GetSize() - 1, position);
+    byNumber_.RemoveAt(position);
     entry->Number = number;
     byNumber_.Add(number, entry);
     return number;
@@ -86,14 +88,6 @@ class CSheetKeyMap {
   Entry& At(int index) const { return *static_cast<Entry*>(byNumber_.GetPointerAt(index)); }
 
  private:
-  void Remove(const QString& number) {
-    // The sorted array has no removal: it is built again without the number.
-    CSortStringArray rest(false);
-    for (int i = 0; i < byNumber_.GetSize(); ++i)
-      if (byNumber_.GetAt(i) != number) rest.Add(byNumber_.GetAt(i), byNumber_.GetPointerAt(i));
-    byNumber_ = std::move(rest);
-  }
-
   std::vector<std::unique_ptr<Entry>> entries_;
   CSortStringArray byLocation_{true};
   CSortStringArray byNumber_{false};

@@ -302,3 +302,8 @@ target_link_libraries(drawcore_macro_c_host PRIVATE ${CMAKE_DL_LIBS})
 target_compile_definitions(drawcore_macro_c_host PRIVATE QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
 add_dependencies(drawcore_macros drawcore_macro_c_host)
 target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_C_HOST="$<TARGET_FILE:drawcore_macro_c_host>")
+
+# The editing commands read the regional message table through the table library, loaded from
+# their program folder.
+add_custom_command(TARGET drawcore_edit_commands POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                   $<TARGET_FILE:tablekit> ${drawcore_commands_dir}/$<TARGET_FILE_NAME:tablekit>)

@@ -12,9 +12,11 @@
 #include "engine/tables/drawn_table.h"
 #include "engine/sheets/schema_file.h"
 #include "engine/sheets/sheet_layers.h"
+#include "engine/sheets/sheet_frame.h"
 #include "engine/util/file_paths.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/pending_services.h"
+#include "engine/util/settings_access.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/view/layer_enum.h"
 #include "engine/view/application.h"
@@ -34,10 +36,12 @@
 #include "common/forms/modal_script.h"
 #include "common/settings/registry_routines.h"
 #include "qn_test_env.h"
+#include "tablekit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -122,6 +126,45 @@ QString WriteSheetsDrawing() {
   dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
   return path;
 }
+
+// One record of the frame set-up table; the defaults are a usable A3 set-up at position 3.
+struct TFrameSetupRow {
+  int position = 3, setup = 1, width = 420, height = 297, noMargin = 0, margin = 0, border = 10, folding = 0;
+  int frameColour = 2, borderColour = 4, orientation = 0, offset = 5, units = 1;
+  double drawingScale = 1, symbolScale = 1;
+  QString message;
+  bool erased = false;
+};
+
+// DEF031 opened by the utilities library's QnDbOpen and emptied, its records written through
+// the table library; closed at the end of the scope.
+struct FrameSetupTable {
+  explicit FrameSetupTable(bool empty = true) {
+    win::HMODULE toolbench = win::LoadLibrary(QStringLiteral("Toolbench122.so"));
+    auto dbOpen = reinterpret_cast<int32_t (*)(const char16_t*, void**, const char16_t*, int32_t)>(
+        toolbench ? win::GetProcAddress(toolbench, "QnDbOpen") : nullptr);
+    if (dbOpen && dbOpen(u"DEF031.DBF", reinterpret_cast<void**>(&table), nullptr, 0) == 0 && table && empty)
+      d4zap(table, 1, 1000000);
+  }
+  ~FrameSetupTable() { d4close(&table); }
+  void Add(const TFrameSetupRow& row) {
+    d4appendStart(table, 0);
+    const std::pair<const char16_t*, int> numbers[] = {
+        {u"POSIZIONE", row.position}, {u"SETUP", row.setup},        {u"LARGHEZZA", row.width},
+        {u"ALTEZZA", row.height},     {u"SINOMARG", row.noMargin},  {u"MARGINE", row.margin},
+        {u"BORDO", row.border},       {u"PIEGATURA", row.folding},  {u"COLSQUAD", row.frameColour},
+        {u"COLBORDO", row.borderColour}, {u"DISPOSIZ", row.orientation}, {u"SQUADR", row.offset},
+        {u"UM", row.units}};
+    for (const auto& [field, value] : numbers) DbAssignInt(table, field, value);
+    DbAssignDouble(table, u"SCALADIS", row.drawingScale);
+    DbAssignDouble(table, u"SCALASIM", row.symbolScale);
+    DbAssign(table, u"MESSAGGIO", reinterpret_cast<const tk_char16*>(row.message.utf16()));
+    d4append(table);
+    // A new record starts as a copy of the current one, its erase mark included.
+    row.erased ? d4delete(table) : d4recall(table);
+  }
+  DBDATA table = nullptr;
+};
 
 class Commands : public ::testing::Test {
  protected:
@@ -354,42 +397,23 @@ TEST_F(Commands, LayerDialogShowsTheLayers) {
 // CREASQUA: the sheets dialog answers, the frame of the chosen DEF031 set-up is drawn and
 // the title block lands at the lower right of the border, all scaled by the drawing scale.
 TEST_F(Commands, SheetFrameFromTheSetUpTable) {
-  win::HMODULE toolbench = win::LoadLibrary(QStringLiteral("Toolbench122.so"));
-  win::HMODULE tablekit = win::LoadLibrary(QStringLiteral("Tablekit122.so"));
-  ASSERT_TRUE(toolbench && tablekit);
-  auto dbOpen = reinterpret_cast<int32_t (*)(const char16_t*, void**, const char16_t*, int32_t)>(
-      win::GetProcAddress(toolbench, "QnDbOpen"));
-  auto sym = [&](const char* name) { return win::GetProcAddress(tablekit, name); };
-  auto appendStart = reinterpret_cast<int32_t (*)(void*, int32_t)>(sym("d4appendStart"));
-  auto append = reinterpret_cast<int32_t (*)(void*)>(sym("d4append"));
-  auto zap = reinterpret_cast<int32_t (*)(void*, int32_t, int32_t)>(sym("d4zap"));
-  auto assignInt = reinterpret_cast<int32_t (*)(void*, const char16_t*, int32_t)>(sym("DbAssignInt"));
-  auto assignDouble = reinterpret_cast<int32_t (*)(void*, const char16_t*, double)>(sym("DbAssignDouble"));
-  auto close = reinterpret_cast<int32_t (*)(void**)>(sym("d4close"));
-  ASSERT_TRUE(dbOpen && appendStart && append && zap && assignInt && assignDouble && close);
-  void* table = nullptr;
-  ASSERT_EQ(dbOpen(u"DEF031.DBF", &table, nullptr, 0), 0);
-  zap(table, 1, 1000000);
-  auto addSetup = [&](int position, int setup, int border) {
-    appendStart(table, 0);
-    assignInt(table, u"POSIZIONE", position);
-    assignInt(table, u"SETUP", setup);
-    assignInt(table, u"LARGHEZZA", 420);
-    assignInt(table, u"ALTEZZA", 297);
-    assignInt(table, u"BORDO", border);
-    assignInt(table, u"SQUADR", 5);
-    assignInt(table, u"PIEGATURA", 1);
-    assignInt(table, u"COLSQUAD", 2);
-    assignInt(table, u"COLBORDO", 4);
-    assignInt(table, u"UM", 1);
-    assignDouble(table, u"SCALADIS", 2);
-    assignDouble(table, u"SCALASIM", 1.5);
-    append(table);
-  };
-  addSetup(3, 0, 99);  // not usable
-  addSetup(4, 1, 99);  // another position
-  addSetup(3, 1, 10);
-  close(&table);
+  {
+    FrameSetupTable table;
+    ASSERT_NE(table.table, nullptr);
+    const auto setup = [](int position, int usable, int border) {
+      TFrameSetupRow row;
+      row.position = position;
+      row.setup = usable;
+      row.border = border;
+      row.folding = 1;
+      row.drawingScale = 2;
+      row.symbolScale = 1.5;
+      return row;
+    };
+    table.Add(setup(3, 0, 99));  // not usable
+    table.Add(setup(4, 1, 99));  // another position
+    table.Add(setup(3, 1, 10));
+  }
 
   engine::SetDrawingVariable(QStringLiteral("CART_PL1"), QStringLiteral("CARTIGLIO"));
   engine::SetDrawingVariable(QStringLiteral("CART_PL2"), QStringLiteral("ALTRO"));
@@ -517,6 +541,220 @@ TEST_F(Commands, SheetFrameFromTheSetUpTable) {
   Run(QStringLiteral("CREASQUA"));
   ASSERT_EQ(EntityLayers().size(), framed + 3);
   EXPECT_NE(dynamic_cast<const dk::DkBlockReference*>(Database().peek(space->entityIds().back().handle)), nullptr);
+}
+
+// The set-up table as the frame command reads it: erased, unusable and other-position
+// records are passed over, the first usable record of the position is taken whole, with the
+// minimums of the scales and the units; the records as written, read back by dbfread.
+TEST_F(Commands, FrameSetupRecordsOfThePosition) {
+  TFrameSetupRow erased, unusable, other, found, later;
+  erased.border = 1;
+  erased.erased = true;
+  unusable.setup = 0;
+  unusable.border = 2;
+  other.position = 4;
+  other.border = 3;
+  found = {3, 1, 594, 420, 1, 25, 7, 1, 1, 3, 1, 6, 0, 0, -2, QStringLiteral("Formato A2"), false};
+  later.border = 8;
+  {
+    FrameSetupTable table;
+    ASSERT_NE(table.table, nullptr);
+    for (const TFrameSetupRow& row : {erased, unusable, other, found, later}) table.Add(row);
+  }
+  QString file;
+  for (QDirIterator it(CommonFolder(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    if (QFileInfo(it.next()).fileName().compare(QLatin1String("def031.dbf"), Qt::CaseInsensitive) == 0) file = it.filePath();
+  ASSERT_FALSE(file.isEmpty());
+  const QString script = QStringLiteral(
+      "import sys\n"
+      "from dbfread import DBF\n"
+      "t = DBF(sys.argv[1], load=True)\n"
+      "print(len(t.records), len(t.deleted))\n"
+      "for r in t.records:\n"
+      "  print(r['POSIZIONE'], r['SETUP'], r['BORDO'], r['SCALADIS'], r['SCALASIM'], r['UM'], r['MESSAGGIO'].strip())\n");
+  EXPECT_EQ(dctest::RunPython(script, {file}),
+            QStringLiteral("4 1\n3 0 2 1.0 1.0 1 \n4 1 3 1.0 1.0 1 \n3 1 7 0.0 -2.0 0 Formato A2\n3 1 8 1.0 1.0 1 \n"));
+
+  FrameSetupTable table(false);
+  engine::TFrameSetup setup;
+  ASSERT_TRUE(engine::ReadFrameSetup(table.table, 3, setup));
+  const int32_t numbers[] = {setup.Position, setup.Width,  setup.Height,     setup.NoMargin,   setup.Margin,
+                             setup.Border,   setup.Folding, setup.Setup,     setup.FrameColor, setup.BorderColor,
+                             setup.Orientation, setup.FrameOffset, setup.Units};
+  EXPECT_EQ(std::vector<int32_t>(std::begin(numbers), std::end(numbers)),
+            (std::vector<int32_t>{3, 594, 420, 1, 25, 7, 1, 1, 1, 3, 1, 6, 1}));
+  EXPECT_EQ(setup.Message, QStringLiteral("Formato A2"));
+  EXPECT_EQ(setup.DrawingScale, 1) << "0 becomes 1";
+  EXPECT_EQ(setup.SymbolScale, 1) << "below 0 becomes 1";
+  ASSERT_TRUE(engine::ReadFrameSetup(table.table, 4, setup));
+  EXPECT_EQ(setup.Border, 3);
+  EXPECT_FALSE(engine::ReadFrameSetup(table.table, 5, setup));
+  EXPECT_EQ(setup.Border, 0) << "the record is cleared";
+  EXPECT_FALSE(engine::ReadFrameSetup(nullptr, 3, setup));
+}
+
+// The frames of set-ups of the table, drawn without the settings dialog: the frame line with
+// and without folding marks, the inner border, orientation, integer halving of the border,
+// the binding margin, several marks on large paper and the units' factor; the saved drawing's
+// polylines read back by ezdxf, vertex for vertex.
+TEST_F(Commands, FrameGeometryReadBackByEzdxf) {
+  qn::RegWriteInt(QStringLiteral("Software\\Norvane\\R12.2\\CAD Products"), QStringLiteral("WithSetAmb"), 0);
+  struct Case {
+    const char* what;
+    TFrameSetupRow row;
+    const char* frameLine;
+    const char* border;
+  };
+  const auto row = [](auto change) {
+    TFrameSetupRow r;
+    change(r);
+    return r;
+  };
+  const Case cases[] = {
+      {"A3", row([](TFrameSetupRow&) {}), "closed 256: 5,5 415,5 415,292 5,292", "closed 4: 15,15 405,15 405,282 15,282"},
+      {"A3 folded", row([](TFrameSetupRow& r) { r.folding = 1; }),
+       "open 2: 415,5 210,5 210,10 210,5 5,5 5,292 210,292 210,287 210,292 415,292 415,5",
+       "closed 4: 15,15 405,15 405,282 15,282"},
+      {"A3 turned", row([](TFrameSetupRow& r) { r.folding = 1, r.orientation = 1; }),
+       "open 2: 292,5 87,5 87,10 87,5 5,5 5,297 10,297 5,297 5,415 87,415 87,410 87,415 292,415 292,297 287,297 292,297 292,5",
+       "closed 4: 15,15 282,15 282,405 15,405"},
+      {"border 5", row([](TFrameSetupRow& r) { r.folding = 1, r.border = 5; }),
+       "open 2: 415,5 210,5 210,7 210,5 5,5 5,292 210,292 210,290 210,292 415,292 415,5",
+       "closed 4: 10,10 410,10 410,287 10,287"},
+      {"binding margin", row([](TFrameSetupRow& r) { r.noMargin = 1, r.margin = 25; }), "closed 256: 5,5 415,5 415,292 5,292",
+       "closed 4: 30,15 405,15 405,282 30,282"},
+      {"A0 folded", row([](TFrameSetupRow& r) { r.folding = 1, r.width = 1189, r.height = 841, r.offset = 0; }),
+       "open 2: 1189,0 979,0 979,5 979,0 769,0 769,5 769,0 559,0 559,5 559,0 349,0 349,5 349,0 139,0 139,5 139,0 0,0 0,297 "
+       "5,297 0,297 0,594 5,594 0,594 0,841 139,841 139,836 139,841 349,841 349,836 349,841 559,841 559,836 559,841 769,841 "
+       "769,836 769,841 979,841 979,836 979,841 1189,841 1189,594 1184,594 1189,594 1189,297 1184,297 1189,297 1189,0",
+       "closed 4: 10,10 1179,10 1179,831 10,831"},
+      {"centimetres at scale 10", row([](TFrameSetupRow& r) { r.units = 2, r.drawingScale = 10; }),
+       "closed 256: 5,5 415,5 415,292 5,292", "closed 4: 15,15 405,15 405,282 15,282"},
+  };
+  {
+    FrameSetupTable table;
+    ASSERT_NE(table.table, nullptr);
+    int position = 0;
+    for (const Case& c : cases) {
+      TFrameSetupRow r = c.row;
+      r.position = ++position;
+      table.Add(r);
+    }
+  }
+  FrameSetupTable table(false);
+  const auto describe = [](const dk::DkEntity* entity) {
+    const auto* polyline = dynamic_cast<const dk::DkPolyline*>(entity);
+    if (!polyline) return QStringLiteral("not a polyline");
+    QStringList points;
+    for (const dk::DkPolyVertex& v : polyline->vertices) points << QStringLiteral("%1,%2").arg(v.point.x).arg(v.point.y);
+    return QStringLiteral("%1 %2: %3").arg(polyline->closed ? "closed" : "open").arg(polyline->colorIndex()).arg(points.join(' '));
+  };
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Database().peek(Database().modelSpaceId().handle));
+  QStringList expected;
+  int position = 0;
+  for (const Case& c : cases) {
+    engine::TFrameSetup setup;
+    ASSERT_TRUE(engine::ReadFrameSetup(table.table, ++position, setup)) << c.what;
+    engine::CPtSquadratura frame;
+    ASSERT_FALSE(engine::DrawSheetFrame(frame, setup)) << c.what;
+    const std::vector<dk::DkObjectId> ids = space->entityIds();
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(describe(dynamic_cast<const dk::DkEntity*>(Database().peek(ids[ids.size() - 2].handle))),
+              QString::fromLatin1(c.frameLine)) << c.what;
+    EXPECT_EQ(describe(dynamic_cast<const dk::DkEntity*>(Database().peek(ids.back().handle))), QString::fromLatin1(c.border))
+        << c.what;
+    expected << QString::fromLatin1(c.frameLine) << QString::fromLatin1(c.border);
+  }
+  // The last frame: 10 x 0.1 for units 2; the sizes stay unscaled.
+  const engine::TFrameSetup last = [&] {
+    engine::TFrameSetup setup;
+    engine::ReadFrameSetup(table.table, position, setup);
+    return setup;
+  }();
+  engine::CPtSquadratura frame;
+  engine::ComputeSheetFrame(frame, last);
+  EXPECT_DOUBLE_EQ(frame.Factor, 1);
+  EXPECT_EQ(frame.Units, QStringLiteral("2"));
+  EXPECT_EQ(frame.Width, 415);
+  EXPECT_EQ(frame.Height, 292);
+  EXPECT_EQ(frame.LeftMargin, 10);
+  EXPECT_EQ(engine::GetDrawingScale(), 10);
+  EXPECT_EQ(CurrentLayer(), QStringLiteral("BORDO"));
+  EXPECT_EQ(Database().headerInt(QStringLiteral("$CECOLOR"), 256), 256) << "the current colour is restored";
+
+  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+  const QString file = (keep.isEmpty() ? qntest::freshDir(QStringLiteral("frames")) : keep) + QStringLiteral("/frames.dxf");
+  dk::writeDxfFile(Database(), file, dk::DkDxfVersion::kAC1015);
+  const QString script = QStringLiteral(
+      "import sys, ezdxf\n"
+      "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('LWPOLYLINE[layer==\"BORDO\"]'):\n"
+      "  pts = ' '.join('%g,%g' % (p[0], p[1]) for p in e.get_points('xy'))\n"
+      "  print('%s %d: %s' % ('closed' if e.closed else 'open', e.dxf.color, pts))\n");
+  EXPECT_EQ(dctest::RunPython(script, {file}), expected.join('\n') + QLatin1Char('\n'));
+}
+
+// The settings step: without "WithSetAmb" the drawing settings dialog is shown; a cancel
+// draws nothing and ends with true, after the settings layers were made and the set-up's
+// scales stored. The layers of section Layer of the main settings file come first, up to the
+// first empty name, a missing colour giving 7; layers that exist keep their colour.
+TEST_F(Commands, FrameSettingsStepAndLayers) {
+  const QString ini = engine::SuitePaths().MainIniFile;
+  ASSERT_FALSE(ini.isEmpty());
+  QFile file(ini);
+  const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(kept + "\r\n[Layer]\r\nLayer1=QUOTE  \r\nColor1=5\r\nLayer2=TESTI\r\nLayer3=D_000002\r\nColor3=1\r\n"
+                    "Layer4=\r\nLayer5=OLTRE\r\n");
+  file.close();
+  engine::OpenSettingsKey(QStringLiteral("\\CAD Products"), false)->DeleteValue(QStringLiteral("WithSetAmb"));
+  const int colourBefore = Layer(QStringLiteral("D_000002"))->colorIndex();
+
+  engine::TFrameSetup setup;
+  setup.Width = 420;
+  setup.Height = 297;
+  setup.Border = 10;
+  setup.FrameOffset = 5;
+  setup.DrawingScale = 3;
+  setup.SymbolScale = 2;
+  setup.Units = 2;
+  int shown = 0;
+  const auto answer = [&](const QString& button) {
+    qn::OnNextModal([&shown, button](QWidget* dialog) {
+      ++shown;
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Setup ambiente"));
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == button) return b->click();
+      ADD_FAILURE() << "no button " << button.toStdString();
+    });
+  };
+  const size_t before = EntityLayers().size();
+  engine::CPtSquadratura frame;
+  answer(QStringLiteral("Annulla"));
+  EXPECT_TRUE(engine::DrawSheetFrame(frame, setup));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(EntityLayers().size(), before);
+  const std::pair<const char*, int> layers[] = {{"QUOTE", 5}, {"TESTI", 7}, {"BORDO", 7}, {"DRAW", 3}};
+  for (const auto& [name, colour] : layers) {
+    ASSERT_NE(Layer(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(Layer(QLatin1String(name))->colorIndex(), colour) << name;
+  }
+  EXPECT_EQ(Layer(QStringLiteral("D_000002"))->colorIndex(), colourBefore);
+  EXPECT_EQ(Layer(QStringLiteral("OLTRE")), nullptr) << "after the first empty name";
+  EXPECT_EQ(engine::GetDrawingScale(), 3);
+  EXPECT_EQ(engine::GetSymbolScale(), 2);
+  EXPECT_EQ(engine::GetDrawingVariableText(QStringLiteral("UNITAMIS")), QStringLiteral("2"));
+
+  // Confirmed: the frame and the border, the set-up's scale times 0.1 for units 2.
+  answer(QStringLiteral("OK"));
+  EXPECT_FALSE(engine::DrawSheetFrame(frame, setup));
+  EXPECT_EQ(shown, 2);
+  ASSERT_EQ(EntityLayers().size(), before + 2);
+  EXPECT_DOUBLE_EQ(frame.Factor, 0.3);
+  EXPECT_DOUBLE_EQ(frame.OuterTopRight.x, 415 * 0.3);
+
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(kept);
 }
 
 // The table refresh: kinds, sheets and answers.

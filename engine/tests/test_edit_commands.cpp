@@ -5,6 +5,7 @@
 #include "engine/tests/dialog_stubs.h"
 #include "engine/tests/drawcore_host.h"
 #include "engine/tests/host_window.h"
+#include "engine/tests/tagged_block.h"
 
 #include "common/settings/registry_routines.h"
 #include "engine/commands/edit_commands.h"
@@ -18,7 +19,9 @@
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/block_insertion.h"
 #include "engine/objects/entity_utils.h"
+#include "engine/sheets/sheet_frame.h"
 #include "engine/util/named_dictionaries.h"
+#include "engine/vars/drawing_variables.h"
 #include "engine/view/application.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
@@ -29,6 +32,7 @@
 #include "platform/win/window.h"
 
 #include "qn_test_env.h"
+#include "tablekit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -885,4 +889,73 @@ TEST_F(EditCommands, GuidesArePlacedByPointAndExtentOrFromStoredValues) {
   EXPECT_NEAR(stored->scale.x, 40, 1e-9);
   ExpectPoint(stored->position, 50, 50, "");
   EXPECT_EQ(stored->position.z, 0) << "raised only when placed by hand";
+}
+
+// The frame block placed by the user: the regional message table's prompt (or its error line
+// when the table is missing), placed and turned by two points, on BORDO at the symbol scale,
+// the strip's texts copied, then its attributes edited; Esc and a block found nowhere insert
+// nothing.
+TEST_F(EditCommands, FrameBlockPlacedByTheUser) {
+  Open([](dk::DkDatabase& db) {
+    MakeTaggedBlock(db, QStringLiteral("CARTA3"), {QStringLiteral("NOTA_MK"), QStringLiteral("DATA")});
+    AddBlockReference(db, QStringLiteral("MORSKAT"), {0, 50, 0}, {{QStringLiteral("NOTA_MK"), QStringLiteral("Acme")}});
+  });
+  engine::EngineSettings().UserDataDir = qntest::freshDir(QStringLiteral("userdata")) + QLatin1Char('/');
+  engine::SetDrawingUnitsAndScale(1, 2, QStringLiteral("1"));
+  const auto references = [&] {
+    std::vector<const dk::DkBlockReference*> out;
+    for (const auto* r : ModelOf<dk::DkBlockReference>())
+      if (r->blockName() == QLatin1String("CARTA3")) out.push_back(r);
+    return out;
+  };
+
+  Sheetdesk().attrEdits = {{u"DATA", u"oggi"}};
+  Type(QStringLiteral("60,10"));
+  Type(QStringLiteral("50,10"));
+  ASSERT_TRUE(engine::InsertFrameBlock(QStringLiteral("CARTA3"), nullptr));
+  EXPECT_TRUE(log.Texts(2).contains(QStringLiteral("ERR:069 - Database region.msg non trovato (e_msg)")))
+      << log.Texts(2).join('|').toStdString();
+  ASSERT_EQ(references().size(), 1u);
+  const dk::DkBlockReference* frame = references()[0];
+  ExpectPoint(frame->position, 60, 10, "placed by the first point");
+  EXPECT_NEAR(frame->rotation, 0, 1e-9) << "the second point left of the first turns by 0";
+  EXPECT_EQ(frame->scale, (dk::DkPoint3{2, 2, 2}));
+  EXPECT_EQ(frame->layer(), QStringLiteral("BORDO"));
+  EXPECT_EQ(AttributeOf(Db(), frame->handle(), QStringLiteral("NOTA_MK")), QStringLiteral("Acme"));
+  ASSERT_EQ(Sheetdesk().attrCalls, 1);
+  EXPECT_EQ(Sheetdesk().attrBlockName, u"CARTA3");
+  const TDialogScript::Pairs seen = {{u"NOTA_MK", u"Acme"}, {u"DATA", u""}};
+  EXPECT_EQ(Sheetdesk().attrSeen, seen) << "edited after the strip's texts came in";
+  EXPECT_EQ(AttributeOf(Db(), frame->handle(), QStringLiteral("DATA")), QStringLiteral("oggi"));
+
+  // The table's eighth record gives the prompt, followed by a blank.
+  const QString file = engine::EngineSettings().UserDataDir + QStringLiteral("Region.msg");
+  const FIELD4INFO fields[] = {{"ITA", 'C', 80, 0, 0}, {"ENG", 'C', 80, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  DBDATA table = nullptr;
+  ASSERT_EQ(DbOpenFile(&table, reinterpret_cast<const tk_char16*>(file.utf16()), fields, nullptr, nullptr, DB_OPEN_CREATE), 0);
+  for (int record = 1; record <= 9; ++record) {
+    d4appendStart(table, 0);
+    const QString ita = record == 8 ? QStringLiteral("Inserire il cartiglio:") : QStringLiteral("messaggio %1").arg(record);
+    DbAssign(table, u"ITA", reinterpret_cast<const tk_char16*>(ita.utf16()));
+    DbAssign(table, u"ENG", u"Insert the title block:");
+    ASSERT_EQ(d4append(table), 0);
+  }
+  d4close(&table);
+  log.calls.clear();
+  Type(QStringLiteral("80,20"));
+  Type(QStringLiteral("80,10"));
+  ASSERT_TRUE(engine::InsertFrameBlock(QStringLiteral("CARTA3"), nullptr));
+  EXPECT_TRUE(log.Texts(2).contains(QStringLiteral("Inserire il cartiglio: "))) << log.Texts(2).join('|').toStdString();
+  ASSERT_EQ(references().size(), 2u);
+  EXPECT_NEAR(references()[1]->rotation, kPi / 2, 1e-9) << "the second point below the first turns by 90";
+  EXPECT_EQ(Sheetdesk().attrCalls, 2);
+
+  // Esc: nothing inserted, nothing edited; a block found nowhere: no prompt either.
+  Esc();
+  EXPECT_FALSE(engine::InsertFrameBlock(QStringLiteral("CARTA3"), nullptr));
+  log.calls.clear();
+  EXPECT_FALSE(engine::InsertFrameBlock(QStringLiteral("NESSUNO"), nullptr));
+  EXPECT_EQ(log.Count(2), 0) << log.Texts(2).join('|').toStdString();
+  EXPECT_EQ(references().size(), 2u);
+  EXPECT_EQ(Sheetdesk().attrCalls, 2);
 }

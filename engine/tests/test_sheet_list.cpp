@@ -17,6 +17,7 @@
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_tables.h"
 
+#include "qn_box_log.h"
 #include "qn_test_env.h"
 #include "tagged_block.h"
 
@@ -164,6 +165,38 @@ TEST_F(SheetList, BadHostTexts) {
   EXPECT_TRUE(HasLayer(QStringLiteral("D_000301")));
 }
 
+// Ten thousand triplets over three drawn sheets: the numbers 1 to 4 go round, holders are
+// moved aside and back again and again; the last triplet of each location holds, nothing is
+// left aside and what was drawn moved with its sheet.
+TEST_F(SheetList, TenThousandTripletsOverThreeLocations) {
+  for (const char* sheet : {"1", "2", "3"}) {
+    Sheet(QLatin1String(sheet), QStringLiteral("A") + QLatin1String(sheet));
+    Draw(QLatin1String(sheet));
+  }
+  QString text = QStringLiteral("plant.upe");
+  for (int i = 0; i < 10000; ++i) text += QStringLiteral("¦A%1¦T%2¦%3").arg(i % 3 + 1).arg(i).arg(i * 7 % 4 + 1);
+  EXPECT_EQ(Sync(text), QString()) << "every sheet was named";
+  QStringList lineLayers;
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db_->peek(db_->modelSpaceId().handle));
+  for (const dk::DkObjectId& id : space->entityIds())
+    if (const auto* line = dynamic_cast<const dk::DkLine*>(db_->peek(id.handle))) lineLayers << line->layer();
+  const std::pair<const char*, const char*> last[] = {{"2", "A1"}, {"3", "A3"}, {"4", "A2"}};
+  for (const auto& [sheet, location] : last) {
+    EXPECT_EQ(SheetField(Record(QLatin1String(sheet)).Location), QLatin1String(location)) << sheet;
+    EXPECT_TRUE(lineLayers.contains(MakeSheetLayerName(QLatin1String(sheet), slkWires))) << sheet;
+  }
+  EXPECT_EQ(Title(QStringLiteral("2")), QStringLiteral("T9999"));
+  EXPECT_EQ(Title(QStringLiteral("4")), QStringLiteral("T9997"));
+  QStringList sheetLayers;
+  const auto* layers = dynamic_cast<const dk::DkSymbolTable*>(db_->peek(db_->layerTableId().handle));
+  for (const dk::DkObjectId& id : layers->recordIds())
+    if (const auto* layer = dynamic_cast<const dk::DkLayerTableRecord*>(db_->peek(id.handle)); IsSheetLayerName(layer->name()))
+      sheetLayers << layer->name();
+  sheetLayers.sort();
+  EXPECT_EQ(sheetLayers, (QStringList{"D_000002", "D_000003", "D_000004", "F_000002", "F_000003", "F_000004", "T_000002",
+                                      "T_000003", "T_000004"}));
+}
+
 }  // namespace
 
 namespace {
@@ -301,7 +334,8 @@ TEST_F(SheetContents, FrameBlockTakesTheStripTexts) {
   SetBlockAttribute(reference, QStringLiteral("COMMESSA"), QStringLiteral("J-12"));
   SetBlockAttribute(reference, QStringLiteral("NOTA_MK"), QStringLiteral("Rossi"));
   ASSERT_TRUE(SetDrawingVariable(QStringLiteral("SCALASIM"), 2.5, db_.get()));
-  ASSERT_TRUE(InsertFrameBlock(QStringLiteral("CARTA3"), {405, 15, 0}));
+  const dk::DkPoint3 corner{405, 15, 0};
+  ASSERT_TRUE(InsertFrameBlock(QStringLiteral("CARTA3"), &corner));
   dk::DkBlockReference* frame = FindBlockReferenceOnLayer(QStringLiteral("CARTA3"), db_.get(), QStringLiteral("BORDO"));
   ASSERT_NE(frame, nullptr);
   const dk::DkObjectId id = frame->objectId();
@@ -311,6 +345,19 @@ TEST_F(SheetContents, FrameBlockTakesTheStripTexts) {
   EXPECT_EQ(GetAttributeText(id, QStringLiteral("COMMESSA")), QStringLiteral("J-12"));
   EXPECT_EQ(GetAttributeText(id, QStringLiteral("NOTA_MK")), QStringLiteral("Rossi"));
   EXPECT_FALSE(GetLayerId(QStringLiteral("DRAW"), db_.get()).isNull());
+}
+
+// The sheets library missing from the program folder: its message, the answer 0 and the
+// request untouched.
+TEST_F(SheetContents, SheetsDialogWithoutItsLibrary) {
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("CART_PL1"), QStringLiteral("CARTA3"), db_.get()));
+  qntest::BoxLog boxes;
+  TSheetCreationRequest request{};
+  EXPECT_EQ(CreateSheetsExternal(request), 0);
+  ASSERT_EQ(boxes.boxes.size(), 1);
+  EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("Impossibile trovare il modulo Sheetdesk122.dll nei percorsi predefiniti di sistema.")))
+      << boxes.boxes[0].toStdString();
+  EXPECT_EQ(request.TitleBlock1[0], u'\0');
 }
 
 }  // namespace

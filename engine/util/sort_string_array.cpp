@@ -38,4 +38,9 @@ int CSortStringArray::Add(const QString& key, void* pointer) {
   return position;
 }
 
+void CSortStringArray::RemoveAt(int index) {
+  texts_.erase(texts_.begin() + index);
+  pointers_.erase(pointers_.begin() + index);
+}
+
 }  // namespace engine

@@ -19,6 +19,8 @@ class CSortStringArray {
   // duplicates is not inserted again and its index is answered.
   int Add(const QString& key, void* pointer);
   int AddKey(const QString& key, void* pointer) { return Add(key, pointer); }
+  // Takes the text at the index out, with its pointer.
+  void RemoveAt(int index);
 
   int GetSize() const { return static_cast<int>(texts_.size()); }
   const QString& GetAt(int index) const { return texts_.at(static_cast<size_t>(index)); }

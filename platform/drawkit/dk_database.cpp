@@ -1,5 +1,7 @@
 #include "dk_database.h"
 
+#include "dk_tables.h"
+
 #include <algorithm>
 
 namespace dk {
@@ -443,6 +445,9 @@ void DkDatabase::restore(std::vector<UndoEntry>& entries, std::vector<UndoEntry>
       const DkHandle owner = o->owner_;
       adopt(std::unique_ptr<DkObject>(o), it->handle, owner);
       o->erased_ = erased;
+      // A record back with its former name: its table indexes its names again.
+      if (dynamic_cast<const DkSymbolTableRecord*>(o))
+        if (auto* table = dynamic_cast<const DkSymbolTable*>(peek(owner))) table->forgetNameIndex();
     } else if (cur != objects_.end()) {
       // It did not exist then: it stays, erased, so that its id still opens on request.
       cur->second->erased_ = true;

@@ -10,24 +10,45 @@ namespace dk {
 DkObjectId DkSymbolTable::getAt(const QString& name) const {
   DkDatabase* db = database();
   if (!db) return {};
-  auto matches = [&](DkHandle h) {
+  const QString key = name.toCaseFolded();
+  // The live record named by the folded name.
+  auto named = [&](DkHandle h, const QString& folded) {
     auto* r = dynamic_cast<const DkSymbolTableRecord*>(db->peek(h));
-    return r && !r->isErased() && r->name().compare(name, Qt::CaseInsensitive) == 0;
+    return r && !r->isErased() && r->name().toCaseFolded() == folded;
   };
   {
     std::lock_guard<std::mutex> guard(index_.lock);
-    if (index_.records != records_.size()) {
+    if (index_.records > records_.size()) {
       index_.byName.clear();
-      for (DkHandle h : records_)
-        if (auto* r = dynamic_cast<const DkSymbolTableRecord*>(db->peek(h))) index_.byName.emplace(r->name().toCaseFolded(), h);
-      index_.records = records_.size();
+      index_.records = 0;
     }
-    if (auto found = index_.byName.find(name.toCaseFolded()); found != index_.byName.end() && matches(found->second))
-      return {db, found->second};
+    // Records added since are indexed; a key whose record lost the name passes to the newcomer.
+    for (; index_.records < records_.size(); ++index_.records) {
+      const DkHandle h = records_[index_.records];
+      auto* r = dynamic_cast<const DkSymbolTableRecord*>(db->peek(h));
+      if (!r) continue;
+      const QString folded = r->name().toCaseFolded();
+      auto [slot, inserted] = index_.byName.emplace(folded, h);
+      if (!inserted && !named(slot->second, folded) && named(h, folded)) slot->second = h;
+    }
+    auto found = index_.byName.find(key);
+    // Every record's name is a key: a name that is none is no record's.
+    if (found == index_.byName.end()) return {};
+    if (named(found->second, key)) return {db, found->second};
   }
   for (DkHandle h : records_)
-    if (matches(h)) return {db, h};
+    if (named(h, key)) return {db, h};
   return {};
+}
+
+void DkSymbolTable::noteRename(DkHandle record, const QString& name) const {
+  std::lock_guard<std::mutex> guard(index_.lock);
+  if (index_.records <= records_.size()) index_.byName.insert_or_assign(name.toCaseFolded(), record);
+}
+
+void DkSymbolTable::forgetNameIndex() const {
+  std::lock_guard<std::mutex> guard(index_.lock);
+  index_.records = size_t(-1);
 }
 
 DkObjectId DkSymbolTable::add(std::unique_ptr<DkSymbolTableRecord> record) {
@@ -73,6 +94,8 @@ void DkSymbolTableRecord::setName(const QString& name) {
     if (auto* t = dynamic_cast<const DkSymbolTable*>(database()->peek(ownerHandle())); t && t->has(name))
       throw DkError(DkStatus::kDuplicateKey, QStringLiteral("Nome già presente: %1").arg(name));
   name_ = name;
+  if (database())
+    if (auto* t = dynamic_cast<const DkSymbolTable*>(database()->peek(ownerHandle()))) t->noteRename(handle(), name);
 }
 
 void DkSymbolTableRecord::dxfOutFields(DkDxfOut& out) const {

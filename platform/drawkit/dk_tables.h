@@ -31,6 +31,10 @@ class DkSymbolTable : public DkObject {
   std::vector<DkHandle> ownedHandles() const override { return records_; }
   // Record ids in order, erased ones left out.
   std::vector<DkObjectId> recordIds() const;
+  // The index of its records' names (DkSymbolTableRecord::setName) and its loss (a record
+  // restored by undo).
+  void noteRename(DkHandle record, const QString& name) const;
+  void forgetNameIndex() const;
 
   void dxfOutFields(DkDxfOut& out) const override;
   bool dxfInField(const DkDxfGroup& g) override;
@@ -38,13 +42,18 @@ class DkSymbolTable : public DkObject {
  private:
   friend class DkDatabase;
   friend class DkDxfReader;
-  // Folded names to the first record of each, remade when the record list changes size.
-  // A hit is checked against the record itself (a rename or an erase since then costs one
-  // scan); a copy of the table starts without one.
+  // Folded names to a record of each: every record's name is a key, so a name that is none
+  // names no record. Records added are indexed at the next look-up, renames at once; a hit
+  // is checked against the record itself (an erase or a record that lost the name costs one
+  // scan). A copy of the table, and one whose records undo restored, index again.
   struct TNameIndex {
     TNameIndex() = default;
     TNameIndex(const TNameIndex&) {}
-    TNameIndex& operator=(const TNameIndex&) { return *this; }
+    TNameIndex& operator=(const TNameIndex&) {
+      byName.clear();
+      records = size_t(-1);
+      return *this;
+    }
     std::mutex lock;
     std::unordered_map<QString, DkHandle> byName;
     size_t records = size_t(-1);

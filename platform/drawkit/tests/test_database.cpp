@@ -165,6 +165,53 @@ TEST(DrawkitDatabase, ExtendedDataNeedsARegisteredApplication) {
   l->close();
 }
 
+// Names are found through the table's index whatever happened since it was made: records
+// added, renamed (the old name gone, the new one found), erased with their name taken again,
+// and renamed back by undo and forward by redo.
+TEST(DrawkitDatabase, LayerNamesFoundAfterRenamesErasesAndUndo) {
+  auto db = DkDatabase::create();
+  auto add = [&](const QString& name) {
+    auto* layers = db->open<DkSymbolTable>(db->layerTableId(), DkOpenMode::kForWrite);
+    auto layer = std::make_unique<DkLayerTableRecord>();
+    layer->setName(name);
+    const DkObjectId id = layers->add(std::move(layer));
+    layers->close();
+    return id;
+  };
+  auto rename = [&](const DkObjectId& id, const QString& name) {
+    auto* layer = db->open<DkLayerTableRecord>(id, DkOpenMode::kForWrite);
+    layer->setName(name);
+    layer->close();
+  };
+  const auto* layers = dynamic_cast<const DkSymbolTable*>(db->peek(db->layerTableId().handle));
+  for (int i = 0; i < 50; ++i) add(QStringLiteral("L%1").arg(i));
+  const DkObjectId a = add(QStringLiteral("A"));
+  EXPECT_EQ(layers->getAt(QStringLiteral("a")), a);
+  rename(a, QStringLiteral("B"));
+  EXPECT_TRUE(layers->getAt(QStringLiteral("A")).isNull());
+  EXPECT_EQ(layers->getAt(QStringLiteral("b")), a);
+  const DkObjectId second = add(QStringLiteral("A"));
+  EXPECT_EQ(layers->getAt(QStringLiteral("A")), second);
+
+  auto* erased = db->open<DkLayerTableRecord>(second, DkOpenMode::kForWrite);
+  erased->erase();
+  erased->close();
+  EXPECT_TRUE(layers->getAt(QStringLiteral("A")).isNull());
+  const DkObjectId third = add(QStringLiteral("a"));
+  EXPECT_EQ(layers->getAt(QStringLiteral("A")), third);
+
+  db->startUndoRecord();
+  rename(a, QStringLiteral("C"));
+  EXPECT_TRUE(layers->getAt(QStringLiteral("B")).isNull());
+  db->undo();
+  EXPECT_EQ(layers->getAt(QStringLiteral("B")), a) << "undo gives the name back";
+  EXPECT_TRUE(layers->getAt(QStringLiteral("C")).isNull());
+  db->redo();
+  EXPECT_EQ(layers->getAt(QStringLiteral("C")), a);
+  EXPECT_TRUE(layers->getAt(QStringLiteral("B")).isNull());
+  EXPECT_EQ(layers->getAt(QStringLiteral("L49")).isNull(), false);
+}
+
 TEST(DrawkitDatabase, LayersRenameAndStates) {
   auto db = makeSampleDrawing();
   auto* layers = db->open<DkSymbolTable>(db->layerTableId(), DkOpenMode::kForRead);
