@@ -13,6 +13,7 @@
 #include "platform/win/library_loader.h"
 
 #include "drawcore.h"
+#include "project_table_writer.h"
 #include "qn_test_env.h"
 
 #include <QDir>
@@ -55,10 +56,7 @@ void Observe(uintptr_t, const char16_t* schema, void* connector, void* terminals
 class CorrelatedExport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const QString common = qntest::freshDir(QStringLiteral("common"));
-    qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2"), QStringLiteral("LocalCommonDir"), common, false);
-    qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("CommonDir"), common);
-    LoadSuitePaths();
+    engine_test::UseFreshCommonFolder();
     // Loaded first, the recorder is the utilities library the engine finds.
     recorder = win::LoadLibrary(QStringLiteral(QN_EXCHANGE_RECORDER));
     ASSERT_TRUE(recorder) << win::LastLoadError().toStdString();

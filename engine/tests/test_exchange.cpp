@@ -28,6 +28,7 @@
 #include "platform/win/temp_files.h"
 
 #include "drawcore_host.h"
+#include "project_table_writer.h"
 #include "qn_test_env.h"
 
 #include <QDir>
@@ -593,26 +594,11 @@ TEST(ExchangeEditorCallbacks, FirstRegistrationWinsAndUnknownIdsAnswerNull) {
 
 // The utilities and table libraries of the program folder, the suite's folders in a fresh
 // common folder; DB050.DBF and D_070.DBF made through them.
-class ExchangeExcFile : public ::testing::Test {
+class ExchangeExcFile : public ::testing::Test, protected engine_test::TProjectTableWriter {
  protected:
-  static void SetUpTestSuite() {
-    const QString common = qntest::freshDir(QStringLiteral("common"));
-    qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2"), QStringLiteral("LocalCommonDir"), common, false);
-    qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("CommonDir"), common);
-    LoadSuitePaths();
-  }
+  static void SetUpTestSuite() { engine_test::UseFreshCommonFolder(); }
   void SetUp() override {
-    toolbench = win::LoadLibrary(QStringLiteral("Toolbench122.so"));
-    tablekit = win::LoadLibrary(QStringLiteral("Tablekit122.so"));
-    ASSERT_TRUE(toolbench && tablekit);
-    dbOpen = reinterpret_cast<decltype(dbOpen)>(win::GetProcAddress(toolbench, "QnDbOpen"));
-    appendStart = reinterpret_cast<decltype(appendStart)>(win::GetProcAddress(tablekit, "d4appendStart"));
-    append = reinterpret_cast<decltype(append)>(win::GetProcAddress(tablekit, "d4append"));
-    zap = reinterpret_cast<decltype(zap)>(win::GetProcAddress(tablekit, "d4zap"));
-    assign = reinterpret_cast<decltype(assign)>(win::GetProcAddress(tablekit, "DbAssign"));
-    close = reinterpret_cast<decltype(close)>(win::GetProcAddress(tablekit, "d4close"));
-    fileName = reinterpret_cast<decltype(fileName)>(win::GetProcAddress(tablekit, "d4fileName"));
-    ASSERT_TRUE(dbOpen && appendStart && append && zap && assign && close && fileName);
+    ASSERT_TRUE(Load());
     dir = qntest::freshDir(QStringLiteral("exc"));
     scratch = dir + QStringLiteral("/Tmp.exc");
     db = dk::DkDatabase::create();
@@ -626,21 +612,6 @@ class ExchangeExcFile : public ::testing::Test {
   }
   void TearDown() override { SetCurrentDrxDb(nullptr); }
 
-  // Empties the table and appends the records; the table's file, as the reader finds it.
-  QString Fill(const char16_t* name, const std::vector<std::vector<std::pair<const char16_t*, QString>>>& records) {
-    void* table = nullptr;
-    EXPECT_EQ(dbOpen(name, &table, nullptr, 0), 0);
-    if (!table) return QString();
-    zap(table, 1, 1000000);
-    for (const auto& r : records) {
-      appendStart(table, 0);
-      for (const auto& [field, value] : r) assign(table, field, U16(value));
-      append(table);
-    }
-    const QString path = win::resolveExistingPath(QString::fromUtf8(fileName(table)));
-    close(&table);
-    return path;
-  }
   // A duct: a line of the length with the record's values.
   dk::DkObjectId Duct(double length, const std::vector<std::pair<QString, QString>>& values, const QString& layer = QStringLiteral("0")) {
     auto line = std::make_unique<dk::DkLine>();
@@ -662,29 +633,7 @@ class ExchangeExcFile : public ::testing::Test {
     WriteExcFile(scratch, *db);
     return qntest::readFile(scratch);
   }
-  // The records of a DBF file as dbfread reads them: "FIELD=value" of the fields asked.
-  static QString ReadByDbfread(const QString& path, const QString& fields) {
-    QProcess python;
-    python.setProcessChannelMode(QProcess::MergedChannels);
-    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    python.start(interpreter, {QStringLiteral("-c"),
-                                             QStringLiteral("import dbfread,sys\n"
-                                                            "for r in dbfread.DBF(sys.argv[1], char_decode_errors='replace'):\n"
-                                                            "  print(';'.join(f + '=' + str(r[f]) for f in sys.argv[2].split(',')))\n"),
-                                             path, fields});
-    python.waitForFinished(60000);
-    return QString::fromUtf8(python.readAll()).trimmed();
-  }
-
   static inline const QString kExcKey = QStringLiteral("Software\\Norvane\\R12.2\\CAD Products\\Exc");
-  win::HMODULE toolbench = nullptr, tablekit = nullptr;
-  int32_t (*dbOpen)(const char16_t*, void**, const char16_t*, int32_t) = nullptr;
-  int32_t (*appendStart)(void*, int32_t) = nullptr;
-  int32_t (*append)(void*) = nullptr;
-  int32_t (*zap)(void*, int32_t, int32_t) = nullptr;
-  int32_t (*assign)(void*, const char16_t*, const char16_t*) = nullptr;
-  int32_t (*close)(void**) = nullptr;
-  const char* (*fileName)(void*) = nullptr;
   QString dir, scratch;
   std::unique_ptr<dk::DkDatabase> db;
 };

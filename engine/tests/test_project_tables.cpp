@@ -7,6 +7,7 @@
 #include "platform/win/file_names.h"
 #include "platform/win/library_loader.h"
 
+#include "project_table_writer.h"
 #include "qn_test_env.h"
 
 #include <QDir>
@@ -19,68 +20,10 @@ namespace {
 
 using namespace engine;
 
-// The utilities and table libraries of the program folder, with the suite's folders set
-// for the whole process (the utilities library takes them at its first call).
-class ProjectTables : public ::testing::Test {
+class ProjectTables : public ::testing::Test, protected engine_test::TProjectTableWriter {
  protected:
-  static void SetUpTestSuite() {
-    common = qntest::freshDir(QStringLiteral("common"));
-    qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2"), QStringLiteral("LocalCommonDir"), common, false);
-    qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("CommonDir"), common);
-    LoadSuitePaths();
-  }
-  void SetUp() override {
-    toolbench = win::LoadLibrary(QStringLiteral("Toolbench122.so"));
-    tablekit = win::LoadLibrary(QStringLiteral("Tablekit122.so"));
-    ASSERT_TRUE(toolbench && tablekit);
-    dbOpen = reinterpret_cast<decltype(dbOpen)>(win::GetProcAddress(toolbench, "QnDbOpen"));
-    appendStart = reinterpret_cast<decltype(appendStart)>(win::GetProcAddress(tablekit, "d4appendStart"));
-    append = reinterpret_cast<decltype(append)>(win::GetProcAddress(tablekit, "d4append"));
-    zap = reinterpret_cast<decltype(zap)>(win::GetProcAddress(tablekit, "d4zap"));
-    assign = reinterpret_cast<decltype(assign)>(win::GetProcAddress(tablekit, "DbAssign"));
-    close = reinterpret_cast<decltype(close)>(win::GetProcAddress(tablekit, "d4close"));
-    fileName = reinterpret_cast<decltype(fileName)>(win::GetProcAddress(tablekit, "d4fileName"));
-    ASSERT_TRUE(dbOpen && appendStart && append && zap && assign && close);
-  }
-  // Empties the table and appends the records, each a list of field and value pairs.
-  QString Fill(const char16_t* name, const std::vector<std::vector<std::pair<const char16_t*, QString>>>& records) {
-    void* table = nullptr;
-    EXPECT_EQ(dbOpen(name, &table, nullptr, 0), 0);
-    if (!table) return QString();
-    zap(table, 1, 1000000);
-    for (const auto& record : records) {
-      appendStart(table, 0);
-      for (const auto& [field, value] : record) assign(table, field, reinterpret_cast<const char16_t*>(value.utf16()));
-      append(table);
-    }
-    const QString path = fileName ? win::resolveExistingPath(QString::fromUtf8(fileName(table))) : QString();
-    close(&table);
-    return path;
-  }
-  // The records of a DBF file as dbfread reads them: "FIELD=value" of the fields asked,
-  // one line per record.
-  static QString ReadByDbfread(const QString& path, const QString& fields) {
-    QProcess python;
-    python.setProcessChannelMode(QProcess::MergedChannels);
-    const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    python.start(interpreter, {QStringLiteral("-c"),
-                               QStringLiteral("import dbfread,sys\n"
-                                              "for r in dbfread.DBF(sys.argv[1], char_decode_errors='replace'):\n"
-                                              "  print(';'.join(f + '=' + str(r[f]) for f in sys.argv[2].split(',')))\n"),
-                               path, fields});
-    python.waitForFinished(60000);
-    return QString::fromUtf8(python.readAll()).trimmed();
-  }
-
-  static inline QString common;
-  win::HMODULE toolbench = nullptr, tablekit = nullptr;
-  int32_t (*dbOpen)(const char16_t*, void**, const char16_t*, int32_t) = nullptr;
-  int32_t (*appendStart)(void*, int32_t) = nullptr;
-  int32_t (*append)(void*) = nullptr;
-  int32_t (*zap)(void*, int32_t, int32_t) = nullptr;
-  int32_t (*assign)(void*, const char16_t*, const char16_t*) = nullptr;
-  int32_t (*close)(void**) = nullptr;
-  const char* (*fileName)(void*) = nullptr;
+  static void SetUpTestSuite() { engine_test::UseFreshCommonFolder(); }
+  void SetUp() override { ASSERT_TRUE(Load()); }
 };
 
 TEST_F(ProjectTables, CodeDescriptionsByThreeCharacterKeys) {
