@@ -8,6 +8,8 @@
 #include "platform/drawkit/dk_objects.h"
 #include "platform/win/file_names.h"
 
+#include <QFileInfo>
+
 namespace engine {
 namespace {
 
@@ -32,8 +34,10 @@ bool GetUpeLink(const dk::DkObjectId& entity, QString& code, int32_t& kind, QStr
       if (code.isEmpty()) return false;
     } else if (item.code == 1 && texts == 2) {
       // Links written by earlier versions hold the path in lower case: the file is found again
-      // under the name it has on disk.
-      path = win::resolveExistingPath(ResolveRelativePath(item.text, GetFileDir(CurrentDrawingFileName())));
+      // under the name it has on disk. A link to a file not here stays as it was written.
+      const QString linked = ResolveRelativePath(item.text, GetFileDir(CurrentDrawingFileName()));
+      const QString onDisk = win::resolveExistingPath(linked);
+      path = QFileInfo::exists(onDisk) ? onDisk : linked;
     }
   }
   return !code.isEmpty();
