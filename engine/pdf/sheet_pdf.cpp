@@ -5,6 +5,7 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/sheets/location_codes.h"
+#include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_index.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/string_table.h"
@@ -265,6 +266,24 @@ bool PublishSheetsToPdf(TDWG2PDFParams* options, const CSortStringArray* sheets,
     const bool usable = width > 0 && height > 0;
     std::vector<dk::DkHandle> sheetLayers;
     for (const dk::DkObjectId& id : thawed.SheetLayers()) sheetLayers.push_back(id.handle);
+    // Sheets usually lie one over the other at the sheet origin; one drawn elsewhere (its title
+    // block moved from where the others' lie) is shown where it lies. The reference is the
+    // title block nearest the sheet origin.
+    const TSheetTitleBlocks titleBlocks(db);
+    const auto titleBlockAt = [&](const QString& layer, dk::DkPoint3& at) {
+      const dk::DkObjectId id = titleBlocks.OnLayer(layer);
+      const auto* reference = id.isNull() ? nullptr : dynamic_cast<const dk::DkBlockReference*>(db->peek(id.handle));
+      if (reference) at = reference->position;
+      return reference != nullptr;
+    };
+    bool anchored = false;
+    dk::DkPoint3 anchor;
+    for (int i = 0; i < index.Count(); ++i) {
+      dk::DkPoint3 at;
+      if (!titleBlockAt(SheetField(index.At(i).LayerName), at)) continue;
+      if (!anchored || std::hypot(at.x - x1, at.y - y1) < std::hypot(anchor.x - x1, anchor.y - y1)) anchor = at;
+      anchored = true;
+    }
     for (int i = 0; i < index.Count(); ++i) {
       const TSheetData& sheet = index.At(i);
       if (sheets && !Contains(*sheets, SheetField(sheet.SheetNumber))) continue;
@@ -278,6 +297,10 @@ bool PublishSheetsToPdf(TDWG2PDFParams* options, const CSortStringArray* sheets,
       std::vector<dk::DkHandle> shown;
       for (const char* kind : {"D_", "F_", "T_"})
         if (const dk::DkObjectId id = GetLayerId(QLatin1String(kind) + own, db); !id.isNull()) shown.push_back(id.handle);
+      if (dk::DkPoint3 at; anchored && titleBlockAt(SheetField(sheet.LayerName), at)) {
+        frame->viewCenter.x += at.x - anchor.x;
+        frame->viewCenter.y += at.y - anchor.y;
+      }
       frame->freezeLayersInViewport(sheetLayers);
       frame->thawLayersInViewport(shown);
       frame->close();
