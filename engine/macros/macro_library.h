@@ -91,6 +91,8 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   bool FindInstanceOnCurrentSheet(const QString& macroId, QString& instanceId) const;
   int InstanceCount() const { return instancesById.GetSize(); }
   CMacroBlock* InstanceAt(int i) const { return static_cast<CMacroBlock*>(instancesById.GetPointerAt(i)); }
+  // A new run numbers its counters from the start again.
+  void ResetCounters() { counters.Clear(); }
 
   bool showHidden = false;
 
