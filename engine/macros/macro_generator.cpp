@@ -117,11 +117,6 @@ bool ReadCopySheetData(const QString& sheet, TSheetData& data) {
 
 }  // namespace
 
-std::unique_ptr<CMacroExternalSource> MakeExternalSource(int index, CMacroGenerator* owner) {
-  if (index != 1 && index != 2) return nullptr;
-  return std::make_unique<CMacroExternalSource>(index, owner);
-}
-
 CMacroGenerator::CMacroGenerator() {
   if (!IsBound()) return;
   TCallback callback = &MacroGeneratorCallback;

@@ -39,6 +39,13 @@ class CMacroExternalSource : public CMacroVarList {
 // for any other.
 std::unique_ptr<CMacroExternalSource> MakeExternalSource(int index, CMacroGenerator* owner);
 
+// "ACC%d.%s" of the accessory's number and the name.
+QString FormatAccessoryVarName(int n, const QString& suffix);
+// The device that the copy's variable ACC<n>.<referenceSuffix> names by handle gets the
+// copy's ACC<n>.<deviceSuffix> as its empty SIGLA; false when the copy has no such reference
+// or its texts do not use the device variable.
+bool UpdateAccessoryDeviceTag(CMacroBlock& copy, int n, const QString& referenceSuffix, const QString& deviceSuffix);
+
 // Where the next macro of a sheet goes and how many the sheet has received.
 struct TSheetPlacement {
   double X = 0, Y = 0;

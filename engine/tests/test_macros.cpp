@@ -19,6 +19,7 @@
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/schema/wire_loader.h"
+#include "engine/singleline/upe_link.h"
 #include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/util/named_dictionaries.h"
@@ -1027,11 +1028,21 @@ TEST_F(MacroView, InstructionCodesWithoutAnActionChangeNothing) {
 class MacroSteps : public MacroView {
  protected:
   // A step chain placing the macro drawing as step `id`.
-  TAttr* PlaceStep(const QString& id, double x, double offset, bool absolute, const QString& file) {
-    return Chain({QStringLiteral("0"), QStringLiteral("0"), file, id, QString(), QStringLiteral("M1"), QStringLiteral("MOTORE"),
+  TAttr* PlaceStep(const QString& id, double x, double offset, bool absolute, const QString& file,
+                   const std::vector<std::pair<QString, QString>>& variables = {}) {
+    TAttr* chain = Chain({QStringLiteral("0"), QStringLiteral("0"), file, id, QString(), QStringLiteral("M1"), QStringLiteral("MOTORE"),
                   QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("Motore"), QString(), QString(), QString(),
                   QString::number(x), QStringLiteral("20"), QString::number(offset), QStringLiteral("0"),
                   absolute ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+    TAttr* last = chain;
+    while (last->Next) last = last->Next;
+    for (const auto& [name, value] : variables) {
+      TAttr* node = nullptr;
+      qn::TextListAdd(node, name, QString(), value);
+      last->Next = node;
+      last = node;
+    }
+    return chain;
   }
   // Action 1 with the chain; the answer's values, the answer freed by Action 2.
   QStringList Step(CMacroGenerator& generator, TAttr* chain, int32_t* result = nullptr) {
@@ -1193,6 +1204,69 @@ TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {
   ASSERT_TRUE(FindSheetTitleBlock(frame, made[0], &Db()));
   EXPECT_EQ(GetAttributeText(frame, QStringLiteral("TITOLO")), QStringLiteral("Potenza")) << "the items reach the new sheet's title block";
   EXPECT_EQ(generator.LastSheet, made[0]);
+}
+
+TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
+  LoadPartkit();
+  Open();
+  // A device of the project whose SIGLA is empty, named by handle.
+  const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+  const dk::DkObjectId device = AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  const QString handle = QString::number(device.handle, 16).toUpper();
+  // The macro: three devices marked K1, K1 and K2, and a text that uses the device variable.
+  const QString file = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+    double x = 100;
+    for (const char* mark : {"K1", "K1", "K2"}) {
+      const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+      SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
+      x += 20;
+    }
+    Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
+  });
+  CMacroGenerator generator;
+  int32_t result = 0;
+  Step(generator,
+       PlaceStep(QStringLiteral("S1"), 10, 0, true, file,
+                 {{QStringLiteral("N"), QStringLiteral("1")},
+                  {QStringLiteral("ACC1.RAGUTE"), QStringLiteral("R1")},
+                  {QStringLiteral("ACC1.FILUPE"), QStringLiteral("/lines/f.upe")},
+                  {QStringLiteral("ACC1.AUX_IDERIF"), handle},
+                  {QStringLiteral("ACC1.AUX_DEVICE"), QStringLiteral("KA5")}}),
+       &result);
+  ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  for (const char* index : {"1", "2"}) {
+    TAttr* source = Chain({QLatin1String(index)});
+    if (QLatin1String(index) == QLatin1String("2")) qn::TextListAdd(source->Next, QStringLiteral("MARK_REF_COUNTER"), QString(), QStringLiteral("5"));
+    EXPECT_EQ(generator.HandleCallback(4, &source), 0);
+    qn::TextListFree(source);
+  }
+  ASSERT_EQ(generator.ExternalSources.size(), 2u);
+  TAttr* results = nullptr;
+  generator.HandleCallback(3, &results);
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(qn::AttrTag(*results), QStringLiteral("MARK_REF_COUNTER"));
+  EXPECT_EQ(qn::AttrValue(*results), QStringLiteral("7"));
+  EXPECT_EQ(results->Index, 2);
+  generator.HandleCallback(2, &results);
+
+  EXPECT_EQ(GetAttributeText(device, QStringLiteral("SIGLA")), QStringLiteral("KA5"));
+  generator.IndexBuilt = false;
+  generator.EnsureMacroIndex();
+  CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S1"));
+  ASSERT_NE(copy, nullptr);
+  QStringList marks;
+  int linked = 0;
+  for (const dk::DkObjectId& id : copy->EntityIds) {
+    QString code, path;
+    int32_t kind = 0;
+    if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
+    if (Peek<dk::DkBlockReference>(id))
+      if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
+  }
+  EXPECT_EQ(linked, int(copy->EntityIds.size())) << "every entity carries the link";
+  marks.sort();
+  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 }
 
 }  // namespace
