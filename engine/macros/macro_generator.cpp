@@ -661,4 +661,14 @@ void InsertLibraryMacro(const QString& macroId, const QString& variantName, cons
   FreeAttrChain(&chain);
 }
 
+int32_t InsertLibraryMacroOnFirstSheet(const QString& fields) {
+  const QStringList parts = fields.split(kMacroSeparator);
+  const QString macroId = parts.value(0), variant = parts.value(1);
+  dk::DkDatabase* db = CurrentDatabase();
+  CreateSheetLayers(QStringLiteral("1"), db);
+  SwitchToSheet(QStringLiteral("1"), db, false);
+  InsertLibraryMacro(macroId, variant, std::make_pair(0.0, 0.0), nullptr);
+  return 1;
+}
+
 }  // namespace engine

@@ -113,4 +113,8 @@ void ExecuteMacroInstruction();
 void InsertLibraryMacro(const QString& macroId, const QString& variantName, const std::optional<std::pair<double, double>>& point,
                         const CDictionary<QString>* variables);
 
+// Headless operation 11: "<id>¦<variant>¦<number>" inserted on sheet 1 at the origin, no
+// variables, no dialog; 1.
+int32_t InsertLibraryMacroOnFirstSheet(const QString& fields);
+
 }  // namespace engine

@@ -1269,4 +1269,26 @@ TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 }
 
+TEST_F(MacroView, OperationElevenThroughTheEngineShowsSheetOneAndAsksTheComponentsLibrary) {
+  LoadPartkit();
+  auto create = dctest::Sym<decltype(&::DrxCreateDb)>("DrxCreateDb");
+  auto operation = dctest::Sym<decltype(&::DrxOperation)>("DrxOperation");
+  ASSERT_NE(create, nullptr);
+  void* db = create(nullptr, dctest::U(WriteProjectDrawing(folder)).c_str());
+  ASSERT_NE(db, nullptr);
+  std::u16string text = (QStringLiteral("0123456789ABCDEF0123456789ABCDEF") + QChar(0x00A6) + QChar(0x00A6) + QStringLiteral("0")).toStdU16String();
+  EXPECT_EQ(operation(db, engine::drxInsertMacro, text.data()), 1);
+  const QString dwg = folder + QStringLiteral("/eleven.dwg"), saved = folder + QStringLiteral("/eleven.dxf");
+  std::u16string target = dwg.toStdU16String();
+  operation(db, engine::drxSave, target.data());
+  operation(db, engine::drxRelease, nullptr);
+  ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {dwg, saved}), 0);
+  // The layers of sheet 1 as ezdxf lists them.
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted(l.dxf.name for l in d.layers if l.dxf.name.endswith('000001'))))\n"),
+                                       {saved});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 F_000001 T_000001")) << out.toStdString();
+}
+
 }  // namespace
