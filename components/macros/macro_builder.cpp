@@ -196,21 +196,20 @@ void TMacroBuilder::StartBuild() {
 
 void TMacroBuilder::NotifyProgressRange(int ACount) {
   if (FStepIndexProc) FStepIndexProc(-1, ACount);
-  TAttr* node = NewAttr();
-  if (!node) return;
-  AttrSetValue(*node, QString::number(ACount));
-  TAttr* sent = node;
-  Callback(5, &sent);
-  TextListFree(node);
+  SendNumber(5, ACount);
 }
 
 void TMacroBuilder::NotifyProgressStep(int AIndex) {
   if (FStepIndexProc) FStepIndexProc(AIndex, FStepList ? FStepList->Count() : 0);
+  SendNumber(6, AIndex);
+}
+
+void TMacroBuilder::SendNumber(int32_t AAction, int AValue) {
   TAttr* node = NewAttr();
   if (!node) return;
-  AttrSetValue(*node, QString::number(AIndex));
+  AttrSetValue(*node, QString::number(AValue));
   TAttr* sent = node;
-  Callback(6, &sent);
+  Callback(AAction, &sent);
   TextListFree(node);
 }
 

@@ -113,6 +113,8 @@ class TMacroBuilder : public TMacroOperator {
   TAttr* SerializeStep(const TMacroStep& AStep, int AOperation, int APass) const;
   void NotifyProgressRange(int ACount);
   void NotifyProgressStep(int AIndex);
+  // The action with one node holding the number.
+  void SendNumber(int32_t AAction, int AValue);
 
   int FOperation = 0;
   bool FUpdateOnly = false;

@@ -19,6 +19,7 @@
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/schema/wire_loader.h"
+#include "engine/singleline/attr_chain.h"
 #include "engine/singleline/upe_link.h"
 #include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_layers.h"
@@ -1106,6 +1107,18 @@ TEST_F(MacroSteps, TwoMacrosAdvanceAlongTheSheetAndAreAnsweredWithTheirPoints) {
   EXPECT_EQ(data[11], QStringLiteral("1"));
   EXPECT_EQ(data[12], QStringLiteral("60.000000"));
   EXPECT_EQ(generator.HandleCallback(2, &asked), 1);
+  {
+    CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S2"));
+    ASSERT_NE(copy, nullptr);
+    const dk::DkObjectId base = copy->BasePointId;
+    copy->BasePointId = {};
+    TAttr* without = generator.BuildMacroDataChain(*copy);
+    const QStringList values = Values(without);
+    ASSERT_GE(values.size(), 14);
+    EXPECT_EQ(values.mid(11, 3), (QStringList{QStringLiteral("0"), QStringLiteral("0.000000"), QStringLiteral("0.000000")}));
+    FreeAttrChain(&without);
+    copy->BasePointId = base;
+  }
   TAttr* unknown = Chain({QStringLiteral("NONE")});
   TAttr* kept = unknown;
   EXPECT_EQ(generator.HandleCallback(0, &unknown), 0);
