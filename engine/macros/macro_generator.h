@@ -76,7 +76,7 @@ class CMacroGenerator : public CMacroUtils {
   bool UpdateExistingMacro(CMacroBlock& target, const CMacroVarList& source);
   bool CollectExternalResults(TAttr*& answer);
 
-  CMacroLibrary Library;
+  CMacroLibrary Library{this};  // shares this object's binding: one report when it fails
   int32_t Operation = 0, Pass = -1, StepOperation = -1;
   CMacroBlock Block;
   QMap<QString, TSheetPlacement> SheetPositions;

@@ -32,6 +32,8 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   };
 
   CMacroLibrary();
+  // With the dispatcher binding of its owner.
+  explicit CMacroLibrary(const CMacroUtils* boundBy);
   ~CMacroLibrary() override;
   CMacroLibrary(const CMacroLibrary&) = delete;
   CMacroLibrary& operator=(const CMacroLibrary&) = delete;
@@ -113,6 +115,7 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   // life: the same text always gives the same items.
   const std::vector<TTemplateItem>* ParseTemplate(const QString& templateText);
   void FreeItems(TAttr*& items);
+  void LoadSettings();
 
   CSortStringArray instancesById{false};   // owns its blocks
   // Sheet number to the blocks met on it, in the order met (equal keys keep their order);

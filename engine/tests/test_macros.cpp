@@ -1020,6 +1020,15 @@ TEST_F(MacroView, InstructionCodesWithoutAnActionChangeNothing) {
     ExecuteMacroInstruction();
     EXPECT_EQ(ModelSpace().size(), before) << code;
   }
+  // Without the components library a generation makes its generator, starts nothing and
+  // reports the missing library once.
+  {
+    win::ScriptedMessagePresenter presenter;
+    qntest::writeFile(EngineSettings().DragIniFile, QByteArray("[General]\r\nOperation=4\r\n"));
+    ExecuteMacroInstruction();
+    EXPECT_EQ(presenter.shown().size(), 1u);
+    EXPECT_EQ(ModelSpace().size(), before);
+  }
   qntest::writeFile(EngineSettings().DragIniFile,
                     QStringLiteral("[General]\r\nOperation=17\r\nFileName=%1\r\nAbs=1\r\nX=50\r\nY=60\r\nMacroID=M1\r\nMacroName=MOTORE\r\n").arg(file).toUtf8());
   ExecuteMacroInstruction();
