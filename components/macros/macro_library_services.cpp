@@ -2,6 +2,7 @@
 #include "components/macros/macro_library_services.h"
 
 #include "components/macros/macro.h"
+#include "components/macros/macro_builder.h"
 #include "components/macros/macro_database.h"
 #include "components/macros/macro_instruction.h"
 #include "components/macros/macro_parser.h"
@@ -155,14 +156,54 @@ class TMacroStepListView : public seam::TMacroStepList {
     return view.get();
   }
   void IndexSort() override { FSteps.IndexSort(); }
+  TLibStepList& Model() { return FSteps; }
 
  private:
   TLibStepList FSteps;
   std::map<const TLibStep*, std::unique_ptr<TMacroStepView>> FViews;  // of the list's steps
 };
 
+// A builder seen by the dispatcher: both the builder its callers set up and the operator that
+// operations 7 and 8 reach while it runs.
+class TMacroBuilderView : public seam::TMacroBuilder, public seam::TMacroOperator {
+ public:
+  explicit TMacroBuilderView(TLibStepList& steps) : FBuilder(&steps) { Views()[&FBuilder] = this; }
+  ~TMacroBuilderView() override { Views().erase(&FBuilder); }
+  static std::map<const macrolib::TMacroBuilder*, TMacroBuilderView*>& Views() {
+    static std::map<const macrolib::TMacroBuilder*, TMacroBuilderView*> views;
+    return views;
+  }
+
+  void SetDims(double xMin, double yMin, double xMax, double yMax) override { FBuilder.SetDims(xMin, yMin, xMax, yMax); }
+  void SetAutoSheetChange(bool on) override { FBuilder.AutoSheetChanging = on; }
+  void AppendExternalSource(int sourceIndex, seam::TAppendDataProc appendData,
+                            seam::TProcessResultProc processResult) override {
+    FBuilder.AppendExternalSource(sourceIndex, std::move(appendData), std::move(processResult));
+  }
+  bool Build(int operation, bool sendCommand, std::function<void()> finalize) override {
+    FBuilder.Build(operation, sendCommand, std::move(finalize));
+    return true;
+  }
+  void StartBuild() override { FBuilder.StartBuild(); }
+  void SetCallback(void* sender, seam::TMacroProgressProc proc) override { FBuilder.SetCallback(sender, proc); }
+
+ private:
+  macrolib::TMacroBuilder FBuilder;
+};
+
 class TLibraryMacroServices : public seam::TMacroServices {
  public:
+  std::unique_ptr<seam::TMacroBuilder> NewMacroBuilder(seam::TMacroStepList& steps) override {
+    auto* list = dynamic_cast<TMacroStepListView*>(&steps);
+    if (!list) return nullptr;
+    return std::make_unique<TMacroBuilderView>(list->Model());
+  }
+  seam::TMacroOperator* CurrentMacroOperator() override {
+    const macrolib::TMacroBuilder* current = macrolib::CurrentMacroBuilder();
+    if (!current) return nullptr;
+    const auto found = TMacroBuilderView::Views().find(current);
+    return found == TMacroBuilderView::Views().end() ? nullptr : found->second;
+  }
   std::unique_ptr<seam::TMacro> NewMacro() override { return std::make_unique<TMacroView>(); }
   std::unique_ptr<seam::TMacroDatabase> NewMacroDatabase() override { return std::make_unique<TMacroDatabaseView>(); }
   std::unique_ptr<seam::TMacroParser> NewMacroParser() override { return std::make_unique<TMacroParserView>(); }

@@ -1,6 +1,7 @@
 // Headless drawing databases and their operations.
 #include "engine/headless/headless_db.h"
 
+#include "engine/macros/macro_generator.h"
 #include "engine/macros/macro_library.h"
 
 #include "engine/env/drawing_save.h"
@@ -46,6 +47,7 @@ TDrxOperationSeams& DrxOperationSeams() {
     TDrxOperationSeams built;
     built.SingleLine = RunSingleLineGenerator;
     built.SetMacroVariable = SetMacroVariableInAllInstances;
+    built.InsertMacro = InsertLibraryMacroOnFirstSheet;
     return built;
   }();
   return seams;

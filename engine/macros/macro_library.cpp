@@ -98,7 +98,11 @@ void SetAttrField(char16_t* field, size_t capacity, const QString& text) {
 
 }  // namespace
 
-CMacroLibrary::CMacroLibrary() {
+CMacroLibrary::CMacroLibrary() { LoadSettings(); }
+
+CMacroLibrary::CMacroLibrary(const CMacroUtils* boundBy) : CMacroUtils(boundBy) { LoadSettings(); }
+
+void CMacroLibrary::LoadSettings() {
   LoadSheetFrameData(sheetFrame);
   settingsKeyPath = QStringLiteral("%1\\Macro\\Library").arg(SettingsRoot() + QStringLiteral("\\Partkit"));
   std::unique_ptr<win::TRegistry> key = OpenSettingsKey(settingsKeyPath, false);

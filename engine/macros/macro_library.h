@@ -32,6 +32,8 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   };
 
   CMacroLibrary();
+  // With the dispatcher binding of its owner.
+  explicit CMacroLibrary(const CMacroUtils* boundBy);
   ~CMacroLibrary() override;
   CMacroLibrary(const CMacroLibrary&) = delete;
   CMacroLibrary& operator=(const CMacroLibrary&) = delete;
@@ -91,6 +93,8 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   bool FindInstanceOnCurrentSheet(const QString& macroId, QString& instanceId) const;
   int InstanceCount() const { return instancesById.GetSize(); }
   CMacroBlock* InstanceAt(int i) const { return static_cast<CMacroBlock*>(instancesById.GetPointerAt(i)); }
+  // A new run numbers its counters from the start again.
+  void ResetCounters() { counters.Clear(); }
 
   bool showHidden = false;
 
@@ -111,6 +115,7 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
   // life: the same text always gives the same items.
   const std::vector<TTemplateItem>* ParseTemplate(const QString& templateText);
   void FreeItems(TAttr*& items);
+  void LoadSettings();
 
   CSortStringArray instancesById{false};   // owns its blocks
   // Sheet number to the blocks met on it, in the order met (equal keys keep their order);

@@ -24,6 +24,8 @@ class CMacroUtils : public TDrawingEditor {
                                        TAttr** chain);
   // Binds "MacroUtils" of Partkit122: string 307 or 693 when that fails (every object tries).
   CMacroUtils();
+  // Shares the binding of an object made before, without binding (or reporting) again.
+  explicit CMacroUtils(const CMacroUtils* boundBy) : entry_(boundBy ? boundBy->entry_ : nullptr) {}
   int GetKind() const override { return 4; }
   // One dispatcher call with a copy of the text (at least 257 units); 0 when not bound.
   int32_t CallMacroUtils(int32_t operation, const QString& text, TAttr** chain);

@@ -11,12 +11,16 @@
 #include "engine/editor/qn_editor.h"
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/env/engine_settings.h"
 #include "engine/macros/macro_attr.h"
 #include "engine/headless/headless_db.h"
+#include "engine/macros/macro_generator.h"
 #include "engine/macros/macro_library.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/schema/wire_loader.h"
+#include "engine/singleline/attr_chain.h"
+#include "engine/singleline/upe_link.h"
 #include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/util/named_dictionaries.h"
@@ -945,6 +949,368 @@ TEST_F(MacroView, ASettingStoredAsTheTextZeroIsOff) {
     if (const auto* g = dynamic_cast<const dk::DkGroup*>(Db().peek(h)); g && !g->isErased()) ++groups;
   EXPECT_EQ(groups, 0);
   EXPECT_EQ(Attribute(block, QStringLiteral("UBIC1")), QStringLiteral("L1")) << "the text 1 is on";
+}
+
+// ---- the macro instruction and the generator's steps ----
+
+// A chain of the values in order, the first ones given tags when `tags` has them.
+TAttr* Chain(const QStringList& values) {
+  TAttr* head = nullptr;
+  for (const QString& value : values) qn::TextListAdd(head, QString(), QString(), value);
+  qn::TextListReverse(head);
+  return head;
+}
+QStringList Values(const TAttr* chain) {
+  QStringList out;
+  for (; chain; chain = chain->Next) out << qn::AttrValue(*chain);
+  return out;
+}
+
+TEST(MacroInstruction, ReadByPositionWithItsDefaultsAndTheBlockName) {
+  const QString dir = qntest::freshDir(QStringLiteral("instruction"));
+  EngineSettings().DragIniFile = dir + QStringLiteral("/drag01.ini");
+  qntest::writeFile(EngineSettings().DragIniFile,
+                    QStringLiteral("[General]\r\nOperation=17\r\nFileName=C:\\lib\\M.12.dwg\r\nMacroID=ID1\r\nMacroName=MOT\r\n"
+                                   "Title=T0\r\nTitle3=T3\r\nRevision=4x\r\nX=12.5\r\nY=abc\r\nAbs=0\r\nMacroType=4\r\n"
+                                   "[Variables]\r\nName_0=A\r\nValue_0=1\r\nVarType_0=1\r\nName_1=#PROFILE\r\nValue_1=P2\r\nVarType_1=1\r\n"
+                                   "Name_3=LOST\r\n[Variants]\r\nName_0=C:\\lib\\V1.dwg\r\nName_1=\r\nName_2=C:\\lib\\V3.dwg\r\n")
+                        .toLatin1());
+  TMacroInstruction read = ReadMacroInstruction();
+  EXPECT_EQ(read.Operation, 17);
+  EXPECT_EQ(read.FileName, QStringLiteral("C:\\lib\\M.12.dwg"));
+  EXPECT_EQ(read.Block.BlockName, QStringLiteral("M.12"));
+  EXPECT_EQ(read.Block.Titles[0], QStringLiteral("T0"));
+  EXPECT_EQ(read.Block.Titles[1], QString());
+  EXPECT_EQ(read.Block.Titles[3], QStringLiteral("T3"));
+  EXPECT_EQ(read.Block.Revision, 4);
+  EXPECT_DOUBLE_EQ(read.X, 12.5);
+  EXPECT_DOUBLE_EQ(read.Y, 0.0) << "an unreadable number reads 0";
+  EXPECT_EQ(read.Block.MacroType, 4);
+  EXPECT_EQ(read.Block.variables.Count(), 2) << "the list ends at the absent Name_2";
+  QString value;
+  int32_t type = -1;
+  bool flag = true;
+  ASSERT_TRUE(read.Block.GetVar(QStringLiteral("#PROFILE"), value, type, flag));
+  EXPECT_EQ(value, QStringLiteral("P2"));
+  EXPECT_EQ(type, 0) << "#PROFILE keeps its own type";
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(read.Variants, QStringList{QStringLiteral("C:\\lib\\V1.dwg")});
+
+  const struct {
+    const char* path;
+    const char* name;
+  } names[] = {{"C:\\lib\\M.12.dwg", "M.12"}, {"D:M1.dwg", "M1"}, {".hidden", ".hidden"}, {"a/b/c.dwg", "a/b/c"}, {"plain", "plain"}};
+  for (const auto& c : names) EXPECT_EQ(MacroBlockNameOf(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
+
+  qntest::writeFile(EngineSettings().DragIniFile, QByteArray("[General]\r\nFileName=x.dwg\r\n"));
+  EXPECT_EQ(ReadMacroInstruction().Operation, 0);
+  QFile::remove(EngineSettings().DragIniFile);
+  EXPECT_EQ(ReadMacroInstruction().Operation, 0) << "a missing file gives the defaults";
+  EXPECT_EQ(ReadMacroInstruction().Block.variables.Count(), 1) << "only #PROFILE";
+}
+
+TEST_F(MacroView, InstructionCodesWithoutAnActionChangeNothing) {
+  Open();
+  EngineSettings().DragIniFile = folder + QStringLiteral("/drag01.ini");
+  const QString file = WriteMacroDrawing(folder);
+  const size_t before = ModelSpace().size();
+  for (int code : {5, 6, 7, 8, 9, 13, 14, 18, 19, 20, -1, 0}) {
+    qntest::writeFile(EngineSettings().DragIniFile,
+                      QStringLiteral("[General]\r\nOperation=%1\r\nFileName=%2\r\nAbs=1\r\n").arg(code).arg(file).toUtf8());
+    ExecuteMacroInstruction();
+    EXPECT_EQ(ModelSpace().size(), before) << code;
+  }
+  // Without the components library a generation makes its generator, starts nothing and
+  // reports the missing library once.
+  {
+    win::ScriptedMessagePresenter presenter;
+    qntest::writeFile(EngineSettings().DragIniFile, QByteArray("[General]\r\nOperation=4\r\n"));
+    ExecuteMacroInstruction();
+    EXPECT_EQ(presenter.shown().size(), 1u);
+    EXPECT_EQ(ModelSpace().size(), before);
+  }
+  qntest::writeFile(EngineSettings().DragIniFile,
+                    QStringLiteral("[General]\r\nOperation=17\r\nFileName=%1\r\nAbs=1\r\nX=50\r\nY=60\r\nMacroID=M1\r\nMacroName=MOTORE\r\n").arg(file).toUtf8());
+  ExecuteMacroInstruction();
+  EXPECT_GT(ModelSpace().size(), before) << "operation 17 inserts without dialog " << CommandLine().toStdString();
+}
+
+class MacroSteps : public MacroView {
+ protected:
+  // A step chain placing the macro drawing as step `id`.
+  TAttr* PlaceStep(const QString& id, double x, double offset, bool absolute, const QString& file,
+                   const std::vector<std::pair<QString, QString>>& variables = {}) {
+    TAttr* chain = Chain({QStringLiteral("0"), QStringLiteral("0"), file, id, QString(), QStringLiteral("M1"), QStringLiteral("MOTORE"),
+                  QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("Motore"), QString(), QString(), QString(),
+                  QString::number(x), QStringLiteral("20"), QString::number(offset), QStringLiteral("0"),
+                  absolute ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+    TAttr* last = chain;
+    while (last->Next) last = last->Next;
+    for (const auto& [name, value] : variables) {
+      TAttr* node = nullptr;
+      qn::TextListAdd(node, name, QString(), value);
+      last->Next = node;
+      last = node;
+    }
+    return chain;
+  }
+  // Action 1 with the chain; the answer's values, the answer freed by Action 2.
+  QStringList Step(CMacroGenerator& generator, TAttr* chain, int32_t* result = nullptr) {
+    TAttr* head = chain;
+    const int32_t done = generator.HandleCallback(1, &head);
+    if (result) *result = done;
+    const QStringList values = Values(head);
+    if (head) {
+      EXPECT_EQ(generator.HandleCallback(2, &head), 1);
+    }
+    EXPECT_EQ(head, nullptr);
+    qn::TextListFree(chain);
+    return values;
+  }
+  dk::DkPoint3 BasePoint(CMacroGenerator& generator, const QString& id) {
+    generator.IndexBuilt = false;
+    generator.EnsureMacroIndex();
+    CMacroBlock* copy = generator.Library.FindInstance(id);
+    EXPECT_NE(copy, nullptr) << id.toStdString();
+    dk::DkPoint3 at{-1, -1, -1};
+    if (!copy) return at;
+    for (const auto& g : Peek<dk::DkRawEntity>(copy->BasePointId)->groups) {
+      if (g.first == 10) at.x = g.second.toDouble();
+      if (g.first == 20) at.y = g.second.toDouble();
+    }
+    return at;
+  }
+};
+
+TEST_F(MacroSteps, TwoMacrosAdvanceAlongTheSheetAndAreAnsweredWithTheirPoints) {
+  Open();
+  const QString file = WriteMacroDrawing(folder);
+  CMacroGenerator generator;
+  int32_t result = 0;
+  const QStringList first = Step(generator, PlaceStep(QStringLiteral("S1"), 10, 50, true, file), &result);
+  EXPECT_EQ(result, 1) << CommandLine().toStdString();
+  ASSERT_EQ(first.size(), 5) << first.join(u'|').toStdString();
+  EXPECT_EQ(first[1], QStringLiteral("L1"));
+  EXPECT_EQ(first[2], QStringLiteral("F1"));
+  EXPECT_EQ(first[3], QStringLiteral("10.000000"));
+  const QStringList second = Step(generator, PlaceStep(QStringLiteral("S2"), 999, 50, false, file), &result);
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(second.size(), 5);
+  EXPECT_EQ(second[3], QStringLiteral("60.000000"));
+  ASSERT_EQ(generator.SheetPositions.size(), 1);
+  EXPECT_DOUBLE_EQ(generator.SheetPositions.first().X, 110.0);
+  EXPECT_DOUBLE_EQ(BasePoint(generator, QStringLiteral("S1")).x, 10.0);
+  EXPECT_DOUBLE_EQ(BasePoint(generator, QStringLiteral("S2")).x, 60.0);
+
+  // The macro data chain of a copy: 14 nodes and then its variables.
+  TAttr* sent = Chain({QStringLiteral("S2")});
+  TAttr* asked = sent;
+  ASSERT_EQ(generator.HandleCallback(0, &asked), 1);
+  qn::TextListFree(sent);
+  const QStringList data = Values(asked);
+  ASSERT_GE(data.size(), 14);
+  EXPECT_EQ(data[0], QStringLiteral("M1"));
+  EXPECT_EQ(data[2], MacroBlockNameOf(file)) << "only \\ and : end a folder";
+  EXPECT_EQ(data[4], QStringLiteral("S2"));
+  EXPECT_EQ(data[6], QStringLiteral("1")) << "the sheet's second macro";
+  EXPECT_EQ(data[11], QStringLiteral("1"));
+  EXPECT_EQ(data[12], QStringLiteral("60.000000"));
+  EXPECT_EQ(generator.HandleCallback(2, &asked), 1);
+  {
+    CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S2"));
+    ASSERT_NE(copy, nullptr);
+    const dk::DkObjectId base = copy->BasePointId;
+    copy->BasePointId = {};
+    TAttr* without = generator.BuildMacroDataChain(*copy);
+    const QStringList values = Values(without);
+    ASSERT_GE(values.size(), 14);
+    EXPECT_EQ(values.mid(11, 3), (QStringList{QStringLiteral("0"), QStringLiteral("0.000000"), QStringLiteral("0.000000")}));
+    FreeAttrChain(&without);
+    copy->BasePointId = base;
+  }
+  TAttr* unknown = Chain({QStringLiteral("NONE")});
+  TAttr* kept = unknown;
+  EXPECT_EQ(generator.HandleCallback(0, &unknown), 0);
+  EXPECT_EQ(unknown, kept) << "the sent node stays";
+  qn::TextListFree(unknown);
+
+  // The same build again updates in place; a point moved by 0.002 re-inserts.
+  const size_t before = ModelSpace().size();
+  generator.SheetPositions.clear();
+  Step(generator, PlaceStep(QStringLiteral("S1"), 10, 50, true, file), &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(CommandLine().contains(QStringLiteral("Rappresentazione modificata")));
+  Step(generator, PlaceStep(QStringLiteral("S1"), 10.002, 50, true, file), &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Rappresentazione modificata da %1 a %1").arg(MacroBlockNameOf(file)))) << CommandLine().toStdString();
+  EXPECT_GE(ModelSpace().size(), before);
+
+  // Variables written back (operation 2) to a placed copy, and to one that is not there.
+  EXPECT_TRUE(Step(generator, Chain({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("S2")}), &result).isEmpty());
+  EXPECT_EQ(result, 1);
+  Step(generator, Chain({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("NONE")}), &result);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(MacroSteps, TheOtherActionsAnswerAsTheProtocolSays) {
+  Open();
+  CMacroGenerator generator;
+  int32_t result = 1;
+  EXPECT_TRUE(Step(generator, Chain({QStringLiteral("0"), QStringLiteral("3")}), &result).isEmpty());
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Macro Generator NextStep: code operation (3) error!"))) << CommandLine().toStdString();
+
+  TAttr* source = Chain({QStringLiteral("0"), QStringLiteral("X")});
+  EXPECT_EQ(generator.HandleCallback(4, &source), 0);
+  EXPECT_TRUE(generator.ExternalSources.empty());
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("PLC external source not implemented for Drawcore.")));
+  qn::TextListFree(source);
+  TAttr* none = nullptr;
+  EXPECT_EQ(generator.HandleCallback(3, &none), 0) << "no source registered";
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(generator.HandleCallback(2, &none), 0);
+  EXPECT_EQ(generator.HandleCallback(1, &none), 0);
+  EXPECT_EQ(generator.HandleCallback(0, &none), 0);
+  for (int action : {5, 6, 42}) {
+    TAttr* count = Chain({QStringLiteral("7")});
+    EXPECT_EQ(generator.HandleCallback(action, &count), 0);
+    qn::TextListFree(count);
+  }
+  EXPECT_EQ(generator.HandleCallback(8, &none), 1);
+  EXPECT_EQ(Values(none).size(), 1);
+  generator.HandleCallback(2, &none);
+  TAttr* sentCode = Chain({QStringLiteral("M9")});
+  TAttr* code = sentCode;
+  EXPECT_EQ(generator.HandleCallback(9, &code), 0);
+  EXPECT_EQ(code, nullptr);
+  qn::TextListFree(sentCode);
+
+  // A placement cut short: empty texts and 0 by position, an empty variant inserts nothing.
+  const size_t before = ModelSpace().size();
+  EXPECT_TRUE(Step(generator, Chain({QStringLiteral("0"), QStringLiteral("0"), QString(), QStringLiteral("S9")}), &result).isEmpty());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ModelSpace().size(), before);
+
+  // With updates only no sheet is made and a missing copy is reported.
+  generator.UpdateOnly = true;
+  TAttr* answer = nullptr;
+  TAttr* sheet = Chain({QString(), QString(), QString(), QStringLiteral("T"), QStringLiteral("0")});
+  EXPECT_TRUE(generator.CreateSheet(sheet, answer));
+  EXPECT_EQ(answer, nullptr);
+  qn::TextListFree(sheet);
+  Step(generator, PlaceStep(QStringLiteral("GONE"), 0, 0, true, WriteMacroDrawing(folder)), &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Macro blocco non rilevato nello schema: GONE"))) << CommandLine().toStdString();
+}
+
+TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {
+  Open();
+  CMacroGenerator generator;
+  generator.ResetRun();
+  EXPECT_EQ(generator.LastLocation, QStringLiteral("L1"));
+  TAttr* answer = nullptr;
+  TAttr* sheet = Chain({QString(), QString(), QString(), QStringLiteral("Potenza"), QStringLiteral("1"), QStringLiteral("Potenza")});
+  qn::AttrSetValue(*sheet->Next->Next->Next->Next->Next, QStringLiteral("Potenza"));
+  std::u16string tag = u"TITOLO";
+  std::copy(tag.begin(), tag.end(), sheet->Next->Next->Next->Next->Next->Tag);
+  ASSERT_TRUE(generator.CreateSheet(sheet, answer)) << CommandLine().toStdString();
+  qn::TextListFree(sheet);
+  const QStringList made = Values(answer);
+  qn::TextListFree(answer);
+  ASSERT_EQ(made.size(), 3);
+  EXPECT_FALSE(made[0].isEmpty());
+  EXPECT_NE(made[0], QStringLiteral("3"));
+  EXPECT_EQ(made[1], QStringLiteral("L1")) << "the last location is taken";
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Foglio: "))) << CommandLine().toStdString();
+  dk::DkObjectId frame;
+  ASSERT_TRUE(FindSheetTitleBlock(frame, made[0], &Db()));
+  EXPECT_EQ(GetAttributeText(frame, QStringLiteral("TITOLO")), QStringLiteral("Potenza")) << "the items reach the new sheet's title block";
+  EXPECT_EQ(generator.LastSheet, made[0]);
+}
+
+TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
+  LoadPartkit();
+  Open();
+  // A device of the project whose SIGLA is empty, named by handle.
+  const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+  const dk::DkObjectId device = AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  const QString handle = QString::number(device.handle, 16).toUpper();
+  // The macro: three devices marked K1, K1 and K2, and a text that uses the device variable.
+  const QString file = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+    double x = 100;
+    for (const char* mark : {"K1", "K1", "K2"}) {
+      const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+      SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
+      x += 20;
+    }
+    Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
+  });
+  CMacroGenerator generator;
+  int32_t result = 0;
+  Step(generator,
+       PlaceStep(QStringLiteral("S1"), 10, 0, true, file,
+                 {{QStringLiteral("N"), QStringLiteral("1")},
+                  {QStringLiteral("ACC1.RAGUTE"), QStringLiteral("R1")},
+                  {QStringLiteral("ACC1.FILUPE"), QStringLiteral("/lines/f.upe")},
+                  {QStringLiteral("ACC1.AUX_IDERIF"), handle},
+                  {QStringLiteral("ACC1.AUX_DEVICE"), QStringLiteral("KA5")}}),
+       &result);
+  ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  for (const char* index : {"1", "2"}) {
+    TAttr* source = Chain({QLatin1String(index)});
+    if (QLatin1String(index) == QLatin1String("2")) qn::TextListAdd(source->Next, QStringLiteral("MARK_REF_COUNTER"), QString(), QStringLiteral("5"));
+    EXPECT_EQ(generator.HandleCallback(4, &source), 0);
+    qn::TextListFree(source);
+  }
+  ASSERT_EQ(generator.ExternalSources.size(), 2u);
+  TAttr* results = nullptr;
+  generator.HandleCallback(3, &results);
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(qn::AttrTag(*results), QStringLiteral("MARK_REF_COUNTER"));
+  EXPECT_EQ(qn::AttrValue(*results), QStringLiteral("7"));
+  EXPECT_EQ(results->Index, 2);
+  generator.HandleCallback(2, &results);
+
+  EXPECT_EQ(GetAttributeText(device, QStringLiteral("SIGLA")), QStringLiteral("KA5"));
+  generator.IndexBuilt = false;
+  generator.EnsureMacroIndex();
+  CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S1"));
+  ASSERT_NE(copy, nullptr);
+  QStringList marks;
+  int linked = 0;
+  for (const dk::DkObjectId& id : copy->EntityIds) {
+    QString code, path;
+    int32_t kind = 0;
+    if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
+    if (Peek<dk::DkBlockReference>(id))
+      if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
+  }
+  EXPECT_EQ(linked, int(copy->EntityIds.size())) << "every entity carries the link";
+  marks.sort();
+  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
+}
+
+TEST_F(MacroView, OperationElevenThroughTheEngineShowsSheetOneAndAsksTheComponentsLibrary) {
+  LoadPartkit();
+  auto create = dctest::Sym<decltype(&::DrxCreateDb)>("DrxCreateDb");
+  auto operation = dctest::Sym<decltype(&::DrxOperation)>("DrxOperation");
+  ASSERT_NE(create, nullptr);
+  void* db = create(nullptr, dctest::U(WriteProjectDrawing(folder)).c_str());
+  ASSERT_NE(db, nullptr);
+  std::u16string text = (QStringLiteral("0123456789ABCDEF0123456789ABCDEF") + QChar(0x00A6) + QChar(0x00A6) + QStringLiteral("0")).toStdU16String();
+  EXPECT_EQ(operation(db, engine::drxInsertMacro, text.data()), 1);
+  const QString dwg = folder + QStringLiteral("/eleven.dwg"), saved = folder + QStringLiteral("/eleven.dxf");
+  std::u16string target = dwg.toStdU16String();
+  operation(db, engine::drxSave, target.data());
+  operation(db, engine::drxRelease, nullptr);
+  ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {dwg, saved}), 0);
+  // The layers of sheet 1 as ezdxf lists them.
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted(l.dxf.name for l in d.layers if l.dxf.name.endswith('000001'))))\n"),
+                                       {saved});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 F_000001 T_000001")) << out.toStdString();
 }
 
 }  // namespace
