@@ -176,8 +176,6 @@ void ApplySeparateRelay(TSingleLineItem& item) {
     item.SymbolCode[1] = slot[0].ExecutionType == 1 ? QStringLiteral("MT_D_RDE") : QStringLiteral("MS_D_RD");
     return;
   }
-  const QString formerCode = slot[1].Code;
-  const QString formerRelease = slot[1].ReleaseCode;
   if (item.SymbolCode[2].isEmpty() && !Is(slot[1].Kind, "D")) {
     slot[2] = slot[1];
     item.SymbolCode[2] = item.SymbolCode[1];
@@ -190,7 +188,8 @@ void ApplySeparateRelay(TSingleLineItem& item) {
   const bool withRelay = Is(slot[0].Kind, "MTD") || (Is(slot[0].Kind, "MT") && Is(slot[1].Kind, "D"));
   item.SymbolCode[1] = withRelay ? relay : QStringLiteral("0213102A");
   QString& code = slot[0].Code;
-  for (const QString& part : {formerCode, formerRelease}) {
+  // Slot 2 as it now is: a device moved down leaves only its release code here.
+  for (const QString& part : {slot[1].Code, slot[1].ReleaseCode}) {
     if (part.isEmpty()) continue;
     // The count comes from the table: at most as many copies as the code has room for.
     for (int n = 0; n < item.NUM_CAR && code.size() < kItemTextChars; ++n) {
