@@ -52,9 +52,10 @@ struct TLoads {
   int count = 0;
 };
 
+std::map<int, TLoads> made;  // by list size, closed when the benchmarks end
+
 // A supply/load file of `count` loads, each under the one before, with a memo and slots.
 TLoads& Loads(int count) {
-  static std::map<int, TLoads> made;
   TLoads& loads = made[count];
   if (loads.table) return loads;
   loads.count = count;
@@ -147,7 +148,7 @@ void BM_BareTableWork(benchmark::State& state) {
 void BM_ReadLoadItems(benchmark::State& state) {
   TLoads& loads = Loads(int(state.range(0)));
   OpenCatalogue();
-  static TSingleLineItem item;
+  static TSingleLineItem item;  // too large for the stack, as in the run
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (int i = 1; i <= loads.count; ++i) {
@@ -173,5 +174,8 @@ int main(int argc, char** argv) {
   setenv("QN_REGISTRY_DIR", (work + "registry").c_str(), 1);
   qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2"), QStringLiteral("LocalCommonDir"), common, false);
   qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("CommonDir"), common);
-  return qn::bench::RunEngineBenchmarks(argc, argv, "bench_singleline_items");
+  const int result = qn::bench::RunEngineBenchmarks(argc, argv, "bench_singleline_items");
+  for (auto& [count, loads] : made) CloseSingleLineTable(loads.table);
+  CloseSingleLineTable(SingleLineDeviceCatalogue());
+  return result;
 }
