@@ -7,7 +7,9 @@ namespace engine {
 
 void TSingleLineItem::Clear() {
   MemIniFree(MemIni);
-  *this = TSingleLineItem();
+  // Copied from an empty item kept aside: a fresh one is not made on the stack.
+  static const TSingleLineItem empty;
+  *this = empty;
 }
 
 }  // namespace engine

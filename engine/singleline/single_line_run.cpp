@@ -10,6 +10,8 @@
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/load_record_reader.h"
+#include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/file_paths.h"
@@ -38,8 +40,7 @@ enum : int32_t {
 };
 
 bool g_dialogMissing = false;  // the last call found no dialog to bind
-void* g_def008 = nullptr;      // DEF008.DBF while its count is above 0
-int g_def008Count = 0;
+int g_def008Count = 0;  // DEF008.DBF stays open while above 0
 
 // Copies a text into a buffer of kNameChars units, cut and terminated.
 void ToBuffer(const QString& text, char16_t (&buffer)[kNameChars]) {
@@ -112,8 +113,8 @@ class TRunTables {
  public:
   explicit TRunTables(TSingleLineContext& context) : context_(context) {}
   bool OpenDef008() {
-    if (g_def008Count == 0) g_def008 = OpenSingleLineTable(QStringLiteral("DEF008.DBF"));
-    if (!g_def008) return false;
+    if (g_def008Count == 0) SingleLineDeviceCatalogue() = OpenSingleLineTable(QStringLiteral("DEF008.DBF"));
+    if (!SingleLineDeviceCatalogue()) return false;
     ++g_def008Count;
     counted_ = true;
     return true;
@@ -122,7 +123,7 @@ class TRunTables {
     CloseSingleLineTable(context_.UquTable);
     ApplySingleLineUpdates(context_.LoadsTable);
     CloseSingleLineTable(context_.LoadsTable);
-    if (counted_ && --g_def008Count == 0) CloseSingleLineTable(g_def008);
+    if (counted_ && --g_def008Count == 0) CloseSingleLineTable(SingleLineDeviceCatalogue());
   }
   TRunTables(const TRunTables&) = delete;
   TRunTables& operator=(const TRunTables&) = delete;
@@ -154,7 +155,7 @@ void BuildSupplyItem(TSingleLineContext& context, TSingleLineItem& item, int sup
   }
   item.SIG_UTE = supply.Title;
   item.RAG_UTE = QStringLiteral("-2");
-  if (supply.Type == 0) item.SymbolNames[0] = QStringLiteral("080403");
+  if (supply.Type == 0) item.SymbolCode[0] = QStringLiteral("080403");
   if (supply.Type == 3) item.COL_UTE = 1;
 }
 
@@ -227,8 +228,8 @@ void Record(const QString& call) { SingleLineSeamCalls() << call; }
 
 TSingleLineSeams& SingleLineSeams() {
   static TSingleLineSeams seams{
-      [](TSingleLineContext&, TSingleLineItem&, int mode) {
-        Record(QStringLiteral("ReadItem %1").arg(mode));
+      [](TSingleLineContext& context, TSingleLineItem& item, int mode) {
+        ReadSingleLineItem(context.LoadsTable, item, mode != 0);
         return true;
       },
       [](TSingleLineContext&) { Record(QStringLiteral("ResetLayout")); },
@@ -371,9 +372,9 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
     if (line.LineRepeated) {
       item.PAD_UTE = item.RAG_UTE;
       item.ReferenceText = item.SIG_UTE;
-      item.SymbolNames[0] = item.PRE_CNJ ? QStringLiteral("071308") : QStringLiteral("010101");
-      item.SymbolNames[1].clear();
-      item.SymbolNames[2].clear();
+      item.SymbolCode[0] = item.PRE_CNJ ? QStringLiteral("071308") : QStringLiteral("010101");
+      item.SymbolCode[1].clear();
+      item.SymbolCode[2].clear();
     }
     if (mode != 1) continue;
     if (context.Multif) {

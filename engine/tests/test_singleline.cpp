@@ -14,6 +14,12 @@
 #include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/cable_formation.h"
+#include "engine/singleline/load_record_reader.h"
+#include "engine/singleline/protection_symbols.h"
+#include "engine/singleline/single_line_tables.h"
+#include "engine/env/project_tables.h"
+#include "engine/util/string_table.h"
 #include "engine/singleline/line_record.h"
 #include "engine/singleline/single_line_run.h"
 #include "engine/singleline/supply_data.h"
@@ -33,6 +39,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -87,6 +94,7 @@ class SingleLine : public ::testing::Test {
   // The utilities library takes the suite's folders at its first call: one common folder
   // serves the whole process.
   static void SetUpTestSuite() {
+    if (!common.isEmpty()) return;  // a suite built on this one keeps the folder
     common = qntest::freshDir(QStringLiteral("common"));
     qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2"), QStringLiteral("LocalCommonDir"), common, false);
     qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("CommonDir"), common);
@@ -497,6 +505,602 @@ TEST(SingleLineHost, WithoutTheInstallationLibrary) {
   EXPECT_EQ(host.exitCode(), 0) << err.toStdString();
   EXPECT_EQ(out.toStdString(), "answer 2\nrelease 0\n");
   EXPECT_TRUE(err.contains(QStringLiteral("Impossibile trovare il modulo Plantdesk122.dll"))) << err.toStdString();
+}
+
+
+// ---- The load record reader, the device symbols and the cable formations ----
+
+// The module's item and a second one, as the reader holds them: never on the stack.
+TSingleLineItem& TestItem() {
+  static TSingleLineItem item;
+  return item;
+}
+TSingleLineItem& FreshItem() {
+  TSingleLineItem& item = TestItem();
+  item.Clear();
+  return item;
+}
+
+using TFields = std::vector<std::pair<const char16_t*, QString>>;
+struct TUpeRecord {
+  TUpeRecord(TFields f, QByteArray m = QByteArray()) : fields(std::move(f)), memo(std::move(m)) {}
+  TFields fields;
+  QByteArray memo;  // MEM_EXT as stored
+};
+
+// Supply/load records and device catalogues written through the table library, read back
+// by dbfread.
+class SingleLineItemRead : public SingleLine {
+ protected:
+  void SetUp() override {
+    SingleLine::SetUp();
+    tablekit = win::LoadLibrary(QStringLiteral("Tablekit122.so"));
+    dbOpen = Toolbench().Proc<decltype(dbOpen)>("QnDbOpen");
+    const auto bind = [&](auto& proc, const char* name) { proc = reinterpret_cast<std::decay_t<decltype(proc)>>(win::GetProcAddress(tablekit, name)); };
+    bind(appendStart, "d4appendStart");
+    bind(append, "d4append");
+    bind(zap, "d4zap");
+    bind(blank, "d4blank");
+    bind(assign, "DbAssign");
+    bind(close, "d4close");
+    bind(field, "d4field");
+    bind(memoAssign, "f4memoAssignN");
+    bind(fileName, "d4fileName");
+    SingleLineErrataCorrige() = true;
+  }
+  void TearDown() override {
+    CloseSingleLineTable(loads);
+    CloseSingleLineTable(SingleLineDeviceCatalogue());
+    TestItem().Clear();
+    SingleLine::TearDown();
+  }
+  // Empties the table and appends the records; the path of its file.
+  QString Fill(const char16_t* name, const QString& file, const std::vector<TUpeRecord>& records) {
+    void* table = nullptr;
+    EXPECT_EQ(dbOpen(name, &table, file.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(file.utf16()), 0), 0);
+    if (!table) return QString();
+    zap(table, 1, 1000000);
+    for (const TUpeRecord& record : records) {
+      appendStart(table, 0);
+      blank(table);  // the record starts empty, not as a copy of the last one
+      for (const auto& [f, value] : record.fields) assign(table, f, reinterpret_cast<const char16_t*>(value.utf16()));
+      if (!record.memo.isEmpty()) memoAssign(field(table, u"MEM_EXT"), record.memo.constData(), uint32_t(record.memo.size()));
+      append(table);
+    }
+    const QString stored = QString::fromUtf8(fileName(table));
+    const QString path = stored.startsWith(u'<') ? stored : win::resolveExistingPath(stored);
+    close(&table);
+    return path;
+  }
+  // The supply/load table of the records, open for reading.
+  void OpenLoads(const std::vector<TUpeRecord>& records, const QString& file = QString()) {
+    const QString path = file.isEmpty() ? job + QStringLiteral("/Impianti/Righe.upe") : file;
+    upePath = Fill(u"PROJECT.UPE", path, records);
+    loads = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), path);
+    ASSERT_TRUE(loads);
+  }
+  TSingleLineItem& Read(int record, bool withUpstream = true) {
+    TSingleLineItem& item = FreshItem();
+    EXPECT_TRUE(GoSingleLineRecord(loads, record));
+    ReadSingleLineItem(loads, item, withUpstream);
+    EXPECT_EQ(CurrentSingleLineRecord(loads), record) << "back on its own record";
+    return item;
+  }
+  // The records as an outside reader sees them, "FIELD=value" per field asked, one line per
+  // record: dbfread for a DBF file, sqlite3 for a table of the project database.
+  static QString ReadBack(const QString& path, const QString& fields) {
+    QProcess python;
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,re\n"
+                                 "fields = sys.argv[2].split(',')\n"
+                                 "m = re.match(r'<FD\\|\\*SQLITE\\*\\|(.*)>(\\w+)$', sys.argv[1])\n"
+                                 "if m:\n"
+                                 "  import sqlite3\n"
+                                 "  rows = sqlite3.connect(m.group(1)).execute('SELECT ' + ','.join(fields) + ' FROM ' + m.group(2))\n"
+                                 "  rows = [dict(zip(fields, r)) for r in rows]\n"
+                                 "else:\n"
+                                 "  import dbfread\n"
+                                 "  rows = dbfread.DBF(sys.argv[1], char_decode_errors='replace', ignore_missing_memofile=True)\n"
+                                 "for r in rows:\n"
+                                 "  print(';'.join(f + '=' + str(r[f]).rstrip() for f in fields))\n"),
+                  path, fields});
+    python.waitForFinished(60000);
+    return QString::fromUtf8(python.readAll()).trimmed();
+  }
+
+  win::HMODULE tablekit = nullptr;
+  int32_t (*dbOpen)(const char16_t*, void**, const char16_t*, int32_t) = nullptr;
+  int32_t (*appendStart)(void*, int32_t) = nullptr;
+  int32_t (*append)(void*) = nullptr;
+  int32_t (*zap)(void*, int32_t, int32_t) = nullptr;
+  int32_t (*blank)(void*) = nullptr;
+  int32_t (*assign)(void*, const char16_t*, const char16_t*) = nullptr;
+  int32_t (*close)(void**) = nullptr;
+  void* (*field)(void*, const char16_t*) = nullptr;
+  int32_t (*memoAssign)(void*, const char*, uint32_t) = nullptr;
+  const char* (*fileName)(void*) = nullptr;
+  void* loads = nullptr;
+  QString upePath;
+};
+
+TEST_F(SingleLineItemRead, FieldsSlotsAndTheRecordsIni) {
+  const QByteArray longText(300, 'w');
+  QList<QByteArray> tatv(30);
+  tatv[0] = tatv[1] = "1";
+  tatv[9] = "Etichetta";
+  tatv[10] = "100";
+  tatv[12] = "5";
+  tatv[29] = "7";
+  const QByteArray memo = "[Secondary laying]\r\nPOS_UT1=*3|2|\r\nPOS_UT2=5\r\n[TATV]\r\nTATV_1=" + tatv.join('|') + "|" +
+                          "\r\n[Device]\r\nREL_EX1=" + longText + "\r\nDWG_AU1=" + longText + "\r\nCOD_AU20=K20\r\n";
+  OpenLoads({{{{u"RAG_UTE", "L1"}, {u"SIG_UTE", "Q1"}, {u"PAD_UTE", "X9"}, {u"PAD_PAR", ""}, {u"TIP_PRO", "MT"},
+               {u"NUM_POL", "4"}, {u"COD_CO5", "AB5"}, {u"COD_CO4", "AB4"}, {u"TIP_PR5", "C"}, {u"TIP_PR4", "T"},
+               {u"SIG_SG5", "R5"}, {u"SIG_SG4", "R4"}, {u"COR_TA5", "25"}, {u"COR_TA4", "40"}, {u"CON_ATT", "3"},
+               {u"TEN_NOM", "400"}, {u"COR_TER", "0"}, {u"COR_TAR", "16"}, {u"COR_NOM", "10"}, {u"CAL_AMP", "2"},
+               {u"UTE_PEC", "PE1"}, {u"LAY_IMP", "L"}, {u"SIS_UTE", "TN-S"}, {u"TIP_CEL", "4"}, {u"ZON_UTE", "Z1"},
+               {u"QUA_UTE", "Q2"}, {u"COD_COS", "ABB"}, {u"DES_UNO", QString(255, u'd')}, {u"DES_DUE", "due"}},
+              memo},
+             {{{u"RAG_UTE", "L2"}, {u"PAD_UTE", "L1"}, {u"PAD_PAR", "L9"}, {u"SIS_UTE", "media"}, {u"TIP_CEL", "4"},
+               {u"CAL_AMP", "1"}, {u"UTE_PEC", "PE1"}, {u"LAY_IMP", "L"}, {u"CON_ATT", "1"}, {u"TEN_NOM", "230"},
+               {u"COR_NOM", "10"}},
+              QByteArray("\x00\xff\xfe[\x01\x02=\x80\r\n[TATV]\r\nTATV_1=", 25) + QByteArray(29, '|') + "\x00garbage"}});
+  EXPECT_EQ(ReadBack(upePath, QStringLiteral("RAG_UTE,TIP_PR5,TIP_PR4,CAL_AMP")).toStdString(),
+            "RAG_UTE=L1;TIP_PR5=C;TIP_PR4=T;CAL_AMP=2\nRAG_UTE=L2;TIP_PR5=;TIP_PR4=;CAL_AMP=1");
+
+  const TSingleLineItem& item = Read(1);
+  EXPECT_EQ(item.Slot[3].Kind, QStringLiteral("C")) << "slot 4 from the fields ending in 5";
+  EXPECT_EQ(item.Slot[3].MakerCode, QStringLiteral("AB5"));
+  EXPECT_EQ(item.Slot[3].ReleaseModel, QStringLiteral("R5"));
+  EXPECT_EQ(item.Slot[3].Rating, 25);
+  EXPECT_EQ(item.Slot[4].Kind, QStringLiteral("T")) << "slot 5 from the fields ending in 4";
+  EXPECT_EQ(item.Slot[4].MakerCode, QStringLiteral("AB4"));
+  EXPECT_EQ(item.Slot[4].ReleaseModel, QString()) << "the fifth slot has no release";
+  EXPECT_EQ(item.Slot[4].Rating, 40);
+  EXPECT_EQ(item.Slot[0].Kind, QStringLiteral("MT"));
+  EXPECT_EQ(item.Slot[0].Poles, QStringLiteral("4"));
+  EXPECT_NEAR(item.ApparentPower, 11.085, 0.001) << "sqrt 3 x 400 V x COR_TAR 16 A";
+  EXPECT_EQ(item.LAY_IMP, QStringLiteral("PE1")) << "CAL_AMP 2 stores UTE_PEC";
+  EXPECT_EQ(item.PAD_UTE, QStringLiteral("X9")) << "PAD_PAR empty";
+  EXPECT_EQ(item.TIP_CEL, 0) << "read only for medium and high voltage";
+  EXPECT_EQ(item.LocationText, QStringLiteral("+Z1.Q2"));
+  EXPECT_TRUE(item.DES_UNO.size() <= 127 && item.DES_UNO == QString(item.DES_UNO.size(), u'd')) << "a long table text cut";
+  EXPECT_EQ(item.DES_DUE, QStringLiteral("due"));
+  EXPECT_EQ(item.MakerName1, QStringLiteral("ABB")) << "no maker table entry: the code";
+  EXPECT_TRUE(item.Laying[0].Starred);
+  EXPECT_EQ(item.Laying[0].A, 3);
+  EXPECT_EQ(item.Laying[0].B, 2);
+  EXPECT_EQ(item.Laying[0].C, 0.8);
+  EXPECT_EQ(item.Laying[0].D, 1.5);
+  EXPECT_EQ(item.Laying[1].A, 100) << "\"5\" alone keeps the defaults";
+  EXPECT_EQ(item.Laying[4].A, 100);
+  EXPECT_EQ(item.Tatv[0].Enabled, 1);
+  EXPECT_EQ(item.Tatv[0].Label, QStringLiteral("Etichetta"));
+  EXPECT_EQ(item.Tatv[0].Ratio, QStringLiteral("100/5"));
+  EXPECT_EQ(item.Tatv[0].Number, 7);
+  EXPECT_EQ(item.Tatv[1].Enabled, 0);
+  EXPECT_EQ(item.REL_EX1, QString::fromLatin1(longText.left(255))) << "ini texts cut at their member";
+  EXPECT_EQ(item.Auxiliary[0].Drawing, QString::fromLatin1(longText.left(127)));
+  EXPECT_EQ(item.Auxiliary[19].Code, QStringLiteral("K20"));
+  EXPECT_EQ(item.ParentTag, LoadResString(253)) << "no upstream record";
+
+  const TSingleLineItem& second = Read(2);
+  EXPECT_EQ(second.PAD_UTE, QStringLiteral("L9")) << "PAD_PAR replaces PAD_UTE";
+  EXPECT_EQ(second.TIP_CEL, 4) << "medium voltage, without case";
+  EXPECT_EQ(second.LAY_IMP, QStringLiteral("L"));
+  EXPECT_NEAR(second.ApparentPower, 2.3, 1e-9) << "COR_NOM when COR_TER and COR_TAR are 0";
+  EXPECT_EQ(second.Tatv[0].Enabled, 0) << "a memo of garbage gives the defaults";
+  EXPECT_EQ(second.Laying[0].A, 100);
+}
+
+// The upstream load, and the loads UTE_FNC and UTE_PEC name; a linked load's own links are not
+// followed.
+TEST_F(SingleLineItemRead, UpstreamAndLinkedLoads) {
+  const auto load = [](const char* code, const char* tag, const char* parent, const char* zone, const char* board) {
+    return TFields{{u"RAG_UTE", code}, {u"SIG_UTE", tag}, {u"PAD_UTE", parent}, {u"ZON_UTE", zone}, {u"QUA_UTE", board}};
+  };
+  std::vector<TUpeRecord> records = {
+      {load("U1", "Q0", "-2", "Z1", "Q1")},                                        // 1: no upstream record
+      {load("U2", "Q2", "U1", "Z1", "Q1")},                                        // 2: same board
+      {load("U3", "Q3", "U1", "Z1", "Q5")},                                        // 3: another board
+      {load("U4", "Q4", "U1", "Z1", "Q1")},                                        // 4: UTE_FNC -1, UTE_PEC U5
+      {load("U5", "PE5", "U1", "Z1", "Q1")},                                       // 5: PE load without UTE_TER
+      {load("U6", "PE6", "U1", "Z1", "Q1")},                                       // 6: PE load with both
+      {load("U7", "Q7", "U1", "Z1", "Q1")},                                        // 7: UTE_FNC U8
+      {load("U8", "F8", "U1", "Z1", "Q1")},                                        // 8: links on to U6
+      {load("U9", "Q9", "U6", "Z1", "Q1")}};                                       // 9: UTE_PEC U6
+  records[3].fields.insert(records[3].fields.end(), {{u"UTE_FNC", "-1"}, {u"UTE_PEC", "U5"}});
+  records[5].fields.insert(records[5].fields.end(), {{u"UTE_TER", "1"}, {u"DIS_PEX", "1"}});
+  records[6].fields.push_back({u"UTE_FNC", "U8"});
+  records[7].fields.push_back({u"UTE_FNC", "U6"});
+  records[8].fields.push_back({u"UTE_PEC", "U6"});
+  OpenLoads(records);
+  ASSERT_TRUE(ReadBack(upePath, QStringLiteral("RAG_UTE,UTE_FNC")).contains(QStringLiteral("RAG_UTE=U7;UTE_FNC=U8")));
+
+  const struct {
+    int record;
+    const char* parent;
+    bool newBoard;
+    const char* functionTag;
+    const char* peTag;
+  } cases[] = {{1, "Fornitura", true, "", ""}, {2, "Q0", false, "", ""}, {3, "Q0", true, "", ""},
+               {4, "Q0", false, "", ""},        {7, "Q0", false, "F8", ""}, {9, "PE6", false, "", "PE6"}};
+  for (const auto& c : cases) {
+    const TSingleLineItem& item = Read(c.record);
+    EXPECT_EQ(item.ParentTag, QString::fromLatin1(c.parent)) << c.record;
+    EXPECT_EQ(item.NewBoard, c.newBoard) << c.record;
+    EXPECT_EQ(item.FunctionLoadTag, QString::fromLatin1(c.functionTag)) << c.record;
+    EXPECT_EQ(item.PELoadTag, QString::fromLatin1(c.peTag)) << c.record;
+  }
+  // The linked load U8 read alone: its own link to U6 is not followed.
+  TSingleLineItem& linked = FreshItem();
+  ASSERT_TRUE(ReadLinkedLoad(loads, QStringLiteral("U8"), linked));
+  EXPECT_EQ(linked.SIG_UTE, QStringLiteral("F8"));
+  EXPECT_EQ(linked.FunctionLoadTag, QString());
+  EXPECT_EQ(linked.ParentTag, QString()) << "nor its upstream";
+  EXPECT_FALSE(ReadLinkedLoad(loads, QStringLiteral("NONE"), linked));
+  EXPECT_EQ(linked.SIG_UTE, QStringLiteral("F8")) << "untouched";
+  // Without the upstream lookup: no parent tag.
+  EXPECT_EQ(Read(2, false).ParentTag, QString());
+}
+
+// The device catalogue keys: the rating right-aligned in 20 with 4 decimals, the suffix in 4;
+// a separate relay walks its "REL" records by the set current.
+TEST_F(SingleLineItemRead, DeviceExecutionFromTheCatalogue) {
+  const QString path = Fill(u"DEF008.DBF", QString(),
+                            {{{{u"COD_COS", "ABB"}, {u"SER_COS", "S200"}, {u"SIG_COS", "S201"}, {u"NUM_POL", "2"},
+                               {u"TIP_PRO", "MT"}, {u"COR_NOM", "16"}, {u"ANN_PRO", "3"}, {u"TIP_ESE", "2"}}},
+                             {{{u"COD_COS", "ABB"}, {u"SER_COS", "RX"}, {u"SIG_COS", "RD1"}, {u"NUM_POL", "4"},
+                               {u"TIP_PRO", "REL"}, {u"COR_TA1", "40"}, {u"COR_TA2", "50"}, {u"TIP_ESE", "5"}}},
+                             {{{u"COD_COS", "ABB"}, {u"SER_COS", "RX"}, {u"SIG_COS", "RD1"}, {u"NUM_POL", "4"},
+                               {u"TIP_PRO", "REL"}, {u"COR_TA1", "10"}, {u"COR_TA2", "30"}, {u"TIP_ESE", "1"}}}});
+  EXPECT_EQ(ReadBack(path, QStringLiteral("SIG_COS,COR_NOM,ANN_PRO,TIP_ESE")).toStdString(),
+            ("SIG_COS=S201;COR_NOM=16;ANN_PRO=3;TIP_ESE=2\nSIG_COS=RD1;COR_NOM=None;ANN_PRO=None;TIP_ESE=5\n"
+             "SIG_COS=RD1;COR_NOM=None;ANN_PRO=None;TIP_ESE=1"));
+  TSingleLineItem& item = FreshItem();
+  TDeviceSlot& slot = item.Slot[1];
+  slot.Kind = QStringLiteral("MT");
+  slot.Poles = QStringLiteral("2");
+  slot.MakerCode = QStringLiteral("ABB");
+  slot.Series = QStringLiteral("S200");
+  slot.Model = QStringLiteral("S201");
+  slot.Rating = 16;
+  slot.CatalogueSuffix = 3;
+  slot.ExecutionType = 9;
+  EXPECT_FALSE(LookupDeviceExecution(item, 1)) << "catalogue closed";
+  EXPECT_EQ(slot.ExecutionType, 0);
+
+  SingleLineDeviceCatalogue() = OpenSingleLineTable(QStringLiteral("DEF008.DBF"));
+  ASSERT_TRUE(SingleLineDeviceCatalogue());
+  const struct {
+    double rating;
+    int suffix;
+    bool found;
+  } keys[] = {{16, 3, true}, {16, 0, true}, {16, 4, false}, {17, 3, false}, {1.6, 3, false}};
+  for (const auto& k : keys) {
+    slot.Rating = k.rating;
+    slot.CatalogueSuffix = k.suffix;
+    EXPECT_EQ(LookupDeviceExecution(item, 1), k.found) << k.rating << " " << k.suffix;
+    EXPECT_EQ(slot.ExecutionType, k.found ? 2 : 0);
+  }
+  slot.Kind.clear();
+  EXPECT_FALSE(LookupDeviceExecution(item, 1)) << "no kind";
+
+  TDeviceSlot& first = item.Slot[0];
+  first.ReleaseModel = QStringLiteral("RD1");
+  first.ReleaseMaker = QStringLiteral("ABB");
+  item.SER_SG1 = QStringLiteral("RX");
+  item.NUM_POL = QStringLiteral("4");
+  const struct {
+    double current;
+    bool found;
+    int type;
+  } relays[] = {{20, true, 1}, {45, true, 5}, {10, true, 1}, {99, false, 0}};
+  for (const auto& r : relays) {
+    item.COR_IS1 = r.current;
+    EXPECT_EQ(LookupDeviceExecution(item, 0), r.found) << r.current;
+    EXPECT_EQ(first.ExecutionType, r.type) << r.current;
+    if (r.found) {
+      EXPECT_EQ(GetFieldDouble(SingleLineDeviceCatalogue(), QStringLiteral("COR_TA1")), r.type == 1 ? 10 : 40) << "stays on the found record";
+    }
+  }
+  item.REL_SG1 = 1;
+  EXPECT_FALSE(LookupDeviceExecution(item, 0)) << "release not separate, slot 1 has no kind";
+}
+
+// A mode-2 run reads every listed record through the reader.
+TEST_F(SingleLineItemRead, ReadingRunGivesTheItemsTheirFields) {
+  for (const QFileInfo& file : QDir(job + QStringLiteral("/Impianti")).entryInfoList({QStringLiteral("Prova.*")}, QDir::Files))
+    if (file.suffix() != QLatin1String("ini")) QFile::remove(file.filePath());
+  OpenLoads({{{{u"RAG_UTE", "M1"}, {u"SIG_UTE", "QM1"}, {u"PAD_UTE", "-2"}, {u"ZON_UTE", "Z1"}, {u"TIP_PRO", "MT"}}},
+             {{{u"RAG_UTE", "M2"}, {u"SIG_UTE", "QM2"}, {u"PAD_UTE", "M1"}, {u"ZON_UTE", "Z1"}, {u"QUA_UTE", "+Q2"},
+               {u"TIP_PRO", "MT"}, {u"TIP_PR2", "C"}, {u"TIP_PR3", "T"}}}},
+            upe);
+  CloseSingleLineTable(loads);
+  static QStringList seen;
+  seen.clear();
+  static TSingleLineSeams defaults;
+  defaults = saved;
+  SingleLineSeams().ReadItem = [](TSingleLineContext& context, TSingleLineItem& item, int mode) {
+    const bool read = defaults.ReadItem(context, item, mode);
+    seen << QStringLiteral("%1 %2 %3 %4 %5").arg(item.SIG_UTE, item.ParentTag, item.LocationText, item.TIP_PRO, item.SymbolCode[0]);
+    return read;
+  };
+  Run({1015, 1061});
+  EXPECT_EQ(seen.join(u'|').toStdString(), "QM1 Fornitura +Z1 MT L408005|QM2 QM1 +Z1+Q2 MT+C+T L408005");
+}
+
+TEST(SingleLineItemTexts, LocationLayingAndInstrumentEntries) {
+  const char* const locations[][3] = {{"Z1", "Q2", "+Z1.Q2"}, {"", "Q2", "+Q2"}, {"Z1", "", "+Z1"},
+                                      {"", "", ""},         {"Z1", "+Q2", "+Z1+Q2"}, {"Z1", ".Q2", "+Z1.Q2"}};
+  for (const auto& l : locations)
+    EXPECT_EQ(BuildLocationText(QString::fromLatin1(l[0]), QString::fromLatin1(l[1])), QString::fromLatin1(l[2])) << l[0] << l[1];
+
+  const struct {
+    const char* text;
+    int a, b;
+    double c, d;
+    bool starred;
+  } layings[] = {{"*3|2|", 3, 2, 0.8, 1.5, true}, {"5", 100, 0, 0.8, 1.5, false}, {"", 100, 0, 0.8, 1.5, false},
+                 {"1|2|0.7|2.5|9|", 1, 2, 0.7, 2.5, false}, {"x|y|", 0, 0, 0.8, 1.5, false}, {"*", 100, 0, 0.8, 1.5, true}};
+  for (const auto& l : layings) {
+    const TLayingValues v = ParseLayingValues(QString::fromLatin1(l.text));
+    EXPECT_EQ(v.A, l.a) << l.text;
+    EXPECT_EQ(v.B, l.b) << l.text;
+    EXPECT_EQ(v.C, l.c) << l.text;
+    EXPECT_EQ(v.D, l.d) << l.text;
+    EXPECT_EQ(v.Starred, l.starred) << l.text;
+  }
+
+  // Items numbered from 1, each given by its number.
+  const auto tatv = [](int count, const std::vector<std::pair<int, QString>>& items) {
+    QStringList parts;
+    for (int n = 1; n <= count; ++n) parts << QString();
+    for (const auto& [n, value] : items) parts[n - 1] = value;
+    return parts.join(u'|') + u'|';
+  };
+  EXPECT_EQ(ParseTatvEntry(tatv(29, {{1, "1"}, {2, "1"}, {10, "L"}})).Label, QString()) << "29 items";
+  EXPECT_EQ(ParseTatvEntry(tatv(29, {{1, "1"}})).Enabled, 0);
+  TTatvEntry e = ParseTatvEntry(tatv(30, {{1, "1"}, {2, "2"}, {10, "TA1"}, {11, "100"}, {13, "5"}, {18, "a18"}, {25, "b25"}, {30, "4"}}));
+  EXPECT_EQ(e.Enabled, 1);
+  EXPECT_EQ(e.Kind, 1);
+  EXPECT_EQ(e.Ratio, QStringLiteral("100/5")) << "item 12 empty: item 13";
+  EXPECT_EQ(e.Label, QStringLiteral("TA1"));
+  EXPECT_EQ(e.TextA, QStringLiteral("a18"));
+  EXPECT_EQ(e.TextB, QStringLiteral("b25"));
+  EXPECT_EQ(e.Number, 4);
+  e = ParseTatvEntry(tatv(30, {{1, "0"}, {2, "3"}, {14, "20"}, {15, "1"}, {16, "9"}, {30, "x"}}));
+  EXPECT_EQ(e.Kind, 0);
+  EXPECT_EQ(e.Ratio, QStringLiteral("20/1"));
+  EXPECT_EQ(e.Number, 0) << "not a number";
+  QString noFinalBar = tatv(30, {{1, "1"}});
+  noFinalBar.chop(1);
+  EXPECT_EQ(ParseTatvEntry(noFinalBar).Enabled, 0) << "an empty last piece is no item: 29";
+  EXPECT_EQ(ParseTatvEntry(tatv(30, {{10, QString(300, u'x')}})).Label.size(), 127);
+}
+
+// The protection kinds of slot 1 and the following devices in both symbol sets.
+TEST_F(SingleLine, SingleLineProtectionSymbols) {
+  const struct TCase {
+    const char* name;
+    bool setN;
+    void (*setUp)(TSingleLineItem&);
+    const char* kind;
+    const char* symbols[3];
+    int description;  // 0: none
+  } cases[] = {
+      {"MT D C", true, [](TSingleLineItem& i) { i.Slot[1].Kind = "D"; i.Slot[2].Kind = "C"; }, "MT+D+C", {"L408008", "", "071302A1"}, 608},
+      {"MT D C set O", false, [](TSingleLineItem& i) { i.Slot[1].Kind = "D"; i.Slot[2].Kind = "C"; }, "MT+D+C", {"0713106", "", "071302A1"}, 608},
+      {"MT C T", true, [](TSingleLineItem& i) { i.Slot[1].Kind = "C"; i.Slot[2].Kind = "T"; }, "MT+C+T", {"L408005", "071302A1", "071521"}, -1},
+      {"MT release", true, [](TSingleLineItem& i) { i.Slot[0].ReleaseModel = "R"; }, "MT", {"L408013", "", ""}, 788},
+      {"MT set O", false, [](TSingleLineItem&) {}, "MT", {"0713104", "", ""}, 788},
+      {"MT cell", true, [](TSingleLineItem& i) { i.TIP_CEL = 1; }, "MT", {"071305", "", ""}, 788},
+      {"T medium voltage", true, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = "T"; i.SIS_UTE = "Media"; }, "T", {"ANSIL", "", ""}, 785},
+      {"T medium 67N", true, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = "T"; i.SIS_UTE = "alta"; i.PRO_67N = "x67N"; }, "T", {"ANSIL6", "", ""}, 785},
+      {"MT relay set O", false, [](TSingleLineItem& i) { i.SIS_UTE = "Media"; }, "MT", {"ANSILI", "", ""}, 788},
+      {"unknown", true, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = "ZZ"; i.Slot[1].Kind = "C"; }, "ZZ", {"071308", "", ""}, 0},
+      {"empty", true, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = ""; }, "", {"010101", "", ""}, 792},
+      {"D set O", false, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = "D"; i.Slot[0].ReleaseModel = "R"; }, "D", {"0713G", "", ""}, 787},
+      {"IMS D", true, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = "IMS"; i.Slot[1].Kind = "D"; }, "IMS", {"L407009", "", ""}, 456},
+      {"C TD", true, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = "C"; i.Slot[1].Kind = "TD"; }, "C+TD", {"071302A1", "L408006", ""}, -2},
+      {"MS", true, [](TSingleLineItem& i) { i.TIP_PRO = i.Slot[0].Kind = "MS"; }, "MS", {"071310M1", "", ""}, 460},
+  };
+  for (const TCase& c : cases) {
+    SingleLineErrataCorrige() = c.setN;
+    TSingleLineItem& item = FreshItem();
+    item.TIP_PRO = item.Slot[0].Kind = QStringLiteral("MT");
+    item.SIS_UTE = QStringLiteral("TN-S");
+    c.setUp(item);
+    ResolveDeviceSymbols(item);
+    EXPECT_EQ(item.TIP_PRO, QString::fromLatin1(c.kind)) << c.name;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(item.SymbolCode[s], QString::fromLatin1(c.symbols[s])) << c.name << " slot " << s;
+    QString description = c.description > 0 ? LoadResString(c.description) : QString();
+    if (c.description == -1) description = LoadResString(788) + " + " + LoadResString(1038) + " + " + LoadResString(1040);
+    if (c.description == -2) description = LoadResString(782) + " + " + LoadResString(1075);
+    EXPECT_EQ(item.Description, description) << c.name;
+  }
+  SingleLineErrataCorrige() = true;
+  // The relays switched off in the settings: medium voltage keeps the plain symbols.
+  qntest::writeFile(SuitePaths().MainIniFile, "[Calculation]\r\nProtezioni50_51_51N=0\r\n");
+  TSingleLineItem& plain = FreshItem();
+  plain.TIP_PRO = plain.Slot[0].Kind = QStringLiteral("T");
+  plain.SIS_UTE = QStringLiteral("Media");
+  ResolveDeviceSymbols(plain);
+  EXPECT_EQ(plain.SymbolCode[0], QStringLiteral("071521"));
+}
+
+// A separate residual-current relay, the multiplicity, the conductor symbol and the starters.
+TEST_F(SingleLine, SingleLineRelayConductorsAndStarters) {
+  qntest::writeFile(SuitePaths().MainIniFile, "[Code]\r\nNoExtractCode=\r\n");
+  SingleLineErrataCorrige() = true;
+  TSingleLineItem& item = FreshItem();
+  item.TIP_PRO = item.Slot[0].Kind = QStringLiteral("MTD");
+  item.Slot[0].Code = QStringLiteral("Q1");
+  item.Slot[1].Kind = QStringLiteral("C");
+  item.Slot[1].Code = QStringLiteral("K1");
+  item.Slot[1].ReleaseCode = QStringLiteral("R9");
+  item.Slot[1].Rating = 16;
+  item.NUM_CAR = 2;
+  item.BOB_DIF = QStringLiteral("RD");
+  ResolveDeviceSymbols(item);
+  EXPECT_EQ(item.SymbolCode[2], QStringLiteral("071302A1")) << "slot 2 moved down with its symbol";
+  EXPECT_EQ(item.Slot[2].Kind, QStringLiteral("C"));
+  EXPECT_EQ(item.Slot[2].Rating, 16);
+  EXPECT_EQ(item.SymbolCode[1], QStringLiteral("MT_D_RD"));
+  EXPECT_EQ(item.SymbolCode[0], QStringLiteral("L408005"));
+  EXPECT_EQ(item.Slot[0].Code, QStringLiteral("Q1;R9;R9")) << "the former release code NUM_CAR times";
+  EXPECT_EQ(item.Slot[1].Code, QStringLiteral("|")) << "the no-extract marker";
+  EXPECT_EQ(item.Slot[1].Rating, 0);
+
+  TSingleLineItem& huge = FreshItem();
+  huge.TIP_PRO = huge.Slot[0].Kind = QStringLiteral("MTD");
+  huge.Slot[1].ReleaseCode = QStringLiteral("R9");
+  huge.NUM_CAR = 2000000000;
+  huge.BOB_DIF = QStringLiteral("RD");
+  ResolveDeviceSymbols(huge);
+  EXPECT_EQ(huge.Slot[0].Code.size(), 127) << "cut at the member";
+
+  TSingleLineItem& poles = FreshItem();
+  poles.TIP_PRO = poles.Slot[0].Kind = QStringLiteral("MT");
+  poles.Slot[0].Poles = QStringLiteral("1");
+  poles.COL_UTE = 7;
+  poles.CON_ATT = 3;
+  poles.TCR_SGU = QStringLiteral("a=1 b=05");
+  ResolveDeviceSymbols(poles);
+  EXPECT_EQ(poles.PoleMultiplicity[0], 3);
+  EXPECT_EQ(poles.PoleMultiplicity[1], 1);
+  EXPECT_EQ(poles.ConductorSymbol, QStringLiteral("111105"));
+
+  const struct {
+    const char* formation;
+    int active, column, neutral, earth;
+    const char* system;
+    const char* symbol;
+  } conductors[] = {{"5G16", 3, 0, 0, 0, "TN-S", "111101-2"},    {"2X10", 2, 1, 0, 0, "TT", "111109"},
+                    {"3G2.5", 2, 7, 0, 0, "TN-C", "111109"},      {"", 2, 7, 3, 1, "TN-S", "111101-7"},
+                    {"", 2, 8, 3, 0, "TN-C", "111101-8"},          {"", 1, 2, 3, 0, "TN-C", "111101-5"},
+                    {"", 3, 0, 0, 0, "TN-S", "111101-2"},          {"", 3, 0, 0, 0, "TT", "111109"}};
+  for (const auto& c : conductors) {
+    TSingleLineItem& line = FreshItem();
+    line.TIP_PRO = line.Slot[0].Kind = QStringLiteral("MT");
+    line.FOR_CAV = QString::fromLatin1(c.formation);
+    line.CON_ATT = c.active;
+    line.COL_UTE = c.column;
+    line.DIS_NEU = c.neutral;
+    line.UTE_TER = c.earth;
+    line.SIS_UTE = QString::fromLatin1(c.system);
+    ResolveDeviceSymbols(line);
+    EXPECT_EQ(line.ConductorSymbol, QString::fromLatin1(c.symbol)) << c.formation << " " << c.system;
+  }
+
+  TSingleLineItem& motor = FreshItem();
+  motor.TIP_UTE = motor.TIP_TIP = 2;
+  motor.TIP_AVV = 2;
+  motor.TIP_PRO = motor.Slot[0].Kind = QStringLiteral("MT");
+  for (int s = 1; s < 5; ++s) motor.Slot[s].Kind = QStringLiteral("X");
+  ResolveDeviceSymbols(motor);
+  for (const QString& symbol : motor.SymbolCode) EXPECT_NE(symbol, QStringLiteral("SOFTSTRT")) << "no free slot";
+  motor.Clear();
+  motor.TIP_UTE = motor.TIP_TIP = 2;
+  motor.TIP_AVV = 3;
+  motor.CUR_SG4 = QStringLiteral("1");
+  motor.TIP_PRO = motor.Slot[0].Kind = QStringLiteral("MT");
+  ResolveDeviceSymbols(motor);
+  EXPECT_EQ(motor.SymbolCode[1], QStringLiteral("SOFTSTRTB"));
+  EXPECT_EQ(motor.Slot[1].Kind, QStringLiteral("SS"));
+  EXPECT_EQ(motor.DWG_COL, 1);
+}
+
+TEST_F(SingleLine, SingleLineConvertersAndTransformers) {
+  const struct {
+    int ups, tipTrf, colTrf;
+    double vcc;
+    int preTrf, twt, rif;
+    bool special;
+    const char* symbol;
+    const char* caption;  // "#" the transformer's resource
+    bool neutral;
+    const char* bank;
+  } cases[] = {
+      {1, 0, 0, 0, 0, 0, 0, true, "UPSOL", "UPS", false, ""},
+      {1, 0, 0, 5, 0, 0, 0, true, "CONVACDC", "Inverter grid-connected", false, ""},
+      {1, 0, 0, 4, 0, 0, 0, true, "CONVDCAC", "Conv DC/AC", false, ""},
+      {1, 0, 0, 2.5, 0, 0, 0, true, "", "", false, ""},
+      {1, 0, 1, 7, 0, 0, 0, true, "UPSOLBP", "UPS con bypass", false, ""},
+      {1, 1, 0, 0, 0, 0, 0, true, "UPSLINT", "UPS line interactive", false, ""},
+      {3, 9, 9, 9, 0, 0, 0, true, "BYPASS", "UPS separato", false, ""},
+      {1, 0, 0, 1, 1, 0, 1, true, "CONVACAC", "Conv AC/AC", false, ""},  // UPS wins over transformer
+      {2, 0, 0, 0, 0, 0, 0, false, "L408005", "", false, ""},
+      {0, 0, 8, 0, 1, 0, 0, true, "060901", "#", false, ""},
+      {0, 0, 5, 0, 1, 2, 0, true, "010101", "#", true, ""},
+      {0, 0, 5, 0, 1, 0, 1, true, "060901DY", "#", true, "CARCAPTR"},
+      {0, 0, 38, 0, 1, 1, 0, true, "060904", "#", false, ""},
+      {0, 0, 21, 0, 1, 0, 0, true, "060901DD", "#", true, ""},
+  };
+  for (const auto& c : cases) {
+    TSingleLineItem& item = FreshItem();
+    item.TIP_PRO = item.Slot[0].Kind = QStringLiteral("MT");
+    item.PRE_UPS = c.ups;
+    item.TIP_TRF = c.tipTrf;
+    item.COL_TRF = c.colTrf;
+    item.VCC_TRF = c.vcc;
+    item.PRE_TRF = c.preTrf;
+    item.TWT_TRF = c.twt;
+    item.PRE_RIF = c.rif;
+    item.COL_UTE = 5;
+    item.DIS_NEU = 3;
+    ResolveDeviceSymbols(item);
+    const std::string name = std::to_string(c.ups) + "/" + std::to_string(c.colTrf) + "/" + std::to_string(c.vcc);
+    EXPECT_EQ(!item.ProtectedLoad, c.special) << name;
+    EXPECT_EQ(item.SymbolCode[0], QString::fromLatin1(c.symbol)) << name;
+    if (c.special) {
+      EXPECT_EQ(item.Description, c.caption[0] == '#' ? LoadResString(308) : QString::fromLatin1(c.caption)) << name;
+    }
+    EXPECT_EQ(item.SecondaryNeutral, c.neutral) << name;
+    EXPECT_EQ(item.SymbolCode[1], QString::fromLatin1(c.bank)) << name;
+    EXPECT_EQ(item.PhaseConnection, QStringLiteral("L2-L3")) << name;
+    EXPECT_EQ(item.ConductorSymbol.isEmpty(), c.special) << name;
+  }
+}
+
+TEST(SingleLineFormation, GroupsOfTheFormation) {
+  const struct {
+    const char* formation;
+    int active;
+    const char* system;
+    const char* groups;  // phase count/conductor, neutral, PE
+  } cases[] = {
+      {"3x95 + 1x50 + 1G50", 3, "TN-S", "1 1x95|1 1x50|1 1G50"},
+      {"5G16", 3, "TN-S", "1 1G16|1 1G16|1 1G16"},
+      {"3(2X240)+1G120", 3, "TN-S", "2 1x240| |1 1G120"},
+      {"2X10", 2, "TN-S", "1 1x10| | "},
+      {"2X10", 2, "TT", "1 1x10|1 1x10| "},
+      {"3G2.5", 2, "TN-S", "1 1G2.5| |1 1G2.5"},
+      {"(3X95)", 3, "TN-S", "3 1x95| | "},
+      {"  ", 3, "TN-S", " | | "},
+      {"2.5", 1, "TN-S", "1 1x2.5|1 1x2.5|1 1x2.5"},
+      {"4X16+1X10", 3, "TN-S", "1 1x16|1 1x16| "},
+      {"5X16+1X10", 3, "TN-S", "1 1x16|1 1x16|1 1x10"},
+      {"+++", 3, "TN-S", "1 1x0|1 1x0|1 1x0"},
+      {"3X", 3, "TN-S", "1 1x| | "},
+      {"(((", 3, "TN-S", "1 1x0| | "},
+  };
+  for (const auto& c : cases) {
+    const TCableFormation f = SplitCableFormation(QString::fromLatin1(c.formation), c.active, QString::fromLatin1(c.system));
+    const QString groups = QStringLiteral("%1 %2|%3 %4|%5 %6")
+                               .arg(f.PhaseCount, f.PhaseConductor, f.NeutralCount, f.NeutralConductor, f.PECount, f.PEConductor);
+    EXPECT_EQ(groups, QString::fromLatin1(c.groups)) << c.formation << " " << c.system;
+  }
+  int count = 0;
+  QString conductor;
+  EXPECT_FALSE(ParseFormationTerm(QStringLiteral("X50"), count, conductor));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(conductor, QStringLiteral("1x50"));
+  EXPECT_TRUE(ParseFormationTerm(QStringLiteral("5G16"), count, conductor));
+  EXPECT_EQ(count, 5);
+  const TCableFormation big = SplitCableFormation(QString(10000, u'9') + QStringLiteral("X") + QString(10000, u'('), 3, QString());
+  EXPECT_EQ(big.PhaseCount, QStringLiteral("1"));
 }
 
 }  // namespace
