@@ -1313,4 +1313,66 @@ TEST_F(MacroView, OperationElevenThroughTheEngineShowsSheetOneAndAsksTheComponen
   EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 F_000001 T_000001")) << out.toStdString();
 }
 
+TEST_F(MacroSteps, WithLocationsAndFunctionsANewSheetOfAnotherPairGetsItsOwnTitleBlockItems) {
+  Open();
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("UseSheetUbiFun"), 1.0, &Db()));
+  const QString before = TitleAttribute(QStringLiteral("TITOLO"));
+  CMacroGenerator generator;
+  generator.ResetRun();
+  TAttr* answer = nullptr;
+  TAttr* sheet = Chain({QString(), QStringLiteral("L2"), QStringLiteral("F2"), QStringLiteral("Comando"), QStringLiteral("1"),
+                        QStringLiteral("Comando")});
+  std::u16string tag = u"TITOLO";
+  std::copy(tag.begin(), tag.end(), sheet->Next->Next->Next->Next->Next->Tag);
+  ASSERT_TRUE(generator.CreateSheet(sheet, answer)) << CommandLine().toStdString();
+  qn::TextListFree(sheet);
+  const QStringList made = Values(answer);
+  qn::TextListFree(answer);
+  ASSERT_EQ(made.size(), 3);
+  EXPECT_FALSE(made[0].isEmpty()) << "no sheet of the pair yet: the sheet takes the next free number";
+  EXPECT_EQ(made.mid(1), (QStringList{QStringLiteral("L2"), QStringLiteral("F2")}));
+  dk::DkObjectId frame;
+  ASSERT_TRUE(FindSheetTitleBlock(frame, made[0], &Db())) << made[0].toStdString();
+  EXPECT_EQ(GetAttributeText(frame, QStringLiteral("TITOLO")), QStringLiteral("Comando"));
+  EXPECT_EQ(TitleAttribute(QStringLiteral("TITOLO")), before) << "the sheet of the other pair keeps its title";
+  EXPECT_EQ(generator.LastLocation, QStringLiteral("L2"));
+  EXPECT_EQ(generator.LastFunction, QStringLiteral("F2"));
+}
+
+// A source that notes the order in which the copies are visited.
+struct TVisitRecorder : CMacroExternalSource {
+  TVisitRecorder(QStringList& seen, CMacroGenerator* owner) : CMacroExternalSource(9, owner), Seen(seen) {}
+  void Collect(CMacroBlock& copy, bool placed, CMacroVarList&) override {
+    Seen << copy.InstanceId + (placed ? QStringLiteral("+") : QStringLiteral("-"));
+  }
+  QStringList& Seen;
+};
+
+TEST_F(MacroSteps, TheSourcesVisitTheOtherCopiesFirstThenThePlacedOnesInSheetAndSequenceOrder) {
+  Open();
+  const QString file = WriteMacroDrawing(folder);
+  CMacroGenerator generator;
+  generator.ResetRun();
+  int32_t result = 0;
+  for (const char* id : {"S1", "S2"}) {
+    Step(generator, PlaceStep(QLatin1String(id), 10, 50, false, file), &result);
+    ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  }
+  TAttr* answer = nullptr;
+  TAttr* sheet = Chain({QString(), QString(), QString(), QStringLiteral("T"), QStringLiteral("0")});
+  ASSERT_TRUE(generator.CreateSheet(sheet, answer));
+  qn::TextListFree(sheet);
+  qn::TextListFree(answer);
+  Step(generator, PlaceStep(QStringLiteral("S3"), 10, 50, true, file), &result);
+  ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  // S2 stands for a copy drawn by an earlier run.
+  generator.PlacedIds.remove(QStringLiteral("S2"));
+  QStringList seen;
+  generator.ExternalSources.push_back(std::make_unique<TVisitRecorder>(seen, &generator));
+  TAttr* results = nullptr;
+  EXPECT_FALSE(generator.CollectExternalResults(results)) << "the recorder gives no variables";
+  EXPECT_EQ(results, nullptr);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("S2-"), QStringLiteral("S1+"), QStringLiteral("S3+")}));
+}
+
 }  // namespace
