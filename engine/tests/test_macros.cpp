@@ -7,6 +7,7 @@
 #include "engine/tests/drawcore_host.h"
 #include "engine/tests/host_window.h"
 #include "engine/tests/dialog_stubs.h"
+#include "engine/tests/project_table_writer.h"
 
 #include "engine/editor/qn_editor.h"
 #include "engine/editor/view_object.h"
@@ -38,6 +39,7 @@
 #include "platform/win/message_presenter.h"
 #include "platform/win/registry.h"
 
+#include "partkit.h"
 #include "qn_test_env.h"
 
 #include <QCoreApplication>
@@ -1373,6 +1375,122 @@ TEST_F(MacroSteps, TheSourcesVisitTheOtherCopiesFirstThenThePlacedOnesInSheetAnd
   EXPECT_FALSE(generator.CollectExternalResults(results)) << "the recorder gives no variables";
   EXPECT_EQ(results, nullptr);
   EXPECT_EQ(seen, (QStringList{QStringLiteral("S2-"), QStringLiteral("S1+"), QStringLiteral("S3+")}));
+}
+
+// The components library of the process drawing the auxiliaries' macros of its own library,
+// in a fresh common folder: the requests become the instruction, the engine executes it and
+// the library answers every step.
+class MacroPair : public MacroSteps {
+ protected:
+  void SetUp() override {
+    MacroSteps::SetUp();
+    common = engine_test::UseFreshCommonFolder();
+    EngineSettings().DragIniFile = common + QStringLiteral("/DRAG01.INI");
+    macroFolder = common + QStringLiteral("/Library/LibMacro");
+    ASSERT_TRUE(QDir().mkpath(macroFolder));
+    ASSERT_TRUE(QDir().mkpath(common + QStringLiteral("/Database")));
+  }
+  // The macro saved in the library with the drawing as its only variant; its identifier.
+  QString LibraryMacro(const QString& name, const QString& prefix, const QString& drawing, const QStringList& variables) {
+    QFile::remove(macroFolder + u'/' + name + QStringLiteral(".dwg"));
+    EXPECT_TRUE(QFile::copy(drawing, macroFolder + u'/' + name + QStringLiteral(".dwg")));
+    QProcess writer;
+    writer.start(QStringLiteral(QN_MACRO_FIXTURE_WRITER),
+                 QStringList{common + QStringLiteral("/Database"), name, prefix, QStringLiteral("1"), QStringLiteral("50"),
+                             QStringLiteral("50"), name} +
+                     variables);
+    writer.waitForFinished(60000);
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    return QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+  }
+  QString common, macroFolder;
+};
+
+struct TRequests {
+  std::vector<std::unique_ptr<TMacroDrawRequestRec>> items;
+  ~TRequests() {
+    for (auto& request : items) qn::TextListFree(request->Variables);
+  }
+  TMacroDrawRequestRec* Add(const QString& macroId, bool hasPosition, double x, const std::vector<std::pair<QString, QString>>& vars) {
+    auto request = std::make_unique<TMacroDrawRequestRec>();
+    std::memset(request.get(), 0, sizeof(TMacroDrawRequestRec));
+    std::memcpy(request->MacroID, macroId.utf16(), size_t(macroId.size()) * 2);
+    request->HasPosition = hasPosition ? 1 : 0;
+    request->X = x;
+    request->Y = 20;
+    for (auto it = vars.rbegin(); it != vars.rend(); ++it) qn::TextListAdd(request->Variables, it->first, QString(), it->second);
+    if (!items.empty()) items.back()->Next = request.get();
+    items.push_back(std::move(request));
+    return items.back().get();
+  }
+};
+
+TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndTheCounterComesBack) {
+  LoadPartkit();
+  Open();
+  const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+  const dk::DkObjectId device = AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  const QString handle = QString::number(device.handle, 16).toUpper();
+  const QString marked = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+    double x = 100;
+    for (const char* mark : {"K1", "K1", "K2"}) {
+      const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+      SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
+      x += 20;
+    }
+    Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
+  });
+  const QStringList variables{QStringLiteral("N"), QStringLiteral("ACC1.RAGUTE"), QStringLiteral("ACC1.FILUPE"),
+                              QStringLiteral("ACC1.AUX_IDERIF"), QStringLiteral("ACC1.AUX_DEVICE")};
+  const QString auxiliary = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), marked, variables);
+  ASSERT_EQ(auxiliary.size(), 32);
+  const QString plain = LibraryMacro(QStringLiteral("MOTORE"), QStringLiteral("K"), WriteMacroDrawing(folder), {QStringLiteral("N")});
+  ASSERT_EQ(plain.size(), 32);
+
+  TRequests requests;
+  TMacroDrawRequestRec* first = requests.Add(auxiliary, true, 10,
+                                             {{QStringLiteral("N"), QStringLiteral("1")},
+                                              {QStringLiteral("ACC1.RAGUTE"), QStringLiteral("R1")},
+                                              {QStringLiteral("ACC1.FILUPE"), QStringLiteral("/lines/f.upe")},
+                                              {QStringLiteral("ACC1.AUX_IDERIF"), handle},
+                                              {QStringLiteral("ACC1.AUX_DEVICE"), QStringLiteral("KA5")}});
+  TMacroDrawRequestRec* missing = requests.Add(QStringLiteral("NOT-IN-THE-LIBRARY"), false, 0, {});
+  TMacroDrawRequestRec* second = requests.Add(plain, false, 0, {{QStringLiteral("N"), QStringLiteral("2")}});
+  auto draw = reinterpret_cast<decltype(&::QnDrawMacroForAuxiliaries)>(
+      win::GetProcAddress(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), "QnDrawMacroForAuxiliaries"));
+  ASSERT_NE(draw, nullptr);
+  TAttr* area = BuildSheetAreaItems();
+  int32_t counter = 5;
+  ASSERT_EQ(draw(0, area, requests.items.front().get(), 0, &counter), 1);
+  qn::TextListFree(area);
+  const QString firstId = QString::fromUtf16(first->StepMacroID), secondId = QString::fromUtf16(second->StepMacroID);
+  EXPECT_FALSE(firstId.isEmpty());
+  EXPECT_FALSE(secondId.isEmpty());
+  EXPECT_TRUE(QString::fromUtf16(missing->StepMacroID).isEmpty()) << "a macro not in the library is skipped";
+
+  ExecuteMacroInstruction();
+  EXPECT_EQ(counter, 7) << CommandLine().toStdString();
+  CMacroGenerator generator;
+  ASSERT_EQ(QString::number(BasePoint(generator, firstId).x), QStringLiteral("10")) << CommandLine().toStdString();
+  EXPECT_EQ(QString::number(BasePoint(generator, secondId).x), QStringLiteral("60"));
+  QString sheet;
+  ASSERT_TRUE(generator.Library.FindInstance(firstId)->GetSheet(sheet));
+  EXPECT_EQ(sheet, QStringLiteral("4")) << "the build opened a sheet of its own, by the next number";
+  EXPECT_EQ(GetAttributeText(device, QStringLiteral("SIGLA")), QStringLiteral("KA5"));
+  CMacroBlock* copy = generator.Library.FindInstance(firstId);
+  QStringList marks;
+  int linked = 0;
+  for (const dk::DkObjectId& id : copy->EntityIds) {
+    QString code, path;
+    int32_t kind = 0;
+    if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
+    if (Peek<dk::DkBlockReference>(id))
+      if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
+  }
+  EXPECT_EQ(linked, int(copy->EntityIds.size()));
+  marks.sort();
+  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 }
 
 }  // namespace
