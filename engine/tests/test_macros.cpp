@@ -1493,4 +1493,26 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 }
 
+TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
+  LoadPartkit();
+  Open();
+  const QString marked = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA")});
+    for (double x : {100.0, 120.0}) AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+  });
+  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), marked, {QStringLiteral("N")});
+  ASSERT_EQ(macro.size(), 32);
+  win::ScriptedMessagePresenter presenter;
+  EXPECT_EQ(InsertLibraryMacroOnFirstSheet(macro + kBar + kBar + QStringLiteral("0")), 1);
+  QString current;
+  ASSERT_TRUE(GetCurrentSheetNumber(current, &Db()));
+  EXPECT_EQ(current.toInt(), 1);
+  // The macro's relays as ezdxf finds them: on sheet 1's drawing layer.
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted(e.dxf.layer for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
+                                       {SaveDxf(QStringLiteral("eleven.dxf"))});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 D_000001")) << out.toStdString() << CommandLine().toStdString();
+}
+
 }  // namespace
