@@ -1491,6 +1491,27 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   EXPECT_EQ(linked, int(copy->EntityIds.size()));
   marks.sort();
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
+
+  // The same requests as an update: the copies take the new value where they stand, and no
+  // sheet is made.
+  const int copies = generator.Library.InstanceCount();
+  qn::TextListFree(second->Variables);
+  second->Variables = nullptr;
+  qn::TextListAdd(second->Variables, QStringLiteral("N"), QString(), QStringLiteral("3"));
+  area = BuildSheetAreaItems();
+  ASSERT_EQ(draw(0, area, requests.items.front().get(), 1, &counter), 1);
+  qn::TextListFree(area);
+  EXPECT_EQ(QString::fromUtf16(second->StepMacroID), secondId);
+  ExecuteMacroInstruction();
+  CMacroGenerator after;
+  EXPECT_EQ(QString::number(BasePoint(after, secondId).x), QStringLiteral("60")) << CommandLine().toStdString();
+  EXPECT_EQ(after.Library.InstanceCount(), copies);
+  QString value;
+  ASSERT_TRUE(after.Library.FindInstance(secondId)->GetValue(QStringLiteral("N"), value));
+  EXPECT_EQ(value, QStringLiteral("3"));
+  QString current;
+  ASSERT_TRUE(GetCurrentSheetNumber(current, &Db()));
+  EXPECT_EQ(current.toInt(), 4) << "no sheet after the one of the first run";
 }
 
 TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
