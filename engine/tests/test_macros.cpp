@@ -1069,6 +1069,51 @@ class MacroSteps : public MacroView {
     qn::TextListFree(chain);
     return values;
   }
+  // The macro: three devices marked K1, K1 and K2, and a text that uses the device variable.
+  QString MarkedMacroDrawing() {
+    return WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+      const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+      double x = 100;
+      for (const char* mark : {"K1", "K1", "K2"}) {
+        const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+        SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
+        x += 20;
+      }
+      Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
+    });
+  }
+  // A device of the project whose SIGLA is empty, to be named by handle.
+  dk::DkObjectId ProjectDevice() {
+    const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+    return AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  }
+  // The copy's K marks, sorted; `linked`: how many of its entities link to R1 with index 40.
+  QStringList LinksAndMarks(const CMacroBlock& copy, int& linked) {
+    QStringList marks;
+    linked = 0;
+    for (const dk::DkObjectId& id : copy.EntityIds) {
+      QString code, path;
+      int32_t kind = 0;
+      if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
+      if (Peek<dk::DkBlockReference>(id))
+        if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
+    }
+    marks.sort();
+    return marks;
+  }
+  // A new sheet of the location and function, with the title as its one title-block item
+  // TITOLO; the answer's values, none when the sheet was not made.
+  QStringList NewSheetTitled(CMacroGenerator& generator, const QString& location, const QString& function, const QString& title) {
+    TAttr* answer = nullptr;
+    TAttr* sheet = Chain({QString(), location, function, title, QStringLiteral("1"), title});
+    std::u16string tag = u"TITOLO";
+    std::copy(tag.begin(), tag.end(), sheet->Next->Next->Next->Next->Next->Tag);
+    const bool made = generator.CreateSheet(sheet, answer);
+    qn::TextListFree(sheet);
+    const QStringList values = Values(answer);
+    qn::TextListFree(answer);
+    return made ? values : QStringList();
+  }
   dk::DkPoint3 BasePoint(CMacroGenerator& generator, const QString& id) {
     generator.IndexBuilt = false;
     generator.EnsureMacroIndex();
@@ -1210,16 +1255,8 @@ TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {
   CMacroGenerator generator;
   generator.ResetRun();
   EXPECT_EQ(generator.LastLocation, QStringLiteral("L1"));
-  TAttr* answer = nullptr;
-  TAttr* sheet = Chain({QString(), QString(), QString(), QStringLiteral("Potenza"), QStringLiteral("1"), QStringLiteral("Potenza")});
-  qn::AttrSetValue(*sheet->Next->Next->Next->Next->Next, QStringLiteral("Potenza"));
-  std::u16string tag = u"TITOLO";
-  std::copy(tag.begin(), tag.end(), sheet->Next->Next->Next->Next->Next->Tag);
-  ASSERT_TRUE(generator.CreateSheet(sheet, answer)) << CommandLine().toStdString();
-  qn::TextListFree(sheet);
-  const QStringList made = Values(answer);
-  qn::TextListFree(answer);
-  ASSERT_EQ(made.size(), 3);
+  const QStringList made = NewSheetTitled(generator, QString(), QString(), QStringLiteral("Potenza"));
+  ASSERT_EQ(made.size(), 3) << CommandLine().toStdString();
   EXPECT_FALSE(made[0].isEmpty());
   EXPECT_NE(made[0], QStringLiteral("3"));
   EXPECT_EQ(made[1], QStringLiteral("L1")) << "the last location is taken";
@@ -1233,21 +1270,9 @@ TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {
 TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
   LoadPartkit();
   Open();
-  // A device of the project whose SIGLA is empty, named by handle.
-  const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
-  const dk::DkObjectId device = AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  const dk::DkObjectId device = ProjectDevice();
   const QString handle = QString::number(device.handle, 16).toUpper();
-  // The macro: three devices marked K1, K1 and K2, and a text that uses the device variable.
-  const QString file = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
-    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
-    double x = 100;
-    for (const char* mark : {"K1", "K1", "K2"}) {
-      const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
-      SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
-      x += 20;
-    }
-    Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
-  });
+  const QString file = MarkedMacroDrawing();
   CMacroGenerator generator;
   int32_t result = 0;
   Step(generator,
@@ -1279,17 +1304,9 @@ TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
   generator.EnsureMacroIndex();
   CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S1"));
   ASSERT_NE(copy, nullptr);
-  QStringList marks;
   int linked = 0;
-  for (const dk::DkObjectId& id : copy->EntityIds) {
-    QString code, path;
-    int32_t kind = 0;
-    if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
-    if (Peek<dk::DkBlockReference>(id))
-      if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
-  }
+  const QStringList marks = LinksAndMarks(*copy, linked);
   EXPECT_EQ(linked, int(copy->EntityIds.size())) << "every entity carries the link";
-  marks.sort();
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 }
 
@@ -1321,16 +1338,8 @@ TEST_F(MacroSteps, WithLocationsAndFunctionsANewSheetOfAnotherPairGetsItsOwnTitl
   const QString before = TitleAttribute(QStringLiteral("TITOLO"));
   CMacroGenerator generator;
   generator.ResetRun();
-  TAttr* answer = nullptr;
-  TAttr* sheet = Chain({QString(), QStringLiteral("L2"), QStringLiteral("F2"), QStringLiteral("Comando"), QStringLiteral("1"),
-                        QStringLiteral("Comando")});
-  std::u16string tag = u"TITOLO";
-  std::copy(tag.begin(), tag.end(), sheet->Next->Next->Next->Next->Next->Tag);
-  ASSERT_TRUE(generator.CreateSheet(sheet, answer)) << CommandLine().toStdString();
-  qn::TextListFree(sheet);
-  const QStringList made = Values(answer);
-  qn::TextListFree(answer);
-  ASSERT_EQ(made.size(), 3);
+  const QStringList made = NewSheetTitled(generator, QStringLiteral("L2"), QStringLiteral("F2"), QStringLiteral("Comando"));
+  ASSERT_EQ(made.size(), 3) << CommandLine().toStdString();
   EXPECT_FALSE(made[0].isEmpty()) << "no sheet of the pair yet: the sheet takes the next free number";
   EXPECT_EQ(made.mid(1), (QStringList{QStringLiteral("L2"), QStringLiteral("F2")}));
   dk::DkObjectId frame;
@@ -1428,19 +1437,9 @@ struct TRequests {
 TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndTheCounterComesBack) {
   LoadPartkit();
   Open();
-  const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
-  const dk::DkObjectId device = AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  const dk::DkObjectId device = ProjectDevice();
   const QString handle = QString::number(device.handle, 16).toUpper();
-  const QString marked = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
-    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
-    double x = 100;
-    for (const char* mark : {"K1", "K1", "K2"}) {
-      const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
-      SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
-      x += 20;
-    }
-    Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
-  });
+  const QString marked = MarkedMacroDrawing();
   const QStringList variables{QStringLiteral("N"), QStringLiteral("ACC1.RAGUTE"), QStringLiteral("ACC1.FILUPE"),
                               QStringLiteral("ACC1.AUX_IDERIF"), QStringLiteral("ACC1.AUX_DEVICE")};
   const QString auxiliary = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), marked, variables);
@@ -1479,17 +1478,9 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   EXPECT_EQ(sheet, QStringLiteral("4")) << "the build opened a sheet of its own, by the next number";
   EXPECT_EQ(GetAttributeText(device, QStringLiteral("SIGLA")), QStringLiteral("KA5"));
   CMacroBlock* copy = generator.Library.FindInstance(firstId);
-  QStringList marks;
   int linked = 0;
-  for (const dk::DkObjectId& id : copy->EntityIds) {
-    QString code, path;
-    int32_t kind = 0;
-    if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
-    if (Peek<dk::DkBlockReference>(id))
-      if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
-  }
+  const QStringList marks = LinksAndMarks(*copy, linked);
   EXPECT_EQ(linked, int(copy->EntityIds.size()));
-  marks.sort();
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 
   // The same requests as an update: the copies take the new value where they stand, and no
