@@ -22,6 +22,7 @@
 #include "engine/schema/wire_loader.h"
 #include "engine/singleline/attr_chain.h"
 #include "engine/singleline/upe_link.h"
+#include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/util/named_dictionaries.h"
@@ -1525,6 +1526,36 @@ TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
                                                      "print(' '.join(sorted(e.dxf.layer for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
                                        {SaveDxf(QStringLiteral("eleven.dxf"))});
   EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 D_000001")) << out.toStdString() << CommandLine().toStdString();
+}
+
+TEST_F(MacroSteps, ARevisionReplacesACopyWhereItStood) {
+  Open();
+  const QString file = WriteMacroDrawing(folder);
+  CMacroGenerator generator;
+  int32_t result = 0;
+  Step(generator, PlaceStep(QStringLiteral("S1"), 10, 50, true, file), &result);
+  ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  dk::DkPoint3 low, high;
+  generator.IndexBuilt = false;
+  generator.EnsureMacroIndex();
+  ASSERT_TRUE(GetEntitiesExtents(generator.Library.FindInstance(QStringLiteral("S1"))->EntityIds, low, high));
+  const double before = low.x;
+
+  // The revision run places it after the sheet's last macro: the new drawing goes back where
+  // the copy stood.
+  generator.RevisionReplacement = true;
+  const QStringList answer = Step(generator, PlaceStep(QStringLiteral("S1"), 999, 50, false, file), &result);
+  EXPECT_EQ(result, 1) << CommandLine().toStdString();
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Rappresentazione modificata"))) << CommandLine().toStdString();
+  generator.IndexBuilt = false;
+  generator.EnsureMacroIndex();
+  CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S1"));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(GetEntitiesExtents(copy->EntityIds, low, high));
+  EXPECT_NEAR(low.x, before, 0.001);
+  EXPECT_DOUBLE_EQ(BasePoint(generator, QStringLiteral("S1")).x, 10.0) << "the base point stays with the drawing";
+  ASSERT_EQ(answer.size(), 5);
+  EXPECT_EQ(answer[3], QStringLiteral("10.000000")) << "the builder is told where the copy stands";
 }
 
 }  // namespace
