@@ -372,6 +372,10 @@ bool CMacroGenerator::PlaceMacro(TAttr* chain, TAttr*& answer) {
         entity->transformBy(shift);
         entity->close();
       }
+    // The copy now stands where the old one stood: its base point and the answer say so, so
+    // that the builder and the next revision find it there.
+    x = origin.x;
+    y = origin.y;
   }
   QString placedSheet, location, function, title;
   ReadMacroSheetInfo(Block, placedSheet, location, function, title);

@@ -307,3 +307,11 @@ target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_C_HOST="$<TARGET_FIL
 # their program folder.
 add_custom_command(TARGET drawcore_edit_commands POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
                    $<TARGET_FILE:tablekit> ${drawcore_commands_dir}/$<TARGET_FILE_NAME:tablekit>)
+
+# A writer of library macros as the components library saves them, so that the macro tests
+# can run the real components library on macros of their own.
+add_executable(drawcore_macro_fixture_writer ${PROJECT_SOURCE_DIR}/components/tests/macro_fixture_writer.cpp)
+qn_target_defaults(drawcore_macro_fixture_writer)
+target_link_libraries(drawcore_macro_fixture_writer PRIVATE qnpartkit)
+add_dependencies(drawcore_macros drawcore_macro_fixture_writer)
+target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_FIXTURE_WRITER="$<TARGET_FILE:drawcore_macro_fixture_writer>")

@@ -7,6 +7,7 @@
 #include "engine/tests/drawcore_host.h"
 #include "engine/tests/host_window.h"
 #include "engine/tests/dialog_stubs.h"
+#include "engine/tests/project_table_writer.h"
 
 #include "engine/editor/qn_editor.h"
 #include "engine/editor/view_object.h"
@@ -21,6 +22,7 @@
 #include "engine/schema/wire_loader.h"
 #include "engine/singleline/attr_chain.h"
 #include "engine/singleline/upe_link.h"
+#include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/util/named_dictionaries.h"
@@ -38,6 +40,7 @@
 #include "platform/win/message_presenter.h"
 #include "platform/win/registry.h"
 
+#include "partkit.h"
 #include "qn_test_env.h"
 
 #include <QCoreApplication>
@@ -1067,6 +1070,51 @@ class MacroSteps : public MacroView {
     qn::TextListFree(chain);
     return values;
   }
+  // The macro: three devices marked K1, K1 and K2, and a text that uses the device variable.
+  QString MarkedMacroDrawing() {
+    return WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+      const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+      double x = 100;
+      for (const char* mark : {"K1", "K1", "K2"}) {
+        const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+        SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
+        x += 20;
+      }
+      Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
+    });
+  }
+  // A device of the project whose SIGLA is empty, to be named by handle.
+  dk::DkObjectId ProjectDevice() {
+    const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
+    return AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  }
+  // The copy's K marks, sorted; `linked`: how many of its entities link to R1 with index 40.
+  QStringList LinksAndMarks(const CMacroBlock& copy, int& linked) {
+    QStringList marks;
+    linked = 0;
+    for (const dk::DkObjectId& id : copy.EntityIds) {
+      QString code, path;
+      int32_t kind = 0;
+      if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
+      if (Peek<dk::DkBlockReference>(id))
+        if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
+    }
+    marks.sort();
+    return marks;
+  }
+  // A new sheet of the location and function, with the title as its one title-block item
+  // TITOLO; the answer's values, none when the sheet was not made.
+  QStringList NewSheetTitled(CMacroGenerator& generator, const QString& location, const QString& function, const QString& title) {
+    TAttr* answer = nullptr;
+    TAttr* sheet = Chain({QString(), location, function, title, QStringLiteral("1"), title});
+    std::u16string tag = u"TITOLO";
+    std::copy(tag.begin(), tag.end(), sheet->Next->Next->Next->Next->Next->Tag);
+    const bool made = generator.CreateSheet(sheet, answer);
+    qn::TextListFree(sheet);
+    const QStringList values = Values(answer);
+    qn::TextListFree(answer);
+    return made ? values : QStringList();
+  }
   dk::DkPoint3 BasePoint(CMacroGenerator& generator, const QString& id) {
     generator.IndexBuilt = false;
     generator.EnsureMacroIndex();
@@ -1208,16 +1256,8 @@ TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {
   CMacroGenerator generator;
   generator.ResetRun();
   EXPECT_EQ(generator.LastLocation, QStringLiteral("L1"));
-  TAttr* answer = nullptr;
-  TAttr* sheet = Chain({QString(), QString(), QString(), QStringLiteral("Potenza"), QStringLiteral("1"), QStringLiteral("Potenza")});
-  qn::AttrSetValue(*sheet->Next->Next->Next->Next->Next, QStringLiteral("Potenza"));
-  std::u16string tag = u"TITOLO";
-  std::copy(tag.begin(), tag.end(), sheet->Next->Next->Next->Next->Next->Tag);
-  ASSERT_TRUE(generator.CreateSheet(sheet, answer)) << CommandLine().toStdString();
-  qn::TextListFree(sheet);
-  const QStringList made = Values(answer);
-  qn::TextListFree(answer);
-  ASSERT_EQ(made.size(), 3);
+  const QStringList made = NewSheetTitled(generator, QString(), QString(), QStringLiteral("Potenza"));
+  ASSERT_EQ(made.size(), 3) << CommandLine().toStdString();
   EXPECT_FALSE(made[0].isEmpty());
   EXPECT_NE(made[0], QStringLiteral("3"));
   EXPECT_EQ(made[1], QStringLiteral("L1")) << "the last location is taken";
@@ -1231,21 +1271,9 @@ TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {
 TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
   LoadPartkit();
   Open();
-  // A device of the project whose SIGLA is empty, named by handle.
-  const dk::DkObjectId deviceBlock = AddBlock(Db(), QStringLiteral("DEV"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
-  const dk::DkObjectId device = AddReference(Db(), deviceBlock, {300, 100, 0}, QStringLiteral("D_000003"));
+  const dk::DkObjectId device = ProjectDevice();
   const QString handle = QString::number(device.handle, 16).toUpper();
-  // The macro: three devices marked K1, K1 and K2, and a text that uses the device variable.
-  const QString file = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
-    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
-    double x = 100;
-    for (const char* mark : {"K1", "K1", "K2"}) {
-      const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
-      SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
-      x += 20;
-    }
-    Add(db, Text(QStringLiteral("<ACC1.AUX_DEVICE>"), {12, 50, 0}), QStringLiteral("T_000007"));
-  });
+  const QString file = MarkedMacroDrawing();
   CMacroGenerator generator;
   int32_t result = 0;
   Step(generator,
@@ -1277,17 +1305,9 @@ TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
   generator.EnsureMacroIndex();
   CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S1"));
   ASSERT_NE(copy, nullptr);
-  QStringList marks;
   int linked = 0;
-  for (const dk::DkObjectId& id : copy->EntityIds) {
-    QString code, path;
-    int32_t kind = 0;
-    if (GetUpeLink(id, code, kind, path) && code == QStringLiteral("R1") && kind == 40) ++linked;
-    if (Peek<dk::DkBlockReference>(id))
-      if (const QString mark = GetAttributeText(id, QStringLiteral("SIGLA")); mark.startsWith(u'K')) marks << mark;
-  }
+  const QStringList marks = LinksAndMarks(*copy, linked);
   EXPECT_EQ(linked, int(copy->EntityIds.size())) << "every entity carries the link";
-  marks.sort();
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 }
 
@@ -1311,6 +1331,231 @@ TEST_F(MacroView, OperationElevenThroughTheEngineShowsSheetOneAndAsksTheComponen
                                                      "print(' '.join(sorted(l.dxf.name for l in d.layers if l.dxf.name.endswith('000001'))))\n"),
                                        {saved});
   EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 F_000001 T_000001")) << out.toStdString();
+}
+
+TEST_F(MacroSteps, WithLocationsAndFunctionsANewSheetOfAnotherPairGetsItsOwnTitleBlockItems) {
+  Open();
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("UseSheetUbiFun"), 1.0, &Db()));
+  const QString before = TitleAttribute(QStringLiteral("TITOLO"));
+  CMacroGenerator generator;
+  generator.ResetRun();
+  const QStringList made = NewSheetTitled(generator, QStringLiteral("L2"), QStringLiteral("F2"), QStringLiteral("Comando"));
+  ASSERT_EQ(made.size(), 3) << CommandLine().toStdString();
+  EXPECT_FALSE(made[0].isEmpty()) << "no sheet of the pair yet: the sheet takes the next free number";
+  EXPECT_EQ(made.mid(1), (QStringList{QStringLiteral("L2"), QStringLiteral("F2")}));
+  dk::DkObjectId frame;
+  ASSERT_TRUE(FindSheetTitleBlock(frame, made[0], &Db())) << made[0].toStdString();
+  EXPECT_EQ(GetAttributeText(frame, QStringLiteral("TITOLO")), QStringLiteral("Comando"));
+  EXPECT_EQ(TitleAttribute(QStringLiteral("TITOLO")), before) << "the sheet of the other pair keeps its title";
+  EXPECT_EQ(generator.LastLocation, QStringLiteral("L2"));
+  EXPECT_EQ(generator.LastFunction, QStringLiteral("F2"));
+}
+
+// A source that notes the order in which the copies are visited.
+struct TVisitRecorder : CMacroExternalSource {
+  TVisitRecorder(QStringList& seen, CMacroGenerator* owner) : CMacroExternalSource(9, owner), Seen(seen) {}
+  void Collect(CMacroBlock& copy, bool placed, CMacroVarList&) override {
+    Seen << copy.InstanceId + (placed ? QStringLiteral("+") : QStringLiteral("-"));
+  }
+  QStringList& Seen;
+};
+
+TEST_F(MacroSteps, TheSourcesVisitTheOtherCopiesFirstThenThePlacedOnesInSheetAndSequenceOrder) {
+  Open();
+  const QString file = WriteMacroDrawing(folder);
+  CMacroGenerator generator;
+  generator.ResetRun();
+  int32_t result = 0;
+  for (const char* id : {"S1", "S2"}) {
+    Step(generator, PlaceStep(QLatin1String(id), 10, 50, false, file), &result);
+    ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  }
+  TAttr* answer = nullptr;
+  TAttr* sheet = Chain({QString(), QString(), QString(), QStringLiteral("T"), QStringLiteral("0")});
+  ASSERT_TRUE(generator.CreateSheet(sheet, answer));
+  qn::TextListFree(sheet);
+  qn::TextListFree(answer);
+  Step(generator, PlaceStep(QStringLiteral("S3"), 10, 50, true, file), &result);
+  ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  // S2 stands for a copy drawn by an earlier run.
+  generator.PlacedIds.remove(QStringLiteral("S2"));
+  QStringList seen;
+  generator.ExternalSources.push_back(std::make_unique<TVisitRecorder>(seen, &generator));
+  TAttr* results = nullptr;
+  EXPECT_FALSE(generator.CollectExternalResults(results)) << "the recorder gives no variables";
+  EXPECT_EQ(results, nullptr);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("S2-"), QStringLiteral("S1+"), QStringLiteral("S3+")}));
+}
+
+// The components library of the process drawing the auxiliaries' macros of its own library,
+// in a fresh common folder: the requests become the instruction, the engine executes it and
+// the library answers every step.
+class MacroPair : public MacroSteps {
+ protected:
+  void SetUp() override {
+    MacroSteps::SetUp();
+    common = engine_test::UseFreshCommonFolder();
+    EngineSettings().DragIniFile = common + QStringLiteral("/DRAG01.INI");
+    macroFolder = common + QStringLiteral("/Library/LibMacro");
+    ASSERT_TRUE(QDir().mkpath(macroFolder));
+    ASSERT_TRUE(QDir().mkpath(common + QStringLiteral("/Database")));
+  }
+  // The macro saved in the library with the drawing as its only variant; its identifier.
+  QString LibraryMacro(const QString& name, const QString& prefix, const QString& drawing, const QStringList& variables) {
+    QFile::remove(macroFolder + u'/' + name + QStringLiteral(".dwg"));
+    EXPECT_TRUE(QFile::copy(drawing, macroFolder + u'/' + name + QStringLiteral(".dwg")));
+    QProcess writer;
+    writer.start(QStringLiteral(QN_MACRO_FIXTURE_WRITER),
+                 QStringList{common + QStringLiteral("/Database"), name, prefix, QStringLiteral("1"), QStringLiteral("50"),
+                             QStringLiteral("50"), name} +
+                     variables);
+    writer.waitForFinished(60000);
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    return QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+  }
+  QString common, macroFolder;
+};
+
+struct TRequests {
+  std::vector<std::unique_ptr<TMacroDrawRequestRec>> items;
+  ~TRequests() {
+    for (auto& request : items) qn::TextListFree(request->Variables);
+  }
+  TMacroDrawRequestRec* Add(const QString& macroId, bool hasPosition, double x, const std::vector<std::pair<QString, QString>>& vars) {
+    auto request = std::make_unique<TMacroDrawRequestRec>();
+    std::memset(request.get(), 0, sizeof(TMacroDrawRequestRec));
+    std::memcpy(request->MacroID, macroId.utf16(), size_t(macroId.size()) * 2);
+    request->HasPosition = hasPosition ? 1 : 0;
+    request->X = x;
+    request->Y = 20;
+    for (auto it = vars.rbegin(); it != vars.rend(); ++it) qn::TextListAdd(request->Variables, it->first, QString(), it->second);
+    if (!items.empty()) items.back()->Next = request.get();
+    items.push_back(std::move(request));
+    return items.back().get();
+  }
+};
+
+TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndTheCounterComesBack) {
+  LoadPartkit();
+  Open();
+  const dk::DkObjectId device = ProjectDevice();
+  const QString handle = QString::number(device.handle, 16).toUpper();
+  const QString marked = MarkedMacroDrawing();
+  const QStringList variables{QStringLiteral("N"), QStringLiteral("ACC1.RAGUTE"), QStringLiteral("ACC1.FILUPE"),
+                              QStringLiteral("ACC1.AUX_IDERIF"), QStringLiteral("ACC1.AUX_DEVICE")};
+  const QString auxiliary = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), marked, variables);
+  ASSERT_EQ(auxiliary.size(), 32);
+  const QString plain = LibraryMacro(QStringLiteral("MOTORE"), QStringLiteral("K"), WriteMacroDrawing(folder), {QStringLiteral("N")});
+  ASSERT_EQ(plain.size(), 32);
+
+  TRequests requests;
+  TMacroDrawRequestRec* first = requests.Add(auxiliary, true, 10,
+                                             {{QStringLiteral("N"), QStringLiteral("1")},
+                                              {QStringLiteral("ACC1.RAGUTE"), QStringLiteral("R1")},
+                                              {QStringLiteral("ACC1.FILUPE"), QStringLiteral("/lines/f.upe")},
+                                              {QStringLiteral("ACC1.AUX_IDERIF"), handle},
+                                              {QStringLiteral("ACC1.AUX_DEVICE"), QStringLiteral("KA5")}});
+  TMacroDrawRequestRec* missing = requests.Add(QStringLiteral("NOT-IN-THE-LIBRARY"), false, 0, {});
+  TMacroDrawRequestRec* second = requests.Add(plain, false, 0, {{QStringLiteral("N"), QStringLiteral("2")}});
+  auto draw = reinterpret_cast<decltype(&::QnDrawMacroForAuxiliaries)>(
+      win::GetProcAddress(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), "QnDrawMacroForAuxiliaries"));
+  ASSERT_NE(draw, nullptr);
+  TAttr* area = BuildSheetAreaItems();
+  int32_t counter = 5;
+  ASSERT_EQ(draw(0, area, requests.items.front().get(), 0, &counter), 1);
+  qn::TextListFree(area);
+  const QString firstId = QString::fromUtf16(first->StepMacroID), secondId = QString::fromUtf16(second->StepMacroID);
+  EXPECT_FALSE(firstId.isEmpty());
+  EXPECT_FALSE(secondId.isEmpty());
+  EXPECT_TRUE(QString::fromUtf16(missing->StepMacroID).isEmpty()) << "a macro not in the library is skipped";
+
+  ExecuteMacroInstruction();
+  EXPECT_EQ(counter, 7) << CommandLine().toStdString();
+  CMacroGenerator generator;
+  ASSERT_EQ(QString::number(BasePoint(generator, firstId).x), QStringLiteral("10")) << CommandLine().toStdString();
+  EXPECT_EQ(QString::number(BasePoint(generator, secondId).x), QStringLiteral("60"));
+  QString sheet;
+  ASSERT_TRUE(generator.Library.FindInstance(firstId)->GetSheet(sheet));
+  EXPECT_EQ(sheet, QStringLiteral("4")) << "the build opened a sheet of its own, by the next number";
+  EXPECT_EQ(GetAttributeText(device, QStringLiteral("SIGLA")), QStringLiteral("KA5"));
+  CMacroBlock* copy = generator.Library.FindInstance(firstId);
+  int linked = 0;
+  const QStringList marks = LinksAndMarks(*copy, linked);
+  EXPECT_EQ(linked, int(copy->EntityIds.size()));
+  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
+
+  // The same requests as an update: the copies take the new value where they stand, and no
+  // sheet is made.
+  const int copies = generator.Library.InstanceCount();
+  qn::TextListFree(second->Variables);
+  second->Variables = nullptr;
+  qn::TextListAdd(second->Variables, QStringLiteral("N"), QString(), QStringLiteral("3"));
+  area = BuildSheetAreaItems();
+  ASSERT_EQ(draw(0, area, requests.items.front().get(), 1, &counter), 1);
+  qn::TextListFree(area);
+  EXPECT_EQ(QString::fromUtf16(second->StepMacroID), secondId);
+  ExecuteMacroInstruction();
+  CMacroGenerator after;
+  EXPECT_EQ(QString::number(BasePoint(after, secondId).x), QStringLiteral("60")) << CommandLine().toStdString();
+  EXPECT_EQ(after.Library.InstanceCount(), copies);
+  QString value;
+  ASSERT_TRUE(after.Library.FindInstance(secondId)->GetValue(QStringLiteral("N"), value));
+  EXPECT_EQ(value, QStringLiteral("3"));
+  QString current;
+  ASSERT_TRUE(GetCurrentSheetNumber(current, &Db()));
+  EXPECT_EQ(current.toInt(), 4) << "no sheet after the one of the first run";
+}
+
+TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
+  LoadPartkit();
+  Open();
+  const QString marked = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA")});
+    for (double x : {100.0, 120.0}) AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+  });
+  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), marked, {QStringLiteral("N")});
+  ASSERT_EQ(macro.size(), 32);
+  win::ScriptedMessagePresenter presenter;
+  EXPECT_EQ(InsertLibraryMacroOnFirstSheet(macro + kBar + kBar + QStringLiteral("0")), 1);
+  QString current;
+  ASSERT_TRUE(GetCurrentSheetNumber(current, &Db()));
+  EXPECT_EQ(current.toInt(), 1);
+  // The macro's relays as ezdxf finds them: on sheet 1's drawing layer.
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted(e.dxf.layer for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
+                                       {SaveDxf(QStringLiteral("eleven.dxf"))});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 D_000001")) << out.toStdString() << CommandLine().toStdString();
+}
+
+TEST_F(MacroSteps, ARevisionReplacesACopyWhereItStood) {
+  Open();
+  const QString file = WriteMacroDrawing(folder);
+  CMacroGenerator generator;
+  int32_t result = 0;
+  Step(generator, PlaceStep(QStringLiteral("S1"), 10, 50, true, file), &result);
+  ASSERT_EQ(result, 1) << CommandLine().toStdString();
+  dk::DkPoint3 low, high;
+  generator.IndexBuilt = false;
+  generator.EnsureMacroIndex();
+  ASSERT_TRUE(GetEntitiesExtents(generator.Library.FindInstance(QStringLiteral("S1"))->EntityIds, low, high));
+  const double before = low.x;
+
+  // The revision run places it after the sheet's last macro: the new drawing goes back where
+  // the copy stood.
+  generator.RevisionReplacement = true;
+  const QStringList answer = Step(generator, PlaceStep(QStringLiteral("S1"), 999, 50, false, file), &result);
+  EXPECT_EQ(result, 1) << CommandLine().toStdString();
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Rappresentazione modificata"))) << CommandLine().toStdString();
+  generator.IndexBuilt = false;
+  generator.EnsureMacroIndex();
+  CMacroBlock* copy = generator.Library.FindInstance(QStringLiteral("S1"));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(GetEntitiesExtents(copy->EntityIds, low, high));
+  EXPECT_NEAR(low.x, before, 0.001);
+  EXPECT_DOUBLE_EQ(BasePoint(generator, QStringLiteral("S1")).x, 10.0) << "the base point stays with the drawing";
+  ASSERT_EQ(answer.size(), 5);
+  EXPECT_EQ(answer[3], QStringLiteral("10.000000")) << "the builder is told where the copy stands";
 }
 
 }  // namespace
