@@ -182,7 +182,6 @@ int CDrawingLibrary::PlaceDrawingInteractive(dk::DkDatabase* source, dk::DkPoint
     if (variants)
       for (const QString& variant : *variants) extra.names << GetFileTitle(variant);
     dk::DkObjectId reference;
-    dk::DkPoint3 point;
     if (InsertBlockInteractive(block, reference, 18, 1, 1, 1, 1, 0, nullptr, {}, variants ? &extra : nullptr)) {
       if (auto* placed = OpenOrNull<dk::DkBlockReference>(reference, dk::DkOpenMode::kForWrite)) {
         position = placed->position;
