@@ -3,6 +3,7 @@
 #include "common/text/string_list.h"
 #include "common/text/text_routines.h"
 #include "components/macros/macro_database.h"
+#include "components/tables/conditions.h"
 #include "tables/project/db_fields.h"
 
 #include <algorithm>
@@ -88,6 +89,32 @@ QString SearchKey(const QString& text) { return AllTrim(text).toLower(); }
 
 bool SearchMatches(const QString& key, const QString& name, const QString& description) {
   return key.isEmpty() || name.toLower().contains(key) || description.toLower().contains(key);
+}
+
+void AddFindExConditionTypes(partkit::TConditions& conditions) {
+  const char* prompts[] = {"Nome macroblocco",      "Variante grafica",    "Nome variabile",
+                           "Descrizione variabile", "Nome configurazione", "Valore in configurazione"};
+  for (int type = 0; type < 6; ++type) conditions.AddConditionType(type, QString::fromUtf8(prompts[type]));
+}
+
+void FindExValues(const TMacro& macro, int typeIndex, QStringList& values) {
+  const auto each = [&](int dataType, const std::function<void(const TMacroData&)>& take) {
+    for (int i = 0; i < macro.GetCount(dataType); ++i) take(*macro.GetData(dataType, i));
+  };
+  switch (typeIndex) {
+    case 0: values << macro.NOM_MAC; break;
+    case 1: each(mdtVariant, [&](const TMacroData& d) { values << d.NOM_VAR; }); break;
+    case 2: each(mdtVariable, [&](const TMacroData& d) { values << d.NOM_VAR; }); break;
+    case 3: each(mdtVariable, [&](const TMacroData& d) { values << d.DES_VAR; }); break;
+    case 4: each(mdtProfile, [&](const TMacroData& d) { values << d.DES_VAR; }); break;
+    case 5:
+      each(mdtVariable, [&](const TMacroData& variable) {
+        if (!variable.ProfiledVariable()) return;
+        each(mdtProfile, [&](const TMacroData& profile) { values << variable.GetValue(profile.NOM_VAR); });
+      });
+      break;
+    default: break;
+  }
 }
 
 std::vector<std::unique_ptr<TMacro>> LoadLibraryTab(TMacroDatabase& database, const TMacroLibraryFilter& filter,

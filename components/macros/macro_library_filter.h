@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace qn::partkit {
+class TConditions;
+}
+
 namespace qn::macrolib {
 
 class TMacroDatabase;
@@ -54,6 +58,13 @@ int PlantTypeMaskOfChecks(const std::vector<std::pair<int, bool>>& codeChecks);
 // The quick search's text as it filters: trimmed and lower-cased; empty filters nothing.
 QString SearchKey(const QString& text);
 bool SearchMatches(const QString& key, const QString& name, const QString& description);
+
+// The advanced search: its six condition types ("Nome macroblocco", "Variante grafica",
+// "Nome variabile", "Descrizione variabile", "Nome configurazione", "Valore in
+// configurazione"), and the values a macro offers for each (its lists in their order; type 5
+// every profiled variable's value in each profile, in profile order).
+void AddFindExConditionTypes(partkit::TConditions& conditions);
+void FindExValues(const TMacro& macro, int typeIndex, QStringList& values);
 
 struct TLibraryTabLoad {
   int Tab = 0;  // 0 macros, 1 groups

@@ -3,6 +3,7 @@
 #include "common/paths/path_table.h"
 #include "components/macros/macro_database.h"
 #include "components/macros/macro_library_filter.h"
+#include "components/tables/conditions.h"
 #include "qn_test_env.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +190,47 @@ TEST(MacroLibraryFilter, LoadsTabsFromTheTable) {
   load.PlantTypeMask = 0;
   load.Accept = [](const TMacro& macro) { return macro.NOM_MAC.startsWith(u'L'); };
   EXPECT_EQ(Names(LoadLibraryTab(database, filter, load)), QStringList{"LUCE"});
+}
+
+TEST(MacroLibraryFilter, AdvancedSearchValues) {
+  TMacro macro;
+  macro.NOM_MAC = "MOTORE";
+  macro.AddData(mdtVariant, "VB");
+  macro.AddData(mdtVariant, "VA");
+  TMacroData* power = macro.AddData(mdtVariable, "P");
+  power->DES_VAR = "Potenza";
+  power->SetProfiledVariable(true);
+  macro.AddData(mdtVariable, "T")->DES_VAR = "Tensione";
+  macro.AddData(mdtProfile, "PR1")->DES_VAR = "Piccolo";
+  macro.AddData(mdtProfile, "PR2")->DES_VAR = "Grande";
+  macro.SetProfileValue("PR1", "P", "4 kW");
+  macro.SetProfileValue("PR2", "P", "11 kW");
+  const auto values = [&](int type) {
+    QStringList list;
+    FindExValues(macro, type, list);
+    return list;
+  };
+  EXPECT_EQ(values(0), QStringList{"MOTORE"});
+  EXPECT_EQ(values(1), (QStringList{"VA", "VB"}));
+  EXPECT_TRUE(values(2).contains("P") && values(2).contains("T"));
+  EXPECT_TRUE(values(3).contains("Potenza") && values(3).contains("Tensione"));
+  EXPECT_EQ(values(4), (QStringList{"Piccolo", "Grande"}));
+  EXPECT_EQ(values(5), (QStringList{"4 kW", "11 kW"})) << "profiled variables only, in profile order";
+
+  TMacro bare;
+  bare.AddData(mdtVariable, "P")->SetProfiledVariable(true);
+  QStringList none;
+  FindExValues(bare, 5, none);
+  EXPECT_TRUE(none.isEmpty()) << "no profiles, no values";
+
+  qn::partkit::TConditions conditions;
+  AddFindExConditionTypes(conditions);
+  ASSERT_EQ(conditions.Types().size(), 6u);
+  EXPECT_EQ(conditions.Types().at(5).Prompt, "Valore in configurazione");
+  qn::partkit::TCondition* condition = conditions.AddCondition(5, -1);
+  condition->CompareType = qn::partkit::cctEqual;
+  condition->Value = "11 kw";
+  const auto of = [](const TMacro& m) { return [&m](int type, QStringList& list) { FindExValues(m, type, list); }; };
+  EXPECT_TRUE(conditions.MatchValues(of(macro)));
+  EXPECT_FALSE(conditions.MatchValues(of(bare)));
 }
