@@ -2,10 +2,12 @@
 // master link, and the place of insertion.
 #include "common/paths/path_table.h"
 #include "components/macros/macro_database.h"
+#include "components/macros/macro_group_draw.h"
 #include "components/macros/macro_group_steps.h"
 #include "components/macros/macro_steps.h"
 #include "qn_test_env.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace qn::macrolib;
@@ -39,11 +41,15 @@ void AddMember(TMacro& group, const QString& variant, int order, const QString& 
 
 }  // namespace
 
-TEST(MacroGroupSteps, ExpandsMembersInOrder) {
+// A library with the group GRUPPO of two macros and a member the library lacks.
+void SaveGroup(TMacro& group, const char* folder) {
   qn::TPathTable paths = qn::Paths();
-  paths.DatabaseDir = qntest::freshDir("group_steps");
+  const QString dir = qntest::freshDir(folder);
+  paths.DatabaseDir = dir;
+  paths.LocalCommonDir = dir;
+  paths.LibMacroDir = dir + "/LibMacro";
+  paths.MainIniFile = dir + "/Dalvoro.ini";
   qn::SetPaths(paths);
-  TMacro group;
   {
     TMacroDatabase database;
     const QString motor = SaveSingle(database, "MOTORE");
@@ -55,6 +61,11 @@ TEST(MacroGroupSteps, ExpandsMembersInOrder) {
     AddMember(group, "V1", 3, "MISSING", "NESSUNO", 1, "", false);
     ASSERT_TRUE(database.Save(&group));
   }
+}
+
+TEST(MacroGroupSteps, ExpandsMembersInOrder) {
+  TMacro group;
+  SaveGroup(group, "group_steps");
 
   TMacroStepList list;
   list.AddSheetStep();
@@ -80,4 +91,24 @@ TEST(MacroGroupSteps, ExpandsMembersInOrder) {
   ASSERT_TRUE(InsertMacroGroupSteps(list, group.CID_MAC, 99));
   EXPECT_EQ(list.Count(), 10);
   EXPECT_EQ(list.Items(6)->Macro->NOM_MAC, "LUCE") << "outside the list: appended";
+}
+
+TEST(MacroGroupSteps, DrawStartsOperation12AndFreesItsBuild) {
+  TMacro group;
+  SaveGroup(group, "group_draw");
+  EXPECT_FALSE(DrawMacroGroup("NOTAGROUP", "K1", "U", "F", {}, false));
+  EXPECT_EQ(CurrentMacroBuilder(), nullptr) << "no build for a group without steps";
+
+  auto picker = std::make_unique<QWidget>();
+  const intptr_t pickerHandle = intptr_t(picker->winId());
+  TGetHandleFunc handle = WindowHandleWhileAlive(picker.get(), [] { return intptr_t(4242); });
+  EXPECT_EQ(handle(), pickerHandle);
+  ASSERT_TRUE(DrawMacroGroup(group.CID_MAC, "K1", "U", "F", handle, false));
+  picker.reset();  // the picker goes before the drawing side runs the build
+  EXPECT_EQ(handle(), 4242) << "the owner window once the picker is gone";
+  TMacroBuilder* running = CurrentMacroBuilder();
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->Operation(), 12);
+  running->StartBuild();  // no partner registered: ends at once and frees the build
+  EXPECT_EQ(CurrentMacroBuilder(), nullptr);
 }
