@@ -1,0 +1,44 @@
+#include "components/macros/macro_group_draw.h"
+
+#include "components/macros/macro_group_steps.h"
+#include "components/macros/macro_steps.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace qn::macrolib {
+
+TGetHandleFunc WindowHandleWhileAlive(QWidget* window, TGetHandleFunc fallback) {
+  return [window = QPointer<QWidget>(window), fallback = std::move(fallback)]() -> intptr_t {
+    if (window) return intptr_t(window->winId());
+    return fallback ? fallback() : 0;
+  };
+}
+
+namespace {
+
+// What a group build owns until it ends.
+struct TGroupBuild {
+  TMacroStepList steps;
+  std::unique_ptr<TMacroBuilder> builder;
+};
+
+}  // namespace
+
+bool DrawMacroGroup(const QString& ACID_MAC, const QString& Sigla, const QString& Ubic, const QString& Funz,
+                    TGetHandleFunc AGetHandleFunc, bool DoSendCommandToAcad) {
+  auto build = std::make_unique<TGroupBuild>();
+  if (!InsertMacroGroupSteps(build->steps, ACID_MAC, 0) || build->steps.Count() == 0) return false;
+  TMacroStep* first = build->steps.Items(0);
+  first->Sigla = Sigla;
+  first->Ubic = Ubic;
+  first->Funz = Funz;
+  build->builder = std::make_unique<TMacroBuilder>(&build->steps, TNotifyProc{}, std::move(AGetHandleFunc));
+  TGroupBuild* running = build.release();
+  running->builder->Build(12, DoSendCommandToAcad, [running] { delete running; });
+  return true;
+}
+
+}  // namespace qn::macrolib
