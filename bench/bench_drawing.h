@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 
 #include "platform/drawkit/dk_database.h"
@@ -86,6 +87,16 @@ inline std::unique_ptr<dk::DkDatabase> MakeBenchDrawing(int entities) {
   }
   ms->close();
   return db;
+}
+
+// The drawing of the size, made once by `make` and kept for every later run of the size
+// (each benchmark has its own maker, so each instantiation its own drawings).
+template <auto make>
+dk::DkDatabase& CachedDrawing(int size) {
+  static std::map<int, std::unique_ptr<dk::DkDatabase>> drawings;
+  auto& db = drawings[size];
+  if (!db) db = make(size);
+  return *db;
 }
 
 }  // namespace qn::bench

@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 
 #include "bench_qt_main.h"
+#include "bench_drawing.h"
 #include "bench_support.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/macros/macro_attr.h"
@@ -95,12 +95,7 @@ std::unique_ptr<dk::DkDatabase> MakeDrawing(int instances) {
   return db;
 }
 
-dk::DkDatabase& Drawing(int instances) {
-  static std::map<int, std::unique_ptr<dk::DkDatabase>> drawings;
-  auto& db = drawings[instances];
-  if (!db) db = MakeDrawing(instances);
-  return *db;
-}
+dk::DkDatabase& Drawing(int instances) { return qn::bench::CachedDrawing<MakeDrawing>(instances); }
 
 // Every entity opened, its three records read and MACRO_VAR written back.
 double RecordPassSeconds(dk::DkDatabase& db) {

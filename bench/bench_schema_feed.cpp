@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 
 #include "bench_qt_main.h"
+#include "bench_drawing.h"
 #include "bench_support.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/objects/entity_utils.h"
@@ -65,12 +65,7 @@ std::unique_ptr<dk::DkDatabase> MakeDrawing(int components) {
   return db;
 }
 
-dk::DkDatabase& Drawing(int components) {
-  static std::map<int, std::unique_ptr<dk::DkDatabase>> drawings;
-  auto& db = drawings[components];
-  if (!db) db = MakeDrawing(components);
-  return *db;
-}
+dk::DkDatabase& Drawing(int components) { return qn::bench::CachedDrawing<MakeDrawing>(components); }
 
 int32_t TakeRecord(void*, REntData* record, int32_t, int32_t) {
   benchmark::DoNotOptimize(record);

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 
 #include "bench_qt_main.h"
+#include "bench_drawing.h"
 #include "bench_support.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/objects/entity_primitives.h"
@@ -60,12 +60,7 @@ std::unique_ptr<dk::DkDatabase> MakeDrawing(int sheets) {
   return db;
 }
 
-dk::DkDatabase& Drawing(int sheets) {
-  static std::map<int, std::unique_ptr<dk::DkDatabase>> drawings;
-  auto& db = drawings[sheets];
-  if (!db) db = MakeDrawing(sheets);
-  return *db;
-}
+dk::DkDatabase& Drawing(int sheets) { return qn::bench::CachedDrawing<MakeDrawing>(sheets); }
 
 // One walk of the kit over the same drawing: every model-space entity opened for read, and
 // each attribute of a block reference.

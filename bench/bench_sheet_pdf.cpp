@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <map>
 #include <memory>
 
+#include "bench_drawing.h"
 #include "bench_support.h"
 #include "engine/objects/entity_primitives.h"
 #include "engine/pdf/sheet_pdf.h"
@@ -53,12 +53,7 @@ std::unique_ptr<dk::DkDatabase> MakeDrawing(int sheets) {
   return db;
 }
 
-dk::DkDatabase& Drawing(int sheets) {
-  static std::map<int, std::unique_ptr<dk::DkDatabase>> drawings;
-  auto& db = drawings[sheets];
-  if (!db) db = MakeDrawing(sheets);
-  return *db;
-}
+dk::DkDatabase& Drawing(int sheets) { return qn::bench::CachedDrawing<MakeDrawing>(sheets); }
 
 TDWG2PDFParams Options(const QString& file) {
   TDWG2PDFParams options{};
