@@ -3,6 +3,7 @@
 #include "components/macros/macro_library_form.h"
 #include "components/macros/macro_picker.h"
 
+#include "common/forms/gui_host.h"
 #include "controls/cedit_updown.h"
 
 namespace qn::macrolib {
@@ -17,7 +18,7 @@ class TLibraryMacroPicker : public TMacroPicker {
   }
   ~TLibraryMacroPicker() override { delete FForm; }
   bool Pick(TMacroPick& pick) override {
-    if (!FForm || !FForm->ShowPicker()) return false;
+    if (!FForm || !EnsureGuiHost(TGuiNeed::ModalDialog) || !FForm->ShowPicker()) return false;
     if (!FForm->GetSelected(pick.MacroID, pick.MacroName, pick.VariantName, pick.ProfileID)) return false;
     pick.Quantity = FForm->CEditUDQty->isVisibleTo(FForm) ? FForm->CEditUDQty->IntValue() : 1;
     return true;

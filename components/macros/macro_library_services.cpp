@@ -1,6 +1,8 @@
 // Views of the macro library's classes through the dispatcher's seam.
 #include "components/macros/macro_library_services.h"
 
+#include "common/forms/gui_host.h"
+
 #include "components/macros/macro.h"
 #include "components/macros/macro_builder.h"
 #include "components/macros/macro_database.h"
@@ -231,9 +233,11 @@ class TLibraryMacroServices : public seam::TMacroServices {
  public:
   std::unique_ptr<seam::TMacroLibraryForm> NewMacroLibraryForm(win::HWND parent,
                                                                std::function<void()> destroyed) override {
+    if (!EnsureGuiHost(TGuiNeed::Windows)) return nullptr;
     return std::make_unique<TMacroLibraryFormView>(parent, std::move(destroyed));
   }
   bool SelectMacro(TMacroLibraryFilter& filter, QString& macroId, QString& variantName) override {
+    if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
     TFormMacroLibrary form;
     form.Init(0, true, &filter, false);
     if (!form.ShowPicker()) return false;
@@ -243,6 +247,7 @@ class TLibraryMacroServices : public seam::TMacroServices {
     return true;
   }
   bool InsertMacroGroup(const QString& sigla, const QString& ubic, const QString& funz) override {
+    if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
     auto form = std::make_unique<TFormMacroLibrary>();
     form->Init(0, true, 1, false);
     if (!form->ShowPicker()) return false;

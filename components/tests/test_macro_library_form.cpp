@@ -414,3 +414,11 @@ TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   EXPECT_EQ(qn::partkit::KeptForm(qn::partkit::TKeptFormSlot::MacroLibraryModeless), nullptr);
   CloseDll();
 }
+
+TEST(MacroLibraryForm, AHostInCFillsTheFilterByItsOffsets) {
+  const parttest::TProgramRun host =
+      parttest::RunInLocale(qntest::binDir() + "/components_macro_library_c_host",
+                            {qntest::binDir() + "/Partkit122.so"}, "C.UTF-8", {"QT_QPA_PLATFORM=offscreen"});
+  EXPECT_EQ(host.exitCode, 0) << host.output.toStdString() << host.errors.toStdString();
+  EXPECT_TRUE(host.output.endsWith("done\n")) << host.output.toStdString();
+}
