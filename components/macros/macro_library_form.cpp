@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -671,6 +672,8 @@ bool TFormMacroLibrary::ShowPicker() {
 void TFormMacroLibrary::showEvent(QShowEvent* event) {
   TQnDlgStdForm::showEvent(event);
   if (!FLoaded && !FIsModal && FInitDone) FirstLoad();
+  // The list has its width only once laid out.
+  QTimer::singleShot(0, this, [this] { FitLastColumn(); });
 }
 
 void TFormMacroLibrary::resizeEvent(QResizeEvent* event) {

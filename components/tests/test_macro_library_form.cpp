@@ -204,6 +204,8 @@ TEST(MacroLibraryForm, TabsSelectionVariantsAndSettings) {
     parttest::RunEvents(10);
 
     SelectRow(form, "MOTORE");
+    const int columns = form.QnListView->Column(0)->Width() + form.QnListView->Column(1)->Width();
+    EXPECT_NEAR(columns, form.QnListView->viewport()->width() - 2, 2) << "the last column fills the list";
     const QString shot = parttest::Screenshot(&form, "library_form_modeless");
     const QImage image(shot);
     ASSERT_FALSE(image.isNull());
@@ -271,13 +273,37 @@ TEST(MacroLibraryForm, InsertByActionDropAndGroup) {
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->Operation(), 12);
     EXPECT_TRUE(qntest::iniReadByPython(ini).split(u'\n').contains("General/Operation=12"));
+
+    // The drawing-wide commands of the utilities menu.
+    for (QAction* action : {form.ActionViewVisibility, form.ActionSelectable, form.ActionNoSelectable,
+                            form.ActionMakeGroups})
+      action->trigger();
+
+    // The library folder opens through the desktop's opener, the path one argument whatever
+    // it holds.
+    const QString bin = qntest::freshDir("library_form_opener");
+    const QString opened = bin + "/opened";
+    qntest::writeFile(bin + "/xdg-open", ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + opened + "'\n").toUtf8());
+    QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qn::TPathTable paths = qn::Paths();
+    paths.LibMacroDir = bin + "/Lib Macro; touch '" + bin + "/pwned'";
+    qn::SetPaths(paths);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toUtf8() + path);
+    form.ActionOpenLibPath->trigger();
+    qputenv("PATH", path);
+    for (int i = 0; i < 200 && !QFile::exists(opened); ++i) parttest::RunEvents(20);
+    EXPECT_EQ(QString::fromUtf8(qntest::readFile(opened)), "1|" + paths.LibMacroDir);
+    EXPECT_FALSE(QFile::exists(bin + "/pwned"));
   }
   // The browser is gone before the CAD finished; the module's close ends the build.
   ASSERT_NE(CurrentMacroBuilder(), nullptr);
   FreeMacroGroupBuild();
   EXPECT_EQ(CurrentMacroBuilder(), nullptr);
-  const QStringList commands = cad.Commands(3);
+  const QStringList commands = cad.Commands(7);
   EXPECT_GE(commands.filter("_DRAGCMD").size(), 3) << commands.join("\n").toStdString();
+  for (const char* command : {"_MACROVIS", "_MACROGRP _Y", "_MACROGRP _N", "_MAKEMACROGRP"})
+    EXPECT_EQ(commands.filter(command).size(), 1) << command << "\n" << commands.join("\n").toStdString();
   SetHandleDll(previous);
 }
 
