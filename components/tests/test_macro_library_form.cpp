@@ -13,6 +13,7 @@
 #include "components/macros/macro_library_form.h"
 #include "components/macros/macro_library_services.h"
 #include "components/macros/macro_picker.h"
+#include "components/macros/macro_plant_type_menu.h"
 #include "components/macros/macro_services.h"
 #include "components_test_helpers.h"
 #include "controls/cedit_updown.h"
@@ -213,6 +214,26 @@ TEST(MacroLibraryForm, TabsSelectionVariantsAndSettings) {
     const QRect row = form.QnListView->visualRect(form.QnListView->model()->index(5, 0));
     const QPoint at = form.QnListView->viewport()->mapTo(&form, row.center());
     EXPECT_NE(image.pixelColor(at), image.pixelColor(form.width() - 3, form.TabSet->y() - 3));
+  }
+  // The plant-type menu drawn rich: every type checked under mask 0, each check in the band.
+  {
+    TFormMacroLibrary form;
+    form.Init(0, false, -1, false);
+    form.show();
+    form.PlantTypeMenu->popup(form.mapToGlobal(QPoint(10, 10)));
+    parttest::RunEvents(30);
+    const QImage menu(parttest::Screenshot(form.PlantTypeMenu, "library_form_plant_types"));
+    ASSERT_FALSE(menu.isNull());
+    ASSERT_EQ(form.PlantTypeMenu->actions().size(), 5);
+    for (QAction* item : form.PlantTypeMenu->actions()) {
+      const QRect place = form.PlantTypeMenu->actionGeometry(item);
+      EXPECT_EQ(menu.pixel(place.left() + 24, place.top() + 1), qRgb(222, 222, 222)) << item->text().toStdString();
+      int darkest = 255;
+      for (int y = place.top() + 2; y < place.top() + 18; ++y)
+        for (int x = place.left() + 4; x < place.left() + 20; ++x) darkest = std::min(darkest, qGray(menu.pixel(x, y)));
+      EXPECT_LT(darkest, 120) << "checked: " << item->text().toStdString();
+    }
+    form.PlantTypeMenu->hide();
   }
   EXPECT_EQ(RegReadInt(kGeneral, "TabSetIndex", -7, false), 0) << "the last tab is kept";
   EXPECT_EQ(RegReadInt(kGeneral, "NewAct", -7, false), 0);
