@@ -51,14 +51,7 @@ struct TLibrary {
 };
 
 // The library's folders (an export's start-up derives the paths again).
-void UseLibrary(const QString& dir) {
-  qn::TPathTable paths = qn::Paths();
-  paths.DatabaseDir = dir;
-  paths.LocalCommonDir = dir;
-  paths.LibMacroDir = dir + "/LibMacro";
-  paths.MainIniFile = dir + "/Dalvoro.ini";
-  qn::SetPaths(paths);
-}
+void UseLibrary(const QString& dir) { parttest::UseMacroLibraryFolders(dir); }
 
 QString SaveMacro(TMacroDatabase& database, const QString& name, const QString& cat, const QString& sub,
                   const QStringList& variants, int tipImp = 0, int subImp = 0) {
