@@ -5,6 +5,7 @@
 #include "common/forms/owner_window.h"
 #include "common/paths/path_table.h"
 #include "common/settings/registry_routines.h"
+#include "components/entry/color_theme.h"
 #include "components/entry/kept_forms.h"
 #include "components/macros/library_quick_search.h"
 #include "components/macros/macro_builder.h"
@@ -359,11 +360,14 @@ TEST(MacroLibraryForm, PickerQuantitySubTypeAndKeptList) {
   EXPECT_EQ(pick.VariantName, "C1");
   EXPECT_EQ(pick.Quantity, 3);
 
-  // The kept picker shows its list and selection again; "Annulla" gives nothing.
+  // The kept picker shows its list and selection again; a double-click picks, "Annulla"
+  // gives nothing.
   WhenModal([](TFormMacroLibrary& form) {
     EXPECT_EQ(form.GetSelected()->NOM_MAC, "CELLA");
-    form.ButtonCancel->click();
+    form.QnListView->OnDblClick(form.QnListView);
   });
+  EXPECT_TRUE(picker->Pick(pick));
+  WhenModal([](TFormMacroLibrary& form) { form.ButtonCancel->click(); });
   EXPECT_FALSE(picker->Pick(pick));
   picker.reset();
   EXPECT_EQ(RegReadInt(kModal, "TabSetIndex", -7, false), -7) << "an imposed type never writes the tab";
@@ -435,23 +439,31 @@ TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   parttest::Screenshot(&host, "library_form_docked");
   EXPECT_EQ(QnMacroLibUpdate(99), 1);
   EXPECT_EQ(dockedForm->AcadDocWnd(), 99u);
+  EXPECT_EQ(QnGetMacroLibraryHWND(0, 0, 0, nullptr), 0u);
+  EXPECT_EQ(qn::partkit::KeptForm(qn::partkit::TKeptFormSlot::MacroLibraryDocked), nullptr);
+  EXPECT_EQ(RegReadInt(kGeneral, "TabSetIndex", -7, false), 0) << "the docked library keeps its tab";
+  EXPECT_EQ(RegReadInt(kGeneral, "Left", -7, false), -7) << "but not its place in the host";
 
-  // Modeless: MacroUtils operation 1.
+  // Modeless: MacroUtils operation 1, in the dark theme the host chose.
+  EXPECT_EQ(QnSetColorTheme(0), 1);
+  const quint32 dark = qn::partkit::ThemePalette().ListBackground;
   EXPECT_EQ(MacroUtils(hostHandle, 55, nullptr, 1, nullptr, nullptr), 1);
+  QnSetColorTheme(1);
   parttest::RunEvents(20);
   TFormMacroLibrary* modeless = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* form = dynamic_cast<TFormMacroLibrary*>(top); form && form->isVisible() && !form->ParentWnd()) modeless = form;
   ASSERT_NE(modeless, nullptr);
   EXPECT_EQ(modeless->AcadDocWnd(), 55u);
+  EXPECT_EQ(modeless->QnListView->palette().color(QPalette::Base),
+            QColor(int(dark & 0xFF), int((dark >> 8) & 0xFF), int((dark >> 16) & 0xFF)));
   EXPECT_EQ(QnMacroLibUpdate(66), 1);
   EXPECT_EQ(modeless->AcadDocWnd(), 66u);
   parttest::Screenshot(modeless, "library_form_macroutils");
-  EXPECT_EQ(QnGetMacroLibraryHWND(0, 0, 0, nullptr), 0u);
-  EXPECT_EQ(qn::partkit::KeptForm(qn::partkit::TKeptFormSlot::MacroLibraryDocked), nullptr);
   modeless->close();  // the user closes it: freed, its slot emptied
   parttest::RunEvents(20);
   EXPECT_EQ(qn::partkit::KeptForm(qn::partkit::TKeptFormSlot::MacroLibraryModeless), nullptr);
+  EXPECT_NE(RegReadInt(kGeneral, "Width", -7, false), -7) << "the modeless window's placement is kept";
   CloseDll();
 }
 
