@@ -280,27 +280,22 @@ void TFormMacroLibrary::CreateDesign() {
   connect(QnListView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenuList->popup(QnListView->viewport()->mapToGlobal(at)); });
 
+  // The bottom panel is placed by LayoutBottomPanel: the preview 4 pixels from the sides,
+  // the variant box and the tool bar from the preview's left edge.
   PanelBottom = new QWidget(this);
-  auto* bottom = new QVBoxLayout(PanelBottom);
-  bottom->setContentsMargins(ScaleValue(4), ScaleValue(4), ScaleValue(4), ScaleValue(4));
-  auto* variantRow = new QHBoxLayout;
   ComboBoxVariants = new QComboBox(PanelBottom);
-  variantRow->addWidget(ComboBoxVariants, 1);
   CEditUDQty = new TCEditUpDown(PanelBottom);
   CEditUDQty->SetMinValue(1);
   CEditUDQty->SetMaxValue(100);
   CEditUDQty->SetValue(1);
   CEditUDQty->hide();
-  variantRow->addSpacing(ScaleValue(4));
-  variantRow->addWidget(CEditUDQty);
-  bottom->addLayout(variantRow);
   PanelDwg = new QWidget(PanelBottom);
-  PanelDwg->setMinimumHeight(ScaleValue(120));
   (new QVBoxLayout(PanelDwg))->setContentsMargins(0, 0, 0, 0);
-  bottom->addWidget(PanelDwg);
   ToolBarBottom = new QToolBar(PanelBottom);
   ToolBarBottom->addActions({ActionOpenVariant, ActionDrawVariant, ActionInsert});
-  bottom->addWidget(ToolBarBottom);
+  PanelBottom->setFixedHeight(ScaleValue(4) + ComboBoxVariants->sizeHint().height() + ScaleValue(4) + ScaleValue(120) +
+                              ToolBarBottom->sizeHint().height() + ScaleValue(4));
+  PanelBottom->installEventFilter(this);
   layout->addWidget(PanelBottom);
   connect(ComboBoxVariants, &QComboBox::currentIndexChanged, this, [this] { ShowVariantPreview(); });
 
@@ -362,6 +357,7 @@ void TFormMacroLibrary::Init(win::HWND AAcadDocWnd, bool IsModal, const TMacroLi
   FRegKey = FRegKeyBase + (FIsModal ? QStringLiteral("\\Modal") : QStringLiteral("\\General"));
   SetPosition(FIsModal ? poScreenCenter : poDefault);
   CEditUDQty->setVisible(ShowQuantity);
+  LayoutBottomPanel();
   PanelButtons->setVisible(FIsModal);
 
   PanelSubImp->setVisible(FIsModal && FFilter.TIP_IMP == 2);
@@ -690,7 +686,24 @@ void TFormMacroLibrary::FitLastColumn() {
   if (rest > 0) QnListView->Column(count - 1)->SetWidth(rest);
 }
 
+void TFormMacroLibrary::LayoutBottomPanel() {
+  const int gap = ScaleValue(4);
+  const int comboHeight = ComboBoxVariants->sizeHint().height();
+  const int left = gap, width = std::max(0, PanelBottom->width() - 2 * gap);
+  int comboWidth = width;
+  if (CEditUDQty->isVisibleTo(this)) {
+    const int qtyWidth = CEditUDQty->sizeHint().width();
+    comboWidth = std::max(0, width - qtyWidth - ScaleValue(16));
+    CEditUDQty->setGeometry(left + comboWidth + gap, gap, qtyWidth, comboHeight);
+  }
+  ComboBoxVariants->setGeometry(left, gap, comboWidth, comboHeight);
+  PanelDwg->setGeometry(left, gap + comboHeight + gap, width, ScaleValue(120));
+  ToolBarBottom->setGeometry(left, PanelDwg->geometry().bottom() + 1, width, ToolBarBottom->sizeHint().height());
+}
+
 bool TFormMacroLibrary::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PanelBottom && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    LayoutBottomPanel();
   if (watched == QnListView && event->type() == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
     const char16_t c = text.size() == 1 ? text.at(0).unicode() : 0;

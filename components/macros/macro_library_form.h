@@ -145,6 +145,7 @@ class TFormMacroLibrary : public TQnDlgStdForm {
   // A tool button's place on the tool bar shown or hidden.
   void SetToolVisible(QToolButton* tool, bool visible);
   void FitLastColumn();
+  void LayoutBottomPanel();
   void SaveSettings();
   // Which tab the list shows first: the imposed type, else "TabSetIndex" within the tabs.
   int FirstTabIndex();

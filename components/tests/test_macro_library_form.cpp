@@ -165,6 +165,7 @@ TEST(MacroLibraryForm, TabsSelectionVariantsAndSettings) {
     EXPECT_EQ(form.CurrentTab(), 0);
     EXPECT_EQ(Rows(form), (QStringList{"LUCE", "MT", "  CELLA", "Motori", "  Diretti", "    MOTORE"}));
     EXPECT_TRUE(form.PanelBottom->isVisible());
+    EXPECT_EQ(form.ComboBoxVariants->width(), form.PanelDwg->width()) << "as wide as the preview";
     EXPECT_FALSE(form.ComboBoxVariants->isEnabled()) << "nothing selected: an empty variant box";
 
     SelectRow(form, "MOTORE");
@@ -351,6 +352,14 @@ TEST(MacroLibraryForm, PickerQuantitySubTypeAndKeptList) {
     form.CEditUDQty->SetValue(250);
     EXPECT_EQ(form.CEditUDQty->IntValue(), 100) << "at most 100";
     form.CEditUDQty->SetValue(3);
+    // The variant box leaves the quantity box its width and 16 pixels; 4 between them.
+    const QRect dwg = form.PanelDwg->geometry(), combo = form.ComboBoxVariants->geometry(),
+                qty = form.CEditUDQty->geometry();
+    EXPECT_EQ(dwg.left(), 4);
+    EXPECT_EQ(dwg.right(), form.PanelBottom->width() - 5);
+    EXPECT_EQ(combo.left(), dwg.left());
+    EXPECT_EQ(combo.width(), dwg.width() - qty.width() - 16);
+    EXPECT_EQ(qty.left(), combo.right() + 1 + 4);
     parttest::Screenshot(&form, "library_form_picker");
     form.ButtonOK->click();
   });
