@@ -1,5 +1,6 @@
 #include "components/macros/macro_group_draw.h"
 
+#include "common/forms/owner_window.h"
 #include "components/macros/macro_group_steps.h"
 #include "components/macros/macro_steps.h"
 
@@ -13,7 +14,8 @@ namespace qn::macrolib {
 
 TGetHandleFunc WindowHandleWhileAlive(QWidget* window, TGetHandleFunc fallback) {
   return [window = QPointer<QWidget>(window), fallback = std::move(fallback)]() -> intptr_t {
-    if (window) return intptr_t(window->winId());
+    // The handle the module's message boxes take as owner, as the fallback's is.
+    if (window) return intptr_t(HandleOfWidget(window));
     return fallback ? fallback() : 0;
   };
 }

@@ -1,5 +1,6 @@
 // A group expanded to steps from a real library: member order and repetitions, profiles, the
 // master link, and the place of insertion.
+#include "common/forms/owner_window.h"
 #include "components/macros/macro_database.h"
 #include "components/macros/macro_group_draw.h"
 #include "components/macros/macro_group_steps.h"
@@ -94,7 +95,7 @@ TEST(MacroGroupSteps, DrawStartsOperation12AndFreesItsBuild) {
   EXPECT_EQ(CurrentMacroBuilder(), nullptr) << "no build for a group without steps";
 
   auto picker = std::make_unique<QWidget>();
-  const intptr_t pickerHandle = intptr_t(picker->winId());
+  const intptr_t pickerHandle = intptr_t(qn::HandleOfWidget(picker.get()));
   TGetHandleFunc handle = WindowHandleWhileAlive(picker.get(), [] { return intptr_t(4242); });
   EXPECT_EQ(handle(), pickerHandle);
   ASSERT_TRUE(DrawMacroGroup(group.CID_MAC, "K1", "U", "F", handle, false));

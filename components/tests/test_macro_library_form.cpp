@@ -427,6 +427,7 @@ TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   EXPECT_EQ(QnInsertMacroGroup(hostHandle, u"K1", u"+A", u"=F"), 0);
   ASSERT_NE(CurrentMacroBuilder(), nullptr);
   EXPECT_EQ(CurrentMacroBuilder()->Operation(), 12);
+  EXPECT_EQ(CurrentMacroBuilder()->GetHandle(), intptr_t(hostHandle)) << "the picker is gone: the owner window";
   CloseDll();
   EXPECT_EQ(CurrentMacroBuilder(), nullptr) << "the module's close ends a build never finished";
   EXPECT_EQ(MacroUtils(0, 0, nullptr, 99, nullptr, nullptr), 0);
