@@ -101,10 +101,7 @@ TFormMacroLibrary::TFormMacroLibrary(win::HWND AParentWnd)
 
   PlantTypeMenu->OnMaskChanged = [this](int) { LoadTab(FQuickSearch->FindEdit()->text()); };
   FQuickSearch->OnSearch = [this](const QString& text) { LoadTab(text); };
-  FQuickSearch->OnEscape = [this] {
-    ActionFind->setChecked(false);
-    ActionFindExecute();
-  };
+  FQuickSearch->OnEscape = [this] { SetFindShown(false, QString(), false); };
 
   const QString libraryDir = Paths().LibMacroDir;
   if (!libraryDir.isEmpty()) QDir().mkpath(libraryDir);
@@ -261,10 +258,9 @@ void TFormMacroLibrary::CreateDesign() {
   layout->addWidget(ToolBar);
 
   PanelTB = new QWidget(this);
-  auto* tbLayout = new QVBoxLayout(PanelTB);
-  tbLayout->setContentsMargins(ScaleValue(8), ScaleValue(8), ScaleValue(8), ScaleValue(8));
+  PanelTB->setFixedHeight(ScaleValue(2));
+  PanelTB->installEventFilter(this);
   FQuickSearch = std::make_unique<TLibraryQuickSearch>(PanelTB);
-  tbLayout->addWidget(FQuickSearch->FindEdit());
   layout->addWidget(PanelTB);
 
   QnListView = new TQnListView(this);
@@ -416,9 +412,7 @@ void TFormMacroLibrary::SelectTree(int tab) {
 
 void TFormMacroLibrary::TabSetChange(int NewTab) {
   if (FQuickSearch->Shown()) {
-    ActionFind->setChecked(false);
-    ActionFind->setToolTip(QStringLiteral("Ricerca"));
-    FQuickSearch->Hide(true);
+    SetFindShown(false, QString(), true);
     if (FTab >= 0) FTrees[size_t(FTab)]->Tree().ClearLV();
   }
   PanelBottom->setVisible(NewTab == 0);
@@ -577,22 +571,23 @@ void TFormMacroLibrary::ListDblClick() {
     ActionModify->trigger();
 }
 
-void TFormMacroLibrary::ActionFindExecute() {
-  if (ActionFind->isChecked()) {
-    ActionFind->setToolTip(QStringLiteral("Nascondi ricerca"));
-    FQuickSearch->Show();
-  } else {
-    ActionFind->setToolTip(QStringLiteral("Ricerca"));
-    FQuickSearch->Hide(false);
-  }
+void TFormMacroLibrary::SetFindShown(bool shown, const QString& firstText, bool stopTimer) {
+  ActionFind->setChecked(shown);
+  ActionFind->setToolTip(shown ? QStringLiteral("Nascondi ricerca") : QStringLiteral("Ricerca"));
+  if (shown)
+    FQuickSearch->Show(firstText);
+  else
+    FQuickSearch->Hide(stopTimer);
+  // The field 8 pixels in from the panel's edges; a hidden field leaves a 2-pixel strip.
+  FQuickSearch->FindEdit()->setGeometry(ScaleValue(8), ScaleValue(8), std::max(0, PanelTB->width() - ScaleValue(16)),
+                                        FQuickSearch->FindEdit()->sizeHint().height());
+  PanelTB->setFixedHeight(shown ? FQuickSearch->FindEdit()->height() + ScaleValue(16) : ScaleValue(2));
 }
 
+void TFormMacroLibrary::ActionFindExecute() { SetFindShown(ActionFind->isChecked(), QString(), false); }
+
 void TFormMacroLibrary::ActionUpdateExecute() {
-  if (FQuickSearch->Shown()) {
-    ActionFind->setChecked(false);
-    ActionFind->setToolTip(QStringLiteral("Ricerca"));
-    FQuickSearch->Hide(true);
-  }
+  if (FQuickSearch->Shown()) SetFindShown(false, QString(), true);
   for (auto& tree : FTrees) tree->Clear();
   LoadTab(QString());
 }
@@ -704,14 +699,14 @@ void TFormMacroLibrary::LayoutBottomPanel() {
 bool TFormMacroLibrary::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PanelBottom && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
     LayoutBottomPanel();
+  if (watched == PanelTB && event->type() == QEvent::Resize)
+    FQuickSearch->FindEdit()->setFixedWidth(std::max(0, PanelTB->width() - ScaleValue(16)));
   if (watched == QnListView && event->type() == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
     const char16_t c = text.size() == 1 ? text.at(0).unicode() : 0;
     const bool letterOrDigit = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
     if (letterOrDigit) {
-      ActionFind->setChecked(true);
-      ActionFind->setToolTip(QStringLiteral("Nascondi ricerca"));
-      FQuickSearch->Show(text);
+      SetFindShown(true, text, false);
       return true;
     }
   }

@@ -134,6 +134,8 @@ class TFormMacroLibrary : public TQnDlgStdForm {
   void SelectTree(int tab);
   void ListChanged();
   void ListDblClick();
+  // ActionFind's state: the find field shown (with its first text) or hidden and emptied.
+  void SetFindShown(bool shown, const QString& firstText, bool stopTimer);
   void ActionFindExecute();
   void ActionUpdateExecute();
   void ActionDrawVariantExecute();

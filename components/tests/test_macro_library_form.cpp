@@ -186,6 +186,7 @@ TEST(MacroLibraryForm, TabsSelectionVariantsAndSettings) {
     EXPECT_FALSE(form.ComboBoxVariants->isEnabled());
 
     // A letter typed in the list opens the quick search with it.
+    EXPECT_EQ(form.PanelTB->height(), 2) << "no field: a strip";
     form.QnListView->setFocus();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, "m");
     QApplication::sendEvent(form.QnListView, &key);
@@ -193,6 +194,11 @@ TEST(MacroLibraryForm, TabsSelectionVariantsAndSettings) {
     EXPECT_TRUE(form.QuickSearch()->Shown());
     EXPECT_EQ(form.QuickSearch()->FindEdit()->text(), "m");
     EXPECT_EQ(form.ActionFind->toolTip(), "Nascondi ricerca");
+    parttest::RunEvents(5);
+    const QRect field = form.QuickSearch()->FindEdit()->geometry();
+    EXPECT_EQ(field.topLeft(), QPoint(8, 8));
+    EXPECT_EQ(field.width(), form.PanelTB->width() - 16);
+    EXPECT_EQ(form.PanelTB->height(), field.height() + 16);
     form.TabSet->setCurrentIndex(1);
     parttest::RunEvents(10);
     EXPECT_FALSE(form.QuickSearch()->Shown()) << "a tab change hides the search";
