@@ -4,6 +4,7 @@
  * library gives one window handle until it is freed; the modeless one opens by MacroUtils.
  * Exits 0 when every check holds, else the line. */
 #include "c_host_check.h"
+#include "c_host_record.h"
 #include "partkit.h"
 #include "qn_c_host_sanitizer.h"
 
@@ -15,14 +16,6 @@
 static unsigned char record[1552];
 static unsigned char copy[1552];
 
-static void put_int(size_t offset, int32_t value) { memcpy(record + offset, &value, 4); }
-static void put_text(size_t offset, const char* ascii) {
-  size_t i;
-  for (i = 0; ascii[i]; ++i) {
-    record[offset + 2 * i] = (unsigned char)ascii[i];
-    record[offset + 2 * i + 1] = 0;
-  }
-}
 
 int main(int argc, char** argv) {
   void* lib;
@@ -44,13 +37,13 @@ int main(int argc, char** argv) {
   CHECK(offsetof(TMacroLibraryFilterRec, DIS_COM) == 16);
   CHECK(offsetof(TMacroLibraryFilterRec, CID_MAC_selected) == 528);
   CHECK(offsetof(TMacroLibraryFilterRec, NOM_VAR_selected) == 1040);
-  put_int(0, 0);
-  put_int(4, 1);
-  put_int(8, -1);
-  put_int(12, 2);
-  put_text(16, "KM|QF");
+  put_int(record, 0, 0);
+  put_int(record, 4, 1);
+  put_int(record, 8, -1);
+  put_int(record, 12, 2);
+  put_text(record, 16, "KM|QF");
   memset(record + 528, 'A', 512); /* unterminated: read up to 255 units */
-  put_text(1040, "V1");
+  put_text(record, 1040, "V1");
   memcpy(copy, record, sizeof record);
 
   lib = dlopen(argv[1], RTLD_NOW);
