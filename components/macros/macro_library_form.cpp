@@ -18,6 +18,7 @@
 #include "components/macros/macro_instruction.h"
 #include "components/macros/macro_options_form.h"
 #include "components/macros/macro_plant_type_menu.h"
+#include "components/macros/macro_plc_profile.h"
 #include "components/macros/rich_menu.h"
 #include "components/tables/conditions.h"
 #include "controls/capture_proc.h"
@@ -203,6 +204,7 @@ void TFormMacroLibrary::CreateActions() {
     TFormMacroOptions options(FRegKeyBase, this);
     options.exec();
   });
+  connect(ActionPLCProfile, &QAction::triggered, this, [this] { qn::macros::TSD4MacroPLC(FRegKey).ShowDialog(); });
   connect(ActionViewVisibility, &QAction::triggered, this, [this] { SendCommand(QStringLiteral("_MACROVIS")); });
   connect(ActionSelectable, &QAction::triggered, this, [this] { SendCommand(QStringLiteral("_MACROGRP _Y")); });
   connect(ActionNoSelectable, &QAction::triggered, this, [this] { SendCommand(QStringLiteral("_MACROGRP _N")); });
