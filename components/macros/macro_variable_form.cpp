@@ -75,6 +75,10 @@ TFormMacroVariable::TFormMacroVariable(QWidget* owner) : TQnDlgForm(owner) {
   connect(ComboBoxNOM_VAR, &QComboBox::activated, this, [this](int index) {
     if (index >= 0 && index < FDescs.size()) EditDES_VAR->setText(FDescs[index]);
   });
+  LabelTIP_VAR->setBuddy(ComboBoxTIP_VAR);
+  LabelNOM_VAR->setBuddy(ComboBoxNOM_VAR);
+  LabelDES_VAR->setBuddy(EditDES_VAR);
+  LabelVAL_VAR->setBuddy(EditVAL_VAR);
   KindChange();
 }
 
