@@ -1,10 +1,10 @@
 #include "components/macros/macro_profile_form.h"
 
-#include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
 #include "components/dialogs/dialog_buttons.h"
 #include "components/macros/macro.h"
+#include "components/macros/macro_variant_form.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -100,10 +100,7 @@ void TFormMacroProfile::Init(TMacro* AMacro, int Operation) {
 void TFormMacroProfile::ButtonOKClick() {
   if (FOperation == opDelete || FOperation == opSelect) return accept();
   const QString name = AllTrim((FOperation == opRename ? ComboBoxCOPY_PRF : ComboBoxNOM_PRF)->currentText());
-  const auto refuse = [this](const char* message) {
-    AppMessageBox(ResourceText(message), win::MB_OK | win::MB_ICONINFORMATION, Handle());
-    ComboBoxNOM_PRF->setFocus();
-  };
+  const auto refuse = [this](const char* message) { RefuseInput(this, ComboBoxNOM_PRF, message); };
   if (name.isEmpty()) return refuse("Assegnare un nome alla configurazione.");
   if (FMacro)
     for (const auto& [key, profile] : FMacro->CompileIndexedDataList(mdtProfile))

@@ -1,6 +1,5 @@
 #include "components/macros/macro_variable_form.h"
 
-#include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
 #include "components/dialogs/dialog_buttons.h"
@@ -114,10 +113,7 @@ void TFormMacroVariable::KindChange() {
 
 void TFormMacroVariable::ButtonOKClick() {
   const QString name = AllTrim(ComboBoxNOM_VAR->currentText());
-  const auto refuse = [this](const char* message) {
-    AppMessageBox(ResourceText(message), win::MB_OK | win::MB_ICONINFORMATION, Handle());
-    ComboBoxNOM_VAR->setFocus();
-  };
+  const auto refuse = [this](const char* message) { RefuseInput(this, ComboBoxNOM_VAR, message); };
   if (name.isEmpty()) return refuse("Assegnare un nome alla variabile.");
   if (name.startsWith(u'#')) return refuse("Il carattere \"#\" è riservato alle varibili speciali.");
   if (FQueryClose && !FQueryClose(Handle(), name)) {

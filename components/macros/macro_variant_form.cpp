@@ -52,6 +52,11 @@ win::WindowId OwnerWindow(QWidget* widget) {
   return 0;
 }
 
+void RefuseInput(TQnDlgStdForm* form, QWidget* control, const char* message) {
+  AppMessageBox(ResourceText(message), win::MB_OK | win::MB_ICONINFORMATION, form->Handle());
+  control->setFocus();
+}
+
 TFormMacroVariant::TFormMacroVariant(QWidget* owner) : TQnDlgForm(owner) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
@@ -89,10 +94,7 @@ TFormMacroVariant::TFormMacroVariant(QWidget* owner) : TQnDlgForm(owner) {
 
 void TFormMacroVariant::ButtonOKClick() {
   const QString name = AllTrim(ComboBoxNOM_VAR->currentText());
-  const auto refuse = [this](const char* message) {
-    AppMessageBox(ResourceText(message), win::MB_OK | win::MB_ICONINFORMATION, Handle());
-    ComboBoxNOM_VAR->setFocus();
-  };
+  const auto refuse = [this](const char* message) { RefuseInput(this, ComboBoxNOM_VAR, message); };
   if (name.isEmpty()) return refuse("Assegnare un nome al disegno variante.");
   if (ValidFileNameChars(name) != name)
     return refuse("Il nome del disegno variante non può contenere i caratteri riservati \\/:*?\"<>|.");

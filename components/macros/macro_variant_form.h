@@ -29,6 +29,9 @@ std::vector<std::pair<QString, QString>> LibraryDataNames(int dataType);
 
 // The message box owner of a widget: its form's window, 0 for none.
 win::WindowId OwnerWindow(QWidget* widget);
+// A refused entry of the macro dialogs: the message in an information box owned by the
+// form, then the focus back on the control to correct.
+void RefuseInput(TQnDlgStdForm* form, QWidget* control, const char* message);
 
 class TFormMacroVariant : public TQnDlgForm {
  public:

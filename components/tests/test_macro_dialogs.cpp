@@ -105,6 +105,22 @@ TEST_F(MacroDialogs, VariantNamesOfTheLibraryOnceInNaturalOrder) {
   parttest::Screenshot(form.get(), "variant");
 }
 
+TEST_F(MacroDialogs, ALibraryWithoutVariantsOffersNoName) {
+  TMacro macro;
+  macro.NOM_MAC = "VUOTA";
+  macro.TIP_MAC = 0;
+  TPathTable paths = Paths();
+  paths.DatabaseDir = qntest::freshDir("no_variants");
+  SetPaths(paths);
+  {
+    TMacroDatabase database;
+    ASSERT_TRUE(database.Save(&macro));
+  }
+  std::unique_ptr<TFormMacroVariant> form(NewForm<TFormMacroVariant>());
+  EXPECT_EQ(form->ComboBoxNOM_VAR->count(), 0);
+  EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST_F(MacroDialogs, VariantNameRefusals) {
   struct Case {
     const char* name;
