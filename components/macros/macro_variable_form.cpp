@@ -1,5 +1,6 @@
 #include "components/macros/macro_variable_form.h"
 
+#include "common/forms/gui_host.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
 #include "components/dialogs/dialog_buttons.h"
@@ -154,6 +155,8 @@ class TMacroVariableDialog : public qn::macros::TMacroVariableForm {
 }  // namespace
 
 std::unique_ptr<qn::macros::TMacroVariableForm> NewMacroVariableDialog() {
+  // Without a display there is no one to answer a modal dialog: it is missing.
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return nullptr;
   return std::make_unique<TMacroVariableDialog>();
 }
 

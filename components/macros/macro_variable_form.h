@@ -55,7 +55,8 @@ class TFormMacroVariable : public TQnDlgForm {
   TEditMacroVariableQueryClose FQueryClose;
 };
 
-// The dialog behind the macro services' NewMacroVariableForm.
+// The dialog behind the macro services' NewMacroVariableForm; nullptr where no modal dialog
+// can be shown.
 std::unique_ptr<qn::macros::TMacroVariableForm> NewMacroVariableDialog();
 
 }  // namespace qn::macrolib
