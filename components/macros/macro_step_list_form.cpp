@@ -137,13 +137,13 @@ TFormMacroStepList::TFormMacroStepList(bool RevisionChecking, TMacroPickerFactor
   FFindRevConditions.Load(FFindRegKey);
 
   LoadListViewColumns(ListView, FRegKey, FRevisionChecking ? 1 : 0, false);
+  if (FRevisionChecking) FSortColumn = std::clamp(ListViewTag(ListView), int(rcSelection), int(rcSheet));
   RestoreFormPlacement(FRegKey, this, 0, 0, false, true);
   ListViewChange();
 }
 
 TFormMacroStepList::~TFormMacroStepList() {
   SaveFormPlacement(FRegKey, this);
-  if (ListView->isVisible()) SaveListViewColumns(ListView, FRegKey, FRevisionChecking ? 1 : 0);
   FFindRevConditions.Save(FFindRegKey);
 }
 
@@ -294,6 +294,7 @@ void TFormMacroStepList::SortRows() {
 void TFormMacroStepList::SortByColumn(int Column) {
   if (!FRevisionChecking) return;
   FSortColumn = Column;
+  SetListViewTag(ListView, Column);  // kept with the columns for the next opening
   SortRows();
   RefreshView();
 }
@@ -623,6 +624,8 @@ void TFormMacroStepList::done(int r) {
       AppMessageBox(QStringLiteral("Il progetto corrente è stato modificato.\nChiudere la finestra e annullare le modifiche?"),
                     win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES)
     return;
+  // The widths are read while the list is still shown.
+  SaveListViewColumns(ListView, FRegKey, FRevisionChecking ? 1 : 0);
   TQnDlgForm::done(r);
 }
 

@@ -4,7 +4,10 @@
 #include "components/macros/macro_step_list_form.h"
 
 #include "common/paths/path_table.h"
+#include "common/settings/registry_routines.h"
 #include "components/macros/macro_database.h"
+#include "components/macros/macro_options_form.h"
+#include "components/tables/form_conditions.h"
 #include "components_test_helpers.h"
 #include "controls/qn_list_view.h"
 #include "platform/win/message_presenter.h"
@@ -15,6 +18,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -269,10 +273,15 @@ TEST(MacroStepListForm, CopyPasteRelinksMastersAndCopyLimit) {
   EXPECT_NE(form->RowStep(3)->MacroID, master->MacroID) << "a pasted macro gets a new identifier";
   EXPECT_EQ(form->RowStep(2)->MasterID, form->RowStep(3)->MacroID) << "pasted with its master: follows the copy";
 
+  // Ctrl+C and Ctrl+V in the list.
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->ListView->setFocus();
   Select(*form, {0});
-  form->ActionCopy->trigger();
+  QTest::keyClick(form->ListView, Qt::Key_C, Qt::ControlModifier);
   Select(*form, {0});
-  form->ActionPaste->trigger();
+  QTest::keyClick(form->ListView, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Rows(*form), (QStringList{"1 LUCE", "2 LUCE", "3 MOTORE", "4 LUCE", "5 MOTORE"})) << "before the selected row";
   EXPECT_EQ(form->RowStep(0)->MasterID, master->MacroID) << "pasted alone: keeps its master";
 
@@ -349,6 +358,8 @@ TEST(MacroStepListForm, RevisionModeListsExpiredStepsTicked) {
     step->Sigla = QStringLiteral("K%1").arg(rev + 5);
   }
   list.AddMacroStep("LUCE", {}, {}, false, true)->DwgRevision = 0;  // library revision 0
+  // The search kept from last time: sheet code containing "K6".
+  RegWriteStr(MacroSettingsKey() + "\\BuildXls\\FindRev", "0", QString::fromUtf8("4¦0¦K6"));
   TScript script;
   auto form = NewEditor(true, script);
   EXPECT_EQ(form->windowTitle(), "Controllo macroblocchi in revisione");
@@ -366,12 +377,19 @@ TEST(MacroStepListForm, RevisionModeListsExpiredStepsTicked) {
   EXPECT_EQ(form->ListView->Item(0)->SubItem(2), "1");
   EXPECT_EQ(form->ListView->Item(0)->SubItem(4), "K6");
 
-  form->SortByColumn(3);  // drawing revision
+  form->show();
+  QHeaderView* header = form->ListView->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));  // drawing revision
   EXPECT_EQ(form->RowStep(0)->DwgRevision, 0);
   EXPECT_EQ(form->RowStep(2)->DwgRevision, 2);
 
-  form->ClickCheckBox(1);  // revision 1, not selected
+  // A click on the check box of a row that is not selected.
+  form->show();
+  const QRect row1 = form->ListView->Item(1)->DisplayRect();
+  QTest::mouseClick(form->ListView->viewport(), Qt::LeftButton, {}, QPoint(row1.left() + 10, row1.center().y()));
   EXPECT_FALSE(form->RowTicked(1));
+  EXPECT_TRUE(form->RowTicked(0));
   Select(*form, {0, 2});
   form->ClickCheckBox(0);
   EXPECT_FALSE(form->RowTicked(0));
@@ -380,6 +398,14 @@ TEST(MacroStepListForm, RevisionModeListsExpiredStepsTicked) {
   EXPECT_TRUE(form->RowTicked(0) && form->RowTicked(2));
 
   form->show();
+  QTimer::singleShot(0, [] {
+    auto* search = dynamic_cast<partkit::TFormConditions*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(search);
+    search->ButtonOKClick();
+  });
+  form->ActionFind->trigger();
+  EXPECT_FALSE(form->ListView->Item(0)->Selected() || form->ListView->Item(2)->Selected());
+  EXPECT_TRUE(form->ListView->Item(1)->Selected()) << "the row on sheet K6";
   form->ListView->ClearSelection();
   parttest::Screenshot(form.get(), "revision");
   {
@@ -392,6 +418,10 @@ TEST(MacroStepListForm, RevisionModeListsExpiredStepsTicked) {
   ASSERT_EQ(saved.Count(), 2) << "the unticked one is left out";
   EXPECT_EQ(saved.Items(0)->DwgRevision, 0);
   EXPECT_EQ(saved.Items(1)->DwgRevision, 2);
+  form.reset();
+  auto reopened = NewEditor(true, script);
+  reopened->Load(list);
+  EXPECT_EQ(reopened->RowStep(0)->DwgRevision, 0) << "sorted again by the drawing revision";
 }
 
 TEST(MacroStepListForm, ClosingAModifiedListAsksFirst) {
