@@ -11,6 +11,7 @@
 #include "components/macros/macro_group_steps.h"
 #include "components/macros/macro_options_form.h"
 #include "connector/designations.h"
+#include "controls/capture_proc.h"
 #include "controls/qn_list_view.h"
 
 #include <QAction>
@@ -128,6 +129,15 @@ TFormMacroStepList::TFormMacroStepList(bool RevisionChecking, TMacroPickerFactor
     if (item && x >= left && x < left + 20) ClickCheckBox(item->Index());
   };
   ListView->OnSelectItem = [this](TQnListView*, TListItem*, bool) { ListViewChange(); };
+  if (!FRevisionChecking) {
+    FLVDragMng = std::make_unique<TCaptureProc>(
+        ListView, [this](TCaptureProc*, int kind, QWidget* widget, int x, int y) { DragDrop(kind, widget, x, y); });
+    ListView->OnPaintOverlay = [this](TQnListView* lv, QPainter* p) {
+      if (!FDragLine) return;
+      p->setPen(QPen(QColor(66, 115, 165), 3));
+      p->drawLine(0, FDragY, lv->header()->length(), FDragY);
+    };
+  }
   connect(ListView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu->popup(ListView->viewport()->mapToGlobal(at)); });
 
@@ -368,16 +378,20 @@ void TFormMacroStepList::DoAddSheet() {
   CheckDimensions();
 }
 
-void TFormMacroStepList::DoAddMacro() {
-  SetAppendAction(ActionMacro);
-  if (!FMacroLib && FPickers) {
+bool TFormMacroStepList::Pick(std::unique_ptr<TMacroPicker>& Picker, int TipMac, TMacroPick& Chosen) {
+  if (!Picker && FPickers) {
     TMacroLibraryFilter filter;
     filter.Reset();
-    filter.TIP_MAC = 0;
-    FMacroLib = FPickers(this, filter, true);
+    filter.TIP_MAC = TipMac;
+    Picker = FPickers(this, filter, TipMac == 0);  // the quantity box for single macros
   }
+  return Picker && Picker->Pick(Chosen);
+}
+
+void TFormMacroStepList::DoAddMacro() {
+  SetAppendAction(ActionMacro);
   TMacroPick pick;
-  if (!FMacroLib || !FMacroLib->Pick(pick) || (pick.MacroName.isEmpty() && pick.MacroID.isEmpty())) return;
+  if (!Pick(FMacroLib, 0, pick) || (pick.MacroName.isEmpty() && pick.MacroID.isEmpty())) return;
   TMacroStep* before = SelectedStep();
   const int copies = std::max(pick.Quantity, 1);
   for (int i = 0; i < copies; ++i) {
@@ -392,14 +406,8 @@ void TFormMacroStepList::DoAddMacro() {
 
 void TFormMacroStepList::DoAddMacroGroup() {
   SetAppendAction(ActionMacroGroup);
-  if (!FMacroGroupLib && FPickers) {
-    TMacroLibraryFilter filter;
-    filter.Reset();
-    filter.TIP_MAC = 1;
-    FMacroGroupLib = FPickers(this, filter, false);
-  }
   TMacroPick pick;
-  if (!FMacroGroupLib || !FMacroGroupLib->Pick(pick) || pick.MacroID.isEmpty()) return;
+  if (!Pick(FMacroGroupLib, 1, pick) || pick.MacroID.isEmpty()) return;
   InsertMacroGroup(pick.MacroID);
   CheckDimensions();
 }
@@ -481,6 +489,47 @@ void TFormMacroStepList::MoveSelection(int Direction) {
   }
   RenumberByView();
   SortRows();
+  RefreshView();
+  CheckDimensions();
+}
+
+void TFormMacroStepList::DragDrop(int Kind, QWidget* WidgetAtXY, int X, int Y) {
+  QWidget* viewport = ListView->viewport();
+  if (Kind == 0) {
+    viewport->setCursor(WidgetAtXY == viewport ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    TListItem* row = ListView->ItemAt(X, Y);
+    if (!row) return;
+    const QRect r = row->DisplayRect();
+    const bool belowLast = row->Index() == ListView->Count() - 1 && Y - r.top() > r.bottom() - Y;
+    FDragIndex = belowLast ? ListView->Count() : row->Index();
+    FDragY = belowLast ? r.bottom() : r.top();
+    FDragLine = true;
+    ListView->InvalidateAll();
+    return;
+  }
+  viewport->unsetCursor();
+  const bool wasShown = std::exchange(FDragLine, false);
+  ListView->InvalidateAll();
+  // Released outside the list, or on a dragged row: the user gave the drag up.
+  if (!wasShown || WidgetAtXY != viewport) return;
+  if (FDragIndex < ListView->Count() && ListView->Item(FDragIndex)->Selected()) return;
+  MoveSelectedTo(FDragIndex);
+}
+
+void TFormMacroStepList::MoveSelectedTo(int Target) {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  TMacroStep* before = Target >= 0 && Target < RowCount() ? FRows[size_t(Target)] : nullptr;
+  std::vector<TMacroStep*> moved, rest;
+  for (size_t i = 0, s = 0; i < FRows.size(); ++i) {
+    const bool selected = s < rows.size() && rows[s] == int(i);
+    (selected ? moved : rest).push_back(FRows[i]);
+    if (selected) ++s;
+  }
+  auto at = before ? std::find(rest.begin(), rest.end(), before) : rest.end();
+  rest.insert(at, moved.begin(), moved.end());
+  FRows = std::move(rest);
+  RenumberByView();
   RefreshView();
   CheckDimensions();
 }

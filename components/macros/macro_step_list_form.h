@@ -23,6 +23,7 @@ class QToolBar;
 class QToolButton;
 
 namespace qn {
+class TCaptureProc;
 class TQnListView;
 class TListItem;
 }  // namespace qn
@@ -92,8 +93,13 @@ class TFormMacroStepList : public TQnDlgForm {
   std::vector<int> SelectedRows() const;
   TMacroStep* SelectedStep() const;
   void MoveSelection(int Direction);
+  void DragDrop(int Kind, QWidget* WidgetAtXY, int X, int Y);
+  // The selected rows, in their order, before row Target (at the end past the last row).
+  void MoveSelectedTo(int Target);
   void ListViewChange();
   void SetAppendAction(QAction* Action);
+  // Shows the picker of single macros (0) or groups (1), made at its first use.
+  bool Pick(std::unique_ptr<TMacroPicker>& Picker, int TipMac, TMacroPick& Chosen);
   void DoAddSheet();
   void DoAddMacro();
   void DoAddMacroGroup();
@@ -118,6 +124,10 @@ class TFormMacroStepList : public TQnDlgForm {
   std::set<TMacroStep*> FTicked;         // revision mode: the rows to keep
   int FSortColumn = 0;                   // revision mode: the column the rows are sorted by
   TMacroPickerFactory FPickers;
+  std::unique_ptr<TCaptureProc> FLVDragMng;  // reordering by drag and drop, outside revision mode
+  int FDragIndex = -1;                         // the row the dragged rows would land before
+  int FDragY = 0;                              // where the drop line stands
+  bool FDragLine = false;
   std::unique_ptr<TMacroPicker> FMacroLib;
   std::unique_ptr<TMacroPicker> FMacroGroupLib;
   partkit::TConditions FFindRevConditions;

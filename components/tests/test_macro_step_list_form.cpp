@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 using namespace qn;
 using namespace qn::macrolib;
@@ -167,6 +169,15 @@ QColor RowColour(TFormMacroStepList& form, int row) {
                           rect.center().y() * image.height() / form.ListView->viewport()->height());
 }
 
+// What the user does in the editor once it is shown modally.
+void OnModalEditor(std::function<void(TFormMacroStepList*)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* form = dynamic_cast<TFormMacroStepList*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(form);
+    act(form);
+  });
+}
+
 }  // namespace
 
 TEST(MacroStepListForm, AddsMacrosAndSheetsWithRenumbering) {
@@ -241,6 +252,29 @@ TEST(MacroStepListForm, MovesUpAndDown) {
     EXPECT_EQ(Rows(*form), c.after);
     EXPECT_FALSE(form->Modified()) << "moving is no change to ask about";
   }
+  // Dragged before another row, then onto a dragged row (nothing moves).
+  form->Load(list);
+  form->show();
+  Select(*form, {0, 1});
+  QWidget* viewport = form->ListView->viewport();
+  auto drag = [&](int fromRow, int toRow) {
+    const QPoint from = form->ListView->Item(fromRow)->DisplayRect().center();
+    const QPoint to = form->ListView->Item(toRow)->DisplayRect().center() - QPoint(0, 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+      QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, viewport->mapToGlobal(from + (to - from) * step / 4),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  };
+  drag(0, 3);
+  EXPECT_EQ(Rows(*form), (QStringList{"1 WIDE", "2 MOTORE", "3 LUCE", "4 BIG"}));
+  EXPECT_TRUE(form->ListView->Item(1)->Selected() && form->ListView->Item(2)->Selected());
+  drag(1, 2);
+  EXPECT_EQ(Rows(*form), (QStringList{"1 WIDE", "2 MOTORE", "3 LUCE", "4 BIG"}));
+  EXPECT_FALSE(form->Modified()) << "dragging is no change to ask about";
+
   // The selection follows the moved rows.
   form->Load(list);
   Select(*form, {2, 3});
@@ -460,9 +494,7 @@ TEST(MacroStepListForm, EditStepListAndGroupSteps) {
   TScript script;
   script.picks = {Macro("LUCE", 2)};
   // The user adds two LUCE and saves; then adds a sheet and cancels, confirming.
-  QTimer::singleShot(0, [] {
-    auto* form = dynamic_cast<TFormMacroStepList*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(form);
+  OnModalEditor([](TFormMacroStepList* form) {
     form->ActionMacro->trigger();
     form->ButtonOK->click();
   });
@@ -471,9 +503,7 @@ TEST(MacroStepListForm, EditStepListAndGroupSteps) {
   EXPECT_EQ(list.Items(2)->Macro->NOM_MAC, "LUCE");
   win::ScriptedMessagePresenter boxes;
   boxes.queueAnswer(win::IDYES);
-  QTimer::singleShot(0, [] {
-    auto* form = dynamic_cast<TFormMacroStepList*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(form);
+  OnModalEditor([](TFormMacroStepList* form) {
     form->ActionSheet->trigger();
     form->ButtonCancel->click();
   });
