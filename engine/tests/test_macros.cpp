@@ -821,9 +821,9 @@ TEST_F(MacroView, OperationTwelveThroughTheEngineSetsTheVariableInEveryInstanceA
   // A host in C does the same beside the suite's libraries.
   const QString fromC = folder + QStringLiteral("/c_host.dwg");
   QProcess host;
-  host.start(QStringLiteral(QN_MACRO_C_HOST), {before, QStringLiteral("V|1"), fromC});
+  host.start(QStringLiteral(QN_MACRO_C_HOST), {before, QStringLiteral("12"), QStringLiteral("V|1"), fromC});
   ASSERT_TRUE(host.waitForFinished(60000));
-  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("set 1\nsave 0\nrelease 0\n"))
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("operation 1\nsave 0\nrelease 0\n"))
       << host.readAllStandardError().toStdString();
 
   // The engine saves DWG; drawkit-convert gives ezdxf their DXF twins.
@@ -1395,7 +1395,6 @@ class MacroPair : public MacroSteps {
   void SetUp() override {
     MacroSteps::SetUp();
     common = engine_test::UseFreshCommonFolder();
-    EngineSettings().DragIniFile = common + QStringLiteral("/DRAG01.INI");
     macroFolder = common + QStringLiteral("/Library/LibMacro");
     ASSERT_TRUE(QDir().mkpath(macroFolder));
     ASSERT_TRUE(QDir().mkpath(common + QStringLiteral("/Database")));
@@ -1412,6 +1411,13 @@ class MacroPair : public MacroSteps {
     writer.waitForFinished(60000);
     EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
     return QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+  }
+  // The macro drawing with two relays "RELE" beside the motor.
+  QString RelayMacroDrawing() {
+    return WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+      const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA")});
+      for (double x : {100.0, 120.0}) AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+    });
   }
   QString common, macroFolder;
 };
@@ -1509,11 +1515,7 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
 TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
   LoadPartkit();
   Open();
-  const QString marked = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
-    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA")});
-    for (double x : {100.0, 120.0}) AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
-  });
-  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), marked, {QStringLiteral("N")});
+  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), RelayMacroDrawing(), {QStringLiteral("N")});
   ASSERT_EQ(macro.size(), 32);
   win::ScriptedMessagePresenter presenter;
   EXPECT_EQ(InsertLibraryMacroOnFirstSheet(macro + kBar + kBar + QStringLiteral("0")), 1);
@@ -1526,6 +1528,25 @@ TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
                                                      "print(' '.join(sorted(e.dxf.layer for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
                                        {SaveDxf(QStringLiteral("eleven.dxf"))});
   EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 D_000001")) << out.toStdString() << CommandLine().toStdString();
+}
+
+// A host in C with Drawcore loaded on its own, as another module loads it: operation 11 finds
+// the components library and the macro library of the common folder by itself.
+TEST_F(MacroPair, OperationElevenFromAHostInCInsertsTheLibraryMacroOnSheetOne) {
+  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), RelayMacroDrawing(), {QStringLiteral("N")});
+  ASSERT_EQ(macro.size(), 32);
+  const QString dwg = folder + QStringLiteral("/eleven-c.dwg"), saved = folder + QStringLiteral("/eleven-c.dxf");
+  QProcess host;
+  host.start(QStringLiteral(QN_MACRO_C_HOST), {WriteProjectDrawing(folder), QStringLiteral("11"), macro + QStringLiteral("||0"), dwg});
+  ASSERT_TRUE(host.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("operation 1\nsave 0\nrelease 0\n"))
+      << host.readAllStandardError().toStdString();
+  ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {dwg, saved}), 0);
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted(e.dxf.layer for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
+                                       {saved});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 D_000001")) << out.toStdString() << host.readAllStandardError().toStdString();
 }
 
 TEST_F(MacroSteps, ARevisionReplacesACopyWhereItStood) {
