@@ -63,6 +63,34 @@ using namespace engine;
 
 const QString kBar = QString(QChar(0x00A6));
 
+// The drawing drawn by drawkit-convert into "seen/<name>.png" beside the test program, where
+// the pictures are kept to be looked at; a null image when that failed.
+QImage SeenPicture(const QString& drawing, const QString& name) {
+  const QString seen = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seen"));
+  QDir().mkpath(seen);
+  const QString png = seen + u'/' + name + QStringLiteral(".png");
+  QFile::remove(png);
+  EXPECT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {drawing, png}), 0) << png.toStdString();
+  QImage image;
+  EXPECT_TRUE(image.load(png)) << png.toStdString();
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels within a step of antialiasing of the colour in each channel.
+int PixelsOf(const QImage& image, QRgb colour) {
+  const auto near = [](int a, int b) { return std::abs(a - b) < 48; };
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      n += near(qRed(p), qRed(colour)) && near(qGreen(p), qGreen(colour)) && near(qBlue(p), qBlue(colour));
+    }
+  return n;
+}
+
+// Colour indexes 1, 3 and 4 as drawn on white.
+constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kCyan = qRgb(0, 255, 255);
+
 void LoadPartkit() { ASSERT_NE(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), nullptr) << win::LastLoadError().toStdString(); }
 
 template <class T>
@@ -514,6 +542,15 @@ class MacroView : public ::testing::Test, protected dctest::HostWindow {
     dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1027);
     return path;
   }
+  // Each sheet shown alone, saved and drawn into "seen/<name>-<sheet>.png".
+  std::vector<QImage> SeenSheets(const QString& name, const QStringList& sheets) {
+    std::vector<QImage> images;
+    for (const QString& sheet : sheets) {
+      EXPECT_EQ(SwitchToSheet(sheet, &Db(), false), 1) << sheet.toStdString();
+      images.push_back(SeenPicture(SaveDxf(name + u'-' + sheet + QStringLiteral(".dxf")), name + u'-' + sheet));
+    }
+    return images;
+  }
 
   QString folder;
   NotifyLog log;
@@ -847,16 +884,9 @@ TEST_F(MacroView, OperationTwelveThroughTheEngineSetsTheVariableInEveryInstanceA
   EXPECT_EQ(lines[3], lines[1]) << "the C host's drawing";
 
   // Seen: the sheet before and after, drawn by drawkit-convert and kept with the test output.
-  const QString seen = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seen"));
-  QDir().mkpath(seen);
   QImage images[3];
   int i = 0;
-  for (const QString& path : dxfs.mid(0, 3)) {
-    const QString png = seen + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".png");
-    QFile::remove(png);
-    ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {path, png}), 0);
-    ASSERT_TRUE(images[i++].load(png)) << png.toStdString();
-  }
+  for (const QString& path : dxfs.mid(0, 3)) images[i++] = SeenPicture(path, QFileInfo(path).completeBaseName());
   EXPECT_GT(dctest::DifferentPixels(images[0], images[1]), 0) << "the circle appears";
   EXPECT_GT(dctest::DifferentPixels(images[1], images[2]), 0) << "and turns grey";
 }
@@ -1510,6 +1540,20 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   QString current;
   ASSERT_TRUE(GetCurrentSheetNumber(current, &Db()));
   EXPECT_EQ(current.toInt(), 4) << "no sheet after the one of the first run";
+
+  // Seen: ezdxf finds the layers of both sheets; each sheet drawn on its own.
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted(l.dxf.name for l in d.layers if l.dxf.name[:2] in ('D_', 'F_', 'T_'))))\n"),
+                                       {SaveDxf(QStringLiteral("pair.dxf"))});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000003 D_000004 F_000003 F_000004 T_000003 T_000004")) << out.toStdString();
+  const std::vector<QImage> images = SeenSheets(QStringLiteral("pair"), {QStringLiteral("3"), QStringLiteral("4")});
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_GT(PixelsOf(images[0], kCyan), 0) << "sheet 3's device and mark in its D_ layer's colour 4";
+  EXPECT_EQ(PixelsOf(images[0], kGreen), 0) << "nothing of sheet 4's D_ layer (colour 3)";
+  EXPECT_GT(PixelsOf(images[1], kGreen), 0) << "the macros' symbols and marks";
+  EXPECT_GT(PixelsOf(images[1], kRed), 0) << "the texts of the T_ layer and the red N";
+  EXPECT_EQ(PixelsOf(images[1], kCyan), 0) << "nothing of sheet 3";
 }
 
 TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
@@ -1544,9 +1588,15 @@ TEST_F(MacroPair, OperationElevenFromAHostInCInsertsTheLibraryMacroOnSheetOne) {
   ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {dwg, saved}), 0);
   const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
                                                      "d = ezdxf.readfile(sys.argv[1])\n"
-                                                     "print(' '.join(sorted(e.dxf.layer for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
+                                                     "print(' '.join(sorted('%s@%g,%g' % (e.dxf.layer, e.dxf.insert.x, e.dxf.insert.y)\n"
+                                                     "                     for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
                                        {saved});
-  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 D_000001")) << out.toStdString() << host.readAllStandardError().toStdString();
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001@110,0 D_000001@90,0")) << "at the origin: the base point (10, 10) goes to (0, 0)"
+      << out.toStdString() << host.readAllStandardError().toStdString();
+  // Seen: sheet 1 shown, sheet 3's title block (colour 4) frozen.
+  const QImage sheetOne = SeenPicture(saved, QStringLiteral("eleven-c"));
+  EXPECT_GT(PixelsOf(sheetOne, kRed), 0) << "the macro on sheet 1's layers, made in colour 1";
+  EXPECT_EQ(PixelsOf(sheetOne, kCyan), 0);
 }
 
 TEST_F(MacroSteps, ARevisionReplacesACopyWhereItStood) {
