@@ -1520,14 +1520,14 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   EXPECT_EQ(linked, int(copy->EntityIds.size()));
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 
-  // The same requests as an update: the copies take the new value where they stand, and no
-  // sheet is made.
+  // The plain macro's request again as an update: the copy takes the new value where it
+  // stands, no sheet is made, and the auxiliary's copy, older now, keeps its marks.
   const int copies = generator.Library.InstanceCount();
   qn::TextListFree(second->Variables);
   second->Variables = nullptr;
   qn::TextListAdd(second->Variables, QStringLiteral("N"), QString(), QStringLiteral("3"));
   area = BuildSheetAreaItems();
-  ASSERT_EQ(draw(0, area, requests.items.front().get(), 1, &counter), 1);
+  ASSERT_EQ(draw(0, area, second, 1, &counter), 1);
   qn::TextListFree(area);
   EXPECT_EQ(QString::fromUtf16(second->StepMacroID), secondId);
   ExecuteMacroInstruction();
@@ -1540,6 +1540,9 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   QString current;
   ASSERT_TRUE(GetCurrentSheetNumber(current, &Db()));
   EXPECT_EQ(current.toInt(), 4) << "no sheet after the one of the first run";
+  EXPECT_EQ(LinksAndMarks(*after.Library.FindInstance(firstId), linked), marks);
+  EXPECT_EQ(linked, int(copy->EntityIds.size()));
+  EXPECT_EQ(counter, 7);
 
   // Seen: ezdxf finds the layers of both sheets; each sheet drawn on its own.
   const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
