@@ -1068,6 +1068,29 @@ TEST_F(MacroView, InstructionCodesWithoutAnActionChangeNothing) {
   EXPECT_GT(ModelSpace().size(), before) << "operation 17 inserts without dialog " << CommandLine().toStdString();
 }
 
+// Instruction 11: every macro copy of the drawing goes to the components library (here its
+// stand-in) with its 14 nodes and variables through operation 6, then an empty chain.
+TEST_F(MacroView, InstructionElevenSendsEveryCopyOfTheDrawingThenAnEmptyChain) {
+  dctest::Sibling partkit(QN_PARTKIT_STUB);
+  Open();
+  const QString file = WriteMacroDrawing(folder);
+  CMacroLibrary library;
+  for (double x : {100.0, 250.0}) {
+    CMacroBlock block = MotorBlock();
+    InsertAt(library, block, file, {x, 50, 0});
+  }
+  EngineSettings().DragIniFile = folder + QStringLiteral("/drag01.ini");
+  qntest::writeFile(EngineSettings().DragIniFile, QByteArray("[General]\r\nOperation=11\r\n"));
+  partkit.Reset();
+  ExecuteMacroInstruction();
+  CMacroGenerator generator;
+  generator.EnsureMacroIndex();
+  ASSERT_EQ(generator.Library.InstanceCount(), 2);
+  const int variables = generator.Library.InstanceAt(0)->variables.Count();
+  EXPECT_GE(variables, 4) << "N, V and the wire's two";
+  EXPECT_EQ(partkit.Calls().toStdString(), QStringLiteral("6:%1 6:%1 6:0 ").arg(14 + variables).toStdString());
+}
+
 class MacroSteps : public MacroView {
  protected:
   // A step chain placing the macro drawing as step `id`.
