@@ -316,12 +316,7 @@ target_link_libraries(drawcore_macro_fixture_writer PRIVATE qnpartkit)
 add_dependencies(drawcore_macros drawcore_macro_fixture_writer)
 target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_FIXTURE_WRITER="$<TARGET_FILE:drawcore_macro_fixture_writer>")
 
-# The macro tests' stand-in of the components library's dispatcher, alone in its folder, for
-# the calls the engine makes to it that the tests observe.
-add_library(drawcore_macros_partkit SHARED tests/partkit_macro_stub.cpp)
-qn_target_defaults(drawcore_macros_partkit)
-target_include_directories(drawcore_macros_partkit PRIVATE ${PROJECT_SOURCE_DIR}/include)
-set_target_properties(drawcore_macros_partkit PROPERTIES PREFIX "" OUTPUT_NAME Partkit122
-                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_macros_partkit)
-add_dependencies(drawcore_macros drawcore_macros_partkit)
-target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_macros_partkit>")
+# The stand-in of the components library's dispatcher that the object tests use, loaded by
+# path where the macro tests observe the calls the engine makes to it.
+add_dependencies(drawcore_macros drawcore_objects_partkit)
+target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_objects_partkit>")
