@@ -255,6 +255,16 @@ TEST_F(MacroXlsIO, AnEmptyListGivesTheHeaderAlone) {
             "2 14 Colore dei fili <$#WCOLOR> thin");
 }
 
+TEST_F(MacroXlsIO, InDebugModeTheIdentifiersAndTagsStayVisible) {
+  qn::RegWriteInt("Software\\Norvane\\R12.2\\All Products", "QnDebug", 1);
+  TMacroStepList list;
+  list.AddMacroStep("LAMPADA", QString(), QString(), false, true);
+  const QString file = ExportTo(list, "debug.xlsx");
+  qn::RegWriteInt("Software\\Norvane\\R12.2\\All Products", "QnDebug", 0);
+  ASSERT_TRUE(EXEC_OK);
+  EXPECT_EQ(Openpyxl(file, "print(ws.column_dimensions['B'].width > 6, ws.row_dimensions[2].height)"), "True None");
+}
+
 TEST_F(MacroXlsIO, AMasterThatIsTheStepItselfIsReportedAndLeftOut) {
   TMacroStepList list;
   TMacroStep* motor = list.AddMacroStep("MOTORE", QString(), QString(), false, true);
@@ -458,6 +468,9 @@ TEST_F(MacroXlsIO, AFailedConnectionOrBadFileLeavesTheList) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Non è attiva alcuna finestra di Excel da cui importare i dati.");
     EXPECT_EQ(Dump(list), before) << "no spreadsheet application";
+    boxes.clear();
+    EXPECT_FALSE(io.Export()) << "nothing to export into";
+    EXPECT_TRUE(boxes.shown().empty());
   }
 
   // A real project cut short, and one whose workbook lists no sheet.
