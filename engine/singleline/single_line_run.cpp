@@ -10,6 +10,7 @@
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
@@ -132,15 +133,6 @@ class TRunTables {
   TSingleLineContext& context_;
   bool counted_ = false;
 };
-
-// YFINECAL (0 when missing), YMAX added when it lies beyond it, plus the offset.
-double CalcBottomY(double offset) {
-  double y = GetDrawingVariable(QStringLiteral("YFINECAL"), 0);
-  double width = 0, height = 0;
-  GetSheetSize(width, height);
-  if (y > height) y += height;
-  return y + offset;
-}
 
 // The supply line's item: the supply's data stored in the drawing, its title and symbol.
 void BuildSupplyItem(TSingleLineContext& context, TSingleLineItem& item, int supplyIndex) {
