@@ -5,6 +5,8 @@
 #pragma once
 
 #include "engine/singleline/line_record.h"
+#include "platform/drawkit/dk_database.h"
+#include "platform/drawkit/dk_geometry.h"
 
 #include <QString>
 
@@ -98,6 +100,9 @@ struct TDeviceSlot {
   double Rating = 0;
   int32_t CatalogueSuffix = 0;
   int32_t ExecutionType = 0;  // TIP_ESE of the catalogue
+  // The block drawn for the slot and where, once the column is drawn.
+  dk::DkObjectId DrawnBlock;
+  dk::DkPoint3 InsertPoint;
 };
 
 struct TSingleLineItem : TLoadBaseFields {
