@@ -10,6 +10,8 @@
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/board_sheet.h"
+#include "engine/singleline/column_layout.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/protection_symbols.h"
@@ -224,22 +226,42 @@ TSingleLineSeams& SingleLineSeams() {
         ReadSingleLineItem(context.LoadsTable, item, mode != 0);
         return true;
       },
-      [](TSingleLineContext&) { Record(QStringLiteral("ResetLayout")); },
-      [](double x, double y) { Record(QStringLiteral("SetCurrentPoint %1 %2").arg(x).arg(y)); },
-      [](const TSingleLineContext&) { return 0.0; },
-      [](TSingleLineContext&, const QString& titleSheet) {
-        Record(QStringLiteral("StartBoardSheet %1").arg(titleSheet));
-        return true;
-      },
-      [](TSingleLineContext&, TSingleLineItem& item) {
-        Record(QStringLiteral("LayOutSingleLine %1").arg(item.SIG_UTE));
-        return TLayOutResult::kDone;
-      },
+      [](TSingleLineContext&) { ResetSingleLineLayout(); },
+      [](double x, double y) { SingleLineLayout().P = {x, y, 0}; },
+      [](const TSingleLineContext& context) { return context.CurrentGeometry().ColumnStartX; },
+      [](TSingleLineContext& context, const QString& titleSheet) { return StartBoardSheet(context, !titleSheet.isEmpty()); },
+      LayOutSingleLine,
       [](TSingleLineContext&, TSingleLineItem& item) {
         Record(QStringLiteral("DrawLoadColumn %1").arg(item.SIG_UTE));
         return true;
       },
-      [](TSingleLineContext&) { Record(QStringLiteral("DrawAuxiliaryMacros")); }};
+      [](TSingleLineContext&) { Record(QStringLiteral("DrawAuxiliaryMacros")); },
+      [](TSingleLineContext&, TSingleLineItem& item) {
+        Record(QStringLiteral("PlaceMediumVoltageCell %1").arg(item.SIG_UTE));
+        return false;
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, int slot, int writtenAs, dk::DkPoint3&) {
+        Record(QStringLiteral("DrawColumnSlot %1 %2 %3").arg(item.SIG_UTE).arg(slot).arg(writtenAs));
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3& point) {
+        Record(QStringLiteral("DrawAnsiTable %1").arg(item.SIG_UTE));
+        return point.y;
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3&) {
+        Record(QStringLiteral("CollectAuxiliaryMacroRequests %1").arg(item.SIG_UTE));
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
+        Record(QStringLiteral("WriteLoadBlockTags %1").arg(item.SIG_UTE));
+        return QString();
+      },
+      [](TSingleLineContext&, TSingleLineItem& item) {
+        Record(QStringLiteral("FillDescriptiveTable %1").arg(item.SIG_UTE));
+        return QString();
+      },
+      [](TSingleLineContext&, TSingleLineItem& item) { Record(QStringLiteral("FillCouplerDescriptiveTable %1").arg(item.SIG_UTE)); },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
+        Record(QStringLiteral("DrawLineEnd %1").arg(item.SIG_UTE));
+      }};
   return seams;
 }
 
@@ -349,7 +371,8 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
   progress.Open(int(context.Lines.size()));
   std::vector<int> drawnRecords;
   bool sheetFailed = false;
-  for (const QString& text : context.Lines) {
+  for (context.LineIndex = 0; context.LineIndex < context.Lines.size(); ++context.LineIndex) {
+    const QString& text = context.Lines[context.LineIndex];
     progress.Step();
     const TLineRecord line = ParseLineRecord(text);
     if (line.LineRecord > 0) {

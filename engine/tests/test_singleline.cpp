@@ -82,6 +82,10 @@ bool SeeAndDraw(TSingleLineContext&, TSingleLineItem& item) {
 }
 bool ThrowWhileDrawing(TSingleLineContext&, TSingleLineItem&) { throw std::runtime_error("kit error"); }
 bool FailBoard(TSingleLineContext&, const QString&) { return false; }
+bool CountBoard(TSingleLineContext&, const QString&) {
+  g_seen << QStringLiteral("board");
+  return true;
+}
 bool MediumVoltageBoard(TSingleLineContext& context, const QString&) {
   context.VoltageKind = 1;
   return true;
@@ -166,6 +170,7 @@ class SingleLine : public ::testing::Test {
 };
 
 TEST_F(SingleLine, SingleLineDialogLoopAnswersAndModes) {
+  SingleLineSeams().StartBoardSheet = CountBoard;
   const int32_t result = Run({1013, 0, 1015, 1064});
   EXPECT_EQ(result, 1064);
   const QStringList dialogs = Dialogs().split(u';', Qt::SkipEmptyParts);
@@ -175,7 +180,7 @@ TEST_F(SingleLine, SingleLineDialogLoopAnswersAndModes) {
   EXPECT_EQ(dialogs[4], QStringLiteral("dlg(1,S1,null,null,0,null)"));
   EXPECT_EQ(GetDrawingVariableText(QStringLiteral("LASTUPE")), upe);
   // Modes 1, none, 2, 1: three runs open DEF008, the two drawing ones start a board.
-  EXPECT_EQ(SingleLineSeamCalls().count(QStringLiteral("StartBoardSheet ")), 2) << SingleLineSeamCalls().join(u'|').toStdString();
+  EXPECT_EQ(g_seen.count(QStringLiteral("board")), 2) << SingleLineSeamCalls().join(u'|').toStdString();
   EXPECT_EQ(SingleLineSeamCalls().filter(QStringLiteral("DrawLoadColumn")).size(), 6);
   EXPECT_EQ(EngineSettings().ReactWire, 1);
   EXPECT_EQ(CommandListRequest(), QStringLiteral("7"));
