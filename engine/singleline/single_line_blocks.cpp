@@ -5,6 +5,7 @@
 #include "engine/env/suite_paths.h"
 #include "engine/objects/box_block.h"
 #include "engine/objects/block_attributes.h"
+#include "engine/objects/entity_primitives.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/single_line_settings.h"
@@ -80,6 +81,15 @@ void DrawWire(const dk::DkPoint3& from, const dk::DkPoint3& to) {
 }
 
 QString Bounded(const QString& text, int chars) { return text.left(chars); }
+
+dk::DkObjectId CreateHiddenLine(const dk::DkPoint3& from, const dk::DkPoint3& to, int colour, const QString& layer) {
+  const dk::DkObjectId id = CreateLineOnLayer(from, to, colour, layer, QString());
+  if (auto* line = OpenOrNull<dk::DkLine>(id, dk::DkOpenMode::kForWrite)) {
+    SetEntityLinetype(*line, true);
+    line->close();
+  }
+  return id;
+}
 
 }  // namespace engine
 
