@@ -20,6 +20,9 @@
 #include "engine/singleline/conductors.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_geometry.h"
+#include "engine/singleline/board_sheet.h"
+#include "engine/singleline/origin_table.h"
+#include "engine/tables/drawn_table.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/protection_symbols.h"
@@ -1465,6 +1468,7 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
   EXPECT_EQ(Matching(summary, QStringLiteral("TABRIF")).filter(QStringLiteral("link=20")).size(), 3) << summary.toStdString();
   EXPECT_EQ(Matching(summary, QStringLiteral("TITLEPAGE_UTE")).filter(QStringLiteral("link=30")).size(), 3);
   EXPECT_TRUE(summary.contains(QStringLiteral("TITLEPAGE_UTE D_000001 0 0 "))) << "FromSheet names the title sheet";
+  EXPECT_TRUE(PendingSheetTitle().isEmpty()) << "the boards' titles end with the run";
   // The identifiers the later pieces gave, in the table as dbfread reads it.
   EXPECT_EQ(ReadBack(upeTable, QStringLiteral("RAG_UTE,IDE_INT,IDE_UTE")).split(u'\n').mid(0, 3),
             (QStringList{"RAG_UTE=F1;IDE_INT=B-FEED1;IDE_UTE=T-FEED1", "RAG_UTE=M2;IDE_INT=B-MAIN2;IDE_UTE=T-MAIN2",
@@ -1482,6 +1486,57 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
     QFile::remove(keep + QStringLiteral("/singleline_diagram.dxf"));
     QFile::copy(lastDxf, keep + QStringLiteral("/singleline_diagram.dxf"));
   }
+}
+
+// A board's start: its title from PROJECT.UQU cut to 255, the resource title without
+// locations, the geometry by voltage; the supply's origin table by its rows.
+TEST_F(SingleLineColumns, SingleLineBoardStartAndSupplyTable) {
+  const QString file = job + QStringLiteral("/Impianti/Boards.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Boards.ini"));
+  Fill(u"PROJECT.UPE", file,
+       {TUpeRecord(TFields{{u"RAG_UTE", QStringLiteral("M1")}, {u"ZON_UTE", QStringLiteral("Z")}, {u"QUA_UTE", QStringLiteral("Q")},
+                           {u"SIS_UTE", QStringLiteral("media")}})});
+  Fill(u"PROJECT.UQU", file,
+       {TUpeRecord(TFields{{u"ZON_UTE", QStringLiteral("Z")}, {u"QUA_UTE", QStringLiteral("Q")}, {u"DES_QUA", QString(300, u'd')}})});
+  for (bool medium : {false, true}) {
+    SCOPED_TRACE(medium ? "with NBLKINT1" : "without NBLKINT1");
+    SetDrawingVariable(QStringLiteral("NBLKINT1"), medium ? QStringLiteral("TAB_MT") : QString());
+    TSingleLineContext context;
+    context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+    context.UquTable = OpenSingleLineTable(QStringLiteral("PROJECT.UQU"), file);
+    SelectSingleLineTag(context.UquTable, QStringLiteral("TAG03"));
+    context.Lines = {QStringLiteral("0;0;1"), QStringLiteral("1;1;1")};
+    context.Multif = false;
+    context.TitlePage = false;
+    EXPECT_TRUE(StartBoardSheet(context, false));
+    EXPECT_EQ(context.SheetTitle, QString(64, u'd')) << "the 64 characters the board table keeps of 300";
+    EXPECT_EQ(context.VoltageKind, medium ? 1 : 0);
+    EXPECT_EQ(context.CurrentBoard, QStringLiteral("Q"));
+    context.WithUbic = false;
+    EXPECT_TRUE(StartBoardSheet(context, false));
+    EXPECT_EQ(context.SheetTitle, QStringLiteral("Schema unifilare"));
+    context.Lines = {QStringLiteral("0;0;1")};
+    context.SheetTitle = QStringLiteral("kept");
+    EXPECT_TRUE(StartBoardSheet(context, false)) << "no load follows";
+    EXPECT_EQ(context.SheetTitle, QStringLiteral("kept"));
+  }
+  PendingSheetTitle().clear();
+
+  // The supply's table: single-phase current, no earthing rows for zero values.
+  TSingleLineContext context;
+  context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+  context.Supply.IniPath = UpeIniPath(file);
+  CQnTableBase table;
+  EXPECT_FALSE(DrawOriginTable(table, context, QStringLiteral("   "), 0));
+  EXPECT_FALSE(DrawOriginTable(table, context, QStringLiteral("NONE"), 0));
+  EXPECT_TRUE(table.RowTexts.isEmpty());
+  EXPECT_TRUE(DrawOriginTable(table, context, QStringLiteral("-2"), 0));
+  const QString rows = table.RowTexts.join(u'|');
+  EXPECT_TRUE(rows.contains(QStringLiteral("Corrente Ik max¦6 kA¦"))) << rows.toStdString();
+  EXPECT_TRUE(rows.contains(QStringLiteral("Da quadro¦Rete¦")));
+  EXPECT_TRUE(rows.contains(QStringLiteral("Sistema¦TN¦")));
+  EXPECT_FALSE(rows.contains(QStringLiteral("terra impianto")));
+  EXPECT_EQ(QString::fromUtf16(table.TableTitle), QStringLiteral("Tabella quadro di provenienza Rete"));
 }
 
 }  // namespace
