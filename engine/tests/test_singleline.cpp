@@ -1376,6 +1376,20 @@ TEST_F(SingleLineColumns, SingleLineLinksAndReferences) {
   EXPECT_TRUE(head.contains(QStringLiteral("NPRIF1 D_000001 310 50 R1=BASSA TENSIONE IK=-"))) << head.toStdString();
   EXPECT_TRUE(head.contains(QStringLiteral("021701H D_000001 300 160 R1=- IK=Ik=6 kA")));
   EXPECT_TRUE(head.contains(QStringLiteral("NARIF2 D_000001 290 210 R1=Fornitura IK=-")));
+
+  // A ring switch: its feeder, the parent's reference half a module on, the triangle and two
+  // hidden lines under the body.
+  AddHiddenLinetype();
+  SingleLineLayout().E = {400, 50, 0};
+  SingleLineLayout().C = {400, 270, 0};
+  TSingleLineItem ring;
+  DrawNetSwitchReference(context, ring, {350, 50, 0}, {400, 260, 0});
+  const QString switched = Summary(QStringLiteral("ring"));
+  EXPECT_TRUE(switched.contains(QStringLiteral("NARIF1 D_000001 405 270 R1= IK=-"))) << switched.toStdString();
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 373 254.5 377 254.5 BYLAYER")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 377 254.5 375 250.5 BYLAYER")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 349 252.5 374 252.5 HIDDEN")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 376 252.5 398.5 252.5 HIDDEN")));
   ReadSingleLineCalcSettings();
 }
 
