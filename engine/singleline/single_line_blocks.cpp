@@ -91,10 +91,6 @@ dk::DkObjectId CreateHiddenLine(const dk::DkPoint3& from, const dk::DkPoint3& to
   return id;
 }
 
-}  // namespace engine
-
-namespace engine {
-
 QString CurrentDrawingLayer() {
   QString sheet;
   if (!GetCurrentSheetNumber(sheet)) return {};

@@ -65,10 +65,6 @@ dk::DkObjectId CreateHiddenLine(const dk::DkPoint3& from, const dk::DkPoint3& to
 // A text cut to at most `chars` characters.
 QString Bounded(const QString& text, int chars);
 
-}  // namespace engine
-
-namespace engine {
-
 // The library symbol of the code (LIB001.ITA) inserted at the point, turned by the degrees,
 // at the scale (times the symbol's own SCALA with `ownScale`), on the current sheet's drawing
 // layer; false (null reference) when the symbol or its block is missing.
