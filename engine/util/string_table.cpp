@@ -95,6 +95,14 @@ const QHash<int, QString>& Table() {
       {1040, QStringLiteral("Termico")},
       {1074, QStringLiteral("Differenziale")},
       {1075, QStringLiteral("Termico-Differenziale")},
+      {514, QStringLiteral("\nL'articolo di carpenteria %s non ha una sagoma definita")},
+      {515, QStringLiteral("\nLa sagoma di carpenteria %s non è presente in libreria simboli")},
+      {628, QStringLiteral("\nSelezionare i componenti della struttura di carpenteria:")},
+      {630, QStringLiteral("\nSelezionare il punto d'inserimento della guida: ")},
+      {631, QStringLiteral("\nSelezionare la lunghezza della guida: ")},
+      {632, QStringLiteral("\nArticolo %s non trovato in archivio carpenteria")},
+      {633, QStringLiteral("\nL'articolo di carpenteria %s ha una o più dimensioni non definite")},
+      {973, QStringLiteral("\nArticolo con codice %s privo di sagoma.")},
   };
   return table;
 }
