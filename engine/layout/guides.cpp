@@ -55,6 +55,7 @@ void ToJigRecord(const TGuideData& data, TGuideRecord& record) {
 // The jig clears the flag bits it used; the record the dialog sees follows.
 void FromJigRecord(const TGuideRecord& record, TGuideData& data) { data.Flags &= ~3 | int32_t(record.flags & 3); }
 
+
 bool IsDown(const dk::DkBlockReference& reference) { return reference.scale.y < 0; }
 
 // A guide or duct block name ("GUIDE_*", "CANAL_*", any case).
@@ -85,11 +86,20 @@ dk::DkAttribute* OpenAttribute(dk::DkBlockReference& reference, const QString& t
 }
 
 bool PlaceOne(QnGuideJig& jig, TGuideData& data, const dk::DkObjectId& block, bool interactive, dk::DkObjectId* placed) {
+  // The dialog may change the record at any time: the jig takes it at every update.
+  jig.record.sync = [&data](TGuideRecord& record, bool after) {
+    if (after) {
+      FromJigRecord(record, data);
+      return;
+    }
+    SanitizeGuideData(data);
+    ToJigRecord(data, record);
+  };
   SanitizeGuideData(data);
   ToJigRecord(data, jig.record);
   const size_t before = jig.placedIds.size();
   const bool done = jig.Insert(block, interactive);
-  FromJigRecord(jig.record, data);
+  jig.record.sync = nullptr;
   if (!done || jig.placedIds.size() == before) return false;
   const dk::DkObjectId id = jig.placedIds.back();
   SetGuideCodes({id}, data);
@@ -189,7 +199,7 @@ void InsertGuideOrDuct(int kind) {
 void ScanGuidesAndDucts() {
   dk::DkDatabase* db = CurrentDatabase();
   if (!db) return;
-  TResBuf* filter = BuildResBuf(0, u"INSERT", 2, u"GUIDE_*,CANAL_*", 0);
+  TResBuf* filter = BuildResBuf(rtEntityType, u"INSERT", -4, u"<OR", 2, u"GUIDE_*", 2, u"CANAL_*", -4, u"OR>", 0);
   std::vector<dk::DkObjectId> ids;
   try {
     if (SelectEntities(QStringLiteral("I"), nullptr, nullptr, filter, ids) != rcDone || ids.empty()) {
@@ -269,6 +279,7 @@ void AnnotateGuides(const std::vector<dk::DkObjectId>& entities, double textHeig
                                            reference->scale.x * scale);
     double w = reference->rotation;
     if (down) w = 2 * dk::kPi - w;
+    w = std::fmod(std::fmod(w, 2 * dk::kPi) + 2 * dk::kPi, 2 * dk::kPi);
     if (w > dk::kPi / 2 && w < 3 * dk::kPi / 2) w -= dk::kPi;
     if (dk::DkAttribute* desc = OpenAttribute(*reference, QStringLiteral("DESC"))) {
       desc->rotation = w;

@@ -3,6 +3,7 @@
 
 #include "engine/editor/selection.h"
 #include "engine/env/project_tables.h"
+#include "engine/util/named_dictionaries.h"
 #include "engine/util/settings_access.h"
 #include "engine/vars/drawing_variables.h"
 #include "platform/win/ini_file.h"
@@ -15,6 +16,12 @@ namespace {
 const QString kMissing = QStringLiteral("§§");
 
 }  // namespace
+
+void CDbLayoutObject::WriteRecordData(const dk::DkObjectId& entity) {
+  if (entity.isNull()) return;
+  EnsureRegApp(Application(), entity.db);
+  WriteXData(entity);
+}
 
 CDbLayout::CDbLayout() : CDbLayoutObject(QStringLiteral("QnLayout")) { LayoutScale = GetLayoutScale(); }
 
@@ -33,7 +40,7 @@ void CDbLayout::WriteValues(const dk::DkEntity&, TResBuf*& tail) {
 }
 
 bool CDbLayout::WriteRecord(const dk::DkObjectId& entity) {
-  WriteXData(entity);
+  WriteRecordData(entity);
   const int32_t wanted = int16_t(TemplateType);
   CDbLayout check;
   return check.ReadRecord(entity) && check.TemplateType == wanted;
@@ -105,7 +112,8 @@ bool LoadLayoutSettings(const QString& dragIniFile) {
   layout.StructuresMode = flag(QStringLiteral("Structures"));
   layout.NumberGuides = flag(QStringLiteral("NumberGuide"));
   const bool structuresOpen = layout.StructuresMode && OpenPanelTable(Def029Table());
-  for (int n = 0;; ++n) {
+  // Every step needs the tables: one that does not open was named once, and nothing is tried.
+  for (int n = 0; archiveOpen && (structuresOpen || !layout.StructuresMode); ++n) {
     const QString entry = win::GetPrivateProfileString(QStringLiteral("DbLayout"), QString::number(n), kMissing, dragIniFile);
     if (entry == kMissing || entry.isEmpty()) break;
     layout.Code = entry;

@@ -26,6 +26,8 @@ enum TLayoutType : int32_t {
 class CDbLayoutObject : public CQnXData {
  public:
   using CQnXData::CQnXData;
+  // Registers the application in the entity's drawing and writes the record.
+  void WriteRecordData(const dk::DkObjectId& entity);
 };
 
 class CDbLayout : public CDbLayoutObject {
@@ -76,6 +78,7 @@ class CDbLayout : public CDbLayoutObject {
 class CDbLayoutParentIds : public CDbLayoutObject {
  public:
   CDbLayoutParentIds() : CDbLayoutObject(QStringLiteral("QnLayoutParentIds")) {}
+  void WriteRecord(const dk::DkObjectId& entity) { WriteRecordData(entity); }
   bool ReadValues(const dk::DkEntity& entity, const TResBuf* first) override;
   void WriteValues(const dk::DkEntity& entity, TResBuf*& tail) override;
   QStringList ParentIds;

@@ -22,7 +22,7 @@
 namespace engine {
 
 TResBuf* PanelStructureFilter() {
-  return BuildResBuf(-4, u"<AND", 0, u"INSERT", -4, u"<OR", -4, u"<AND", 66, 1, 1001, u"QnLayout", -4, u"AND>", 2, u"GUIDE_*", 2,
+  return BuildResBuf(-4, u"<AND", rtEntityType, u"INSERT", -4, u"<OR", -4, u"<AND", 66, 1, 1001, u"QnLayout", -4, u"AND>", 2, u"GUIDE_*", 2,
                      u"CANAL_*", 2, u"QUANT0Q*", 2, u"QUANT1Q*", -4, u"OR>", -4, u"AND>", 0);
 }
 
