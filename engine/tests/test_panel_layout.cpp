@@ -303,11 +303,13 @@ TEST_F(PanelLayout, AnnotationGivesSizesLengthAndReadingAngle) {
     double rotation, layoutScale;
     const char *desc, *quantity;
     double reading;
+    dk::DkPoint3 normal{0, 0, 1};
   } cases[] = {
       {{600, 35, 7.5}, 0, 1, "35x8x600", "0.600", 0},
       {{600, 35, 7.5}, kPi, 1, "35x8x600", "0.600", 0},
       {{300, 15, 2}, kPi / 2, 2, "30x4x600", "0.600", kPi / 2},
       {{100, -15, 2}, 0, 1, "15x2x100", "0.100", 0},  // upside down: read from the other side
+      {{100, 15, 2}, kPi / 4, 1, "15x2x100", "0.100", 7 * kPi / 4, {0, 0, -1}},  // its normal down
   };
   for (const Case& c : cases) {
     auto reference = std::make_unique<dk::DkBlockReference>();
@@ -315,6 +317,7 @@ TEST_F(PanelLayout, AnnotationGivesSizesLengthAndReadingAngle) {
     reference->position = {100, 100, 0};
     reference->scale = c.scale;
     reference->rotation = c.rotation;
+    reference->normal = c.normal;
     const dk::DkObjectId id = Add(Db(), std::move(reference));
     auto* opened = Db().open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
     engine::AddAttributesAsPlaced(*opened);
@@ -326,7 +329,14 @@ TEST_F(PanelLayout, AnnotationGivesSizesLengthAndReadingAngle) {
     EXPECT_EQ(Attribute(r, "NOME"), QStringLiteral("7"));
     EXPECT_NEAR(AttributeEntity(r, "DESC")->rotation, c.reading, 1e-9) << c.desc;
     EXPECT_EQ(AttributeEntity(r, "DESC")->height, 3);
-    EXPECT_EQ(AttributeEntity(r, "NOME")->hAlign, c.scale.y < 0 ? 0 : 2);
+    const bool down = c.scale.y < 0 || c.normal.z < 0;
+    EXPECT_EQ(AttributeEntity(r, "NOME")->hAlign, down ? 0 : 2);
+    EXPECT_EQ(AttributeEntity(r, "DESC")->normal.z, 1) << "read from above";
+    if (c.normal.z < 0) {
+      // Mid point along the axis seen from above: x mirrored, (100,100) + 50 (-cos, sin) of 45 degrees.
+      EXPECT_NEAR(AttributeEntity(r, "DESC")->position.x, -100 - 50 * std::cos(kPi / 4), 1e-9);
+      EXPECT_NEAR(AttributeEntity(r, "DESC")->position.y, 100 + 50 * std::sin(kPi / 4), 1e-9);
+    }
   }
 }
 
