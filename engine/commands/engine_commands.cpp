@@ -10,6 +10,8 @@
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/layout/guides.h"
+#include "engine/layout/panel_structure.h"
 #include "engine/pdf3d/publish_context.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"

@@ -24,6 +24,7 @@ QString CurrentSheetLayerName(dk::DkDatabase* db) {
 void TGuideTracker::ApplyToClone(dk::DkEntity& clone, const dk::DkPoint3& point) {
   auto* reference = dynamic_cast<dk::DkBlockReference*>(&clone);
   if (!reference) return;
+  if (record_.sync) record_.sync(record_, false);
   const dk::DkPoint3 v{point.x - basePoint_.x, point.y - basePoint_.y, 0};
   angle_ = VectorAngle(v);
   length_ = record_.fixedLength > 0 ? record_.fixedLength : std::hypot(v.x, v.y) * record_.unitScale;
@@ -31,6 +32,7 @@ void TGuideTracker::ApplyToClone(dk::DkEntity& clone, const dk::DkPoint3& point)
 }
 
 void TGuideTracker::ApplyGuideGeometry(dk::DkBlockReference& reference) {
+  if (record_.sync) record_.sync(record_, false);
   const double u = record_.unitScale != 0 && std::isfinite(record_.unitScale) ? record_.unitScale : 1;
   const dk::DkPoint3 b = basePoint_;
   if (!existing_) reference.setColorIndex(record_.colour);
@@ -55,6 +57,7 @@ void TGuideTracker::ApplyGuideGeometry(dk::DkBlockReference& reference) {
     if (away > dk::kPi / 2 && away < 3 * dk::kPi / 2) TransformEntity(reference, dk::DkMatrix::rotation(dk::kPi, b));
   }
   record_.flags &= uint8_t(~3u);
+  if (record_.sync) record_.sync(record_, true);
 }
 
 bool QnGuideJig::Insert(const dk::DkObjectId& block, bool interactive) {

@@ -5,6 +5,7 @@
 
 #include "engine/editor/entity_trackers.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct TGuideRecord {
   double elevation = 0;
   int32_t colour = 1;
   double unitScale = 1;    // every size of the record is divided by it
+  // Where the record mirrors one that a dialog edits while the guide is placed: called with
+  // false before each geometry update (take the dialog's values) and with true after it
+  // (hand the cleared flags back).
+  std::function<void(TGuideRecord&, bool after)> sync;
 };
 
 class TGuideTracker : public TEntitiesTrackerBase {

@@ -292,4 +292,14 @@ bool ReadRegionMessage(int32_t record, QString& text) {
   return true;
 }
 
+bool SkipTableRecord(void* table) {
+  using TSkip = int32_t (*)(void* table, int32_t count);
+  using TEof = int32_t (*)(void* table);
+  TSkip skip = nullptr;
+  TEof eof = nullptr;
+  if (!table || !BindLibraryProc(skip, kTablekitLibrary, "d4skip") || !BindLibraryProc(eof, kTablekitLibrary, "d4eof"))
+    return false;
+  return skip(table, 1) == 0 && eof(table) == 0;
+}
+
 }  // namespace engine

@@ -75,4 +75,7 @@ void*& RegionMessageTable();
 // such record. False when the table cannot be opened.
 bool ReadRegionMessage(int32_t record, QString& text);
 
+// Moves to the next record of the selected tag; false at the end of the table.
+bool SkipTableRecord(void* table);
+
 }  // namespace engine

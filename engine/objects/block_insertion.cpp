@@ -1,4 +1,5 @@
 // Interactive block insertion.
+#include "engine/layout/layout_record.h"
 #include "engine/objects/block_insertion.h"
 
 #include "engine/editor/entity_trackers.h"

@@ -325,3 +325,33 @@ target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FIL
 add_dependencies(drawcore_singleline drawkit-convert)
 target_compile_definitions(drawcore_singleline PRIVATE QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>"
                            QN_SINGLELINE_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_library.py")
+# The panel layout, in a program folder of its own with stand-ins of the symbol library and of
+# the panel-frame module (loaded by path where a test wants them) and the table libraries; the
+# drawings are read back by ezdxf and drawn by drawkit-convert, the tables by dbfread.
+set(drawcore_panel_dir ${CMAKE_BINARY_DIR}/drawcore_panel_layout)
+set_target_properties(drawcore_panel_layout PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_panel_dir})
+target_sources(drawcore_panel_layout PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+foreach(sibling Symshelf Panelform)
+  string(TOUPPER ${sibling} upper)
+  add_library(drawcore_panel_${sibling} SHARED tests/panel_siblings_stub.cpp)
+  qn_target_defaults(drawcore_panel_${sibling})
+  target_include_directories(drawcore_panel_${sibling} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  target_compile_definitions(drawcore_panel_${sibling} PRIVATE STUB_${upper})
+  set_target_properties(drawcore_panel_${sibling} PROPERTIES PREFIX "" OUTPUT_NAME ${sibling}122
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_panel_stubs)
+  add_dependencies(drawcore_panel_layout drawcore_panel_${sibling})
+  target_compile_definitions(drawcore_panel_layout PRIVATE QN_${upper}_STUB="$<TARGET_FILE:drawcore_panel_${sibling}>")
+endforeach()
+foreach(library linkbase toolbench tablekit)
+  add_custom_command(TARGET drawcore_panel_layout POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                     $<TARGET_FILE:${library}> ${drawcore_panel_dir}/$<TARGET_FILE_NAME:${library}>)
+endforeach()
+add_dependencies(drawcore_panel_layout tablekit drawkit-convert)
+target_compile_definitions(drawcore_panel_layout PRIVATE QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>")
+# A caller in C of the two records, as the sibling modules see them.
+add_executable(drawcore_panel_c_host tests/panel_records_c_host.c)
+qn_target_defaults(drawcore_panel_c_host)
+target_include_directories(drawcore_panel_c_host PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(drawcore_panel_c_host PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(drawcore_panel_layout drawcore_panel_c_host)
+target_compile_definitions(drawcore_panel_layout PRIVATE QN_PANEL_C_HOST="$<TARGET_FILE:drawcore_panel_c_host>")

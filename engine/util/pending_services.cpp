@@ -8,9 +8,6 @@ QStringList& PendingServiceCalls() {
   return calls;
 }
 
-void SendPanelStructure() { PendingServiceCalls() << QStringLiteral("SendPanelStructure"); }
-void InsertGuideOrDuct(int kind) { PendingServiceCalls() << QStringLiteral("InsertGuideOrDuct %1").arg(kind); }
-void ScanGuidesAndDucts() { PendingServiceCalls() << QStringLiteral("ScanGuidesAndDucts"); }
 void ExecuteDLayout() { PendingServiceCalls() << QStringLiteral("ExecuteDLayout"); }
 void DrawLayoutPartsTable(CQnTableBase& table) {
   PendingServiceCalls() << QStringLiteral("DrawLayoutPartsTable %1").arg(table.TableId);
@@ -22,9 +19,6 @@ bool ExportPanelLayoutPdf3D(const QString& fileName, bool open) {
 void UpeUtilsDrag01() { PendingServiceCalls() << QStringLiteral("UpeUtilsDrag01"); }
 void DrawGroundNetTable(CQnTableBase& table) {
   PendingServiceCalls() << QStringLiteral("DrawGroundNetTable %1").arg(table.TableId);
-}
-void LoadLayoutSettings(const QString& dragIniFile) {
-  PendingServiceCalls() << QStringLiteral("LoadLayoutSettings %1").arg(dragIniFile);
 }
 
 }  // namespace engine

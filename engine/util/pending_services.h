@@ -10,9 +10,6 @@
 namespace engine {
 
 // Panel layout.
-void SendPanelStructure();
-void InsertGuideOrDuct(int kind);  // 1 guide, 2 duct
-void ScanGuidesAndDucts();
 void ExecuteDLayout();
 void DrawLayoutPartsTable(CQnTableBase& table);
 // The 3D PDF of the panel layout into `fileName`, opened afterwards when `open`; true when
@@ -21,8 +18,6 @@ bool ExportPanelLayoutPdf3D(const QString& fileName, bool open);
 // Single-line diagrams.
 void UpeUtilsDrag01();
 void DrawGroundNetTable(CQnTableBase& table);
-// The panel layout's request in the hand-off file (its "DbLayout" section).
-void LoadLayoutSettings(const QString& dragIniFile);
 
 // The services asked so far, in order, each as its name (with its argument after a blank).
 QStringList& PendingServiceCalls();

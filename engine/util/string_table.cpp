@@ -98,6 +98,14 @@ const QHash<int, QString>& Table() {
       {794, QStringLiteral("Fornitura")},
       {1139, QStringLiteral("Schema unifilare")},
       {1140, QStringLiteral("Schema generale")},
+      {514, QStringLiteral("\nL'articolo di carpenteria %s non ha una sagoma definita")},
+      {515, QStringLiteral("\nLa sagoma di carpenteria %s non è presente in libreria simboli")},
+      {628, QStringLiteral("\nSelezionare i componenti della struttura di carpenteria:")},
+      {630, QStringLiteral("\nSelezionare il punto d'inserimento della guida: ")},
+      {631, QStringLiteral("\nSelezionare la lunghezza della guida: ")},
+      {632, QStringLiteral("\nArticolo %s non trovato in archivio carpenteria")},
+      {633, QStringLiteral("\nL'articolo di carpenteria %s ha una o più dimensioni non definite")},
+      {973, QStringLiteral("\nArticolo con codice %s privo di sagoma.")},
   };
   return table;
 }
