@@ -1,0 +1,913 @@
+#include "components/macros/macro_edit_form.h"
+
+#include "common/files/path_routines.h"
+#include "common/forms/dialog_routines.h"
+#include "common/forms/owner_window.h"
+#include "components/common/select_color_form.h"
+#include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
+#include "common/modules/module_loader.h"
+#include "common/settings/registry_routines.h"
+#include "common/text/text_routines.h"
+#include "components/common/archive_launchers.h"
+#include "components/common/archives_menu.h"
+#include "components/common/wire_texts.h"
+#include "components/macros/macro_database.h"
+#include "components/macros/macro_options_form.h"
+#include "components/macros/macro_parser.h"
+#include "controls/auto_complete_list.h"
+#include "controls/cedit.h"
+#include "controls/cedit_updown.h"
+#include "controls/extended_grid.h"
+#include "controls/list_drag_manager.h"
+#include "tables/project/archive_tables.h"
+#include "tables/project/articles/article_tables.h"
+#include "tables/project/articles/symbol_library.h"
+#include "tables/project/db_fields.h"
+#include "tables/project/db_open.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qn::macrolib {
+
+namespace {
+
+QString g_pendingMacroID;
+
+struct TDevice {
+  const char* code;
+  const char* text;
+};
+constexpr TDevice kDevices[] = {
+    {"MT", "Magnetotermico"}, {"MTD", "Magnetotermico-Differenziale"}, {"F", "Fusibile"}, {"PF", "Portafusibile"},
+    {"SF", "Sezionatore fusibile"}, {"MSF", "Int. manovra sezionatore fusibile"}, {"S", "Sezionatore"},
+    {"IMS", "Int. manovra sezionatore"}, {"IMD", "Int. manovra sezionatore-Differenziale"}, {"C", "Contattore"},
+    {"T", "Termico"}, {"M", "Magnetico"}, {"D", "Differenziale"}, {"MD", "Magnetico-Differenziale"},
+    {"TD", "Termico-Differenziale"}, {"MS", "Salvamotore"}, {"I", "Interruttore"}, {"REL", "Relè sganciatore"},
+    {"CRG", "Commutatore rete"}};
+
+constexpr const char* kCellTypes[] = {"Unità generica", "Unità con sezionatore linea",
+                                      "Unità con sezionatore linea e interrutore", "Unità con fusibili",
+                                      "Unità con sezionatore linea e fusibili"};
+
+QString Text(const char* builtIn) { return ResourceText(builtIn); }
+
+TCEdit* NumberEdit(QWidget* parent, const QString& format = QStringLiteral("0.####")) {
+  auto* edit = new TCEdit(parent);
+  edit->SetDisplayFormat(format);
+  return edit;
+}
+
+spin_box::TCEditUpDown* WholeNumberEdit(QWidget* parent, int maximum) {
+  auto* edit = new spin_box::TCEditUpDown(parent);
+  edit->SetDecimalPlaces(0);
+  edit->SetMinValue(0);
+  edit->SetMaxValue(maximum);
+  return edit;
+}
+
+QLineEdit* TextEdit(QWidget* parent, int maxLength = 64) {
+  auto* edit = new QLineEdit(parent);
+  if (maxLength > 0) edit->setMaxLength(maxLength);
+  return edit;
+}
+
+QPushButton* PickButton(QWidget* parent, const QString& hint) {
+  auto* button = new QPushButton(QStringLiteral("+"), parent);
+  button->setToolTip(hint);
+  button->setFixedWidth(24);
+  return button;
+}
+
+// Two numeric edits side by side with their X and Y labels, and a pick button when given.
+QWidget* PointRow(QWidget* parent, TCEdit*& x, TCEdit*& y, QPushButton* pick = nullptr) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  x = NumberEdit(row);
+  y = NumberEdit(row);
+  layout->addWidget(new QLabel(QStringLiteral("X:"), row));
+  layout->addWidget(x);
+  layout->addWidget(new QLabel(QStringLiteral("Y:"), row));
+  layout->addWidget(y);
+  if (pick) {
+    pick->setParent(row);
+    layout->addWidget(pick);
+  }
+  return row;
+}
+
+QAction* NewAction(QWidget* owner, const char* caption, bool withHint = true) {
+  auto* action = new QAction(Text(caption), owner);
+  if (withHint) action->setToolTip(StripCaption(action->text(), true));
+  return action;
+}
+
+int ComboCode(const QComboBox* combo) {
+  return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
+}
+
+}  // namespace
+
+QString MacroEditRegKey() { return MacroSettingsKey() + QStringLiteral("\\Edit"); }
+
+QString PendingMacroID() { return g_pendingMacroID; }
+void SetPendingMacroID(const QString& id) { g_pendingMacroID = id; }
+
+TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
+  setWindowTitle(Text("Dati del macroblocco"));
+  SetBorderStyle(bsSizeable);
+  SetPosition(poScreenCenter);
+  FRegKey = MacroEditRegKey();
+  FOperationWithRequest = RegReadBool(MacroSettingsKey(), QStringLiteral("OperationWithRequest"), true);
+  RegWriteBool(MacroSettingsKey(), QStringLiteral("OperationWithRequest"), FOperationWithRequest);
+  OperationQuestionProc = [](QWidget* owner, bool& dontAskAgain) {
+    return TaskDialogMessage(HandleOfWidget(owner), QString(),
+                             Text("Salvare i dati modificati ed eseguire le operazioni in ambiente grafico?"),
+                             Text("Opzione presente in Impostazioni Avanzate della Liberia macroblocchi"), &dontAskAgain,
+                             QString());
+  };
+  PickColourProc = [](QWidget*, QString& colour) { return partkit::SelectWireColor(colour); };
+  FMDb = std::make_unique<TMacroDatabase>();
+  FMacro = std::make_unique<TMacro>();
+  if (!OpenD070(FDb070, FIx070, 0)) FDb070 = nullptr;
+  if (!OpenLib001(FDbLib, FIxLib, 0)) FDbLib = nullptr;
+
+  auto* layout = new QVBoxLayout(this);
+  PageControl = new QTabWidget(this);
+  layout->addWidget(PageControl);
+  BuildMainPage();
+  BuildParametersPage();
+  BuildAuxiliaryPage();
+  BuildMVCellsPage();
+  BuildVariablesPage();
+  BuildProfilesPage();
+  BuildTitlesPage();
+
+  auto* buttons = new QHBoxLayout;
+  ButtonHelp = new QPushButton(Text("&?"), this);
+  ButtonOK = new QPushButton(Text("OK"), this);
+  ButtonCancel = new QPushButton(Text("Annulla"), this);
+  ButtonOK->setDefault(true);
+  buttons->addWidget(ButtonHelp);
+  buttons->addStretch();
+  buttons->addWidget(ButtonOK);
+  buttons->addWidget(ButtonCancel);
+  layout->addLayout(buttons);
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
+
+  FFormAuto = new TFormAutoCompleteList(this, [this](const QString& value, const QString&) { ChooseAutoItem(value); });
+  FFormAuto->hide();
+  FAutoTimer = new QTimer(this);
+  FAutoTimer->setSingleShot(true);
+  FAutoTimer->setInterval(50);
+  connect(FAutoTimer, &QTimer::timeout, this, [this] {
+    if (FAutoEdit) TitleChanged(FAutoEdit);
+  });
+
+  FLVVariablesDragMng = new TListViewDragManager(ListViewVariables);
+  FLVVariablesDragMng->OnChangeOrder = [this] { ListOrderChanged(ListViewVariables); };
+  FLVVariantsDragMng = new TListViewDragManager(ListViewVariants);
+  FLVVariantsDragMng->OnChangeOrder = [this] { ListOrderChanged(ListViewVariants); };
+
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == pgTitles) HideAutoList();
+    if (index == pgProfiles) BuildProfileGrid();
+  });
+
+  CategoryChange();
+  ComboBoxTIP_IMP->setCurrentIndex(partkit::IndexOfObjectInt(ComboBoxTIP_IMP, 0));
+  PlantTypeChange();
+  SetRequiredMacro(QString());
+  ComboBoxSUB_TIP_MV->setCurrentIndex(0);
+  ComboBoxMVA_NSI->setCurrentIndex(1);
+  AnsiChange();
+  UpdateActions();
+  ShowRememberedPage();
+  setMinimumSize(640, 480);
+}
+
+TFormMacroEdit::~TFormMacroEdit() {
+  SaveLayout();
+  if (FDb070) DbfClose(FDb070, FIx070);
+  if (FDbLib) DbfClose(FDbLib, FIxLib);
+}
+
+void TFormMacroEdit::SaveLayout() {
+  RegWriteInt(FRegKey, QStringLiteral("LastPageIndex"), PageControl->currentIndex());
+}
+
+void TFormMacroEdit::BuildMainPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* general = new QGroupBox(Text("Dati generali"), page);
+  auto* form = new QFormLayout(general);
+  EditNOM_MAC = TextEdit(general);
+  EditDES_MAC = TextEdit(general);
+  ComboBoxNOM_CAT = new QComboBox(general);
+  ComboBoxNOM_CAT->setEditable(true);
+  ComboBoxNOM_CAT->lineEdit()->setMaxLength(64);
+  ComboBoxSUB_CAT = new QComboBox(general);
+  ComboBoxSUB_CAT->setEditable(true);
+  ComboBoxSUB_CAT->lineEdit()->setMaxLength(64);
+  ComboBoxTIP_IMP = new QComboBox(general);
+  partkit::FillIntegerItems(ComboBoxTIP_IMP, {0, 1, 2, 3, 4}, partkit::MacroPlantTypeText, false);
+  CEditUpDownREV_MAC = WholeNumberEdit(general, 9999);
+  LabelSUB_CAT = new QLabel(Text("&Sotto-categoria:"), general);
+  LabelSUB_CAT->setBuddy(ComboBoxSUB_CAT);
+  form->addRow(Text("&Nome:"), EditNOM_MAC);
+  form->addRow(Text("&Descrizione:"), EditDES_MAC);
+  form->addRow(Text("&Categoria:"), ComboBoxNOM_CAT);
+  form->addRow(LabelSUB_CAT, ComboBoxSUB_CAT);
+  form->addRow(Text("Tipo d'&impiego:"), ComboBoxTIP_IMP);
+  form->addRow(Text("&Revisione:"), CEditUpDownREV_MAC);
+  layout->addWidget(general);
+
+  auto* variants = new QGroupBox(Text("Varianti grafiche del macroblocco"), page);
+  auto* vlayout = new QVBoxLayout(variants);
+  auto* toolbar = new QToolBar(variants);
+  ActionNewDWG = NewAction(this, "Nuova &variante grafica...");
+  ActionNewDWGWithSel = NewAction(this, "Nuova v&ariante con selezione da disegno...");
+  ActionNewDWGWithSheet = NewAction(this, "Nuova variante da &foglio corrente...");
+  ActionAddDWG = NewAction(this, "&Nuova variante da disegno esistente...");
+  ActionCopyDWG = NewAction(this, "&Duplica...");
+  ActionDelDWG = NewAction(this, "&Elimina");
+  ActionOpenDWG = NewAction(this, "&Apri il disegno per la modifica...");
+  ActionUp = NewAction(this, "&Muovi su");
+  ActionDown = NewAction(this, "M&uovi giu");
+  toolbar->addActions({ActionNewDWG, ActionNewDWGWithSel, ActionNewDWGWithSheet, ActionAddDWG});
+  toolbar->addSeparator();
+  toolbar->addActions({ActionCopyDWG, ActionDelDWG});
+  toolbar->addSeparator();
+  toolbar->addAction(ActionOpenDWG);
+  toolbar->addSeparator();
+  toolbar->addActions({ActionUp, ActionDown});
+  vlayout->addWidget(toolbar);
+  ListViewVariants = new QListWidget(variants);
+  ListViewVariants->setContextMenuPolicy(Qt::ActionsContextMenu);
+  ListViewVariants->addActions({ActionOpenDWG, ActionNewDWG, ActionNewDWGWithSel, ActionNewDWGWithSheet, ActionAddDWG,
+                                ActionCopyDWG, ActionDelDWG, ActionUp, ActionDown});
+  vlayout->addWidget(ListViewVariants);
+  layout->addWidget(variants, 1);
+  PageControl->addTab(page, Text("Generale"));
+
+  connect(ComboBoxNOM_CAT, &QComboBox::currentTextChanged, this, [this] { CategoryChange(); });
+  connect(ComboBoxTIP_IMP, &QComboBox::currentIndexChanged, this, [this] { PlantTypeChange(); });
+  // The lists are filled at their first drop-down.
+  ComboBoxNOM_CAT->installEventFilter(this);
+  ComboBoxSUB_CAT->installEventFilter(this);
+  connect(ActionNewDWG, &QAction::triggered, this, [this] { NewVariant(1); });
+  connect(ActionNewDWGWithSel, &QAction::triggered, this, [this] { NewVariant(2); });
+  connect(ActionNewDWGWithSheet, &QAction::triggered, this, [this] { NewVariant(14); });
+  connect(ActionAddDWG, &QAction::triggered, this, [this] { AddVariantFromDrawing(); });
+  connect(ActionCopyDWG, &QAction::triggered, this, [this] { DuplicateVariant(); });
+  connect(ActionDelDWG, &QAction::triggered, this, [this] { DeleteSelected(ListViewVariants); });
+  connect(ActionOpenDWG, &QAction::triggered, this, [this] { OpenVariant(); });
+  connect(ActionUp, &QAction::triggered, this, [this] { MoveItem(ListViewVariants, -1); });
+  connect(ActionDown, &QAction::triggered, this, [this] { MoveItem(ListViewVariants, 1); });
+  connect(ListViewVariants, &QListWidget::itemDoubleClicked, this, [this] { OpenVariant(); });
+  connect(ListViewVariants, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
+}
+
+void TFormMacroEdit::BuildParametersPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  const QString pointHint = Text("Definisci il punto nel disegno");
+  const QString distanceHint = Text("Definisci la distanza nel disegno");
+  BBGetPoint = PickButton(page, pointHint);
+  BBGetOffX = PickButton(page, distanceHint);
+  BBGetOffY = PickButton(page, distanceHint);
+  BBGetDimX = PickButton(page, distanceHint);
+  BBGetDimY = PickButton(page, distanceHint);
+
+  auto* position = new QGroupBox(Text("Parametri di posizionamento"), page);
+  auto* pform = new QFormLayout(position);
+  pform->addRow(Text("&Punto d'inserimento:"), PointRow(position, CEditPOS_HOR, CEditPOS_VER, BBGetPoint));
+  CheckBoxPOS_ABS = new QCheckBox(Text("Inserisci &sempre il macroblocco nel punto d'inserimento"), position);
+  CheckBoxNEW_PAG = new QCheckBox(Text("&Inserisci il macroblocco in un nuovo foglio"), position);
+  CheckBoxEND_PAG = new QCheckBox(Text("&Inserisci il macroblocco successivo in un nuovo foglio"), position);
+  pform->addRow(CheckBoxPOS_ABS);
+  pform->addRow(CheckBoxNEW_PAG);
+  pform->addRow(CheckBoxEND_PAG);
+  auto* required = new QWidget(position);
+  auto* rlayout = new QHBoxLayout(required);
+  rlayout->setContentsMargins(0, 0, 0, 0);
+  EditMAC_PRE = new QLineEdit(required);
+  EditMAC_PRE->setReadOnly(true);
+  ButtonMAC_PRE = new QPushButton(QStringLiteral("..."), required);
+  BBDelMAC_PRE = new QPushButton(QStringLiteral("X"), required);
+  ButtonMAC_PRE->setFixedWidth(24);
+  BBDelMAC_PRE->setFixedWidth(24);
+  rlayout->addWidget(EditMAC_PRE);
+  rlayout->addWidget(ButtonMAC_PRE);
+  rlayout->addWidget(BBDelMAC_PRE);
+  pform->addRow(Text("Richiede &presenza macroblocco nel foglio:"), required);
+  layout->addWidget(position);
+
+  auto* groups = new QGroupBox(Text("Parametri di posizionamento per gruppi di macroblocchi e Kestrova"), page);
+  auto* gform = new QFormLayout(groups);
+  gform->addRow(new QLabel(Text("&Offset macroblocco successivo:"), groups));
+  CheckBoxSET_HOR = new QCheckBox(Text("&X:"), groups);
+  CheckBoxSET_VER = new QCheckBox(Text("&Y:"), groups);
+  auto offsetRow = [groups](QCheckBox* box, TCEdit*& edit, QPushButton* pick) {
+    auto* row = new QWidget(groups);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    edit = NumberEdit(row);
+    pick->setParent(row);
+    l->addWidget(box);
+    l->addWidget(edit);
+    l->addWidget(pick);
+    return row;
+  };
+  gform->addRow(offsetRow(CheckBoxSET_HOR, CEditOFF_HOR, BBGetOffX));
+  gform->addRow(offsetRow(CheckBoxSET_VER, CEditOFF_VER, BBGetOffY));
+  layout->addWidget(groups);
+
+  auto* extents = new QGroupBox(Text("Parametri d'ingombro del macroblocco"), page);
+  auto* eform = new QFormLayout(extents);
+  eform->addRow(new QLabel(Text("&Distanza punto base da bordo:"), extents));
+  auto dimRow = [extents](TCEdit*& edit, QPushButton* pick) {
+    auto* row = new QWidget(extents);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    edit = NumberEdit(row);
+    pick->setParent(row);
+    l->addWidget(edit);
+    l->addWidget(pick);
+    return row;
+  };
+  eform->addRow(Text("&Destro:"), dimRow(CEditDIM_HOR, BBGetDimX));
+  eform->addRow(Text("&Inferiore:"), dimRow(CEditDIM_VER, BBGetDimY));
+  layout->addWidget(extents);
+
+  auto* wires = new QGroupBox(Text("Sezione dei fili"), page);
+  auto* wlayout = new QVBoxLayout(wires);
+  CheckBoxSEZ_PRO = new QCheckBox(Text("Inserisci sezione e colore dei fili nelle &configurazioni di variabili"), wires);
+  wlayout->addWidget(CheckBoxSEZ_PRO);
+  layout->addWidget(wires);
+  layout->addStretch();
+  PageControl->addTab(page, Text("Disegno"));
+
+  const auto offsetEnabling = [this] {
+    CEditOFF_HOR->setEnabled(CheckBoxSET_HOR->isChecked());
+    BBGetOffX->setEnabled(CheckBoxSET_HOR->isChecked());
+    CEditOFF_VER->setEnabled(CheckBoxSET_VER->isChecked());
+    BBGetOffY->setEnabled(CheckBoxSET_VER->isChecked());
+  };
+  connect(CheckBoxSET_HOR, &QCheckBox::toggled, this, offsetEnabling);
+  connect(CheckBoxSET_VER, &QCheckBox::toggled, this, offsetEnabling);
+  offsetEnabling();
+  connect(CheckBoxSEZ_PRO, &QCheckBox::clicked, this,
+          [this](bool checked) { FMacro->SetPredefiniedVariablesProfiled(checked); });
+  connect(ButtonMAC_PRE, &QPushButton::clicked, this, [this] { PickRequiredMacro(); });
+  connect(BBDelMAC_PRE, &QPushButton::clicked, this, [this] { SetRequiredMacro(QString()); });
+  connect(BBGetPoint, &QPushButton::clicked, this, [this] { RequestOperation(5, QString()); });
+  connect(BBGetOffX, &QPushButton::clicked, this, [this] { RequestOperation(6, QString()); });
+  connect(BBGetOffY, &QPushButton::clicked, this, [this] { RequestOperation(7, QString()); });
+  connect(BBGetDimX, &QPushButton::clicked, this, [this] { RequestOperation(8, QString()); });
+  connect(BBGetDimY, &QPushButton::clicked, this, [this] { RequestOperation(9, QString()); });
+}
+
+void TFormMacroEdit::BuildAuxiliaryPage() {
+  auto* page = new QWidget;
+  auto* form = new QFormLayout(page);
+  CheckLBDIS_COM = new QListWidget(page);
+  CheckLBDIS_COM->setFlow(QListView::TopToBottom);
+  CheckLBDIS_COM->setWrapping(true);
+  CheckLBDIS_COM->setResizeMode(QListView::Adjust);
+  int row = 0;
+  for (const TDevice& device : kDevices) {
+    auto* item = new QListWidgetItem(Text(device.text), CheckLBDIS_COM);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    F008Types[QString::fromLatin1(device.code)] = row++;
+  }
+  CheckLBDIS_COM->setContextMenuPolicy(Qt::ActionsContextMenu);
+  ActionSelectAllDevices = NewAction(this, "Seleziona tutti", false);
+  ActionUnselectAllDevices = NewAction(this, "Deseleziona tutti", false);
+  CheckLBDIS_COM->addActions({ActionSelectAllDevices, ActionUnselectAllDevices});
+  const auto tickAll = [this](bool ticked) {
+    for (int i = 0; i < CheckLBDIS_COM->count(); ++i)
+      CheckLBDIS_COM->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  };
+  connect(ActionSelectAllDevices, &QAction::triggered, this, [tickAll] { tickAll(true); });
+  connect(ActionUnselectAllDevices, &QAction::triggered, this, [tickAll] { tickAll(false); });
+  form->addRow(new QLabel(Text("&Dispositivi compatibili:"), page));
+  form->addRow(CheckLBDIS_COM);
+  CEditUDNUM_REF = WholeNumberEdit(page, 9999);
+  form->addRow(Text("N° di riferimenti ad ausiliari:"), CEditUDNUM_REF);
+  const auto archiveRow = [page](QLineEdit*& edit, QPushButton*& button, QLabel*& description) {
+    auto* box = new QWidget(page);
+    auto* l = new QGridLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    edit = new QLineEdit(box);
+    button = new QPushButton(QStringLiteral("..."), box);
+    button->setFixedWidth(24);
+    description = new QLabel(box);
+    l->addWidget(edit, 0, 0);
+    l->addWidget(button, 0, 1);
+    l->addWidget(description, 1, 0, 1, 2);
+    return box;
+  };
+  form->addRow(Text("&Simbolo accessorio:"), archiveRow(EditNOM_BLK, ButtonNOM_BLK, STNOM_BLK));
+  form->addRow(Text("&Codice articolo accessorio:"), archiveRow(EditCOD_ACC, ButtonCOD_ACC, STCOD_ACC));
+  PageControl->addTab(page, Text("Ausiliari"));
+  connect(EditNOM_BLK, &QLineEdit::textChanged, this, [this] { SymbolChange(); });
+  connect(EditCOD_ACC, &QLineEdit::textChanged, this, [this] { ArticleChange(); });
+  connect(ButtonNOM_BLK, &QPushButton::clicked, this, [this] { PickSymbol(); });
+  connect(ButtonCOD_ACC, &QPushButton::clicked, this, [this] { PickArticle(); });
+}
+
+void TFormMacroEdit::BuildMVCellsPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* box = new QGroupBox(Text("Parametri d'inserimento degli scomparti di Media Tensione"), page);
+  auto* form = new QFormLayout(box);
+  const QString pointHint = Text("Definisci il punto nel disegno");
+  BBMVP_IN_ = PickButton(box, pointHint);
+  BBMVP_OUT = PickButton(box, pointHint);
+  BBMVA_POS = PickButton(box, pointHint);
+  ComboBoxSUB_TIP_MV = new QComboBox(box);
+  for (int code = 0; code < 5; ++code) ComboBoxSUB_TIP_MV->addItem(Text(kCellTypes[code]), code);
+  form->addRow(Text("&Tipo di cella:"), ComboBoxSUB_TIP_MV);
+  form->addRow(Text("Punto di &ingresso:"), PointRow(box, CEditMVP_INX, CEditMVP_INY, BBMVP_IN_));
+  form->addRow(Text("Punto di &uscita:"), PointRow(box, CEditMVP_OUX, CEditMVP_OUY, BBMVP_OUT));
+  ComboBoxMVA_NSI = new QComboBox(box);
+  ComboBoxMVA_NSI->addItems({Text("No"), Text("Sì"), Text("Sì (Ridotto)")});
+  form->addRow(Text("Inserisci funzioni &ANSI:"), ComboBoxMVA_NSI);
+  form->addRow(Text("In &posizione:"), PointRow(box, CEditMVA_POX, CEditMVA_POY, BBMVA_POS));
+  CEditMVA_SCL = NumberEdit(box, QStringLiteral("0.##"));
+  form->addRow(Text("&Scala:"), CEditMVA_SCL);
+  CEditUDMVP_COL = WholeNumberEdit(box, 100);
+  form->addRow(Text("N° &colonne foglio unifilare occupate:"), CEditUDMVP_COL);
+  layout->addWidget(box);
+  layout->addWidget(
+      new QLabel(Text("Le coordinate dei punti sono da intendersi come relative al punto d'inserimento del macroblocco."),
+                 page));
+  layout->addStretch();
+  PageControl->addTab(page, Text("Sinottico MT"));
+  connect(ComboBoxMVA_NSI, &QComboBox::currentIndexChanged, this, [this] { AnsiChange(); });
+  connect(BBMVP_IN_, &QPushButton::clicked, this, [this] { RequestOperation(18, QString()); });
+  connect(BBMVP_OUT, &QPushButton::clicked, this, [this] { RequestOperation(19, QString()); });
+  connect(BBMVA_POS, &QPushButton::clicked, this, [this] { RequestOperation(20, QString()); });
+}
+
+void TFormMacroEdit::BuildTitlesPage() {
+  auto* page = new QWidget;
+  auto* form = new QFormLayout(page);
+  EditTitolo = TextEdit(page);
+  EditTitolo1 = TextEdit(page);
+  EditTitolo2 = TextEdit(page);
+  EditTitolo3 = TextEdit(page);
+  form->addRow(Text("Tit&olo:"), EditTitolo);
+  form->addRow(Text("Titolo &1:"), EditTitolo1);
+  form->addRow(Text("Titolo &2:"), EditTitolo2);
+  form->addRow(Text("Titolo &3:"), EditTitolo3);
+  PageControl->addTab(page, Text("Cartiglio"));
+  page->installEventFilter(this);
+  for (QLineEdit* edit : {EditTitolo, EditTitolo1, EditTitolo2, EditTitolo3}) {
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] { TitleChanged(edit); });
+  }
+}
+
+// Header pages.
+
+void TFormMacroEdit::CategoryChange() {
+  const bool enabled = !ComboBoxNOM_CAT->currentText().trimmed().isEmpty();
+  LabelSUB_CAT->setEnabled(enabled);
+  ComboBoxSUB_CAT->setEnabled(enabled);
+  const QString text = ComboBoxSUB_CAT->currentText();
+  ComboBoxSUB_CAT->clear();
+  ComboBoxSUB_CAT->setEditText(text);
+  FSubCategoriesFilled = false;
+}
+
+int TFormMacroEdit::SelectedPlantType() const { return ComboCode(ComboBoxTIP_IMP); }
+
+void TFormMacroEdit::PlantTypeChange() {
+  const int t = SelectedPlantType();
+  PageControl->setTabVisible(pgAuxiliary, t == 1);
+  PageControl->setTabVisible(pgMVCells, t == 2);
+  CheckBoxNEW_PAG->setEnabled(t != 4);
+  CheckBoxEND_PAG->setEnabled(t != 4);
+  CheckBoxSEZ_PRO->setEnabled(t != 4);
+  PageControl->setTabVisible(pgTitles, t != 4);
+  ActionPLCCompleteVariables->setVisible(t == 3);
+}
+
+void TFormMacroEdit::AnsiChange() {
+  const bool enabled = ComboBoxMVA_NSI->currentIndex() != 0;
+  for (QWidget* w : {static_cast<QWidget*>(CEditMVA_POX), static_cast<QWidget*>(CEditMVA_POY),
+                     static_cast<QWidget*>(BBMVA_POS), static_cast<QWidget*>(CEditMVA_SCL)})
+    w->setEnabled(enabled);
+  if (QWidget* row = CEditMVA_POX->parentWidget()) row->setEnabled(enabled);
+}
+
+void TFormMacroEdit::ShowRememberedPage() {
+  int index = RegReadInt(FRegKey, QStringLiteral("LastPageIndex"), 0, true);
+  index = std::clamp(index, 0, pgCount - 1);
+  while (index > 0 && !PageControl->isTabVisible(index)) --index;
+  PageControl->setCurrentIndex(index);
+}
+
+void TFormMacroEdit::SymbolChange() {
+  QString description;
+  if (FDbLib && DbfSelectTag(FDbLib, QStringLiteral("TAG02")) &&
+      DbfSeek(FDbLib, PadRight(EditNOM_BLK->text().trimmed(), 32)) == 0) {
+    for (const char* field : {"MESSAGGIO", "LEGENDA1", "FUNZIONE"}) {
+      description = DbfGetStr(FDbLib, QString::fromLatin1(field)).trimmed();
+      if (!description.isEmpty()) break;
+    }
+  }
+  STNOM_BLK->setText(description);
+}
+
+void TFormMacroEdit::ArticleChange() {
+  QString description;
+  if (FDb070 && DbfSelectTag(FDb070, QStringLiteral("TAG02")) &&
+      DbfSeek(FDb070, PadRight(EditCOD_ACC->text().trimmed(), 32)) == 0)
+    description = DbfGetStr(FDb070, QStringLiteral("DESC")).trimmed();
+  STCOD_ACC->setText(description);
+}
+
+void TFormMacroEdit::PickSymbol() {
+  using TLibraryModal = int32_t (*)(win::HWND, char16_t*);
+  const auto entry = GetLibProc<TLibraryModal>(QStringLiteral("Symshelf122.dll"), "QnLibraryModalTesrin");
+  if (!entry) return;
+  char16_t buffer[256] = {};
+  if (entry(HandleDll(), buffer) != 0) EditNOM_BLK->setText(partkit::FieldText(buffer, 256).trimmed());
+}
+
+void TFormMacroEdit::PickArticle() {
+  QString code;
+  if (partkit::PickCatalogCode(HandleDll(), code)) EditCOD_ACC->setText(code);
+}
+
+void TFormMacroEdit::SetRequiredMacro(const QString& id) {
+  FMAC_PRE = id;
+  EditMAC_PRE->setText(id.isEmpty() ? QString() : partkit::GetMacroNameByCode(id, FMDb->Db039));
+}
+
+void TFormMacroEdit::PickRequiredMacro() {
+  if (!PickerFactory) return;
+  TMacroLibraryFilter filter;
+  filter.Reset();
+  filter.TIP_MAC = 0;
+  partkit::SetFieldText(filter.CID_MAC_selected, 256, FMAC_PRE);
+  std::unique_ptr<TMacroPicker> picker = PickerFactory(this, filter, false);
+  TMacroPick pick;
+  if (!picker || !picker->Pick(pick) || pick.MacroID.isEmpty()) return;
+  if (pick.MacroID == FMacro->CID_MAC) {
+    AppMessageBox(Text("Selezionare un macroblocco diverso dal corrente."), win::MB_OK | win::MB_ICONINFORMATION,
+                  HandleDll());
+    return;
+  }
+  SetRequiredMacro(pick.MacroID);
+}
+
+bool TFormMacroEdit::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == ComboBoxNOM_CAT || watched == ComboBoxSUB_CAT) && event->type() == QEvent::MouseButtonPress) {
+    if (watched == ComboBoxNOM_CAT && !FCategoriesFilled) {
+      const QString text = ComboBoxNOM_CAT->currentText();
+      const QSignalBlocker block(ComboBoxNOM_CAT);
+      ComboBoxNOM_CAT->addItems(partkit::FillMacroCategories(FMDb->Db039));
+      ComboBoxNOM_CAT->setEditText(text);
+      FCategoriesFilled = true;
+    } else if (watched == ComboBoxSUB_CAT && !FSubCategoriesFilled) {
+      const QString text = ComboBoxSUB_CAT->currentText();
+      ComboBoxSUB_CAT->addItems(
+          partkit::FillMacroSubCategories(FMDb->Db039, ComboBoxNOM_CAT->currentText().trimmed()));
+      ComboBoxSUB_CAT->setEditText(text);
+      FSubCategoriesFilled = true;
+    }
+  }
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  const bool isTitle = edit && (edit == EditTitolo || edit == EditTitolo1 || edit == EditTitolo2 || edit == EditTitolo3);
+  if (isTitle) {
+    if (event->type() == QEvent::FocusIn) TitleEntered(edit);
+    if (event->type() == QEvent::FocusOut && !FFormAuto->isAncestorOf(QApplication::focusWidget()) &&
+        QApplication::focusWidget() != FFormAuto && QApplication::focusWidget() != static_cast<QWidget*>(FFormAuto->ListView))
+      HideAutoList();
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+      if (!FFormAuto->isVisible()) {
+        FAutoEdit = edit;
+        FAutoSelStart = edit->selectionStart() >= 0 ? edit->selectionStart() : edit->cursorPosition();
+        FAutoSelLength = edit->selectedText().size();
+        ShowAutoList();
+      }
+      if (FFormAuto->isVisible()) {
+        FFormAuto->ListView->setFocus();
+        FFormAuto->SelectListItem(0);
+      }
+      return true;
+    }
+  }
+  if (watched == PageControl->widget(pgTitles) && event->type() == QEvent::MouseButtonPress) HideAutoList();
+  return TQnDlgForm::eventFilter(watched, event);
+}
+
+void TFormMacroEdit::closeEvent(QCloseEvent* event) {
+  if (FFormAuto->isVisible()) {
+    HideAutoList();
+    event->ignore();
+    return;
+  }
+  TQnDlgForm::closeEvent(event);
+}
+
+// Title auto-completion.
+
+void TFormMacroEdit::TitleEntered(QLineEdit* edit) {
+  FAutoEdit = edit;
+  FAutoTimer->start();
+}
+
+void TFormMacroEdit::TitleChanged(QLineEdit* edit) {
+  FAutoSelStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  FAutoSelLength = edit->selectedText().size();
+  if (edit == FAutoEdit && FFormAuto->isVisible()) return;
+  FAutoEdit = edit;
+  ShowAutoList();
+  if (FFormAuto->isVisible()) edit->setFocus();
+}
+
+void TFormMacroEdit::ShowAutoList() {
+  if (!FEnableAutoList || !FAutoEdit) return;
+  FFormAuto->Clear();
+  for (const auto& [key, data] : FMacro->CompileIndexedDataList(mdtVariable))
+    if (data->Stored && !data->InternalUse && !data->IsSpecial()) FFormAuto->Add(data->NOM_VAR, data->DES_VAR, 0);
+  FFormAuto->Add(QStringLiteral("#MASTER"), Text("Macroblocco master"), 1);
+  FFormAuto->Add(QStringLiteral("#COUNT"), Text("Contatore"), 1);
+  FFormAuto->Add(QStringLiteral("#SECTION"), Text("Sezione dei fili"), 1);
+  FFormAuto->Add(QStringLiteral("#WCOLOR"), Text("Colore dei fili"), 1);
+  FFormAuto->resize(EditTitolo->width(), FFormAuto->height());
+  FFormAuto->move(FAutoEdit->mapTo(this, QPoint(0, FAutoEdit->height() + ScaleValue(4))));
+  FFormAuto->raise();
+  FFormAuto->show();
+}
+
+void TFormMacroEdit::HideAutoList() {
+  FFormAuto->hide();
+  FAutoEdit = nullptr;
+}
+
+void TFormMacroEdit::ChooseAutoItem(const QString& name) {
+  QLineEdit* edit = FAutoEdit;
+  if (!edit) return;
+  const QString text = edit->text();
+  QString before = text.left(FAutoSelStart);
+  const QString after = text.mid(FAutoSelStart + FAutoSelLength);
+  QString inserted;
+  int caretBack = 0;
+  if (before.endsWith(QStringLiteral("#MASTER"))) before += u'.';
+  if (name == QStringLiteral("#MASTER")) {
+    inserted = QStringLiteral("<#MASTER.>");
+    caretBack = 1;
+  } else if (before.endsWith(QStringLiteral("#MASTER."))) {
+    inserted = name;
+  } else {
+    inserted = QStringLiteral("<%1>").arg(name);
+  }
+  edit->setText(before + inserted + after);
+  const int caret = int(before.size() + inserted.size()) - caretBack;
+  edit->setFocus();
+  edit->setCursorPosition(caret);
+  FAutoEdit = edit;
+  FAutoSelStart = caret;
+  FAutoSelLength = 0;
+}
+
+// Loading and saving.
+
+bool TFormMacroEdit::Init(const TMacro& AMacro, bool IsACopy, bool NoLoadFromDb, TAttr* ASectionList) {
+  FEnableAutoList = false;
+  FSectionList.clear();
+  FSectionCodes.clear();
+  for (const partkit::TWireSectionItem& item : partkit::FillWireSectionList(ASectionList)) {
+    FSectionList << item.Text;
+    FSectionCodes << QString::fromUtf16(item.Node->GetValue());
+  }
+  delete FPopupMenuProfile;
+  FPopupMenuProfile = new partkit::TPopupMenuArchivi(
+      this,
+      [this](const QString& code, const QString&) {
+        if (GridProfiles->model()) GridCellEdited(FPopupCol, FPopupRow, code);
+      },
+      [this] { return FPopupCol > 0 ? GridProfiles->CellText(FPopupCol, FPopupRow) : QString(); }, ASectionList);
+
+  if (NoLoadFromDb || AMacro.CID_MAC.isEmpty() || !FMDb->LoadByID(AMacro.CID_MAC, FMacro.get(), true))
+    FMacro->Assign(AMacro);
+  if (IsACopy) FMacro->CID_MAC.clear();
+  FVariantToRename.clear();
+
+  EditNOM_MAC->setText(FMacro->NOM_MAC);
+  EditDES_MAC->setText(FMacro->DES_MAC);
+  ComboBoxNOM_CAT->setEditText(FMacro->NOM_CAT);
+  CategoryChange();
+  ComboBoxSUB_CAT->setEditText(FMacro->SUB_CAT);
+  ComboBoxTIP_IMP->setCurrentIndex(partkit::IndexOfObjectInt(ComboBoxTIP_IMP, FMacro->TIP_IMP));
+  CEditUpDownREV_MAC->SetValue(FMacro->REV_MAC);
+  CEditPOS_HOR->SetValue(FMacro->POS_HOR);
+  CEditPOS_VER->SetValue(FMacro->POS_VER);
+  CEditDIM_HOR->SetValue(FMacro->DIM_HOR);
+  CEditDIM_VER->SetValue(FMacro->DIM_VER);
+  CheckBoxSET_HOR->setChecked(FMacro->SET_HOR);
+  CEditOFF_HOR->SetValue(FMacro->OFF_HOR);
+  CheckBoxSET_VER->setChecked(FMacro->SET_VER);
+  CEditOFF_VER->SetValue(FMacro->OFF_VER);
+  CheckBoxPOS_ABS->setChecked(FMacro->POS_ABS);
+  CheckBoxNEW_PAG->setChecked(FMacro->NEW_PAG);
+  CheckBoxEND_PAG->setChecked(FMacro->END_PAG);
+  CheckBoxSEZ_PRO->setChecked(FMacro->PredefiniedVariablesProfiled());
+  SetRequiredMacro(FMacro->MAC_PRE);
+  CEditUDNUM_REF->SetValue(FMacro->NUM_REF);
+  EditNOM_BLK->setText(FMacro->NOM_BLK);
+  EditCOD_ACC->setText(FMacro->COD_ACC);
+  SymbolChange();
+  ArticleChange();
+  QLineEdit* titles[] = {EditTitolo, EditTitolo1, EditTitolo2, EditTitolo3};
+  for (int i = 0; i < 4; ++i) titles[i]->setText(FMacro->TIT_FOG[size_t(i)]);
+  if (FMacro->TIP_IMP == 2) ComboBoxSUB_TIP_MV->setCurrentIndex(partkit::IndexOfObjectInt(ComboBoxSUB_TIP_MV, FMacro->SUB_IMP));
+
+  const QStringList codes = FMacro->DIS_COM.split(u'|', Qt::SkipEmptyParts);
+  for (int i = 0; i < CheckLBDIS_COM->count(); ++i)
+    CheckLBDIS_COM->item(i)->setCheckState(FMacro->DIS_COM.isEmpty() ? Qt::Checked : Qt::Unchecked);
+  for (const QString& code : codes) {
+    const auto found = F008Types.find(code);
+    if (found != F008Types.end()) CheckLBDIS_COM->item(found->second)->setCheckState(Qt::Checked);
+  }
+  PlantTypeChange();
+
+  FMacro->ResetIndex(mdtVariant, false);
+  FillVariants();
+  if (IsACopy)
+    for (int i = 0; i < FMacro->GetCount(mdtVariant); ++i) {
+      const TMacroData* variant = FMacro->GetData(mdtVariant, i);
+      if (variant->NOM_VAR.compare(FMacro->NOM_MAC, Qt::CaseInsensitive) == 0) FVariantToRename = variant->NOM_VAR;
+    }
+  FMacro->ResetIndex(mdtVariable, !FMacro->IsIndexed(mdtVariable));
+  FillVariables();
+  BuildProfileGrid();
+
+  CEditMVP_INX->SetValue(FMacro->MVP_IN_.X);
+  CEditMVP_INY->SetValue(FMacro->MVP_IN_.Y);
+  CEditMVP_OUX->SetValue(FMacro->MVP_OUT.X);
+  CEditMVP_OUY->SetValue(FMacro->MVP_OUT.Y);
+  CEditMVA_POX->SetValue(FMacro->MVA_POS.X);
+  CEditMVA_POY->SetValue(FMacro->MVA_POS.Y);
+  CEditMVA_SCL->SetValue(FMacro->MVA_SCL);
+  CEditUDMVP_COL->SetValue(FMacro->MVP_COL);
+  ComboBoxMVA_NSI->setCurrentIndex(FMacro->MVA_NSI >= 0 && FMacro->MVA_NSI < 3 ? FMacro->MVA_NSI : 1);
+  AnsiChange();
+  FEnableAutoList = true;
+  ShowRememberedPage();
+  return true;
+}
+
+bool TFormMacroEdit::NameIsTaken(const QString& name) {
+  DBDATA table = FMDb->Db039;
+  if (!table || !DbfSelectTag(table, QStringLiteral("TAG01"))) return false;
+  if (DbfSeek(table, QStringLiteral(" 0") + PadRight(name, 64)) != 0) return false;
+  if (FMacro->CID_MAC.isEmpty()) return true;
+  return partkit::GetMacroNameByCode(FMacro->CID_MAC, table) != name;
+}
+
+void TFormMacroEdit::CopyFieldsToMacro() {
+  TMacro& m = *FMacro;
+  m.NOM_MAC = EditNOM_MAC->text().trimmed();
+  m.DES_MAC = EditDES_MAC->text().trimmed();
+  m.NOM_CAT = ComboBoxNOM_CAT->currentText().trimmed();
+  m.SUB_CAT = m.NOM_CAT.isEmpty() ? QString() : ComboBoxSUB_CAT->currentText().trimmed();
+  m.TIP_IMP = std::max(SelectedPlantType(), 0);
+  m.REV_MAC = CEditUpDownREV_MAC->IntValue();
+  m.POS_HOR = CEditPOS_HOR->Value();
+  m.POS_VER = CEditPOS_VER->Value();
+  m.DIM_HOR = CEditDIM_HOR->Value();
+  m.DIM_VER = CEditDIM_VER->Value();
+  m.SET_HOR = CheckBoxSET_HOR->isChecked();
+  m.OFF_HOR = CEditOFF_HOR->Value();
+  m.SET_VER = CheckBoxSET_VER->isChecked();
+  m.OFF_VER = CEditOFF_VER->Value();
+  m.POS_ABS = CheckBoxPOS_ABS->isChecked();
+  m.NEW_PAG = CheckBoxNEW_PAG->isChecked();
+  m.END_PAG = CheckBoxEND_PAG->isChecked();
+  m.MAC_PRE = FMAC_PRE;
+  m.NUM_REF = CEditUDNUM_REF->IntValue();
+  m.NOM_BLK = EditNOM_BLK->text();
+  m.COD_ACC = EditCOD_ACC->text();
+  const QLineEdit* titles[] = {EditTitolo, EditTitolo1, EditTitolo2, EditTitolo3};
+  for (int i = 0; i < 4; ++i) m.TIT_FOG[size_t(i)] = titles[i]->text().trimmed();
+  // An unselected cell type keeps the stored one.
+  if (m.TIP_IMP == 2 && ComboBoxSUB_TIP_MV->currentIndex() >= 0) m.SUB_IMP = ComboCode(ComboBoxSUB_TIP_MV);
+
+  QString devices;
+  int ticked = 0;
+  for (int i = 0; i < CheckLBDIS_COM->count(); ++i)
+    if (CheckLBDIS_COM->item(i)->checkState() == Qt::Checked) {
+      devices += QString::fromLatin1(kDevices[i].code) + u'|';
+      ++ticked;
+    }
+  m.DIS_COM = ticked == 0 || ticked == CheckLBDIS_COM->count() ? QString() : devices;
+
+  m.ResetIndex(mdtVariant, false);
+  m.ResetIndex(mdtVariable, !m.IsIndexed(mdtVariable));
+
+  m.MVP_IN_ = {float(CEditMVP_INX->Value()), float(CEditMVP_INY->Value())};
+  m.MVP_OUT = {float(CEditMVP_OUX->Value()), float(CEditMVP_OUY->Value())};
+  m.MVA_NSI = std::max(ComboBoxMVA_NSI->currentIndex(), 0);
+  m.MVA_POS = {float(CEditMVA_POX->Value()), float(CEditMVA_POY->Value())};
+  const double scale = std::fabs(CEditMVA_SCL->Value());
+  m.MVA_SCL = scale < 0.01 ? 1.0 : scale;
+  m.MVP_COL = std::abs(CEditUDMVP_COL->IntValue());
+}
+
+void TFormMacroEdit::ButtonOKClick() {
+  setResult(0);
+  const auto refuse = [this](const QString& message, int page, QWidget* focus) {
+    AppMessageBox(message, win::MB_OK | win::MB_ICONINFORMATION, HandleOfWidget(this));
+    PageControl->setCurrentIndex(page);
+    focus->setFocus();
+  };
+  const QString name = EditNOM_MAC->text().trimmed();
+  if (name.isEmpty()) return refuse(Text("Assegnare un nome al macroblocco."), pgMain, EditNOM_MAC);
+  if (NameIsTaken(name))
+    return refuse(Text("Nome del macroblocco già presente in libreria. Assegnare un nuovo nome."), pgMain, EditNOM_MAC);
+  QLineEdit* titles[] = {EditTitolo, EditTitolo1, EditTitolo2, EditTitolo3};
+  for (QLineEdit* title : titles) {
+    TMacroParser parser;
+    if (parser.Parse(title->text().trimmed())) continue;
+    if (AppMessageBox(Text("Rilevato un errore nella compilazione dei titoli del cartiglio. Salvare comunque il "
+                           "macroblocco?"),
+                      win::MB_YESNO | win::MB_ICONQUESTION, HandleOfWidget(this)) == win::IDYES)
+      break;
+    PageControl->setCurrentIndex(pgTitles);
+    title->setFocus();
+    return;
+  }
+  LeaveGrid();
+  CopyFieldsToMacro();
+  RenameCopiedVariant(name);
+  FMDb->Save(FMacro.get());
+  accept();
+}
+
+bool TFormMacroEdit::RenameCopiedVariant(const QString& newName) {
+  if (FVariantToRename.isEmpty()) return false;
+  TMacroData* taken = nullptr;
+  for (int i = 0; i < FMacro->GetCount(mdtVariant); ++i) {
+    TMacroData* variant = FMacro->GetData(mdtVariant, i);
+    if (variant->NOM_VAR.compare(newName, Qt::CaseInsensitive) == 0) return false;
+    if (variant->NOM_VAR.compare(FVariantToRename, Qt::CaseInsensitive) == 0) taken = variant;
+  }
+  // A name that is no file name would put the drawing outside the library folder, or
+  // nowhere: the variants stay as they are.
+  if (!taken || ValidFileNameChars(newName) != newName) return false;
+  const QString target = partkit::MacroVariantPath(newName);
+  const QString oldName = taken->NOM_VAR;
+  if (QFileInfo::exists(target)) {
+    if (AppMessageBox(Text("Sostituire la variante grafica originale del macroblocco copiato \"%1\" con la variante "
+                           "grafica \"%2\" presente nel percorso di libreria?")
+                          .arg(oldName, newName),
+                      win::MB_YESNO | win::MB_ICONQUESTION, HandleOfWidget(this)) != win::IDYES)
+      return false;
+  } else {
+    if (AppMessageBox(Text("Duplicare e sostituire la variante grafica originale del macroblocco \"%1\" con la nuova "
+                           "variante grafica \"%2\"?")
+                          .arg(oldName, newName),
+                      win::MB_YESNO | win::MB_ICONQUESTION, HandleOfWidget(this)) != win::IDYES)
+      return false;
+    QFile::remove(target);
+    if (!QFile::copy(partkit::MacroVariantPath(oldName), target)) return false;
+  }
+  if (!FMacro->ChangeDataName(taken, newName)) return false;
+  FVariantToRename.clear();
+  return true;
+}
+
+}  // namespace qn::macrolib
