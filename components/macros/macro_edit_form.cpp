@@ -182,6 +182,8 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
 
   FFormAuto = new TFormAutoCompleteList(this, [this](const QString& value, const QString&) { ChooseAutoItem(value); });
   FFormAuto->hide();
+  // The candidates keep their order: the macro's variables, then the special names.
+  FFormAuto->ListView->setSortingEnabled(false);
   FAutoTimer = new QTimer(this);
   FAutoTimer->setSingleShot(true);
   FAutoTimer->setInterval(50);
@@ -674,6 +676,8 @@ void TFormMacroEdit::ShowAutoList() {
 
 void TFormMacroEdit::HideAutoList() {
   FFormAuto->hide();
+  // The candidates keep their order: the macro's variables, then the special names.
+  FFormAuto->ListView->setSortingEnabled(false);
   FAutoEdit = nullptr;
 }
 
