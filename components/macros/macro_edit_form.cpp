@@ -332,8 +332,10 @@ void TFormMacroEdit::BuildParametersPage() {
 
   auto* groups = new QGroupBox(Text("Parametri di posizionamento per gruppi di macroblocchi e Kestrova"), page);
   auto* gform = new QFormLayout(groups);
-  gform->addRow(new QLabel(Text("&Offset macroblocco successivo:"), groups));
+  auto* offsetLabel = new QLabel(Text("&Offset macroblocco successivo:"), groups);
+  gform->addRow(offsetLabel);
   CheckBoxSET_HOR = new QCheckBox(Text("&X:"), groups);
+  offsetLabel->setBuddy(CheckBoxSET_HOR);
   CheckBoxSET_VER = new QCheckBox(Text("&Y:"), groups);
   auto offsetRow = [groups](QCheckBox* box, TCEdit*& edit, QPushButton* pick) {
     auto* row = new QWidget(groups);
@@ -352,7 +354,8 @@ void TFormMacroEdit::BuildParametersPage() {
 
   auto* extents = new QGroupBox(Text("Parametri d'ingombro del macroblocco"), page);
   auto* eform = new QFormLayout(extents);
-  eform->addRow(new QLabel(Text("&Distanza punto base da bordo:"), extents));
+  auto* extentsLabel = new QLabel(Text("&Distanza punto base da bordo:"), extents);
+  eform->addRow(extentsLabel);
   auto dimRow = [extents](TCEdit*& edit, QPushButton* pick) {
     auto* row = new QWidget(extents);
     auto* l = new QHBoxLayout(row);
@@ -365,6 +368,7 @@ void TFormMacroEdit::BuildParametersPage() {
   };
   eform->addRow(Text("&Destro:"), dimRow(CEditDIM_HOR, BBGetDimX));
   eform->addRow(Text("&Inferiore:"), dimRow(CEditDIM_VER, BBGetDimY));
+  extentsLabel->setBuddy(CEditDIM_HOR);
   layout->addWidget(extents);
 
   auto* wires = new QGroupBox(Text("Sezione dei fili"), page);
@@ -409,6 +413,8 @@ void TFormMacroEdit::BuildAuxiliaryPage() {
     item->setCheckState(Qt::Unchecked);
     F008Types[QString::fromLatin1(device.code)] = row++;
   }
+  // Ten rows high: the nineteen devices wrap into two columns.
+  CheckLBDIS_COM->setFixedHeight(CheckLBDIS_COM->sizeHintForRow(0) * 11 + 2 * CheckLBDIS_COM->frameWidth() + 2);
   CheckLBDIS_COM->setContextMenuPolicy(Qt::ActionsContextMenu);
   ActionSelectAllDevices = NewAction(this, "Seleziona tutti", false);
   ActionUnselectAllDevices = NewAction(this, "Deseleziona tutti", false);
@@ -419,7 +425,9 @@ void TFormMacroEdit::BuildAuxiliaryPage() {
   };
   connect(ActionSelectAllDevices, &QAction::triggered, this, [tickAll] { tickAll(true); });
   connect(ActionUnselectAllDevices, &QAction::triggered, this, [tickAll] { tickAll(false); });
-  form->addRow(new QLabel(Text("&Dispositivi compatibili:"), page));
+  auto* devicesLabel = new QLabel(Text("&Dispositivi compatibili:"), page);
+  devicesLabel->setBuddy(CheckLBDIS_COM);
+  form->addRow(devicesLabel);
   form->addRow(CheckLBDIS_COM);
   CEditUDNUM_REF = WholeNumberEdit(page, 9999);
   form->addRow(Text("N° di riferimenti ad ausiliari:"), CEditUDNUM_REF);
@@ -568,6 +576,7 @@ void TFormMacroEdit::PickSymbol() {
 
 void TFormMacroEdit::PickArticle() {
   QString code;
+  // The archive starts from an empty code.
   if (partkit::PickCatalogCode(HandleDll(), code)) EditCOD_ACC->setText(code);
 }
 

@@ -157,6 +157,7 @@ void TFormMacroEdit::BuildProfileGrid() {
   GridProfiles->SetColCount(int(FGridProfiles.size()) + 1);
   GridProfiles->SetRows(int(FGridVariables.size()));
   GridProfiles->SetColReadOnly(1, true);
+  for (int col = 1; col <= GridProfiles->ColCount(); ++col) GridProfiles->SetColWidth(col, ScaleValue(150));
   model->setHeaderData(0, Qt::Horizontal, QString());
   for (size_t k = 0; k < FGridProfiles.size(); ++k) {
     const TMacroData* profile = FGridProfiles[k];

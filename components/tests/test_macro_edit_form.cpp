@@ -12,6 +12,10 @@
 #include "controls/auto_complete_list.h"
 #include "controls/cedit.h"
 #include "controls/extended_grid.h"
+#include "tables/project/articles/article_tables.h"
+#include "tables/project/articles/symbol_library.h"
+#include "tables/project/db_fields.h"
+#include "tables/project/db_open.h"
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -290,6 +295,7 @@ TEST(MacroEditForm, RequiredMacroAndTitleCompletion) {
   ASSERT_TRUE(form->AutoList()->isVisible());
   EXPECT_EQ(form->AutoList()->Captions(), (QStringList{"V2", "V1", "#MASTER", "#COUNT", "#SECTION", "#WCOLOR"}));
   parttest::Screenshot(form.get(), "macro_edit_completion");
+  parttest::Screenshot(form->AutoList(), "macro_edit_completion_list");
   form->ChooseAutoItem("#MASTER");
   EXPECT_EQ(form->EditTitolo1->text(), "Q<#MASTER.>");
   EXPECT_EQ(form->EditTitolo1->cursorPosition(), 10);
@@ -602,4 +608,67 @@ TEST(MacroEditForm, CopiedMacroVariantFollowsOnlyAFileName) {
   EXPECT_TRUE(form->Macro().FindData(mdtVariant, "COPIA2"));
   EXPECT_EQ(qntest::readFile(dir + "/LibMacro/COPIA2.dwg"), "orig");
   EXPECT_EQ(QDir(dir + "/LibMacro").entryList(QDir::Files).size(), 2);
+}
+
+TEST(MacroEditForm, DescriptionsAndTheArchiveModules) {
+  const QString dir = FreshLibrary("descriptions");
+  TPathTable paths = Paths();
+  paths.LibDir = dir + "/Lib";
+  paths.ModulesDir = PARTKIT_STUBS_DIR;
+  SetPaths(paths);
+  QDir().mkpath(paths.LibDir);
+  {
+    DBDATA lib = nullptr, articles = nullptr;
+    void *libIndex = nullptr, *articlesIndex = nullptr;
+    ASSERT_TRUE(OpenLib001(lib, libIndex, DB_OPEN_CREATE));
+    ASSERT_TRUE(OpenD070(articles, articlesIndex, DB_OPEN_CREATE));
+    for (const auto& [name, message, legend] :
+         {std::tuple{"SIMB", "", "Legenda del simbolo"}, {"MSG", "Messaggio", "Legenda"}, {"NUDO", "", ""}}) {
+      DbfAppendBlank(lib);
+      DbfSetStr(lib, "FUNZIONE", name);
+      DbfSetStr(lib, "MESSAGGIO", message);
+      DbfSetStr(lib, "LEGENDA1", legend);
+      d4append(lib);
+    }
+    DbfAppendBlank(articles);
+    DbfSetStr(articles, "CODICE2", "MAT-2");
+    DbfSetStr(articles, "DESC", "Materiale due");
+    d4append(articles);
+    d4flush(lib);
+    d4flush(articles);
+    DbfClose(lib, libIndex);
+    DbfClose(articles, articlesIndex);
+  }
+  const QString log = dir + "/stubs.log";
+  ::setenv("PARTKIT_STUB_LOG", qPrintable(log), 1);
+  TMacro macro;
+  macro.TIP_IMP = 1;
+  macro.NOM_BLK = "MSG";
+  auto form = OpenForm(macro);
+  EXPECT_EQ(form->STNOM_BLK->text(), "Messaggio");
+  form->EditNOM_BLK->setText("NUDO");
+  EXPECT_EQ(form->STNOM_BLK->text(), "NUDO") << "the function when nothing else";
+  form->EditNOM_BLK->setText("NESSUNO");
+  EXPECT_EQ(form->STNOM_BLK->text(), "");
+  form->ButtonNOM_BLK->click();
+  EXPECT_EQ(form->EditNOM_BLK->text(), "SIMB");
+  EXPECT_EQ(form->STNOM_BLK->text(), "Legenda del simbolo");
+  form->ButtonCOD_ACC->click();
+  EXPECT_EQ(form->EditCOD_ACC->text(), "MAT-2");
+  EXPECT_EQ(form->STCOD_ACC->text(), "Materiale due");
+  // An answer other than 1 changes nothing.
+  ::setenv("PARTKIT_STUB_ANSWER", "0", 1);
+  form->EditCOD_ACC->setText("ALTRO");
+  form->ButtonCOD_ACC->click();
+  form->ButtonNOM_BLK->click();
+  EXPECT_EQ(form->EditCOD_ACC->text(), "ALTRO");
+  EXPECT_EQ(form->EditNOM_BLK->text(), "SIMB");
+  ::unsetenv("PARTKIT_STUB_ANSWER");
+  ::unsetenv("PARTKIT_STUB_LOG");
+  const QStringList calls = QString::fromUtf8(qntest::readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(calls.size(), 4);
+  EXPECT_TRUE(calls[1].startsWith("Db070CodeShowModal ")) << calls[1].toStdString();
+  EXPECT_TRUE(calls[2].startsWith("Db070CodeShowModal ") && calls[2].endsWith(" ")) << "an empty buffer: " << calls[2].toStdString();
+  form->PageControl->setCurrentIndex(TFormMacroEdit::pgAuxiliary);
+  parttest::Screenshot(form.get(), "macro_edit_auxiliary");
 }
