@@ -4,6 +4,7 @@
 #include "common/forms/dialog_routines.h"
 #include "common/forms/owner_window.h"
 #include "components/common/select_color_form.h"
+#include "components/tables/order_items.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/module_loader.h"
@@ -151,6 +152,18 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
                              QString());
   };
   PickColourProc = [](QWidget*, QString& colour) { return partkit::SelectWireColor(colour); };
+  OrderProfilesProc = [](QWidget*, const QStringList& names, std::vector<int>& order) {
+    partkit::TOrderItems items;
+    items.Title = Text("Ordinamento configurazioni");
+    items.InitFrom = 1;
+    items.SortListOnExit = true;
+    for (int i = 0; i < names.size(); ++i)
+      items.Add(-1, i + 1, names[i], names[i], reinterpret_cast<void*>(intptr_t(i)), true, false);
+    if (!items.ShowDialog()) return false;
+    order.clear();
+    for (int k = 0; k < items.Count(); ++k) order.push_back(int(reinterpret_cast<intptr_t>(items.Item(k)->Data)));
+    return true;
+  };
   FMDb = std::make_unique<TMacroDatabase>();
   FMacro = std::make_unique<TMacro>();
   if (!OpenD070(FDb070, FIx070, 0)) FDb070 = nullptr;

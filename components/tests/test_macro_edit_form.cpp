@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -449,11 +450,37 @@ TEST(MacroEditForm, ProfileGridStoresOnlyProfiledValues) {
   EXPECT_TRUE(form->SectionList()[1].startsWith("1")) << form->SectionList().join("; ").toStdString();
   EXPECT_EQ(form->Macro().GetProfileValue(triID, "#SECTION"), "1.5");
   parttest::Screenshot(form.get(), "macro_edit_profiles");
+  // "#WCOLOR" asks the colour dialog, other text cells open the archives menu.
+  int rowColour = 0;
+  for (int row = 1; row <= grid->Rows(); ++row)
+    if (grid->CellText(1, row) == "#WCOLOR") rowColour = row;
+  form->PickColourProc = [](QWidget*, QString& colour) {
+    colour = "BU";
+    return true;
+  };
+  form->GridEllipsisClicked(2, rowColour);
+  EXPECT_EQ(form->Macro().GetProfileValue("P1", "#WCOLOR"), "BU");
+  form->GridEllipsisClicked(2, rowTxt);
+  QMenu* archives = nullptr;
+  for (QMenu* menu : form->findChildren<QMenu*>())
+    if (menu->isVisible()) archives = menu;
+  ASSERT_TRUE(archives) << "the archives menu is open";
+  archives->hide();
+  // The order dialog renumbers: "Tre" first.
+  form->OrderProfilesProc = [](QWidget*, const QStringList& names, std::vector<int>& order) {
+    EXPECT_EQ(names, (QStringList{"Uno", "Due", "Tre"}));
+    order = {2, 0, 1};
+    return true;
+  };
+  form->ActionOrderProfiles->trigger();
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Tre");
+  EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), "Uno (*)");
   // Deleting the default makes the lowest-indexed one default.
   answers = {{"P1", "Uno", ""}};
   form->ActionDelProf->trigger();
   EXPECT_EQ(grid->ColCount(), 3);
-  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Due (*)");
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Tre (*)");
+
 }
 
 TEST(MacroEditForm, FiveHundredVariablesInThirtyProfiles) {
