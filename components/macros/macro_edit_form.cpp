@@ -7,6 +7,7 @@
 #include "components/tables/order_items.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
+#include "common/modules/common_dialogs.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/text_routines.h"
@@ -121,17 +122,17 @@ QWidget* PointRow(QWidget* parent, TCEdit*& x, TCEdit*& y, QPushButton* pick = n
   return row;
 }
 
-QAction* NewAction(QWidget* owner, const char* caption, bool withHint = true) {
-  auto* action = new QAction(Text(caption), owner);
-  if (withHint) action->setToolTip(StripCaption(action->text(), true));
-  return action;
-}
-
 int ComboCode(const QComboBox* combo) {
   return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
 }
 
 }  // namespace
+
+QAction* NewEditorAction(QWidget* owner, const char* caption, bool withHint) {
+  auto* action = new QAction(Text(caption), owner);
+  if (withHint) action->setToolTip(StripCaption(action->text(), true));
+  return action;
+}
 
 QString MacroEditRegKey() { return MacroSettingsKey() + QStringLiteral("\\Edit"); }
 
@@ -192,6 +193,7 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
   layout->addLayout(buttons);
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
+  connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(75); });
 
   FFormAuto = new TFormAutoCompleteList(this, [this](const QString& value, const QString&) { ChooseAutoItem(value); });
   FFormAuto->hide();
@@ -265,15 +267,15 @@ void TFormMacroEdit::BuildMainPage() {
   auto* variants = new QGroupBox(Text("Varianti grafiche del macroblocco"), page);
   auto* vlayout = new QVBoxLayout(variants);
   auto* toolbar = new QToolBar(variants);
-  ActionNewDWG = NewAction(this, "Nuova &variante grafica...");
-  ActionNewDWGWithSel = NewAction(this, "Nuova v&ariante con selezione da disegno...");
-  ActionNewDWGWithSheet = NewAction(this, "Nuova variante da &foglio corrente...");
-  ActionAddDWG = NewAction(this, "&Nuova variante da disegno esistente...");
-  ActionCopyDWG = NewAction(this, "&Duplica...");
-  ActionDelDWG = NewAction(this, "&Elimina");
-  ActionOpenDWG = NewAction(this, "&Apri il disegno per la modifica...");
-  ActionUp = NewAction(this, "&Muovi su");
-  ActionDown = NewAction(this, "M&uovi giu");
+  ActionNewDWG = NewEditorAction(this, "Nuova &variante grafica...");
+  ActionNewDWGWithSel = NewEditorAction(this, "Nuova v&ariante con selezione da disegno...");
+  ActionNewDWGWithSheet = NewEditorAction(this, "Nuova variante da &foglio corrente...");
+  ActionAddDWG = NewEditorAction(this, "&Nuova variante da disegno esistente...");
+  ActionCopyDWG = NewEditorAction(this, "&Duplica...");
+  ActionDelDWG = NewEditorAction(this, "&Elimina");
+  ActionOpenDWG = NewEditorAction(this, "&Apri il disegno per la modifica...");
+  ActionUp = NewEditorAction(this, "&Muovi su");
+  ActionDown = NewEditorAction(this, "M&uovi giu");
   toolbar->addActions({ActionNewDWG, ActionNewDWGWithSel, ActionNewDWGWithSheet, ActionAddDWG});
   toolbar->addSeparator();
   toolbar->addActions({ActionCopyDWG, ActionDelDWG});
@@ -405,11 +407,13 @@ void TFormMacroEdit::BuildParametersPage() {
           [this](bool checked) { FMacro->SetPredefiniedVariablesProfiled(checked); });
   connect(ButtonMAC_PRE, &QPushButton::clicked, this, [this] { PickRequiredMacro(); });
   connect(BBDelMAC_PRE, &QPushButton::clicked, this, [this] { SetRequiredMacro(QString()); });
-  connect(BBGetPoint, &QPushButton::clicked, this, [this] { RequestOperation(5, QString()); });
-  connect(BBGetOffX, &QPushButton::clicked, this, [this] { RequestOperation(6, QString()); });
-  connect(BBGetOffY, &QPushButton::clicked, this, [this] { RequestOperation(7, QString()); });
-  connect(BBGetDimX, &QPushButton::clicked, this, [this] { RequestOperation(8, QString()); });
-  connect(BBGetDimY, &QPushButton::clicked, this, [this] { RequestOperation(9, QString()); });
+  ConnectPickButtons({{BBGetPoint, 5}, {BBGetOffX, 6}, {BBGetOffY, 7}, {BBGetDimX, 8}, {BBGetDimY, 9}});
+}
+
+void TFormMacroEdit::ConnectPickButtons(std::initializer_list<std::pair<QPushButton*, int>> buttons) {
+  // A point or distance picked in the drawing: an operation without a file.
+  for (const auto& [button, operation] : buttons)
+    connect(button, &QPushButton::clicked, this, [this, operation = operation] { RequestOperation(operation, QString()); });
 }
 
 void TFormMacroEdit::BuildAuxiliaryPage() {
@@ -429,8 +433,8 @@ void TFormMacroEdit::BuildAuxiliaryPage() {
   // Ten rows high: the nineteen devices wrap into two columns.
   CheckLBDIS_COM->setFixedHeight(CheckLBDIS_COM->sizeHintForRow(0) * 11 + 2 * CheckLBDIS_COM->frameWidth() + 2);
   CheckLBDIS_COM->setContextMenuPolicy(Qt::ActionsContextMenu);
-  ActionSelectAllDevices = NewAction(this, "Seleziona tutti", false);
-  ActionUnselectAllDevices = NewAction(this, "Deseleziona tutti", false);
+  ActionSelectAllDevices = NewEditorAction(this, "Seleziona tutti", false);
+  ActionUnselectAllDevices = NewEditorAction(this, "Deseleziona tutti", false);
   CheckLBDIS_COM->addActions({ActionSelectAllDevices, ActionUnselectAllDevices});
   const auto tickAll = [this](bool ticked) {
     for (int i = 0; i < CheckLBDIS_COM->count(); ++i)
@@ -495,9 +499,7 @@ void TFormMacroEdit::BuildMVCellsPage() {
   layout->addStretch();
   PageControl->addTab(page, Text("Sinottico MT"));
   connect(ComboBoxMVA_NSI, &QComboBox::currentIndexChanged, this, [this] { AnsiChange(); });
-  connect(BBMVP_IN_, &QPushButton::clicked, this, [this] { RequestOperation(18, QString()); });
-  connect(BBMVP_OUT, &QPushButton::clicked, this, [this] { RequestOperation(19, QString()); });
-  connect(BBMVA_POS, &QPushButton::clicked, this, [this] { RequestOperation(20, QString()); });
+  ConnectPickButtons({{BBMVP_IN_, 18}, {BBMVP_OUT, 19}, {BBMVA_POS, 20}});
 }
 
 void TFormMacroEdit::BuildTitlesPage() {

@@ -16,8 +16,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -49,6 +51,10 @@ class TPopupMenuArchivi;
 namespace qn::macrolib {
 
 class TMacroDatabase;
+
+// An action of the editor's lists: the translated caption and, unless `withHint` is false,
+// the caption stripped of "...", ":", a final "." and "&" as its hint.
+QAction* NewEditorAction(QWidget* owner, const char* caption, bool withHint = true);
 
 // The editor's settings key: "Edit" under the macro library's key.
 QString MacroEditRegKey();
@@ -184,6 +190,7 @@ class TFormMacroEdit : public TQnDlgForm {
   void BuildVariablesPage();
   void BuildProfilesPage();
   void BuildTitlesPage();
+  void ConnectPickButtons(std::initializer_list<std::pair<QPushButton*, int>> buttons);
   void SaveLayout();
 
   // Header pages.

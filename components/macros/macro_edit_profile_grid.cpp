@@ -75,13 +75,11 @@ void TFormMacroEdit::BuildProfilesPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   auto* toolbar = new QToolBar(page);
-  ActionNewProf = new QAction(ResourceText("&Nuova configurazione"), this);
-  ActionRenProf = new QAction(ResourceText("&Rimonima configurazione"), this);
-  ActionDelProf = new QAction(ResourceText("&Cancella configurazione"), this);
-  ActionDefaultProf = new QAction(ResourceText("&Imposta configurazione predefinita"), this);
-  ActionOrderProfiles = new QAction(ResourceText("&Ordinamento configurazioni"), this);
-  for (QAction* action : {ActionNewProf, ActionRenProf, ActionDelProf, ActionDefaultProf, ActionOrderProfiles})
-    action->setToolTip(StripCaption(action->text(), true));
+  ActionNewProf = NewEditorAction(this, "&Nuova configurazione");
+  ActionRenProf = NewEditorAction(this, "&Rimonima configurazione");
+  ActionDelProf = NewEditorAction(this, "&Cancella configurazione");
+  ActionDefaultProf = NewEditorAction(this, "&Imposta configurazione predefinita");
+  ActionOrderProfiles = NewEditorAction(this, "&Ordinamento configurazioni");
   toolbar->addActions({ActionNewProf, ActionRenProf, ActionDelProf});
   toolbar->addSeparator();
   toolbar->addAction(ActionDefaultProf);

@@ -31,28 +31,22 @@ TMacroData* DataOf(const QListWidgetItem* item) {
   return item ? reinterpret_cast<TMacroData*>(item->data(kDataRole).value<quintptr>()) : nullptr;
 }
 
-QAction* ListAction(QWidget* owner, const char* caption, bool withHint = true) {
-  auto* action = new QAction(ResourceText(caption), owner);
-  if (withHint) action->setToolTip(StripCaption(action->text(), true));
-  return action;
-}
-
 }  // namespace
 
 void TFormMacroEdit::BuildVariablesPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   auto* toolbar = new QToolBar(page);
-  ActionNewVar = ListAction(this, "&Nuova variabile...");
-  ActionEditVar = ListAction(this, "&Modifica variabile...");
-  ActionCopyVar = ListAction(this, "&Duplica variabile...");
-  ActionDelVar = ListAction(this, "&Cancella variabile");
-  ActionImportVariables = ListAction(this, "&Importa lista variabili...", false);
-  ActionPLCCompleteVariables = ListAction(this, "Aggiungi variabili PLC", false);
+  ActionNewVar = NewEditorAction(this, "&Nuova variabile...");
+  ActionEditVar = NewEditorAction(this, "&Modifica variabile...");
+  ActionCopyVar = NewEditorAction(this, "&Duplica variabile...");
+  ActionDelVar = NewEditorAction(this, "&Cancella variabile");
+  ActionImportVariables = NewEditorAction(this, "&Importa lista variabili...", false);
+  ActionPLCCompleteVariables = NewEditorAction(this, "Aggiungi variabili PLC", false);
   ActionPLCCompleteVariables->setToolTip(ResourceText("Aggiungi alla lista le variabili del profilo PLC"));
-  ActionVarUp = ListAction(this, "&Muovi su");
-  ActionVarDown = ListAction(this, "M&uovi giu");
-  ActionAlphaNum = ListAction(this, "Ordinamento alfanumerico");
+  ActionVarUp = NewEditorAction(this, "&Muovi su");
+  ActionVarDown = NewEditorAction(this, "M&uovi giu");
+  ActionAlphaNum = NewEditorAction(this, "Ordinamento alfanumerico");
   toolbar->addActions({ActionNewVar, ActionEditVar, ActionCopyVar, ActionDelVar, ActionPLCCompleteVariables});
   toolbar->addSeparator();
   toolbar->addActions({ActionVarUp, ActionVarDown, ActionAlphaNum});
