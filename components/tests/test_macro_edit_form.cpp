@@ -699,3 +699,53 @@ TEST(MacroEditForm, DescriptionsAndTheArchiveModules) {
   form->PageControl->setCurrentIndex(TFormMacroEdit::pgAuxiliary);
   parttest::Screenshot(form.get(), "macro_edit_auxiliary");
 }
+
+TEST(MacroEditForm, ChangedMacroReopensWithItsVariablesAndProfiles) {
+  FreshLibrary("roundtrip");
+  const QString id = StoreMacro("MOTORE", {"K"});
+  win::ScriptedMessagePresenter boxes;
+  {
+    TMacro stub;
+    stub.CID_MAC = id;  // the browser hands over the identifier: the form loads the rest
+    auto form = std::make_unique<TFormMacroEdit>();
+    form->AfterConstruction();
+    form->Init(stub, false, false, nullptr);
+    form->show();
+    ASSERT_EQ(form->EditNOM_MAC->text(), "MOTORE");
+    ScriptedVariableDialog dialog;
+    form->EditVariableProc = dialog.proc();
+    dialog.answers = {{"TENSIONE", "Tensione", "400", 0, true}};
+    form->ActionNewVar->trigger();
+    form->ProfileDialogProc = [](QWidget*, int operation, const TMacro&, TMacroProfileResult& result) {
+      EXPECT_EQ(operation, 0);
+      result.PrName = "Trifase";
+      return true;
+    };
+    form->ActionNewProf->trigger();
+    form->PageControl->setCurrentIndex(TFormMacroEdit::pgProfiles);
+    ASSERT_EQ(form->GridProfiles->CellText(1, 1), "TENSIONE");
+    form->GridCellEdited(2, 1, "690");
+    // Unprofiled in the meantime: what the stale row receives is not stored.
+    form->ListViewVariables->setCurrentRow(1);
+    ASSERT_EQ(form->ListViewVariables->currentItem()->text().section(u'\t', 1, 1), "TENSIONE");
+    dialog.answers = {{"TENSIONE", "Tensione", "400", 0, false}};
+    form->ActionEditVar->trigger();
+    form->GridCellEdited(2, 1, "999");
+    dialog.answers = {{"TENSIONE", "Tensione", "400", 0, true}};
+    form->ActionEditVar->trigger();
+    QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+  TMacro stub;
+  stub.CID_MAC = id;
+  auto form = std::make_unique<TFormMacroEdit>();
+  form->AfterConstruction();
+  form->Init(stub, false, false, nullptr);
+  form->show();
+  EXPECT_EQ(ListTexts(form->ListViewVariables), (QStringList{"1\tK", "2\tTENSIONE"}));
+  form->PageControl->setCurrentIndex(TFormMacroEdit::pgProfiles);
+  EXPECT_EQ(form->GridProfiles->model()->headerData(1, Qt::Horizontal).toString(), "Trifase (*)");
+  EXPECT_EQ(form->GridProfiles->CellText(2, 1), "690");
+  parttest::Screenshot(form.get(), "macro_edit_reopened");
+}
