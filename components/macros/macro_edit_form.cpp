@@ -2,6 +2,7 @@
 
 #include "common/files/path_routines.h"
 #include "common/forms/dialog_routines.h"
+#include "common/forms/form_placement.h"
 #include "common/forms/owner_window.h"
 #include "components/common/select_color_form.h"
 #include "components/tables/order_items.h"
@@ -226,6 +227,7 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
   UpdateActions();
   ShowRememberedPage();
   setMinimumSize(640, 480);
+  RestoreFormPlacement(FRegKey + QStringLiteral("\\Form"), this, 0, 0, false, true);
 }
 
 TFormMacroEdit::~TFormMacroEdit() {
@@ -236,6 +238,7 @@ TFormMacroEdit::~TFormMacroEdit() {
 
 void TFormMacroEdit::SaveLayout() {
   RegWriteInt(FRegKey, QStringLiteral("LastPageIndex"), PageControl->currentIndex());
+  SaveFormPlacement(FRegKey + QStringLiteral("\\Form"), this);
 }
 
 void TFormMacroEdit::BuildMainPage() {
