@@ -161,7 +161,8 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
   AnsiChange();
   UpdateActions();
   ShowRememberedPage();
-  setMinimumSize(640, 480);
+  // The design size is the least the form shrinks to.
+  setMinimumSize(640, std::max(480, sizeHint().height()));
   RestoreFormPlacement(FRegKey + QStringLiteral("\\Form"), this, 0, 0, false, true);
 }
 

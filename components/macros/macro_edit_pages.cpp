@@ -50,6 +50,19 @@ TCEdit* NumberEdit(QWidget* parent, const QString& format = QStringLiteral("0.##
   return edit;
 }
 
+// A numeric edit with its pick button, after a check box when given.
+QWidget* EditRow(QWidget* parent, QCheckBox* box, TCEdit*& edit, QPushButton* pick) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  edit = NumberEdit(row);
+  pick->setParent(row);
+  if (box) layout->addWidget(box);
+  layout->addWidget(edit);
+  layout->addWidget(pick);
+  return row;
+}
+
 spin_box::TCEditUpDown* WholeNumberEdit(QWidget* parent, int maximum) {
   auto* edit = new spin_box::TCEditUpDown(parent);
   edit->SetDecimalPlaces(0);
@@ -205,37 +218,16 @@ void TFormMacroEdit::BuildParametersPage() {
   CheckBoxSET_HOR = new QCheckBox(Text("&X:"), groups);
   offsetLabel->setBuddy(CheckBoxSET_HOR);
   CheckBoxSET_VER = new QCheckBox(Text("&Y:"), groups);
-  auto offsetRow = [groups](QCheckBox* box, TCEdit*& edit, QPushButton* pick) {
-    auto* row = new QWidget(groups);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit = NumberEdit(row);
-    pick->setParent(row);
-    l->addWidget(box);
-    l->addWidget(edit);
-    l->addWidget(pick);
-    return row;
-  };
-  gform->addRow(offsetRow(CheckBoxSET_HOR, CEditOFF_HOR, BBGetOffX));
-  gform->addRow(offsetRow(CheckBoxSET_VER, CEditOFF_VER, BBGetOffY));
+  gform->addRow(EditRow(groups, CheckBoxSET_HOR, CEditOFF_HOR, BBGetOffX));
+  gform->addRow(EditRow(groups, CheckBoxSET_VER, CEditOFF_VER, BBGetOffY));
   layout->addWidget(groups);
 
   auto* extents = new QGroupBox(Text("Parametri d'ingombro del macroblocco"), page);
   auto* eform = new QFormLayout(extents);
   auto* extentsLabel = new QLabel(Text("&Distanza punto base da bordo:"), extents);
   eform->addRow(extentsLabel);
-  auto dimRow = [extents](TCEdit*& edit, QPushButton* pick) {
-    auto* row = new QWidget(extents);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    edit = NumberEdit(row);
-    pick->setParent(row);
-    l->addWidget(edit);
-    l->addWidget(pick);
-    return row;
-  };
-  eform->addRow(Text("&Destro:"), dimRow(CEditDIM_HOR, BBGetDimX));
-  eform->addRow(Text("&Inferiore:"), dimRow(CEditDIM_VER, BBGetDimY));
+  eform->addRow(Text("&Destro:"), EditRow(extents, nullptr, CEditDIM_HOR, BBGetDimX));
+  eform->addRow(Text("&Inferiore:"), EditRow(extents, nullptr, CEditDIM_VER, BBGetDimY));
   extentsLabel->setBuddy(CEditDIM_HOR);
   layout->addWidget(extents);
 
