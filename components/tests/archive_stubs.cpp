@@ -1,5 +1,6 @@
 // Stand-ins of the suite's archive modules for the library's tests, built once per module
-// (STUB_CATALOGDESK, STUB_PRICEBOOK, STUB_ARCHIVEDESK, STUB_RECORDDESK): each entry checks
+// (STUB_CATALOGDESK, STUB_SYMSHELF, STUB_PRICEBOOK, STUB_ARCHIVEDESK,
+// STUB_RECORDDESK): each entry checks
 // that its record has the stated size and is zeroed outside the fields it is given, records
 // what it got, fills in a choice and answers PARTKIT_STUB_ANSWER (1 when unset).
 #include "qn_export.h"
@@ -57,6 +58,13 @@ QN_EXPORT int32_t Db070CodeShowModal(uintptr_t owner, char16_t* code) {
   stublog::Line("Db070CodeShowModal " + Owner(owner) + " " + stublog::Ascii(code));
   code[255] = u'x';  // the whole buffer is the callee's
   Put(code, 0, u"MAT-2");
+  return Answer();
+}
+#elif defined(STUB_SYMSHELF)
+QN_EXPORT int32_t QnLibraryModalTesrin(uintptr_t owner, char16_t* name) {
+  stublog::Line("QnLibraryModalTesrin " + Owner(owner) + " " + stublog::Ascii(name));
+  name[255] = 0;  // 256 characters
+  Put(name, 0, u"  SIMB  ");
   return Answer();
 }
 #elif defined(STUB_PRICEBOOK)
