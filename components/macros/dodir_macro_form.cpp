@@ -51,6 +51,7 @@ constexpr int kImageVisibilityUnknown = 21;
 constexpr int kImageHidden = 22;
 constexpr int kImageShown = 23;
 constexpr int kHelpTopic = 79;
+constexpr int kNameKeyWidth = 64;
 const QString kBusyText = QStringLiteral("Terminare l'operazione in corso nel CAD prima di proseguire.");
 
 QPointer<TFormDodirMacro>& PanelRef() {
@@ -281,15 +282,13 @@ void TFormDodirMacro::CompileLV() {
   if (!block.isEmpty()) {
     TMacroDatabase database;
     if (database.Db040) {
-      // The variant rows of the block. TAG02 (type and upper-cased name) does not answer a
-      // seek on this table layer, so the live rows are walked on TAG01 and compared.
+      // The variant rows of the block: type 0 and the upper-cased name on TAG02.
       DBDATA items = database.Db040;
-      DbfSelectTag(items, QStringLiteral("TAG01"));
+      DbfSelectTag(items, QStringLiteral("TAG02"));
+      const QString key = QStringLiteral(" 0") + PadRight(block, kNameKeyWidth);
       QStringList ids;
-      for (int rc = d4top(items); rc == 0 && !d4eof(items); rc = d4skip(items, 1))
-        if (DbfGetInt(items, QStringLiteral("TIP_REC")) == mdtVariant &&
-            DbfGetStr(items, QStringLiteral("NOM_VAR")).trimmed().toUpper() == block)
-          ids << DbfGetStr(items, QStringLiteral("CID_MAC")).trimmed();
+      for (int rc = DbfSeek(items, key); rc == 0; rc = DbfSeekNext(items, key))
+        ids << DbfGetStr(items, QStringLiteral("CID_MAC")).trimmed();
       for (const QString& id : ids) {
         if (FMacros.count(id)) continue;
         auto macro = std::make_unique<TMacro>();
