@@ -386,3 +386,10 @@ TEST_F(DodirMacroPanel, ToolWindowShowsTheVisibilityStates) {
   EXPECT_EQ(Captions(*tool), QStringList({"V2"}));
   EXPECT_FALSE(VariableRows(Folder).contains("V1"));
 }
+
+TEST(DodirMacroExports, AHostInCLoadsTheLibraryAndCallsThem) {
+  const parttest::TProgramRun run = parttest::RunInLocale(qntest::binDir() + "/components_dodir_c_host",
+                                                          {qntest::binDir() + "/Partkit122.so"}, "C.UTF-8");
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  EXPECT_EQ(run.output.trimmed(), "ok");
+}
