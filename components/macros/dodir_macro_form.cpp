@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -190,6 +191,8 @@ TFormDodirMacro::TFormDodirMacro(QWidget* owner) : TQnDlgStdForm(owner, false) {
   layout->addWidget(ListView, 1);
   StatusBar = new QStatusBar(this);
   StatusBar->setVisible(false);
+  StatusText = new QLabel(StatusBar);
+  StatusBar->addWidget(StatusText, 1);
   layout->addWidget(StatusBar);
 
   PopupMenu = new QMenu(this);
@@ -255,20 +258,23 @@ void TFormDodirMacro::Init(int VarType, bool LoadCtrlsDim) {
   TBSepVis1->setVisible(false);
   const TMacro* macro = CurrentMacro();
   StatusBar->setVisible(!ordinary && macro);
-  if (!ordinary && macro)
-    StatusBar->showMessage(QStringLiteral("%1: %2").arg(ResourceText("Macroblocco"), macro->NOM_MAC));
-  RebuildColumns();
+  StatusText->setText(!ordinary && macro ? QStringLiteral("%1: %2").arg(ResourceText("Macroblocco"), macro->NOM_MAC)
+                                         : QString());
   if (LoadCtrlsDim && !ordinary) {
     setMinimumSize(ScaleValue(200), ScaleValue(100));
     const QRect bounds = RegReadBounds(RegKey(), -1, -1, ScaleValue(360), ScaleValue(300));
     SetFormBounds(this, bounds);
     ActionShadow->setChecked(RegReadBool(RegKey(), QStringLiteral("ShadowModeOn"), false));
+    layout()->activate();
   }
+  // The widths are shares of the list's width, so they follow the restored size.
+  RebuildColumns();
 }
 
 void TFormDodirMacro::RebuildColumns() {
   ListView->ClearColumns();
-  const int width = std::max(ListView->viewport()->width(), ScaleValue(200));
+  // Before the first show the list has no size of its own yet: the form's width stands in.
+  const int width = std::max({ListView->viewport()->width(), this->width() - ScaleValue(4), ScaleValue(200)});
   ListView->AddColumn(ResourceText("Variabile"), width / 2);
   ListView->AddColumn(ResourceText("Descrizione"), width * (FVarType == 1 ? 3 : 4) / 10);
   if (FVarType == 1) ListView->AddColumn(ResourceText("Predefinito"), width / 10);

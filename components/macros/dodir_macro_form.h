@@ -17,6 +17,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -98,6 +99,7 @@ class TFormDodirMacro : public TQnDlgStdForm {
   QToolBar* ToolBar = nullptr;
   QMenu* PopupMenu = nullptr;
   QStatusBar* StatusBar = nullptr;
+  QLabel* StatusText = nullptr;  // the status bar's first panel
   QAction *ActionEditMacro, *ActionNew, *ActionModify, *ActionCopy, *ActionDelete, *TBSepPLC,
       *ActionPLCCompleteVariables, *ActionPLCProfile, *ActionPLCSetVariables, *TBSepText, *ActionAssign,
       *ActionCheckAttrs, *TBSepVis1, *ActionVisibilityCmd, *ActionAssignVisibility, *ActionRemoveVisibility,

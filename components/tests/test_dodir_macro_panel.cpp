@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPointer>
@@ -366,6 +367,7 @@ TEST_F(DodirMacroPanel, ToolWindowShowsTheVisibilityStates) {
   EXPECT_EQ(tool->ListView->Item(0)->SubItem(1), "<mostra>");
   EXPECT_TRUE(tool->ActionShow->isVisible());
   EXPECT_FALSE(tool->ActionAssign->isVisible());
+  EXPECT_EQ(tool->StatusText->text(), "Macroblocco: MOTORE");
   parttest::Screenshot(tool, "dodir_tool");
 
   // A second call refreshes the rows without compiling them again.
