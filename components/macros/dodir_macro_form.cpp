@@ -456,27 +456,23 @@ TMVarObj* TFormDodirMacro::CreateVariable(const QString& name, const QString& de
 
 void TFormDodirMacro::ActionNewExecute() {
   if (!CadReady()) return;
-  FPrevNOM_VAR.clear();
-  FIsAModify = false;
   partkit::TMacroVariableFields fields;
   fields.Type = FVarType;
-  const auto check = [this](win::HWND sender, const QString& name) { return CheckVariableName(sender, name); };
-  if (!partkit::EditMacroVariable(Handle(), fields, check, false, true)) return;
-  TMVarObj* object = CreateVariable(fields.Name, fields.Description, fields.DefaultValue, fields.Type, fields.Profiled);
-  if (object->GetVarType() == FVarType) AddRow(object);
-  ListView->AlphaSort();
-  ListViewChange();
-  RefreshMacroPanels(this);
+  NewVariableFromDialog(fields);
 }
 
 void TFormDodirMacro::ActionCopyExecute() {
   TMVarObj* source = SingleSelected();
   if (!source || source->Variables.empty() || !CadReady()) return;
-  FPrevNOM_VAR.clear();
-  FIsAModify = false;
   const TMacroData* first = source->Variables.front();
   partkit::TMacroVariableFields fields{first->NOM_VAR, first->DES_VAR, first->VAL_VAR, first->TIP_VAR,
                                        first->ProfiledVariable()};
+  NewVariableFromDialog(fields);
+}
+
+void TFormDodirMacro::NewVariableFromDialog(partkit::TMacroVariableFields& fields) {
+  FPrevNOM_VAR.clear();
+  FIsAModify = false;
   const auto check = [this](win::HWND sender, const QString& name) { return CheckVariableName(sender, name); };
   if (!partkit::EditMacroVariable(Handle(), fields, check, false, true)) return;
   TMVarObj* object = CreateVariable(fields.Name, fields.Description, fields.DefaultValue, fields.Type, fields.Profiled);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/forms/qn_dlg_form.h"
+#include "components/common/macro_table_routines.h"
 #include "components/macros/macro.h"
 #include "partkit.h"
 
@@ -134,6 +135,8 @@ class TFormDodirMacro : public TQnDlgStdForm {
   TMVarObj* CreateVariable(const QString& name, const QString& description, const QString& value, int type,
                            bool profiled);
   void SaveAllMacros();
+  // The variable dialog as a creation, then the variable made in every macro with its row.
+  void NewVariableFromDialog(partkit::TMacroVariableFields& fields);
   void SendMacroOperation(int Operation, const QString& Value, int Data, const std::vector<TKeyValue>& Pairs);
   // The profile's field name of each variable name it maps.
   std::map<QString, QString> PLCProfileMap() const;

@@ -1,19 +1,13 @@
 /* A host written in C, without any Qt application: includes only the public header, loads
  * Partkit122.so with dlopen and calls the dodir-macro exports as the CAD's add-in would.
  * Exits 0 when every check holds, else with the failing check's line. */
+#include "c_host_check.h"
 #include "partkit.h"
 
 #include <dlfcn.h>
 #include <stddef.h>
 #include <stdio.h>
 
-#define CHECK(cond)                                           \
-  do {                                                        \
-    if (!(cond)) {                                            \
-      fprintf(stderr, "check failed at line %d\n", __LINE__); \
-      return __LINE__;                                        \
-    }                                                         \
-  } while (0)
 
 static int g_calls = 0;
 
