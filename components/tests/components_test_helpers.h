@@ -28,6 +28,10 @@ struct TProgramRun {
 TProgramRun RunInLocale(const QString& program, const QStringList& arguments, const QString& locale,
                         const QStringList& variables = {});
 
+// Runs a python3 script with its arguments; its standard output, trimmed (a failing run
+// fails the test).
+QString Python(const QString& script, const QStringList& arguments);
+
 // The CAD host stand-in as a separate program, recording what its window receives.
 using qntest::TCadHostProcess;
 

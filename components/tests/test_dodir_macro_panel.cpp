@@ -126,17 +126,9 @@ void Select(TFormDodirMacro& panel, const QStringList& names) {
     panel.ListView->Item(i)->SetSelected(names.contains(panel.ListView->Item(i)->Caption()));
 }
 
-QString Python(const QString& script, const QStringList& arguments) {
-  QProcess python;
-  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
-  python.waitForFinished(60000);
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
 // The live variable rows of Def040: macro, name, description, profile flag.
 QString VariableRows(const QString& folder) {
-  return Python(
+  return parttest::Python(
       "import sys, dbfread\n"
       "rows = [r for r in dbfread.DBF(sys.argv[1] + '/Def040.dbf', encoding='utf-8') if r['TIP_REC'] == 1]\n"
       "for r in sorted(rows, key=lambda r: (r['NOM_MAC'], r['NOM_VAR'])):\n"

@@ -4,6 +4,7 @@
 #include "common/paths/path_table.h"
 #include "common/text/text_routines.h"
 #include "components/macros/sheet_library_import.h"
+#include "components_test_helpers.h"
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 #include "tables/project/db_fields.h"
@@ -66,17 +67,9 @@ void WriteDef037(const std::vector<TSheetRow>& rows) {
   qn::DbfClose(table, companion);
 }
 
-QString Python(const QString& script, const QStringList& arguments) {
-  QProcess python;
-  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
-  python.waitForFinished(60000);
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
 // Every live row of a table, one line each, its chosen fields joined by '|'.
 QString LiveRows(const QString& file, const QString& fields) {
-  return Python(
+  return parttest::Python(
       "import sys, dbfread\n"
       "t = dbfread.DBF(sys.argv[1], encoding='utf-8')\n"
       "for r in t:\n"
