@@ -13,6 +13,7 @@
 #include "common/startup/runtime_init.h"
 #include "common/text/text_routines.h"
 #include "common/trees/text_list.h"
+#include "components/common/attr_routines.h"
 #include "components/common/general_routines.h"
 #include "components/common/macro_table_routines.h"
 #include "components/macros/macro_database.h"
@@ -62,18 +63,6 @@ QPointer<TFormDodirMacro>& PanelRef() {
 QPointer<TFormDodirMacroTool>& ToolRef() {
   static QPointer<TFormDodirMacroTool> tool;
   return tool;
-}
-
-// The value the host writes into a zeroed node for `operation`; empty without callback.
-QString HostValue(TPropEditorCallback callback, int32_t operation) {
-  if (!callback) return QString();
-  TAttr node;
-  std::memset(static_cast<void*>(&node), 0, sizeof node);
-  TAttr* pointer = &node;
-  callback(operation, &pointer, 0);
-  const QString value = AttrValue(node);
-  node.Finalize();
-  return value;
 }
 
 bool IsSpecial(const QString& name) { return name.startsWith(u'#'); }
@@ -247,7 +236,7 @@ const TMacro* TFormDodirMacro::CurrentMacro() const {
 void TFormDodirMacro::Init(int VarType, bool LoadCtrlsDim) {
   FVarType = VarType;
   setWindowTitle(ResourceText(VarType == 1 ? "Variabili di visibilità" : "Variabili del macroblocco"));
-  FMacroID = HostValue(FCallback, kDodirMacroID).trimmed();
+  FMacroID = partkit::GetHostPropAttrValue(FCallback, kDodirMacroID).trimmed();
   ActionEditMacro->setEnabled(!FMacroID.isEmpty());
   CompileLV();
   const bool ordinary = VarType != 1;
@@ -284,7 +273,7 @@ void TFormDodirMacro::CompileLV() {
   ListView->ClearItems();
   FVariables.clear();
   FMacros.clear();
-  const QString block = HostValue(FCallback, kDodirBlockName).trimmed().toUpper();
+  const QString block = partkit::GetHostPropAttrValue(FCallback, kDodirBlockName).trimmed().toUpper();
   if (!block.isEmpty()) {
     TMacroDatabase database;
     if (database.Db040) {

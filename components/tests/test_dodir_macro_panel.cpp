@@ -50,6 +50,9 @@ struct THostScript {
   std::vector<QString> Assigned;            // message 1124 names
   int CheckRequests = 0;                    // message 1125
   win::HWND Panel = 0;
+  // Batches of drawing texts for op 55: value and VarAssigned of each node.
+  std::vector<std::vector<std::pair<QString, int>>> Batches;
+  int ReturnedBatches = 0;
 } g_host;
 
 TAttr* NewNode(const QString& tag, const QString& value) {
@@ -85,6 +88,20 @@ int64_t HostCallback(int32_t operation, TAttr** attr, int32_t) {
       return head ? 1 : 0;
     }
     case kDodirFreeChain: FreeChain(*attr); *attr = nullptr; return 1;
+    case kDodirDrawingTexts: {
+      if (g_host.Batches.empty()) return 0;
+      TAttr* head = nullptr;
+      TAttr** tail = &head;
+      for (const auto& [value, assigned] : g_host.Batches.front()) {
+        *tail = NewNode("T", value);
+        (*tail)->VarAssigned = assigned;
+        tail = &(*tail)->Next;
+      }
+      g_host.Batches.erase(g_host.Batches.begin());
+      *attr = head;
+      return 1;
+    }
+    case kDodirReturnChain: ++g_host.ReturnedBatches; FreeChain(*attr); *attr = nullptr; return 1;
     case kDodirVisibilityRequest: g_host.VisibilityRequests.push_back(AttrValue(**attr)); return 1;
     default: return 0;
   }
@@ -386,4 +403,28 @@ TEST(DodirMacroExports, AHostInCLoadsTheLibraryAndCallsThem) {
                                                           {qntest::binDir() + "/Partkit122.so"}, "C.UTF-8");
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   EXPECT_EQ(run.output.trimmed(), "ok");
+}
+
+TEST_F(DodirMacroPanel, VariablesOfTheDrawingCompleteTheList) {
+  TFormDodirMacro* panel = Embed();
+  ASSERT_NE(panel, nullptr);
+  win::ScriptedMessagePresenter boxes;
+  // Nothing new: nothing asked.
+  g_host.Batches = {{{"<A>", 0}, {"testo", 0}}};
+  panel->ActionUpdateVariablesExecute();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(g_host.ReturnedBatches, 1);
+
+  g_host.Batches = {{{"K<NUOVA>-<A>", 0}}, {{"VISX", 1}, {"<non chiusa", 0}}};
+  boxes.queueAnswer(win::IDYES);
+  panel->ActionUpdateVariablesExecute();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Rilevate 2 variabili presenti nel disegno ma non in lista.\nAggiungere le variabili?");
+  EXPECT_EQ(g_host.ReturnedBatches, 3);
+  EXPECT_TRUE(Captions(*panel).contains("NUOVA"));
+  EXPECT_FALSE(Captions(*panel).contains("VISX")) << "a visibility variable has no row here";
+  const QString rows = VariableRows(Folder);
+  EXPECT_TRUE(rows.contains("MOTORE|NUOVA||0") && rows.contains("POMPA|NUOVA||0")) << rows.toStdString();
+  EXPECT_TRUE(rows.contains("MOTORE|VISX||0") && rows.contains("POMPA|VISX||0")) << rows.toStdString();
 }
