@@ -43,7 +43,7 @@ constexpr int32_t kDodirDrawingTexts = 55;
 constexpr int32_t kDodirMacroID = 83;
 constexpr int32_t kDodirVisibilityStates = 84;
 constexpr int32_t kDodirVisibilityRequest = 85;
-// Window messages between the panel and the host (WM_USER + 101, + 100, + 1).
+// Window messages between the panel and the host (WM_USER + 100, + 101, + 1).
 constexpr win::UINT kDodirAssignOrResult = 1124;
 constexpr win::UINT kDodirCheckAttributes = 1125;
 constexpr win::UINT kDodirSelectionChanged = 1025;
