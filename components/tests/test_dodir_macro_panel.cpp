@@ -123,14 +123,7 @@ win::LRESULT AttributeWindowProc(win::HWND, win::UINT message, win::WPARAM wPara
   return 0;
 }
 
-template <typename T>
-void WhenShown(std::function<void(T*)> act, int attempts = 200) {
-  QTimer::singleShot(10, [act, attempts] {
-    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) return act(dialog);
-    if (attempts > 0) return WhenShown<T>(act, attempts - 1);
-    ADD_FAILURE() << "the dialog was not shown";
-  });
-}
+using parttest::WhenShown;
 
 QStringList Captions(const TFormDodirMacro& panel) {
   QStringList captions;
