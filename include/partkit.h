@@ -752,4 +752,19 @@ QN_EXPORT int32_t DlgVariant(partkit_hwnd owner, int32_t op, const qn_attr_char*
 
 QN_EXPORT int32_t ExcCompare(const qn_attr_char* older, const qn_attr_char* newer, const qn_attr_char* output);
 
+/* ---- Dodir-macro panel -------------------------------------------------------------- */
+
+/* The variables panel of the macro whose graphic variant the selected insert is, embedded
+ * without border in `parentWnd`; `ddatteWnd` is the host's attribute window that receives
+ * messages 1124 (WParam: a 256-character name buffer, sent) and 1125 (WParam: the panel's
+ * window, posted). The host posts 1025 to the panel when the selection changes and sends
+ * 1124 (WParam: the TAttr chain of the block's attributes) as the result of a check. A panel
+ * made before is freed first; with `parentWnd` or `callback` nil only that is done and 0 is
+ * answered. Otherwise the panel's window handle. */
+QN_EXPORT partkit_hwnd PropDodirMacro(partkit_hwnd parentWnd, partkit_hwnd ddatteWnd, partkit_prop_callback callback);
+
+/* The tool window of the variables of type `varType` (1 visibility): made and shown, or
+ * refreshed and shown when it exists; with `callback` nil it is freed. */
+QN_EXPORT void DodirMacroShow(int32_t varType, partkit_prop_callback callback);
+
 #endif

@@ -69,4 +69,15 @@ QString GetHostAttrValue(THostAttrCallback callback, int code) {
   return value;
 }
 
+QString GetHostPropAttrValue(THostPropCallback callback, int operation) {
+  if (!callback) return QString();
+  TAttr node;
+  std::memset(static_cast<void*>(&node), 0, sizeof node);
+  TAttr* pointer = &node;
+  callback(operation, &pointer, 0);
+  const QString value = AttrValue(node);
+  node.Finalize();
+  return value;
+}
+
 }  // namespace qn::partkit

@@ -32,5 +32,9 @@ TAttr* AppendAttrFloat(TAttr* node, const QString& tag, double value);
 using THostAttrCallback = int32_t (*)(int32_t code, TAttr* node, intptr_t reserved);
 // The value the callback gives for `code`; empty without callback.
 QString GetHostAttrValue(THostAttrCallback callback, int code);
+// GetHostAttrValue for a host's property callback: callback(operation, pointer to a pointer to a
+// zeroed node, 0), the node's value read and the node released.
+using THostPropCallback = int64_t (*)(int32_t operation, TAttr** attr, int32_t subOperation);
+QString GetHostPropAttrValue(THostPropCallback callback, int operation);
 
 }  // namespace qn::partkit

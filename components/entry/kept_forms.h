@@ -21,6 +21,8 @@ enum class TKeptFormSlot {
   MacroBuild,              // a build of the draw exports still running
   OrbitWindows,            // the open orbit preview windows
   TableSetup,              // TFormSetupTabella of QnSetupTabella
+  DodirPanel,              // TFormDodirMacro of PropDodirMacro
+  DodirTool,               // TFormDodirMacroTool of DodirMacroShow
   Count
 };
 

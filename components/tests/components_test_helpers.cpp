@@ -56,4 +56,12 @@ void UseMacroLibraryFolders(const QString& dir) {
   qn::SetPaths(paths);
 }
 
+QString Python(const QString& script, const QStringList& arguments) {
+  QProcess python;
+  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
+  python.waitForFinished(60000);
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
 }  // namespace parttest

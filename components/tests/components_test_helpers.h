@@ -1,9 +1,15 @@
 // What the library's tests share: screenshots kept with the test output, pending events run.
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/win/window.h"
 #include "qn_cad_host_process.h"
@@ -29,6 +35,22 @@ struct TProgramRun {
 // ("NAME=value"), and waits for its end.
 TProgramRun RunInLocale(const QString& program, const QStringList& arguments, const QString& locale,
                         const QStringList& variables = {});
+
+// Runs `act` on the modal dialog of type T once it is shown; a dialog that never comes
+// fails the test instead of hanging it.
+template <typename T>
+void WhenShown(std::function<void(T*)> act, int attempts = 200) {
+  QTimer::singleShot(10, [act, attempts] {
+    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) return act(dialog);
+    if (attempts > 0) return WhenShown<T>(act, attempts - 1);
+    ADD_FAILURE() << "the dialog was not shown";
+    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+  });
+}
+
+// Runs a python3 script with its arguments; its standard output, trimmed (a failing run
+// fails the test).
+QString Python(const QString& script, const QStringList& arguments);
 
 // The CAD host stand-in as a separate program, recording what its window receives.
 using qntest::TCadHostProcess;

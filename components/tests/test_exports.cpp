@@ -32,8 +32,8 @@ QStringList ExportedFunctions() {
 
 TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
   EXPECT_EQ(ExportedFunctions(),
-            (QStringList{"CloseDll", "CodViewTesto", "DlgEditTableList", "DlgExcOptions", "DlgVariant", "ExcCompare",
-                         "MacroUtils", "PanelCircuitTable", "PropLocation", "QnAttrUtils", "QnAutoComp", "QnCadTables", "QnCartigli",
+            (QStringList{"CloseDll", "CodViewTesto", "DlgEditTableList", "DlgExcOptions", "DlgVariant", "DodirMacroShow", "ExcCompare",
+                         "MacroUtils", "PanelCircuitTable", "PropDodirMacro", "PropLocation", "QnAttrUtils", "QnAutoComp", "QnCadTables", "QnCartigli",
                          "QnDWG2PDFExport", "QnDlgModCart", "QnDotazioniCEI648", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
                          "QnEditAcadColor", "QnEditAcadText", "QnEsportaTabellaInXls", "QnFiltraTabella",
                          "QnGetMacroLibraryHWND", "QnGetRoomTypeDescription", "QnInsertAcadBlock", "QnInsertMacroGroup",

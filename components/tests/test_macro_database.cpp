@@ -5,6 +5,7 @@
 #include "common/paths/path_table.h"
 #include "common/text/text_routines.h"
 #include "components/macros/macro_database.h"
+#include "components_test_helpers.h"
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 #include "tables/project/archive_tables.h"
@@ -29,13 +30,7 @@ QString FreshDatabase(const char* name, bool sqlite) {
   return dir;
 }
 
-QString Python(const QString& script, const QStringList& arguments) {
-  QProcess python;
-  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
-  python.waitForFinished(60000);
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
+using parttest::Python;
 
 // A macro of every kind of list: 3 variants, 4 variables (2 profiled), two members of one
 // variant, 3 profiles (the second the default).

@@ -79,17 +79,7 @@ QStringList Texts(const win::ScriptedMessagePresenter& messages) {
   return texts;
 }
 
-// Runs `act` on the modal dialog of type T once it is shown; a dialog that never comes
-// fails the test instead of hanging it.
-template <typename T>
-void WhenShown(std::function<void(T*)> act, int attempts = 200) {
-  QTimer::singleShot(10, [act, attempts] {
-    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) return act(dialog);
-    if (attempts > 0) return WhenShown<T>(act, attempts - 1);
-    ADD_FAILURE() << "the dialog was not shown";
-    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
-  });
-}
+using parttest::WhenShown;
 
 }  // namespace
 
