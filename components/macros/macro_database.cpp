@@ -261,9 +261,18 @@ void TMacroDatabase::UpdateMacroGroupLinks(TMacro* AMacroGroup) {
   }
 }
 
+int TMacroDatabase::ProfileValueCount(const TMacro& AMacro) {
+  int profiled = 0;
+  for (int v = 0; v < AMacro.GetCount(mdtVariable); ++v)
+    if (AMacro.GetData(mdtVariable, v)->ProfiledVariable()) ++profiled;
+  return profiled * AMacro.GetCount(mdtProfile);
+}
+
 bool TMacroDatabase::Save(TMacro* AMacro) {
   if (!AllOpen() || !AMacro) return false;
   TMacro& macro = *AMacro;
+  // Row numbers past four digits would overwrite the macro's first values.
+  if (!macro.PartialLoaded() && ProfileValueCount(macro) > MaxProfileValues) return false;
   if (macro.CID_MAC.isEmpty()) macro.CID_MAC = NewGuidHex();
   DBDATA t = Db039;
   const bool isNew = !SeekID(macro.CID_MAC);

@@ -51,8 +51,13 @@ class TMacroDatabase {
   // `AType` 0 single macros, 1 groups.
   bool LoadByName(const QString& AName, int AType, TMacro* AMacro, bool DoUpdateMacroGroupLinks);
   // The header, and unless the macro was loaded header only, its lists and profile values;
-  // an empty CID_MAC gets a new identifier first.
+  // an empty CID_MAC gets a new identifier first. False, with nothing written, when a table
+  // is missing or the macro has more profile values than the table can number.
   bool Save(TMacro* AMacro);
+  // Def044 numbers a macro's rows in four digits, the end marker taking the last number.
+  static constexpr int MaxProfileValues = 9999;
+  // One per profiled variable and profile.
+  static int ProfileValueCount(const TMacro& AMacro);
   // Marks the macro's Def039 and Def040 rows deleted (its Def044 rows stay).
   bool Remove(const QString& ACID_MAC);
   // Members take the current name of their macro, or the identifier of the single macro of

@@ -582,8 +582,16 @@ void TFormMacroEdit::ButtonOKClick() {
   }
   LeaveGrid();
   CopyFieldsToMacro();
+  const int values = TMacroDatabase::ProfileValueCount(*FMacro);
+  if (values > TMacroDatabase::MaxProfileValues)
+    return refuse(Text("Il macroblocco ha %1 valori di configurazione: la libreria ne può salvare al massimo %2. "
+                       "Ridurre le variabili di configurazione o le configurazioni.")
+                      .arg(values)
+                      .arg(TMacroDatabase::MaxProfileValues),
+                  pgVariables, ListViewVariables);
   RenameCopiedVariant(name);
-  FMDb->Save(FMacro.get());
+  if (!FMDb->Save(FMacro.get()))
+    return refuse(Text("Impossibile salvare il macroblocco nella libreria."), pgMain, EditNOM_MAC);
   accept();
 }
 

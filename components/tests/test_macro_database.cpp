@@ -265,6 +265,24 @@ TEST_P(MacroDatabase, RewritesRowsInPlace) {
   EXPECT_EQ(qn::DbfGetStr(database.Db044, "CID_PRF"), QString());
   EXPECT_NE(qn::DbfSeekNext(database.Db044, plain.CID_MAC), 0);
 
+  // 100 profiled variables in 100 profiles is one value more than four digits number:
+  // refused whole, the header included, rather than wrapping onto the first rows.
+  TMacro large;
+  large.NOM_MAC = "LARGE";
+  large.TIP_MAC = 0;
+  for (int i = 0; i < 100; ++i) {
+    large.AddData(mdtVariable, QStringLiteral("V%1").arg(i))->SetProfiledVariable(true);
+    large.AddData(mdtProfile, QStringLiteral("PR%1").arg(i));
+  }
+  EXPECT_EQ(TMacroDatabase::ProfileValueCount(large), 10000);
+  const int rows039 = d4recCount(database.Db039), rows044 = d4recCount(database.Db044);
+  EXPECT_FALSE(database.Save(&large));
+  EXPECT_EQ(d4recCount(database.Db039), rows039);
+  EXPECT_EQ(d4recCount(database.Db044), rows044);
+  large.AddData(mdtVariable, QStringLiteral("UNPROFILED"));
+  large.RemoveData(mdtProfile, QStringLiteral("PR99"));
+  EXPECT_EQ(TMacroDatabase::ProfileValueCount(large), 9900) << "unprofiled variables store no values";
+
   // Remove: the Def039 and Def040 rows, not the Def044 ones; an unknown identifier is fine.
   EXPECT_TRUE(database.Remove(macro.CID_MAC));
   EXPECT_FALSE(database.LoadByID(macro.CID_MAC, &loaded, false));

@@ -512,6 +512,16 @@ TEST(MacroEditForm, FiveHundredVariablesInThirtyProfiles) {
   form->GridCellEdited(31, 2, "y");
   EXPECT_EQ(form->Macro().GetProfileValue("PRF29", "VAR1"), "y");
   parttest::Screenshot(form.get(), "macro_edit_big_grid");
+  // 15,000 values are more than the library numbers: OK says so and saves nothing.
+  win::ScriptedMessagePresenter boxes;
+  form->ButtonOKClick();
+  EXPECT_EQ(BoxTexts(boxes),
+            QStringList{"Il macroblocco ha 15000 valori di configurazione: la libreria ne può salvare al massimo 9999. "
+                        "Ridurre le variabili di configurazione o le configurazioni."});
+  EXPECT_EQ(form->PageControl->currentIndex(), TFormMacroEdit::pgVariables);
+  EXPECT_EQ(form->result(), 0);
+  TMacro stored;
+  EXPECT_FALSE(TMacroDatabase().LoadByName(QString(64, u'M'), 0, &stored, false));
 }
 
 TEST(MacroEditForm, VariantsAndTheOperationsHandedToTheCad) {
