@@ -4,6 +4,7 @@
 #include "common/forms/dialog_routines.h"
 #include "common/forms/form_placement.h"
 #include "common/forms/owner_window.h"
+#include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/paths/path_table.h"
 #include "common/settings/registry_routines.h"
@@ -20,6 +21,7 @@
 #include "components/macros/macro_plant_type_menu.h"
 #include "components/macros/macro_plc_profile.h"
 #include "components/macros/rich_menu.h"
+#include "components/macros/sheet_library_import.h"
 #include "components/tables/conditions.h"
 #include "controls/capture_proc.h"
 #include "controls/cedit_updown.h"
@@ -200,6 +202,7 @@ void TFormMacroLibrary::CreateActions() {
   connect(ActionInsert, &QAction::triggered, this, [this] { ActionInsertExecute(); });
   connect(ActionOpenVariant, &QAction::triggered, this, [this] { ActionOpenVariantExecute(); });
   connect(ActionOpenLibPath, &QAction::triggered, this, [this] { ActionOpenLibPathExecute(); });
+  connect(ActionImportShLibrary, &QAction::triggered, this, [this] { ActionImportShLibraryExecute(); });
   connect(ActionOptions, &QAction::triggered, this, [this] {
     TFormMacroOptions options(FRegKeyBase, this);
     options.exec();
@@ -595,6 +598,20 @@ void TFormMacroLibrary::ActionUpdateExecute() {
 }
 
 void TFormMacroLibrary::AfterPathsChange() { ActionUpdateExecute(); }
+
+void TFormMacroLibrary::ActionImportShLibraryExecute() {
+  if (AppMessageBox(QStringLiteral("Importare i gruppi della Libreria Fogli come gruppi di macroblocchi?"),
+                    win::MB_YESNO | win::MB_ICONQUESTION, HandleOfWidget(this)) != win::IDYES)
+    return;
+  TSheetImportResult result;
+  {
+    WaitCursor wait;
+    result = ImportSheetLibrary();
+    ActionUpdateExecute();
+  }
+  AppMessageBox(SheetLibraryImportMessage(result), win::MB_OK | (result.Ran ? win::MB_ICONINFORMATION : win::MB_ICONWARNING),
+                HandleOfWidget(this));
+}
 
 void TFormMacroLibrary::ActionDrawVariantExecute() {
   IncUsageCounter(QStringLiteral("InsertMacro"));

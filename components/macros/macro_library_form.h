@@ -142,6 +142,7 @@ class TFormMacroLibrary : public TQnDlgStdForm {
   void ActionInsertExecute();
   void ActionOpenVariantExecute();
   void ActionOpenLibPathExecute();
+  void ActionImportShLibraryExecute();
   void SendCommand(const QString& command);
   void ShowVariantPreview();
   // A tool button's place on the tool bar shown or hidden.

@@ -16,15 +16,20 @@
 #include "components/macros/macro_picker.h"
 #include "components/macros/macro_plant_type_menu.h"
 #include "components/macros/macro_services.h"
+#include "components/macros/sheet_library_import.h"
 #include "components_test_helpers.h"
 #include "controls/cedit_updown.h"
 #include "controls/qn_list_view.h"
 #include "partkit.h"
+#include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
+#include "tables/project/db_fields.h"
+#include "tables/project/db_open.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -489,4 +494,52 @@ TEST(MacroLibraryForm, AHostInCFillsTheFilterByItsOffsets) {
                             {qntest::binDir() + "/Partkit122.so"}, "C.UTF-8", {"QT_QPA_PLATFORM=offscreen"});
   EXPECT_EQ(host.exitCode, 0) << host.output.toStdString() << host.errors.toStdString();
   EXPECT_TRUE(host.output.endsWith("done\n")) << host.output.toStdString();
+}
+
+TEST(MacroLibraryForm, TheSheetLibraryImportAsksThenShowsTheNewGroups) {
+  const TLibrary lib = MakeLibrary("library_form_sheet_import");
+  TPathTable paths = Paths();
+  paths.LibShtDir = lib.dir + "/LibSht";
+  SetPaths(paths);
+  QDir().mkpath(paths.LibShtDir);
+  {
+    DBDATA table = nullptr;
+    void* companion = nullptr;
+    ASSERT_TRUE(OpenDef037(table, companion, 0));
+    for (const auto& [id, parent, type, title] :
+         {std::tuple{"G1", "", 1, "FOGLI"}, std::tuple{"S1", "G1", 0, "Fronte"}}) {
+      DbfAppendBlank(table);
+      DbfSetInt(table, "UTF8", 1);
+      DbfSetStr(table, "CID_RIF", id);
+      DbfSetStr(table, "CID_PAR", parent);
+      DbfSetInt(table, "TIP_REC", type);
+      DbfSetStr(table, "TIT_FOG", title);
+      d4append(table);
+    }
+    DbfClose(table, companion);
+    QFile sheet(paths.LibShtDir + "/S1.dwg");
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("S1");
+  }
+  RegWriteInt(kGeneral, "TabSetIndex", 1);
+  TFormMacroLibrary form;
+  form.Init(0, false, -1, false);
+  form.show();
+  parttest::RunEvents(20);
+  ASSERT_EQ(Rows(form), (QStringList{"GRUPPO", "VUOTO"}));
+
+  win::ScriptedMessagePresenter boxes;
+  boxes.queueAnswer(win::IDNO);
+  form.ActionImportShLibrary->trigger();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "Importare i gruppi della Libreria Fogli come gruppi di macroblocchi?");
+  EXPECT_EQ(Rows(form), (QStringList{"GRUPPO", "VUOTO"})) << "no import without a yes";
+
+  boxes.clear();
+  boxes.queueAnswer(win::IDYES);
+  boxes.queueAnswer(win::IDOK);
+  form.ActionImportShLibrary->trigger();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, "Importazione della Libreria Fogli completata.");
+  EXPECT_EQ(Rows(form), (QStringList{"FOGLI", "GRUPPO", "VUOTO"})) << "the library is loaded again";
 }
