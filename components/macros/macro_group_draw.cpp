@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace qn::macrolib {
 
@@ -25,7 +26,13 @@ struct TGroupBuild {
   std::unique_ptr<TMacroBuilder> builder;
 };
 
+// The group build still running: its finalize frees it, or a newer group build, or the
+// module's close when the CAD never finishes it.
+TGroupBuild* g_groupBuild = nullptr;
+
 }  // namespace
+
+void FreeMacroGroupBuild() { delete std::exchange(g_groupBuild, nullptr); }
 
 bool DrawMacroGroup(const QString& ACID_MAC, const QString& Sigla, const QString& Ubic, const QString& Funz,
                     TGetHandleFunc AGetHandleFunc, bool DoSendCommandToAcad) {
@@ -36,8 +43,12 @@ bool DrawMacroGroup(const QString& ACID_MAC, const QString& Sigla, const QString
   first->Ubic = Ubic;
   first->Funz = Funz;
   build->builder = std::make_unique<TMacroBuilder>(&build->steps, TNotifyProc{}, std::move(AGetHandleFunc));
+  FreeMacroGroupBuild();
   TGroupBuild* running = build.release();
-  running->builder->Build(12, DoSendCommandToAcad, [running] { delete running; });
+  g_groupBuild = running;
+  running->builder->Build(12, DoSendCommandToAcad, [running] {
+    if (g_groupBuild == running) FreeMacroGroupBuild();
+  });
   return true;
 }
 
