@@ -68,6 +68,19 @@ QFrame* FrameShape(QWidget* parent) {
   return shape;
 }
 
+// The scroll box lays its buttons out whenever its own size changes.
+class TScrollBox : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  std::function<void()> OnResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    if (OnResize) OnResize();
+  }
+};
+
 }  // namespace
 
 void ReadCadData(TAttr* Chain, bool& UseSheetUbiFun, double& XMin, double& YMin, double& XMax, double& YMax,
@@ -117,8 +130,10 @@ TFormMacroGenerator::TFormMacroGenerator(win::HWND AParentWnd)
   EnablePlcChanged(false);
 
   resize(ScaleValue(260), ScaleValue(420));
-  SetPosition(poScreenCenter);
-  if (!FParentWnd) RestoreFormPlacement(FRegKey, this, 0, 0, false, true);
+  if (!FParentWnd) {
+    SetPosition(poScreenCenter);
+    RestoreFormPlacement(FRegKey, this, 0, 0, false, true);
+  }
   FRichMenu = new TQnRichMenu(this);
 
   const bool debug = DebugEnabled() != 0;
@@ -206,13 +221,16 @@ void TFormMacroGenerator::CreateDesign() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  ScrollBox = new QScrollArea(this);
+  auto* scrollBox = new TScrollBox(this);
+  scrollBox->OnResize = [this] { ScrollBoxResize(); };
+  ScrollBox = scrollBox;
   ScrollBox->setFrameShape(QFrame::NoFrame);
   ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* column = new QWidget;
   ScrollBox->setWidget(column);
   ScrollBox->setWidgetResizable(false);
-  layout->addWidget(ScrollBox, 1);
+  // The buttons keep their height; the log, when shown, takes the rest.
+  layout->addWidget(ScrollBox, 2);
 
   SBBuildDWG = LargeButton(column, ActionBuildDwg);
   SBUpdateDWG = LargeButton(column, ActionUpdateDwg);
@@ -266,11 +284,7 @@ void TFormMacroGenerator::CreateDesign() {
   logLayout->addWidget(LabelLog);
   logLayout->addWidget(MemoLog, 1);
   layout->addWidget(PanelLog, 1);
-}
-
-void TFormMacroGenerator::resizeEvent(QResizeEvent* event) {
-  TQnDlgStdForm::resizeEvent(event);
-  ScrollBoxResize();
+  layout->addStretch(0);
 }
 
 void TFormMacroGenerator::ScrollBoxResize() {
@@ -300,6 +314,8 @@ void TFormMacroGenerator::ScrollBoxResize() {
   ProgressBar->setGeometry(barLeft, y + ScaleValue(4), std::max(0, margin + width - barLeft), small - ScaleValue(8));
   y += small + margin;
   ScrollBox->widget()->resize(ScrollBox->viewport()->width(), y);
+  // Never taller than the buttons: a short window scrolls them.
+  ScrollBox->setMaximumHeight(y + 2 * ScrollBox->frameWidth());
 }
 
 void TFormMacroGenerator::Init(TAttr* ADataListFromCAD) {
@@ -510,12 +526,10 @@ TFormMacroGeneratorDocked::~TFormMacroGeneratorDocked() {
 }
 
 void TFormMacroGeneratorDocked::Init(TAttr* pAcadData) {
-  if (!FChildForm) {
-    FChildForm = new TFormMacroGenerator(Handle());
-    FormResize();
-  }
+  if (!FChildForm) FChildForm = new TFormMacroGenerator(Handle());
   FChildForm->Init(pAcadData);
   FChildForm->show();
+  FormResize();
 }
 
 void TFormMacroGeneratorDocked::resizeEvent(QResizeEvent* event) {

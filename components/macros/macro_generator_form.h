@@ -112,9 +112,6 @@ class TFormMacroGenerator : public TQnDlgStdForm {
   QAction* ActionCheckRevision;
   QAction* MnEaster;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void CreateDesign();
   void CreateActions();
