@@ -359,21 +359,32 @@ bool TFormMacroGenerator::EditSteps(bool RevisionChecking) {
   return EditStepList(*FStepList, FUseSheetUbiFun, FXMin, FYMin, FXMax, FYMax, RevisionChecking);
 }
 
+bool TFormMacroGenerator::RunProject(const std::function<bool()>& AOperation) {
+  // A back end that cannot even be made (its module missing) raises after its message.
+  try {
+    return AOperation();
+  } catch (const std::exception& error) {
+    DoNotifyDebug(QString::fromLocal8Bit(error.what()));
+    return false;
+  }
+}
+
 void TFormMacroGenerator::CreateXls() {
   FStepList->Clear();
   // A failed export (the file dialog cancelled) goes back to the editor with the list kept.
   while (EditSteps(false))
-    if (FXlsIO->Export()) break;
+    if (RunProject([this] { return FXlsIO->Export(); })) break;
 }
 
 void TFormMacroGenerator::CreateXlsFromXls() {
-  if (FXlsIO->Import(false) && EditSteps(false)) FXlsIO->Export();
+  if (RunProject([this] { return FXlsIO->Import(false); }) && EditSteps(false))
+    RunProject([this] { return FXlsIO->Export(); });
 }
 
 void TFormMacroGenerator::BuildDWG(bool UpdateOnly) {
   MemoLog->clear();
   Notify(QStringLiteral("Lettura del file di progetto in corso..."));
-  if (FXlsIO->Import(!UpdateOnly))
+  if (RunProject([this, UpdateOnly] { return FXlsIO->Import(!UpdateOnly); }))
     BuildDWG(UpdateOnly ? 10 : 4, true, {});
   else
     Notify(QStringLiteral("Lettura del file di progetto annullata."));
@@ -381,7 +392,7 @@ void TFormMacroGenerator::BuildDWG(bool UpdateOnly) {
 
 void TFormMacroGenerator::BuildDWG(int Operation, bool DoSendCommandToAcad, std::function<void()> AFinalizeProc) {
   auto afterBuild = [this](bool UpdateOnly, bool SpecialOperation) {
-    if (!UpdateOnly && !SpecialOperation) FXlsIO->UpdateUbicFunzAfterBuild();
+    if (!UpdateOnly && !SpecialOperation) RunProject([this] { return FXlsIO->UpdateUbicFunzAfterBuild(); });
   };
   FBuilder->Build(Operation, DoSendCommandToAcad, std::move(AFinalizeProc), afterBuild,
                   [this](int Index, int Count) { StepIndex(Index, Count); });
@@ -477,13 +488,13 @@ void TFormMacroGenerator::RunFinalOperation() {
   bool succeeded = false;
   switch (FLoadMacroFinalOperation) {
     case 0:
-      succeeded = FXlsIO->Export();
+      succeeded = RunProject([this] { return FXlsIO->Export(); });
       break;
     case 1:
-      succeeded = FXlsIO->Update();
+      succeeded = RunProject([this] { return FXlsIO->Update(); });
       break;
     case 2:
-      if (EditSteps(false)) FXlsIO->Export();
+      if (EditSteps(false)) RunProject([this] { return FXlsIO->Export(); });
       break;
     case 3: {
       bool anyExpired = false;

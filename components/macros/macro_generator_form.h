@@ -118,6 +118,8 @@ class TFormMacroGenerator : public TQnDlgStdForm {
   void ScrollBoxResize();
   void Notify(const QString& AMessage);
   bool EditSteps(bool RevisionChecking);
+  // Runs an operation of the project; false, and the error in the log, when it raises.
+  bool RunProject(const std::function<bool()>& AOperation);
   void EnablePlcChanged(bool Save);
   void CreateXls();
   void CreateXlsFromXls();

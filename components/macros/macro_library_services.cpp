@@ -231,6 +231,14 @@ class TMacroLibraryFormView : public seam::TMacroLibraryForm {
   QMetaObject::Connection FGone;
 };
 
+// A running builder that no view wraps, as operations 7 and 8 reach it.
+class TRunningBuilder : public seam::TMacroOperator {
+ public:
+  void StartBuild() override { Builder->StartBuild(); }
+  void SetCallback(void* sender, seam::TMacroProgressProc proc) override { Builder->SetCallback(sender, proc); }
+  macrolib::TMacroBuilder* Builder = nullptr;
+};
+
 // The generator as the dispatcher keeps it: free-standing (freed when the user closes it)
 // or docked into a host pane (freed when the pane goes); either way the slot is told and
 // this view goes with the form.
@@ -325,10 +333,14 @@ class TLibraryMacroServices : public seam::TMacroServices {
     return std::make_unique<TMacroBuilderView>(list->Model());
   }
   seam::TMacroOperator* CurrentMacroOperator() override {
-    const macrolib::TMacroBuilder* current = macrolib::CurrentMacroBuilder();
+    macrolib::TMacroBuilder* current = macrolib::CurrentMacroBuilder();
     if (!current) return nullptr;
     const auto found = TMacroBuilderView::Views().find(current);
-    return found == TMacroBuilderView::Views().end() ? nullptr : found->second;
+    if (found != TMacroBuilderView::Views().end()) return found->second;
+    // A builder of the library's own forms (the generator window): seen only while it runs.
+    static TRunningBuilder running;
+    running.Builder = current;
+    return &running;
   }
   std::unique_ptr<seam::TMacro> NewMacro() override { return std::make_unique<TMacroView>(); }
   std::unique_ptr<seam::TMacroDatabase> NewMacroDatabase() override { return std::make_unique<TMacroDatabaseView>(); }

@@ -315,3 +315,13 @@ qn_target_defaults(drawcore_macro_fixture_writer)
 target_link_libraries(drawcore_macro_fixture_writer PRIVATE qnpartkit)
 add_dependencies(drawcore_macros drawcore_macro_fixture_writer)
 target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_FIXTURE_WRITER="$<TARGET_FILE:drawcore_macro_fixture_writer>")
+
+# The schematic generator window driven through the components library beside the engine:
+# projects read and written by openpyxl and LibreOffice, files named in the common file
+# dialog, the CAD host stand-in receiving the commands.
+target_sources(drawcore_macros PRIVATE ${PROJECT_SOURCE_DIR}/platform/gridport/tests/gridport_helpers.cpp)
+target_include_directories(drawcore_macros PRIVATE ${PROJECT_SOURCE_DIR}/platform/gridport/tests
+                           ${PROJECT_SOURCE_DIR}/office/spreadsheet/tests)
+add_dependencies(drawcore_macros gridport filepicker cadhost)
+target_compile_definitions(drawcore_macros PRIVATE QN_GRIDPORT_MODULE="$<TARGET_FILE:gridport>"
+                           QN_FILEPICKER_MODULE="$<TARGET_FILE:filepicker>")
