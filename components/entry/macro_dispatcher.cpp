@@ -445,6 +445,7 @@ void UpdateMacroLibraries(win::HWND cadDocWindow) {
 }
 
 win::HWND GetMacroGeneratorDocked(win::HWND pane, TAttr* cadData) {
+  if (!pane) return 0;  // nothing to dock into
   TMacroGeneratorForm* docked = DockedGenerator();
   if (!docked) {
     auto formHolder = std::make_shared<TMacroGeneratorForm*>(nullptr);

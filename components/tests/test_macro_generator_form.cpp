@@ -10,6 +10,7 @@
 #include "common/settings/user_values.h"
 #include "common/trees/text_list.h"
 #include "components/common/attr_routines.h"
+#include "components_test_helpers.h"
 #include "components/entry/kept_forms.h"
 #include "components/entry/macro_dispatcher.h"
 #include "components/macros/macro_database.h"
@@ -395,4 +396,12 @@ TEST_F(MacroGeneratorForm, BothWindowsAreGrabbed) {
   EXPECT_EQ(docked->ChildForm()->ScrollBox->geometry().top(), 0);
   ASSERT_TRUE(pane.grab().toImage().save(screens + "/macro_generator_docked.png"));
   qn::partkit::UndockForm(docked);
+}
+
+TEST(MacroGeneratorDocked, AHostInCDocksItWithAChainBuiltAtItsOffsets) {
+  const parttest::TProgramRun host =
+      parttest::RunInLocale(qntest::binDir() + "/components_macro_generator_c_host",
+                            {qntest::binDir() + "/Partkit122.so"}, "C.UTF-8", {"QT_QPA_PLATFORM=offscreen"});
+  EXPECT_EQ(host.exitCode, 0) << host.output.toStdString() << host.errors.toStdString();
+  EXPECT_TRUE(host.output.endsWith("done\n")) << host.output.toStdString();
 }
