@@ -102,11 +102,15 @@ void CancelNextFileDialog() {
 
 // What the user does in the step-list editor once it shows.
 void OnModalEditor(std::function<void(TFormMacroStepList*)> act) {
-  QTimer::singleShot(0, [act] {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
     auto* form = dynamic_cast<TFormMacroStepList*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(form);
+    if (!form) return;
+    poll->stop();
+    poll->deleteLater();
     act(form);
   });
+  poll->start(10);
 }
 
 class MacroGeneratorForm : public ::testing::Test {
@@ -297,6 +301,45 @@ TEST_F(MacroGeneratorForm, ARevisionCheckWithNothingExpiredSaysSoAndBuildsNothin
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(Shown(), QStringList{"Macroblocchi in revisione: 3. Avviare la procedura di sostituzione?"});
   EXPECT_EQ(WrittenOperation(), "15");
+  form->close();
+}
+
+TEST_F(MacroGeneratorForm, InApplicationModeWithoutExcelTheBuildStopsWithItsMessage) {
+  qn::RegWriteInt("Software\\Norvane\\R12.2\\All Products", "QnDebug", 1);
+  TFormMacroGenerator* form = NewWindow();
+  form->XlsIO().SetXlsMode(1);
+  qn::IniWriteStr(qn::DragIniFileName(), "General", "Operation", "99");
+  form->ActionBuildDwg->trigger();
+  EXPECT_EQ(Shown(), QStringList{"Non è attiva alcuna finestra di Excel da cui importare i dati."});
+  EXPECT_TRUE(form->MemoLog->toPlainText().endsWith("Lettura del file di progetto annullata."));
+  EXPECT_EQ(WrittenOperation(), "99");
+  form->close();
+}
+
+// A new project: a cancelled file dialog goes back to the editor with the steps kept; the
+// second confirmation writes the file.
+TEST_F(MacroGeneratorForm, ANewProjectIsAskedAgainUntilItsFileIsWritten) {
+  TFormMacroGenerator* form = NewWindow();
+  form->StepList().AddSheetStep()->Sigla = "old";
+  const QString file = dir + "/creato.xlsx";
+  int shown = 0;
+  std::function<void(TFormMacroStepList*)> second = [&](TFormMacroStepList* editor) {
+    ++shown;
+    EXPECT_EQ(editor->RowCount(), 1) << "the step added the first time is kept";
+    sptest::AnswerNextFileDialog(file);
+    editor->ButtonOK->click();
+  };
+  OnModalEditor([&](TFormMacroStepList* editor) {
+    ++shown;
+    EXPECT_EQ(editor->RowCount(), 0) << "a new project starts empty";
+    editor->ActionSheet->trigger();
+    CancelNextFileDialog();
+    OnModalEditor(second);
+    editor->ButtonOK->click();
+  });
+  form->ActionCreateXls->trigger();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(Openpyxl(file, "print(ws.max_row, ws['A3'].value)"), "3 #SH");
   form->close();
 }
 
