@@ -363,9 +363,13 @@ TEST_F(MacroXlsIO, ImportCases) {
   noId.removeAt(1);
   noMaster.removeAt(2);
   const std::vector<TCase> cases = {
-      {"tags whatever row 1 says",
-       {english, tagRow, row({"MOTORE", "M1", "", "", "1", "+U", "=F", "", "B", "1.5", "2", "Grande", "25"})},
-       false, true, {"MOTORE|B|M1||on|1|+U|=F||1.5,2|#PROFILE=PRG|#SECTION=|#WCOLOR=|CORR=25|P="}, {}},
+      {"tags whatever row 1 says; a profiled variable's cell is left alone",
+       {english, tagRow, row({"MOTORE", "M1", "", "", "1", "+U", "=F", "", "B", "1.5", "2", "Grande", "25"}),
+        row({"LAMPADA", "L1", "", "", "", "", "", "", "", "", "", "", "99"})},
+       false, true,
+       {"MOTORE|B|M1||on|1|+U|=F||1.5,2|#PROFILE=PRG|#SECTION=|#WCOLOR=|CORR=25|P=",
+        "LAMPADA|L|L1||on|||||-|#SECTION=|#WCOLOR=|COL=rosso|CORR="},
+       {}},
       {"titles: Configurazione is a variable",
        {kTitles + QStringList{"Configurazione", "CORR"}, row({"MOTORE", "M1", "", "", "", "", "", "", "", "", "", "Profilo", "7"})},
        false, true, {"MOTORE|A|M1||on|||||-|#SECTION=|#WCOLOR=|CORR=7|Configurazione=Profilo|P="}, {}},
