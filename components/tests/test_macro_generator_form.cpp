@@ -87,19 +87,6 @@ std::string Openpyxl(const QString& file, const QString& body) {
 // The operation of the instruction last written for the CAD.
 QString WrittenOperation() { return qn::IniReadStr(qn::DragIniFileName(), "General", "Operation", QString()); }
 
-// The next modal file dialog is cancelled.
-void CancelNextFileDialog() {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    dialog->reject();
-  });
-  poll->start(10);
-}
-
 // What the user does in the step-list editor once it shows.
 void OnModalEditor(std::function<void(TFormMacroStepList*)> act) {
   auto* poll = new QTimer;
@@ -213,7 +200,7 @@ TEST_F(MacroGeneratorForm, TheButtonsCountTheirUseAndAFailedReadSendsNothing) {
 
   const qint32 before = qn::RegReadLastInt("Counters", "KestrovaBuild", 0);
   qn::IniWriteStr(qn::DragIniFileName(), "General", "Operation", "99");
-  CancelNextFileDialog();
+  sptest::CancelNextFileDialog();
   QTest::mouseClick(form->SBBuildDWG, Qt::LeftButton);
   EXPECT_EQ(qn::RegReadLastInt("Counters", "KestrovaBuild", 0), before + 1);
   EXPECT_EQ(form->MemoLog->toPlainText(),
@@ -222,7 +209,7 @@ TEST_F(MacroGeneratorForm, TheButtonsCountTheirUseAndAFailedReadSendsNothing) {
 
   for (const char* counter : {"KestrovaUpdate", "KestrovaSaveXls", "KestrovaUpdateXls"}) {
     const qint32 count = qn::RegReadLastInt("Counters", counter, 0);
-    if (QString(counter) == "KestrovaUpdate") CancelNextFileDialog();
+    if (QString(counter) == "KestrovaUpdate") sptest::CancelNextFileDialog();
     QAction* action = QString(counter) == "KestrovaUpdate"    ? form->ActionUpdateDwg
                       : QString(counter) == "KestrovaSaveXls" ? form->ActionLoadFromDwg
                                                               : form->ActionUpdateXls;
@@ -333,7 +320,7 @@ TEST_F(MacroGeneratorForm, ANewProjectIsAskedAgainUntilItsFileIsWritten) {
     ++shown;
     EXPECT_EQ(editor->RowCount(), 0) << "a new project starts empty";
     editor->ActionSheet->trigger();
-    CancelNextFileDialog();
+    sptest::CancelNextFileDialog();
     OnModalEditor(second);
     editor->ButtonOK->click();
   });
