@@ -132,6 +132,15 @@ QN_EXPORT partkit_hwnd QnGetMacroLibraryHWND(partkit_hwnd hostWindow, partkit_hw
 /* The CAD document window of the docked and the modeless library. Answers 1. */
 QN_EXPORT int32_t QnMacroLibUpdate(partkit_hwnd cadDocWindow);
 
+/* ---- Schematic generator ----------------------------------------------------------- */
+
+/* The schematic generator docked in the host pane `hostPanel` (made once; the pane also
+ * becomes the owner window), handed the CAD's data chain (1 per-sheet location and function
+ * switch, 2-5 the sheet's drawing area, then the wire sections): its window handle, 0 on
+ * failure. MacroUtils operations 6, 8 and 9 reach it when no free-standing generator is
+ * open. */
+QN_EXPORT partkit_hwnd QnMacroGeneratorDocked(partkit_hwnd hostPanel, TAttr* cadData);
+
 /* ---- Rooms -------------------------------------------------------------------------- */
 
 /* One room of the host's room manager, chained by Next; packed, 1,592 bytes. pExData holds

@@ -78,6 +78,13 @@ TMacroLibraryForm* DockedLibrary() { return KeptFormAs<TMacroLibraryForm>(TKeptF
 TMacroGeneratorForm* ModelessGenerator() {
   return KeptFormAs<TMacroGeneratorForm>(TKeptFormSlot::MacroGeneratorModeless);
 }
+TMacroGeneratorForm* DockedGenerator() { return KeptFormAs<TMacroGeneratorForm>(TKeptFormSlot::MacroGeneratorDocked); }
+// The window the CAD's scan results, callback and debug lines go to: the free-standing one,
+// else the docked one.
+TMacroGeneratorForm* CurrentGenerator() {
+  TMacroGeneratorForm* modeless = ModelessGenerator();
+  return modeless ? modeless : DockedGenerator();
+}
 
 template <typename Form>
 void KeepMacroForm(TKeptFormSlot slot, std::unique_ptr<Form> form) {
@@ -205,7 +212,7 @@ int32_t SetProgressCallback(void* sender, TAttr** chain) {
     current->SetCallback(sender, proc);
     any = true;
   }
-  if (TMacroGeneratorForm* generator = ModelessGenerator()) {
+  if (TMacroGeneratorForm* generator = CurrentGenerator()) {
     generator->SetCallback(sender, proc);
     any = true;
   }
@@ -336,7 +343,7 @@ int32_t RunMacroOperation(win::HWND cadWindow, void* sender, int32_t op, qn_attr
     case 5:
       return EditMacroDim(text, chain);
     case 6:
-      if (TMacroGeneratorForm* generator = ModelessGenerator()) {
+      if (TMacroGeneratorForm* generator = CurrentGenerator()) {
         generator->LoadMacroFromDwg(*chain);
         return 1;
       }
@@ -350,7 +357,7 @@ int32_t RunMacroOperation(win::HWND cadWindow, void* sender, int32_t op, qn_attr
     case 8:
       return SetProgressCallback(sender, chain);
     case 9:
-      if (TMacroGeneratorForm* generator = ModelessGenerator()) {
+      if (TMacroGeneratorForm* generator = CurrentGenerator()) {
         generator->DoNotifyDebug(TextOf(text));
         return 1;
       }
@@ -435,6 +442,23 @@ win::HWND GetMacroLibraryWindow(win::HWND hostWindow, win::HWND cadDocWindow, wi
 void UpdateMacroLibraries(win::HWND cadDocWindow) {
   for (TMacroLibraryForm* library : {DockedLibrary(), ModelessLibrary()})
     if (library) library->SetCadDocumentWindow(cadDocWindow);
+}
+
+win::HWND GetMacroGeneratorDocked(win::HWND pane, TAttr* cadData) {
+  if (!pane) return 0;  // nothing to dock into
+  TMacroGeneratorForm* docked = DockedGenerator();
+  if (!docked) {
+    auto formHolder = std::make_shared<TMacroGeneratorForm*>(nullptr);
+    std::unique_ptr<TMacroGeneratorForm> form = MacroServices().NewMacroGeneratorForm(
+        pane, [formHolder] { ForgetKeptForm(TKeptFormSlot::MacroGeneratorDocked, *formHolder); });
+    if (!form) return 0;
+    *formHolder = form.get();
+    docked = form.get();
+    KeepMacroForm(TKeptFormSlot::MacroGeneratorDocked, std::move(form));
+  }
+  const win::HWND handle = docked->Handle();
+  if (handle) docked->Init(cadData);
+  return handle;
 }
 
 }  // namespace qn::partkit

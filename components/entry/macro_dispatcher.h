@@ -42,5 +42,8 @@ int32_t InsertMacroGroup(const qn_attr_char* sigla, const qn_attr_char* ubic, co
 win::HWND GetMacroLibraryWindow(win::HWND hostWindow, win::HWND cadDocWindow, win::HWND parentWindow,
                                 const TAttr* sections);
 void UpdateMacroLibraries(win::HWND cadDocWindow);
+// The schematic generator docked in the host pane (made once): its window, handed the CAD's
+// data; 0 when it could not be made.
+win::HWND GetMacroGeneratorDocked(win::HWND pane, TAttr* cadData);
 
 }  // namespace qn::partkit

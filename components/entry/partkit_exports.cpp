@@ -84,6 +84,16 @@ QN_EXPORT int32_t QnMacroLibUpdate(partkit_hwnd cadDocWindow) {
   return 1;
 }
 
+QN_EXPORT partkit_hwnd QnMacroGeneratorDocked(partkit_hwnd hostPanel, TAttr* cadData) {
+  try {
+    StoreOwnerWindow(hostPanel);
+    InitExportCall();
+    return GetMacroGeneratorDocked(hostPanel, cadData);
+  } catch (...) {
+    return 0;
+  }
+}
+
 QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
                                             int32_t update, int32_t* counter) {
   try {

@@ -6,6 +6,7 @@
 #include "components/macros/macro.h"
 #include "components/macros/macro_builder.h"
 #include "components/macros/macro_database.h"
+#include "components/macros/macro_generator_form.h"
 #include "components/macros/macro_group_draw.h"
 #include "components/macros/macro_instruction.h"
 #include "components/macros/macro_library_form.h"
@@ -230,8 +231,78 @@ class TMacroLibraryFormView : public seam::TMacroLibraryForm {
   QMetaObject::Connection FGone;
 };
 
+// A running builder that no view wraps, as operations 7 and 8 reach it.
+class TRunningBuilder : public seam::TMacroOperator {
+ public:
+  void StartBuild() override { Builder->StartBuild(); }
+  void SetCallback(void* sender, seam::TMacroProgressProc proc) override { Builder->SetCallback(sender, proc); }
+  macrolib::TMacroBuilder* Builder = nullptr;
+};
+
+// The generator as the dispatcher keeps it: free-standing (freed when the user closes it)
+// or docked into a host pane (freed when the pane goes); either way the slot is told and
+// this view goes with the form.
+class TMacroGeneratorFormView : public seam::TMacroGeneratorForm {
+ public:
+  TMacroGeneratorFormView(win::HWND pane, std::function<void()> destroyed) : FDestroyed(std::move(destroyed)) {
+    if (pane) {
+      FDocked = new TFormMacroGeneratorDocked;
+      FForm = FDocked;
+      partkit::DockFormIntoHost(pane, FDocked);
+    } else {
+      FGenerator = new TFormMacroGenerator;
+      FForm = FGenerator;
+    }
+    FGone = QObject::connect(FForm, &QObject::destroyed, [this] {
+      FForm = nullptr;  // half destroyed already
+      if (FDestroyed) FDestroyed();
+      delete this;
+    });
+  }
+  ~TMacroGeneratorFormView() override {
+    QObject::disconnect(FGone);
+    if (FDocked && FForm && partkit::UndockForm(FForm)) return;
+    delete FForm;
+  }
+  void Init(TAttr* cadData) override {
+    if (FDocked)
+      FDocked->Init(cadData);
+    else
+      FGenerator->Init(cadData);
+  }
+  void Show() override {
+    FForm->show();
+    FForm->raise();
+  }
+  void LoadMacroFromDwg(TAttr* chain) override {
+    if (TFormMacroGenerator* form = Generator()) form->LoadMacroFromDwg(chain);
+  }
+  void DoNotifyDebug(const QString& text) override {
+    if (TFormMacroGenerator* form = Generator()) form->DoNotifyDebug(text);
+  }
+  void SetCallback(void* sender, seam::TMacroProgressProc proc) override {
+    if (TFormMacroGenerator* form = Generator()) form->SetCallback(sender, proc);
+  }
+  win::HWND Handle() override { return FDocked ? FDocked->Handle() : FGenerator->Handle(); }
+
+ private:
+  // The docked form's child exists once it was given the CAD's data.
+  TFormMacroGenerator* Generator() const { return FDocked ? FDocked->ChildForm() : FGenerator; }
+
+  TFormMacroGenerator* FGenerator = nullptr;      // free-standing
+  TFormMacroGeneratorDocked* FDocked = nullptr;   // docked
+  QWidget* FForm = nullptr;                       // the one of the two; nullptr once gone
+  std::function<void()> FDestroyed;
+  QMetaObject::Connection FGone;
+};
+
 class TLibraryMacroServices : public seam::TMacroServices {
  public:
+  std::unique_ptr<seam::TMacroGeneratorForm> NewMacroGeneratorForm(win::HWND parent,
+                                                                   std::function<void()> destroyed) override {
+    if (!EnsureGuiHost(TGuiNeed::Windows)) return nullptr;
+    return std::make_unique<TMacroGeneratorFormView>(parent, std::move(destroyed));
+  }
   std::unique_ptr<seam::TMacroLibraryForm> NewMacroLibraryForm(win::HWND parent,
                                                                std::function<void()> destroyed) override {
     if (!EnsureGuiHost(TGuiNeed::Windows)) return nullptr;
@@ -262,10 +333,14 @@ class TLibraryMacroServices : public seam::TMacroServices {
     return std::make_unique<TMacroBuilderView>(list->Model());
   }
   seam::TMacroOperator* CurrentMacroOperator() override {
-    const macrolib::TMacroBuilder* current = macrolib::CurrentMacroBuilder();
+    macrolib::TMacroBuilder* current = macrolib::CurrentMacroBuilder();
     if (!current) return nullptr;
     const auto found = TMacroBuilderView::Views().find(current);
-    return found == TMacroBuilderView::Views().end() ? nullptr : found->second;
+    if (found != TMacroBuilderView::Views().end()) return found->second;
+    // A builder of the library's own forms (the generator window): seen only while it runs.
+    static TRunningBuilder running;
+    running.Builder = current;
+    return &running;
   }
   std::unique_ptr<seam::TMacro> NewMacro() override { return std::make_unique<TMacroView>(); }
   std::unique_ptr<seam::TMacroDatabase> NewMacroDatabase() override { return std::make_unique<TMacroDatabaseView>(); }

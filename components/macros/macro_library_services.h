@@ -1,7 +1,6 @@
 // The library's macro machinery behind the dispatcher's seam: macros, the tables, the text
-// parser, step lists, builders, the instruction writer, the macro-variable dialog and the
-// library browser with its pickers. The generator form is not among them yet, so the seam
-// answers it as missing.
+// parser, step lists, builders, the instruction writer, the macro-variable dialog, the library
+// browser with its pickers and the schematic generator window.
 #pragma once
 
 #include "components/macros/macro_services.h"

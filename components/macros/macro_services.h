@@ -162,6 +162,8 @@ class TMacroGeneratorForm {
   virtual void LoadMacroFromDwg(TAttr* chain) = 0;
   virtual void DoNotifyDebug(const QString& text) = 0;
   virtual void SetCallback(void* sender, TMacroProgressProc proc) = 0;
+  // The form's window (the docked generator's, for its host pane).
+  virtual win::HWND Handle() { return 0; }
 };
 
 // The close check of the macro-variable dialog: given the dialog's window (to own its

@@ -37,7 +37,7 @@ TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
                          "QnDWG2PDFExport", "QnDlgModCart", "QnDotazioniCEI648", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
                          "QnEditAcadColor", "QnEditAcadText", "QnEsportaTabellaInXls", "QnFiltraTabella",
                          "QnGetMacroLibraryHWND", "QnGetRoomTypeDescription", "QnInsertAcadBlock", "QnInsertMacroGroup",
-                         "QnLocationEditor", "QnMacroLibUpdate", "QnOrbit",
+                         "QnLocationEditor", "QnMacroGeneratorDocked", "QnMacroLibUpdate", "QnOrbit",
                          "QnRimuoviVincoli", "QnSceltaComando", "QnSelectMacro", "QnSelezionaLingua",
                          "QnSetColorTheme", "QnSetupTabella", "QnSquadratura", "QnSymbolEditor", "QnTabLuDialog",
                          "QnTabellaDotazioniCEI648", "QnTraduttore", "QnUpdateAttributesList", "SetupCmdConsole"}));

@@ -60,19 +60,6 @@ void WriteSheet(const QString& file, const QList<QStringList>& rows) {
   ASSERT_EQ(out, "ok");
 }
 
-// The next modal file dialog is cancelled.
-void CancelNextFileDialog() {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    dialog->reject();
-  });
-  poll->start(10);
-}
-
 // One line per step, with what the worksheet carries.
 QStringList Dump(const TMacroStepList& list) {
   QStringList lines;
@@ -462,7 +449,7 @@ TEST_F(MacroXlsIO, AFailedConnectionOrBadFileLeavesTheList) {
   {
     TMacroXlsIO io(&list, nullptr, nullptr);
     io.SetXlsMode(2);
-    CancelNextFileDialog();
+    sptest::CancelNextFileDialog();
     EXPECT_FALSE(io.Import(false));
     EXPECT_EQ(Dump(list), before) << "a cancelled file dialog";
 

@@ -355,3 +355,12 @@ target_include_directories(drawcore_panel_c_host PRIVATE ${PROJECT_SOURCE_DIR}/i
 target_link_libraries(drawcore_panel_c_host PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(drawcore_panel_layout drawcore_panel_c_host)
 target_compile_definitions(drawcore_panel_layout PRIVATE QN_PANEL_C_HOST="$<TARGET_FILE:drawcore_panel_c_host>")
+# The schematic generator window driven through the components library beside the engine:
+# projects read and written by openpyxl and LibreOffice, files named in the common file
+# dialog, the CAD host stand-in receiving the commands.
+target_sources(drawcore_macros PRIVATE ${PROJECT_SOURCE_DIR}/platform/gridport/tests/gridport_helpers.cpp)
+target_include_directories(drawcore_macros PRIVATE ${PROJECT_SOURCE_DIR}/platform/gridport/tests
+                           ${PROJECT_SOURCE_DIR}/office/spreadsheet/tests)
+add_dependencies(drawcore_macros gridport filepicker cadhost)
+target_compile_definitions(drawcore_macros PRIVATE QN_GRIDPORT_MODULE="$<TARGET_FILE:gridport>"
+                           QN_FILEPICKER_MODULE="$<TARGET_FILE:filepicker>")

@@ -42,8 +42,17 @@
 
 #include "partkit.h"
 #include "qn_test_env.h"
+#include "answer_file_dialog.h"
+#include "gridport_helpers.h"
+#include "qn_box_log.h"
+#include "qn_cad_host_process.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1653,6 +1662,147 @@ TEST_F(MacroSteps, ARevisionReplacesACopyWhereItStood) {
   EXPECT_DOUBLE_EQ(BasePoint(generator, QStringLiteral("S1")).x, 10.0) << "the base point stays with the drawing";
   ASSERT_EQ(answer.size(), 5);
   EXPECT_EQ(answer[3], QStringLiteral("10.000000")) << "the builder is told where the copy stands";
+}
+
+
+// ---- the schematic generator window, as a new user drives it ----
+
+// The generator window that op 4 opened; nullptr when none.
+QWidget* GeneratorWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QStringLiteral("FormMacroGenerator") && widget->isVisible()) return widget;
+  return nullptr;
+}
+
+// Clicks the window's button of that caption.
+bool ClickButton(QWidget* window, const QString& caption) {
+  for (QToolButton* button : window->findChildren<QToolButton*>())
+    if (button->defaultAction() && button->defaultAction()->text() == caption) {
+      button->click();
+      return true;
+    }
+  return false;
+}
+
+// The project's step rows: macro, identifier, sheet, X, Y and N, one line each.
+QString ProjectRows(const QString& file) {
+  return gptest::RunPython(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                          "for r in range(3, ws.max_row + 1):\n"
+                                          "  v = [ws.cell(r, c).value for c in (1, 2, 5, 10, 11, 12)]\n"
+                                          "  print('|'.join('' if x is None else str(x) for x in v))\n"),
+                           {file})
+      .trimmed();
+}
+
+TEST_F(MacroPair, TheGeneratorWindowBuildsTheDrawingFromACalcProjectAndBringsTheValuesBack) {
+  LoadPartkit();
+  // The spreadsheet back end and the common file dialog, found by name once loaded.
+  for (const char* module : {QN_GRIDPORT_MODULE, QN_FILEPICKER_MODULE})
+    ASSERT_NE(win::LoadLibrary(QString::fromUtf8(module)), nullptr) << win::LastLoadError().toStdString();
+  Open();
+  qntest::TCadHostProcess cad;
+  ASSERT_NE(cad.Window(), 0u);
+  const QString motor = LibraryMacro(QStringLiteral("MOTORE"), QStringLiteral("M"), WriteMacroDrawing(folder), {QStringLiteral("N")});
+  ASSERT_EQ(motor.size(), 32);
+
+  // The user's project, written by openpyxl in the tag layout and saved again by Calc.
+  const QString dir = qntest::freshDir(QStringLiteral("generator_project"));
+  const QString written = dir + QStringLiteral("/progetto.xlsx");
+  const QString out = gptest::RunPython(
+      QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Progetto'\n"
+                     "tags = ['NOM_MAC','CID_BLO','ROW_MAS','DIS_MAC','SIG_RIF','UBI_RIF','FUN_RIF','TIT_RIF','NOM_VAR','POS_HOR','POS_VER','N']\n"
+                     "for c, t in enumerate(tags, 1):\n"
+                     "  ws.cell(1, c, t.title())\n"
+                     "  ws.cell(2, c, '<$' + t + '>')\n"
+                     "for r, row in enumerate([['MOTORE'] + [''] * 10 + ['1'], ['MOTORE'] + [''] * 10 + ['2']], 3):\n"
+                     "  for c, v in enumerate(row, 1):\n"
+                     "    if v: ws.cell(r, c, v).data_type = 's'\n"
+                     "wb.save(sys.argv[1])\nprint('ok')\n"),
+      {written});
+  ASSERT_EQ(out.trimmed(), QStringLiteral("ok"));
+  const QString ods = gptest::ConvertWithOffice(written, QStringLiteral("ods"), dir + QStringLiteral("/ods"));
+  ASSERT_FALSE(ods.isEmpty());
+  const QString file = gptest::ConvertWithOffice(ods, QStringLiteral("xlsx"), dir + QStringLiteral("/calc"));
+  ASSERT_FALSE(file.isEmpty());
+
+  // The host opens the window with the drawing's data (op 4).
+  auto utils = reinterpret_cast<decltype(&::MacroUtils)>(
+      win::GetProcAddress(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), "MacroUtils"));
+  ASSERT_NE(utils, nullptr);
+  TAttr* area = BuildSheetAreaItems();
+  ASSERT_EQ(utils(partkit_hwnd(cad.Window()), 0, nullptr, 4, nullptr, &area), 1);
+  qn::TextListFree(area);
+  QWidget* window = GeneratorWindow();
+  ASSERT_NE(window, nullptr);
+  qntest::BoxLog boxes;
+
+  // Utilities, the way of working with the spreadsheet: the file.
+  QAction* mode = nullptr;
+  for (QAction* action : window->findChildren<QAction*>())
+    if (action->text() == QStringLiteral("&Modalità di lavoro con Excel")) mode = action;
+  ASSERT_NE(mode, nullptr);
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    const QList<QRadioButton*> modes = dialog->findChildren<QRadioButton*>();
+    ASSERT_EQ(modes.size(), 3);
+    modes.last()->click();
+    dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->click();
+  });
+  mode->trigger();
+
+  // The build: the project read with new identifiers, the instruction for the CAD.
+  sptest::AnswerNextFileDialog(file);
+  ASSERT_TRUE(ClickButton(window, QStringLiteral("&Genera lo schema da progetto Excel")));
+  EXPECT_EQ(ReadInstructionValue(QStringLiteral("Operation")), QStringLiteral("4")) << boxes.boxes.join(u'\n').toStdString();
+  const QStringList commands = cad.Commands(1);
+  EXPECT_EQ(commands.filter(QStringLiteral("_DRAGCMD")).size(), 1) << commands.join(u'\n').toStdString();
+  const QStringList ids = ProjectRows(file).split(u'\n');
+  ASSERT_EQ(ids.size(), 2);
+  const QString first = ids[0].section(u'|', 1, 1), second = ids[1].section(u'|', 1, 1);
+  EXPECT_EQ(first.size(), 32);
+  EXPECT_EQ(second.size(), 32);
+
+  // The host, as the CAD's add-in, runs the instruction with the engine.
+  ExecuteMacroInstruction();
+  CMacroGenerator generator;
+  const dk::DkPoint3 at1 = BasePoint(generator, first), at2 = BasePoint(generator, second);
+  EXPECT_EQ(QString::number(at2.x - at1.x), QStringLiteral("50")) << CommandLine().toStdString();
+  QString value;
+  ASSERT_NE(generator.Library.FindInstance(second), nullptr);
+  ASSERT_TRUE(generator.Library.FindInstance(second)->GetValue(QStringLiteral("N"), value));
+  EXPECT_EQ(value, QStringLiteral("2"));
+  QString sheet;
+  ASSERT_TRUE(generator.Library.FindInstance(first)->GetSheet(sheet));
+  const QString built = ProjectRows(file);
+  EXPECT_EQ(built.toStdString(), QStringLiteral("MOTORE|%1|%2|%3|%4|1\nMOTORE|%5|%2|%6|%7|2")
+                                     .arg(first, sheet, QString::number(at1.x), QString::number(at1.y), second,
+                                          QString::number(at2.x), QString::number(at2.y))
+                                     .toStdString())
+      << "the workbook gets the sheet and position of every step";
+
+  // An update of the drawing writes nothing back.
+  const QByteArray before = qntest::readFile(file);
+  sptest::AnswerNextFileDialog(file);
+  ASSERT_TRUE(ClickButton(window, QStringLiteral("&Duzidura lo schema da progetto Excel")));
+  EXPECT_TRUE(ReadInstructionValue(QStringLiteral("Operation")) == QStringLiteral("10"));
+  ExecuteMacroInstruction();
+  EXPECT_EQ(qntest::readFile(file), before);
+
+  // The user changed the values in the workbook; the update from the drawing brings the
+  // drawing's back.
+  ASSERT_EQ(gptest::RunPython(QStringLiteral("import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\n"
+                                             "wb.active['L3'] = '7'\nwb.active['L4'] = '8'\nwb.save(sys.argv[1])\nprint('ok')\n"),
+                              {file})
+                .trimmed(),
+            QStringLiteral("ok"));
+  ASSERT_TRUE(ClickButton(window, QStringLiteral("Duzidura il &progetto dal disegno")));
+  EXPECT_TRUE(ReadInstructionValue(QStringLiteral("Operation")) == QStringLiteral("11"));
+  sptest::AnswerNextFileDialog(file);
+  ExecuteMacroInstruction();
+  EXPECT_EQ(boxes.boxes.filter(QStringLiteral("] Operazione completata.")).size(), 1) << boxes.boxes.join(u'\n').toStdString();
+  EXPECT_EQ(ProjectRows(file).toStdString(), built.toStdString());
+  window->close();
 }
 
 }  // namespace

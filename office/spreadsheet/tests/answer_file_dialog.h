@@ -1,4 +1,5 @@
-// Answers the next modal file dialog of the common-dialogs module with a chosen name.
+// Answers the next modal file dialog of the common-dialogs module with a chosen name, or
+// cancels it.
 #pragma once
 
 #include <QApplication>
@@ -19,6 +20,19 @@ inline void AnswerNextFileDialog(const QString& chosen, bool* asked = nullptr) {
     if (asked) *asked = true;
     dialog->selectFile(chosen);
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept would ask about the name
+  });
+  poll->start(10);
+}
+
+// The next modal file dialog is cancelled as soon as it shows.
+inline void CancelNextFileDialog() {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll->stop();
+    poll->deleteLater();
+    dialog->reject();
   });
   poll->start(10);
 }
