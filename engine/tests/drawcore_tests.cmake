@@ -321,3 +321,7 @@ target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_FIXTURE_WRITER="$<TA
 add_dependencies(drawcore_singleline drawkit-convert)
 target_compile_definitions(drawcore_singleline PRIVATE QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>"
                            QN_SINGLELINE_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_library.py")
+# The stand-in of the components library's dispatcher that the object tests use, loaded by
+# path where the macro tests observe the calls the engine makes to it.
+add_dependencies(drawcore_macros drawcore_objects_partkit)
+target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_objects_partkit>")
