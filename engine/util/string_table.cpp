@@ -98,6 +98,13 @@ const QHash<int, QString>& Table() {
       {794, QStringLiteral("Fornitura")},
       {1139, QStringLiteral("Schema unifilare")},
       {1140, QStringLiteral("Schema generale")},
+      {245, QStringLiteral("Normale")},
+      {246, QStringLiteral("Preferenziale")},
+      {496, QStringLiteral("Cavo")},
+      {732, QStringLiteral("Off")},
+      {766, QStringLiteral("Gen.")},
+      {767, QStringLiteral("Sel.")},
+      {793, QStringLiteral("Condotto in sbarra")},
   };
   return table;
 }
