@@ -204,8 +204,10 @@ void DrawDeviceSlot(TSingleLineContext& context, TSingleLineItem& item, int slot
 bool DrawSlotExtraTerminals(TSingleLineContext& context, TSingleLineItem& item, int slot, const dk::DkPoint3& point,
                             bool upper, int count, double& drop) {
   if (slot < 0 || slot > 4 || item.Slot[slot].ExecutionType != 1) return false;
+  // Every terminal of the row stands on the level of the first; the first sets the new drop.
+  const double y = point.y - drop;
   for (int i = 0; i < count; ++i) {
-    dk::DkPoint3 at{point.x + i * context.Module, point.y - drop, point.z};
+    dk::DkPoint3 at{point.x + i * context.Module, y, point.z};
     DrawSlotExtraTerminal(item, slot, at, upper, context.SymbolScale);
     if (i == 0) drop = point.y - at.y;
   }
