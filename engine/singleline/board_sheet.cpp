@@ -88,6 +88,8 @@ bool StartBoardSheet(TSingleLineContext& context, bool useFromSheet) {
     context.SheetTitle = TranslateDrawingText(LoadResString(context.Multif ? 1140 : 1139), true).left(255);
     context.BoardDescription = context.SheetTitle;
   }
+  // The sheets made from here on carry the board's title.
+  PendingSheetTitle() = context.SheetTitle;
   bool made = true;
   if (context.TitlePage) {
     QString sheet = context.FromSheet;

@@ -353,9 +353,8 @@ void DrawNetSwitchReference(TSingleLineContext& context, const TSingleLineItem& 
   CreateLine(a, b);
   CreateLine(b, c);
   CreateLine(c, a);
-  const QString hidden = QStringLiteral("HIDDEN");
-  CreateLineOnLayer({x - w - g, y - 7.5 * g, 0}, {xc - g, y - 7.5 * g, 0}, -1, {}, hidden);
-  CreateLineOnLayer({xc + g, y - 7.5 * g, 0}, {x - 1.5 * g, y - 7.5 * g, 0}, -1, {}, hidden);
+  CreateHiddenLine({x - w - g, y - 7.5 * g, 0}, {xc - g, y - 7.5 * g, 0});
+  CreateHiddenLine({xc + g, y - 7.5 * g, 0}, {x - 1.5 * g, y - 7.5 * g, 0});
 }
 
 }  // namespace engine

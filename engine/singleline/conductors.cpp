@@ -55,7 +55,10 @@ void DrawConductorSegment(const TSingleLineContext& context, dk::DkPoint3 start,
     start.x += offset;
     InsertSegmentReference(context, QStringLiteral("NARIF2"), start, text);
   }
-  CreateLineOnLayer(start, end, colour, {}, dashed ? QStringLiteral("HIDDEN") : QString());
+  if (dashed)
+    CreateHiddenLine(start, end, colour);
+  else
+    CreateLineOnLayer(start, end, colour, {}, QString());
   if (flags & kTerminalAtStart) {
     dk::DkObjectId terminal;
     if (InsertLibrarySymbol(kTerminalSymbol, start, 0, context.SymbolScale, terminal))

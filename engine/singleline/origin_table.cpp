@@ -5,6 +5,7 @@
 #include "engine/objects/entity_primitives.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/singleline/load_record_reader.h"
+#include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_settings.h"
 #include "engine/singleline/single_line_tables.h"
 #include "engine/singleline/upe_link.h"
@@ -149,11 +150,10 @@ bool DrawOriginTable(CQnTableBase& table, TSingleLineContext& context, const QSt
     const double w = leftX - right, inset = right + 0.1 * w;
     const double y1 = upperLeft.y, y2 = lowerRight.y;
     const QString layer = table.TableLayer;
-    const QString hidden = QStringLiteral("HIDDEN");
     for (const auto& [from, to] : {std::pair{dk::DkPoint3{inset, y1, 0}, dk::DkPoint3{inset + 0.8 * w, y1, 0}},
                                    std::pair{dk::DkPoint3{inset, y2, 0}, dk::DkPoint3{inset + 0.15 * w, y2, 0}},
                                    std::pair{dk::DkPoint3{inset + 0.15 * w, y2, 0}, dk::DkPoint3{inset + 0.15 * w, y1, 0}}}) {
-      const dk::DkObjectId line = CreateLineOnLayer(from, to, -1, layer, hidden);
+      const dk::DkObjectId line = CreateHiddenLine(from, to, -1, layer);
       if (!line.isNull()) {
         table.DrawnIds.push_back(line);
         if (!table.TableIdText.isEmpty()) SetTableIdXData(line, table.TableIdText);

@@ -5,6 +5,7 @@
 #include "engine/env/suite_paths.h"
 #include "engine/objects/box_block.h"
 #include "engine/objects/block_attributes.h"
+#include "engine/objects/entity_primitives.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/single_line_settings.h"
@@ -81,9 +82,14 @@ void DrawWire(const dk::DkPoint3& from, const dk::DkPoint3& to) {
 
 QString Bounded(const QString& text, int chars) { return text.left(chars); }
 
-}  // namespace engine
-
-namespace engine {
+dk::DkObjectId CreateHiddenLine(const dk::DkPoint3& from, const dk::DkPoint3& to, int colour, const QString& layer) {
+  const dk::DkObjectId id = CreateLineOnLayer(from, to, colour, layer, QString());
+  if (auto* line = OpenOrNull<dk::DkLine>(id, dk::DkOpenMode::kForWrite)) {
+    SetEntityLinetype(*line, true);
+    line->close();
+  }
+  return id;
+}
 
 QString CurrentDrawingLayer() {
   QString sheet;

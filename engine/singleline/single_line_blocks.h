@@ -59,12 +59,11 @@ double GapLength(const TSingleLineContext& context, const QString& setting);
 dk::DkObjectId InsertReferenceBlock(const QString& name, const dk::DkPoint3& point, const QString& text);
 // The wires layer of the current sheet, a line on it, the drawing layer again.
 void DrawWire(const dk::DkPoint3& from, const dk::DkPoint3& to);
+// A line on the layer (empty: the current one) with the colour (negative: by layer), in
+// linetype "HIDDEN" when the drawing has it (continuous otherwise, without a message per line).
+dk::DkObjectId CreateHiddenLine(const dk::DkPoint3& from, const dk::DkPoint3& to, int colour = -1, const QString& layer = {});
 // A text cut to at most `chars` characters.
 QString Bounded(const QString& text, int chars);
-
-}  // namespace engine
-
-namespace engine {
 
 // The library symbol of the code (LIB001.ITA) inserted at the point, turned by the degrees,
 // at the scale (times the symbol's own SCALA with `ownScale`), on the current sheet's drawing

@@ -373,6 +373,9 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
 
   TRunTables tables(context);
   TCommandListOff commandList;
+  struct TTitleCleared {
+    ~TTitleCleared() { PendingSheetTitle().clear(); }
+  } title;
   if (!tables.OpenDef008()) return;
   seams.SetCurrentPoint(seams.ColumnStartX(context), topY);
   if (mode == 1 && context.NewSheet && !StartFirstSheet(context, item)) return;

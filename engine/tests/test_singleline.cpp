@@ -26,6 +26,9 @@
 #include "engine/singleline/conductors.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_geometry.h"
+#include "engine/singleline/board_sheet.h"
+#include "engine/singleline/origin_table.h"
+#include "engine/tables/drawn_table.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/protection_symbols.h"
@@ -41,6 +44,7 @@
 #include "engine/vars/drawing_variables.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_tables.h"
 #include "platform/win/file_names.h"
 #include "platform/win/ini_file.h"
 #include "platform/win/library_loader.h"
@@ -1232,6 +1236,8 @@ class SingleLineColumns : public SingleLineItemRead {
                        "      kind = ' link=%d' % e.get_extension_dict()['QNUPELINK'].tags[1].value\n"
                        "    print('%s %s %g %g R1=%s IK=%s%s' % (e.dxf.name, e.dxf.layer, round(e.dxf.insert.x, 2), round(e.dxf.insert.y, 2),"
                        " a.get('R1', '-'), a.get('IK', '-'), kind))\n"
+                       "  elif e.dxftype() == 'TEXT':\n"
+                       "    print('TEXT %s %s' % (e.dxf.layer, e.dxf.text))\n"
                        "  elif e.dxftype() == 'LINE':\n"
                        "    print('LINE %s %g %g %g %g %s' % (e.dxf.layer, round(e.dxf.start.x, 2), round(e.dxf.start.y, 2),"
                        " round(e.dxf.end.x, 2), round(e.dxf.end.y, 2), e.dxf.linetype))\n"),
@@ -1245,6 +1251,18 @@ class SingleLineColumns : public SingleLineItemRead {
   }
   void OpenSheet(const QString& sheet) {
     CreateNewSheet(6, sheet, 0, QString(), QString());
+    AddHiddenLinetype();
+  }
+  static void AddHiddenLinetype() {
+    dk::DkDatabase* drawing = CurrentDrxDb();
+    auto* table = drawing->open<dk::DkSymbolTable>(drawing->linetypeTableId(), dk::DkOpenMode::kForWrite);
+    if (!table->has(QStringLiteral("HIDDEN"))) {
+      auto record = std::make_unique<dk::DkLinetypeTableRecord>();
+      record->setName(QStringLiteral("HIDDEN"));
+      record->dashes = {6.35, -3.175};
+      table->add(std::move(record));
+    }
+    table->close();
   }
   QString lastDxf;
 };
@@ -1271,12 +1289,12 @@ TEST_F(SingleLineColumns, SingleLineConductors) {
   EXPECT_EQ(Matching(summary, QStringLiteral("NPRIF1 ")),
             (QStringList{"NPRIF1 D_000001 145 50 R1=Q1-L1 IK=-", "NPRIF1 D_000001 140 40 R1=W60 IK=-"}));
   EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 105 50 145 50 ")));
-  // The PE line at YFINECAL + AltezzaPE (half a module), dashed, with the earth symbol at the
+  // The PE line at the sheet's YFINECAL + AltezzaPE (half a module), dashed, with the earth symbol at the
   // sheet's first column and the tap half a module right of the axis.
-  EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 95 105 145 105 HIDDEN"))) << summary.toStdString();
-  EXPECT_TRUE(summary.contains(QStringLiteral("021503 D_000001 95 105 ")));
-  EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 125 105 125 90 HIDDEN")));
-  EXPECT_TRUE(summary.contains(QStringLiteral("111102 D_000001 125 100 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 95 55 145 55 HIDDEN"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("021503 D_000001 95 55 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 125 55 125 40 HIDDEN")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("111102 D_000001 125 50 ")));
 
   // Colours by the section's two significant digits.
   context.DrawWireSections = 1;
@@ -1346,12 +1364,39 @@ TEST_F(SingleLineColumns, SingleLineLinksAndReferences) {
       << summary.toStdString();
   EXPECT_FALSE(summary.contains(QStringLiteral("none")));
   const QStringList wires = Matching(summary, QStringLiteral("LINE F_000001"));
-  EXPECT_EQ(wires, (QStringList{"LINE F_000001 100 100 110 100 Continuous", "LINE F_000001 100 80 120 80 Continuous",
-                                "LINE F_000001 200 90 250 90 Continuous", "LINE F_000001 300 90 325 90 Continuous",
-                                "LINE F_000001 325 90 325 60 Continuous", "LINE F_000001 325 60 340 60 Continuous"}))
+  EXPECT_EQ(wires.join(u'|').toStdString(),
+            "LINE F_000001 100 100 110 100 BYLAYER|LINE F_000001 100 80 120 80 BYLAYER|"
+            "LINE F_000001 200 90 250 90 BYLAYER|LINE F_000001 300 90 325 90 BYLAYER|"
+            "LINE F_000001 325 90 325 60 BYLAYER|LINE F_000001 325 60 340 60 BYLAYER")
       << summary.toStdString();
   EXPECT_TRUE(summary.contains(QStringLiteral("010101 D_000001 170 260 ")));
   EXPECT_TRUE(summary.contains(QStringLiteral("DESC_BT D_000001 170 40 "))) << "the description block at Y1 + YDESTABINT";
+
+  // The supply head: its outgoing reference names the supply's type, its text the fault current.
+  context.Supply.Supply.TypeText = QStringLiteral("BASSA TENSIONE");
+  context.Supply.Supply.IccTri = 6;
+  SingleLineLayout().P = {300, 200, 0};
+  dk::DkPoint3 c, e;
+  EXPECT_EQ(DrawSupplyHead(context, c, e, 0), 1);
+  EXPECT_EQ(SingleLineLayout().P.x, 350);
+  const QString head = Summary(QStringLiteral("head"));
+  EXPECT_TRUE(head.contains(QStringLiteral("NPRIF1 D_000001 310 50 R1=BASSA TENSIONE IK=-"))) << head.toStdString();
+  EXPECT_TRUE(head.contains(QStringLiteral("021701H D_000001 300 160 R1=- IK=Ik=6 kA")));
+  EXPECT_TRUE(head.contains(QStringLiteral("NARIF2 D_000001 290 210 R1=Fornitura IK=-")));
+
+  // A ring switch: its feeder, the parent's reference half a module on, the triangle and two
+  // hidden lines under the body.
+  AddHiddenLinetype();
+  SingleLineLayout().E = {400, 50, 0};
+  SingleLineLayout().C = {400, 270, 0};
+  TSingleLineItem ring;
+  DrawNetSwitchReference(context, ring, {350, 50, 0}, {400, 260, 0});
+  const QString switched = Summary(QStringLiteral("ring"));
+  EXPECT_TRUE(switched.contains(QStringLiteral("NARIF1 D_000001 405 270 R1= IK=-"))) << switched.toStdString();
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 373 254.5 377 254.5 BYLAYER")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 377 254.5 375 250.5 BYLAYER")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 349 252.5 374 252.5 HIDDEN")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 376 252.5 398.5 252.5 HIDDEN")));
   ReadSingleLineCalcSettings();
 }
 
@@ -1376,17 +1421,20 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
       load("M2", "MAIN2", "F1", "Z2", "QB"),
       load("L3", "B1", "M2", "Z2", "QB"),
       load("C31", "B11", "L3", "Z2", "QB"),
-      load("C311", "B111", "C31", "Z2", "QB"),
+      load("C311", "B111", "C31", "Z2", "QB", {{u"DWG_COL", QStringLiteral("2")}}),
       load("L4", "B2", "M2", "Z2", "QB"),
       load("L5", "B3", "M2", "Z2", "QB", {{u"DES_UNO", longText}}),
       load("N1", "C1", "-2", "Z3", "QC"),
-      load("N2", "C2", "N1", "Z3", "QC"),
-      load("N3", "C3", "N1", "Z3", "QC", {{u"DWG_COL", QStringLiteral("2")}}),
+      load("N2", "C2", "N1", "Z3", "QC", {{u"DWG_COL", QStringLiteral("1")}}),
+      load("N3", "C3", "N1", "Z3", "QC"),
       load("N4", "C4", "N1", "Z3", "QC", {{u"DWG_COL", QStringLiteral("2")}}),
       load("N5", "C5", "N1", "Z3", "QC", {{u"NEW_SHT", QStringLiteral("1")}}),
   };
-  const QString upeTable = Fill(u"PROJECT.UPE", upe, records);
-  Fill(u"PROJECT.UQU", upe,
+  // A file of its own: records deleted from the fixture's file would keep their numbers.
+  const QString diagram = job + QStringLiteral("/Impianti/Diagram.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Diagram.ini"));
+  const QString upeTable = Fill(u"PROJECT.UPE", diagram, records);
+  Fill(u"PROJECT.UQU", diagram,
        {TUpeRecord(TFields{{u"ZON_UTE", QStringLiteral("Z2")}, {u"QUA_UTE", QStringLiteral("QB")}, {u"DES_QUA", QString(300, u'q')}})});
   const QByteArray drag =
       "[Drag]\r\nMultif=0\r\nWithUbic=1\r\nFromSheet=1\r\n[VLinee]\r\n"
@@ -1394,7 +1442,7 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
       "Rec1=1;1;1;0;0;0;0;0;0;0\r\n"
       "Rec2=2;1;1;0;0;0;1;0;0;0\r\n"
       "Rec3=3;1;3;0;0;0;2;0;0;0\r\n"
-      "Rec4=4;1;1;0;0;0;3;0;0;0\r\n"
+      "Rec4=4;1;2;0;0;0;3;0;0;0\r\n"
       "Rec5=5;1;1;0;0;0;4;0;0;0\r\n"
       "Rec6=6;2;3;0;0;0;2;0;0;0\r\n"
       "Rec7=7;3;3;0;0;0;2;0;0;0\r\n"
@@ -1405,7 +1453,7 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
       "Rec12=11;3;4;0;0;0;8;0;0;0\r\n"
       "Rec13=12;4;4;0;0;0;8;0;0;0\r\n";
   dctest::BoxLog boxes;
-  EXPECT_EQ(Run({1064}, drag), 1064);
+  EXPECT_EQ(Run({1064}, drag, diagram), 1064);
   const QString summary = Summary(QStringLiteral("diagram"));
   const QStringList layers = Matching(summary, QStringLiteral("layers")).value(0).split(u' ');
   EXPECT_TRUE(layers.contains(QStringLiteral("D_000001")) && layers.contains(QStringLiteral("F_000001"))) << summary.toStdString();
@@ -1413,24 +1461,35 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
   const QStringList bodies = Matching(summary, QStringLiteral("010101 "));
   QStringList where;
   for (const QString& line : bodies) where << line.section(u' ', 1, 3);
-  EXPECT_EQ(where, (QStringList{"D_000001 170 260",                      // the feeder beside the supply head
-                                "D_000003 120 260", "D_000003 170 260",  // QB after its title page
-                                "D_000003 220 245", "D_000003 270 230",  // one and two junctions down
-                                "D_000003 320 260", "D_000003 370 260",
-                                "D_000005 120 260", "D_000005 170 260",  // QC after its title page
-                                "D_000005 220 260",                      // three columns kept from 220
-                                "D_000006 120 260",                      // three columns from 370 moved
-                                "D_000007 120 260"}))                    // a new sheet asked for
-      << summary.toStdString();
-  EXPECT_TRUE(summary.contains(QStringLiteral("080403 D_000001 120 260 ")));
-  EXPECT_TRUE(summary.contains(QStringLiteral("021701H D_000001 120 220 R1=- IK=Ik=6 kA")));
-  EXPECT_TRUE(summary.contains(QStringLiteral("NPRIF1 D_000001 135 100 R1=BASSA TENSIONE"))) << summary.toStdString();
-  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000001 105 270 R1=Fornitura")));
-  // Board QB arrives from F1 and its siblings share a junction carried on to each.
-  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000003 105 270 R1=FEED1"))) << summary.toStdString();
+  EXPECT_EQ(where.join(u'|').toStdString(),
+            "D_000002 170 260|"                                      // the feeder beside the supply head
+            "D_000004 120 260|D_000004 170 260|"                     // QB after its title page
+            "D_000004 220 245|D_000004 270 230|"                     // one and two junctions down, three columns from 270
+            "D_000005 120 260|D_000005 170 260|"                     // the sheet was full
+            "D_000007 120 260|D_000007 170 260|D_000007 270 260|"    // QC after its title page
+            "D_000008 120 260|"                                      // three columns from 320 moved
+            "D_000009 120 260")                                      // a new sheet asked for
+      << summary.toStdString() << SingleLineSeamCalls().join(u'|').toStdString();
+  // The supply head with its references and fault current.
+  EXPECT_TRUE(summary.contains(QStringLiteral("080403 D_000002 120 260 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("021701H D_000002 120 220 R1=- IK=Ik=6 kA")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000002 120 50 145 50 "))) << "the feeder line took the supply's reference";
+  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000002 110 270 R1=Fornitura")));
+  // Board QB arrives from F1; its siblings' junction reaches each column, the junction under
+  // B1 runs on across the columns of B111.
+  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000004 110 270 R1=FEED1"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000004 320 270 370 270 "))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000005 110 270 R1=MAIN2")));
+  // The origin table of QB: the feeding board's values, no length of 0.5 m.
+  const QStringList origin = Matching(summary, QStringLiteral("TEXT D_000004 "));
+  for (const char* text : {"Da zona", "Z1", "QA", "400 V", "6 kA", "2.35 %"})
+    EXPECT_TRUE(origin.contains(QStringLiteral("TEXT D_000004 ") + QString::fromUtf8(text))) << text << origin.join(u'|').toStdString();
+  EXPECT_FALSE(origin.join(u'|').contains(QStringLiteral("Lunghezza")));
   // Origin tables link with kind 20, title pages with kind 30.
   EXPECT_EQ(Matching(summary, QStringLiteral("TABRIF")).filter(QStringLiteral("link=20")).size(), 3) << summary.toStdString();
   EXPECT_EQ(Matching(summary, QStringLiteral("TITLEPAGE_UTE")).filter(QStringLiteral("link=30")).size(), 3);
+  EXPECT_TRUE(summary.contains(QStringLiteral("TITLEPAGE_UTE D_000001 0 0 "))) << "FromSheet names the title sheet";
+  EXPECT_TRUE(PendingSheetTitle().isEmpty()) << "the boards' titles end with the run";
   // The identifiers the later pieces gave, in the table as dbfread reads it.
   EXPECT_EQ(ReadBack(upeTable, QStringLiteral("RAG_UTE,IDE_INT,IDE_UTE")).split(u'\n').mid(0, 3),
             (QStringList{"RAG_UTE=F1;IDE_INT=B-FEED1;IDE_UTE=T-FEED1", "RAG_UTE=M2;IDE_INT=B-MAIN2;IDE_UTE=T-MAIN2",
@@ -1959,6 +2018,57 @@ TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
   EXPECT_EQ(Attribute(s, QStringLiteral("NOTE")), QStringLiteral("50 kVA"));
   EXPECT_EQ(Attribute(s, QStringLiteral("FUNZIONE")), QStringLiteral("20 kW/30 kW"));
   EXPECT_EQ(Attribute(s, QStringLiteral("CODICE2")), QStringLiteral("B1"));
+}
+
+// A board's start: its title from PROJECT.UQU cut to 255, the resource title without
+// locations, the geometry by voltage; the supply's origin table by its rows.
+TEST_F(SingleLineColumns, SingleLineBoardStartAndSupplyTable) {
+  const QString file = job + QStringLiteral("/Impianti/Boards.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Boards.ini"));
+  Fill(u"PROJECT.UPE", file,
+       {TUpeRecord(TFields{{u"RAG_UTE", QStringLiteral("M1")}, {u"ZON_UTE", QStringLiteral("Z")}, {u"QUA_UTE", QStringLiteral("Q")},
+                           {u"SIS_UTE", QStringLiteral("media")}})});
+  Fill(u"PROJECT.UQU", file,
+       {TUpeRecord(TFields{{u"ZON_UTE", QStringLiteral("Z")}, {u"QUA_UTE", QStringLiteral("Q")}, {u"DES_QUA", QString(300, u'd')}})});
+  for (bool medium : {false, true}) {
+    SCOPED_TRACE(medium ? "with NBLKINT1" : "without NBLKINT1");
+    SetDrawingVariable(QStringLiteral("NBLKINT1"), medium ? QStringLiteral("TAB_MT") : QString());
+    TSingleLineContext context;
+    context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+    context.UquTable = OpenSingleLineTable(QStringLiteral("PROJECT.UQU"), file);
+    SelectSingleLineTag(context.UquTable, QStringLiteral("TAG03"));
+    context.Lines = {QStringLiteral("0;0;1"), QStringLiteral("1;1;1")};
+    context.Multif = false;
+    context.TitlePage = false;
+    EXPECT_TRUE(StartBoardSheet(context, false));
+    EXPECT_EQ(context.SheetTitle, QString(64, u'd')) << "the 64 characters the board table keeps of 300";
+    EXPECT_EQ(context.VoltageKind, medium ? 1 : 0);
+    EXPECT_EQ(context.CurrentBoard, QStringLiteral("Q"));
+    context.WithUbic = false;
+    EXPECT_TRUE(StartBoardSheet(context, false));
+    EXPECT_EQ(context.SheetTitle, QStringLiteral("Schema unifilare"));
+    context.Lines = {QStringLiteral("0;0;1")};
+    context.SheetTitle = QStringLiteral("kept");
+    EXPECT_TRUE(StartBoardSheet(context, false)) << "no load follows";
+    EXPECT_EQ(context.SheetTitle, QStringLiteral("kept"));
+  }
+  PendingSheetTitle().clear();
+
+  // The supply's table: single-phase current, no earthing rows for zero values.
+  TSingleLineContext context;
+  context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+  context.Supply.IniPath = UpeIniPath(file);
+  CQnTableBase table;
+  EXPECT_FALSE(DrawOriginTable(table, context, QStringLiteral("   "), 0));
+  EXPECT_FALSE(DrawOriginTable(table, context, QStringLiteral("NONE"), 0));
+  EXPECT_TRUE(table.RowTexts.isEmpty());
+  EXPECT_TRUE(DrawOriginTable(table, context, QStringLiteral("-2"), 0));
+  const QString rows = table.RowTexts.join(u'|');
+  EXPECT_TRUE(rows.contains(QStringLiteral("Corrente Ik max¦6 kA¦"))) << rows.toStdString();
+  EXPECT_TRUE(rows.contains(QStringLiteral("Da quadro¦Rete¦")));
+  EXPECT_TRUE(rows.contains(QStringLiteral("Sistema¦TN¦")));
+  EXPECT_FALSE(rows.contains(QStringLiteral("terra impianto")));
+  EXPECT_EQ(QString::fromUtf16(table.TableTitle), QStringLiteral("Tabella quadro di provenienza Rete"));
 }
 
 }  // namespace
