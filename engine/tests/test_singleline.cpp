@@ -56,6 +56,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -1871,6 +1872,12 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
   breaking.POT_CA1 = 6;
   const dk::DkObjectId third = Insert("DESC_PDI", {300, 100, 0});
   FillDescriptiveTable(third, breaking.IDE_UTE, context, breaking);
+  // Without the cable catalogue the cable rows fall back to the marker and the load's texts.
+  Toolbench().Proc<void (*)(const char*)>("StubFailOpen")("DB030.DBF");
+  item.TIP_CAV = QStringLiteral("FROR");
+  const dk::DkObjectId uncatalogued = Insert("DESC_FULL", {400, 100, 0});
+  FillDescriptiveTable(uncatalogued, item.IDE_UTE, context, item);
+  Toolbench().Proc<void (*)(const char*)>("StubFailOpen")(nullptr);
   const dk::DkObjectId notBlock{CurrentDrxDb(), 999999};
   QString untouched = QStringLiteral("kept");
   FillDescriptiveTable(notBlock, untouched, context, item);
@@ -1894,6 +1901,9 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
       {"DAT_TA", "2xTA 100/5 5VA 5P10"}, {"RELTIP", "TR1"}, {"RELTAR", "80"}, {"NORPDI", "Ics-EN60898"},
       {"FUSTAR", ""}, {"CONTIP", ""}};
   for (const auto& [tag, text] : transformerRows) EXPECT_EQ(Attribute(b, QString::fromLatin1(tag)), text) << tag;
+  const QString d = Find(inserts, QStringLiteral("DESC_FULL 400 "));
+  EXPECT_EQ(Attribute(d, QStringLiteral("CODICE")), QStringLiteral("|"));
+  EXPECT_EQ(Attribute(d, QStringLiteral("TIPLIN")), QStringLiteral("FROR"));
   const QString c = Find(inserts, QStringLiteral("DESC_PDI "));
   EXPECT_EQ(Attribute(c, QStringLiteral("PDIPRO")), QStringLiteral("6"));
   EXPECT_EQ(Attribute(c, QStringLiteral("PDI")), QString());
@@ -2018,6 +2028,63 @@ TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
   EXPECT_EQ(Attribute(s, QStringLiteral("NOTE")), QStringLiteral("50 kVA"));
   EXPECT_EQ(Attribute(s, QStringLiteral("FUNZIONE")), QStringLiteral("20 kW/30 kW"));
   EXPECT_EQ(Attribute(s, QStringLiteral("CODICE2")), QStringLiteral("B1"));
+}
+
+// A drawing run over two loads: every column's body carries the load's tags, every
+// descriptive table its rows, and the identifiers written back are the handles of both.
+TEST_F(SingleLineSlots, DrawingRunFillsSlotsAndTables) {
+  qntest::writeFile(SuitePaths().MainIniFile, "[AutoCAD]\r\nCommandListRequest=7\r\n[Calculation]\r\nMark=0\r\n");
+  SetDrawingVariable(QStringLiteral("NBLCDESCINT"), QStringLiteral("DESC_FULL"));
+  Fill(u"DB030.DBF", QString(), {{{{u"COD_CAV", "C1"}, {u"CODICE2", "K1"}, {u"SIG_DES", "FG7"}}}});
+  const auto load = [](const char* code, const char* tag, const char* parent, const char* power) {
+    return TUpeRecord(TFields{{u"RAG_UTE", QString::fromLatin1(code)}, {u"SIG_UTE", QString::fromLatin1(tag)},
+                              {u"PAD_UTE", QString::fromLatin1(parent)}, {u"ZON_UTE", QStringLiteral("Z1")},
+                              {u"QUA_UTE", QStringLiteral("QA")}, {u"TIP_UTE", QStringLiteral("1")},
+                              {u"TEN_NOM", QStringLiteral("400")}, {u"POT_ASS", QString::fromLatin1(power)},
+                              {u"COD_CA1", QStringLiteral("C1")}, {u"NUM_FAS", QStringLiteral("3")},
+                              {u"NUM_CAR", QStringLiteral("1")}, {u"DES_UNO", QStringLiteral("Linea ") + QLatin1String(tag)}});
+  };
+  const QString diagram = job + QStringLiteral("/Impianti/Slots.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Slots.ini"));
+  const QString upeTable = Fill(u"PROJECT.UPE", diagram, {load("F1", "FEED1", "-2", "0"), load("M2", "MAIN2", "F1", "12")});
+  Fill(u"PROJECT.UQU", diagram, {TUpeRecord(TFields{{u"ZON_UTE", QStringLiteral("Z1")}, {u"QUA_UTE", QStringLiteral("QA")}})});
+  const QByteArray drag =
+      "[Drag]\r\nMultif=0\r\nWithUbic=1\r\nFromSheet=1\r\n[VLinee]\r\nRec0=0;0;1\r\n"
+      "Rec1=1;1;1;0;0;0;0;0;0;0\r\nRec2=2;1;1;0;0;0;1;0;0;0\r\n";
+  dctest::BoxLog boxes;
+  EXPECT_EQ(Run({1064}, drag, diagram), 1064);
+  Summary(QStringLiteral("run"));
+  const QString drawn = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT'):\n"
+                     "  if e.dxf.name in ('010101', 'DESC_FULL'):\n"
+                     "    print('%s=%s;%s;%s;%s' % (e.dxf.handle, e.dxf.name, e.get_attrib_text('SIGUTE'), e.get_attrib_text('NOTE'),"
+                     " e.get_attrib_text('CODICE')))\n"),
+      {lastDxf});
+  QMap<QString, QString> byHandle;
+  for (const QString& line : drawn.split(u'\n', Qt::SkipEmptyParts)) byHandle[line.section(u'=', 0, 0)] = line.section(u'=', 1);
+  const QStringList ids = ReadBack(upeTable, QStringLiteral("RAG_UTE,IDE_INT,IDE_UTE")).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(ids.size(), 2) << drawn.toStdString();
+  for (const QString& row : ids) {
+    const QString tag = row.startsWith(QStringLiteral("RAG_UTE=F1")) ? QStringLiteral("FEED1") : QStringLiteral("MAIN2");
+    const QString body = byHandle.value(row.section(u';', 1, 1).section(u'=', 1));
+    const QString table = byHandle.value(row.section(u';', 2, 2).section(u'=', 1));
+    EXPECT_EQ(body, QStringLiteral("010101;;;")) << row.toStdString() << "\n" << drawn.toStdString();
+    EXPECT_EQ(table, QStringLiteral("DESC_FULL;") + tag + QStringLiteral(";;K1;K1;K1")) << row.toStdString() << "\n" << drawn.toStdString();
+  }
+  // The sheet drawn by the drawing kit and, where LibreCAD is installed, printed by it.
+  const QString png = job + QStringLiteral("/slots.png");
+  QProcess convert;
+  convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
+  ASSERT_TRUE(convert.waitForFinished(120000));
+  EXPECT_TRUE(QFileInfo(png).size() > 0);
+  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+  if (!keep.isEmpty()) {
+    QFile::remove(keep + QStringLiteral("/singleline_slots.png"));
+    QFile::copy(png, keep + QStringLiteral("/singleline_slots.png"));
+    QFile::remove(keep + QStringLiteral("/singleline_slots.dxf"));
+    QFile::copy(lastDxf, keep + QStringLiteral("/singleline_slots.dxf"));
+  }
 }
 
 // A board's start: its title from PROJECT.UQU cut to 255, the resource title without
