@@ -1189,16 +1189,7 @@ class SingleLineColumns : public SingleLineItemRead {
     }
     static bool written = false;
     if (!written) {
-      const QString dxf = qntest::freshDir(QStringLiteral("library"));
-      const QString out = dctest::RunPython(QString::fromUtf8(ReadScript()), {dxf});
-      ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
-      for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
-        QProcess convert;
-        convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
-                      {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
-        ASSERT_TRUE(convert.waitForFinished(60000));
-        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-      }
+      WriteLibraryBlocks(QStringLiteral(QN_SINGLELINE_LIBRARY_SCRIPT), QStringLiteral("library"));
       written = true;
     }
     std::vector<TUpeRecord> symbols;
@@ -1215,9 +1206,20 @@ class SingleLineColumns : public SingleLineItemRead {
     SingleLineSeams().FillDescriptiveTable = [](TSingleLineContext&, TSingleLineItem& item) { return QStringLiteral("T-") + item.SIG_UTE; };
     ResetSingleLineLayout();
   }
-  static QByteArray ReadScript() {
-    QFile file(QStringLiteral(QN_SINGLELINE_LIBRARY_SCRIPT));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  // The blocks a library script writes as DXF drawings, converted into the library folder.
+  static void WriteLibraryBlocks(const QString& scriptPath, const QString& folder) {
+    QFile script(scriptPath);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << scriptPath.toStdString();
+    const QString dxf = qntest::freshDir(folder);
+    const QString out = dctest::RunPython(QString::fromUtf8(script.readAll()), {dxf});
+    ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
+    for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
+      QProcess convert;
+      convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
+                    {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
+      ASSERT_TRUE(convert.waitForFinished(60000));
+      ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    }
   }
   // The drawing saved as DXF and summed up by ezdxf: one line per reference block (name,
   // layer, point, R1 and IK, link kind), per wire layer line count, and the sheet layers.
@@ -1520,18 +1522,7 @@ class SingleLineSlots : public SingleLineColumns {
     SingleLineSeams() = saved;
     static bool written = false;
     if (!written) {
-      QFile script(QStringLiteral(QN_SINGLELINE_SLOT_LIBRARY_SCRIPT));
-      ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-      const QString dxf = qntest::freshDir(QStringLiteral("slotlibrary"));
-      const QString out = dctest::RunPython(QString::fromUtf8(script.readAll()), {dxf});
-      ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
-      for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
-        QProcess convert;
-        convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
-                      {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
-        ASSERT_TRUE(convert.waitForFinished(60000));
-        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-      }
+      WriteLibraryBlocks(QStringLiteral(QN_SINGLELINE_SLOT_LIBRARY_SCRIPT), QStringLiteral("slotlibrary"));
       written = true;
     }
     std::vector<TUpeRecord> symbols;
