@@ -1729,6 +1729,9 @@ TEST_F(SingleLineSlots, DeviceSlotsOfAMultiWireColumn) {
   DrawColumnSlot(below, column, 2);
   SingleLineCalcSettings().LockLabel = 0;
   EXPECT_EQ(below.y, 185);
+  column.SymbolCode[2] = column.SymbolCode[3] = QStringLiteral("QS1");
+  DrawColumnSlot(below, column, 3);
+  EXPECT_EQ(below.y, 174) << "one symbol scale down with four codes";
   const QString slot = Find(Inserts(QStringLiteral("column")), QStringLiteral("QS2 200 195 "));
   ASSERT_FALSE(slot.isEmpty());
   EXPECT_EQ(Attribute(slot, QStringLiteral("SIGLA")), QStringLiteral("Q8"));
