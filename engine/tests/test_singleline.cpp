@@ -2079,6 +2079,26 @@ TEST_F(SingleLineSlots, DrawingRunFillsSlotsAndTables) {
     QFile::remove(keep + QStringLiteral("/singleline_slots.dxf"));
     QFile::copy(lastDxf, keep + QStringLiteral("/singleline_slots.dxf"));
   }
+  // LibreCAD prints the sheet (it leaves attribute texts out) and pdftoppm renders the page.
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/librecad")) || !QFileInfo::exists(QStringLiteral("/usr/bin/pdftoppm"))) return;
+  const QString printed = qntest::freshDir(QStringLiteral("printed"));
+  QProcess print;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  print.setProcessEnvironment(environment);
+  print.start(QStringLiteral("/usr/bin/librecad"), {QStringLiteral("dxf2pdf"), QStringLiteral("-a"), QStringLiteral("-t"), printed, lastDxf});
+  ASSERT_TRUE(print.waitForFinished(120000));
+  const QString pdf = printed + QStringLiteral("/") + QFileInfo(lastDxf).completeBaseName() + QStringLiteral(".pdf");
+  ASSERT_TRUE(QFileInfo(pdf).size() > 0) << print.readAllStandardError().toStdString();
+  QProcess render;
+  render.start(QStringLiteral("/usr/bin/pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                                     QStringLiteral("-singlefile"), pdf, printed + QStringLiteral("/page")});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  EXPECT_TRUE(QFileInfo(printed + QStringLiteral("/page.png")).size() > 0);
+  if (!keep.isEmpty()) {
+    QFile::remove(keep + QStringLiteral("/singleline_slots_librecad.png"));
+    QFile::copy(printed + QStringLiteral("/page.png"), keep + QStringLiteral("/singleline_slots_librecad.png"));
+  }
 }
 
 // A board's start: its title from PROJECT.UQU cut to 255, the resource title without
