@@ -1252,6 +1252,22 @@ class SingleLineColumns : public SingleLineItemRead {
       if (line.startsWith(start)) found << line;
     return found;
   }
+  // The last saved drawing drawn by the drawing kit's converter into <name>.png; both kept as
+  // singleline_<name> in the folder QN_KEEP_PICTURES names.
+  void KeepPicture(const QString& name) {
+    const QString png = job + QStringLiteral("/") + name + QStringLiteral(".png");
+    QProcess convert;
+    convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
+    ASSERT_TRUE(convert.waitForFinished(120000));
+    EXPECT_TRUE(QFileInfo(png).size() > 0);
+    const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+    if (keep.isEmpty()) return;
+    const QString kept = keep + QStringLiteral("/singleline_") + name;
+    QFile::remove(kept + QStringLiteral(".png"));
+    QFile::copy(png, kept + QStringLiteral(".png"));
+    QFile::remove(kept + QStringLiteral(".dxf"));
+    QFile::copy(lastDxf, kept + QStringLiteral(".dxf"));
+  }
   void OpenSheet(const QString& sheet) {
     CreateNewSheet(6, sheet, 0, QString(), QString());
     AddHiddenLinetype();
@@ -1498,18 +1514,7 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
             (QStringList{"RAG_UTE=F1;IDE_INT=B-FEED1;IDE_UTE=T-FEED1", "RAG_UTE=M2;IDE_INT=B-MAIN2;IDE_UTE=T-MAIN2",
                          "RAG_UTE=L3;IDE_INT=B-B1;IDE_UTE=T-B1"}));
   // The picture of the first sheet.
-  const QString png = job + QStringLiteral("/diagram.png");
-  QProcess convert;
-  convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
-  ASSERT_TRUE(convert.waitForFinished(120000));
-  EXPECT_TRUE(QFileInfo(png).size() > 0);
-  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
-  if (!keep.isEmpty()) {
-    QFile::remove(keep + QStringLiteral("/singleline_diagram.png"));
-    QFile::copy(png, keep + QStringLiteral("/singleline_diagram.png"));
-    QFile::remove(keep + QStringLiteral("/singleline_diagram.dxf"));
-    QFile::copy(lastDxf, keep + QStringLiteral("/singleline_diagram.dxf"));
-  }
+  KeepPicture(QStringLiteral("diagram"));
 }
 
 // Device slots, symbol tags, descriptive tables, protection settings and the protection-
@@ -2067,18 +2072,8 @@ TEST_F(SingleLineSlots, DrawingRunFillsSlotsAndTables) {
     EXPECT_EQ(table, QStringLiteral("DESC_FULL;") + tag + QStringLiteral(";;K1;K1;K1")) << row.toStdString() << "\n" << drawn.toStdString();
   }
   // The sheet drawn by the drawing kit and, where LibreCAD is installed, printed by it.
-  const QString png = job + QStringLiteral("/slots.png");
-  QProcess convert;
-  convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
-  ASSERT_TRUE(convert.waitForFinished(120000));
-  EXPECT_TRUE(QFileInfo(png).size() > 0);
+  KeepPicture(QStringLiteral("slots"));
   const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
-  if (!keep.isEmpty()) {
-    QFile::remove(keep + QStringLiteral("/singleline_slots.png"));
-    QFile::copy(png, keep + QStringLiteral("/singleline_slots.png"));
-    QFile::remove(keep + QStringLiteral("/singleline_slots.dxf"));
-    QFile::copy(lastDxf, keep + QStringLiteral("/singleline_slots.dxf"));
-  }
   // LibreCAD prints the sheet (it leaves attribute texts out) and pdftoppm renders the page.
   if (!QFileInfo::exists(QStringLiteral("/usr/bin/librecad")) || !QFileInfo::exists(QStringLiteral("/usr/bin/pdftoppm"))) return;
   const QString printed = qntest::freshDir(QStringLiteral("printed"));
