@@ -1961,6 +1961,28 @@ TEST_F(SingleLineSlots, ProtectionSettingsAndRanges) {
     erased->erase();
     erased->close();
   }
+
+  // A later slot in the catalogue overwrites the first one's value.
+  TUpeRecord absolute = device("F");
+  absolute.fields[2].second = QStringLiteral("T5B");
+  Fill(u"DEF008.DBF", QString(), {device("T"), absolute});
+  SingleLineDeviceCatalogue() = OpenSingleLineTable(QStringLiteral("DEF008.DBF"));
+  TSingleLineItem& item = FreshItem();
+  item.Slot[0].Kind = item.Slot[1].Kind = QStringLiteral("MT");
+  item.Slot[0].Poles = item.Slot[1].Poles = QStringLiteral("3");
+  item.Slot[0].MakerCode = item.Slot[1].MakerCode = QStringLiteral("ABB");
+  item.Slot[0].Series = item.Slot[1].Series = QStringLiteral("T5");
+  item.Slot[0].Model = QStringLiteral("T5N");
+  item.Slot[1].Model = QStringLiteral("T5B");
+  item.Slot[0].Rating = item.Slot[1].Rating = 100;
+  item.COR_TER = 80;
+  item.FLG_LON = 1;
+  const dk::DkObjectId block = Insert("DESC_FULL", {100, 100, 0});
+  WriteProtectionSettingTags(block, item, 0);
+  EXPECT_EQ(GetAttributeText(block, QStringLiteral("REGTER")), QStringLiteral("0.8"));
+  WriteProtectionSettingTags(block, item, 1);
+  EXPECT_EQ(GetAttributeText(block, QStringLiteral("REGTER")), QStringLiteral("80"));
+  CloseSingleLineTable(SingleLineDeviceCatalogue());
 }
 
 // The protection functions of a cell and the decoded ones; the load-end texts.
