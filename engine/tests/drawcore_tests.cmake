@@ -364,3 +364,20 @@ target_include_directories(drawcore_macros PRIVATE ${PROJECT_SOURCE_DIR}/platfor
 add_dependencies(drawcore_macros gridport filepicker cadhost)
 target_compile_definitions(drawcore_macros PRIVATE QN_GRIDPORT_MODULE="$<TARGET_FILE:gridport>"
                            QN_FILEPICKER_MODULE="$<TARGET_FILE:filepicker>")
+# The stand-in of the components library's dispatcher that the object tests use, loaded by
+# path where the macro tests observe the calls the engine makes to it.
+add_dependencies(drawcore_macros drawcore_objects_partkit)
+target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_objects_partkit>")
+
+# The single-line tables' outside libraries: the installation-data and supply/load stand-ins
+# gain the calls the tables make, and an archive library of setting ranges joins them.
+target_sources(drawcore_singleline_Plantdesk PRIVATE tests/singleline_outside_stub.cpp)
+target_sources(drawcore_singleline_Sidetools PRIVATE tests/singleline_outside_stub.cpp)
+add_library(drawcore_singleline_Recorddesk SHARED tests/singleline_outside_stub.cpp)
+qn_target_defaults(drawcore_singleline_Recorddesk)
+target_compile_definitions(drawcore_singleline_Recorddesk PRIVATE STUB_RECORDDESK)
+set_target_properties(drawcore_singleline_Recorddesk PROPERTIES PREFIX "" OUTPUT_NAME Recorddesk122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
+add_dependencies(drawcore_singleline drawcore_singleline_Recorddesk)
+target_compile_definitions(drawcore_singleline PRIVATE QN_RECORDDESK_STUB="$<TARGET_FILE:drawcore_singleline_Recorddesk>"
+                           QN_SINGLELINE_SLOT_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_slot_library.py")
