@@ -7,6 +7,7 @@
 #include "components/macros/macro_instruction.h"
 #include "components/macros/macro_parser.h"
 #include "components/macros/macro_steps.h"
+#include "components/macros/macro_variable_form.h"
 #include "platform/win/ini_file.h"
 
 namespace qn::macrolib {
@@ -207,6 +208,7 @@ class TLibraryMacroServices : public seam::TMacroServices {
   std::unique_ptr<seam::TMacro> NewMacro() override { return std::make_unique<TMacroView>(); }
   std::unique_ptr<seam::TMacroDatabase> NewMacroDatabase() override { return std::make_unique<TMacroDatabaseView>(); }
   std::unique_ptr<seam::TMacroParser> NewMacroParser() override { return std::make_unique<TMacroParserView>(); }
+  std::unique_ptr<seam::TMacroVariableForm> NewMacroVariableForm(win::HWND) override { return NewMacroVariableDialog(); }
   std::unique_ptr<seam::TMacroStepList> NewMacroStepList(bool) override {
     return std::make_unique<TMacroStepListView>();
   }

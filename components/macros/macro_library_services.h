@@ -1,6 +1,6 @@
 // The library's macro machinery behind the dispatcher's seam: macros, the tables, the text
-// parser, step lists and the instruction writer. Builders and forms are not among them yet,
-// so the seam still answers those as missing.
+// parser, step lists, builders, the instruction writer and the macro-variable dialog. The
+// library and generator forms are not among them yet, so the seam answers those as missing.
 #pragma once
 
 #include "components/macros/macro_services.h"

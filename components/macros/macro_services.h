@@ -156,12 +156,16 @@ class TMacroGeneratorForm {
   virtual void SetCallback(void* sender, TMacroProgressProc proc) = 0;
 };
 
+// The close check of the macro-variable dialog: given the dialog's window (to own its
+// message) and the trimmed name, true lets the dialog close with OK.
+using TEditMacroVariableQueryClose = std::function<bool(win::HWND sender, const QString& name)>;
+
 // The macro-variable dialog: initialised with a variable, read back after OK.
 class TMacroVariableForm {
  public:
   virtual ~TMacroVariableForm() = default;
   virtual void Init(const QString& name, const QString& description, const QString& defaultValue, int type,
-                    bool profiled, std::function<bool()> queryClose, bool profileDisabled) = 0;
+                    bool profiled, TEditMacroVariableQueryClose queryClose, bool profileDisabled) = 0;
   // Disables the type label and the type list.
   virtual void LockType() = 0;
   // True on OK.
