@@ -11,6 +11,9 @@
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/settings_access.h"
 
+#include "platform/drawkit/dk_error.h"
+#include "platform/drawkit/dk_objects.h"
+
 #include <cstring>
 
 namespace engine {
@@ -66,7 +69,13 @@ void TGNDrawing::Load(int n) {
 }
 
 double MetresToDrawingUnits(double x) {
-  const QString unit = GetDictString(QStringLiteral("QNVARS"), QStringLiteral("UNITAMIS"), QStringLiteral("1"));
+  // A drawing without the variable is a millimetre drawing; one set empty is neither.
+  QString unit = QStringLiteral("1");
+  try {
+    const dk::DkDictionary* vars = GetNamedDictionary(QStringLiteral("QNVARS"), false);
+    if (vars && !vars->getAt(QStringLiteral("UNITAMIS")).isNull()) unit = GetXrecordString(vars, QStringLiteral("UNITAMIS"));
+  } catch (const dk::DkError&) {
+  }
   if (unit == u"1") return x / 0.001;
   if (unit == u"2") return x / 0.01;
   return x;

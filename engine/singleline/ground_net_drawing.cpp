@@ -131,7 +131,8 @@ bool MarkAll(const std::vector<dk::DkObjectId>& ids, const TGNDrawing& e, const 
 std::vector<std::unique_ptr<dk::DkEntity>> DrawSpokes(const TGNDrawing& e, int count) {
   std::vector<std::unique_ptr<dk::DkEntity>> out;
   const double length = MetresToDrawingUnits(e.Length);
-  if (length == 0 || count <= 0) return out;
+  // No length, or a negative one from a bad request, gives no spokes.
+  if (!(length > 0) || count <= 0) return out;
   const double step = 2 * dk::kPi / count;
   const double first = count % 3 == 0 ? dk::kPi / 2 : step / 2;
   for (int k = 0; k < count; ++k) {
@@ -144,6 +145,8 @@ std::vector<std::unique_ptr<dk::DkEntity>> DrawSpokes(const TGNDrawing& e, int c
 std::vector<std::unique_ptr<dk::DkEntity>> DrawRectangleMesh(const TGNDrawing& e) {
   std::vector<std::unique_ptr<dk::DkEntity>> out;
   const double w = MetresToDrawingUnits(e.Width), h = MetresToDrawingUnits(e.Height);
+  // A rectangle needs both sizes; a bad request's negative one gives no shape.
+  if (!(w > 0) || !(h > 0)) return out;
   out.push_back(Polyline({{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}}, true));
   if (e.DisplayKind == 14) return out;
   for (int i = 1; i <= e.LinesX - 2; ++i) {
@@ -211,6 +214,7 @@ bool DrawEarthShape(const TGNDrawing& e, std::vector<dk::DkObjectId>& ids, int c
     default:
       return false;
   }
+  if (entities.empty()) return false;
   for (auto& entity : entities) {
     entity->setColorIndex(colour);
     if (auto* p = dynamic_cast<dk::DkPolyline*>(entity.get())) {
@@ -263,7 +267,7 @@ bool DrawEarthElement(const TGNDrawing& e, TGroundNetLoad& load, bool draw) {
   if (asConductor) {
     dk::DkObjectId polyline;
     dk::DkPoint3 first, last;
-    const dk::DkObjectId id = DrawEarthConductor(polyline, first, last, colour, true, elevation,
+    const dk::DkObjectId id = DrawEarthConductor(polyline, first, last, colour, false, elevation,
                                                  e.LineWidth > 0 ? e.LineWidth : 0, e.LayerName);
     if (id.isNull()) return false;
     ids.push_back(id);

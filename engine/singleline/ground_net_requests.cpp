@@ -23,6 +23,7 @@
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_error.h"
 #include "platform/drawkit/editor/dk_ed_errors.h"
+#include "platform/drawkit/editor/dk_command_context.h"
 #include "platform/drawkit/editor/dk_selection_set.h"
 
 #include <cmath>
@@ -68,7 +69,8 @@ void SelectListed() {
   if (ids.empty() || !view) return;
   auto set = std::make_shared<dk::DkSelectionSet>(ids.front().db);
   for (const dk::DkObjectId& id : ids) set->append(id);
-  view->Editor().Core().setWorkingSSet(set);
+  // The command line makes it the working selection when the command is over.
+  if (dk::DkDbCommandContext* context = view->Editor().CommandContext()) context->setPickfirstSelectionSet(set);
   view->Invalidate();
 }
 

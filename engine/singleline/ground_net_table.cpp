@@ -106,11 +106,15 @@ void DrawGroundNetTable(CQnTableBase& table) {
   fileName[259] = 0;
   const QString rowsFile = QString::fromUtf16(fileName);
   table.Clear();
-  if (!rowsFile.isEmpty() && FileExistsNonEmpty(rowsFile, MayDeleteRowsFile(rowsFile))) {
-    for (const QString& row : ReadRows(rowsFile)) {
-      for (const QString& cell : row.split(u'\u00A6')) table.AddCell(cell);
-      table.EndRow();
-    }
+  // A file with no row (nothing, or only its byte-order mark) draws no table.
+  const QStringList rows = !rowsFile.isEmpty() && FileExistsNonEmpty(rowsFile, MayDeleteRowsFile(rowsFile))
+                               ? ReadRows(rowsFile)
+                               : QStringList();
+  for (const QString& row : rows) {
+    for (const QString& cell : row.split(u'\u00A6')) table.AddCell(cell);
+    table.EndRow();
+  }
+  if (!rows.isEmpty()) {
     dk::DkPoint3 upperLeft, lowerRight;
     table.Draw(upperLeft, lowerRight);
   }

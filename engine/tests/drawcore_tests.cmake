@@ -350,3 +350,14 @@ target_compile_definitions(drawcore_panel_layout PRIVATE QN_PANEL_C_HOST="$<TARG
 # path where the macro tests observe the calls the engine makes to it.
 add_dependencies(drawcore_macros drawcore_objects_partkit)
 target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_objects_partkit>")
+
+# The earth network in a window: a stand-in of the supply/load library's earth-network side
+# in a folder of its own, loaded by path before the engine binds it.
+target_sources(drawcore_ground_net PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_library(drawcore_ground_net_Sidetools SHARED tests/ground_net_sidetools_stub.cpp)
+qn_target_defaults(drawcore_ground_net_Sidetools)
+target_include_directories(drawcore_ground_net_Sidetools PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(drawcore_ground_net_Sidetools PROPERTIES PREFIX "" OUTPUT_NAME Sidetools122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_ground_net)
+add_dependencies(drawcore_ground_net drawcore_ground_net_Sidetools tablekit)
+target_compile_definitions(drawcore_ground_net PRIVATE QN_SIDETOOLS_STUB="$<TARGET_FILE:drawcore_ground_net_Sidetools>")
