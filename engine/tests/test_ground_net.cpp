@@ -32,6 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#include <sys/mman.h>
+#include <unistd.h>
 #include <functional>
 
 using dctest::NotifyLog;
@@ -582,6 +586,59 @@ TEST_F(GroundNet, TableFromTheRowsFileIsDrawnAndTheFileDeleted) {
   EXPECT_TRUE(QFile::exists(outside)) << "a file elsewhere is left";
   EXPECT_FALSE(engine::MayDeleteRowsFile(QStringLiteral("/etc/passwd")));
   qunsetenv("QN_GN_ROWS_FILE");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- two engine processes ----
+
+// One request of a child process ($QN_GN_CHILD 1: with the load code M2; 2: without one).
+TEST_F(GroundNet, DISABLED_ChildRequest) {
+  const QByteArray step = qgetenv("QN_GN_CHILD");
+  if (step == "1") {
+    QByteArray text = "[General]\r\nAction=UpeUtils\r\nOp=1080\r\nFileUpe=" + upe.toUtf8() + "\r\nRagUte=M2\r\n";
+    qntest::writeFile(engine::EngineSettings().DragIniFile, text);
+    DwgInteract(view, 1028, 0, 0, 0, dctest::U(QStringLiteral("DRAGCMD")).c_str());
+  } else {
+    Type(QStringLiteral("0,0"));
+    Type(QStringLiteral("10,0"));
+    Esc();
+    qntest::writeFile(engine::EngineSettings().DragIniFile,
+                      "[General]\r\nAction=UpeUtils\r\nOp=1078\r\nSubOp=2\r\nID=K\r\nFileUpe=" + upe.toUtf8() + "\r\n");
+    DwgInteract(view, 1028, 0, 0, 0, dctest::U(QStringLiteral("DRAGCMD")).c_str());
+    for (const dk::DkPolyline* p : All<dk::DkPolyline>()) {
+      QString id;
+      int32_t type = 0;
+      engine::TGroundNetLoad load;
+      engine::ReadGroundNetData(Db().idOf(p->handle()), id, type, &load);
+      std::printf("child-load %s\n", load.RAG_UTE.toUtf8().constData());
+      engine::ReleaseGroundNetLoad(load);
+    }
+  }
+}
+
+// The load code of a request stays in the shared block for the next request, even one made
+// in another engine process.
+TEST(GroundNetProcesses, ARequestWithoutCodeWorksOnTheLoadOfAnEarlierProcess) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QN_SHM_SCOPE"), QStringLiteral("gn%1").arg(QCoreApplication::applicationPid()));
+  QString output;
+  for (const char* step : {"1", "2"}) {
+    QProcess child;
+    env.insert(QStringLiteral("QN_GN_CHILD"), QString::fromLatin1(step));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=GroundNet.DISABLED_ChildRequest"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output;
+  }
+  EXPECT_TRUE(output.contains(QStringLiteral("child-load M2\n"))) << output;
+  const QByteArray name = "/QNSelvanto." + QByteArray::number(uint(geteuid())) + "." + env.value(QStringLiteral("QN_SHM_SCOPE")).toLatin1();
+  shm_unlink(name.constData());
 }
 
 }  // namespace
