@@ -21,6 +21,7 @@
 #include "platform/win/temp_files.h"
 
 #include "project_table_writer.h"
+#include "tagged_block.h"
 #include "qn_box_log.h"
 #include "qn_test_env.h"
 
@@ -57,26 +58,6 @@ QString SidetoolsCalls() {
 }
 void ResetSidetools() { reinterpret_cast<void (*)()>(win::GetProcAddress(Sidetools(), "StubReset"))(); }
 
-// A block of a 10 x 10 square with attribute definitions of the tags.
-void AddBlock(dk::DkDatabase& db, const QString& name, const QStringList& tags) {
-  auto record = std::make_unique<dk::DkBlockTableRecord>();
-  record->setName(name);
-  auto* table = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
-  const dk::DkObjectId block = table->add(std::move(record));
-  table->close();
-  auto* btr = db.open<dk::DkBlockTableRecord>(block, dk::DkOpenMode::kForWrite);
-  auto line = std::make_unique<dk::DkLine>();
-  line->start = {-5, -5, 0};
-  line->end = {5, 5, 0};
-  btr->appendEntity(std::move(line));
-  for (const QString& tag : tags) {
-    auto definition = std::make_unique<dk::DkAttributeDefinition>();
-    definition->tag = tag;
-    btr->appendEntity(std::move(definition));
-  }
-  btr->close();
-}
-
 const QStringList kSymbolTags = {QStringLiteral("SIGLAC"), QStringLiteral("CODICE2C"), QStringLiteral("NOTEC"),
                                  QStringLiteral("LUN_CAV")};
 
@@ -105,10 +86,10 @@ class GroundNet : public ::testing::Test, protected dctest::HostWindow, protecte
     log.ownerWindow = intptr_t(canvas);
     const QString drawing = dir + QStringLiteral("/rete.dxf");
     auto db = dk::DkDatabase::create();
-    AddBlock(*db, QStringLiteral("ROD"), kSymbolTags);
-    AddBlock(*db, QStringLiteral("GN_LINK_IN"), {QStringLiteral("SIGLAC")});
-    AddBlock(*db, QStringLiteral("GN_LINK_OUT"), {QStringLiteral("SIGLAC")});
-    AddBlock(*db, engine::kTableReferenceBlock, {});
+    MakeTaggedBlock(*db, QStringLiteral("ROD"), kSymbolTags);
+    MakeTaggedBlock(*db, QStringLiteral("GN_LINK_IN"), {QStringLiteral("SIGLAC")});
+    MakeTaggedBlock(*db, QStringLiteral("GN_LINK_OUT"), {QStringLiteral("SIGLAC")});
+    MakeTaggedBlock(*db, engine::kTableReferenceBlock, {});
     dk::writeDxfFile(*db, drawing, dk::DkDxfVersion::kAC1015);
     view = OpenDwg(dctest::U(drawing).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log,
                    &NotifyLog::Notify);
@@ -490,7 +471,7 @@ TEST_F(GroundNet, TheWalkHandsOutEntriesAndRenamesCopies) {
   EXPECT_EQ(entries[2][0], QStringLiteral("S"));
   EXPECT_EQ(entries[3][1], QString()) << "symbols of one ID are no copies";
   EXPECT_EQ(entries[4].mid(0, 4), (QStringList{"", "", "5", "GN_LINK_IN"}));
-  EXPECT_EQ(entries[4][4], QStringLiteral("65.000000")) << "its extents";
+  EXPECT_EQ(entries[4][4], QStringLiteral("70.000000")) << "its extents";
   EXPECT_EQ((QStringList{entries[5][6], entries[6][6], entries[7][6]}), (QStringList{"10", "00", "01"}));
   const QString uuid = dctest::RunPython(QStringLiteral("import uuid, sys\nprint(uuid.UUID(sys.argv[1]).hex)"), {newId});
   EXPECT_EQ(uuid.trimmed(), newId.toLower());

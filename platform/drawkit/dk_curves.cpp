@@ -136,10 +136,20 @@ bool CurveEndParam(const DkEntity& curve, double& param) {
   return false;
 }
 
-bool CurvePointAtParam(const DkEntity& curve, double param, DkPoint3& point) {
-  double start = 0, end = 0;
+namespace {
+
+// Whether the parameter lies on the curve; `end` its end parameter.
+bool InRange(const DkEntity& curve, double param, double& end) {
+  double start = 0;
   if (!std::isfinite(param) || !CurveStartParam(curve, start) || !CurveEndParam(curve, end)) return false;
-  if (param < start - kTolerance || param > end + kTolerance) return false;
+  return param >= start - kTolerance && param <= end + kTolerance;
+}
+
+}  // namespace
+
+bool CurvePointAtParam(const DkEntity& curve, double param, DkPoint3& point) {
+  double end = 0;
+  if (!InRange(curve, param, end)) return false;
   if (auto* line = dynamic_cast<const DkLine*>(&curve)) {
     if (end < kTolerance) return false;
     const double t = param / end;
@@ -164,9 +174,8 @@ bool CurvePointAtParam(const DkEntity& curve, double param, DkPoint3& point) {
 }
 
 bool CurveFirstDerivative(const DkEntity& curve, double param, DkPoint3& derivative) {
-  double start = 0, end = 0;
-  if (!std::isfinite(param) || !CurveStartParam(curve, start) || !CurveEndParam(curve, end)) return false;
-  if (param < start - kTolerance || param > end + kTolerance) return false;
+  double end = 0;
+  if (!InRange(curve, param, end)) return false;
   if (auto* line = dynamic_cast<const DkLine*>(&curve)) {
     if (end < kTolerance) return false;
     derivative = {(line->end.x - line->start.x) / end, (line->end.y - line->start.y) / end,
