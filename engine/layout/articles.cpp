@@ -51,7 +51,7 @@ void ReadPlacement(const dk::DkObjectId& id, CDbLayout& layout) {
   if (const auto* reference = OpenOrNull<dk::DkBlockReference>(id, dk::DkOpenMode::kNotOpen)) {
     layout.InsertionPoint = reference->position;
     layout.Rotation = reference->rotation;
-    layout.Normal = {0, 0, reference->scale.y < 0 ? -1.0 : 1.0};
+    layout.Normal = reference->scale.y < 0 ? dk::DkPoint3{0, 0, -1} : reference->normal;
   }
 }
 

@@ -57,6 +57,11 @@ void FromJigRecord(const TGuideRecord& record, TGuideData& data) { data.Flags &=
 
 
 bool IsDown(const dk::DkBlockReference& reference) { return reference.scale.y < 0; }
+// The normal the texts of a reference take: its own, reversed when it points down.
+dk::DkPoint3 ReadingNormal(const dk::DkBlockReference& reference) {
+  const dk::DkPoint3 n = reference.normal;
+  return n.z < 0 ? dk::DkPoint3{-n.x, -n.y, -n.z} : n;
+}
 
 // A guide or duct block name ("GUIDE_*", "CANAL_*", any case).
 bool IsGuideOrDuctName(const QString& name) {
@@ -270,10 +275,14 @@ void AnnotateGuides(const std::vector<dk::DkObjectId>& entities, double textHeig
     auto* reference = OpenOrNull<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
     if (!reference) continue;
     const double scale = layoutScale > 0 ? layoutScale : LayoutScaleOf(id.db);
-    // An upside-down reference is kept mirrored across its axis: its y scale is negative.
-    const bool down = IsDown(*reference);
-    const dk::DkPoint3 d{std::cos(reference->rotation), std::sin(reference->rotation), 0};
-    const dk::DkPoint3 p = reference->position;
+    // Upside down: a normal pointing down, or (as the guide jig turns them) mirrored across
+    // the axis with a negative y scale. The texts are read from above.
+    const bool down = IsDown(*reference) || reference->normal.z < 0;
+    dk::DkPoint3 xAxis, yAxis;
+    dk::arbitraryAxes(reference->normal, xAxis, yAxis);
+    const double c = std::cos(reference->rotation), s = std::sin(reference->rotation);
+    const dk::DkPoint3 d{xAxis.x * c + yAxis.x * s, xAxis.y * c + yAxis.y * s, 0};
+    const dk::DkPoint3 p = dk::ocsToWorld(reference->normal).apply(reference->position);
     const dk::DkPoint3 m{p.x + d.x * reference->scale.x / 2, p.y + d.y * reference->scale.x / 2, p.z};
     const QString size = QString::asprintf("%.0fx%.0fx%.0f", std::fabs(reference->scale.y) * scale, reference->scale.z * scale,
                                            reference->scale.x * scale);
@@ -282,6 +291,7 @@ void AnnotateGuides(const std::vector<dk::DkObjectId>& entities, double textHeig
     w = std::fmod(std::fmod(w, 2 * dk::kPi) + 2 * dk::kPi, 2 * dk::kPi);
     if (w > dk::kPi / 2 && w < 3 * dk::kPi / 2) w -= dk::kPi;
     if (dk::DkAttribute* desc = OpenAttribute(*reference, QStringLiteral("DESC"))) {
+      desc->normal = ReadingNormal(*reference);
       desc->rotation = w;
       desc->text = size;
       desc->position = desc->alignPoint = m;
@@ -298,6 +308,7 @@ void AnnotateGuides(const std::vector<dk::DkObjectId>& entities, double textHeig
       }
     }
     if (nome) {
+      nome->normal = ReadingNormal(*reference);
       nome->rotation = w;
       nome->text = name;
       nome->hAlign = down ? 0 : 2;

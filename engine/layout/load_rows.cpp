@@ -44,7 +44,8 @@ QString RelativeLoadsFile(const QString& given, dk::DkDatabase* db) {
   if (file.isEmpty()) file = SingleLineUpeFile();
   if (file.isEmpty()) file = GetUpeFileName();
   if (file.isEmpty() || !db || db->fileName().isEmpty()) return file;
-  const QString relative = MakeRelativePath(file, db->fileName());
+  QString relative = MakeRelativePath(file, db->fileName());
+  if (relative.startsWith(QStringLiteral("./../"))) relative.remove(0, 2);
   return relative.startsWith(QLatin1Char('.')) ? QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\')) : relative;
 }
 

@@ -11,12 +11,12 @@ struct TPanelStubScript {
   // record it holds (the test writes into it between placements, as the user would).
   int32_t DialogShown = 0;
   int32_t DialogClosed = 0;
-  TGuideData FirstSeen{};
+  alignas(8) TGuideData FirstSeen{};
   TGuideData* Record = nullptr;
   // Written into the record when the dialog shows: bad values a dialog might leave.
   bool WriteBadValues = false;
   // Structure hand-off: the calls, and the items of the last chain.
   int32_t StructureCalls = 0;
   int32_t ItemCount = 0;
-  TPanelStructureItem Items[8]{};
+  alignas(8) TPanelStructureItem Items[8]{};
 };

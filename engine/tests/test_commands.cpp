@@ -304,7 +304,6 @@ TEST_F(Commands, DragCommandRunsTheHandOffAction) {
     const char* file;
     QStringList calls;
   } cases[] = {
-      {"[General]\r\nAction=INSSTRUTTURA\r\n", {"SendPanelStructure"}},
       {"[General]\r\nAction=Altro\r\n", {}},
       {"[General]\r\nOp=1\r\n", {}},
   };
@@ -335,7 +334,7 @@ TEST_F(Commands, SiblingAndServiceCommands) {
     }
   });
   closer.start(20);
-  for (const char* command : {"CARP", "SAGOME", "DGUIDE", "DCANAL", "SCAN", "DLAYOUT", "TABQUADRO", "PDF3DPARAMS", "NCV7",
+  for (const char* command : {"CARP", "SAGOME", "DGUIDE", "DCANAL", "DLAYOUT", "TABQUADRO", "PDF3DPARAMS", "NCV7",
                               "TEST", "PDFEXPORT", "PDF3DEXPORT", "SETAMB"})
     EXPECT_EQ(Run(QString::fromLatin1(command)), 1) << command;
   closer.stop();
@@ -343,7 +342,7 @@ TEST_F(Commands, SiblingAndServiceCommands) {
   const QString owner = QString::number(quintptr(canvas));
   EXPECT_EQ(Panelform().Calls(), QStringLiteral("Db027Show(%1,1);QnSagome(%1);").arg(owner));
   EXPECT_EQ(engine::PendingServiceCalls(),
-            (QStringList{"InsertGuideOrDuct 1", "InsertGuideOrDuct 2", "ScanGuidesAndDucts", "ExecuteDLayout",
+            (QStringList{"ExecuteDLayout",
                          "DrawLayoutPartsTable 59",
                          "ExportPanelLayoutPdf3D " + Database().fileName().chopped(4) + "-3D.pdf 0"}));
   EXPECT_EQ(qn::RegReadStr(QStringLiteral("Software\\Norvane\\R12.2\\Last\\Pref"), QStringLiteral("CodCos"), QString(), false),

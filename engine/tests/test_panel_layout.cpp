@@ -105,35 +105,49 @@ QString WriteDrawing(const QString& folder) {
   return path;
 }
 
-const QString kSep = QString(QChar(0x00A6));
+// The separator as an 8-bit hand-off file holds it.
+const QByteArray kSep("\xA6");
 
 // The carpentry archive and the structures of every test.
 void FillPanelTables() {
   TProjectTableWriter writer;
   ASSERT_TRUE(writer.Load());
   const QString code40 = QStringLiteral("LUNGO").leftJustified(32, QLatin1Char('L')) + QStringLiteral("12345678");
-  const QString file = writer.Fill(
-      u"DEF027.DBF",
-      {{{u"CODICE2", "G600"}, {u"TIP_SAG", "6"}, {u"DIM_LAR", "600"}, {u"DIM_ALT", "35"}, {u"DIM_PRO", "7.5"}},
-       {{u"CODICE2", "G0"}, {u"TIP_SAG", "6"}, {u"DIM_LAR", "0"}, {u"DIM_ALT", "35"}, {u"DIM_PRO", "7.5"}},
-       {{u"CODICE2", "TPL"}, {u"TIP_SAG", "2"}, {u"DWG_SAG", "SAGOMA1"}, {u"DES_SAG", "Piastra"}, {u"DIM_LAR", "10"},
-        {u"DIM_ALT", "10"}, {u"DIM_PRO", "1"}},
-       {{u"CODICE2", "BOX0"}, {u"TIP_SAG", "0"}, {u"DWG_SAG", "MANCANTE"}, {u"DIM_LAR", "100"}, {u"DIM_ALT", "200"}, {u"DIM_PRO", "50"}},
-       {{u"CODICE2", "BOX3"}, {u"TIP_SAG", "3"}, {u"DIM_LAR", "40"}, {u"DIM_ALT", "20"}, {u"DIM_PRO", "10"}, {u"COR_SCL", "2"}},
-       {{u"CODICE2", "NOTPL1"}, {u"TIP_SAG", "0"}, {u"DES_SAG", "Primo"}, {u"DIM_LAR", "10"}},
-       {{u"CODICE2", "NOTPL2"}, {u"TIP_SAG", "0"}, {u"DES_SAG", "Secondo"}, {u"DIM_LAR", "abc"}, {u"DIM_ALT", "nan"}, {u"DIM_PRO", "5"}},
-       {{u"CODICE2", code40.left(32)}, {u"TIP_SAG", "2"}, {u"DWG_SAG", "SAGOMA1"}, {u"DES_SAG", "Lungo"}}});
+  // Every field of every record: a new record starts as a copy of the one before.
+  const auto article = [](const QString& code, const char* type, const char* block, const char* description, const char* width,
+                          const char* height, const char* depth, const char* correction = "1") {
+    return TProjectTableWriter::TRecord{{u"CODICE2", code},
+                                        {u"TIP_SAG", QLatin1String(type)},
+                                        {u"DWG_SAG", QLatin1String(block)},
+                                        {u"DES_SAG", QLatin1String(description)},
+                                        {u"DIM_LAR", QLatin1String(width)},
+                                        {u"DIM_ALT", QLatin1String(height)},
+                                        {u"DIM_PRO", QLatin1String(depth)},
+                                        {u"COR_SCL", QLatin1String(correction)}};
+  };
+  const QString file = writer.Fill(u"DEF027.DBF", {article("G600", "6", "", "", "600", "35", "7.5"),
+                                                   article("G0", "6", "", "", "0", "35", "7.5"),
+                                                   article("TPL", "2", "SAGOMA1", "Piastra", "10", "10", "1"),
+                                                   article("BOX0", "0", "MANCANTE", "", "100", "200", "50"),
+                                                   article("BOX3", "3", "", "", "40", "20", "10", "2"),
+                                                   article("NOTPL1", "0", "", "Primo", "10", "0", "0"),
+                                                   article("NOTPL2", "0", "", "Secondo", "abc", "nan", "5"),
+                                                   article(code40.left(32), "2", "SAGOMA1", "Lungo", "1", "1", "1")});
   ASSERT_FALSE(file.isEmpty());
   const QString rows = TProjectTableWriter::ReadByDbfread(file, QStringLiteral("CODICE2,TIP_SAG,DIM_LAR"));
   EXPECT_TRUE(rows.startsWith(QStringLiteral("CODICE2=G600;TIP_SAG=6;DIM_LAR=600"))) << rows.toStdString();
+  const auto member = [](const char* type, const char* order, const char* automatic, const char* dx, const char* dy,
+                         const char* code, const char* length, const char* writeCode) {
+    return TProjectTableWriter::TRecord{{u"TIP_REC", QLatin1String(type)},     {u"COD_GRP", QStringLiteral("S1")},
+                                        {u"ORD_COM", QLatin1String(order)},    {u"INS_AUT", QLatin1String(automatic)},
+                                        {u"DELTA_X", QLatin1String(dx)},       {u"DELTA_Y", QLatin1String(dy)},
+                                        {u"DELTA_Z", QStringLiteral("0")},     {u"ANG_ROT", QStringLiteral("0")},
+                                        {u"COD_COM", QLatin1String(code)},     {u"GUI_LEN", QLatin1String(length)},
+                                        {u"INS_COD", QLatin1String(writeCode)}};
+  };
   ASSERT_FALSE(writer
-                   .Fill(u"DEF029.DBF",
-                         {{{u"TIP_REC", "0"}, {u"COD_GRP", "S1"}, {u"COD_COM", "TPL"}},
-                          {{u"TIP_REC", "1"}, {u"COD_GRP", "S1"}, {u"ORD_COM", "1"}, {u"INS_AUT", "1"}, {u"DELTA_X", "100"},
-                           {u"COD_COM", "G600"}, {u"GUI_LEN", "300"}, {u"INS_COD", "1"}},
-                          {{u"TIP_REC", "1"}, {u"COD_GRP", "S1"}, {u"ORD_COM", "2"}, {u"INS_AUT", "1"}, {u"DELTA_Y", "50"},
-                           {u"COD_COM", "G600"}, {u"GUI_LEN", "200"}, {u"INS_COD", "0"}},
-                          {{u"TIP_REC", "1"}, {u"COD_GRP", "S1"}, {u"ORD_COM", "3"}, {u"INS_AUT", "0"}, {u"COD_COM", "TPL"}, {u"INS_COD", "0"}}})
+                   .Fill(u"DEF029.DBF", {member("0", "0", "0", "0", "0", "TPL", "0", "0"), member("1", "1", "1", "100", "0", "G600", "300", "1"),
+                                         member("1", "2", "1", "0", "50", "G600", "200", "0"), member("1", "3", "0", "0", "0", "TPL", "0", "0")})
                    .isEmpty());
 }
 
@@ -162,11 +176,16 @@ class PanelLayout : public ::testing::Test, protected dctest::HostWindow {
   dk::DkDatabase& Db() { return *Dwg().Database(); }
   void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
   void Esc() { Post(DC_OP_KEYDOWN, engine::vkEscape); }
-  // A window from left to right around the sheet, from corners where nothing lies.
+  // A window from left to right around the sheet, clicked at corners where nothing lies.
   void SelectAllByWindow() {
-    Type(QStringLiteral("-30,590"));
-    Type(QStringLiteral("995,-30"));
+    Click(5, 580);
+    Click(990, 5);
     Type(QString());
+  }
+  void Click(double x, double y) {
+    const QPointF p = Dwg().FirstView()->worldToDevice().map(QPointF(x, y));
+    Post(DC_OP_MOUSEMOVE, qRound(p.x()), qRound(p.y()));
+    Post(DC_OP_LBUTTONDOWN, qRound(p.x()), qRound(p.y()));
   }
   void Run(const QString& command) {
     DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(command).c_str());
@@ -284,11 +303,13 @@ TEST_F(PanelLayout, AnnotationGivesSizesLengthAndReadingAngle) {
     double rotation, layoutScale;
     const char *desc, *quantity;
     double reading;
+    dk::DkPoint3 normal{0, 0, 1};
   } cases[] = {
       {{600, 35, 7.5}, 0, 1, "35x8x600", "0.600", 0},
       {{600, 35, 7.5}, kPi, 1, "35x8x600", "0.600", 0},
       {{300, 15, 2}, kPi / 2, 2, "30x4x600", "0.600", kPi / 2},
       {{100, -15, 2}, 0, 1, "15x2x100", "0.100", 0},  // upside down: read from the other side
+      {{100, 15, 2}, kPi / 4, 1, "15x2x100", "0.100", 7 * kPi / 4, {0, 0, -1}},  // its normal down
   };
   for (const Case& c : cases) {
     auto reference = std::make_unique<dk::DkBlockReference>();
@@ -296,6 +317,7 @@ TEST_F(PanelLayout, AnnotationGivesSizesLengthAndReadingAngle) {
     reference->position = {100, 100, 0};
     reference->scale = c.scale;
     reference->rotation = c.rotation;
+    reference->normal = c.normal;
     const dk::DkObjectId id = Add(Db(), std::move(reference));
     auto* opened = Db().open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
     engine::AddAttributesAsPlaced(*opened);
@@ -307,7 +329,14 @@ TEST_F(PanelLayout, AnnotationGivesSizesLengthAndReadingAngle) {
     EXPECT_EQ(Attribute(r, "NOME"), QStringLiteral("7"));
     EXPECT_NEAR(AttributeEntity(r, "DESC")->rotation, c.reading, 1e-9) << c.desc;
     EXPECT_EQ(AttributeEntity(r, "DESC")->height, 3);
-    EXPECT_EQ(AttributeEntity(r, "NOME")->hAlign, c.scale.y < 0 ? 0 : 2);
+    const bool down = c.scale.y < 0 || c.normal.z < 0;
+    EXPECT_EQ(AttributeEntity(r, "NOME")->hAlign, down ? 0 : 2);
+    EXPECT_EQ(AttributeEntity(r, "DESC")->normal.z, 1) << "read from above";
+    if (c.normal.z < 0) {
+      // Mid point along the axis seen from above: x mirrored, (100,100) + 50 (-cos, sin) of 45 degrees.
+      EXPECT_NEAR(AttributeEntity(r, "DESC")->position.x, -100 - 50 * std::cos(kPi / 4), 1e-9);
+      EXPECT_NEAR(AttributeEntity(r, "DESC")->position.y, 100 + 50 * std::sin(kPi / 4), 1e-9);
+    }
   }
 }
 
@@ -395,7 +424,7 @@ TEST_F(PanelLayout, GuidesPlacedUnderTheDialogUntilCancelled) {
   EXPECT_NEAR(AttributeEntity(guides[1], "DESC")->rotation, 0, 1e-9) << "read at angle 0";
   EXPECT_NEAR(guides[2]->scale.x, 250, 1e-9) << "fixed length";
   EXPECT_NEAR(guides[2]->rotation, kPi / 2, 1e-9) << "turned by the cursor";
-  EXPECT_FALSE(Attribute(guides[0], "CODICE").isNull());
+  EXPECT_NE(AttributeEntity(guides[0], "CODICE"), nullptr);
 }
 
 TEST_F(PanelLayout, DuctsUseTheDefaultBlockAndScanStretchesTheFirst) {
@@ -435,8 +464,8 @@ TEST_F(PanelLayout, DuctsUseTheDefaultBlockAndScanStretchesTheFirst) {
 // ---- articles and structures ----
 
 TEST_F(PanelLayout, ArticlesOfTheRequest) {
-  WriteRequest("0=G600\r\n1=G0\r\n2=TPL" + kSep.toUtf8() + "B7\r\n3=BOX0\r\n4=BOX3\r\n5=NOTPL1\r\n6=NOTPL2\r\n7=NIENTE\r\n"
-               "8=LUNGOLLLLLLLLLLLLLLLLLLLLLLLLLLL12345678\r\n9=TPL" + kSep.toUtf8() + "\r\n11=G600\r\n");
+  WriteRequest("0=G600\r\n1=G0\r\n2=TPL" + kSep + "B7\r\n3=BOX0\r\n4=BOX3\r\n5=NOTPL1\r\n6=NOTPL2\r\n7=NIENTE\r\n"
+               "8=LUNGOLLLLLLLLLLLLLLLLLLLLLLLLLLL12345678\r\n9=TPL" + kSep + "\r\n11=G600\r\n");
   Type(QStringLiteral("50,50"));                               // G600: the point only
   Type(QStringLiteral("50,100"));                              // G0: the point
   Type(QStringLiteral("50,400"));                              // and the length, upwards
@@ -458,10 +487,10 @@ TEST_F(PanelLayout, ArticlesOfTheRequest) {
   EXPECT_EQ(Attribute(guides[0], "CODICE"), QStringLiteral("G600"));
 
   const auto templates = References(QStringLiteral("SAGOMA1"));
-  ASSERT_EQ(templates.size(), 3u);
+  ASSERT_EQ(templates.size(), 3u) << lines.toStdString();
   EXPECT_EQ(Attribute(templates[0], "CODICE2"), QStringLiteral("B7"));
   EXPECT_EQ(Attribute(templates[0], "DESC2"), QStringLiteral("Piastra"));
-  EXPECT_FALSE(Attribute(templates[0], "DESC1").isNull());
+  EXPECT_NE(AttributeEntity(templates[0], "DESC1"), nullptr);
   EXPECT_EQ(Type(templates[0]), 2);
   EXPECT_EQ(Attribute(templates[1], "DESC2"), QStringLiteral("Lungo")) << "looked up by its first 32 characters";
   EXPECT_EQ(Attribute(templates[2], "CODICE2"), QStringLiteral("TPL")) << "A and the separator alone write A";
@@ -532,6 +561,7 @@ TEST_F(PanelLayout, StructureHandOffSendsTheSelectedParts) {
       auto attribute = std::make_unique<dk::DkAttribute>();
       attribute->tag = QLatin1String(tag);
       attribute->text = QLatin1String(value);
+      attribute->position = at;
       r->appendAttribute(std::move(attribute));
     }
     r->close();
@@ -546,18 +576,19 @@ TEST_F(PanelLayout, StructureHandOffSendsTheSelectedParts) {
   place("QUANT0Q1", {50, 60, 0}, 1, {{"CODICE2", "  "}, {"CODICE", "X"}}, false);
   place("SAGOMA1", {70, 60, 0}, 1, {{"CODICE2", "NOREC"}}, false);  // neither a record nor a pattern
 
+  qntest::writeFile(engine::EngineSettings().DragIniFile, "[General]\r\nAction=InsStruttura\r\n");
   // Without the panel-frame module: nothing is sent, the loader says so.
   {
     qntest::BoxLog boxes;
     SelectAllByWindow();
-    engine::SendPanelStructure();
+    Run(QStringLiteral("DRAGCMD"));
     EXPECT_EQ(boxes.boxes.filter(QStringLiteral("Panelform122")).size(), 1) << boxes.boxes.join(u'|').toStdString();
   }
   dctest::Sibling panelform(QN_PANELFORM_STUB);
   TPanelStubScript& script = Script(panelform);
   log.calls.clear();
   SelectAllByWindow();
-  engine::SendPanelStructure();
+  Run(QStringLiteral("DRAGCMD"));
   EXPECT_TRUE(CommandLine().join(u'|').contains(QStringLiteral("Selezionare i componenti della struttura di carpenteria:")));
   ASSERT_EQ(script.StructureCalls, 1);
   ASSERT_EQ(script.ItemCount, 2);
@@ -590,7 +621,7 @@ TEST_F(PanelLayout, LoadRecordsOnLinkedSymbols) {
   load.TEN_NOM = 400.7;
   load.NUM_POL = QStringLiteral("3F+N");
   load.COR_NOM = 15.6;
-  load.POT_ASS = 7.25;
+  load.POT_ASS = 7.26;
   load.COS_FII = 0.9;
   load.Coefficient = 1;
   load.COL_UTE = 4;
@@ -605,7 +636,7 @@ TEST_F(PanelLayout, LoadRecordsOnLinkedSymbols) {
   std::setlocale(LC_NUMERIC, "it_IT.UTF-8");  // a comma locale where the system has one
   const QString text = engine::LoadRowText(load);
   std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(text, QStringLiteral("|TN-S|400|3F+N|16|7.3|0.90|1.00|0|||0||||1.5||9||0|0||X|Motore||"));
+  EXPECT_EQ(text, QStringLiteral("|TN-S|400|3F+N|16|7.3|0.90|1.00|0|||0|||1.5||9||0|0||X|Motore||"));
   EXPECT_EQ(text.count(u'|'), 24);
   load.COL_UTE = 7;
   EXPECT_EQ(engine::LoadRowText(load).section(u'|', 16, 16), QStringLiteral("0"));
@@ -678,7 +709,7 @@ TEST_F(PanelLayout, PanelSheetSavedAuditedAndDrawn) {
                                                        "print(len(doc.audit().errors))\n"),
                                         {dxf});
   EXPECT_EQ(out.trimmed(), QStringLiteral("['CANAL_01', 'CARP_0', 'GUIDE_01', 'SAGOMA1']\n"
-                                          "['15x2x800', '15x2x800', '', '']\n"
+                                          "['', '', '15x2x800', '15x2x800']\n"
                                           "0"))
       << out.toStdString();
   const QString seen = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seen"));

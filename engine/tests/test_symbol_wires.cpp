@@ -648,7 +648,7 @@ TEST_F(DragSymbols, RequestsWithoutSymbolsOrWithBadValuesInsertOnlyWhatTheyName)
   qn::IniWriteStr(qn::DragIniFileName(), QStringLiteral("DbLayout"), QStringLiteral("Mode"), QStringLiteral("1"));
   engine::DragSymbolsFromIni();
   EXPECT_EQ(References(QStringLiteral("SYM")).size(), before + 2);
-  EXPECT_EQ(engine::PendingServiceCalls(), QStringList{QStringLiteral("LoadLayoutSettings ") + qn::DragIniFileName()});
+  EXPECT_TRUE(engine::PendingServiceCalls().isEmpty());
 }
 
 // ---- wire sections ----

@@ -621,10 +621,11 @@ void DkText::dxfOutText(DkDxfOut& out) const {
   if (generation) out.integer(71, generation);
   if (hAlign) out.integer(72, hAlign);
   if (hAlign || vAlign) out.point(11, alignPoint);
+  if (!isDefaultNormal(normal)) out.point(210, normal);
 }
 
 bool DkText::dxfInText(const DkDxfGroup& g) {
-  if (readPointGroup(g, 10, position) || readPointGroup(g, 11, alignPoint)) return true;
+  if (readPointGroup(g, 10, position) || readPointGroup(g, 11, alignPoint) || readPointGroup(g, 210, normal)) return true;
   switch (g.code) {
     case 40: height = g.real(); return true;
     case 1: text = g.text(); return true;
@@ -634,7 +635,7 @@ bool DkText::dxfInText(const DkDxfGroup& g) {
     case 7: style = g.text(); return true;
     case 71: generation = int(g.integer()); return true;
     case 72: hAlign = int(g.integer()); return true;
-    case 39: case 210: case 220: case 230: return true;
+    case 39: return true;
     default: return false;
   }
 }
@@ -798,7 +799,7 @@ DkMatrix DkBlockReference::blockTransform() const {
   DkPoint3 base;
   if (const DkDatabase* db = database())
     if (auto* btr = dynamic_cast<const DkBlockTableRecord*>(db->peek(block))) base = btr->origin;
-  return DkMatrix::translation(position.x, position.y) * DkMatrix::rotation(rotation) *
+  return ocsToWorld(normal) * DkMatrix::translation(position.x, position.y) * DkMatrix::rotation(rotation) *
          DkMatrix::scaling(scale.x, scale.y) * DkMatrix::translation(-base.x, -base.y);
 }
 
@@ -942,17 +943,18 @@ void DkBlockReference::dxfOutEntity(DkDxfOut& out) const {
   if (scale.y != 1) out.real(42, scale.y);
   if (scale.z != 1) out.real(43, scale.z);
   if (rotation) out.real(50, rotation / kDeg);
+  if (!isDefaultNormal(normal)) out.point(210, normal);
 }
 
 bool DkBlockReference::dxfInEntity(const DkDxfGroup& g) {
-  if (readPointGroup(g, 10, position)) return true;
+  if (readPointGroup(g, 10, position) || readPointGroup(g, 210, normal)) return true;
   switch (g.code) {
     case 2: blockNameRead = g.text(); return true;
     case 41: scale.x = g.real(); return true;
     case 42: scale.y = g.real(); return true;
     case 43: scale.z = g.real(); return true;
     case 50: rotation = g.real() * kDeg; return true;
-    case 66: case 70: case 71: case 44: case 45: case 210: case 220: case 230: return true;
+    case 66: case 70: case 71: case 44: case 45: return true;
     default: return false;
   }
 }

@@ -172,6 +172,7 @@ class DkText : public DkEntity {
   QString text, style = QStringLiteral("Standard");
   int hAlign = 0, vAlign = 0;
   int generation = 0;  // 2 backward, 4 upside down
+  DkPoint3 normal{0, 0, 1};  // the plane's normal (210); position and rotation are in its coordinates
 
  protected:
   void dxfOutText(DkDxfOut& out) const;
@@ -257,6 +258,7 @@ class DkBlockReference : public DkEntity {
   DkPoint3 position;
   DkPoint3 scale{1, 1, 1};
   double rotation = 0;
+  DkPoint3 normal{0, 0, 1};  // the plane's normal (210); position and rotation are in its coordinates
   QString blockNameRead;  // the name in the file, until the block is resolved
 
  protected:

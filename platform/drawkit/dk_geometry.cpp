@@ -41,4 +41,26 @@ double normalizeAngle(double a) {
   return a;
 }
 
+void arbitraryAxes(const DkPoint3& normal, DkPoint3& xAxis, DkPoint3& yAxis) {
+  DkPoint3 n = normal;
+  const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(length > 0) || !std::isfinite(length)) n = {0, 0, 1};
+  else n = {n.x / length, n.y / length, n.z / length};
+  const auto cross = [](const DkPoint3& u, const DkPoint3& v) {
+    return DkPoint3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+  };
+  const double limit = 1.0 / 64;
+  xAxis = std::fabs(n.x) < limit && std::fabs(n.y) < limit ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n);
+  const double xLength = std::sqrt(xAxis.x * xAxis.x + xAxis.y * xAxis.y + xAxis.z * xAxis.z);
+  xAxis = {xAxis.x / xLength, xAxis.y / xLength, xAxis.z / xLength};
+  yAxis = cross(n, xAxis);
+}
+
+DkMatrix ocsToWorld(const DkPoint3& normal) {
+  if (isDefaultNormal(normal)) return {};
+  DkPoint3 x, y;
+  arbitraryAxes(normal, x, y);
+  return {x.x, x.y, y.x, y.y, 0, 0};
+}
+
 }  // namespace dk

@@ -30,6 +30,14 @@ struct DkMatrix {
   double uniformScale() const { return std::sqrt(std::fabs(determinant())); }
 };
 
+// The object coordinate system of a planar entity from its normal (the arbitrary-axis rule):
+// its x axis is Wy x N when N lies within 1/64 of the world Z axis, else Wz x N; its y axis is
+// N x x. Both unit length; a zero normal counts as (0, 0, 1).
+void arbitraryAxes(const DkPoint3& normal, DkPoint3& xAxis, DkPoint3& yAxis);
+// Object coordinates to world coordinates seen along Z (the 2D part of the axes).
+DkMatrix ocsToWorld(const DkPoint3& normal);
+inline bool isDefaultNormal(const DkPoint3& n) { return n.x == 0 && n.y == 0 && n.z == 1; }
+
 // An empty box until a point is added.
 struct DkExtents {
   DkPoint3 min{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};

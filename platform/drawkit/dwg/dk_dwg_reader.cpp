@@ -578,6 +578,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
     if (generation) I(71, generation);
     if (h) I(72, h);
     if (h || va) P(11, align);
+    if (ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
     out.nameRefs.push_back({7, 0});  // the style, from the handles below
     return va;
   };
@@ -1076,7 +1077,7 @@ void Reader::decode(uint64_t handle, size_t offset) {
       R(43, sc.z);
       const double rot = d.BD();
       if (rot != 0) R(50, rot * kDegrees);
-      d.BD3();
+      if (const DkPoint3 ext = d.BD3(); ext.x != 0 || ext.y != 0 || ext.z != 1) P(210, ext);
       const bool hasAttribs = d.B();
       uint32_t owned = 0;
       if (o.r2004 && hasAttribs) {

@@ -609,7 +609,7 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
       w.DD(t.alignPoint.x, t.position.x);
       w.DD(t.alignPoint.y, t.position.y);
     }
-    w.BE({0, 0, 1}, true);
+    w.BE(t.normal, true);
     w.BT(0, true);
     if (!(df & 4)) w.RD(t.oblique);
     if (!(df & 8)) w.RD(t.rotation);
@@ -925,7 +925,7 @@ void Writer::writeEntity(const DkEntity& e, uint64_t owner, int entmode, uint64_
       w.DD(r->scale.z, r->scale.x);
     }
     w.BD(r->rotation);
-    w.BD3({0, 0, 1});
+    w.BD3(r->normal);
     std::vector<DkHandle> atts;
     for (DkHandle ah : r->attributes())
       if (auto* a = dynamic_cast<const DkAttribute*>(db_.peek(ah)); a && !a->isErased()) atts.push_back(ah);
