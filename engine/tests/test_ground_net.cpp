@@ -105,7 +105,7 @@ class GroundNet : public ::testing::Test, protected dctest::HostWindow, protecte
   void Esc() { Post(DC_OP_KEYDOWN, engine::vkEscape); }
   // The request as the supply/load library writes it, then DRAGCMD.
   void Request(const QList<std::pair<QString, QString>>& keys, bool withLoad = true) {
-    QByteArray text = "[General]\r\nAction=UpeUtils\r\n";
+    QByteArray text = "[General]\r\nAction=upeutils\r\n";  // the action in any case
     if (withLoad) text += "FileUpe=" + upe.toUtf8() + "\r\nRagUte=M1\r\n";
     for (const auto& [key, value] : keys) text += key.toUtf8() + "=" + value.toUtf8() + "\r\n";
     qntest::writeFile(engine::EngineSettings().DragIniFile, text);
@@ -516,7 +516,7 @@ TEST_F(GroundNet, TableFromTheRowsFileIsDrawnAndTheFileDeleted) {
   qputenv("QN_GN_ROWS_TEXT", QByteArray("Corda¦T1¦C50¦Rame nudo¦120 m\nPicchetto¦P1¦PZ¦Acciaio¦4"));
   qputenv("QN_GN_ROWS_ANSWER", "1");
   auto run = [this] {
-    qntest::writeFile(engine::EngineSettings().DragIniFile, "[General]\r\nAction=GroundNetTable\r\n");
+    qntest::writeFile(engine::EngineSettings().DragIniFile, "[General]\r\nAction=GROUNDNETTABLE\r\n");
     DwgInteract(view, 1028, 0, 0, 0, dctest::U(QStringLiteral("DRAGCMD")).c_str());
   };
   auto texts = [this] {
