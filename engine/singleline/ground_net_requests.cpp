@@ -19,6 +19,7 @@
 #include "engine/util/engine_messages.h"
 #include "engine/util/settings_access.h"
 #include "engine/vars/drawing_variables.h"
+#include "engine/view/export_guard.h"
 #include "platform/drawkit/dk_curves.h"
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_error.h"
@@ -55,11 +56,17 @@ void SetSharedBlockText(const QString& text) {
   SelvantoBlock().Write(bytes);
 }
 
+// The callback entry the library is given: the dispatcher behind the engine's export, with the
+// export's guard, so that no exception leaves the engine into the library.
+intptr_t GuardedEditorCallback(int32_t id, void* value, int32_t argument) {
+  return GuardExport("QnEditorCallback", intptr_t(0), [&] { return CallEditorCallback(id, value, argument); });
+}
+
 void NotifySidetools() {
   using TQnReteTerra = void (*)(void* notice, intptr_t (*callback)(int32_t, void*, int32_t));
   std::vector<uint8_t> notice = GroundNetNotice(uintptr_t(MessageOwnerWindow()));
   if (auto notify = GetLibraryProc<TQnReteTerra>(kSidetoolsLibrary, QStringLiteral("QnReteTerra")))
-    notify(notice.data(), &CallEditorCallback);
+    notify(notice.data(), &GuardedEditorCallback);
 }
 
 // Operation 1080: the listed objects become the view's pick-first selection.
