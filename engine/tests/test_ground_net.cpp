@@ -197,9 +197,9 @@ TEST_F(GroundNet, MeshIsPlacedWithItsLinesAndEveryObjectCarriesTheRecord) {
       "doc = ezdxf.readfile(sys.argv[1])\n"
       "for e in doc.modelspace():\n"
       "    x = e.get_extension_dict().dictionary.get('GROUNDNET')\n"
-      "    print(e.dxftype(), [(c, v) for c, v in x.tags if c in (1, 2, 3)])\n"));
+      "    print(e.dxftype(), e.has_xdata('VOLTRANE_RM1'), [(c, v) for c, v in x.tags if c in (1, 2, 3)])\n"));
   if (SkipWithoutEzdxf(out)) GTEST_SKIP() << "no ezdxf";
-  const QString line = QStringLiteral("LWPOLYLINE [(1, 'RAGUTE'), (2, ''), (3, 'M1'), (1, 'TYPE'), (2, ''), (3, '2'), (1, 'ID'), (2, ''), (3, 'E1')]\n");
+  const QString line = QStringLiteral("LWPOLYLINE True [(1, 'RAGUTE'), (2, ''), (3, 'M1'), (1, 'TYPE'), (2, ''), (3, '2'), (1, 'ID'), (2, ''), (3, 'E1')]\n");
   EXPECT_EQ(out, line.repeated(4));
 }
 
