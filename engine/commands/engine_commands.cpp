@@ -14,6 +14,7 @@
 #include "engine/layout/panel_structure.h"
 #include "engine/pdf3d/publish_context.h"
 #include "engine/sheets/sheet_layers.h"
+#include "engine/singleline/ground_net.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/settings_access.h"

@@ -3,6 +3,8 @@
 // "QNTesrin", the application object and the connector manager, whose bindings load the
 // connector library. They are defined in one file so that the order holds.
 #include "engine/env/connector_manager.h"
+#include "engine/env/shared_blocks.h"
+#include "engine/singleline/ground_net.h"
 #include "engine/util/editor_callbacks.h"
 #include "engine/view/application.h"
 #include "platform/win/shared_block.h"
@@ -25,7 +27,7 @@ TEditorCallbackRegistration g_engineCallbacks({{88, ReloadSuitePathsCallback},
                                                {94, SetUpeFileCallback},
                                                {74, DrawingScaleCallback},
                                                {96, DrawingFileCallback}});
-TEditorCallbackRegistration g_earthNetworkCallbacks({{93, NotBuiltCallback}, {95, NotBuiltCallback}});
+TEditorCallbackRegistration g_earthNetworkCallbacks({{93, EnumerateGroundNetCallback}, {95, PickGroundNetObjectCallback}});
 TNamedBlock g_selvanto("QNSelvanto");
 TNamedBlock g_tesrin("QNTesrin");
 CDrawcoreExApp g_app;
@@ -35,5 +37,7 @@ TQnManagerFake g_connectorManager;
 
 CDrawcoreExApp& TheApp() { return g_app; }
 TQnManagerFake& TheConnectorManager() { return g_connectorManager; }
+
+win::TSharedBlock& SelvantoBlock() { return g_selvanto.block; }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/util/engine_messages.h"
 
 #include "common/modules/common_dialogs.h"
-#include "platform/drawkit/dk_dxf.h"
+#include "platform/drawkit/dwg/dk_dwg.h"
 #include "platform/drawkit/dk_error.h"
 #include "platform/win/process.h"
 
@@ -84,7 +84,8 @@ bool ExportDatabase(TQnPdfPublish_Utils* ctx, dk::DkDatabase* database, bool cop
   }
   std::unique_ptr<dk::DkDatabase> copied;
   try {
-    copied = dk::readDxf(dk::writeDxf(*database, dk::DkDxfVersion::kAC1027));
+    // Through a DWG in memory (R2004, the kit's version code 25), as the host services copy.
+    copied = dk::readDwg(dk::writeDwg(*database, dk::DkDwgVersion::kAC1018));
   } catch (const dk::DkError&) {
     return false;
   }

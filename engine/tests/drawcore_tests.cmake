@@ -381,3 +381,13 @@ set_target_properties(drawcore_singleline_Recorddesk PROPERTIES PREFIX "" OUTPUT
 add_dependencies(drawcore_singleline drawcore_singleline_Recorddesk)
 target_compile_definitions(drawcore_singleline PRIVATE QN_RECORDDESK_STUB="$<TARGET_FILE:drawcore_singleline_Recorddesk>"
                            QN_SINGLELINE_SLOT_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_slot_library.py")
+# The earth network in a window: a stand-in of the supply/load library's earth-network side
+# in a folder of its own, loaded by path before the engine binds it.
+target_sources(drawcore_ground_net PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_library(drawcore_ground_net_Sidetools SHARED tests/ground_net_sidetools_stub.cpp)
+qn_target_defaults(drawcore_ground_net_Sidetools)
+target_include_directories(drawcore_ground_net_Sidetools PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(drawcore_ground_net_Sidetools PROPERTIES PREFIX "" OUTPUT_NAME Sidetools122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_ground_net)
+add_dependencies(drawcore_ground_net drawcore_ground_net_Sidetools tablekit)
+target_compile_definitions(drawcore_ground_net PRIVATE QN_SIDETOOLS_STUB="$<TARGET_FILE:drawcore_ground_net_Sidetools>")

@@ -304,8 +304,6 @@ TEST_F(Commands, DragCommandRunsTheHandOffAction) {
     const char* file;
     QStringList calls;
   } cases[] = {
-      {"[General]\r\nAction=upeutils\r\n", {"UpeUtilsDrag01"}},
-      {"[General]\r\nAction=GroundNetTable\r\n", {"DrawGroundNetTable 74"}},
       {"[General]\r\nAction=Altro\r\n", {}},
       {"[General]\r\nOp=1\r\n", {}},
   };

@@ -737,3 +737,33 @@ TEST(PrcBitStream, IntegersCharactersAndStrings) {
   EXPECT_EQ(prctest::DecodeIntegers(ints.Bytes(), int(integers.size())), integers);
   EXPECT_EQ(prctest::DecodeUnsigned(uints.Bytes(), int(unsignedValues.size())), unsignedValues);
 }
+
+// The tenth attribute's number takes both places; the copied database came through a DWG
+// in memory with its entities and their handles.
+TEST(Pdf3dModel, TenAttributesAndACopyThroughDwg) {
+  TPanel panel;
+  ToolbenchStub();
+  engine::TQnPdfPublish_Utils ctx;
+  engine::InitPublishContext(&ctx);
+  ASSERT_TRUE(engine::ExportDatabase(&ctx, panel.db.get(), true));
+  QStringList kinds;
+  for (const QString& handle : panel.handles)
+    if (const dk::DkObject* o = ctx.ModelDatabase->peek(handle.toULongLong(nullptr, 16))) kinds << o->dxfName();
+  EXPECT_EQ(kinds, (QStringList{"LINE", "ARC", "CIRCLE", "TEXT"}));
+  ctx.Builder = new engine::CPrcBuilder(*ctx.ModelDatabase, QString(), 1);
+  TAttr attributes[10] = {};
+  for (int i = 0; i < 10; ++i) {
+    if (i < 9) attributes[i].Next = &attributes[i + 1];
+    std::memcpy(attributes[i].Tag, u"TAG", 8);
+    qn::AttrSetValue(attributes[i], QStringLiteral("V%1").arg(i + 1));
+  }
+  ASSERT_TRUE(engine::AddEntityNode(&ctx, QString(), QStringLiteral("Quadro"), 0, attributes));
+  const TPrcProductOccurrence* quadro = Child(ctx.Builder->Root(), QStringLiteral("Quadro"));
+  ASSERT_NE(quadro, nullptr);
+  ASSERT_EQ(quadro->attributes.size(), 10u);
+  EXPECT_EQ(quadro->attributes[8].title, QStringLiteral(" 9. TAG"));
+  EXPECT_EQ(quadro->attributes[9].title, QStringLiteral("10. TAG"));
+  EXPECT_EQ(quadro->attributes[9].value, QStringLiteral("V10"));
+  for (TAttr& a : attributes) a.Finalize();
+  engine::ReleasePublishContext(&ctx);
+}

@@ -16,9 +16,5 @@ bool ExportPanelLayoutPdf3D(const QString& fileName, bool open) {
   PendingServiceCalls() << QStringLiteral("ExportPanelLayoutPdf3D %1 %2").arg(fileName).arg(open ? 1 : 0);
   return false;
 }
-void UpeUtilsDrag01() { PendingServiceCalls() << QStringLiteral("UpeUtilsDrag01"); }
-void DrawGroundNetTable(CQnTableBase& table) {
-  PendingServiceCalls() << QStringLiteral("DrawGroundNetTable %1").arg(table.TableId);
-}
 
 }  // namespace engine

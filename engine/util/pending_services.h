@@ -15,9 +15,6 @@ void DrawLayoutPartsTable(CQnTableBase& table);
 // The 3D PDF of the panel layout into `fileName`, opened afterwards when `open`; true when
 // written.
 bool ExportPanelLayoutPdf3D(const QString& fileName, bool open);
-// Single-line diagrams.
-void UpeUtilsDrag01();
-void DrawGroundNetTable(CQnTableBase& table);
 
 // The services asked so far, in order, each as its name (with its argument after a blank).
 QStringList& PendingServiceCalls();

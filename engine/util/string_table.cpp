@@ -113,6 +113,15 @@ const QHash<int, QString>& Table() {
       {766, QStringLiteral("Gen.")},
       {767, QStringLiteral("Sel.")},
       {793, QStringLiteral("Condotto in sbarra")},
+      {241, QStringLiteral("Descrizione")},
+      {533, QStringLiteral("Codice")},
+      {569, QStringLiteral("Tipo")},
+      {978, QStringLiteral("\nSelezionare il punto d'inserimento della tabella:")},
+      {1159, QStringLiteral("Nome")},
+      {1160, QStringLiteral("Quantità/Lunghezza")},
+      {1161, QStringLiteral("Rete di terra")},
+      {1166, QStringLiteral("\nSelezionare un oggetto della rete di terra:")},
+      {1167, QStringLiteral("\nL'oggetto selezionato non appartiene alla rete di terra.")},
   };
   return table;
 }
