@@ -24,8 +24,11 @@ QStringList RecordingOpen::Opened(int count) const {
   QElapsedTimer timer;
   timer.start();
   for (;;) {
-    const QStringList lines = QString::fromUtf8(readFile(record_)).split(u'\n', Qt::SkipEmptyParts);
-    if (lines.size() >= count || timer.elapsed() > 20000) return lines;
+    QStringList lines = QString::fromUtf8(readFile(record_)).split(u'\n', Qt::SkipEmptyParts);
+    if (lines.size() >= count || timer.elapsed() > 20000) {
+      lines.sort();
+      return lines;
+    }
     QThread::msleep(50);
   }
 }

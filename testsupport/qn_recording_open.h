@@ -14,7 +14,8 @@ class RecordingOpen {
   ~RecordingOpen();
   RecordingOpen(const RecordingOpen&) = delete;
   RecordingOpen& operator=(const RecordingOpen&) = delete;
-  // What was opened, in order, once `count` are there (or after 20 s).
+  // What was opened, sorted, once `count` are there (or after 20 s). Each open runs as a
+  // process of its own, so the order they record in says nothing.
   QStringList Opened(int count) const;
 
  private:

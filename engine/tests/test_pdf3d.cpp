@@ -397,7 +397,7 @@ TEST(Pdf3dDocument, OnlyAWrittenPdfIsOpened) {
   QDir::setCurrent(dir);
   EXPECT_TRUE(engine::OpenPublishedPdf(QStringLiteral("-x.PDF")));
   QDir::setCurrent(before);
-  EXPECT_EQ(open.Opened(2), (QStringList{dir + "/model.pdf", dir + "/-x.PDF"}));
+  EXPECT_EQ(open.Opened(2), (QStringList{dir + "/-x.PDF", dir + "/model.pdf"}));
 }
 
 // The annotation's place on the page and the cameras of the views.

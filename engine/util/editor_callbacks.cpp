@@ -50,8 +50,6 @@ intptr_t ReloadSuitePathsCallback(int32_t, void*, int32_t argument) {
   return 0;
 }
 
-intptr_t NotBuiltCallback(int32_t, void*, int32_t) { return 0; }
-
 namespace {
 
 // The head node of the chain whose head pointer `value` points to, or null.

@@ -39,6 +39,5 @@ intptr_t DrawingScaleCallback(int32_t id, void* value, int32_t argument);  // 74
 intptr_t UpeFileCallback(int32_t id, void* value, int32_t argument);       // 44, 47 (asking): the project file
 intptr_t SetUpeFileCallback(int32_t id, void* value, int32_t argument);    // 94: stores the head's value
 intptr_t DrawingFileCallback(int32_t id, void* value, int32_t argument);   // 96: the drawing's file name
-intptr_t NotBuiltCallback(int32_t id, void* value, int32_t argument);          // answers 0
 
 }  // namespace engine
