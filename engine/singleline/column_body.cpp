@@ -9,6 +9,7 @@
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/symbol_wires.h"
 #include "engine/sheets/sheet_layers.h"
+#include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_settings.h"
 #include "engine/singleline/single_line_tables.h"
@@ -45,6 +46,7 @@ int DrawColumnBody(TSingleLineContext& context, int leadIn, dk::DkObjectId& symb
   TSingleLineLayout& layout = SingleLineLayout();
   symbolBlock = {};
   descriptionBlock = {};
+  SingleLineDescriptionBlock() = {};
   const double y1 = GetDrawingVariable(QStringLiteral("Y1"), 0);
   double sheetWidth = 0, sheetHeight = 0;
   GetSheetSize(sheetWidth, sheetHeight);
@@ -83,6 +85,7 @@ int DrawColumnBody(TSingleLineContext& context, int leadIn, dk::DkObjectId& symb
   if (base.y > sheetHeight) at.y += sheetHeight;
   if (!InsertBlockReference(block, at, descriptionBlock, nullptr, 0, 1)) return 0;
   ApplyNoExtractCodes(descriptionBlock);
+  SingleLineDescriptionBlock() = descriptionBlock;
   return 1;
 }
 

@@ -1,5 +1,6 @@
 // Device symbols of the single-line diagram generator.
 #include "engine/singleline/protection_symbols.h"
+#include "engine/singleline/symbol_tags.h"
 
 #include "engine/env/suite_paths.h"
 #include "engine/singleline/cable_formation.h"
@@ -56,13 +57,6 @@ bool RelaySetting() {
   return LeadingInteger(value) != 0;
 }
 
-// [Code] NoExtractCode of the main settings file, "|" when missing or blank.
-QString NoExtractCode() {
-  QString value;
-  ReadIniString(SuitePaths().MainIniFile, QStringLiteral("Code"), QStringLiteral("NoExtractCode"), &value, QStringLiteral("|"));
-  value = value.left(6).trimmed();
-  return value.isEmpty() ? QStringLiteral("|") : value;
-}
 
 void SetDescription(TSingleLineItem& item, int id) { item.Description = LoadResString(id).left(kItemTextChars); }
 
@@ -198,7 +192,7 @@ void ApplySeparateRelay(TSingleLineItem& item) {
     }
   }
   code.truncate(kItemTextChars);
-  slot[1].Code = NoExtractCode();
+  slot[1].Code = NoExtractMarker();
   const struct {
     const char* from;
     const char* to;

@@ -10,13 +10,17 @@
 #include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"
+#include "engine/singleline/ansi_table.h"
 #include "engine/singleline/attr_chain.h"
 #include "engine/singleline/board_sheet.h"
 #include "engine/singleline/column_layout.h"
+#include "engine/singleline/descriptive_table.h"
+#include "engine/singleline/device_slots.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
+#include "engine/singleline/symbol_tags.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/file_paths.h"
 #include "engine/util/settings_access.h"
@@ -241,25 +245,30 @@ TSingleLineSeams& SingleLineSeams() {
         Record(QStringLiteral("PlaceMediumVoltageCell %1").arg(item.SIG_UTE));
         return false;
       },
-      [](TSingleLineContext&, TSingleLineItem& item, int slot, int writtenAs, dk::DkPoint3&) {
-        Record(QStringLiteral("DrawColumnSlot %1 %2 %3").arg(item.SIG_UTE).arg(slot).arg(writtenAs));
+      [](TSingleLineContext&, TSingleLineItem& item, int, int writtenAs, dk::DkPoint3& point) {
+        DrawColumnSlot(point, item, writtenAs);
       },
       [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3& point) {
-        Record(QStringLiteral("DrawAnsiTable %1").arg(item.SIG_UTE));
-        return point.y;
+        dk::DkPoint3 at = point;
+        DrawAnsiTable(item, at, 1, false);
+        return at.y;
       },
       [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3&) {
         Record(QStringLiteral("CollectAuxiliaryMacroRequests %1").arg(item.SIG_UTE));
       },
-      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
-        Record(QStringLiteral("WriteLoadBlockTags %1").arg(item.SIG_UTE));
-        return QString();
+      [](TSingleLineContext& context, TSingleLineItem& item, const dk::DkObjectId& block) {
+        QString handle;
+        WriteLoadBlockTags(block, item, handle, context.UpeFile);
+        return handle;
       },
-      [](TSingleLineContext&, TSingleLineItem& item) {
-        Record(QStringLiteral("FillDescriptiveTable %1").arg(item.SIG_UTE));
-        return QString();
+      [](TSingleLineContext& context, TSingleLineItem& item) {
+        QString handle;
+        FillDescriptiveTable(SingleLineDescriptionBlock(), handle, context, item);
+        return handle;
       },
-      [](TSingleLineContext&, TSingleLineItem& item) { Record(QStringLiteral("FillCouplerDescriptiveTable %1").arg(item.SIG_UTE)); },
+      [](TSingleLineContext& context, TSingleLineItem& item) {
+        FillCouplerDescriptiveTable(SingleLineDescriptionBlock(), item.COD_CNJ, context, item);
+      },
       [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
         Record(QStringLiteral("DrawLineEnd %1").arg(item.SIG_UTE));
       }};

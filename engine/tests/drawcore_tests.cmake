@@ -355,3 +355,15 @@ target_include_directories(drawcore_panel_c_host PRIVATE ${PROJECT_SOURCE_DIR}/i
 target_link_libraries(drawcore_panel_c_host PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(drawcore_panel_layout drawcore_panel_c_host)
 target_compile_definitions(drawcore_panel_layout PRIVATE QN_PANEL_C_HOST="$<TARGET_FILE:drawcore_panel_c_host>")
+# The single-line tables' outside libraries: the installation-data and supply/load stand-ins
+# gain the calls the tables make, and an archive library of setting ranges joins them.
+target_sources(drawcore_singleline_Plantdesk PRIVATE tests/singleline_outside_stub.cpp)
+target_sources(drawcore_singleline_Sidetools PRIVATE tests/singleline_outside_stub.cpp)
+add_library(drawcore_singleline_Recorddesk SHARED tests/singleline_outside_stub.cpp)
+qn_target_defaults(drawcore_singleline_Recorddesk)
+target_compile_definitions(drawcore_singleline_Recorddesk PRIVATE STUB_RECORDDESK)
+set_target_properties(drawcore_singleline_Recorddesk PROPERTIES PREFIX "" OUTPUT_NAME Recorddesk122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
+add_dependencies(drawcore_singleline drawcore_singleline_Recorddesk)
+target_compile_definitions(drawcore_singleline PRIVATE QN_RECORDDESK_STUB="$<TARGET_FILE:drawcore_singleline_Recorddesk>"
+                           QN_SINGLELINE_SLOT_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_slot_library.py")

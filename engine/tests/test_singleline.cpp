@@ -17,6 +17,12 @@
 #include "engine/singleline/cable_formation.h"
 #include "engine/singleline/column_body.h"
 #include "engine/singleline/column_layout.h"
+#include "engine/singleline/ansi_table.h"
+#include "engine/singleline/descriptive_table.h"
+#include "engine/singleline/device_slots.h"
+#include "engine/singleline/load_end_texts.h"
+#include "engine/singleline/symbol_tags.h"
+#include "engine/objects/block_attributes.h"
 #include "engine/singleline/conductors.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_geometry.h"
@@ -54,6 +60,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -1500,6 +1507,517 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
     QFile::remove(keep + QStringLiteral("/singleline_diagram.dxf"));
     QFile::copy(lastDxf, keep + QStringLiteral("/singleline_diagram.dxf"));
   }
+}
+
+// Device slots, symbol tags, descriptive tables, protection settings and the protection-
+// function table on a headless drawing, with the blocks of a second library script and the
+// outside libraries' stand-ins recording what they were asked.
+class SingleLineSlots : public SingleLineColumns {
+ protected:
+  void SetUp() override {
+    SingleLineColumns::SetUp();
+    SingleLineSeams() = saved;
+    static bool written = false;
+    if (!written) {
+      QFile script(QStringLiteral(QN_SINGLELINE_SLOT_LIBRARY_SCRIPT));
+      ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+      const QString dxf = qntest::freshDir(QStringLiteral("slotlibrary"));
+      const QString out = dctest::RunPython(QString::fromUtf8(script.readAll()), {dxf});
+      ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
+      for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
+        QProcess convert;
+        convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
+                      {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
+        ASSERT_TRUE(convert.waitForFinished(60000));
+        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+      }
+      written = true;
+    }
+    std::vector<TUpeRecord> symbols;
+    for (const char* code : {"080403", "060901", "010101", "Q01", "030202", "021503", "111102", "0713104", "07131044",
+                             "072101-3", "ACAC42", "Z99", "QS1", "QS2", "060902"})
+      symbols.push_back({{{u"FUNZIONE", QString::fromLatin1(code)}, {u"SCALA", QStringLiteral("1")}, {u"LUNGHEZZA", QStringLiteral("10")},
+                          {u"PERCORSO", QStringLiteral("LIB\\")}}});
+    for (const char* code : {"L41721", "L41722"})
+      symbols.push_back({{{u"FUNZIONE", QString::fromLatin1(code)}, {u"SCALA", QStringLiteral("1")}, {u"PERCORSO", QStringLiteral("LIB\\")}}});
+    Fill(u"LIB001.ITA", QString(), symbols);
+    Fill(u"DEF008.DBF", QString(), {});
+    OpenSheet(QStringLiteral("1"));
+    context.Module = 10;
+    context.SymbolScale = 1;
+  }
+  static Sibling& Recorddesk() {
+    static Sibling stub(QN_RECORDDESK_STUB);
+    return stub;
+  }
+  // The block of the library at the point, unscaled.
+  dk::DkObjectId Insert(const char* name, const dk::DkPoint3& at) {
+    dk::DkObjectId block, reference;
+    EXPECT_TRUE(GetLibraryBlock(QString::fromLatin1(name), block)) << name;
+    EXPECT_TRUE(InsertBlockReference(block, at, reference, nullptr, 0, 1)) << name;
+    return reference;
+  }
+  // Every block reference of the saved drawing as ezdxf reads it: name, point, handle and its
+  // attributes "TAG=text", a fit attribute's alignment and width factor after it.
+  QStringList Inserts(const QString& name) {
+    Summary(name);
+    return dctest::RunPython(
+               QStringLiteral("import ezdxf,sys\n"
+                              "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT'):\n"
+                              "  parts = ['%s %g %g #%s' % (e.dxf.name, round(e.dxf.insert.x, 2), round(e.dxf.insert.y, 2), e.dxf.handle)]\n"
+                              "  for a in e.attribs:\n"
+                              "    t = '%s=%s' % (a.dxf.tag, a.dxf.text)\n"
+                              "    if a.dxf.tag.startswith('FIT'): t += ' h%d w%g' % (a.dxf.halign, round(a.dxf.width, 2))\n"
+                              "    if a.is_invisible: t += ' hidden'\n"
+                              "    parts.append(t)\n"
+                              "  print('\\t'.join(parts))\n"),
+               {lastDxf})
+        .split(u'\n', Qt::SkipEmptyParts);
+  }
+  static QString Find(const QStringList& inserts, const QString& start) {
+    for (const QString& line : inserts)
+      if (line.startsWith(start)) return line;
+    return QString();
+  }
+  static QString Attribute(const QString& insert, const QString& tag) {
+    for (const QString& part : insert.split(u'\t'))
+      if (part.startsWith(tag + QLatin1Char('='))) return part.mid(tag.size() + 1);
+    return QStringLiteral("<none>");
+  }
+  TSingleLineContext context;
+};
+
+TEST_F(SingleLineSlots, SlotFormsAndCodeLists) {
+  TSingleLineItem& item = FreshItem();
+  struct TCase {
+    const char* code;
+    const char* poles;
+    int ups, transformer, base, drawn;
+    bool neutral;
+    const char* drawn_code;
+    bool box, nothing;
+  } cases[] = {
+      {"0713104", "3N", 0, 0, 4, 4, false, "07131044", false, false},
+      {"0713104", "1", 0, 0, 2, 2, false, "0713104", false, false},
+      {"072101", "1N", 0, 0, 3, 3, false, "072101-3", false, false},
+      {"l408003", "3", 0, 0, 3, 3, false, "", false, true},
+      {"Z99", "3", 0, 0, 3, 4, false, "Z99", true, false},
+      {"CONVACAC", "3", 1, 0, 4, 2, false, "ACAC42", false, false},
+      {"CONVACDC", "3", 3, 0, 4, 4, false, "-", true, false},
+      {"060901", "3", 0, 1, 3, 3, true, "", true, false},
+      {"060901", "3", 0, 1, 3, 3, false, "060902", false, false},
+      {"060901DY", "3", 0, 1, 3, 3, true, "6091DYN", false, false},
+  };
+  for (const TCase& c : cases) {
+    item.Slot[0].Poles = QString::fromLatin1(c.poles);
+    item.PRE_UPS = c.ups;
+    item.PRE_TRF = c.transformer;
+    item.SecondaryNeutral = c.neutral;
+    const TSlotForm form = SubstituteSlotCode(item, QString::fromLatin1(c.code), c.base, c.drawn);
+    EXPECT_EQ(form.Code, QString::fromLatin1(c.drawn_code)) << c.code << " " << c.poles;
+    EXPECT_EQ(form.Box, c.box) << c.code;
+    EXPECT_EQ(form.Nothing, c.nothing) << c.code;
+  }
+
+  // Lists never end in half a code, however many loads repeat it.
+  QString list;
+  for (int n = 0; n < 60; ++n) AppendCodeItem(list, QStringLiteral("ABCD"));
+  EXPECT_EQ(BoundCodeList(list), list.left(254));
+  EXPECT_EQ(BoundCodeList(QString(300, u'A')), QString());
+  item.Slot[0].Code = QStringLiteral("AB");
+  item.PoleMultiplicity[0] = 3;
+  EXPECT_EQ(SlotCodeList(item, 1), QStringLiteral("AB;AB;AB"));
+  item.PoleMultiplicity[0] = 0;
+  EXPECT_EQ(SlotCodeList(item, 1), QString());
+  item.PoleMultiplicity[0] = 1;
+  item.Slot[0].ReleaseCode = QStringLiteral("R");
+  item.NUM_CAR = 2;
+  EXPECT_EQ(ColumnSlotCodeText(item, 0), QStringLiteral("AB;AB;R;R"));
+  item.NUM_CAR = 1000;
+  item.Slot[0].Code = QStringLiteral("0713104");
+  const QString many = ColumnSlotCodeText(item, 0);
+  EXPECT_LE(many.size(), 255);
+  EXPECT_TRUE(many.endsWith(QStringLiteral(";0713104"))) << many.toStdString();
+  qntest::writeFile(SuitePaths().MainIniFile, "[Code]\r\nNoExtractCode=X\r\n");
+  item.NUM_CAR = 1;
+  item.Slot[0].Code = QStringLiteral("X1");
+  EXPECT_EQ(ColumnSlotCodeText(item, 0), QStringLiteral("X1")) << "the marker keeps the release codes out";
+
+  // Fuses rate by COR_IS1 and count their links by the poles.
+  item.Slot[0].Kind = QStringLiteral("PF");
+  item.Slot[0].Rating = 100;
+  item.Slot[0].ReleaseModel = QStringLiteral("gG");
+  item.COR_IS1 = 63;
+  item.NUM_POL = QStringLiteral("3N");
+  QString text;
+  EXPECT_EQ(GetProtectionRating(item, &text), 63);
+  EXPECT_EQ(text, QStringLiteral("gG"));
+  EXPECT_EQ(item.PoleMultiplicity[3], 3);
+  item.Slot[0].Kind = QStringLiteral("F");
+  EXPECT_EQ(GetProtectionRating(item, &text), 100);
+  EXPECT_EQ(text, QString());
+
+  TTatvEntry entry{1, 0, 2, QStringLiteral("TA"), QStringLiteral("100/5"), QStringLiteral("5P10"), QStringLiteral("5")};
+  EXPECT_EQ(FormatTatvEntry(entry), QStringLiteral("2xTA 100/5 5VA 5P10"));
+  entry.Ratio = QStringLiteral("20000/√3");
+  entry.Number = 1;
+  entry.Label.clear();
+  EXPECT_EQ(FormatTatvEntry(entry), QStringLiteral("20000/V3 5VA 5P10"));
+  entry.Enabled = 0;
+  EXPECT_EQ(FormatTatvEntry(entry), QString());
+}
+
+// A column's four slots one under the other: a multi-pole form, an empty cell that draws
+// nothing, a box for a code without a form, and a device with its extra terminals.
+TEST_F(SingleLineSlots, DeviceSlotsOfAMultiWireColumn) {
+  TSingleLineItem& item = FreshItem();
+  item.Record = 5;
+  item.SIG_UTE = QStringLiteral("Q7");
+  item.NUM_CAR = 1;
+  item.NUM_POL = QStringLiteral("3N");
+  item.Slot[0].Poles = QStringLiteral("3N");
+  item.Slot[0].Code = QStringLiteral("AB");
+  item.Slot[0].Rating = 16;
+  item.PoleMultiplicity[0] = 3;
+  item.SymbolCode[0] = QStringLiteral("0713104");
+  item.SymbolCode[1] = QStringLiteral("L408003");
+  item.SymbolCode[2] = QStringLiteral("Z99");
+  item.SymbolCode[3] = QStringLiteral("072101");
+  item.Slot[3].ExecutionType = 1;
+  item.Slot[3].Code = QStringLiteral("CD");
+  dk::DkPoint3 point{100, 200, 0};
+  double drop = 0;
+  dk::DkObjectId drawn[4];
+  for (int slot = 0; slot < 4; ++slot) DrawDeviceSlot(context, item, slot, 3, 4, point, drop, drawn[slot]);
+  EXPECT_FALSE(drawn[0].isNull());
+  EXPECT_TRUE(drawn[1].isNull()) << "an empty cell draws nothing";
+  EXPECT_FALSE(drawn[2].isNull());
+  EXPECT_FALSE(drawn[3].isNull());
+  EXPECT_FALSE(item.IDE_INT.isEmpty());
+  const QStringList inserts = Inserts(QStringLiteral("slots"));
+  const QString first = Find(inserts, QStringLiteral("07131044 100 200 "));
+  ASSERT_FALSE(first.isEmpty()) << inserts.join(u'\n').toStdString();
+  EXPECT_TRUE(first.contains(QStringLiteral("#") + item.IDE_INT + QLatin1Char('\t'))) << first.toStdString();
+  EXPECT_EQ(Attribute(first, QStringLiteral("CODICE2")), QStringLiteral("AB;AB;AB"));
+  EXPECT_EQ(Attribute(first, QStringLiteral("FUNZIONE")), QStringLiteral("3Nx16 A"));
+  EXPECT_EQ(Attribute(first, QStringLiteral("NOTE")), QStringLiteral("Q7"));
+  EXPECT_EQ(Attribute(first, QStringLiteral("UBIC1")), QStringLiteral(" hidden"));
+  // Slot 2 started half a module below slot 1's end and drew nothing, so the box starts half a
+  // module further down: four modules wide, 4.5 high, its own symbol in the middle.
+  EXPECT_FALSE(Find(inserts, QStringLiteral("BB")).isEmpty()) << inserts.join(u'\n').toStdString();
+  EXPECT_FALSE(Find(inserts, QStringLiteral("Z99 115 175 ")).isEmpty()) << inserts.join(u'\n').toStdString();
+  // Four upper terminals from 130 (the box's 45 below 180, half a module more), the device
+  // 7.5 lower, and four lower ones below its length.
+  for (int x : {100, 110, 120, 130}) {
+    EXPECT_FALSE(Find(inserts, QStringLiteral("L41722 %1 130 ").arg(x)).isEmpty()) << x << inserts.join(u'\n').toStdString();
+    EXPECT_FALSE(Find(inserts, QStringLiteral("L41721 %1 105 ").arg(x)).isEmpty()) << x;
+  }
+  const QString last = Find(inserts, QStringLiteral("072101-3 100 122.5 "));
+  ASSERT_FALSE(last.isEmpty()) << inserts.join(u'\n').toStdString();
+  EXPECT_EQ(Attribute(last, QStringLiteral("STER")), QStringLiteral("L:Off"));
+  EXPECT_EQ(Attribute(last, QStringLiteral("SMAG")), QStringLiteral("SI:Off"));
+  EXPECT_EQ(Attribute(last, QStringLiteral("SDIF")), QStringLiteral("G:Off"));
+  EXPECT_EQ(Attribute(last, QStringLiteral("CODICE2")), QStringLiteral("CD"));
+  EXPECT_EQ(Attribute(last, QStringLiteral("NOTE")), QString()) << "further slots carry no tag";
+
+  // Below the main symbol of a single-line column: five symbol scales down for two codes,
+  // the lock marks the tag once.
+  FreshItem();
+  TSingleLineItem& column = TestItem();
+  column.SIG_UTE = QStringLiteral("Q8");
+  column.SymbolCode[0] = QStringLiteral("QS1");
+  column.SymbolCode[1] = QStringLiteral("QS2");
+  column.Slot[1].Code = QStringLiteral("EF");
+  column.NUM_CAR = 2;
+  column.FLG_LON = 1;
+  column.COR_TER = 12.5;
+  SingleLineCalcSettings().LockLabel = 1;
+  dk::DkPoint3 below{200, 200, 0};
+  DrawColumnSlot(below, column, 1);
+  DrawColumnSlot(below, column, 2);
+  SingleLineCalcSettings().LockLabel = 0;
+  EXPECT_EQ(below.y, 185);
+  const QString slot = Find(Inserts(QStringLiteral("column")), QStringLiteral("QS2 200 195 "));
+  ASSERT_FALSE(slot.isEmpty());
+  EXPECT_EQ(Attribute(slot, QStringLiteral("SIGLA")), QStringLiteral("Q8"));
+  EXPECT_EQ(Attribute(slot, QStringLiteral("VINCOLO")), QStringLiteral("#"));
+  EXPECT_EQ(Attribute(slot, QStringLiteral("CODICE2")), QStringLiteral("EF;EF"));
+  EXPECT_EQ(Attribute(slot, QStringLiteral("STER")), QStringLiteral("12.5 A"));
+}
+
+// The symbol texts of a load's first symbol, of a transformer and of a supply.
+TEST_F(SingleLineSlots, SymbolTagsByTheSettings) {
+  TSingleLineItem& item = FreshItem();
+  item.RAG_UTE = QStringLiteral("L1");
+  item.SIG_UTE = QStringLiteral("T1");
+  item.DIS_UNO = QStringLiteral("C1");
+  item.PRE_TRF = 1;
+  item.PRE_UPS = 1;
+  item.COD_TRF = QStringLiteral("TR");
+  item.POT_TRF = 630;
+  item.TEN_NOM = 20000;
+  item.TEV_STR = 400;
+  item.NUM_CAR = 2;
+  item.TIP_UTE = 2;
+  item.TIP_TIP = 4;
+  item.Slot[0].Code = QStringLiteral("AB");
+  item.Slot[0].ReleaseCode = QStringLiteral("R");
+  item.SymbolCode[1] = QStringLiteral("QS2");
+  qntest::writeFile(SuitePaths().MainIniFile, "[Calculation]\r\nTagDes1= note \r\n");
+  const dk::DkObjectId block = Insert("QS1", {100, 100, 0});
+  QString id;
+  WriteLoadBlockTags(block, item, id, upe);
+  EXPECT_FALSE(id.isEmpty());
+  item.PRE_UPS = 0;
+  const dk::DkObjectId transformer = Insert("060902", {150, 100, 0});
+  WriteLoadSymbolTags(transformer, item, true);
+  WriteLoadCodeTags(transformer, item);
+  SetDrawingVariable(QStringLiteral("UseUbiFun"), QStringLiteral("1"));
+  const dk::DkObjectId further = Insert("QS2", {200, 100, 0});
+  WriteLoadSymbolTags(further, item, false);
+  WriteLoadSymbolTags(further, item, false);
+  SetDrawingVariable(QStringLiteral("UseUbiFun"), QStringLiteral("0"));
+  const struct {
+    double voltage, frequency;
+    const char* text;
+  } supplies[] = {{400, 50, "400V 50Hz"}, {24, 0, "24 V"}, {0, 50, ""}};
+  double x = 250;
+  for (const auto& s : supplies) {
+    context.Supply.Supply.V2 = s.voltage;
+    context.Supply.Supply.Frequency = s.frequency;
+    const dk::DkObjectId supply = Insert("Z99", {x, 100, 0});
+    SetBlockAttribute(supply, QStringLiteral("CODICE2"), x == 250 ? QStringLiteral("K") : QString());
+    WriteSupplyTags(context, supply);
+    x += 50;
+  }
+  const QStringList inserts = Inserts(QStringLiteral("tags"));
+  const QString first = Find(inserts, QStringLiteral("QS1 "));
+  // A UPS and transformer at once: its code twice, the UPS texts; the description setting
+  // " note " writes NOTE, after the size.
+  EXPECT_EQ(Attribute(first, QStringLiteral("CODICE2")), QStringLiteral("AB;AB;R;R;TR;TR")) << first.toStdString();
+  EXPECT_EQ(Attribute(first, QStringLiteral("NOTE")), QStringLiteral("630 kVA"));
+  EXPECT_EQ(Attribute(first, QStringLiteral("FUNZ1")), QStringLiteral("C1"));
+  EXPECT_EQ(Attribute(first, QStringLiteral("VINCOLO")), QStringLiteral("§"));
+  const QString ratio = Find(inserts, QStringLiteral("060902 "));
+  EXPECT_EQ(Attribute(ratio, QStringLiteral("NOTE")), QStringLiteral("20000/400 V")) << ratio.toStdString();
+  EXPECT_EQ(Attribute(ratio, QStringLiteral("FUNZIONE")), QStringLiteral("630 kVA"));
+  EXPECT_EQ(Attribute(ratio, QStringLiteral("CODICE2")), QStringLiteral("AB;AB;R;R;TR"));
+  const QString next = Find(inserts, QStringLiteral("QS2 "));
+  EXPECT_EQ(Attribute(next, QStringLiteral("FUNZ1")), QString()) << "the circuit tag dropped with location codes";
+  EXPECT_EQ(Attribute(next, QStringLiteral("VINCOLO")), QStringLiteral("§")) << "one mark only";
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("Z99 250 ")), QStringLiteral("FUNZIONE")), QStringLiteral("400V 50Hz"));
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("Z99 250 ")), QStringLiteral("CODICE2")), QStringLiteral("|"));
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("Z99 300 ")), QStringLiteral("FUNZIONE")), QStringLiteral("24 V"));
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("Z99 300 ")), QStringLiteral("CODICE2")), QString());
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("Z99 350 ")), QStringLiteral("FUNZIONE")), QString());
+}
+
+// Two descriptive tables: a three-phase load on a single-core cable, and a transformer with a
+// cable left out; a block with PDIPRO keeps PDI empty.
+TEST_F(SingleLineSlots, DescriptiveTableRows) {
+  Fill(u"DB030.DBF", QString(), {{{{u"COD_CAV", "C1"}, {u"CODICE2", "K1"}, {u"SIG_DES", "FG7"}}}});
+  Plantdesk().Proc<void (*)(const char*, const char*)>("StubOutsideLaying")("61 a", "In tubo (aria)");
+  TSingleLineItem& item = FreshItem();
+  item.SIG_UTE = QStringLiteral("Q1");
+  item.NUM_CAR = 1;
+  item.TEN_NOM = 400;
+  item.POT_ASS = 10;
+  item.POT_REA = 7.5;
+  item.COE_UTI = 1;
+  item.CON_ATT = 3;
+  item.COR_SOV = 25;
+  item.UNI_MUL = QStringLiteral("U");
+  item.COD_CA1 = QStringLiteral("C1");
+  item.NUM_FAS = 3;
+  item.TIP_POS = 3;
+  item.CAD_TIN = 2.5;
+  item.CAD_TEN = 9;
+  item.BKP_MON = 1;
+  item.PDI_BKP = 25;
+  item.NOR_PD1 = QStringLiteral("ICU_C47");
+  item.NUM_POL = QStringLiteral("3");
+  item.Slot[0].Kind = QStringLiteral("F");
+  item.Slot[0].Rating = 16;
+  item.Slot[0].Model = QStringLiteral("gG16");
+  item.Slot[0].Code = QStringLiteral("F16");
+  item.Slot[1].ReleaseCode = QStringLiteral("R2");
+  context.ResetAttributes = 0;
+  context.UpeFile = upe;
+  const dk::DkObjectId load = Insert("DESC_FULL", {100, 100, 0});
+  QString handle;
+  FillDescriptiveTable(load, handle, context, item);
+  EXPECT_FALSE(handle.isEmpty());
+
+  TSingleLineItem transformer;
+  transformer.SIG_UTE = QStringLiteral("Q2");
+  transformer.NUM_CAR = 3;
+  transformer.PRE_TRF = 1;
+  transformer.POT_TRF = 630;
+  transformer.TEN_NOM = 20000;
+  transformer.TEV_STR = 400;
+  transformer.VCC_TRF = 6;
+  transformer.CAV_INQ = 1;
+  transformer.COD_CA1 = QStringLiteral("C1");
+  transformer.NUM_FAS = 1;
+  transformer.Tatv[0] = {1, 0, 2, QStringLiteral("TA"), QStringLiteral("100/5"), QStringLiteral("5P10"), QStringLiteral("5")};
+  transformer.Slot[0].Kind = QStringLiteral("T");
+  transformer.Slot[0].Model = QStringLiteral("TR1");
+  transformer.FLG_LON = 1;
+  transformer.COR_TER = 80;
+  context.ResetAttributes = 1;
+  const dk::DkObjectId second = Insert("DESC_FULL", {200, 100, 0});
+  FillDescriptiveTable(second, transformer.IDE_UTE, context, transformer);
+  TSingleLineItem breaking;
+  breaking.POT_CA1 = 6;
+  const dk::DkObjectId third = Insert("DESC_PDI", {300, 100, 0});
+  FillDescriptiveTable(third, breaking.IDE_UTE, context, breaking);
+  const dk::DkObjectId notBlock{CurrentDrxDb(), 999999};
+  QString untouched = QStringLiteral("kept");
+  FillDescriptiveTable(notBlock, untouched, context, item);
+  EXPECT_EQ(untouched, QStringLiteral("kept"));
+
+  const QStringList inserts = Inserts(QStringLiteral("tables"));
+  const QString a = Find(inserts, QStringLiteral("DESC_FULL 100 "));
+  EXPECT_TRUE(a.contains(QStringLiteral("#") + handle + QLatin1Char('\t')));
+  const std::pair<const char*, QString> rows[] = {
+      {"SIGUTE", "Q1"}, {"VNOM", "400"}, {"POTNOM", "10"}, {"POTDIM", "10"}, {"POTAPP", "12.5"}, {"POTTOT", "17.3"},
+      {"CODICE", "K1;K1;K1;K1;K1;K1;K1;K1;K1"}, {"TIPLIN", "FG7"}, {"NUMPOS", "3"}, {"TIPPOS", "In tubo 61"},
+      {"CADTEN", "2.5"}, {"PDI", "25  (Bk)"}, {"NORPDI", "Icu-EN60947"}, {"INTNPO", "3"}, {"INTIN", "16"},
+      {"INTPOL", "-"}, {"INTTIP", "-"}, {"RELTIP", "-"}, {"RELTAR", "-"}, {"FUSTAR", "16"}, {"FUSTIP", "gG16"},
+      {"CODMAT", "F16 + R2"}, {"QUANT", "1"}, {"DATTRF", ""}, {"FITAB", "AB h1 w0.81"},
+      {"FIT30", QString(30, u'X') + QStringLiteral(" h5 w1")}};
+  for (const auto& [tag, text] : rows) EXPECT_EQ(Attribute(a, QString::fromLatin1(tag)), text) << tag;
+  const QString b = Find(inserts, QStringLiteral("DESC_FULL 200 "));
+  const std::pair<const char*, QString> transformerRows[] = {
+      {"SIGUTE", "Q2 (x3)"}, {"VNOM", "20 kV"}, {"POTTOT", "630 kVA"}, {"CODICE", "|"}, {"TIPLIN", ""}, {"SEZLIN", ""},
+      {"LUNLIN", ""}, {"NUMPOS", "-"}, {"TIPPOS", ""}, {"DATTRF", "630 kVA 20000/400 6%"},
+      {"DAT_TA", "2xTA 100/5 5VA 5P10"}, {"RELTIP", "TR1"}, {"RELTAR", "80"}, {"NORPDI", "Ics-EN60898"},
+      {"FUSTAR", ""}, {"CONTIP", ""}};
+  for (const auto& [tag, text] : transformerRows) EXPECT_EQ(Attribute(b, QString::fromLatin1(tag)), text) << tag;
+  const QString c = Find(inserts, QStringLiteral("DESC_PDI "));
+  EXPECT_EQ(Attribute(c, QStringLiteral("PDIPRO")), QStringLiteral("6"));
+  EXPECT_EQ(Attribute(c, QStringLiteral("PDI")), QString());
+  EXPECT_TRUE(QString::fromUtf8(Plantdesk().Proc<const char* (*)()>("StubOutsideCalls")()).startsWith(QStringLiteral("posa(3,0,U);")));
+}
+
+// Setting values relative to the base current or in A, ranges from the archive library.
+TEST_F(SingleLineSlots, ProtectionSettingsAndRanges) {
+  Recorddesk();
+  const auto device = [](const char* relative) {
+    return TUpeRecord{{{u"COD_COS", "ABB"}, {u"SER_COS", "T5"}, {u"SIG_COS", "T5N"}, {u"NUM_POL", "3"},
+                       {u"TIP_PRO", "MT"}, {u"COR_NOM", "100"}, {u"REL_SGA", QString::fromLatin1(relative)},
+                       {u"FLG_LLL", "1"}, {u"FLG_TLL", "T"}, {u"ESE_INT", "Fix"}}};
+  };
+  struct TCase {
+    const char* name;
+    const char* relative;
+    double is1;
+    int32_t init;
+    const char* regter;
+    const char* te1;
+    const char* calls;
+  } cases[] = {
+      {"relative", "T", 0, 1, "0.8", "0.4", "init(table);reg(1,);reg(8,);reg(32,);reg(1024,);reg(4,);init(null);"},
+      {"absolute", "F", 0, 1, "80", "0.4 A", "init(table);reg(1,);reg(8,);reg(32,);reg(1024,);reg(4,);init(null);"},
+      {"set current", "T", 63, 1, "1.27", "0.4", "init(table);reg(1,);reg(8,);reg(32,);reg(1024,);reg(4,);init(null);"},
+      {"no ranges", "T", 0, 0, "0.8", "-", "init(table);"},
+  };
+  for (const TCase& c : cases) {
+    Fill(u"DEF008.DBF", QString(), {device(c.relative)});
+    SingleLineDeviceCatalogue() = OpenSingleLineTable(QStringLiteral("DEF008.DBF"));
+    Recorddesk().Proc<void (*)(int32_t, const char*, const char*)>("StubOutsideRanges")(c.init, "0.4", "1");
+    TSingleLineItem& item = FreshItem();
+    TDeviceSlot& slot = item.Slot[0];
+    slot.Kind = QStringLiteral("MT");
+    slot.Poles = QStringLiteral("3");
+    slot.MakerCode = QStringLiteral("ABB");
+    slot.Series = QStringLiteral("T5");
+    slot.Model = QStringLiteral("T5N");
+    slot.Rating = 100;
+    item.COR_IS1 = c.is1;
+    item.COR_TER = 80;
+    item.FLG_LON = 1;
+    item.Slot[1] = slot;
+    item.Slot[1].Model = QStringLiteral("absent");
+    const dk::DkObjectId block = Insert("DESC_FULL", {100, 100, 0});
+    for (int n = 0; n < 3; ++n) WriteProtectionSettingTags(block, item, n);
+    CloseSingleLineTable(SingleLineDeviceCatalogue());
+    const QString table = Find(Inserts(QStringLiteral("settings")), QStringLiteral("DESC_FULL "));
+    EXPECT_EQ(Attribute(table, QStringLiteral("REGTER")), QString::fromLatin1(c.regter)) << c.name;
+    EXPECT_EQ(Attribute(table, QStringLiteral("REGTE1")), QString::fromLatin1(c.te1)) << c.name;
+    EXPECT_EQ(Attribute(table, QStringLiteral("ESEINT")), QStringLiteral("Fix")) << c.name;
+    EXPECT_EQ(std::string(Recorddesk().Proc<const char* (*)()>("StubOutsideCalls")()), c.calls) << c.name;
+    dk::DkEntity* erased = OpenOrNull<dk::DkEntity>(block, dk::DkOpenMode::kForWrite);
+    ASSERT_TRUE(erased);
+    erased->erase();
+    erased->close();
+  }
+}
+
+// The protection functions of a cell and the decoded ones; the load-end texts.
+TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
+  TSingleLineItem& item = FreshItem();
+  item.TIP_CEL = 1;
+  item.Slot[0].Kind = QStringLiteral("C");
+  item.Slot[1].Kind = QStringLiteral("MT");
+  item.FLG_LON = item.FLG_SON = 1;
+  item.COR_TER = 40;
+  item.COR_MAG = 0;
+  EXPECT_EQ(AnsiEntryList(item), QStringLiteral("51=40 A|"));
+  item.Slot[0].Kind = QStringLiteral("M");
+  EXPECT_EQ(AnsiEntryList(item), QStringLiteral("50=|51=40 A|"));
+  Sidetools().Proc<void (*)(const char*)>("StubOutsideDecoded")("67N|67=12 A|");
+  item.REL_EX1 = QStringLiteral("enc");
+  dk::DkPoint3 at{100, 100, 0};
+  DrawAnsiTable(item, at, 1, false);
+  EXPECT_EQ(std::string(Sidetools().Proc<const char* (*)()>("StubOutsideCalls")()), "ansi(enc,4096,0);");
+  EXPECT_EQ(at.y, 88) << "three blocks of height 4";
+  item.TIP_CEL = 0;
+  EXPECT_EQ(AnsiEntryList(item), QStringLiteral("67N|67=12 A|")) << "a low-voltage item lists only the decoded ones";
+
+  Plantdesk().Proc<void (*)(const char*, const char*, const char*)>("StubOutsideArrester")("SPD-X", "25", "1.5");
+  item.LocationText = QStringLiteral("+A1");
+  const dk::DkObjectId arrester = Insert("QS1", {200, 100, 0});
+  WriteSurgeArresterData(arrester, QStringLiteral("SPD1"), &item, 0, {}, {}, 0);
+  Plantdesk().Proc<void (*)(const char*, const char*, const char*)>("StubOutsideArrester")("SPD-N", "nan", "1e300");
+  const dk::DkObjectId odd = Insert("QS1", {250, 100, 0});
+  WriteSurgeArresterData(odd, QStringLiteral("SPD2"), nullptr, 0, {}, {}, 0);
+  item.NUM_CAR = 2;
+  item.NUM_PAN = 12;
+  item.POT_PAN = 400;
+  item.SIG_PAN = QStringLiteral("PV-A");
+  const dk::DkObjectId field = Insert("QS2", {300, 100, 0});
+  WritePhotovoltaicData(field, item);
+  item.POT_TRF = 50;
+  item.GEN_AP0 = 20;
+  item.GEN_AP1 = 30;
+  item.COD_PAN = QStringLiteral("B1");
+  const dk::DkObjectId storage = Insert("QS2", {350, 100, 0});
+  WriteStorageData(storage, item);
+
+  const QStringList inserts = Inserts(QStringLiteral("functions"));
+  QStringList functions;
+  for (const QString& line : inserts)
+    if (line.startsWith(QStringLiteral("ANSI_TAR ")))
+      functions << line.section(u' ', 2, 2) + QLatin1Char(' ') + Attribute(line, QStringLiteral("ANSI")) + QLatin1Char('=') +
+                       Attribute(line, QStringLiteral("TAR"));
+  EXPECT_EQ(functions, (QStringList{"100 50=", "96 51=40 A", "92 67=12 A"})) << inserts.join(u'\n').toStdString();
+  const QString a = Find(inserts, QStringLiteral("QS1 200 "));
+  EXPECT_EQ(Attribute(a, QStringLiteral("NOTE")), QStringLiteral("SPD-X"));
+  EXPECT_EQ(Attribute(a, QStringLiteral("FUNZIONE")), QStringLiteral("Iimp: 25 kA"));
+  EXPECT_EQ(Attribute(a, QStringLiteral("FUNZIONE2")), QStringLiteral("Up(Iimp): 1.5 kV"));
+  EXPECT_EQ(Attribute(a, QStringLiteral("UBIC1")), QStringLiteral("+A1 hidden"));
+  EXPECT_EQ(Attribute(a, QStringLiteral("CODICE2")), QStringLiteral("SPD1"));
+  EXPECT_EQ(Attribute(a, QStringLiteral("VINCOLO")), QStringLiteral("§"));
+  const QString b = Find(inserts, QStringLiteral("QS1 250 "));
+  EXPECT_EQ(Attribute(b, QStringLiteral("FUNZIONE")), QStringLiteral("Iimp: ")) << "never nan";
+  EXPECT_EQ(Attribute(b, QStringLiteral("FUNZIONE2")), QStringLiteral("Up(Iimp): "));
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("QS2 300 ")), QStringLiteral("NOTE")), QStringLiteral("2 x 12 x 400Wp"));
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("QS2 300 ")), QStringLiteral("FUNZIONE2")), QStringLiteral("PV-A"));
+  const QString s = Find(inserts, QStringLiteral("QS2 350 "));
+  EXPECT_EQ(Attribute(s, QStringLiteral("NOTE")), QStringLiteral("50 kVA"));
+  EXPECT_EQ(Attribute(s, QStringLiteral("FUNZIONE")), QStringLiteral("20 kW/30 kW"));
+  EXPECT_EQ(Attribute(s, QStringLiteral("CODICE2")), QStringLiteral("B1"));
 }
 
 // A board's start: its title from PROJECT.UQU cut to 255, the resource title without

@@ -106,6 +106,13 @@ const QHash<int, QString>& Table() {
       {632, QStringLiteral("\nArticolo %s non trovato in archivio carpenteria")},
       {633, QStringLiteral("\nL'articolo di carpenteria %s ha una o più dimensioni non definite")},
       {973, QStringLiteral("\nArticolo con codice %s privo di sagoma.")},
+      {245, QStringLiteral("Normale")},
+      {246, QStringLiteral("Preferenziale")},
+      {496, QStringLiteral("Cavo")},
+      {732, QStringLiteral("Off")},
+      {766, QStringLiteral("Gen.")},
+      {767, QStringLiteral("Sel.")},
+      {793, QStringLiteral("Condotto in sbarra")},
   };
   return table;
 }
