@@ -17,7 +17,9 @@
 #include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/device_slots.h"
 #include "engine/singleline/single_line_blocks.h"
+#include "engine/singleline/line_ends.h"
 #include "engine/singleline/load_record_reader.h"
+#include "engine/singleline/multiwire_column.h"
 #include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
 #include "engine/singleline/symbol_tags.h"
@@ -236,10 +238,7 @@ TSingleLineSeams& SingleLineSeams() {
       [](const TSingleLineContext& context) { return context.CurrentGeometry().ColumnStartX; },
       [](TSingleLineContext& context, const QString& titleSheet) { return StartBoardSheet(context, !titleSheet.isEmpty()); },
       LayOutSingleLine,
-      [](TSingleLineContext&, TSingleLineItem& item) {
-        Record(QStringLiteral("DrawLoadColumn %1").arg(item.SIG_UTE));
-        return true;
-      },
+      DrawLoadColumn,
       [](TSingleLineContext&) { Record(QStringLiteral("DrawAuxiliaryMacros")); },
       [](TSingleLineContext&, TSingleLineItem& item) {
         Record(QStringLiteral("PlaceMediumVoltageCell %1").arg(item.SIG_UTE));
@@ -269,9 +268,7 @@ TSingleLineSeams& SingleLineSeams() {
       [](TSingleLineContext& context, TSingleLineItem& item) {
         FillCouplerDescriptiveTable(SingleLineDescriptionBlock(), item.COD_CNJ, context, item);
       },
-      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
-        Record(QStringLiteral("DrawLineEnd %1").arg(item.SIG_UTE));
-      }};
+      DrawLineEnd};
   return seams;
 }
 
@@ -370,6 +367,7 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
   context.SheetWidth = GetDrawingVariable(QStringLiteral("XMAX"), 420);
   if (context.SheetWidth <= 0) context.SheetWidth = 420;
   seams.ResetLayout(context);
+  ResetLineEnds();
 
   TRunTables tables(context);
   TCommandListOff commandList;

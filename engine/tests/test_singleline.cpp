@@ -188,6 +188,10 @@ class SingleLine : public ::testing::Test {
 
 TEST_F(SingleLine, SingleLineDialogLoopAnswersAndModes) {
   SingleLineSeams().StartBoardSheet = CountBoard;
+  SingleLineSeams().DrawLoadColumn = [](TSingleLineContext&, TSingleLineItem&) {
+    SingleLineSeamCalls() << QStringLiteral("DrawLoadColumn");
+    return true;
+  };
   const int32_t result = Run({1013, 0, 1015, 1064});
   EXPECT_EQ(result, 1064);
   const QStringList dialogs = Dialogs().split(u';', Qt::SkipEmptyParts);
