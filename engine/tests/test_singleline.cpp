@@ -20,6 +20,7 @@
 #include "engine/singleline/ansi_table.h"
 #include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/device_slots.h"
+#include "engine/singleline/line_ends.h"
 #include "engine/singleline/load_end_texts.h"
 #include "engine/singleline/symbol_tags.h"
 #include "engine/objects/block_attributes.h"
@@ -2076,3 +2077,168 @@ TEST_F(SingleLineColumns, SingleLineBoardStartAndSupplyTable) {
 }
 
 }  // namespace
+
+// The conductors a load has and those drawn for it, by COL_UTE and the converters.
+TEST(SingleLineConductorSet, CountsAndFlags) {
+  struct TCase {
+    int COL_UTE, DIS_NEU, PRE_UPS, ISO_TRF, PRE_TRF;
+    char COL_TRF;
+    bool secondaryNeutral;
+    int baseCount;
+    const char* base;
+    int drawnCount;
+    const char* drawn;
+  };
+  const TCase cases[] = {
+      {0, 3, 0, 0, 0, 0, false, 4, "1111", 4, "1111"}, {0, 2, 0, 0, 0, 0, false, 3, "1110", 3, "1110"},
+      {1, 0, 0, 0, 0, 0, false, 2, "1001", 2, "1001"}, {2, 0, 0, 0, 0, 0, false, 2, "0101", 2, "0101"},
+      {3, 0, 0, 0, 0, 0, false, 2, "0011", 2, "0011"}, {4, 0, 0, 0, 0, 0, false, 2, "1100", 2, "1100"},
+      {5, 0, 0, 0, 0, 0, false, 2, "0110", 2, "0110"}, {6, 0, 0, 0, 0, 0, false, 2, "1010", 2, "1010"},
+      {7, 0, 0, 0, 0, 0, false, 2, "1101", 2, "1101"}, {8, 0, 0, 0, 0, 0, false, 2, "0111", 2, "0111"},
+      {9, 0, 0, 0, 0, 0, false, 2, "1011", 2, "1011"}, {12, 0, 0, 0, 0, 0, false, 2, "0000", 2, "0000"},
+      {0, 2, 0, 0, 0, 0, true, 3, "1110", 4, "1111"},   // secondary neutral
+      {1, 0, 1, 1, 0, 0, false, 2, "1001", 4, "1111"},  // converter to four conductors
+      {1, 0, 3, 2, 0, 0, false, 2, "1001", 3, "1110"},  // to three
+      {1, 0, 1, 0, 0, 0, false, 2, "1001", 2, "1001"},  // the same count keeps the flags
+      {0, 3, 0, 0, 1, '%', false, 4, "1111", 2, "1100"}, {0, 3, 0, 0, 1, '&', false, 4, "1111", 2, "1100"},
+      {0, 3, 0, 0, 1, 'D', false, 4, "1111", 4, "1111"},
+  };
+  for (const TCase& c : cases) {
+    TSingleLineItem item;
+    item.COL_UTE = c.COL_UTE;
+    item.DIS_NEU = c.DIS_NEU;
+    item.PRE_UPS = c.PRE_UPS;
+    item.ISO_TRF = c.ISO_TRF;
+    item.PRE_TRF = c.PRE_TRF;
+    item.COL_TRF = c.COL_TRF;
+    item.SecondaryNeutral = c.secondaryNeutral;
+    int base[4], drawn[4], drawnCount = 0;
+    const int baseCount = item.GetConductorSet(base, drawnCount, drawn);
+    QString baseText, drawnText;
+    for (int i = 0; i < 4; ++i) {
+      baseText += QString::number(base[i]);
+      drawnText += QString::number(drawn[i]);
+    }
+    SCOPED_TRACE(testing::Message() << "COL_UTE " << c.COL_UTE << " PRE_UPS " << c.PRE_UPS << " COL_TRF " << c.COL_TRF);
+    EXPECT_EQ(baseCount, c.baseCount);
+    EXPECT_EQ(baseText.toStdString(), c.base);
+    EXPECT_EQ(drawnCount, c.drawnCount);
+    EXPECT_EQ(drawnText.toStdString(), c.drawn);
+  }
+}
+
+// The load-end symbol by the kind of load and its conductors.
+TEST(SingleLineLoadEnd, CodesByKindAndConductors) {
+  struct TCase {
+    int TIP_UTE, TIP_TIP, TIP_MOT, UTE_TER, baseCount;
+    const char* code;
+    bool generic;
+  };
+  const TCase cases[] = {
+      {1, 0, 0, 1, 3, "CARGEN4", true}, {1, 0, 0, 0, 4, "CARGEN4", true}, {1, 0, 0, 1, 4, "CARGEN4", true},
+      {1, 0, 0, 0, 2, "CARGEN2", true}, {1, 0, 0, 0, 5, "CARGEN1", true},
+      {2, 1, 0, 0, 2, "-", false},                                          // capacitor bank on two
+      {2, 1, 0, 0, 3, "CARCAP1", false},
+      {2, 3, 4, 0, 3, "-", false},                                          // battery on three
+      {2, 3, 3, 0, 2, "NVBAT2P", false},
+      {2, 3, 2, 0, 3, "060701", false}, {2, 3, 2, 0, 4, "060701", false},  // a motor of TIP_MOT 2 keeps its code
+      {2, 3, 1, 0, 3, "060401G", false}, {2, 3, 1, 0, 2, "-", false},
+      {2, 4, 0, 1, 3, "NVSPD3PT", false}, {2, 2, 0, 0, 4, "-", false}, {2, 0, 5, 0, 2, "CARFV2P", false},
+  };
+  for (const TCase& c : cases) {
+    TSingleLineItem item;
+    item.TIP_UTE = c.TIP_UTE;
+    item.TIP_TIP = c.TIP_TIP;
+    item.TIP_MOT = c.TIP_MOT;
+    item.UTE_TER = c.UTE_TER;
+    bool generic = false;
+    SCOPED_TRACE(testing::Message() << c.TIP_UTE << "/" << c.TIP_TIP << "/" << c.TIP_MOT << " on " << c.baseCount);
+    EXPECT_EQ(LoadEndCode(item, c.baseCount, &generic).toStdString(), c.code);
+    EXPECT_EQ(generic, c.generic);
+  }
+  EXPECT_EQ(CountryConductorSymbol(QStringLiteral("111104"), 4), QStringLiteral("111B04"));
+  EXPECT_EQ(CountryConductorSymbol(QStringLiteral("111104"), 1), QStringLiteral("111104"));
+  EXPECT_EQ(CountryConductorSymbol(QStringLiteral("1111"), 4), QStringLiteral("1111"));
+}
+
+// Operation 4 in multi-wire mode over one board of five loads on sheets of four columns,
+// saved as DXF and read back by ezdxf, the identifiers read back by dbfread.
+TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
+  SetDrawingVariable(QStringLiteral("XMAX"), QStringLiteral("300"));
+  SetDrawingVariable(QStringLiteral("XSCHFUNZ"), QStringLiteral("20"));
+  AddHiddenLinetype();
+  const auto load = [](const char* code, const char* tag, std::vector<std::pair<const char16_t*, QString>> more) {
+    TFields fields{{u"RAG_UTE", QString::fromLatin1(code)}, {u"SIG_UTE", QString::fromLatin1(tag)},
+                   {u"PAD_UTE", QStringLiteral("-2")}, {u"ZON_UTE", QStringLiteral("Z1")},
+                   {u"QUA_UTE", QStringLiteral("QA")}, {u"TIP_UTE", QStringLiteral("1")}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    return TUpeRecord(fields);
+  };
+  const std::vector<TUpeRecord> records = {
+      load("A", "WA", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("3")}}),
+      load("B", "WB", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("2")}}),
+      load("C", "WC", {{u"COL_UTE", QStringLiteral("1")}, {u"PRE_UPS", QStringLiteral("1")}, {u"ISO_TRF", QStringLiteral("1")}}),
+      load("D", "WD", {{u"COL_UTE", QStringLiteral("4")}}),
+      load("E", "WE", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("2")}, {u"TIP_UTE", QStringLiteral("2")},
+                       {u"POT_ASS", QStringLiteral("5")}, {u"UTE_TER", QStringLiteral("1")}, {u"DIS_PEX", QStringLiteral("1")}}),
+  };
+  const QString diagram = job + QStringLiteral("/Impianti/Multi.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Multi.ini"));
+  const QString upeTable = Fill(u"PROJECT.UPE", diagram, records);
+  // D is a sub-feeder in the last column of its sheet.
+  const QByteArray drag =
+      "[Drag]\r\nMultif=1\r\nWithUbic=0\r\nFromSheet=1\r\n[VLinee]\r\n"
+      "Rec0=1;1;5;1;0;0;0;0;0;0\r\n"
+      "Rec1=2;2;5;1;0;0;0;0;0;0\r\n"
+      "Rec2=3;3;5;1;0;0;0;0;0;0\r\n"
+      "Rec3=4;4;5;1;2;0;0;0;0;0\r\n"
+      "Rec4=5;5;5;1;0;0;0;0;0;0\r\n";
+  EXPECT_EQ(Run({1064}, drag, diagram), 1064);
+  const QString summary = Summary(QStringLiteral("multiwire"));
+  // The vertical conductors of each column of the first sheet: X and top Y.
+  QMap<double, double> verticals;
+  double rightmost = 0;
+  for (const QString& line : Matching(summary, QStringLiteral("LINE F_000001 "))) {
+    const QStringList f = line.split(u' ');
+    const double x1 = f[2].toDouble(), y1 = f[3].toDouble(), x2 = f[4].toDouble(), y2 = f[5].toDouble();
+    rightmost = std::max({rightmost, x1, x2});
+    if (x1 == x2) verticals[x1] = std::max({verticals.value(x1, -1e9), y1, y2});
+  }
+  QStringList where;
+  for (auto it = verticals.begin(); it != verticals.end(); ++it) where << QStringLiteral("%1@%2").arg(it.key()).arg(it.value());
+  // Columns from 95, width 50, module 10, top line 270: four, three, a converter's four (the
+  // two added from the device start 250, N fed at its rank) and two lines.
+  EXPECT_EQ(where.join(u' ').toStdString(),
+            "105@270 115@260 125@250 135@240 160@270 170@260 180@250 215@270 225@250 235@250 245@240 265@270 275@260")
+      << summary.toStdString();
+  EXPECT_LE(rightmost, 295) << "the sub-feeder in the last column does not reach a next column";
+  // The fifth load on a new sheet with its own PE line, dashed, between its references.
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000002 25 80 290 80 HIDDEN"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000001 25 80 290 80 HIDDEN")));
+  // Its generic load on three conductors with an earth: CARGEN4 hung from the column bottom,
+  // linked to the load, and the earth conductor down to the PE line.
+  EXPECT_TRUE(summary.contains(QStringLiteral("CARGEN4 D_000002 110 40 R1=- IK=- link=10"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000002 140 40 140 80 HIDDEN"))) << summary.toStdString();
+  // The descriptive tables' handles reached the table.
+  const QStringList back = ReadBack(upeTable, QStringLiteral("RAG_UTE,IDE_INT,IDE_UTE")).split(u'\n');
+  ASSERT_EQ(back.size(), 5);
+  for (const QString& row : back) {
+    EXPECT_FALSE(row.endsWith(QStringLiteral("IDE_UTE="))) << row.toStdString();
+    // The converter's device has no multi-wire form in this library: no block tags.
+    if (!row.startsWith(QStringLiteral("RAG_UTE=C;"))) {
+      EXPECT_FALSE(row.contains(QStringLiteral("IDE_INT=;"))) << row.toStdString();
+    }
+  }
+  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+  const QString png = job + QStringLiteral("/multiwire.png");
+  QProcess convert;
+  convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
+  ASSERT_TRUE(convert.waitForFinished(120000));
+  EXPECT_TRUE(QFileInfo(png).size() > 0);
+  if (!keep.isEmpty()) {
+    for (const QString& name : {QStringLiteral("singleline_multiwire.png"), QStringLiteral("singleline_multiwire.dxf")})
+      QFile::remove(keep + QStringLiteral("/") + name);
+    QFile::copy(png, keep + QStringLiteral("/singleline_multiwire.png"));
+    QFile::copy(lastDxf, keep + QStringLiteral("/singleline_multiwire.dxf"));
+  }
+}
