@@ -58,6 +58,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -2241,4 +2242,64 @@ TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
     QFile::copy(png, keep + QStringLiteral("/singleline_multiwire.png"));
     QFile::copy(lastDxf, keep + QStringLiteral("/singleline_multiwire.dxf"));
   }
+}
+
+// The ends of single-line columns by the kind of load, each at an end point of its own.
+TEST_F(SingleLineColumns, LineEndsByKind) {
+  OpenSheet(QStringLiteral("1"));
+  std::vector<TUpeRecord> symbols;
+  for (const char* code : {"NPRIF1", "030202", "STORAGEDC", "111B04", "111104", "021505", "021505A"})
+    symbols.push_back({{{u"FUNZIONE", QString::fromLatin1(code)}, {u"PERCORSO", QStringLiteral("LIB\\")},
+                        {u"SCALA", QStringLiteral("1")}, {u"LUNGHEZZA", QStringLiteral("10")}}});
+  Fill(u"LIB001.ITA", QString(), symbols);
+  const QString file = job + QStringLiteral("/Impianti/Ends.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Ends.ini"));
+  std::vector<TUpeRecord> loads;
+  for (int n = 1; n <= 12; ++n)
+    loads.push_back(TUpeRecord(TFields{{u"RAG_UTE", QStringLiteral("R%1").arg(n)}, {u"SIG_UTE", QStringLiteral("T%1").arg(n)}}));
+  Fill(u"PROJECT.UPE", file, loads);
+  TSingleLineContext context;
+  context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+  context.Supply.Country = 4;
+  context.WithUbic = true;
+  context.Terminals = 0;
+  ResetSingleLineLayout();
+  ResetLineEnds();
+  const auto end = [&](double x, auto&& set) {
+    TSingleLineItem& item = FreshItem();
+    item.SIG_UTE = QStringLiteral("OWN");
+    item.RAG_UTE = QStringLiteral("R1");
+    set(item);
+    SingleLineLayout().E = {x, 100, 0};
+    DrawLineEnd(context, item, {});
+  };
+  // A reference to record 12 by its negative number.
+  end(100, [](TSingleLineItem& item) { item.Line.LineReferenceRecord = -12; });
+  // A storage of direct current, with its conductor symbol in the country's form.
+  end(200, [](TSingleLineItem& item) {
+    item.TIP_UTE = 2, item.TIP_TIP = 3, item.TIP_MOT = 7, item.UTE_MAG = 1;
+    item.ConductorSymbol = QStringLiteral("111104");
+  });
+  // A busbar end without the triangle.
+  end(300, [](TSingleLineItem& item) {
+    item.TIP_UTE = 1, item.POT_ASS = 5;
+    item.Line.LineBusbar = 1;
+  });
+  // A ring: outgoing, then arriving with the ring partner's tag, and after a reset outgoing again.
+  for (double x : {400, 500}) end(x, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
+  ResetLineEnds();
+  end(600, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
+  const QString summary = Summary(QStringLiteral("line_ends"));
+  const QStringList inserts = summary.split(u'\n').filter(QRegularExpression(QStringLiteral("^[0-9A-Z_]+ D_")));
+  QStringList seen;
+  for (const QString& line : inserts) seen << line.section(u' ', 0, 0) + u'@' + line.section(u' ', 2, 2) + u' ' + line.section(u' ', 4, 4);
+  const QString all = seen.join(u'|');
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@110 R1=T12"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("STORAGEDC@200 ")));
+  EXPECT_TRUE(all.contains(QStringLiteral("111B04@200 ")));
+  EXPECT_FALSE(all.contains(QStringLiteral("111104@"))) << "country 4 has its own conductor symbol";
+  EXPECT_TRUE(all.contains(QStringLiteral("021505A@300 ")));
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@410 R1=(OWN)")));
+  EXPECT_TRUE(all.contains(QStringLiteral("NARIF2@490 R1=(T3)"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@610 R1=(OWN)"))) << "a run starts with the outgoing form";
 }
