@@ -12,6 +12,7 @@
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/ansi_table.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/auxiliary_requests.h"
 #include "engine/singleline/board_sheet.h"
 #include "engine/singleline/column_layout.h"
 #include "engine/singleline/descriptive_table.h"
@@ -239,7 +240,7 @@ TSingleLineSeams& SingleLineSeams() {
       [](TSingleLineContext& context, const QString& titleSheet) { return StartBoardSheet(context, !titleSheet.isEmpty()); },
       LayOutSingleLine,
       DrawLoadColumn,
-      [](TSingleLineContext&) { Record(QStringLiteral("DrawAuxiliaryMacros")); },
+      DrawAuxiliaryMacros,
       [](TSingleLineContext&, TSingleLineItem& item) {
         Record(QStringLiteral("PlaceMediumVoltageCell %1").arg(item.SIG_UTE));
         return false;
@@ -252,8 +253,9 @@ TSingleLineSeams& SingleLineSeams() {
         DrawAnsiTable(item, at, 1, false);
         return at.y;
       },
-      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3&) {
-        Record(QStringLiteral("CollectAuxiliaryMacroRequests %1").arg(item.SIG_UTE));
+      [](TSingleLineContext& context, TSingleLineItem& item, const dk::DkPoint3& point) {
+        dk::DkPoint3 running = point;
+        CollectAuxiliaryMacroRequests(context, item, running);
       },
       [](TSingleLineContext& context, TSingleLineItem& item, const dk::DkObjectId& block) {
         QString handle;
@@ -368,6 +370,10 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
   if (context.SheetWidth <= 0) context.SheetWidth = 420;
   seams.ResetLayout(context);
   ResetLineEnds();
+  ResetMacroRequests();
+  struct TRequestsFreed {
+    ~TRequestsFreed() { ResetMacroRequests(); }
+  } requests;
 
   TRunTables tables(context);
   TCommandListOff commandList;

@@ -367,3 +367,12 @@ set_target_properties(drawcore_singleline_Recorddesk PROPERTIES PREFIX "" OUTPUT
 add_dependencies(drawcore_singleline drawcore_singleline_Recorddesk)
 target_compile_definitions(drawcore_singleline PRIVATE QN_RECORDDESK_STUB="$<TARGET_FILE:drawcore_singleline_Recorddesk>"
                            QN_SINGLELINE_SLOT_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_slot_library.py")
+
+# The components library's stand-in that takes the single-line auxiliary macro requests.
+add_library(drawcore_singleline_Partkit SHARED tests/singleline_partkit_stub.cpp)
+qn_target_defaults(drawcore_singleline_Partkit)
+target_include_directories(drawcore_singleline_Partkit PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(drawcore_singleline_Partkit PROPERTIES PREFIX "" OUTPUT_NAME Partkit122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
+add_dependencies(drawcore_singleline drawcore_singleline_Partkit)
+target_compile_definitions(drawcore_singleline PRIVATE QN_PARTKIT_SINGLELINE_STUB="$<TARGET_FILE:drawcore_singleline_Partkit>")

@@ -14,6 +14,7 @@
 #include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/auxiliary_requests.h"
 #include "engine/singleline/cable_formation.h"
 #include "engine/singleline/column_body.h"
 #include "engine/singleline/column_layout.h"
@@ -2302,4 +2303,83 @@ TEST_F(SingleLineColumns, LineEndsByKind) {
   EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@410 R1=(OWN)")));
   EXPECT_TRUE(all.contains(QStringLiteral("NARIF2@490 R1=(T3)"))) << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@610 R1=(OWN)"))) << "a run starts with the outgoing form";
+}
+
+// Auxiliary devices: merged and own macro requests, skipped slots, symbols, and the hand-over
+// to the components library's stand-in, which sees the packed records.
+TEST_F(SingleLineColumns, AuxiliaryMacroRequests) {
+  static Sibling partkit(QN_PARTKIT_SINGLELINE_STUB);
+  partkit.Reset();
+  OpenSheet(QStringLiteral("1"));
+  Fill(u"LIB001.ITA", QString(),
+       {TUpeRecord(TFields{{u"FUNZIONE", QStringLiteral("010101")}, {u"PERCORSO", QStringLiteral("LIB\\")},
+                           {u"SCALA", QStringLiteral("1")}, {u"ALT_UNI", QStringLiteral("5")}})});
+  TSingleLineContext context;
+  context.UpeFile = upe;
+  dk::DkObjectId main;
+  ASSERT_TRUE(InsertLibrarySymbol(QStringLiteral("010101"), {50, 50, 0}, 0, 1, main));
+  SetBlockAttribute(main, QStringLiteral("SIGLA"), QStringLiteral("QM1"));
+  const auto fresh = [&]() -> TSingleLineItem& {
+    TSingleLineItem& item = FreshItem();
+    item.RAG_UTE = QStringLiteral("M1");
+    item.SIG_UTE = QStringLiteral("U1");
+    item.DES_UNO = QStringLiteral("Pompa");
+    item.Slot[0].DrawnBlock = main;
+    item.Slot[0].InsertPoint = {50, 50, 0};
+    for (int o : {0, 1, 2}) item.Auxiliary[o] = {QString(), QStringLiteral("AC%1").arg(o), QStringLiteral("MAC_A"), QStringLiteral("G1"), QStringLiteral("V1")};
+    item.Auxiliary[3] = {QStringLiteral("010101"), QStringLiteral("AUX4"), QStringLiteral("MAC_B"), QString(), QString()};
+    item.Auxiliary[4] = {QString(), QString(), QStringLiteral("MAC_C"), QString(), QString()};
+    item.Auxiliary[6] = {QStringLiteral("010101"), QStringLiteral("AUX7"), QStringLiteral("MAC_D"), QString(), QString()};
+    return item;
+  };
+  dk::DkPoint3 point{100, 100, 0};
+  CollectAuxiliaryMacroRequests(context, fresh(), point);
+  EXPECT_EQ(point.y, 95) << "one free symbol took its height";
+  QStringList requests;
+  for (TMacroDrawRequestRec* r = MacroRequestQueue().Head; r; r = r->Next)
+    requests << QString::fromUtf16(r->GroupKey) + u'|' + QString::fromUtf16(r->MacroID) + u'|' + QString::number(r->AccessoryCount);
+  EXPECT_EQ(requests.join(u' ').toStdString(), "G1|MAC_A|3 |MAC_B|1 |MAC_C|1") << "auxiliary 7 of an empty slot 2 is skipped";
+  const TMacroDrawRequestRec* first = MacroRequestQueue().Head;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetAttrValueNoCase(first->Variables, QStringLiteral("ACC3.RAGUTE")), QStringLiteral("M1"));
+  EXPECT_EQ(GetAttrValueNoCase(first->Variables, QStringLiteral("acc2.main_device")), QStringLiteral("QM1"));
+  EXPECT_EQ(GetAttrValueNoCase(first->Variables, QStringLiteral("ACC1.MAIN_IDERIF")), EntityHandleText(main));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]+$")).match(EntityHandleText(main)).hasMatch());
+  const QString relative = GetAttrValueNoCase(first->Variables, QStringLiteral("ACC1.FILUPE"));
+  EXPECT_TRUE(relative.contains(QStringLiteral("Prova.upex")) && !relative.startsWith(u'/')) << relative.toStdString();
+  const TMacroDrawRequestRec* second = first->Next;
+  EXPECT_FALSE(GetAttrValueNoCase(second->Variables, QStringLiteral("ACC1.AUX_IDERIF")).isEmpty());
+
+  // The hand-over: one build with the chain, the step IDs written back, the counter kept by
+  // the module; the requests are gone afterwards and the next board hands nothing again.
+  SingleLineTerminalCounter() = 7;
+  const int32_t counter = AuxiliaryMacroCounter();
+  DrawAuxiliaryMacros(context);
+  const QString calls = partkit.Calls();
+  EXPECT_TRUE(calls.startsWith(QStringLiteral("build counter=%1 area=1 update=0\n").arg(counter))) << calls.toStdString();
+  EXPECT_TRUE(calls.contains(QStringLiteral("request G1|MAC_A|V1|3\n")));
+  EXPECT_TRUE(calls.contains(QStringLiteral("  ACC3.UNIT=U1\n")));
+  EXPECT_TRUE(calls.contains(QStringLiteral("request |MAC_C||1\n")));
+  EXPECT_EQ(AuxiliaryMacroCounter(), counter + 1);
+  EXPECT_EQ(SingleLineTerminalCounter(), 0);
+  EXPECT_EQ(MacroRequestQueue().Head, nullptr);
+  partkit.Reset();
+  DrawAuxiliaryMacros(context);
+  EXPECT_TRUE(partkit.Calls().isEmpty()) << "requests handed over are not drawn again";
+
+  // Without location work: symbols only, free ones marked "#".
+  context.WithUbic = false;
+  CollectAuxiliaryMacroRequests(context, fresh(), point);
+  EXPECT_EQ(MacroRequestQueue().Head, nullptr);
+  const QString summary = Summary(QStringLiteral("auxiliaries"));
+  EXPECT_EQ(Matching(summary, QStringLiteral("010101 ")).size(), 3) << summary.toStdString();
+  const QString dxf = lastDxf;
+  const QString marks = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"010101\"]'):\n"
+                     "  a = {t.dxf.tag: t.dxf.text for t in e.attribs}\n"
+                     "  print(a.get('CODICE2', ''), a.get('VINCOLO', ''))\n"),
+      {dxf});
+  EXPECT_EQ(marks.count(u'#'), 1) << "only the symbol without a request is marked: " << marks.toStdString();
+  ResetMacroRequests();
 }
