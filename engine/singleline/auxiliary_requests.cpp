@@ -10,6 +10,7 @@
 #include "engine/objects/symbol_wires.h"
 #include "engine/singleline/attr_chain.h"
 #include "engine/singleline/device_slots.h"
+#include "engine/singleline/mv_cells.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_run.h"
 #include "engine/singleline/single_line_settings.h"
@@ -164,6 +165,7 @@ void DrawAuxiliaryMacros(TSingleLineContext& context) {
     // Handed over: a later board must not draw them again, whether or not it starts afresh.
     DropMacroRequests();
   }
+  if (context.CarpMT) DrawOutlineSheet(context);
   SingleLineTerminalCounter() = 0;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/singleline/line_ends.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/multiwire_column.h"
+#include "engine/singleline/mv_cells.h"
 #include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
 #include "engine/singleline/symbol_tags.h"
@@ -223,9 +224,6 @@ bool ReadLoadLine(TSingleLineContext& context, TSingleLineItem& item, int record
   return true;
 }
 
-// The seams' stand-ins until the drawing pieces fill them: each records its call.
-void Record(const QString& call) { SingleLineSeamCalls() << call; }
-
 }  // namespace
 
 TSingleLineSeams& SingleLineSeams() {
@@ -241,10 +239,7 @@ TSingleLineSeams& SingleLineSeams() {
       LayOutSingleLine,
       DrawLoadColumn,
       DrawAuxiliaryMacros,
-      [](TSingleLineContext&, TSingleLineItem& item) {
-        Record(QStringLiteral("PlaceMediumVoltageCell %1").arg(item.SIG_UTE));
-        return false;
-      },
+      PlaceMediumVoltageCell,
       [](TSingleLineContext&, TSingleLineItem& item, int, int writtenAs, dk::DkPoint3& point) {
         DrawColumnSlot(point, item, writtenAs);
       },
@@ -371,8 +366,12 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
   seams.ResetLayout(context);
   ResetLineEnds();
   ResetMacroRequests();
+  ResetMediumVoltageCells();
   struct TRequestsFreed {
-    ~TRequestsFreed() { ResetMacroRequests(); }
+    ~TRequestsFreed() {
+      ResetMacroRequests();
+      ResetMediumVoltageCells();
+    }
   } requests;
 
   TRunTables tables(context);

@@ -43,3 +43,17 @@ STUB_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd, TAttr* sheetArea, TM
   if (counter) ++*counter;
   return g_answer;
 }
+
+// The macro services: an insertion without interaction (14) is recorded with its chain of
+// macro, variant, X, Y and the variables (Tag = name); nothing is built.
+STUB_EXPORT int32_t MacroUtils(partkit_hwnd, partkit_hwnd, void*, int32_t op, char16_t*, TAttr** chain) {
+  if (op != 14) return 0;
+  g_calls += "macro";
+  for (const TAttr* node = chain ? *chain : nullptr; node; node = node->Next) {
+    const std::string tag = Narrow(node->Tag, QN_ATTR_TEXT_CHARS);
+    g_calls += " " + (tag.empty() ? std::string() : tag + "=") +
+               Narrow(node->IsExt ? node->ValueExt : node->_Value_, node->IsExt ? SIZE_MAX : QN_ATTR_TEXT_CHARS);
+  }
+  g_calls += "\n";
+  return 0;
+}

@@ -22,6 +22,7 @@
 #include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/device_slots.h"
 #include "engine/singleline/line_ends.h"
+#include "engine/singleline/mv_cells.h"
 #include "engine/singleline/load_end_texts.h"
 #include "engine/singleline/symbol_tags.h"
 #include "engine/objects/block_attributes.h"
@@ -2382,4 +2383,94 @@ TEST_F(SingleLineColumns, AuxiliaryMacroRequests) {
       {dxf});
   EXPECT_EQ(marks.count(u'#'), 1) << "only the symbol without a request is marked: " << marks.toStdString();
   ResetMacroRequests();
+}
+
+// A medium-voltage cell from the cells and macros tables: the memo's variant and variables,
+// the macro inserted with the project's variables as the cell allows, the connection and end
+// points moved by the offsets, and its outline on a sheet of its own.
+TEST_F(SingleLineColumns, MediumVoltageCellAndOutline) {
+  static Sibling partkit(QN_PARTKIT_SINGLELINE_STUB);
+  partkit.Reset();
+  OpenSheet(QStringLiteral("1"));
+  TUpeRecord cellRecord(TFields{{u"CLS_UID", QStringLiteral("CELL1")}, {u"CID_MAC", QStringLiteral("MACMT")},
+                                {u"CODICE2", QStringLiteral("OUT1")}});
+  cellRecord.memo = QStringLiteral("[MAC]\r\nVARIANT=V2\r\n[MAC_VAR]\r\nCount=3\r\nR0=OFF¦0¦0¦x\r\nR1=FIX¦1¦1¦LIB\r\nR2=FREE¦1¦0¦y\r\n").toUtf8();
+  TUpeRecord badCell(TFields{{u"CLS_UID", QStringLiteral("BIG")}, {u"CID_MAC", QStringLiteral("MACMT")}});
+  QByteArray rows = "[MAC_VAR]\r\nCount=99999999999\r\n";
+  for (int i = 0; i < 10000; ++i) rows += "R" + QByteArray::number(i) + "=V" + QByteArray::number(i) + "\r\n";
+  badCell.memo = rows;
+  TUpeRecord words(TFields{{u"CLS_UID", QStringLiteral("WORDS")}, {u"CID_MAC", QStringLiteral("MACMT")}});
+  words.memo = "[MAC_VAR]\r\nCount=tre\r\n";
+  Fill(u"DEF048.DBF", QString(), {cellRecord, badCell, words});
+  TUpeRecord macro(TFields{{u"CID_MAC", QStringLiteral("MACMT")}});
+  macro.memo = "[MV_CELLS]\r\nMVP_IN__X=0\r\nMVP_IN__Y=10\r\nMVP_OUT_X=5\r\nMVP_OUT_Y=-40\r\nMVA_SCL=1.5\r\n";
+  Fill(u"DEF039.DBF", QString(), {macro});
+  Fill(u"D_070.DBF", QString(),
+       {TUpeRecord(TFields{{u"CODICE2", QStringLiteral("OUT1")}, {u"DWG_SAG", QStringLiteral("CARGEN4")}, {u"SCL_SAG", QStringLiteral("0")}})});
+
+  const QString file = job + QStringLiteral("/Impianti/Cells.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Cells.ini"));
+  TUpeRecord load(TFields{{u"RAG_UTE", QStringLiteral("M1")}, {u"SIG_UTE", QStringLiteral("MT1")}});
+  load.memo = QStringLiteral("[Cell]\r\nCELL_ID=CELL1\r\nVAR_CNT=4\r\nR0=OFF¦p0\r\nR1=FIX¦p1\r\nR2=FREE¦p2\r\nR3=FIX¦again\r\n").toUtf8();
+  std::vector<TUpeRecord> loads{load};
+  for (const char* id : {"BIG", "WORDS", "NONE"}) {
+    loads.push_back(TUpeRecord(TFields{{u"RAG_UTE", QString::fromLatin1(id)}}));
+    loads.back().memo = "[Cell]\r\nCELL_ID=" + QByteArray(id) + "\r\n";
+  }
+  Fill(u"PROJECT.UPE", file, loads);
+  TSingleLineContext context;
+  context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+  ResetMediumVoltageCells();
+  TSingleLineItem& item = FreshItem();
+  ASSERT_TRUE(GoSingleLineRecord(context.LoadsTable, 1));
+  ReadSingleLineItem(context.LoadsTable, item, false);
+  EXPECT_FALSE(PlaceMediumVoltageCell(context, item)) << "not a cell";
+  item.TIP_CEL = 1;
+  TSingleLineLayout& layout = SingleLineLayout();
+  layout.CellPoint = {100, 200, 0};
+  ASSERT_TRUE(PlaceMediumVoltageCell(context, item));
+  const TMediumVoltageCell& cell = MediumVoltageCell();
+  EXPECT_EQ(cell.Variant, QStringLiteral("V2"));
+  EXPECT_EQ(cell.Scale, 1.5);
+  EXPECT_EQ(layout.C.y, 210);
+  EXPECT_EQ(layout.E.x, 105);
+  EXPECT_EQ(layout.E.y, 160);
+  const QString calls = partkit.Calls();
+  EXPECT_TRUE(calls.contains(QStringLiteral("macro MACMT V2 100")) && calls.contains(QStringLiteral(" FIX=LIB")) &&
+              calls.contains(QStringLiteral(" FREE=p2")))
+      << calls.toStdString();
+  EXPECT_FALSE(calls.contains(QStringLiteral("OFF="))) << "a disabled variable is not passed";
+  EXPECT_EQ(OutlineList(), QStringList{QStringLiteral("OUT1")});
+
+  // Memos of a runaway or wordy count are read within bounds.
+  TMediumVoltageCell other;
+  const auto lookUp = [&](int record) {
+    GoSingleLineRecord(context.LoadsTable, record);
+    ReadSingleLineItem(context.LoadsTable, item, false);
+    item.TIP_CEL = 1;
+    return LookupMediumVoltageCell(other, item);
+  };
+  EXPECT_TRUE(lookUp(2));
+  ASSERT_EQ(int(other.Variables.size()), kMaxCellVariables);
+  EXPECT_EQ(other.Variables.back().Name, QStringLiteral("V9999"));
+  EXPECT_TRUE(lookUp(3));
+  EXPECT_TRUE(other.Variables.empty());
+  EXPECT_FALSE(lookUp(4)) << "a cell the table lacks is skipped";
+
+  // The outline sheet: the outline of SCL_SAG 0 at full scale, centred on the new sheet.
+  SetDrawingVariable(QStringLiteral("X1"), QStringLiteral("0"));
+  SetDrawingVariable(QStringLiteral("Y1"), QStringLiteral("0"));
+  DrawOutlineSheet(context);
+  EXPECT_TRUE(OutlineList().isEmpty());
+  const QString summary = Summary(QStringLiteral("outlines"));
+  const QStringList outlines = Matching(summary, QStringLiteral("CARGEN4 "));
+  ASSERT_EQ(outlines.size(), 1) << summary.toStdString();
+  EXPECT_FALSE(outlines[0].contains(QStringLiteral(" D_000001 "))) << "on a sheet of its own: " << outlines[0].toStdString();
+  const QString scale = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"CARGEN4\"]'):\n"
+                     "  print(e.dxf.xscale)\n"),
+      {lastDxf});
+  EXPECT_DOUBLE_EQ(scale.trimmed().toDouble(), 1 / GetLayoutScale()) << "100 / 100 / L";
+  ResetMediumVoltageCells();
 }
