@@ -8,6 +8,7 @@
 #include "engine/objects/symbol_wires.h"
 #include "engine/singleline/single_line_settings.h"
 #include "engine/singleline/symbol_tags.h"
+#include "engine/util/settings_access.h"
 #include "engine/util/string_table.h"
 #include "engine/util/text_format.h"
 #include "engine/vars/drawing_variables.h"
@@ -99,14 +100,6 @@ int PolesColumn(const QString& poles) {
   return 0;
 }
 
-// The leading integer of a text; 0 without one.
-int LeadingNumber(const QString& text) {
-  int value = 0, i = 0;
-  const QString t = text.trimmed();
-  while (i < t.size() && t[i].isDigit() && value < 1000) value = value * 10 + t[i++].digitValue();
-  return value;
-}
-
 // The block of the code at the point, turned and scaled as its symbol record says.
 bool InsertCodeBlock(const QString& code, const dk::DkPoint3& at, double symbolScale, dk::DkObjectId& reference) {
   if (code.isEmpty() || code == QLatin1String("-")) return false;
@@ -164,7 +157,8 @@ void DrawDeviceSlot(TSingleLineContext& context, TSingleLineItem& item, int slot
     drop = 0;
   }
   const QString& poles = item.Slot[0].Poles;
-  const int count = LeadingNumber(poles) + (poles.contains(QLatin1Char('N')) ? 1 : 0);
+  // One terminal per conductor: a damaged poles text draws no more than the five of "4N".
+  const int count = std::clamp(LeadingInteger(poles), 0, 4) + (poles.contains(QLatin1Char('N')) ? 1 : 0);
   DrawSlotExtraTerminals(context, item, slot, point, true, count, drop);
   const dk::DkPoint3 device{point.x, point.y - drop, point.z};
 

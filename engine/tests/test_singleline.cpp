@@ -59,6 +59,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -1196,16 +1197,7 @@ class SingleLineColumns : public SingleLineItemRead {
     }
     static bool written = false;
     if (!written) {
-      const QString dxf = qntest::freshDir(QStringLiteral("library"));
-      const QString out = dctest::RunPython(QString::fromUtf8(ReadScript()), {dxf});
-      ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
-      for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
-        QProcess convert;
-        convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
-                      {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
-        ASSERT_TRUE(convert.waitForFinished(60000));
-        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-      }
+      WriteLibraryBlocks(QStringLiteral(QN_SINGLELINE_LIBRARY_SCRIPT), QStringLiteral("library"));
       written = true;
     }
     std::vector<TUpeRecord> symbols;
@@ -1222,9 +1214,20 @@ class SingleLineColumns : public SingleLineItemRead {
     SingleLineSeams().FillDescriptiveTable = [](TSingleLineContext&, TSingleLineItem& item) { return QStringLiteral("T-") + item.SIG_UTE; };
     ResetSingleLineLayout();
   }
-  static QByteArray ReadScript() {
-    QFile file(QStringLiteral(QN_SINGLELINE_LIBRARY_SCRIPT));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  // The blocks a library script writes as DXF drawings, converted into the library folder.
+  static void WriteLibraryBlocks(const QString& scriptPath, const QString& folder) {
+    QFile script(scriptPath);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << scriptPath.toStdString();
+    const QString dxf = qntest::freshDir(folder);
+    const QString out = dctest::RunPython(QString::fromUtf8(script.readAll()), {dxf});
+    ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
+    for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
+      QProcess convert;
+      convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
+                    {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
+      ASSERT_TRUE(convert.waitForFinished(60000));
+      ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    }
   }
   // The drawing saved as DXF and summed up by ezdxf: one line per reference block (name,
   // layer, point, R1 and IK, link kind), per wire layer line count, and the sheet layers.
@@ -1256,6 +1259,22 @@ class SingleLineColumns : public SingleLineItemRead {
     for (const QString& line : summary.split(u'\n'))
       if (line.startsWith(start)) found << line;
     return found;
+  }
+  // The last saved drawing drawn by the drawing kit's converter into <name>.png; both kept as
+  // singleline_<name> in the folder QN_KEEP_PICTURES names.
+  void KeepPicture(const QString& name) {
+    const QString png = job + QStringLiteral("/") + name + QStringLiteral(".png");
+    QProcess convert;
+    convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
+    ASSERT_TRUE(convert.waitForFinished(120000));
+    EXPECT_TRUE(QFileInfo(png).size() > 0);
+    const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+    if (keep.isEmpty()) return;
+    const QString kept = keep + QStringLiteral("/singleline_") + name;
+    QFile::remove(kept + QStringLiteral(".png"));
+    QFile::copy(png, kept + QStringLiteral(".png"));
+    QFile::remove(kept + QStringLiteral(".dxf"));
+    QFile::copy(lastDxf, kept + QStringLiteral(".dxf"));
   }
   void OpenSheet(const QString& sheet) {
     CreateNewSheet(6, sheet, 0, QString(), QString());
@@ -1503,18 +1522,7 @@ TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
             (QStringList{"RAG_UTE=F1;IDE_INT=B-FEED1;IDE_UTE=T-FEED1", "RAG_UTE=M2;IDE_INT=B-MAIN2;IDE_UTE=T-MAIN2",
                          "RAG_UTE=L3;IDE_INT=B-B1;IDE_UTE=T-B1"}));
   // The picture of the first sheet.
-  const QString png = job + QStringLiteral("/diagram.png");
-  QProcess convert;
-  convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
-  ASSERT_TRUE(convert.waitForFinished(120000));
-  EXPECT_TRUE(QFileInfo(png).size() > 0);
-  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
-  if (!keep.isEmpty()) {
-    QFile::remove(keep + QStringLiteral("/singleline_diagram.png"));
-    QFile::copy(png, keep + QStringLiteral("/singleline_diagram.png"));
-    QFile::remove(keep + QStringLiteral("/singleline_diagram.dxf"));
-    QFile::copy(lastDxf, keep + QStringLiteral("/singleline_diagram.dxf"));
-  }
+  KeepPicture(QStringLiteral("diagram"));
 }
 
 // Device slots, symbol tags, descriptive tables, protection settings and the protection-
@@ -1527,18 +1535,7 @@ class SingleLineSlots : public SingleLineColumns {
     SingleLineSeams() = saved;
     static bool written = false;
     if (!written) {
-      QFile script(QStringLiteral(QN_SINGLELINE_SLOT_LIBRARY_SCRIPT));
-      ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-      const QString dxf = qntest::freshDir(QStringLiteral("slotlibrary"));
-      const QString out = dctest::RunPython(QString::fromUtf8(script.readAll()), {dxf});
-      ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
-      for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
-        QProcess convert;
-        convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
-                      {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
-        ASSERT_TRUE(convert.waitForFinished(60000));
-        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-      }
+      WriteLibraryBlocks(QStringLiteral(QN_SINGLELINE_SLOT_LIBRARY_SCRIPT), QStringLiteral("slotlibrary"));
       written = true;
     }
     std::vector<TUpeRecord> symbols;
@@ -1745,6 +1742,9 @@ TEST_F(SingleLineSlots, DeviceSlotsOfAMultiWireColumn) {
   DrawColumnSlot(below, column, 2);
   SingleLineCalcSettings().LockLabel = 0;
   EXPECT_EQ(below.y, 185);
+  column.SymbolCode[2] = column.SymbolCode[3] = QStringLiteral("QS1");
+  DrawColumnSlot(below, column, 3);
+  EXPECT_EQ(below.y, 174) << "one symbol scale down with four codes";
   const QString slot = Find(Inserts(QStringLiteral("column")), QStringLiteral("QS2 200 195 "));
   ASSERT_FALSE(slot.isEmpty());
   EXPECT_EQ(Attribute(slot, QStringLiteral("SIGLA")), QStringLiteral("Q8"));
@@ -1879,6 +1879,12 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
   breaking.POT_CA1 = 6;
   const dk::DkObjectId third = Insert("DESC_PDI", {300, 100, 0});
   FillDescriptiveTable(third, breaking.IDE_UTE, context, breaking);
+  // Without the cable catalogue the cable rows fall back to the marker and the load's texts.
+  Toolbench().Proc<void (*)(const char*)>("StubFailOpen")("DB030.DBF");
+  item.TIP_CAV = QStringLiteral("FROR");
+  const dk::DkObjectId uncatalogued = Insert("DESC_FULL", {400, 100, 0});
+  FillDescriptiveTable(uncatalogued, item.IDE_UTE, context, item);
+  Toolbench().Proc<void (*)(const char*)>("StubFailOpen")(nullptr);
   const dk::DkObjectId notBlock{CurrentDrxDb(), 999999};
   QString untouched = QStringLiteral("kept");
   FillDescriptiveTable(notBlock, untouched, context, item);
@@ -1902,6 +1908,9 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
       {"DAT_TA", "2xTA 100/5 5VA 5P10"}, {"RELTIP", "TR1"}, {"RELTAR", "80"}, {"NORPDI", "Ics-EN60898"},
       {"FUSTAR", ""}, {"CONTIP", ""}};
   for (const auto& [tag, text] : transformerRows) EXPECT_EQ(Attribute(b, QString::fromLatin1(tag)), text) << tag;
+  const QString d = Find(inserts, QStringLiteral("DESC_FULL 400 "));
+  EXPECT_EQ(Attribute(d, QStringLiteral("CODICE")), QStringLiteral("|"));
+  EXPECT_EQ(Attribute(d, QStringLiteral("TIPLIN")), QStringLiteral("FROR"));
   const QString c = Find(inserts, QStringLiteral("DESC_PDI "));
   EXPECT_EQ(Attribute(c, QStringLiteral("PDIPRO")), QStringLiteral("6"));
   EXPECT_EQ(Attribute(c, QStringLiteral("PDI")), QString());
@@ -1960,6 +1969,28 @@ TEST_F(SingleLineSlots, ProtectionSettingsAndRanges) {
     erased->erase();
     erased->close();
   }
+
+  // A later slot in the catalogue overwrites the first one's value.
+  TUpeRecord absolute = device("F");
+  absolute.fields[2].second = QStringLiteral("T5B");
+  Fill(u"DEF008.DBF", QString(), {device("T"), absolute});
+  SingleLineDeviceCatalogue() = OpenSingleLineTable(QStringLiteral("DEF008.DBF"));
+  TSingleLineItem& item = FreshItem();
+  item.Slot[0].Kind = item.Slot[1].Kind = QStringLiteral("MT");
+  item.Slot[0].Poles = item.Slot[1].Poles = QStringLiteral("3");
+  item.Slot[0].MakerCode = item.Slot[1].MakerCode = QStringLiteral("ABB");
+  item.Slot[0].Series = item.Slot[1].Series = QStringLiteral("T5");
+  item.Slot[0].Model = QStringLiteral("T5N");
+  item.Slot[1].Model = QStringLiteral("T5B");
+  item.Slot[0].Rating = item.Slot[1].Rating = 100;
+  item.COR_TER = 80;
+  item.FLG_LON = 1;
+  const dk::DkObjectId block = Insert("DESC_FULL", {100, 100, 0});
+  WriteProtectionSettingTags(block, item, 0);
+  EXPECT_EQ(GetAttributeText(block, QStringLiteral("REGTER")), QStringLiteral("0.8"));
+  WriteProtectionSettingTags(block, item, 1);
+  EXPECT_EQ(GetAttributeText(block, QStringLiteral("REGTER")), QStringLiteral("80"));
+  CloseSingleLineTable(SingleLineDeviceCatalogue());
 }
 
 // The protection functions of a cell and the decoded ones; the load-end texts.
@@ -2026,6 +2057,73 @@ TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
   EXPECT_EQ(Attribute(s, QStringLiteral("NOTE")), QStringLiteral("50 kVA"));
   EXPECT_EQ(Attribute(s, QStringLiteral("FUNZIONE")), QStringLiteral("20 kW/30 kW"));
   EXPECT_EQ(Attribute(s, QStringLiteral("CODICE2")), QStringLiteral("B1"));
+}
+
+// A drawing run over two loads: every column's body carries the load's tags, every
+// descriptive table its rows, and the identifiers written back are the handles of both.
+TEST_F(SingleLineSlots, DrawingRunFillsSlotsAndTables) {
+  qntest::writeFile(SuitePaths().MainIniFile, "[AutoCAD]\r\nCommandListRequest=7\r\n[Calculation]\r\nMark=0\r\n");
+  SetDrawingVariable(QStringLiteral("NBLCDESCINT"), QStringLiteral("DESC_FULL"));
+  Fill(u"DB030.DBF", QString(), {{{{u"COD_CAV", "C1"}, {u"CODICE2", "K1"}, {u"SIG_DES", "FG7"}}}});
+  const auto load = [](const char* code, const char* tag, const char* parent, const char* power) {
+    return TUpeRecord(TFields{{u"RAG_UTE", QString::fromLatin1(code)}, {u"SIG_UTE", QString::fromLatin1(tag)},
+                              {u"PAD_UTE", QString::fromLatin1(parent)}, {u"ZON_UTE", QStringLiteral("Z1")},
+                              {u"QUA_UTE", QStringLiteral("QA")}, {u"TIP_UTE", QStringLiteral("1")},
+                              {u"TEN_NOM", QStringLiteral("400")}, {u"POT_ASS", QString::fromLatin1(power)},
+                              {u"COD_CA1", QStringLiteral("C1")}, {u"NUM_FAS", QStringLiteral("3")},
+                              {u"NUM_CAR", QStringLiteral("1")}, {u"DES_UNO", QStringLiteral("Linea ") + QLatin1String(tag)}});
+  };
+  const QString diagram = job + QStringLiteral("/Impianti/Slots.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Slots.ini"));
+  const QString upeTable = Fill(u"PROJECT.UPE", diagram, {load("F1", "FEED1", "-2", "0"), load("M2", "MAIN2", "F1", "12")});
+  Fill(u"PROJECT.UQU", diagram, {TUpeRecord(TFields{{u"ZON_UTE", QStringLiteral("Z1")}, {u"QUA_UTE", QStringLiteral("QA")}})});
+  const QByteArray drag =
+      "[Drag]\r\nMultif=0\r\nWithUbic=1\r\nFromSheet=1\r\n[VLinee]\r\nRec0=0;0;1\r\n"
+      "Rec1=1;1;1;0;0;0;0;0;0;0\r\nRec2=2;1;1;0;0;0;1;0;0;0\r\n";
+  dctest::BoxLog boxes;
+  EXPECT_EQ(Run({1064}, drag, diagram), 1064);
+  Summary(QStringLiteral("run"));
+  const QString drawn = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT'):\n"
+                     "  if e.dxf.name in ('010101', 'DESC_FULL'):\n"
+                     "    print('%s=%s;%s;%s;%s' % (e.dxf.handle, e.dxf.name, e.get_attrib_text('SIGUTE'), e.get_attrib_text('NOTE'),"
+                     " e.get_attrib_text('CODICE')))\n"),
+      {lastDxf});
+  QMap<QString, QString> byHandle;
+  for (const QString& line : drawn.split(u'\n', Qt::SkipEmptyParts)) byHandle[line.section(u'=', 0, 0)] = line.section(u'=', 1);
+  const QStringList ids = ReadBack(upeTable, QStringLiteral("RAG_UTE,IDE_INT,IDE_UTE")).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(ids.size(), 2) << drawn.toStdString();
+  for (const QString& row : ids) {
+    const QString tag = row.startsWith(QStringLiteral("RAG_UTE=F1")) ? QStringLiteral("FEED1") : QStringLiteral("MAIN2");
+    const QString body = byHandle.value(row.section(u';', 1, 1).section(u'=', 1));
+    const QString table = byHandle.value(row.section(u';', 2, 2).section(u'=', 1));
+    EXPECT_EQ(body, QStringLiteral("010101;;;")) << row.toStdString() << "\n" << drawn.toStdString();
+    EXPECT_EQ(table, QStringLiteral("DESC_FULL;") + tag + QStringLiteral(";;K1;K1;K1")) << row.toStdString() << "\n" << drawn.toStdString();
+  }
+  // The sheet drawn by the drawing kit and, where LibreCAD is installed, printed by it.
+  KeepPicture(QStringLiteral("slots"));
+  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+  // LibreCAD prints the sheet (it leaves attribute texts out) and pdftoppm renders the page.
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/librecad")) || !QFileInfo::exists(QStringLiteral("/usr/bin/pdftoppm"))) return;
+  const QString printed = qntest::freshDir(QStringLiteral("printed"));
+  QProcess print;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  print.setProcessEnvironment(environment);
+  print.start(QStringLiteral("/usr/bin/librecad"), {QStringLiteral("dxf2pdf"), QStringLiteral("-a"), QStringLiteral("-t"), printed, lastDxf});
+  ASSERT_TRUE(print.waitForFinished(120000));
+  const QString pdf = printed + QStringLiteral("/") + QFileInfo(lastDxf).completeBaseName() + QStringLiteral(".pdf");
+  ASSERT_TRUE(QFileInfo(pdf).size() > 0) << print.readAllStandardError().toStdString();
+  QProcess render;
+  render.start(QStringLiteral("/usr/bin/pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                                     QStringLiteral("-singlefile"), pdf, printed + QStringLiteral("/page")});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  EXPECT_TRUE(QFileInfo(printed + QStringLiteral("/page.png")).size() > 0);
+  if (!keep.isEmpty()) {
+    QFile::remove(keep + QStringLiteral("/singleline_slots_librecad.png"));
+    QFile::copy(printed + QStringLiteral("/page.png"), keep + QStringLiteral("/singleline_slots_librecad.png"));
+  }
 }
 
 // A board's start: its title from PROJECT.UQU cut to 255, the resource title without
