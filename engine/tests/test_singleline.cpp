@@ -2572,3 +2572,18 @@ TEST_F(SingleLineColumns, MediumVoltageCellAndOutline) {
   EXPECT_DOUBLE_EQ(scale.trimmed().toDouble(), 1 / GetLayoutScale()) << "100 / 100 / L";
   ResetMediumVoltageCells();
 }
+
+// The request record the engine hands the components library, field by field.
+TEST(SingleLineMacroRequest, RecordLayout) {
+  EXPECT_EQ(sizeof(TMacroDrawRequestRec), 2088u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, GroupKey), 0u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, MacroID), 512u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Variant), 1024u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, StepMacroID), 1536u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, HasPosition), 2048u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, X), 2052u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Y), 2060u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, AccessoryCount), 2068u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Variables), 2072u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Next), 2080u);
+}
