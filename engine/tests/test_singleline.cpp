@@ -2555,10 +2555,17 @@ TEST_F(SingleLineColumns, MediumVoltageCellAndOutline) {
   EXPECT_TRUE(other.Variables.empty());
   EXPECT_FALSE(lookUp(4)) << "a cell the table lacks is skipped";
 
-  // The outline sheet: the outline of SCL_SAG 0 at full scale, centred on the new sheet.
+  // The board closes with a request the components library answers with 0: nothing is built,
+  // the outline sheet still follows with the outline of SCL_SAG 0 at 100 / 100 / L.
   SetDrawingVariable(QStringLiteral("X1"), QStringLiteral("0"));
   SetDrawingVariable(QStringLiteral("Y1"), QStringLiteral("0"));
-  DrawOutlineSheet(context);
+  item.Auxiliary[0] = {QString(), QString(), QStringLiteral("MAC_X"), QString(), QString()};
+  dk::DkPoint3 running{0, 0, 0};
+  CollectAuxiliaryMacroRequests(context, item, running);
+  partkit.Proc<void (*)(int32_t)>("StubAnswer")(0);
+  partkit.Reset();
+  DrawAuxiliaryMacros(context);
+  EXPECT_TRUE(partkit.Calls().contains(QStringLiteral("request |MAC_X||1"))) << partkit.Calls().toStdString();
   EXPECT_TRUE(OutlineList().isEmpty());
   const QString summary = Summary(QStringLiteral("outlines"));
   const QStringList outlines = Matching(summary, QStringLiteral("CARGEN4 "));
