@@ -2294,7 +2294,11 @@ TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
       "Rec2=3;3;5;1;0;0;0;0;0;0\r\n"
       "Rec3=4;4;5;1;2;0;0;0;0;0\r\n"
       "Rec4=5;5;5;1;0;0;0;0;0;0\r\n";
+  // A sheet of kind 6 looks for the low-voltage table block, which the library lacks.
+  SetDrawingVariable(QStringLiteral("NBLKINT"), QStringLiteral("TAB_BT"));
+  dctest::BoxLog boxes;
   EXPECT_EQ(Run({1064}, drag, diagram), 1064);
+  EXPECT_EQ(boxes.boxes.filter(QStringLiteral("TAB_BT")).size(), 2) << boxes.boxes.join(u'\n').toStdString();
   const QString summary = Summary(QStringLiteral("multiwire"));
   // The vertical conductors of each column of the first sheet: X and top Y.
   QMap<double, double> verticals;
