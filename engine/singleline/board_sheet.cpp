@@ -7,6 +7,7 @@
 #include "engine/sheets/sheet_data.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"
+#include "engine/singleline/auxiliary_requests.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_run.h"
@@ -71,6 +72,7 @@ void WriteSheetLocation(const TSingleLineItem& item) {
 }
 
 bool StartBoardSheet(TSingleLineContext& context, bool useFromSheet) {
+  DropMacroRequests();
   TScratchItem scratch;
   TSingleLineItem& item = scratch.item;
   if (!PeekNextItem(context, item)) return true;

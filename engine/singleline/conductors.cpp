@@ -28,6 +28,8 @@ void InsertSegmentReference(const TSingleLineContext& context, const QString& na
   SetBlockAttribute(reference, QStringLiteral("R1"), Bounded(text, 255));
 }
 
+}  // namespace
+
 void SetAttributeRotation(const dk::DkObjectId& reference, const QString& tag, double rotation) {
   auto* block = OpenOrNull<dk::DkBlockReference>(reference, dk::DkOpenMode::kForRead);
   if (!block) return;
@@ -40,8 +42,6 @@ void SetAttributeRotation(const dk::DkObjectId& reference, const QString& tag, d
     attribute->close();
   }
 }
-
-}  // namespace
 
 void DrawConductorSegment(const TSingleLineContext& context, dk::DkPoint3 start, dk::DkPoint3 end, int colour, int flags,
                           const QString& text, bool dashed) {

@@ -18,6 +18,8 @@ enum : int { kConductorPE = 4 };
 // The segment flags: a reference at the end, one at the start, a terminal at the start.
 enum : int { kRefAtEnd = 1, kRefAtStart = 2, kTerminalAtStart = 4 };
 
+// The rotation (radians) of the block reference's attributes of the tag.
+void SetAttributeRotation(const dk::DkObjectId& reference, const QString& tag, double rotation);
 // Colour -1 leaves the line by layer; `dashed` gives it linetype "HIDDEN".
 void DrawConductorSegment(const TSingleLineContext& context, dk::DkPoint3 start, dk::DkPoint3 end, int colour, int flags,
                           const QString& text, bool dashed);

@@ -215,6 +215,11 @@ QString MemIniText(void* memIni, const QString& section, const QString& key) {
   return value == kMissing ? QString() : value;
 }
 
+void* MemIniOfRecord(void* table) {
+  TQnMemIni memIni = MemIniProc();
+  return memIni && table ? memIni(1, nullptr, table, u"MEM_EXT", nullptr) : nullptr;
+}
+
 void ReadLoadBaseFields(void* table, TLoadBaseFields& record) {
   const TFieldReader fields(table);
   record.Record = CurrentSingleLineRecord(table);
@@ -228,7 +233,7 @@ void ReadLoadBaseFields(void* table, TLoadBaseFields& record) {
   if (current == 0) current = record.COR_NOM;
   record.ApparentPower = (record.CON_ATT == 3 ? std::sqrt(3.0) : 1.0) * record.TEN_NOM * current / 1000;
   MemIniFree(record.MemIni);
-  if (TQnMemIni memIni = MemIniProc(); memIni && fields.table) record.MemIni = memIni(1, nullptr, table, u"MEM_EXT", nullptr);
+  if (fields.table) record.MemIni = MemIniOfRecord(table);
   ReadLayings(record);
 }
 

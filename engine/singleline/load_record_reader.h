@@ -29,5 +29,7 @@ void InitLoadDefaults(TEarthLoadRecord& record);
 
 // The value of a key of the record's in-memory ini; empty without one.
 QString MemIniText(void* memIni, const QString& section, const QString& key);
+// The in-memory ini of the current record's memo MEM_EXT of the table; null without one.
+void* MemIniOfRecord(void* table);
 
 }  // namespace engine

@@ -12,12 +12,16 @@
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/ansi_table.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/auxiliary_requests.h"
 #include "engine/singleline/board_sheet.h"
 #include "engine/singleline/column_layout.h"
 #include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/device_slots.h"
 #include "engine/singleline/single_line_blocks.h"
+#include "engine/singleline/line_ends.h"
 #include "engine/singleline/load_record_reader.h"
+#include "engine/singleline/multiwire_column.h"
+#include "engine/singleline/mv_cells.h"
 #include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
 #include "engine/singleline/symbol_tags.h"
@@ -220,9 +224,6 @@ bool ReadLoadLine(TSingleLineContext& context, TSingleLineItem& item, int record
   return true;
 }
 
-// The seams' stand-ins until the drawing pieces fill them: each records its call.
-void Record(const QString& call) { SingleLineSeamCalls() << call; }
-
 }  // namespace
 
 TSingleLineSeams& SingleLineSeams() {
@@ -236,15 +237,9 @@ TSingleLineSeams& SingleLineSeams() {
       [](const TSingleLineContext& context) { return context.CurrentGeometry().ColumnStartX; },
       [](TSingleLineContext& context, const QString& titleSheet) { return StartBoardSheet(context, !titleSheet.isEmpty()); },
       LayOutSingleLine,
-      [](TSingleLineContext&, TSingleLineItem& item) {
-        Record(QStringLiteral("DrawLoadColumn %1").arg(item.SIG_UTE));
-        return true;
-      },
-      [](TSingleLineContext&) { Record(QStringLiteral("DrawAuxiliaryMacros")); },
-      [](TSingleLineContext&, TSingleLineItem& item) {
-        Record(QStringLiteral("PlaceMediumVoltageCell %1").arg(item.SIG_UTE));
-        return false;
-      },
+      DrawLoadColumn,
+      DrawAuxiliaryMacros,
+      PlaceMediumVoltageCell,
       [](TSingleLineContext&, TSingleLineItem& item, int, int writtenAs, dk::DkPoint3& point) {
         DrawColumnSlot(point, item, writtenAs);
       },
@@ -253,8 +248,9 @@ TSingleLineSeams& SingleLineSeams() {
         DrawAnsiTable(item, at, 1, false);
         return at.y;
       },
-      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3&) {
-        Record(QStringLiteral("CollectAuxiliaryMacroRequests %1").arg(item.SIG_UTE));
+      [](TSingleLineContext& context, TSingleLineItem& item, const dk::DkPoint3& point) {
+        dk::DkPoint3 running = point;
+        CollectAuxiliaryMacroRequests(context, item, running);
       },
       [](TSingleLineContext& context, TSingleLineItem& item, const dk::DkObjectId& block) {
         QString handle;
@@ -269,9 +265,7 @@ TSingleLineSeams& SingleLineSeams() {
       [](TSingleLineContext& context, TSingleLineItem& item) {
         FillCouplerDescriptiveTable(SingleLineDescriptionBlock(), item.COD_CNJ, context, item);
       },
-      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
-        Record(QStringLiteral("DrawLineEnd %1").arg(item.SIG_UTE));
-      }};
+      DrawLineEnd};
   return seams;
 }
 
@@ -370,6 +364,15 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
   context.SheetWidth = GetDrawingVariable(QStringLiteral("XMAX"), 420);
   if (context.SheetWidth <= 0) context.SheetWidth = 420;
   seams.ResetLayout(context);
+  ResetLineEnds();
+  ResetMacroRequests();
+  ResetMediumVoltageCells();
+  struct TRequestsFreed {
+    ~TRequestsFreed() {
+      ResetMacroRequests();
+      ResetMediumVoltageCells();
+    }
+  } requests;
 
   TRunTables tables(context);
   TCommandListOff commandList;

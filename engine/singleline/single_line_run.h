@@ -33,8 +33,8 @@ int32_t& SingleLineTerminalCounter();
 // The results of laying a line out.
 enum class TLayOutResult { kDone, kSheetFailed, kSupplyHeadFailed };
 
-// The drawing pieces of a run. Each is set by the piece that builds it; until then a piece
-// records its call in SingleLineSeamCalls() and reports success.
+// The drawing pieces of a run, each set to the piece that builds it; tests put stand-ins in
+// their place, which may record their calls in SingleLineSeamCalls().
 struct TSingleLineSeams {
   bool (*ReadItem)(TSingleLineContext& context, TSingleLineItem& item, int readingMode) = nullptr;
   void (*ResetLayout)(TSingleLineContext& context) = nullptr;

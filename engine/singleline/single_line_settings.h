@@ -91,6 +91,15 @@ class TSingleLineContext {
   int LineIndex = 0;         // the line the run is at, in Lines
   QString SheetTitle;        // at most 255 characters
   QString BoardDescription;  // the current board's description
+
+  // The multi-wire columns: the next free column of the sheet, the loads drawn so far, the
+  // upstream conductors running across the sheet as a bus and the previous column's load.
+  int Column = 0;
+  int LoadsDrawn = 0;
+  int GroupConductorCount = 0;
+  int GroupConductors[4] = {0, 0, 0, 0};
+  QString GroupParentCode;
+  QString PreviousLoadCode;
 };
 
 // Empties the line list and reads the run options of the hand-off file; sets the tag flag.

@@ -391,3 +391,12 @@ set_target_properties(drawcore_ground_net_Sidetools PROPERTIES PREFIX "" OUTPUT_
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_ground_net)
 add_dependencies(drawcore_ground_net drawcore_ground_net_Sidetools tablekit)
 target_compile_definitions(drawcore_ground_net PRIVATE QN_SIDETOOLS_STUB="$<TARGET_FILE:drawcore_ground_net_Sidetools>")
+
+# The components library's stand-in that takes the single-line auxiliary macro requests.
+add_library(drawcore_singleline_Partkit SHARED tests/singleline_partkit_stub.cpp)
+qn_target_defaults(drawcore_singleline_Partkit)
+target_include_directories(drawcore_singleline_Partkit PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(drawcore_singleline_Partkit PROPERTIES PREFIX "" OUTPUT_NAME Partkit122
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
+add_dependencies(drawcore_singleline drawcore_singleline_Partkit)
+target_compile_definitions(drawcore_singleline PRIVATE QN_PARTKIT_SINGLELINE_STUB="$<TARGET_FILE:drawcore_singleline_Partkit>")

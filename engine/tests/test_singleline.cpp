@@ -14,12 +14,15 @@
 #include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/auxiliary_requests.h"
 #include "engine/singleline/cable_formation.h"
 #include "engine/singleline/column_body.h"
 #include "engine/singleline/column_layout.h"
 #include "engine/singleline/ansi_table.h"
 #include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/device_slots.h"
+#include "engine/singleline/line_ends.h"
+#include "engine/singleline/mv_cells.h"
 #include "engine/singleline/load_end_texts.h"
 #include "engine/singleline/symbol_tags.h"
 #include "engine/objects/block_attributes.h"
@@ -58,6 +61,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +193,10 @@ class SingleLine : public ::testing::Test {
 
 TEST_F(SingleLine, SingleLineDialogLoopAnswersAndModes) {
   SingleLineSeams().StartBoardSheet = CountBoard;
+  SingleLineSeams().DrawLoadColumn = [](TSingleLineContext&, TSingleLineItem&) {
+    SingleLineSeamCalls() << QStringLiteral("DrawLoadColumn");
+    return true;
+  };
   const int32_t result = Run({1013, 0, 1015, 1064});
   EXPECT_EQ(result, 1064);
   const QStringList dialogs = Dialogs().split(u';', Qt::SkipEmptyParts);
@@ -2170,3 +2178,423 @@ TEST_F(SingleLineColumns, SingleLineBoardStartAndSupplyTable) {
 }
 
 }  // namespace
+
+// The conductors a load has and those drawn for it, by COL_UTE and the converters.
+TEST(SingleLineConductorSet, CountsAndFlags) {
+  struct TCase {
+    int COL_UTE, DIS_NEU, PRE_UPS, ISO_TRF, PRE_TRF;
+    char COL_TRF;
+    bool secondaryNeutral;
+    int baseCount;
+    const char* base;
+    int drawnCount;
+    const char* drawn;
+  };
+  const TCase cases[] = {
+      {0, 3, 0, 0, 0, 0, false, 4, "1111", 4, "1111"}, {0, 2, 0, 0, 0, 0, false, 3, "1110", 3, "1110"},
+      {1, 0, 0, 0, 0, 0, false, 2, "1001", 2, "1001"}, {2, 0, 0, 0, 0, 0, false, 2, "0101", 2, "0101"},
+      {3, 0, 0, 0, 0, 0, false, 2, "0011", 2, "0011"}, {4, 0, 0, 0, 0, 0, false, 2, "1100", 2, "1100"},
+      {5, 0, 0, 0, 0, 0, false, 2, "0110", 2, "0110"}, {6, 0, 0, 0, 0, 0, false, 2, "1010", 2, "1010"},
+      {7, 0, 0, 0, 0, 0, false, 2, "1101", 2, "1101"}, {8, 0, 0, 0, 0, 0, false, 2, "0111", 2, "0111"},
+      {9, 0, 0, 0, 0, 0, false, 2, "1011", 2, "1011"}, {12, 0, 0, 0, 0, 0, false, 2, "0000", 2, "0000"},
+      {0, 2, 0, 0, 0, 0, true, 3, "1110", 4, "1111"},   // secondary neutral
+      {1, 0, 1, 1, 0, 0, false, 2, "1001", 4, "1111"},  // converter to four conductors
+      {1, 0, 3, 2, 0, 0, false, 2, "1001", 3, "1110"},  // to three
+      {1, 0, 1, 0, 0, 0, false, 2, "1001", 2, "1001"},  // the same count keeps the flags
+      {0, 3, 0, 0, 1, '%', false, 4, "1111", 2, "1100"}, {0, 3, 0, 0, 1, '&', false, 4, "1111", 2, "1100"},
+      {0, 3, 0, 0, 1, 'D', false, 4, "1111", 4, "1111"},
+  };
+  for (const TCase& c : cases) {
+    TSingleLineItem item;
+    item.COL_UTE = c.COL_UTE;
+    item.DIS_NEU = c.DIS_NEU;
+    item.PRE_UPS = c.PRE_UPS;
+    item.ISO_TRF = c.ISO_TRF;
+    item.PRE_TRF = c.PRE_TRF;
+    item.COL_TRF = c.COL_TRF;
+    item.SecondaryNeutral = c.secondaryNeutral;
+    int base[4], drawn[4], drawnCount = 0;
+    const int baseCount = item.GetConductorSet(base, drawnCount, drawn);
+    QString baseText, drawnText;
+    for (int i = 0; i < 4; ++i) {
+      baseText += QString::number(base[i]);
+      drawnText += QString::number(drawn[i]);
+    }
+    SCOPED_TRACE(testing::Message() << "COL_UTE " << c.COL_UTE << " PRE_UPS " << c.PRE_UPS << " COL_TRF " << c.COL_TRF);
+    EXPECT_EQ(baseCount, c.baseCount);
+    EXPECT_EQ(baseText.toStdString(), c.base);
+    EXPECT_EQ(drawnCount, c.drawnCount);
+    EXPECT_EQ(drawnText.toStdString(), c.drawn);
+  }
+}
+
+// The load-end symbol by the kind of load and its conductors.
+TEST(SingleLineLoadEnd, CodesByKindAndConductors) {
+  struct TCase {
+    int TIP_UTE, TIP_TIP, TIP_MOT, UTE_TER, baseCount;
+    const char* code;
+    bool generic;
+  };
+  const TCase cases[] = {
+      {1, 0, 0, 1, 3, "CARGEN4", true}, {1, 0, 0, 0, 4, "CARGEN4", true}, {1, 0, 0, 1, 4, "CARGEN4", true},
+      {1, 0, 0, 0, 2, "CARGEN2", true}, {1, 0, 0, 0, 5, "CARGEN1", true},
+      {2, 1, 0, 0, 2, "-", false},                                          // capacitor bank on two
+      {2, 1, 0, 0, 3, "CARCAP1", false},
+      {2, 3, 4, 0, 3, "-", false},                                          // battery on three
+      {2, 3, 3, 0, 2, "NVBAT2P", false},
+      {2, 3, 2, 0, 3, "060701", false}, {2, 3, 2, 0, 4, "060701", false},  // a motor of TIP_MOT 2 keeps its code
+      {2, 3, 1, 0, 3, "060401G", false}, {2, 3, 1, 0, 2, "-", false},
+      {2, 4, 0, 1, 3, "NVSPD3PT", false}, {2, 2, 0, 0, 4, "-", false}, {2, 0, 5, 0, 2, "CARFV2P", false},
+  };
+  for (const TCase& c : cases) {
+    TSingleLineItem item;
+    item.TIP_UTE = c.TIP_UTE;
+    item.TIP_TIP = c.TIP_TIP;
+    item.TIP_MOT = c.TIP_MOT;
+    item.UTE_TER = c.UTE_TER;
+    bool generic = false;
+    SCOPED_TRACE(testing::Message() << c.TIP_UTE << "/" << c.TIP_TIP << "/" << c.TIP_MOT << " on " << c.baseCount);
+    EXPECT_EQ(LoadEndCode(item, c.baseCount, &generic).toStdString(), c.code);
+    EXPECT_EQ(generic, c.generic);
+  }
+  EXPECT_EQ(CountryConductorSymbol(QStringLiteral("111104"), 4), QStringLiteral("111B04"));
+  EXPECT_EQ(CountryConductorSymbol(QStringLiteral("111104"), 1), QStringLiteral("111104"));
+  EXPECT_EQ(CountryConductorSymbol(QStringLiteral("1111"), 4), QStringLiteral("1111"));
+}
+
+// Operation 4 in multi-wire mode over one board of five loads on sheets of four columns,
+// saved as DXF and read back by ezdxf, the identifiers read back by dbfread.
+TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
+  SetDrawingVariable(QStringLiteral("XMAX"), QStringLiteral("300"));
+  SetDrawingVariable(QStringLiteral("XSCHFUNZ"), QStringLiteral("20"));
+  AddHiddenLinetype();
+  const auto load = [](const char* code, const char* tag, std::vector<std::pair<const char16_t*, QString>> more) {
+    TFields fields{{u"RAG_UTE", QString::fromLatin1(code)}, {u"SIG_UTE", QString::fromLatin1(tag)},
+                   {u"PAD_UTE", QStringLiteral("-2")}, {u"ZON_UTE", QStringLiteral("Z1")},
+                   {u"QUA_UTE", QStringLiteral("QA")}, {u"TIP_UTE", QStringLiteral("1")}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    return TUpeRecord(fields);
+  };
+  const std::vector<TUpeRecord> records = {
+      load("A", "WA", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("3")}}),
+      load("B", "WB", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("2")}}),
+      load("C", "WC", {{u"COL_UTE", QStringLiteral("1")}, {u"PRE_UPS", QStringLiteral("1")}, {u"ISO_TRF", QStringLiteral("1")}}),
+      load("D", "WD", {{u"COL_UTE", QStringLiteral("4")}}),
+      load("E", "WE", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("2")}, {u"TIP_UTE", QStringLiteral("2")},
+                       {u"POT_ASS", QStringLiteral("5")}, {u"UTE_TER", QStringLiteral("1")}, {u"DIS_PEX", QStringLiteral("1")}}),
+  };
+  const QString diagram = job + QStringLiteral("/Impianti/Multi.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Multi.ini"));
+  const QString upeTable = Fill(u"PROJECT.UPE", diagram, records);
+  // D is a sub-feeder in the last column of its sheet.
+  const QByteArray drag =
+      "[Drag]\r\nMultif=1\r\nWithUbic=0\r\nFromSheet=1\r\n[VLinee]\r\n"
+      "Rec0=1;1;5;1;0;0;0;0;0;0\r\n"
+      "Rec1=2;2;5;1;0;0;0;0;0;0\r\n"
+      "Rec2=3;3;5;1;0;0;0;0;0;0\r\n"
+      "Rec3=4;4;5;1;2;0;0;0;0;0\r\n"
+      "Rec4=5;5;5;1;0;0;0;0;0;0\r\n";
+  // A sheet of kind 6 looks for the low-voltage table block, which the library lacks.
+  SetDrawingVariable(QStringLiteral("NBLKINT"), QStringLiteral("TAB_BT"));
+  dctest::BoxLog boxes;
+  EXPECT_EQ(Run({1064}, drag, diagram), 1064);
+  EXPECT_EQ(boxes.boxes.filter(QStringLiteral("TAB_BT")).size(), 2) << boxes.boxes.join(u'\n').toStdString();
+  const QString summary = Summary(QStringLiteral("multiwire"));
+  // The vertical conductors of each column of the first sheet: X and top Y.
+  QMap<double, double> verticals;
+  double rightmost = 0;
+  for (const QString& line : Matching(summary, QStringLiteral("LINE F_000001 "))) {
+    const QStringList f = line.split(u' ');
+    const double x1 = f[2].toDouble(), y1 = f[3].toDouble(), x2 = f[4].toDouble(), y2 = f[5].toDouble();
+    rightmost = std::max({rightmost, x1, x2});
+    if (x1 == x2) verticals[x1] = std::max({verticals.value(x1, -1e9), y1, y2});
+  }
+  QStringList where;
+  for (auto it = verticals.begin(); it != verticals.end(); ++it) where << QStringLiteral("%1@%2").arg(it.key()).arg(it.value());
+  // Columns from 95, width 50, module 10, top line 270: four, three, a converter's four (the
+  // two added from the device start 250, N fed at its rank) and two lines.
+  EXPECT_EQ(where.join(u' ').toStdString(),
+            "105@270 115@260 125@250 135@240 160@270 170@260 180@250 215@270 225@250 235@250 245@240 265@270 275@260")
+      << summary.toStdString();
+  EXPECT_LE(rightmost, 295) << "the sub-feeder in the last column does not reach a next column";
+  // The fifth load on a new sheet with its own PE line, dashed, between its references.
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000002 25 80 290 80 HIDDEN"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000001 25 80 290 80 HIDDEN")));
+  // Its generic load on three conductors with an earth: CARGEN4 hung from the column bottom,
+  // linked to the load, and the earth conductor down to the PE line.
+  EXPECT_TRUE(summary.contains(QStringLiteral("CARGEN4 D_000002 110 40 R1=- IK=- link=10"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000002 140 40 140 80 HIDDEN"))) << summary.toStdString();
+  // The descriptive tables' handles reached the table.
+  const QStringList back = ReadBack(upeTable, QStringLiteral("RAG_UTE,IDE_INT,IDE_UTE")).split(u'\n');
+  ASSERT_EQ(back.size(), 5);
+  for (const QString& row : back) {
+    EXPECT_FALSE(row.endsWith(QStringLiteral("IDE_UTE="))) << row.toStdString();
+    // The converter's device has no multi-wire form in this library: no block tags.
+    if (!row.startsWith(QStringLiteral("RAG_UTE=C;"))) {
+      EXPECT_FALSE(row.contains(QStringLiteral("IDE_INT=;"))) << row.toStdString();
+    }
+  }
+  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+  const QString png = job + QStringLiteral("/multiwire.png");
+  QProcess convert;
+  convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
+  ASSERT_TRUE(convert.waitForFinished(120000));
+  EXPECT_TRUE(QFileInfo(png).size() > 0);
+  if (!keep.isEmpty()) {
+    for (const QString& name : {QStringLiteral("singleline_multiwire.png"), QStringLiteral("singleline_multiwire.dxf")})
+      QFile::remove(keep + QStringLiteral("/") + name);
+    QFile::copy(png, keep + QStringLiteral("/singleline_multiwire.png"));
+    QFile::copy(lastDxf, keep + QStringLiteral("/singleline_multiwire.dxf"));
+  }
+}
+
+// The ends of single-line columns by the kind of load, each at an end point of its own.
+TEST_F(SingleLineColumns, LineEndsByKind) {
+  OpenSheet(QStringLiteral("1"));
+  std::vector<TUpeRecord> symbols;
+  for (const char* code : {"NPRIF1", "030202", "STORAGEDC", "111B04", "111104", "021505", "021505A"})
+    symbols.push_back({{{u"FUNZIONE", QString::fromLatin1(code)}, {u"PERCORSO", QStringLiteral("LIB\\")},
+                        {u"SCALA", QStringLiteral("1")}, {u"LUNGHEZZA", QStringLiteral("10")}}});
+  Fill(u"LIB001.ITA", QString(), symbols);
+  const QString file = job + QStringLiteral("/Impianti/Ends.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Ends.ini"));
+  std::vector<TUpeRecord> loads;
+  for (int n = 1; n <= 12; ++n)
+    loads.push_back(TUpeRecord(TFields{{u"RAG_UTE", QStringLiteral("R%1").arg(n)}, {u"SIG_UTE", QStringLiteral("T%1").arg(n)}}));
+  Fill(u"PROJECT.UPE", file, loads);
+  TSingleLineContext context;
+  context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+  context.Supply.Country = 4;
+  context.WithUbic = true;
+  context.Terminals = 0;
+  ResetSingleLineLayout();
+  ResetLineEnds();
+  const auto end = [&](double x, auto&& set) {
+    TSingleLineItem& item = FreshItem();
+    item.SIG_UTE = QStringLiteral("OWN");
+    item.RAG_UTE = QStringLiteral("R1");
+    set(item);
+    SingleLineLayout().E = {x, 100, 0};
+    DrawLineEnd(context, item, {});
+  };
+  // A reference to record 12 by its negative number.
+  end(100, [](TSingleLineItem& item) { item.Line.LineReferenceRecord = -12; });
+  // A storage of direct current, with its conductor symbol in the country's form.
+  end(200, [](TSingleLineItem& item) {
+    item.TIP_UTE = 2, item.TIP_TIP = 3, item.TIP_MOT = 7, item.UTE_MAG = 1;
+    item.ConductorSymbol = QStringLiteral("111104");
+  });
+  // A busbar end without the triangle.
+  end(300, [](TSingleLineItem& item) {
+    item.TIP_UTE = 1, item.POT_ASS = 5;
+    item.Line.LineBusbar = 1;
+  });
+  // A ring: outgoing, then arriving with the ring partner's tag, and after a reset outgoing again.
+  for (double x : {400, 500}) end(x, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
+  ResetLineEnds();
+  end(600, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
+  const QString summary = Summary(QStringLiteral("line_ends"));
+  const QStringList inserts = summary.split(u'\n').filter(QRegularExpression(QStringLiteral("^[0-9A-Z_]+ D_")));
+  QStringList seen;
+  for (const QString& line : inserts) seen << line.section(u' ', 0, 0) + u'@' + line.section(u' ', 2, 2) + u' ' + line.section(u' ', 4, 4);
+  const QString all = seen.join(u'|');
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@110 R1=T12"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("STORAGEDC@200 ")));
+  EXPECT_TRUE(all.contains(QStringLiteral("111B04@200 ")));
+  EXPECT_FALSE(all.contains(QStringLiteral("111104@"))) << "country 4 has its own conductor symbol";
+  EXPECT_TRUE(all.contains(QStringLiteral("021505A@300 ")));
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@410 R1=(OWN)")));
+  EXPECT_TRUE(all.contains(QStringLiteral("NARIF2@490 R1=(T3)"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@610 R1=(OWN)"))) << "a run starts with the outgoing form";
+}
+
+// Auxiliary devices: merged and own macro requests, skipped slots, symbols, and the hand-over
+// to the components library's stand-in, which sees the packed records.
+TEST_F(SingleLineColumns, AuxiliaryMacroRequests) {
+  static Sibling partkit(QN_PARTKIT_SINGLELINE_STUB);
+  partkit.Reset();
+  OpenSheet(QStringLiteral("1"));
+  Fill(u"LIB001.ITA", QString(),
+       {TUpeRecord(TFields{{u"FUNZIONE", QStringLiteral("010101")}, {u"PERCORSO", QStringLiteral("LIB\\")},
+                           {u"SCALA", QStringLiteral("1")}, {u"ALT_UNI", QStringLiteral("5")}})});
+  TSingleLineContext context;
+  context.UpeFile = upe;
+  dk::DkObjectId main;
+  ASSERT_TRUE(InsertLibrarySymbol(QStringLiteral("010101"), {50, 50, 0}, 0, 1, main));
+  SetBlockAttribute(main, QStringLiteral("SIGLA"), QStringLiteral("QM1"));
+  const auto fresh = [&]() -> TSingleLineItem& {
+    TSingleLineItem& item = FreshItem();
+    item.RAG_UTE = QStringLiteral("M1");
+    item.SIG_UTE = QStringLiteral("U1");
+    item.DES_UNO = QStringLiteral("Pompa");
+    item.Slot[0].DrawnBlock = main;
+    item.Slot[0].InsertPoint = {50, 50, 0};
+    for (int o : {0, 1, 2}) item.Auxiliary[o] = {QString(), QStringLiteral("AC%1").arg(o), QStringLiteral("MAC_A"), QStringLiteral("G1"), QStringLiteral("V1")};
+    item.Auxiliary[3] = {QStringLiteral("010101"), QStringLiteral("AUX4"), QStringLiteral("MAC_B"), QString(), QString()};
+    item.Auxiliary[4] = {QString(), QString(), QStringLiteral("MAC_C"), QString(), QString()};
+    item.Auxiliary[6] = {QStringLiteral("010101"), QStringLiteral("AUX7"), QStringLiteral("MAC_D"), QString(), QString()};
+    return item;
+  };
+  dk::DkPoint3 point{100, 100, 0};
+  CollectAuxiliaryMacroRequests(context, fresh(), point);
+  EXPECT_EQ(point.y, 95) << "one free symbol took its height";
+  QStringList requests;
+  for (TMacroDrawRequestRec* r = MacroRequestQueue().Head; r; r = r->Next)
+    requests << QString::fromUtf16(r->GroupKey) + u'|' + QString::fromUtf16(r->MacroID) + u'|' + QString::number(r->AccessoryCount);
+  EXPECT_EQ(requests.join(u' ').toStdString(), "G1|MAC_A|3 |MAC_B|1 |MAC_C|1") << "auxiliary 7 of an empty slot 2 is skipped";
+  const TMacroDrawRequestRec* first = MacroRequestQueue().Head;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetAttrValueNoCase(first->Variables, QStringLiteral("ACC3.RAGUTE")), QStringLiteral("M1"));
+  EXPECT_EQ(GetAttrValueNoCase(first->Variables, QStringLiteral("acc2.main_device")), QStringLiteral("QM1"));
+  EXPECT_EQ(GetAttrValueNoCase(first->Variables, QStringLiteral("ACC1.MAIN_IDERIF")), EntityHandleText(main));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]+$")).match(EntityHandleText(main)).hasMatch());
+  const QString relative = GetAttrValueNoCase(first->Variables, QStringLiteral("ACC1.FILUPE"));
+  EXPECT_TRUE(relative.contains(QStringLiteral("Prova.upex")) && !relative.startsWith(u'/')) << relative.toStdString();
+  const TMacroDrawRequestRec* second = first->Next;
+  EXPECT_FALSE(GetAttrValueNoCase(second->Variables, QStringLiteral("ACC1.AUX_IDERIF")).isEmpty());
+
+  // The hand-over: one build with the chain, the step IDs written back, the counter kept by
+  // the module; the requests are gone afterwards and the next board hands nothing again.
+  SingleLineTerminalCounter() = 7;
+  const int32_t counter = AuxiliaryMacroCounter();
+  DrawAuxiliaryMacros(context);
+  const QString calls = partkit.Calls();
+  EXPECT_TRUE(calls.startsWith(QStringLiteral("build counter=%1 area=1 update=0\n").arg(counter))) << calls.toStdString();
+  EXPECT_TRUE(calls.contains(QStringLiteral("request G1|MAC_A|V1|3\n")));
+  EXPECT_TRUE(calls.contains(QStringLiteral("  ACC3.UNIT=U1\n")));
+  EXPECT_TRUE(calls.contains(QStringLiteral("request |MAC_C||1\n")));
+  EXPECT_EQ(AuxiliaryMacroCounter(), counter + 1);
+  EXPECT_EQ(SingleLineTerminalCounter(), 0);
+  EXPECT_EQ(MacroRequestQueue().Head, nullptr);
+  partkit.Reset();
+  DrawAuxiliaryMacros(context);
+  EXPECT_TRUE(partkit.Calls().isEmpty()) << "requests handed over are not drawn again";
+
+  // Without location work: symbols only, free ones marked "#".
+  context.WithUbic = false;
+  CollectAuxiliaryMacroRequests(context, fresh(), point);
+  EXPECT_EQ(MacroRequestQueue().Head, nullptr);
+  const QString summary = Summary(QStringLiteral("auxiliaries"));
+  EXPECT_EQ(Matching(summary, QStringLiteral("010101 ")).size(), 3) << summary.toStdString();
+  const QString dxf = lastDxf;
+  const QString marks = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"010101\"]'):\n"
+                     "  a = {t.dxf.tag: t.dxf.text for t in e.attribs}\n"
+                     "  print(a.get('CODICE2', ''), a.get('VINCOLO', ''))\n"),
+      {dxf});
+  EXPECT_EQ(marks.count(u'#'), 1) << "only the symbol without a request is marked: " << marks.toStdString();
+  ResetMacroRequests();
+}
+
+// A medium-voltage cell from the cells and macros tables: the memo's variant and variables,
+// the macro inserted with the project's variables as the cell allows, the connection and end
+// points moved by the offsets, and its outline on a sheet of its own.
+TEST_F(SingleLineColumns, MediumVoltageCellAndOutline) {
+  static Sibling partkit(QN_PARTKIT_SINGLELINE_STUB);
+  partkit.Reset();
+  OpenSheet(QStringLiteral("1"));
+  TUpeRecord cellRecord(TFields{{u"CLS_UID", QStringLiteral("CELL1")}, {u"CID_MAC", QStringLiteral("MACMT")},
+                                {u"CODICE2", QStringLiteral("OUT1")}});
+  cellRecord.memo = QStringLiteral("[MAC]\r\nVARIANT=V2\r\n[MAC_VAR]\r\nCount=3\r\nR0=OFF¦0¦0¦x\r\nR1=FIX¦1¦1¦LIB\r\nR2=FREE¦1¦0¦y\r\n").toUtf8();
+  TUpeRecord badCell(TFields{{u"CLS_UID", QStringLiteral("BIG")}, {u"CID_MAC", QStringLiteral("MACMT")}});
+  QByteArray rows = "[MAC_VAR]\r\nCount=99999999999\r\n";
+  for (int i = 0; i < 10000; ++i) rows += "R" + QByteArray::number(i) + "=V" + QByteArray::number(i) + "\r\n";
+  badCell.memo = rows;
+  TUpeRecord words(TFields{{u"CLS_UID", QStringLiteral("WORDS")}, {u"CID_MAC", QStringLiteral("MACMT")}});
+  words.memo = "[MAC_VAR]\r\nCount=tre\r\n";
+  Fill(u"DEF048.DBF", QString(), {cellRecord, badCell, words});
+  TUpeRecord macro(TFields{{u"CID_MAC", QStringLiteral("MACMT")}});
+  macro.memo = "[MV_CELLS]\r\nMVP_IN__X=0\r\nMVP_IN__Y=10\r\nMVP_OUT_X=5\r\nMVP_OUT_Y=-40\r\nMVA_SCL=1.5\r\n";
+  Fill(u"DEF039.DBF", QString(), {macro});
+  Fill(u"D_070.DBF", QString(),
+       {TUpeRecord(TFields{{u"CODICE2", QStringLiteral("OUT1")}, {u"DWG_SAG", QStringLiteral("CARGEN4")}, {u"SCL_SAG", QStringLiteral("0")}})});
+
+  const QString file = job + QStringLiteral("/Impianti/Cells.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Cells.ini"));
+  TUpeRecord load(TFields{{u"RAG_UTE", QStringLiteral("M1")}, {u"SIG_UTE", QStringLiteral("MT1")}});
+  load.memo = QStringLiteral("[Cell]\r\nCELL_ID=CELL1\r\nVAR_CNT=4\r\nR0=OFF¦p0\r\nR1=FIX¦p1\r\nR2=FREE¦p2\r\nR3=FIX¦again\r\n").toUtf8();
+  std::vector<TUpeRecord> loads{load};
+  for (const char* id : {"BIG", "WORDS", "NONE"}) {
+    loads.push_back(TUpeRecord(TFields{{u"RAG_UTE", QString::fromLatin1(id)}}));
+    loads.back().memo = "[Cell]\r\nCELL_ID=" + QByteArray(id) + "\r\n";
+  }
+  Fill(u"PROJECT.UPE", file, loads);
+  TSingleLineContext context;
+  context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+  ResetMediumVoltageCells();
+  TSingleLineItem& item = FreshItem();
+  ASSERT_TRUE(GoSingleLineRecord(context.LoadsTable, 1));
+  ReadSingleLineItem(context.LoadsTable, item, false);
+  EXPECT_FALSE(PlaceMediumVoltageCell(context, item)) << "not a cell";
+  item.TIP_CEL = 1;
+  TSingleLineLayout& layout = SingleLineLayout();
+  layout.CellPoint = {100, 200, 0};
+  ASSERT_TRUE(PlaceMediumVoltageCell(context, item));
+  const TMediumVoltageCell& cell = MediumVoltageCell();
+  EXPECT_EQ(cell.Variant, QStringLiteral("V2"));
+  EXPECT_EQ(cell.Scale, 1.5);
+  EXPECT_EQ(layout.C.y, 210);
+  EXPECT_EQ(layout.E.x, 105);
+  EXPECT_EQ(layout.E.y, 160);
+  const QString calls = partkit.Calls();
+  EXPECT_TRUE(calls.contains(QStringLiteral("macro MACMT V2 100")) && calls.contains(QStringLiteral(" FIX=LIB")) &&
+              calls.contains(QStringLiteral(" FREE=p2")))
+      << calls.toStdString();
+  EXPECT_FALSE(calls.contains(QStringLiteral("OFF="))) << "a disabled variable is not passed";
+  EXPECT_EQ(OutlineList(), QStringList{QStringLiteral("OUT1")});
+
+  // Memos of a runaway or wordy count are read within bounds.
+  TMediumVoltageCell other;
+  const auto lookUp = [&](int record) {
+    GoSingleLineRecord(context.LoadsTable, record);
+    ReadSingleLineItem(context.LoadsTable, item, false);
+    item.TIP_CEL = 1;
+    return LookupMediumVoltageCell(other, item);
+  };
+  EXPECT_TRUE(lookUp(2));
+  ASSERT_EQ(int(other.Variables.size()), kMaxCellVariables);
+  EXPECT_EQ(other.Variables.back().Name, QStringLiteral("V9999"));
+  EXPECT_TRUE(lookUp(3));
+  EXPECT_TRUE(other.Variables.empty());
+  EXPECT_FALSE(lookUp(4)) << "a cell the table lacks is skipped";
+
+  // The board closes with a request the components library answers with 0: nothing is built,
+  // the outline sheet still follows with the outline of SCL_SAG 0 at 100 / 100 / L.
+  SetDrawingVariable(QStringLiteral("X1"), QStringLiteral("0"));
+  SetDrawingVariable(QStringLiteral("Y1"), QStringLiteral("0"));
+  item.Auxiliary[0] = {QString(), QString(), QStringLiteral("MAC_X"), QString(), QString()};
+  dk::DkPoint3 running{0, 0, 0};
+  CollectAuxiliaryMacroRequests(context, item, running);
+  partkit.Proc<void (*)(int32_t)>("StubAnswer")(0);
+  partkit.Reset();
+  DrawAuxiliaryMacros(context);
+  EXPECT_TRUE(partkit.Calls().contains(QStringLiteral("request |MAC_X||1"))) << partkit.Calls().toStdString();
+  EXPECT_TRUE(OutlineList().isEmpty());
+  const QString summary = Summary(QStringLiteral("outlines"));
+  const QStringList outlines = Matching(summary, QStringLiteral("CARGEN4 "));
+  ASSERT_EQ(outlines.size(), 1) << summary.toStdString();
+  EXPECT_FALSE(outlines[0].contains(QStringLiteral(" D_000001 "))) << "on a sheet of its own: " << outlines[0].toStdString();
+  const QString scale = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"CARGEN4\"]'):\n"
+                     "  print(e.dxf.xscale)\n"),
+      {lastDxf});
+  EXPECT_DOUBLE_EQ(scale.trimmed().toDouble(), 1 / GetLayoutScale()) << "100 / 100 / L";
+  ResetMediumVoltageCells();
+}
+
+// The request record the engine hands the components library, field by field.
+TEST(SingleLineMacroRequest, RecordLayout) {
+  EXPECT_EQ(sizeof(TMacroDrawRequestRec), 2088u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, GroupKey), 0u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, MacroID), 512u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Variant), 1024u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, StepMacroID), 1536u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, HasPosition), 2048u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, X), 2052u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Y), 2060u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, AccessoryCount), 2068u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Variables), 2072u);
+  EXPECT_EQ(offsetof(TMacroDrawRequestRec, Next), 2080u);
+}
