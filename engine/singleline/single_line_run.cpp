@@ -3,6 +3,7 @@
 
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/env/engine_environment.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/project_tables.h"
 #include "engine/env/suite_paths.h"
@@ -170,7 +171,7 @@ double PEOffset(const TSingleLineContext& context, const TSingleLineItem& item) 
 // The location codes the dialog listed: keys "0", "1", ... of section UBIC up to the first
 // missing or empty one.
 void ReadLocationCodes() {
-  const QString& drag = EngineSettings().DragIniFile;
+  const QString drag = DragIniFilePath();
   if (drag.isEmpty()) return;
   for (int n = 0;; ++n) {
     QString value;

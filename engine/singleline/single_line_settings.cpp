@@ -1,6 +1,7 @@
 // Settings and run options of the single-line generator.
 #include "engine/singleline/single_line_settings.h"
 
+#include "engine/env/engine_environment.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/project_tables.h"
 #include "engine/env/suite_paths.h"
@@ -115,7 +116,7 @@ TSingleLineContext::~TSingleLineContext() {
 
 void ReadSingleLineRunOptions(TSingleLineContext& context) {
   context.Lines.clear();
-  const QString& drag = EngineSettings().DragIniFile;
+  const QString drag = DragIniFilePath();
   const auto flag = [&](const char* key) { return IniInteger(drag, kDrag, key, 1) != 0; };
   context.Sigla = flag("Sigla");
   context.WithUbic = flag("WithUbic");

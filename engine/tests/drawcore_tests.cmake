@@ -315,3 +315,8 @@ qn_target_defaults(drawcore_macro_fixture_writer)
 target_link_libraries(drawcore_macro_fixture_writer PRIVATE qnpartkit)
 add_dependencies(drawcore_macros drawcore_macro_fixture_writer)
 target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_FIXTURE_WRITER="$<TARGET_FILE:drawcore_macro_fixture_writer>")
+
+# The stand-in of the components library's dispatcher that the object tests use, loaded by
+# path where the macro tests observe the calls the engine makes to it.
+add_dependencies(drawcore_macros drawcore_objects_partkit)
+target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_objects_partkit>")
