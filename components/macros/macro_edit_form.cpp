@@ -24,13 +24,14 @@
 #include "controls/extended_grid.h"
 #include "controls/list_drag_manager.h"
 #include "tables/project/archive_tables.h"
-#include "tables/project/articles/article_tables.h"
-#include "tables/project/articles/symbol_library.h"
+#include "common/paths/path_table.h"
+#include "tables/project/db_tokens.h"
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -103,8 +104,16 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
   };
   FMDb = std::make_unique<TMacroDatabase>();
   FMacro = std::make_unique<TMacro>();
-  if (!OpenD070(FDb070, FIx070, 0)) FDb070 = nullptr;
-  if (!OpenLib001(FDbLib, FIxLib, 0)) FDbLib = nullptr;
+  // Both only read: opened as they are, with the tags their index files hold. A missing
+  // table leaves its description blank.
+  const auto openExisting = [](DBDATA& table, void*& index, const QString& folder, const QString& data,
+                               const QString& indexFile) {
+    if (!QFileInfo::exists(QDir(folder).filePath(data)) ||
+        !OpenTableChecked(table, index, nullptr, nullptr, DbFolderFile(folder, data), DbFolderFile(folder, indexFile), 0))
+      table = nullptr;
+  };
+  openExisting(FDb070, FIx070, Paths().DatabaseDir, QStringLiteral("d_070.dbf"), QStringLiteral("d_070.cdx"));
+  openExisting(FDbLib, FIxLib, Paths().LibDir, QStringLiteral("Lib001.ita"), QStringLiteral("Lib001.itx"));
 
   auto* layout = new QVBoxLayout(this);
   PageControl = new QTabWidget(this);

@@ -106,6 +106,8 @@ TSingleLineContext::TSingleLineContext() {
   ClaImpDiff = integer("ClaImpDiff", 1) != 0;
   WithMacro = integer("WithMacro", 1) != 0;
   ReadWireSectionList(WireSections);
+  Geometry[0].Load(QString());
+  Geometry[1].Load(QStringLiteral("1"));
 }
 
 TSingleLineContext::~TSingleLineContext() {

@@ -320,3 +320,8 @@ target_compile_definitions(drawcore_macros PRIVATE QN_MACRO_FIXTURE_WRITER="$<TA
 # path where the macro tests observe the calls the engine makes to it.
 add_dependencies(drawcore_macros drawcore_objects_partkit)
 target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_objects_partkit>")
+# The single-line columns draw with a symbol library that a script writes through ezdxf and
+# the drawing kit's converter turns into the DWG files the library lookup reads.
+add_dependencies(drawcore_singleline drawkit-convert)
+target_compile_definitions(drawcore_singleline PRIVATE QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>"
+                           QN_SINGLELINE_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_library.py")

@@ -95,6 +95,9 @@ const QHash<int, QString>& Table() {
       {1040, QStringLiteral("Termico")},
       {1074, QStringLiteral("Differenziale")},
       {1075, QStringLiteral("Termico-Differenziale")},
+      {794, QStringLiteral("Fornitura")},
+      {1139, QStringLiteral("Schema unifilare")},
+      {1140, QStringLiteral("Schema generale")},
   };
   return table;
 }
