@@ -208,6 +208,14 @@ void TFormMacroEditSimple::showEvent(QShowEvent* event) {
   TQnDlgForm::showEvent(event);
 }
 
+void TFormMacroEditSimple::resizeEvent(QResizeEvent* event) {
+  TQnDlgForm::resizeEvent(event);
+  // "Pos." and "N°" a tenth of the width each, the macro and its variant the rest.
+  const int width = ListView->viewport()->width();
+  for (int column = 0; column < 4; ++column)
+    ListView->setColumnWidth(column, width * (column == 0 || column == 3 ? 10 : 40) / 100);
+}
+
 bool TFormMacroEditSimple::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     if (watched == ComboBoxNOM_CAT && !FCategoriesFilled) {

@@ -69,6 +69,7 @@ class TFormMacroEditSimple : public TQnDlgForm {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CategoryChange();

@@ -6,7 +6,10 @@
 #include "common/forms/owner_window.h"
 #include "common/paths/path_table.h"
 #include "common/trees/text_list.h"
+#include "components/entry/kept_forms.h"
 #include "components/macros/macro_database.h"
+#include "components/macros/macro_library_services.h"
+#include "components/macros/macro_services.h"
 #include "components/macros/macro_edit_form.h"
 #include "components/macros/macro_edit_simple_form.h"
 #include "components/macros/macro_library_form.h"
@@ -15,6 +18,7 @@
 #include "components_test_helpers.h"
 #include "controls/qn_list_view.h"
 #include "platform/win/message_presenter.h"
+#include "partkit.h"
 #include "qn_test_env.h"
 
 #include <QApplication>
@@ -351,6 +355,33 @@ TEST(MacroLibraryUpkeep, NewFromSelectionAndCadResults) {
   EXPECT_TRUE(commands[0].endsWith("bytes=5f0044005200410047004100500050000d000000")) << commands[0].toStdString();
   EXPECT_TRUE(commands[1].endsWith("bytes=1b001b005f0044005200410047004100500050000d000000")) << commands[1].toStdString();
   SetHandleDll(previous);
+}
+
+// The CAD reports through MacroUtils operation 5 to the modeless browser, which answers the
+// new macro's identifier in the text.
+TEST(MacroLibraryUpkeep, MacroUtilsHandsTheResultToTheModelessBrowser) {
+  const TLibrary lib = MakeLibrary("upkeep_macroutils");
+  qn::macros::SetMacroServices(&LibraryMacroServices());
+  qn_attr_char text[PARTKIT_MACROUTILS_TEXT_CHARS] = {u'2'};
+  TAttr* chain = Chain({"1;2", "0;0", "5;3", "DALCAD"});
+  EXPECT_EQ(MacroUtils(0, 0, nullptr, 5, text, &chain), 0) << "no browser open";
+  ASSERT_EQ(MacroUtils(0, 55, nullptr, 1, nullptr, nullptr), 1);
+  parttest::RunEvents(20);
+  SetPendingMacroID(QString());
+  WhenModal<TFormMacroEdit>([](TFormMacroEdit& editor) { editor.ButtonOK->click(); });
+  EXPECT_EQ(MacroUtils(0, 0, nullptr, 5, text, &chain), 1);
+  TMacro stored;
+  ASSERT_TRUE(TMacroDatabase().LoadByName("DALCAD", 0, &stored, false));
+  EXPECT_EQ(QString::fromUtf16(text), stored.CID_MAC);
+  EXPECT_DOUBLE_EQ(stored.DIM_HOR, 4);
+  // Not a number: operation -1, nothing pending, ignored.
+  std::fill(std::begin(text), std::end(text), 0);
+  text[0] = u'x';
+  EXPECT_EQ(MacroUtils(0, 0, nullptr, 5, text, &chain), 0);
+  EXPECT_EQ(QString::fromUtf16(text), "");
+  TextListFree(chain);
+  CloseDll();
+  qn::macros::SetMacroServices(nullptr);
 }
 
 TEST(MacroLibraryUpkeep, ChangesTogetherMoveRowsAndCopies) {
