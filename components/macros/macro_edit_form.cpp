@@ -18,6 +18,8 @@
 #include "components/macros/macro_database.h"
 #include "components/macros/macro_options_form.h"
 #include "components/macros/macro_parser.h"
+#include "components/macros/macro_profile_form.h"
+#include "components/macros/macro_variant_form.h"
 #include "controls/auto_complete_list.h"
 #include "controls/cedit.h"
 #include "controls/cedit_updown.h"
@@ -90,6 +92,21 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
                              QString());
   };
   PickColourProc = [](QWidget*, QString& colour) { return partkit::SelectWireColor(colour); };
+  EditVariableProc = [](QWidget* owner, partkit::TMacroVariableFields& fields,
+                        const std::function<bool(const QString&)>& closeCheck, bool profileDisabled, bool typeLocked) {
+    return partkit::EditMacroVariable(
+        HandleOfWidget(owner), fields, [closeCheck](win::HWND, const QString& name) { return closeCheck(name); },
+        profileDisabled, typeLocked);
+  };
+  ProfileDialogProc = [](QWidget* owner, int operation, TMacro& macro, TMacroProfileResult& result) {
+    std::unique_ptr<TFormMacroProfile> form(NewForm<TFormMacroProfile>(owner));
+    form->Init(&macro, operation);
+    return form->exec() == QDialog::Accepted && form->GetResult(result.PrID, result.PrName, result.PrIDCopy);
+  };
+  AddNewVariantProc = [](QWidget* owner, TMacro& macro, int index, const QString& initialName) {
+    return AddNewVariant(owner, macro, index, initialName);
+  };
+  PickerFactory = NewLibraryMacroPicker;
   OrderProfilesProc = [](QWidget*, const QStringList& names, std::vector<int>& order) {
     partkit::TOrderItems items;
     items.Title = Text("Ordinamento configurazioni");

@@ -74,8 +74,8 @@ class TFormMacroEdit : public TQnDlgForm {
   // The pages, in the order the remembered page index relies on.
   enum TPage { pgMain, pgParameters, pgAuxiliary, pgMVCells, pgVariables, pgProfiles, pgTitles, pgCount };
 
-  // The dialogs of the editor's lists, which live in their own units; the caller (or a
-  // test) sets them.
+  // The dialogs of the editor's lists, which live in their own units: the library's own by
+  // default, replaced by a caller (or a test) that needs others.
   // The variable dialog: `fields` in and out; `closeCheck` gets the trimmed name and answers
   // whether the dialog may close. True on OK.
   using TEditVariableProc = std::function<bool(QWidget* owner, partkit::TMacroVariableFields& fields,
@@ -84,7 +84,7 @@ class TFormMacroEdit : public TQnDlgForm {
   // The profile dialog for operation 0 new, 1 rename, 2 delete, 3 select over the macro's
   // profiles; true with `result` filled when the dialog gave what the operation needs.
   using TProfileDialogProc =
-      std::function<bool(QWidget* owner, int operation, const TMacro& macro, TMacroProfileResult& result)>;
+      std::function<bool(QWidget* owner, int operation, TMacro& macro, TMacroProfileResult& result)>;
   // Asks a graphic variant's name and adds it to the macro with the index; nullptr when
   // nothing was added.
   using TAddNewVariantProc =
