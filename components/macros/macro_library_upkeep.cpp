@@ -108,15 +108,6 @@ bool ApplyCadData(int Operation, TMacro* macro, const TAttr* chain) {
 
 bool RunMacroEditor(TMacro& AMacro, TAttr* ASectionList, bool IsACopy, bool NoLoadFromDb, QWidget* owner) {
   TFormMacroEdit editor(owner);
-  editor.PickerFactory = NewLibraryMacroPicker;
-  editor.AddNewVariantProc = AddNewVariant;
-  editor.EditVariableProc = [](QWidget* parent, partkit::TMacroVariableFields& fields,
-                               const std::function<bool(const QString&)>& closeCheck, bool profileDisabled,
-                               bool typeLocked) {
-    return partkit::EditMacroVariable(
-        HandleOfWidget(parent), fields, [closeCheck](win::HWND, const QString& name) { return closeCheck(name); },
-        profileDisabled, typeLocked);
-  };
   if (!editor.Init(AMacro, IsACopy, NoLoadFromDb, ASectionList)) return false;
   if (editor.exec() != QDialog::Accepted) return false;
   AMacro.Assign(editor.Macro());

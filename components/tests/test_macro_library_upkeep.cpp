@@ -360,6 +360,7 @@ TEST(MacroLibraryUpkeep, NewFromSelectionAndCadResults) {
 // The CAD reports through MacroUtils operation 5 to the modeless browser, which answers the
 // new macro's identifier in the text.
 TEST(MacroLibraryUpkeep, MacroUtilsHandsTheResultToTheModelessBrowser) {
+  EXPECT_EQ(MacroUtils(0, 0, nullptr, 99, nullptr, nullptr), 0);  // the start-up, before the library's paths
   const TLibrary lib = MakeLibrary("upkeep_macroutils");
   qn::macros::SetMacroServices(&LibraryMacroServices());
   qn_attr_char text[PARTKIT_MACROUTILS_TEXT_CHARS] = {u'2'};
