@@ -67,6 +67,22 @@ QStringList FillMacroSubCategories(DBDATA table, const QString& category) {
   return texts;
 }
 
+void FillCategoryBoxOnce(const QObject* watched, QComboBox* category, QComboBox* subCategory, DBDATA table,
+                         bool& categoriesFilled, bool& subCategoriesFilled) {
+  if (watched == category && !categoriesFilled) {
+    const QString text = category->currentText();
+    const QSignalBlocker block(category);
+    category->addItems(FillMacroCategories(table));
+    category->setEditText(text);
+    categoriesFilled = true;
+  } else if (watched == subCategory && !subCategoriesFilled) {
+    const QString text = subCategory->currentText();
+    subCategory->addItems(FillMacroSubCategories(table, category->currentText().trimmed()));
+    subCategory->setEditText(text);
+    subCategoriesFilled = true;
+  }
+}
+
 QString MacroVariantPath(const QString& name) {
   if (name.isEmpty()) return QString();
   return AddSlash(Paths().LibMacroDir) + name + QStringLiteral(".dwg");

@@ -47,6 +47,14 @@ TProgramRun RunInLocale(const QString& program, const QStringList& arguments, co
   return run;
 }
 
+QString RunPython(const QString& script, const QStringList& arguments) {
+  QProcess python;
+  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
+  python.waitForFinished(60000);
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
 void UseMacroLibraryFolders(const QString& dir) {
   qn::TPathTable paths = qn::Paths();
   paths.DatabaseDir = dir;

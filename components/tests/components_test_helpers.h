@@ -16,6 +16,9 @@ namespace parttest {
 QString Screenshot(QWidget* window, const QString& name);
 // The macro library's tables, hand-off file, drawings and settings file all in `dir`.
 void UseMacroLibraryFolders(const QString& dir);
+// The output of python3 running `script` with the arguments, trimmed; a failed run fails the
+// test with its errors.
+QString RunPython(const QString& script, const QStringList& arguments);
 // Lets timers and posted events run for at least `milliseconds`.
 void RunEvents(int milliseconds);
 

@@ -5,6 +5,7 @@
 #include "common/paths/path_table.h"
 #include "common/text/text_routines.h"
 #include "components/macros/macro_database.h"
+#include "components_test_helpers.h"
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 #include "tables/project/archive_tables.h"
@@ -27,14 +28,6 @@ QString FreshDatabase(const char* name, bool sqlite) {
   paths.DatabaseDir = sqlite ? QStringLiteral("<FD|*SQLITE*|%1/library.sqlite>").arg(dir) : dir;
   qn::SetPaths(paths);
   return dir;
-}
-
-QString Python(const QString& script, const QStringList& arguments) {
-  QProcess python;
-  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
-  python.waitForFinished(60000);
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
 // A macro of every kind of list: 3 variants, 4 variables (2 profiled), two members of one
@@ -339,7 +332,7 @@ TEST(MacroDatabaseFiles, ReadByDbfread) {
     EXPECT_EQ(loaded.NOM_MAC, QString(64, u'N')) << "cut at the column's width";
     EXPECT_EQ(loaded.FindData(mdtVariable, "P1")->VAL_VAR, QString(128, u'v'));
   }
-  const QString layout = Python(
+  const QString layout = parttest::RunPython(
       "import sys, dbfread\n"
       "for name in sys.argv[1:]:\n"
       "  t = dbfread.DBF(name, encoding='utf-8', load=True)\n"
@@ -362,7 +355,7 @@ TEST(MacroDatabaseFiles, ReadByDbfread) {
   EXPECT_EQ(lines[4],
             "UTF8:N:1:0 NOM_MAC:C:64:0 CID_MAC:C:32:0 NOM_PRF:C:64:0 CID_PRF:C:32:0 REC_IDX:N:4:0 NOM_VAR:C:64:0 "
             "VAL_VAR:C:128:0");
-  const QString header = Python(
+  const QString header = parttest::RunPython(
       "import sys, datetime, dbfread\n"
       "r = next(iter(dbfread.DBF(sys.argv[1], encoding='utf-8')))\n"
       "print(r['DAT_MOD'] == datetime.date.today(), r['POS_HOR'], r['TIP_IMP'])\n"

@@ -94,17 +94,9 @@ TLibrary MakeLibrary(const char* folder) {
   return lib;
 }
 
-QString Python(const QString& script, const QStringList& arguments) {
-  QProcess python;
-  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
-  python.waitForFinished(60000);
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
 // The live Def039 rows as dbfread sees them: "NOM_MAC|DES_MAC|NOM_CAT|SUB_CAT", sorted.
 QStringList HeaderRows(const QString& dir) {
-  QStringList rows = Python("import sys, dbfread\n"
+  QStringList rows = parttest::RunPython("import sys, dbfread\n"
                             "for r in dbfread.DBF(sys.argv[1], encoding='utf-8'):\n"
                             "  print('%s|%s|%s|%s' % (r['NOM_MAC'], r['DES_MAC'], r['NOM_CAT'], r['SUB_CAT']))\n",
                             {dir + "/Def039.dbf"})
@@ -115,7 +107,7 @@ QStringList HeaderRows(const QString& dir) {
 
 // The Def040 group-member rows naming `id`: the live ones and the deleted ones.
 std::pair<int, int> MemberRows(const QString& dir, const QString& id) {
-  const QStringList counts = Python("import sys, dbfread\n"
+  const QStringList counts = parttest::RunPython("import sys, dbfread\n"
                                     "t = dbfread.DBF(sys.argv[1], encoding='utf-8')\n"
                                     "f = lambda rs: sum(1 for r in rs if r['TIP_REC'] == 2 and r['CID_SUB'].strip() == sys.argv[2])\n"
                                     "print(f(t), f(t.deleted))\n",
