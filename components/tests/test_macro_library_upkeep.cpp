@@ -446,6 +446,28 @@ TEST(MacroLibraryUpkeep, ChangesTogetherMoveRowsAndCopies) {
   });
   form.ActionModify->trigger();
   EXPECT_FALSE(form.ForceTreeReset());
+
+  // A new group on the groups tab, in the selected group's category; a group alone is
+  // changed in the simple editor too.
+  form.TabSet->setCurrentIndex(1);
+  parttest::RunEvents(10);
+  SelectRows(form, {"GRUPPO2"});
+  WhenModal<TFormMacroEditSimple>([](TFormMacroEditSimple& editor) {
+    EXPECT_TRUE(editor.ListView->isVisible());
+    EXPECT_EQ(editor.ComboBoxNOM_CAT->currentText(), "Gruppi");
+    editor.EditNOM_MAC->setText("NUOVO GRUPPO");
+    editor.ButtonOK->click();
+  });
+  form.ActionNew->trigger();
+  EXPECT_TRUE(Rows(form).contains("  NUOVO GRUPPO")) << Rows(form).join("\n").toStdString();
+  SelectRows(form, {"NUOVO GRUPPO"});
+  WhenModal<TFormMacroEditSimple>([](TFormMacroEditSimple& editor) {
+    EXPECT_TRUE(editor.EditNOM_MAC->isEnabled());
+    editor.EditDES_MAC->setText("Descritto");
+    editor.ButtonOK->click();
+  });
+  form.ActionModify->trigger();
+  EXPECT_TRUE(HeaderRows(lib.dir).contains("NUOVO GRUPPO|Descritto|Gruppi|"));
 }
 
 TEST(MacroLibraryUpkeep, DeletionWithGroupMemberships) {
