@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -81,6 +82,15 @@ void FillCategoryBoxOnce(const QObject* watched, QComboBox* category, QComboBox*
     subCategory->setEditText(text);
     subCategoriesFilled = true;
   }
+}
+
+void ResetSubCategoryBox(QWidget* label, QComboBox* subCategory, bool enabled, bool& subCategoriesFilled) {
+  label->setEnabled(enabled);
+  subCategory->setEnabled(enabled);
+  const QString text = subCategory->currentText();
+  subCategory->clear();
+  subCategory->setEditText(text);
+  subCategoriesFilled = false;
 }
 
 QString MacroVariantPath(const QString& name) {

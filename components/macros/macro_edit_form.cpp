@@ -204,13 +204,8 @@ void TFormMacroEdit::SaveLayout() {
 }
 
 void TFormMacroEdit::CategoryChange() {
-  const bool enabled = !ComboBoxNOM_CAT->currentText().trimmed().isEmpty();
-  LabelSUB_CAT->setEnabled(enabled);
-  ComboBoxSUB_CAT->setEnabled(enabled);
-  const QString text = ComboBoxSUB_CAT->currentText();
-  ComboBoxSUB_CAT->clear();
-  ComboBoxSUB_CAT->setEditText(text);
-  FSubCategoriesFilled = false;
+  partkit::ResetSubCategoryBox(LabelSUB_CAT, ComboBoxSUB_CAT, !ComboBoxNOM_CAT->currentText().trimmed().isEmpty(),
+                               FSubCategoriesFilled);
 }
 
 int TFormMacroEdit::SelectedPlantType() const { return ComboCode(ComboBoxTIP_IMP); }

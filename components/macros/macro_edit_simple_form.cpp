@@ -225,13 +225,8 @@ bool TFormMacroEditSimple::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormMacroEditSimple::CategoryChange() {
   const QString category = ComboBoxNOM_CAT->currentText().trimmed();
-  const bool enabled = !category.isEmpty() && category != kVarie;
-  LabelSUB_CAT->setEnabled(enabled);
-  ComboBoxSUB_CAT->setEnabled(enabled);
-  const QString text = ComboBoxSUB_CAT->currentText();
-  ComboBoxSUB_CAT->clear();
-  ComboBoxSUB_CAT->setEditText(text);
-  FSubCategoriesFilled = false;
+  partkit::ResetSubCategoryBox(LabelSUB_CAT, ComboBoxSUB_CAT, !category.isEmpty() && category != kVarie,
+                               FSubCategoriesFilled);
 }
 
 void TFormMacroEditSimple::Renumber(TMacroData* inserted, const TMacroData* before) {
