@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -65,6 +66,31 @@ QStringList FillMacroSubCategories(DBDATA table, const QString& category) {
   for (int rc = DbfSeek(table, key); rc == 0; rc = DbfSeekNext(table, key))
     InsertByNaturalKey(keys, texts, DbfGetStr(table, QStringLiteral("SUB_CAT")));
   return texts;
+}
+
+void FillCategoryBoxOnce(const QObject* watched, QComboBox* category, QComboBox* subCategory, DBDATA table,
+                         bool& categoriesFilled, bool& subCategoriesFilled) {
+  if (watched == category && !categoriesFilled) {
+    const QString text = category->currentText();
+    const QSignalBlocker block(category);
+    category->addItems(FillMacroCategories(table));
+    category->setEditText(text);
+    categoriesFilled = true;
+  } else if (watched == subCategory && !subCategoriesFilled) {
+    const QString text = subCategory->currentText();
+    subCategory->addItems(FillMacroSubCategories(table, category->currentText().trimmed()));
+    subCategory->setEditText(text);
+    subCategoriesFilled = true;
+  }
+}
+
+void ResetSubCategoryBox(QWidget* label, QComboBox* subCategory, bool enabled, bool& subCategoriesFilled) {
+  label->setEnabled(enabled);
+  subCategory->setEnabled(enabled);
+  const QString text = subCategory->currentText();
+  subCategory->clear();
+  subCategory->setEditText(text);
+  subCategoriesFilled = false;
 }
 
 QString MacroVariantPath(const QString& name) {

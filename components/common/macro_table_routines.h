@@ -14,6 +14,8 @@
 #include <vector>
 
 class QComboBox;
+class QObject;
+class QWidget;
 
 namespace qn::partkit {
 
@@ -24,6 +26,14 @@ QStringList FillMacroCategories(DBDATA table);
 // The same for the sub-categories (SUB_CAT) of one category; empty without table or
 // category.
 QStringList FillMacroSubCategories(DBDATA table, const QString& category);
+// Fills the category or the sub-category box (`watched`) at its first press: the table's
+// categories, or the sub-categories of the category box's text; the text typed stays.
+// `categoriesFilled` and `subCategoriesFilled` remember which box was filled.
+void FillCategoryBoxOnce(const QObject* watched, QComboBox* category, QComboBox* subCategory, DBDATA table,
+                         bool& categoriesFilled, bool& subCategoriesFilled);
+// After the category changed: the sub-category box and its label enabled as told, the box's
+// list emptied (filled again at its next press), its text kept.
+void ResetSubCategoryBox(QWidget* label, QComboBox* subCategory, bool enabled, bool& subCategoriesFilled);
 // The macro library folder, the name and ".dwg"; empty for an empty name.
 QString MacroVariantPath(const QString& name);
 // `name`, or `name`_n with the first n from `n` on, that no macro group (TIP_MAC 1) is named.

@@ -359,6 +359,19 @@ void TMacroDatabase::SaveProfileValues(const TMacro& AMacro) {
   if (isNew) d4append(t);
 }
 
+std::vector<int32_t> TMacroDatabase::GroupMemberRecords(const QString& ACID_MAC) {
+  if (!Db040) return {};
+  DbfSelectTag(Db040, QStringLiteral("TAG04"));
+  return MatchingRecords(Db040, NumberKey(mdtGroupMember, 2) + IdKey(ACID_MAC));
+}
+
+void TMacroDatabase::DeleteRecords040(const std::vector<int32_t>& records) {
+  if (!Db040) return;
+  for (int32_t record : records)
+    if (d4go(Db040, record) == 0) d4delete(Db040);
+  DbfFlushUnlock(Db040);
+}
+
 bool TMacroDatabase::Remove(const QString& ACID_MAC) {
   if (!Db039 || !Db040) return false;
   const QString key = IdKey(ACID_MAC);

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace qn::macrolib {
 
@@ -60,6 +61,10 @@ class TMacroDatabase {
   static int ProfileValueCount(const TMacro& AMacro);
   // Marks the macro's Def039 and Def040 rows deleted (its Def044 rows stay).
   bool Remove(const QString& ACID_MAC);
+  // The Def040 rows naming the macro as a member of a group (record numbers).
+  std::vector<int32_t> GroupMemberRecords(const QString& ACID_MAC);
+  // Those rows marked deleted; the ones no longer there are passed over.
+  void DeleteRecords040(const std::vector<int32_t>& records);
   // Members take the current name of their macro, or the identifier of the single macro of
   // their name when theirs is gone. In memory only.
   void UpdateMacroGroupLinks(TMacro* AMacroGroup);

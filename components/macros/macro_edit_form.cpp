@@ -204,13 +204,8 @@ void TFormMacroEdit::SaveLayout() {
 }
 
 void TFormMacroEdit::CategoryChange() {
-  const bool enabled = !ComboBoxNOM_CAT->currentText().trimmed().isEmpty();
-  LabelSUB_CAT->setEnabled(enabled);
-  ComboBoxSUB_CAT->setEnabled(enabled);
-  const QString text = ComboBoxSUB_CAT->currentText();
-  ComboBoxSUB_CAT->clear();
-  ComboBoxSUB_CAT->setEditText(text);
-  FSubCategoriesFilled = false;
+  partkit::ResetSubCategoryBox(LabelSUB_CAT, ComboBoxSUB_CAT, !ComboBoxNOM_CAT->currentText().trimmed().isEmpty(),
+                               FSubCategoriesFilled);
 }
 
 int TFormMacroEdit::SelectedPlantType() const { return ComboCode(ComboBoxTIP_IMP); }
@@ -298,21 +293,9 @@ void TFormMacroEdit::PickRequiredMacro() {
 }
 
 bool TFormMacroEdit::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == ComboBoxNOM_CAT || watched == ComboBoxSUB_CAT) && event->type() == QEvent::MouseButtonPress) {
-    if (watched == ComboBoxNOM_CAT && !FCategoriesFilled) {
-      const QString text = ComboBoxNOM_CAT->currentText();
-      const QSignalBlocker block(ComboBoxNOM_CAT);
-      ComboBoxNOM_CAT->addItems(partkit::FillMacroCategories(FMDb->Db039));
-      ComboBoxNOM_CAT->setEditText(text);
-      FCategoriesFilled = true;
-    } else if (watched == ComboBoxSUB_CAT && !FSubCategoriesFilled) {
-      const QString text = ComboBoxSUB_CAT->currentText();
-      ComboBoxSUB_CAT->addItems(
-          partkit::FillMacroSubCategories(FMDb->Db039, ComboBoxNOM_CAT->currentText().trimmed()));
-      ComboBoxSUB_CAT->setEditText(text);
-      FSubCategoriesFilled = true;
-    }
-  }
+  if ((watched == ComboBoxNOM_CAT || watched == ComboBoxSUB_CAT) && event->type() == QEvent::MouseButtonPress)
+    partkit::FillCategoryBoxOnce(watched, ComboBoxNOM_CAT, ComboBoxSUB_CAT, FMDb->Db039, FCategoriesFilled,
+                                 FSubCategoriesFilled);
   auto* edit = qobject_cast<QLineEdit*>(watched);
   const bool isTitle = edit && (edit == EditTitolo || edit == EditTitolo1 || edit == EditTitolo2 || edit == EditTitolo3);
   if (isTitle) {

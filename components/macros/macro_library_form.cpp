@@ -213,6 +213,7 @@ void TFormMacroLibrary::CreateActions() {
   connect(ActionNoSelectable, &QAction::triggered, this, [this] { SendCommand(QStringLiteral("_MACROGRP _N")); });
   connect(ActionMakeGroups, &QAction::triggered, this, [this] { SendCommand(QStringLiteral("_MAKEMACROGRP")); });
   connect(ActionHelp, &QAction::triggered, this, [] { ShowHelpTopic(80); });
+  ConnectUpkeepActions();
 }
 
 void TFormMacroLibrary::CreateDesign() {

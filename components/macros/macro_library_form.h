@@ -78,6 +78,20 @@ class TFormMacroLibrary : public TQnDlgStdForm {
   TMacro* GetSelected(QString* AVariantName = nullptr) const;
   bool GetSelected(QString& AMacroID, QString& AMacroName, QString& AVariantName, QString& AProfileID) const;
 
+  // A result of the CAD for a new macro or for a pick the macro editor started; the new or
+  // edited macro's identifier in `MacroID`.
+  bool EditMacroDim(int Operation, const TAttr* ADataList, QString& MacroID);
+  bool ForceTreeReset() const { return FForceTreeReset; }
+
+  // The library's upkeep.
+  void ActionNewExecute();
+  void ActionNewSimpleExecute();
+  void ActionNewWithCurSheetExecute();
+  void ActionNewBlockExecute();
+  void ActionModifyExecute();
+  void ActionDuplicateExecute();
+  void ActionDeleteExecute();
+
   // Picker: loads as the first showing does and runs modally; true on OK.
   bool ShowPicker();
 
@@ -130,6 +144,16 @@ class TFormMacroLibrary : public TQnDlgStdForm {
 
  private:
   void CreateActions();
+  void ConnectUpkeepActions();
+  bool NewMacroFromCad(int Operation, const TAttr* chain, QString& MacroID);
+  bool EditMacroWithData(TMacro* macro, TTreeLVItem* row, int Operation, const TAttr* chain);
+  void RequestNewVariant(int Operation);
+  std::unique_ptr<TMacro> NewMacroTemplate(int TIP_MAC) const;
+  bool EditGroup(TMacro& macro, bool IsACopy);
+  // The macro joins the tab, its row shown and selected; false (the macro kept by the
+  // caller) when the tab holds it already.
+  bool AddMacro(std::unique_ptr<TMacro>& macro);
+  TMacroLibraryTree& CurrentTree() const { return *FTrees[size_t(FTab < 0 ? 0 : FTab)]; }
   void CreateDesign();
   void SelectTree(int tab);
   void ListChanged();

@@ -221,7 +221,9 @@ class TMacroLibraryFormView : public seam::TMacroLibraryForm {
     FForm->show();
     FForm->raise();
   }
-  bool EditMacroDim(int, TAttr*, QString&) override { return false; }
+  bool EditMacroDim(int operation, TAttr* chain, QString& macroId) override {
+    return FForm->EditMacroDim(operation, chain, macroId);
+  }
   win::HWND Handle() override { return FForm->Handle(); }
   void LoadSections(const TAttr* sections) override { FForm->LoadSections(sections); }
 

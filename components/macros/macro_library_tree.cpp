@@ -96,4 +96,66 @@ std::vector<std::pair<TMacro*, TTreeLVItem*>> TMacroLibraryTree::GetSelectedMacr
   return result;
 }
 
+TTreeLVItem* TMacroLibraryTree::CategoryRow(const QString& category) const {
+  const auto it = FCategories.find(category);
+  return it == FCategories.end() ? nullptr : it->second;
+}
+
+TTreeLVItem* TMacroLibraryTree::SubCategoryRow(const QString& category, const QString& subCategory) const {
+  const auto it = FSubCategories.find(category + u'\u00a6' + subCategory);
+  return it == FSubCategories.end() ? nullptr : it->second;
+}
+
+TTreeLVItem* TMacroLibraryTree::MacroRow(const TMacro* macro) const {
+  for (int i = 0; i < FTree.Count(); ++i)
+    if (TTreeLVItem* row = FTree.GetItem(i); !row->Deleted() && row->Data == macro) return row;
+  return nullptr;
+}
+
+void TMacroLibraryTree::RemoveEmptyNode(TTreeLVItem* row) {
+  if (!row || row->Deleted() || row->Count() > 0) return;
+  if (TTreeLVItem* parent = row->Parent()) {
+    const QString key = parent->GetTexts(0) + u'\u00a6' + row->GetTexts(0);
+    if (const auto it = FSubCategories.find(key); it != FSubCategories.end() && it->second == row)
+      FSubCategories.erase(it);
+  } else if (const auto it = FCategories.find(row->GetTexts(0)); it != FCategories.end() && it->second == row) {
+    FCategories.erase(it);
+  }
+  row->SetDeleted(true);
+}
+
+TTreeLVItem* TMacroLibraryTree::RefreshMacroItem(TTreeLVItem* row) {
+  auto* macro = static_cast<TMacro*>(row ? row->Data : nullptr);
+  if (!macro) return row;
+  // An empty value matches only a missing row; a row straight under a category has no
+  // sub-category.
+  TTreeLVItem* parent = row->Parent();
+  TTreeLVItem* subRow = parent && parent->Parent() ? parent : nullptr;
+  TTreeLVItem* catRow = subRow ? subRow->Parent() : parent;
+  const auto matches = [](const TTreeLVItem* node, const QString& value) {
+    return node ? node->GetTexts(0) == value : value.isEmpty();
+  };
+  if (matches(catRow, macro->NOM_CAT) && matches(subRow, macro->SUB_CAT)) {
+    row->SetTexts(0, macro->NOM_MAC);
+    row->SetTexts(1, macro->DES_MAC);
+    row->SetMergeCellsFromIndex(macro->DES_MAC.isEmpty() ? 0 : -1);
+    return row;
+  }
+  row->SetDeleted(true);
+  std::unique_ptr<TMacro> held = ReleaseMacro(macro->CID_MAC);
+  RemoveEmptyNode(subRow);
+  RemoveEmptyNode(catRow);
+  TTreeLVItem* moved = AddMacroItem(std::move(held));
+  moved->MakeVisible(true);
+  return moved;
+}
+
+std::unique_ptr<TMacro> TMacroLibraryTree::ReleaseMacro(const QString& cid) {
+  const auto it = FMacros.find(cid);
+  if (it == FMacros.end()) return nullptr;
+  std::unique_ptr<TMacro> macro = std::move(it->second);
+  FMacros.erase(it);
+  return macro;
+}
+
 }  // namespace qn::macrolib

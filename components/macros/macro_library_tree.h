@@ -41,6 +41,19 @@ class TMacroLibraryTree {
   // key of NOM_MAC once (the first met), in key order.
   std::vector<std::pair<TMacro*, TTreeLVItem*>> GetSelectedMacros() const;
 
+  // The upkeep of the rows after the library changed.
+  TTreeLVItem* CategoryRow(const QString& category) const;
+  TTreeLVItem* SubCategoryRow(const QString& category, const QString& subCategory) const;
+  // The first row of the macro not deleted; nullptr when none.
+  TTreeLVItem* MacroRow(const TMacro* macro) const;
+  // A category or sub-category row without rows left leaves its list and is marked deleted.
+  void RemoveEmptyNode(TTreeLVItem* row);
+  // After an edit: the row's texts again while the macro still sits under its category and
+  // sub-category; otherwise a new row in its new place (the old one and emptied parents go).
+  TTreeLVItem* RefreshMacroItem(TTreeLVItem* row);
+  // The macro leaves the tab (its row is not touched); nullptr when not held.
+  std::unique_ptr<TMacro> ReleaseMacro(const QString& cid);
+
  private:
   TTreeLVItem* MergedRow(TTreeLVItem* parent, int image, const QString& text);
   void CollectBelow(TTreeLVItem* row, std::map<QString, std::pair<TMacro*, TTreeLVItem*>>& found) const;

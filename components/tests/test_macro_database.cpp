@@ -352,7 +352,7 @@ TEST(MacroDatabaseFiles, ReadByDbfread) {
     EXPECT_EQ(loaded.NOM_MAC, QString(64, u'N')) << "cut at the column's width";
     EXPECT_EQ(loaded.FindData(mdtVariable, "P1")->VAL_VAR, QString(128, u'v'));
   }
-  const QString layout = Python(
+  const QString layout = parttest::Python(
       "import sys, dbfread\n"
       "for name in sys.argv[1:]:\n"
       "  t = dbfread.DBF(name, encoding='utf-8', load=True)\n"
@@ -375,7 +375,7 @@ TEST(MacroDatabaseFiles, ReadByDbfread) {
   EXPECT_EQ(lines[4],
             "UTF8:N:1:0 NOM_MAC:C:64:0 CID_MAC:C:32:0 NOM_PRF:C:64:0 CID_PRF:C:32:0 REC_IDX:N:4:0 NOM_VAR:C:64:0 "
             "VAL_VAR:C:128:0");
-  const QString header = Python(
+  const QString header = parttest::Python(
       "import sys, datetime, dbfread\n"
       "r = next(iter(dbfread.DBF(sys.argv[1], encoding='utf-8')))\n"
       "print(r['DAT_MOD'] == datetime.date.today(), r['POS_HOR'], r['TIP_IMP'])\n"

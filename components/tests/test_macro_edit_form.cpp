@@ -53,17 +53,9 @@ QString FreshLibrary(const char* name) {
   return dir;
 }
 
-QString Python(const QString& script, const QStringList& arguments) {
-  QProcess python;
-  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
-  python.waitForFinished(60000);
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
 // Def039 rows as dbfread sees them: "NOM_MAC|DIS_COM|SUB_CAT|TIP_IMP|MVA_SCL".
 QStringList HeaderRows(const QString& dir) {
-  return Python("import sys, re, dbfread\n"
+  return parttest::Python("import sys, re, dbfread\n"
                 "for r in dbfread.DBF(sys.argv[1], encoding='utf-8'):\n"
                 "  m = re.search(r'MVA_SCL=([^\\r\\n]*)', r['MEM_EXT'] or '')\n"
                 "  print('%s|%s|%s|%d|%s' % (r['NOM_MAC'], r['DIS_COM'], r['SUB_CAT'], r['TIP_IMP'], m.group(1) if m else ''))\n",
