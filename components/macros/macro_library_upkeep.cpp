@@ -8,6 +8,7 @@
 #include "common/text/text_routines.h"
 #include "common/trees/text_list.h"
 #include "components/common/macro_table_routines.h"
+#include "components/macros/dodir_macro_form.h"
 #include "components/macros/macro_database.h"
 #include "components/macros/macro_edit_form.h"
 #include "components/macros/macro_edit_simple_form.h"
@@ -280,7 +281,8 @@ void TFormMacroLibrary::ActionModifyExecute() {
   const std::vector<std::pair<TMacro*, TTreeLVItem*>> selected = tree.GetSelectedMacros();
   if (selected.empty()) return;
   if (selected.size() == 1 && FTab == 0) {
-    EditMacroWithData(selected.front().first, selected.front().second, -1, nullptr);
+    // The dodir-macro panel and tool window list what the macros hold.
+    if (EditMacroWithData(selected.front().first, selected.front().second, -1, nullptr)) RefreshMacroPanels(nullptr);
     return;
   }
   TFormMacroEditSimple editor(this);
@@ -298,6 +300,7 @@ void TFormMacroLibrary::ActionModifyExecute() {
   if (!several && last) last->MakeVisible(true);
   tree.Sort();
   UpdateActions();
+  RefreshMacroPanels(nullptr);
   if (!failed.isEmpty())
     AppMessageBox(Text("Impossibile salvare il macroblocco \"%1\" nella libreria.").arg(failed.join(u", ")),
                   win::MB_OK | win::MB_ICONERROR, Handle());
