@@ -92,6 +92,46 @@ QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea
 QN_EXPORT int32_t QnDrawMacroForPLC(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,
                                     int32_t update);
 
+/* ---- Macro library browser ---------------------------------------------------------- */
+
+/* The selection filter of the macro pickers, packed, 1,552 bytes. A type below 0 means any;
+ * SUB_IMP counts only with TIP_IMP set. The texts are read up to their terminator and never
+ * beyond 255 units. DIS_COM lists device codes separated by "|". */
+#define PARTKIT_MACRO_FILTER_TEXT_CHARS 256
+#pragma pack(push, 1)
+typedef struct TMacroLibraryFilterRec {
+  int32_t TIP_MAC;     /* 0 macros, 1 groups */
+  int32_t TIP_IMP;     /* plant type */
+  int32_t SUB_IMP;     /* plant sub-type; out: the chosen macro's */
+  int32_t NUM_REF_min; /* least number of accessories (plant type 1) */
+  qn_attr_char DIS_COM[PARTKIT_MACRO_FILTER_TEXT_CHARS];
+  qn_attr_char CID_MAC_selected[PARTKIT_MACRO_FILTER_TEXT_CHARS]; /* the macro selected at loading */
+  qn_attr_char NOM_VAR_selected[PARTKIT_MACRO_FILTER_TEXT_CHARS]; /* the variant chosen at loading */
+} TMacroLibraryFilterRec;
+#pragma pack(pop)
+QN_ATTR_STATIC_ASSERT(sizeof(TMacroLibraryFilterRec) == 1552, "TMacroLibraryFilterRec is 1,552 bytes");
+
+/* The capacity of QnSelectMacro's two out-texts, terminator included. */
+#define PARTKIT_MACRO_PICK_CHARS 256
+
+/* The modal macro library on `filter` (nil: any macro). After OK with a macro chosen: 1,
+ * its SUB_IMP written into the filter, its identifier and variant copied into the buffers
+ * (each PARTKIT_MACRO_PICK_CHARS units); otherwise 0 and the buffers untouched. */
+QN_EXPORT int32_t QnSelectMacro(partkit_hwnd hostWindow, TMacroLibraryFilterRec* filter, qn_attr_char* macroId,
+                                qn_attr_char* variantName);
+/* The modal library on macro groups; a group chosen with OK is drawn (its first macro gets
+ * the tag, location and function given; nil texts are empty) by a build the CAD continues.
+ * Answers 0. */
+QN_EXPORT int32_t QnInsertMacroGroup(partkit_hwnd hostWindow, const qn_attr_char* sigla, const qn_attr_char* ubic,
+                                     const qn_attr_char* funz);
+/* The library docked in `parentWindow` (made once; later calls update its CAD document
+ * window when given) with a copy of `sections`: its window handle. With hostWindow 0 the
+ * docked library is freed and 0 answered. */
+QN_EXPORT partkit_hwnd QnGetMacroLibraryHWND(partkit_hwnd hostWindow, partkit_hwnd cadDocWindow,
+                                             partkit_hwnd parentWindow, const TAttr* sections);
+/* The CAD document window of the docked and the modeless library. Answers 1. */
+QN_EXPORT int32_t QnMacroLibUpdate(partkit_hwnd cadDocWindow);
+
 /* ---- Rooms -------------------------------------------------------------------------- */
 
 /* One room of the host's room manager, chained by Next; packed, 1,592 bytes. pExData holds

@@ -131,7 +131,7 @@ bool ParseMacroVariableDefinition(const QString& name, QString& description) {
   return false;
 }
 
-bool EditMacroVariable(win::HWND owner, TMacroVariableFields& fields, const std::function<bool()>& queryClose,
+bool EditMacroVariable(win::HWND owner, TMacroVariableFields& fields, const macros::TEditMacroVariableQueryClose& queryClose,
                        bool profileDisabled, bool typeLocked) {
   if (fields.Name.startsWith(u'#')) {
     AppMessageBox(ResourceText(QStringLiteral("Le variabili speciali non sono modificabili.")),

@@ -3,6 +3,7 @@
 // translation profiles of drawing texts kept in the main settings file.
 #pragma once
 
+#include "components/macros/macro_services.h"
 #include "platform/win/window.h"
 #include "tablekit.h"
 
@@ -53,7 +54,7 @@ struct TMacroVariableFields {
 // Edits a variable in the macro-variable dialog; a special variable (its name begins with
 // '#') is refused with "Le variabili speciali non sono modificabili.". True and the fields
 // updated on OK; false and nothing changed otherwise, or when the dialog is missing.
-bool EditMacroVariable(win::HWND owner, TMacroVariableFields& fields, const std::function<bool()>& queryClose,
+bool EditMacroVariable(win::HWND owner, TMacroVariableFields& fields, const macros::TEditMacroVariableQueryClose& queryClose,
                        bool profileDisabled, bool typeLocked);
 
 // Writes the default translation profile anew into the main settings file and returns its

@@ -14,11 +14,13 @@
 #include "components/common/wire_texts.h"
 #include "components/entry/export_startup.h"
 #include "components/entry/kept_forms.h"
+#include "components/macros/macro_library_filter.h"
 #include "components/macros/macro_services.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -372,6 +374,67 @@ int32_t RunMacroOperation(win::HWND cadWindow, void* sender, int32_t op, qn_attr
     default:
       return 0;
   }
+}
+
+// The record of partkit.h is the library's filter byte for byte.
+static_assert(sizeof(TMacroLibraryFilterRec) == sizeof(macrolib::TMacroLibraryFilter));
+static_assert(offsetof(TMacroLibraryFilterRec, DIS_COM) == offsetof(macrolib::TMacroLibraryFilter, DIS_COM));
+static_assert(offsetof(TMacroLibraryFilterRec, NOM_VAR_selected) ==
+              offsetof(macrolib::TMacroLibraryFilter, NOM_VAR_selected));
+
+int32_t SelectMacro(TMacroLibraryFilterRec* filter, qn_attr_char* macroId, qn_attr_char* variantName) {
+  macrolib::TMacroLibraryFilter own;
+  if (filter)
+    std::memcpy(&own, filter, sizeof own);
+  else
+    own.Reset();
+  QString id, variant;
+  if (!MacroServices().SelectMacro(own, id, variant)) return 0;
+  if (filter) filter->SUB_IMP = own.SUB_IMP;
+  const auto copy = [](qn_attr_char* buffer, const QString& value) {
+    if (!buffer) return;
+    const qsizetype count = std::min<qsizetype>(value.size(), PARTKIT_MACRO_PICK_CHARS - 1);
+    std::memcpy(buffer, value.utf16(), size_t(count) * sizeof(qn_attr_char));
+    buffer[count] = 0;
+  };
+  copy(macroId, id);
+  copy(variantName, variant);
+  return 1;
+}
+
+int32_t InsertMacroGroup(const qn_attr_char* sigla, const qn_attr_char* ubic, const qn_attr_char* funz) {
+  MacroServices().InsertMacroGroup(TextOf(sigla), TextOf(ubic), TextOf(funz));
+  return 0;
+}
+
+win::HWND GetMacroLibraryWindow(win::HWND hostWindow, win::HWND cadDocWindow, win::HWND parentWindow,
+                                const TAttr* sections) {
+  if (!hostWindow) {
+    FreeKeptForm(TKeptFormSlot::MacroLibraryDocked);
+    return 0;
+  }
+  StoreOwnerWindow(hostWindow);
+  TMacroLibraryForm* library = DockedLibrary();
+  if (!library) {
+    auto formHolder = std::make_shared<TMacroLibraryForm*>(nullptr);
+    std::unique_ptr<TMacroLibraryForm> form = MacroServices().NewMacroLibraryForm(
+        parentWindow, [formHolder] { ForgetKeptForm(TKeptFormSlot::MacroLibraryDocked, *formHolder); });
+    if (!form) return 0;
+    *formHolder = form.get();
+    form->InitModeless(cadDocWindow);
+    library = form.get();
+    KeepMacroForm(TKeptFormSlot::MacroLibraryDocked, std::move(form));
+    library->Show();
+  } else if (cadDocWindow) {
+    library->SetCadDocumentWindow(cadDocWindow);
+  }
+  library->LoadSections(sections);
+  return library->Handle();
+}
+
+void UpdateMacroLibraries(win::HWND cadDocWindow) {
+  for (TMacroLibraryForm* library : {DockedLibrary(), ModelessLibrary()})
+    if (library) library->SetCadDocumentWindow(cadDocWindow);
 }
 
 }  // namespace qn::partkit

@@ -36,4 +36,11 @@ int32_t DrawMacroForPLC(win::HWND owner, TAttr* sheetArea, TMacroDrawRequestRec*
 int32_t DrawMacroForAuxiliaries(win::HWND owner, TAttr* sheetArea, TMacroDrawRequestRec* requests, bool update,
                                 int32_t* counter);
 
+// The library browser's exports (see partkit.h).
+int32_t SelectMacro(TMacroLibraryFilterRec* filter, qn_attr_char* macroId, qn_attr_char* variantName);
+int32_t InsertMacroGroup(const qn_attr_char* sigla, const qn_attr_char* ubic, const qn_attr_char* funz);
+win::HWND GetMacroLibraryWindow(win::HWND hostWindow, win::HWND cadDocWindow, win::HWND parentWindow,
+                                const TAttr* sections);
+void UpdateMacroLibraries(win::HWND cadDocWindow);
+
 }  // namespace qn::partkit

@@ -8,6 +8,7 @@
 #include "components/entry/export_startup.h"
 #include "components/entry/kept_forms.h"
 #include "components/entry/macro_dispatcher.h"
+#include "components/macros/macro_services.h"
 #include "components/tables/attr_utils_form.h"
 #include "components/tables/language_chooser.h"
 #include "components/tables/translator_form.h"
@@ -18,6 +19,7 @@ using namespace qn::partkit;
 QN_EXPORT void CloseDll(void) {
   try {
     FreeAllKeptForms();
+    qn::macros::MacroServices().FreeMacroGroupBuild();
   } catch (...) {
   }
   ClearExportStarted();
@@ -40,6 +42,46 @@ QN_EXPORT int32_t MacroUtils(partkit_hwnd hostWindow, partkit_hwnd cadWindow, vo
   } catch (...) {
     return 0;
   }
+}
+
+QN_EXPORT int32_t QnSelectMacro(partkit_hwnd hostWindow, TMacroLibraryFilterRec* filter, qn_attr_char* macroId,
+                                qn_attr_char* variantName) {
+  try {
+    StoreOwnerWindowIfNone(hostWindow);
+    InitExportCall();
+    return SelectMacro(filter, macroId, variantName);
+  } catch (...) {
+    return 0;
+  }
+}
+
+QN_EXPORT int32_t QnInsertMacroGroup(partkit_hwnd hostWindow, const qn_attr_char* sigla, const qn_attr_char* ubic,
+                                     const qn_attr_char* funz) {
+  try {
+    StoreOwnerWindowIfNone(hostWindow);
+    InitExportCall();
+    return InsertMacroGroup(sigla, ubic, funz);
+  } catch (...) {
+    return 0;
+  }
+}
+
+QN_EXPORT partkit_hwnd QnGetMacroLibraryHWND(partkit_hwnd hostWindow, partkit_hwnd cadDocWindow,
+                                             partkit_hwnd parentWindow, const TAttr* sections) {
+  try {
+    if (hostWindow) InitExportCall();
+    return GetMacroLibraryWindow(hostWindow, cadDocWindow, parentWindow, sections);
+  } catch (...) {
+    return 0;
+  }
+}
+
+QN_EXPORT int32_t QnMacroLibUpdate(partkit_hwnd cadDocWindow) {
+  try {
+    UpdateMacroLibraries(cadDocWindow);
+  } catch (...) {
+  }
+  return 1;
 }
 
 QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea, TMacroDrawRequestRec* requests,

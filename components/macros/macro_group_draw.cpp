@@ -1,5 +1,6 @@
 #include "components/macros/macro_group_draw.h"
 
+#include "common/forms/owner_window.h"
 #include "components/macros/macro_group_steps.h"
 #include "components/macros/macro_steps.h"
 
@@ -7,12 +8,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace qn::macrolib {
 
 TGetHandleFunc WindowHandleWhileAlive(QWidget* window, TGetHandleFunc fallback) {
   return [window = QPointer<QWidget>(window), fallback = std::move(fallback)]() -> intptr_t {
-    if (window) return intptr_t(window->winId());
+    // The handle the module's message boxes take as owner, as the fallback's is.
+    if (window) return intptr_t(HandleOfWidget(window));
     return fallback ? fallback() : 0;
   };
 }
@@ -25,7 +28,13 @@ struct TGroupBuild {
   std::unique_ptr<TMacroBuilder> builder;
 };
 
+// The group build still running: its finalize frees it, or a newer group build, or the
+// module's close when the CAD never finishes it.
+TGroupBuild* g_groupBuild = nullptr;
+
 }  // namespace
+
+void FreeMacroGroupBuild() { delete std::exchange(g_groupBuild, nullptr); }
 
 bool DrawMacroGroup(const QString& ACID_MAC, const QString& Sigla, const QString& Ubic, const QString& Funz,
                     TGetHandleFunc AGetHandleFunc, bool DoSendCommandToAcad) {
@@ -36,8 +45,12 @@ bool DrawMacroGroup(const QString& ACID_MAC, const QString& Sigla, const QString
   first->Ubic = Ubic;
   first->Funz = Funz;
   build->builder = std::make_unique<TMacroBuilder>(&build->steps, TNotifyProc{}, std::move(AGetHandleFunc));
+  FreeMacroGroupBuild();
   TGroupBuild* running = build.release();
-  running->builder->Build(12, DoSendCommandToAcad, [running] { delete running; });
+  g_groupBuild = running;
+  running->builder->Build(12, DoSendCommandToAcad, [running] {
+    if (g_groupBuild == running) FreeMacroGroupBuild();
+  });
   return true;
 }
 

@@ -1,13 +1,19 @@
 // Views of the macro library's classes through the dispatcher's seam.
 #include "components/macros/macro_library_services.h"
 
+#include "common/forms/gui_host.h"
+
 #include "components/macros/macro.h"
 #include "components/macros/macro_builder.h"
 #include "components/macros/macro_database.h"
+#include "components/macros/macro_group_draw.h"
 #include "components/macros/macro_instruction.h"
+#include "components/macros/macro_library_form.h"
 #include "components/macros/macro_parser.h"
 #include "components/macros/macro_steps.h"
+#include "components/macros/macro_variable_form.h"
 #include "platform/win/ini_file.h"
+
 
 namespace qn::macrolib {
 
@@ -191,8 +197,65 @@ class TMacroBuilderView : public seam::TMacroBuilder, public seam::TMacroOperato
   macrolib::TMacroBuilder FBuilder;
 };
 
+// The browser as the dispatcher keeps it: freed with its slot, or going by itself when the
+// user closes the modeless window (then the slot is told and this view goes with it).
+class TMacroLibraryFormView : public seam::TMacroLibraryForm {
+ public:
+  TMacroLibraryFormView(win::HWND parent, std::function<void()> destroyed)
+      : FForm(new TFormMacroLibrary(parent)), FDestroyed(std::move(destroyed)) {
+    if (!parent) FForm->setAttribute(Qt::WA_DeleteOnClose);
+    FGone = QObject::connect(FForm, &QObject::destroyed, [this] {
+      FForm = nullptr;  // half destroyed already
+      if (FDestroyed) FDestroyed();
+      delete this;
+    });
+  }
+  ~TMacroLibraryFormView() override {
+    QObject::disconnect(FGone);
+    delete FForm;
+  }
+  void InitModeless(win::HWND cadWindow) override { FForm->Init(cadWindow, false, -1, false); }
+  void SetCadDocumentWindow(win::HWND cadWindow) override { FForm->SetAcadDocWnd(cadWindow); }
+  void Show() override {
+    FForm->show();
+    FForm->raise();
+  }
+  bool EditMacroDim(int, TAttr*, QString&) override { return false; }
+  win::HWND Handle() override { return FForm->Handle(); }
+  void LoadSections(const TAttr* sections) override { FForm->LoadSections(sections); }
+
+ private:
+  TFormMacroLibrary* FForm;
+  std::function<void()> FDestroyed;
+  QMetaObject::Connection FGone;
+};
+
 class TLibraryMacroServices : public seam::TMacroServices {
  public:
+  std::unique_ptr<seam::TMacroLibraryForm> NewMacroLibraryForm(win::HWND parent,
+                                                               std::function<void()> destroyed) override {
+    if (!EnsureGuiHost(TGuiNeed::Windows)) return nullptr;
+    return std::make_unique<TMacroLibraryFormView>(parent, std::move(destroyed));
+  }
+  bool SelectMacro(TMacroLibraryFilter& filter, QString& macroId, QString& variantName) override {
+    if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
+    TFormMacroLibrary form;
+    form.Init(0, true, &filter, false);
+    if (!form.ShowPicker()) return false;
+    QString name, profile;
+    if (!form.GetSelected(macroId, name, variantName, profile)) return false;
+    filter.SUB_IMP = form.GetSelected()->SUB_IMP;
+    return true;
+  }
+  bool InsertMacroGroup(const QString& sigla, const QString& ubic, const QString& funz) override {
+    if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
+    auto form = std::make_unique<TFormMacroLibrary>();
+    form->Init(0, true, 1, false);
+    if (!form->ShowPicker()) return false;
+    TMacro* group = form->GetSelected();
+    return group && form->DrawMacroGroup(group->CID_MAC, sigla, ubic, funz);
+  }
+  void FreeMacroGroupBuild() override { macrolib::FreeMacroGroupBuild(); }
   std::unique_ptr<seam::TMacroBuilder> NewMacroBuilder(seam::TMacroStepList& steps) override {
     auto* list = dynamic_cast<TMacroStepListView*>(&steps);
     if (!list) return nullptr;
@@ -207,6 +270,7 @@ class TLibraryMacroServices : public seam::TMacroServices {
   std::unique_ptr<seam::TMacro> NewMacro() override { return std::make_unique<TMacroView>(); }
   std::unique_ptr<seam::TMacroDatabase> NewMacroDatabase() override { return std::make_unique<TMacroDatabaseView>(); }
   std::unique_ptr<seam::TMacroParser> NewMacroParser() override { return std::make_unique<TMacroParserView>(); }
+  std::unique_ptr<seam::TMacroVariableForm> NewMacroVariableForm(win::HWND) override { return NewMacroVariableDialog(); }
   std::unique_ptr<seam::TMacroStepList> NewMacroStepList(bool) override {
     return std::make_unique<TMacroStepListView>();
   }

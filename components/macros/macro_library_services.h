@@ -1,6 +1,7 @@
 // The library's macro machinery behind the dispatcher's seam: macros, the tables, the text
-// parser, step lists and the instruction writer. Builders and forms are not among them yet,
-// so the seam still answers those as missing.
+// parser, step lists, builders, the instruction writer, the macro-variable dialog and the
+// library browser with its pickers. The generator form is not among them yet, so the seam
+// answers it as missing.
 #pragma once
 
 #include "components/macros/macro_services.h"

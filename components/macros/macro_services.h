@@ -15,6 +15,10 @@
 #include <map>
 #include <memory>
 
+namespace qn::macrolib {
+struct TMacroLibraryFilter;
+}
+
 namespace qn::macros {
 
 // Kinds of a macro's data.
@@ -144,6 +148,10 @@ class TMacroLibraryForm {
   virtual void SetCadDocumentWindow(win::HWND cadWindow) = 0;
   virtual void Show() = 0;
   virtual bool EditMacroDim(int operation, TAttr* chain, QString& macroId) = 0;
+  // The form's window (the docked browser's, for its host).
+  virtual win::HWND Handle() { return 0; }
+  // A copy of the drawing's section chain for the editors the browser starts.
+  virtual void LoadSections(const TAttr* sections) {}
 };
 
 class TMacroGeneratorForm {
@@ -156,12 +164,16 @@ class TMacroGeneratorForm {
   virtual void SetCallback(void* sender, TMacroProgressProc proc) = 0;
 };
 
+// The close check of the macro-variable dialog: given the dialog's window (to own its
+// message) and the trimmed name, true lets the dialog close with OK.
+using TEditMacroVariableQueryClose = std::function<bool(win::HWND sender, const QString& name)>;
+
 // The macro-variable dialog: initialised with a variable, read back after OK.
 class TMacroVariableForm {
  public:
   virtual ~TMacroVariableForm() = default;
   virtual void Init(const QString& name, const QString& description, const QString& defaultValue, int type,
-                    bool profiled, std::function<bool()> queryClose, bool profileDisabled) = 0;
+                    bool profiled, TEditMacroVariableQueryClose queryClose, bool profileDisabled) = 0;
   // Disables the type label and the type list.
   virtual void LockType() = 0;
   // True on OK.
@@ -204,6 +216,16 @@ class TMacroServices {
     return nullptr;
   }
   virtual std::unique_ptr<TMacroVariableForm> NewMacroVariableForm(win::HWND owner) { return nullptr; }
+  // The modal browser on the caller's filter: true after OK with a macro chosen, its
+  // identifier and variant given and its SUB_IMP written into the filter.
+  virtual bool SelectMacro(macrolib::TMacroLibraryFilter& filter, QString& macroId, QString& variantName) {
+    return false;
+  }
+  // The modal browser on groups; a group chosen with OK is drawn by a build the CAD
+  // continues. True when that build started.
+  virtual bool InsertMacroGroup(const QString& sigla, const QString& ubic, const QString& funz) { return false; }
+  // Ends a group build the CAD never finished (the module closes).
+  virtual void FreeMacroGroupBuild() {}
 };
 
 // The installed services; never nullptr (without any, every piece is missing).

@@ -203,6 +203,16 @@ TMacro* TMacroStepList::LoadMacroFromDb(const QString& ANOM_MAC, const QString& 
   return result;
 }
 
+void TMacroStepList::SwapSteps(TMacroStepList& Source) {
+  FItems.swap(Source.FItems);
+  FMacros.swap(Source.FMacros);
+  FMacroIDs.swap(Source.FMacroIDs);
+  FMacroNames.swap(Source.FMacroNames);
+  FMacroFound.swap(Source.FMacroFound);
+  for (const auto& step : FItems) step->FOwner = this;
+  for (const auto& step : Source.FItems) step->FOwner = &Source;
+}
+
 TMacroStep* TMacroStepList::AddSheetStep() { return Add(std::make_unique<TMacroStep>(this, mstSheet)); }
 
 TMacroStep* TMacroStepList::AddMacroStep(const QString& ANOM_MAC, const QString& ANOM_VAR, const QString& ACID_MAC,

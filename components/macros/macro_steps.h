@@ -84,6 +84,7 @@ class TMacroStep {
  private:
   const TMacroStepVar& VarAt(int Index) const { return std::next(FVariables.begin(), Index)->second; }
 
+  friend class TMacroStepList;
   TMacroStepList* FOwner;                       // loads the macros; may be nil
   std::map<QString, TMacroStepVar> FVariables;  // by name
 };
@@ -113,6 +114,10 @@ class TMacroStepList {
   void RegenMacroID();
   // By Index, equal ones in their order; Index becomes the position.
   void IndexSort();
+
+  // The steps and macros of `Source` replace this list's own, which `Source` gets instead;
+  // each list keeps its database.
+  void SwapSteps(TMacroStepList& Source);
 
   int Count() const { return int(FItems.size()); }
   // REQUIRES 0 <= I < Count().

@@ -26,7 +26,8 @@ class TRichMenuStyle : public QProxyStyle {
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option); element == CE_MenuItem && item) {
-      DrawRichMenuItem(*painter, item->rect, ItemOf(*item, widget), (item->state & State_Selected) != 0, item->font);
+      DrawRichMenuItem(*painter, item->rect, ItemOf(*item, widget), (item->state & State_Selected) != 0, item->font,
+                       item->icon);
       return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -47,7 +48,8 @@ class TRichMenuStyle : public QProxyStyle {
     TRichMenuItem item;
     item.Enabled = (option.state & State_Enabled) != 0;
     item.Checked = option.checked;
-    item.ImageBand = false;
+    // A menu with images, or with checkable items whose check needs the band's place.
+    item.ImageBand = option.maxIconWidth > 0 || option.menuHasCheckableItems;
     if (option.menuItemType == QStyleOptionMenuItem::Separator) {
       item.Caption = QStringLiteral("-");
       item.Hint = option.text;

@@ -62,7 +62,8 @@ QSize MeasureRichMenuItem(const TRichMenuItem& item, const QFont& font) {
   return {std::max(wc, wh) + 8 + (item.ImageBand ? kBand : 0), bold.height() + hh + 8};
 }
 
-void DrawRichMenuItem(QPainter& painter, const QRect& rect, const TRichMenuItem& item, bool selected, const QFont& font) {
+void DrawRichMenuItem(QPainter& painter, const QRect& rect, const TRichMenuItem& item, bool selected, const QFont& font,
+                      const QIcon& image) {
   painter.save();
   const QString hint = item.ShownHint();
   const QFont bold = Bold(font);
@@ -117,7 +118,25 @@ void DrawRichMenuItem(QPainter& painter, const QRect& rect, const TRichMenuItem&
     painter.setPen(item.Enabled ? hintColour : disabled);
     painter.drawText(text.adjusted(0, hc + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, hint);
   }
+  if (item.ImageBand) {
+    const QPoint at(rect.left() + 4, rect.top() + 2);
+    if (!image.isNull()) painter.drawPixmap(at, image.pixmap(16, 16, item.Enabled ? QIcon::Normal : QIcon::Disabled));
+    if (item.Checked) painter.drawPixmap(at, MenuCheckIcon());
+  }
   painter.restore();
+}
+
+const QPixmap& MenuCheckIcon() {
+  static const QPixmap icon = [] {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 21, 110), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(3.5, 8.5), QPointF(6.5, 11.5), QPointF(12.5, 4.5)}));
+    return pixmap;
+  }();
+  return icon;
 }
 
 }  // namespace qn::macrolib

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
 #include <QRect>
 #include <QSize>
@@ -23,13 +24,17 @@ struct TRichMenuItem {
   QString ShortCut;
   bool Enabled = true;
   bool Checked = false;
-  bool ImageBand = false;  // the menu has an image list
+  bool ImageBand = false;  // the menu has images or checkable items
   bool IsSeparator() const { return Caption == QLatin1String("-"); }
   // The hint, empty when it only repeats the caption.
   QString ShownHint() const;
 };
 
+// The check mark drawn in the band of a checked item (16 x 16).
+const QPixmap& MenuCheckIcon();
 QSize MeasureRichMenuItem(const TRichMenuItem& item, const QFont& font);
-void DrawRichMenuItem(QPainter& painter, const QRect& rect, const TRichMenuItem& item, bool selected, const QFont& font);
+// `image`, the item's own, is drawn in the band.
+void DrawRichMenuItem(QPainter& painter, const QRect& rect, const TRichMenuItem& item, bool selected, const QFont& font,
+                      const QIcon& image = {});
 
 }  // namespace qn::macrolib

@@ -1,6 +1,7 @@
 // Shared helpers of the library's tests.
 #include "components_test_helpers.h"
 
+#include "common/paths/path_table.h"
 #include "qn_test_env.h"
 
 #include <QApplication>
@@ -44,6 +45,15 @@ TProgramRun RunInLocale(const QString& program, const QStringList& arguments, co
   run.output = QString::fromUtf8(process.readAllStandardOutput());
   run.errors = QString::fromUtf8(process.readAllStandardError());
   return run;
+}
+
+void UseMacroLibraryFolders(const QString& dir) {
+  qn::TPathTable paths = qn::Paths();
+  paths.DatabaseDir = dir;
+  paths.LocalCommonDir = dir;
+  paths.LibMacroDir = dir + "/LibMacro";
+  paths.MainIniFile = dir + "/Dalvoro.ini";
+  qn::SetPaths(paths);
 }
 
 }  // namespace parttest

@@ -14,6 +14,8 @@ namespace parttest {
 
 // Saves the window as PNG under the build's test-output/components folder; its path.
 QString Screenshot(QWidget* window, const QString& name);
+// The macro library's tables, hand-off file, drawings and settings file all in `dir`.
+void UseMacroLibraryFolders(const QString& dir);
 // Lets timers and posted events run for at least `milliseconds`.
 void RunEvents(int milliseconds);
 

@@ -3,6 +3,7 @@
  * back as written, and the operations that need no editor answer 2 and leave the record as
  * it was. Exits 0 when every check holds, else the line. */
 #include "c_host_check.h"
+#include "c_host_record.h"
 #include "partkit.h"
 #include "qn_c_host_sanitizer.h"
 
@@ -13,15 +14,7 @@
 static unsigned char record[2112];
 static unsigned char copy[2112];
 
-static void put_int(size_t offset, int32_t value) { memcpy(record + offset, &value, 4); }
 static void put_double(size_t offset, double value) { memcpy(record + offset, &value, 8); }
-static void put_text(size_t offset, const char* ascii) {
-  size_t i;
-  for (i = 0; ascii[i]; ++i) {
-    record[offset + 2 * i] = (unsigned char)ascii[i];
-    record[offset + 2 * i + 1] = 0;
-  }
-}
 
 int main(int argc, char** argv) {
   void* lib;
@@ -33,16 +26,16 @@ int main(int argc, char** argv) {
 
   if (argc < 2) return 2;
   CHECK(sizeof(RTabLu) == 2112);
-  put_int(0, 3);
-  put_text(4, "TABLU");
-  put_text(516, "DESLU");
+  put_int(record, 0, 3);
+  put_text(record, 4, "TABLU");
+  put_text(record, 516, "DESLU");
   put_double(1032, 1.5);
   put_double(1040, 2.5);
   put_double(1048, 3.5);
   put_double(1056, 4.5);
   put_double(1064, 18);
-  put_text(1072, "SIGUTE");
-  put_text(1584, "Sigla");
+  put_text(record, 1072, "SIGUTE");
+  put_text(record, 1584, "Sigla");
   memcpy(record + 2096, &window, 8);
   memcpy(record + 2104, &chain, 8);
   CHECK(params->Operation == 3 && params->TabLu[0] == 'T' && params->TabLu[4] == 'U' && params->TabLu[5] == 0);
@@ -61,7 +54,7 @@ int main(int argc, char** argv) {
   /* No editor yet: showing it, freeing it and unknown operations do nothing. */
   for (op = 0; op < 4; ++op) {
     const int32_t ops[] = {3, 6, 0, 42};
-    put_int(0, ops[op]);
+    put_int(record, 0, ops[op]);
     memcpy(copy, record, 4);
     CHECK(dialog(0, params) == 2);
     CHECK(memcmp(copy, record, sizeof record) == 0);

@@ -36,8 +36,9 @@ TEST(PartkitExports, OnlyTheLandedExportsAreVisible) {
                          "MacroUtils", "PanelCircuitTable", "PropLocation", "QnAttrUtils", "QnAutoComp", "QnCadTables", "QnCartigli",
                          "QnDWG2PDFExport", "QnDlgModCart", "QnDotazioniCEI648", "QnDrawMacroForAuxiliaries", "QnDrawMacroForPLC",
                          "QnEditAcadColor", "QnEditAcadText", "QnEsportaTabellaInXls", "QnFiltraTabella",
-                         "QnGetRoomTypeDescription", "QnInsertAcadBlock", "QnLocationEditor", "QnOrbit",
-                         "QnRimuoviVincoli", "QnSceltaComando", "QnSelezionaLingua",
+                         "QnGetMacroLibraryHWND", "QnGetRoomTypeDescription", "QnInsertAcadBlock", "QnInsertMacroGroup",
+                         "QnLocationEditor", "QnMacroLibUpdate", "QnOrbit",
+                         "QnRimuoviVincoli", "QnSceltaComando", "QnSelectMacro", "QnSelezionaLingua",
                          "QnSetColorTheme", "QnSetupTabella", "QnSquadratura", "QnSymbolEditor", "QnTabLuDialog",
                          "QnTabellaDotazioniCEI648", "QnTraduttore", "QnUpdateAttributesList", "SetupCmdConsole"}));
 }

@@ -1,10 +1,10 @@
 // The schematic builder against a scripted drawing side: the order of the Actions, when
 // sheets are opened, macros already drawn, prefix macros, a failed sheet change, refused
 // placements and the macro data chain read back.
-#include "common/paths/path_table.h"
 #include "common/trees/text_list.h"
 #include "components/common/attr_routines.h"
 #include "components/macros/macro_builder.h"
+#include "components_test_helpers.h"
 #include "qn_test_env.h"
 
 #include <gtest/gtest.h>
@@ -103,13 +103,7 @@ struct TScriptedPartner {
 class MacroBuilder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString dir = qntest::freshDir("builder");
-    qn::TPathTable paths = qn::Paths();
-    paths.DatabaseDir = dir;
-    paths.LocalCommonDir = dir;
-    paths.LibMacroDir = dir + "/LibMacro";
-    paths.MainIniFile = dir + "/Dalvoro.ini";
-    qn::SetPaths(paths);
+    parttest::UseMacroLibraryFolders(qntest::freshDir("builder"));
     TMacroDatabase database;
     TMacro prefix;
     prefix.NOM_MAC = "PRE";

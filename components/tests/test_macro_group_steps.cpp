@@ -1,10 +1,11 @@
 // A group expanded to steps from a real library: member order and repetitions, profiles, the
 // master link, and the place of insertion.
-#include "common/paths/path_table.h"
+#include "common/forms/owner_window.h"
 #include "components/macros/macro_database.h"
 #include "components/macros/macro_group_draw.h"
 #include "components/macros/macro_group_steps.h"
 #include "components/macros/macro_steps.h"
+#include "components_test_helpers.h"
 #include "qn_test_env.h"
 
 #include <QWidget>
@@ -43,13 +44,7 @@ void AddMember(TMacro& group, const QString& variant, int order, const QString& 
 
 // A library with the group GRUPPO of two macros and a member the library lacks.
 void SaveGroup(TMacro& group, const char* folder) {
-  qn::TPathTable paths = qn::Paths();
-  const QString dir = qntest::freshDir(folder);
-  paths.DatabaseDir = dir;
-  paths.LocalCommonDir = dir;
-  paths.LibMacroDir = dir + "/LibMacro";
-  paths.MainIniFile = dir + "/Dalvoro.ini";
-  qn::SetPaths(paths);
+  parttest::UseMacroLibraryFolders(qntest::freshDir(folder));
   {
     TMacroDatabase database;
     const QString motor = SaveSingle(database, "MOTORE");
@@ -100,7 +95,7 @@ TEST(MacroGroupSteps, DrawStartsOperation12AndFreesItsBuild) {
   EXPECT_EQ(CurrentMacroBuilder(), nullptr) << "no build for a group without steps";
 
   auto picker = std::make_unique<QWidget>();
-  const intptr_t pickerHandle = intptr_t(picker->winId());
+  const intptr_t pickerHandle = intptr_t(qn::HandleOfWidget(picker.get()));
   TGetHandleFunc handle = WindowHandleWhileAlive(picker.get(), [] { return intptr_t(4242); });
   EXPECT_EQ(handle(), pickerHandle);
   ASSERT_TRUE(DrawMacroGroup(group.CID_MAC, "K1", "U", "F", handle, false));

@@ -130,7 +130,8 @@ struct VariableDialog : qn::macros::TMacroVariableForm {
   int type = 0;
   QString name = "  NUOVA ", description = " Descrizione ", defaultText = " 10 ";
   bool defaultChecked = true;
-  void Init(const QString& n, const QString&, const QString&, int, bool, std::function<bool()>, bool) override {
+  void Init(const QString& n, const QString&, const QString&, int, bool, qn::macros::TEditMacroVariableQueryClose,
+            bool) override {
     observed->initName = n;
   }
   void LockType() override { observed->typeLocked = true; }

@@ -13,11 +13,11 @@ using namespace qn::macrolib;
 
 namespace {
 
-QImage Drawn(const TRichMenuItem& item, bool selected, QSize size) {
+QImage Drawn(const TRichMenuItem& item, bool selected, QSize size, const QIcon& icon = {}) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::black);
   QPainter painter(&image);
-  DrawRichMenuItem(painter, image.rect(), item, selected, QApplication::font());
+  DrawRichMenuItem(painter, image.rect(), item, selected, QApplication::font(), icon);
   return image;
 }
 
@@ -86,4 +86,33 @@ TEST(RichMenuDrawing, MeasuresAndProbes) {
                                            true, box)));
   shot.resize(box);
   parttest::Screenshot(&shot, "rich_item");
+}
+
+TEST(RichMenuDrawing, TheCheckAndTheImageInTheBand) {
+  const QFont font = QApplication::font();
+  TRichMenuItem item{"Generico", "", "", true, false, true};
+  const QSize box = MeasureRichMenuItem(item, font) + QSize(20, 0);
+  // The darkest pixel of the band's picture place (4, 2) to (20, 18).
+  const auto darkest = [](const QImage& image) {
+    int least = 255;
+    for (int y = 2; y < 18 && y < image.height(); ++y)
+      for (int x = 4; x < 20; ++x) least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+  };
+  EXPECT_EQ(darkest(Drawn(item, false, box)), 222) << "unchecked: the band only";
+  item.Checked = true;
+  const QImage checked = Drawn(item, false, box);
+  EXPECT_LT(darkest(checked), 120) << "the check mark";
+  item.Checked = false;
+  QPixmap red(16, 16);
+  red.fill(QColor(255, 0, 0));
+  EXPECT_EQ(Drawn(item, false, box, QIcon(red)).pixel(10, 8), Rgb(255, 0, 0)) << "the item's image";
+  item.ImageBand = false;
+  const QImage bare = Drawn(item, false, box);
+  item.Checked = true;
+  EXPECT_EQ(Drawn(item, false, box, QIcon(red)), bare) << "no band: no picture";
+  QLabel shot;
+  shot.setPixmap(QPixmap::fromImage(checked));
+  shot.resize(box);
+  parttest::Screenshot(&shot, "rich_checked_item");
 }

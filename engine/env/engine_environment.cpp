@@ -1,6 +1,7 @@
 // The engine's environment set-up.
 #include "engine/env/engine_environment.h"
 
+#include "common/cad/drag_ini.h"
 #include "common/files/path_routines.h"
 #include "common/paths/install_root.h"
 #include "common/startup/language_module.h"
@@ -71,6 +72,11 @@ void InitEngineEnvironment() {
 
   LoadLanguageModule();
   ReadEngineSettings(s);
+}
+
+QString DragIniFilePath() {
+  const QString& named = EngineSettings().DragIniFile;
+  return named.isEmpty() ? qn::DragIniFileName() : named;
 }
 
 QString ReadLocalization() { return qn::LocalizationFolder(); }

@@ -10,6 +10,11 @@ namespace engine {
 
 void InitEngineEnvironment();
 
+// The hand-off file the components library writes its instructions to: the one the drawing
+// set-up named, else (a host that runs operations without operation 0) the name the writer
+// gives it, so an instruction is never looked for in a file of no name.
+QString DragIniFilePath();
+
 // Once per process (the first call counts whatever happens): the host program's language
 // module SuiteDir/Shared/<language>/<host program>.lng, when the language is set and the
 // file exists.

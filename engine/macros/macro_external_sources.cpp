@@ -67,9 +67,7 @@ class CMarkRefMacroExternalSource : public CMacroExternalSource {
   using CMacroExternalSource::CMacroExternalSource;
   void Collect(CMacroBlock& copy, bool placed, CMacroVarList&) override {
     if (!placed) return;
-    bool present = false;
-    const QString stored = VariableOf(*this, kCounterName, &present);
-    if (present) Counter = stored.trimmed().toInt();
+    LoadCounter();
     std::multimap<QString, dk::DkObjectId> keyed;  // equal keys keep the order met
     for (const dk::DkObjectId& id : copy.EntityIds) {
       QString key;
@@ -93,8 +91,18 @@ class CMarkRefMacroExternalSource : public CMacroExternalSource {
     }
     SetVar(kCounterName, QString::number(Counter), 0, false);
   }
+  // A run that numbered nothing (an update, or every copy drawn before) gives the caller's
+  // counter back as it was registered, never 0.
   void AppendResult(TAttr*& answer) override {
+    LoadCounter();
     if (TAttr* node = qn::TextListAdd(answer, kCounterName, QString(), QString::number(Counter))) node->Index = SourceIndex;
+  }
+  // The counter as the source's variable holds it: registered by the components library,
+  // advanced by each numbered copy.
+  void LoadCounter() {
+    bool present = false;
+    const QString stored = VariableOf(*this, kCounterName, &present);
+    if (present) Counter = stored.trimmed().toInt();
   }
 
   // The plain text that the entity's mark had in the macro drawing, when the entity is a

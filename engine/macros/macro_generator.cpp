@@ -4,7 +4,7 @@
 
 #include "engine/editor/selection.h"
 #include "engine/env/drawing_setup.h"
-#include "engine/env/engine_settings.h"
+#include "engine/env/engine_environment.h"
 #include "engine/macros/macro_attr.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
@@ -568,7 +568,7 @@ QString MacroBlockNameOf(const QString& path) {
 }
 
 TMacroInstruction ReadMacroInstruction() {
-  const QString file = EngineSettings().DragIniFile;
+  const QString file = DragIniFilePath();
   auto read = [&](const QString& section, const QString& key) {
     QString value;
     ReadIniString(file, section, key, &value);

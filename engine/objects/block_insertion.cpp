@@ -5,7 +5,7 @@
 #include "engine/editor/entity_trackers.h"
 #include "engine/editor/selection.h"
 #include "engine/env/drawing_setup.h"
-#include "engine/env/engine_settings.h"
+#include "engine/env/engine_environment.h"
 #include "engine/objects/attribute_definitions.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_primitives.h"
@@ -143,7 +143,7 @@ void EnsureLocationFunctionAttributes(const dk::DkObjectId& reference, bool add)
 }
 
 void DragSymbolsFromIni() {
-  const QString file = EngineSettings().DragIniFile;
+  const QString file = DragIniFilePath();
   if (file.isEmpty() || !QFileInfo(file).isFile()) return;
   auto ini = qn::CreateMemIni(file);
   if (ini->SectionExists(QStringLiteral("DbLayout"))) {

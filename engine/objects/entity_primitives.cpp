@@ -69,7 +69,11 @@ void CollectModelSpaceLines(std::vector<dk::DkObjectId>& ids, bool withReference
   }
 }
 
-bool EraseEntitiesInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, dk::DkDatabase* database) {
+namespace {
+
+// Erases the entities whose extents meet the window without enclosing it: lines (unless
+// `referencesOnly`) and the references of blocks NARIF* and NPRIF*.
+bool EraseInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, bool referencesOnly, dk::DkDatabase* database) {
   dk::DkDatabase* db = Resolve(database);
   if (!db) return false;
   const double x1 = std::min(corner1.x, corner2.x), x2 = std::max(corner1.x, corner2.x);
@@ -79,9 +83,12 @@ bool EraseEntitiesInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corn
   bool erased = false;
   for (const dk::DkObjectId& id : ids) {
     const auto* entity = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle));
-    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(entity)) {
+    const auto* reference = dynamic_cast<const dk::DkBlockReference*>(entity);
+    if (reference) {
       const QString name = reference->blockName().toUpper();
       if (!name.startsWith(QLatin1String("NARIF")) && !name.startsWith(QLatin1String("NPRIF"))) continue;
+    } else if (referencesOnly) {
+      continue;
     }
     dk::DkPoint3 minimum, maximum;
     if (!entity || !GetEntityExtents(entity, minimum, maximum)) continue;
@@ -91,6 +98,16 @@ bool EraseEntitiesInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corn
     if (EraseEntity(id)) erased = true;
   }
   return erased;
+}
+
+}  // namespace
+
+bool EraseEntitiesInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, dk::DkDatabase* database) {
+  return EraseInWindow(corner1, corner2, false, database);
+}
+
+bool EraseReferencesInBox(const dk::DkPoint3& from, const dk::DkPoint3& to, dk::DkDatabase* database) {
+  return EraseInWindow(from, to, true, database);
 }
 
 dk::DkObjectId CreateLine(const dk::DkPoint3& start, const dk::DkPoint3& end, dk::DkDatabase* database) {

@@ -29,6 +29,8 @@ void CollectModelSpaceLines(std::vector<dk::DkObjectId>& ids, bool withReference
 // Erases the lines (and the references of blocks NARIF* and NPRIF*) whose extents meet the
 // window spanned by the two points without enclosing it; true when anything was erased.
 bool EraseEntitiesInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, dk::DkDatabase* database = nullptr);
+// The same for the references of blocks NARIF* and NPRIF* alone, lines left standing.
+bool EraseReferencesInBox(const dk::DkPoint3& from, const dk::DkPoint3& to, dk::DkDatabase* database = nullptr);
 // A new line in model space on the current layer; null when it could not be appended.
 dk::DkObjectId CreateLine(const dk::DkPoint3& start, const dk::DkPoint3& end, dk::DkDatabase* database = nullptr);
 // The same with the colour (negative: kept), the linetype (when named) and the layer (empty:

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "engine/singleline/line_record.h"
+#include "platform/drawkit/dk_database.h"
+#include "platform/drawkit/dk_geometry.h"
 
 #include <QString>
 
@@ -98,6 +100,9 @@ struct TDeviceSlot {
   double Rating = 0;
   int32_t CatalogueSuffix = 0;
   int32_t ExecutionType = 0;  // TIP_ESE of the catalogue
+  // The block drawn for the slot and where, once the column is drawn.
+  dk::DkObjectId DrawnBlock;
+  dk::DkPoint3 InsertPoint;
 };
 
 struct TSingleLineItem : TLoadBaseFields {
@@ -142,6 +147,10 @@ struct TSingleLineItem : TLoadBaseFields {
   bool IsKind2_3Minus2() const { return Kind == 2 && SubKind == 3 && Code == QLatin1String("-2"); }
   // A consumer: with UTE_MAG set, TIP_UTE 2; else a positive absorbed power.
   bool IsConsumer() const { return UTE_MAG != 0 ? TIP_UTE == 2 : POT_ASS > 0; }
+  bool HasEarthConductor() const { return UTE_TER != 0 && DIS_PEX != 0; }
+  // The conductors of the load (flags of L1, L2, L3, N) by COL_UTE, and those drawn for it;
+  // the base count.
+  int GetConductorSet(int baseFlags[4], int& drawnCount, int drawnFlags[4]) const;
   // Releases the in-memory ini, then empties every field.
   void Clear();
 };

@@ -3,6 +3,7 @@
 
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/env/engine_environment.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/project_tables.h"
 #include "engine/env/suite_paths.h"
@@ -10,6 +11,9 @@
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/attr_chain.h"
+#include "engine/singleline/board_sheet.h"
+#include "engine/singleline/column_layout.h"
+#include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
@@ -133,15 +137,6 @@ class TRunTables {
   bool counted_ = false;
 };
 
-// YFINECAL (0 when missing), YMAX added when it lies beyond it, plus the offset.
-double CalcBottomY(double offset) {
-  double y = GetDrawingVariable(QStringLiteral("YFINECAL"), 0);
-  double width = 0, height = 0;
-  GetSheetSize(width, height);
-  if (y > height) y += height;
-  return y + offset;
-}
-
 // The supply line's item: the supply's data stored in the drawing, its title and symbol.
 void BuildSupplyItem(TSingleLineContext& context, TSingleLineItem& item, int supplyIndex) {
   item.Clear();
@@ -170,7 +165,7 @@ double PEOffset(const TSingleLineContext& context, const TSingleLineItem& item) 
 // The location codes the dialog listed: keys "0", "1", ... of section UBIC up to the first
 // missing or empty one.
 void ReadLocationCodes() {
-  const QString& drag = EngineSettings().DragIniFile;
+  const QString drag = DragIniFilePath();
   if (drag.isEmpty()) return;
   for (int n = 0;; ++n) {
     QString value;
@@ -232,22 +227,42 @@ TSingleLineSeams& SingleLineSeams() {
         ReadSingleLineItem(context.LoadsTable, item, mode != 0);
         return true;
       },
-      [](TSingleLineContext&) { Record(QStringLiteral("ResetLayout")); },
-      [](double x, double y) { Record(QStringLiteral("SetCurrentPoint %1 %2").arg(x).arg(y)); },
-      [](const TSingleLineContext&) { return 0.0; },
-      [](TSingleLineContext&, const QString& titleSheet) {
-        Record(QStringLiteral("StartBoardSheet %1").arg(titleSheet));
-        return true;
-      },
-      [](TSingleLineContext&, TSingleLineItem& item) {
-        Record(QStringLiteral("LayOutSingleLine %1").arg(item.SIG_UTE));
-        return TLayOutResult::kDone;
-      },
+      [](TSingleLineContext&) { ResetSingleLineLayout(); },
+      [](double x, double y) { SingleLineLayout().P = {x, y, 0}; },
+      [](const TSingleLineContext& context) { return context.CurrentGeometry().ColumnStartX; },
+      [](TSingleLineContext& context, const QString& titleSheet) { return StartBoardSheet(context, !titleSheet.isEmpty()); },
+      LayOutSingleLine,
       [](TSingleLineContext&, TSingleLineItem& item) {
         Record(QStringLiteral("DrawLoadColumn %1").arg(item.SIG_UTE));
         return true;
       },
-      [](TSingleLineContext&) { Record(QStringLiteral("DrawAuxiliaryMacros")); }};
+      [](TSingleLineContext&) { Record(QStringLiteral("DrawAuxiliaryMacros")); },
+      [](TSingleLineContext&, TSingleLineItem& item) {
+        Record(QStringLiteral("PlaceMediumVoltageCell %1").arg(item.SIG_UTE));
+        return false;
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, int slot, int writtenAs, dk::DkPoint3&) {
+        Record(QStringLiteral("DrawColumnSlot %1 %2 %3").arg(item.SIG_UTE).arg(slot).arg(writtenAs));
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3& point) {
+        Record(QStringLiteral("DrawAnsiTable %1").arg(item.SIG_UTE));
+        return point.y;
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkPoint3&) {
+        Record(QStringLiteral("CollectAuxiliaryMacroRequests %1").arg(item.SIG_UTE));
+      },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
+        Record(QStringLiteral("WriteLoadBlockTags %1").arg(item.SIG_UTE));
+        return QString();
+      },
+      [](TSingleLineContext&, TSingleLineItem& item) {
+        Record(QStringLiteral("FillDescriptiveTable %1").arg(item.SIG_UTE));
+        return QString();
+      },
+      [](TSingleLineContext&, TSingleLineItem& item) { Record(QStringLiteral("FillCouplerDescriptiveTable %1").arg(item.SIG_UTE)); },
+      [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId&) {
+        Record(QStringLiteral("DrawLineEnd %1").arg(item.SIG_UTE));
+      }};
   return seams;
 }
 
@@ -349,6 +364,9 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
 
   TRunTables tables(context);
   TCommandListOff commandList;
+  struct TTitleCleared {
+    ~TTitleCleared() { PendingSheetTitle().clear(); }
+  } title;
   if (!tables.OpenDef008()) return;
   seams.SetCurrentPoint(seams.ColumnStartX(context), topY);
   if (mode == 1 && context.NewSheet && !StartFirstSheet(context, item)) return;
@@ -357,7 +375,8 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
   progress.Open(int(context.Lines.size()));
   std::vector<int> drawnRecords;
   bool sheetFailed = false;
-  for (const QString& text : context.Lines) {
+  for (context.LineIndex = 0; context.LineIndex < context.Lines.size(); ++context.LineIndex) {
+    const QString& text = context.Lines[context.LineIndex];
     progress.Step();
     const TLineRecord line = ParseLineRecord(text);
     if (line.LineRecord > 0) {

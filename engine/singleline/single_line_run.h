@@ -44,6 +44,19 @@ struct TSingleLineSeams {
   TLayOutResult (*LayOutSingleLine)(TSingleLineContext& context, TSingleLineItem& item) = nullptr;
   bool (*DrawLoadColumn)(TSingleLineContext& context, TSingleLineItem& item) = nullptr;
   void (*DrawAuxiliaryMacros)(TSingleLineContext& context) = nullptr;
+  // The pieces a single-line column hands on: its medium-voltage cell (true when one was
+  // placed), the device slots below the main symbol (moving the slot point down), the
+  // protection-function table (the lowest Y it reached), the auxiliary macro requests, the
+  // identifiers of the load's block tags and descriptive table, and the end of the line.
+  bool (*PlaceMediumVoltageCell)(TSingleLineContext& context, TSingleLineItem& item) = nullptr;
+  void (*DrawColumnSlot)(TSingleLineContext& context, TSingleLineItem& item, int slot, int writtenAs,
+                         dk::DkPoint3& point) = nullptr;
+  double (*DrawAnsiTable)(TSingleLineContext& context, TSingleLineItem& item, const dk::DkPoint3& point) = nullptr;
+  void (*CollectAuxiliaryMacroRequests)(TSingleLineContext& context, TSingleLineItem& item, const dk::DkPoint3& point) = nullptr;
+  QString (*WriteLoadBlockTags)(TSingleLineContext& context, TSingleLineItem& item, const dk::DkObjectId& block) = nullptr;
+  QString (*FillDescriptiveTable)(TSingleLineContext& context, TSingleLineItem& item) = nullptr;
+  void (*FillCouplerDescriptiveTable)(TSingleLineContext& context, TSingleLineItem& item) = nullptr;
+  void (*DrawLineEnd)(TSingleLineContext& context, TSingleLineItem& item, const dk::DkObjectId& block) = nullptr;
 };
 TSingleLineSeams& SingleLineSeams();
 QStringList& SingleLineSeamCalls();

@@ -1,6 +1,7 @@
 // Settings and run options of the single-line generator.
 #include "engine/singleline/single_line_settings.h"
 
+#include "engine/env/engine_environment.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/project_tables.h"
 #include "engine/env/suite_paths.h"
@@ -105,6 +106,8 @@ TSingleLineContext::TSingleLineContext() {
   ClaImpDiff = integer("ClaImpDiff", 1) != 0;
   WithMacro = integer("WithMacro", 1) != 0;
   ReadWireSectionList(WireSections);
+  Geometry[0].Load(QString());
+  Geometry[1].Load(QStringLiteral("1"));
 }
 
 TSingleLineContext::~TSingleLineContext() {
@@ -115,7 +118,7 @@ TSingleLineContext::~TSingleLineContext() {
 
 void ReadSingleLineRunOptions(TSingleLineContext& context) {
   context.Lines.clear();
-  const QString& drag = EngineSettings().DragIniFile;
+  const QString drag = DragIniFilePath();
   const auto flag = [&](const char* key) { return IniInteger(drag, kDrag, key, 1) != 0; };
   context.Sigla = flag("Sigla");
   context.WithUbic = flag("WithUbic");

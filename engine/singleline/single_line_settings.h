@@ -3,6 +3,7 @@
 // that the distribution dialog writes into the hand-off file.
 #pragma once
 
+#include "engine/singleline/single_line_geometry.h"
 #include "engine/singleline/supply_data.h"
 #include "qn_attr.h"
 
@@ -83,6 +84,13 @@ class TSingleLineContext {
   double SheetWidth = 420;  // XMAX of the drawing, read by each run
   bool SheetStarted = false;
   TAttr* WireSections = nullptr;
+
+  // The sheet geometry of each voltage kind, and the one in use.
+  TSingleLineGeometry Geometry[2];
+  const TSingleLineGeometry& CurrentGeometry() const { return Geometry[VoltageKind == 1 ? 1 : 0]; }
+  int LineIndex = 0;         // the line the run is at, in Lines
+  QString SheetTitle;        // at most 255 characters
+  QString BoardDescription;  // the current board's description
 };
 
 // Empties the line list and reads the run options of the hand-off file; sets the tag flag.

@@ -55,4 +55,9 @@ void ApplySingleLineUpdates(void* table) {
   if (auto apply = Tablekit<int32_t (*)(void*, int32_t)>("DbApplyUpdates")) apply(table, 0);
 }
 
+void AssignSingleLineField(void* table, const QString& field, const QString& text) {
+  if (!table) return;
+  if (auto assign = Tablekit<int32_t (*)(void*, const char16_t*, const char16_t*)>("DbAssign")) assign(table, U(field), U(text));
+}
+
 }  // namespace engine

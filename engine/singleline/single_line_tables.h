@@ -19,4 +19,7 @@ int CurrentSingleLineRecord(void* table);
 // Writes the cached updates of the table to its file.
 void ApplySingleLineUpdates(void* table);
 
+// Gives the field of the current record the text (through the table's cached updates).
+void AssignSingleLineField(void* table, const QString& field, const QString& text);
+
 }  // namespace engine

@@ -346,3 +346,12 @@ target_include_directories(drawcore_panel_c_host PRIVATE ${PROJECT_SOURCE_DIR}/i
 target_link_libraries(drawcore_panel_c_host PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(drawcore_panel_layout drawcore_panel_c_host)
 target_compile_definitions(drawcore_panel_layout PRIVATE QN_PANEL_C_HOST="$<TARGET_FILE:drawcore_panel_c_host>")
+# The stand-in of the components library's dispatcher that the object tests use, loaded by
+# path where the macro tests observe the calls the engine makes to it.
+add_dependencies(drawcore_macros drawcore_objects_partkit)
+target_compile_definitions(drawcore_macros PRIVATE QN_PARTKIT_STUB="$<TARGET_FILE:drawcore_objects_partkit>")
+# The single-line columns draw with a symbol library that a script writes through ezdxf and
+# the drawing kit's converter turns into the DWG files the library lookup reads.
+add_dependencies(drawcore_singleline drawkit-convert)
+target_compile_definitions(drawcore_singleline PRIVATE QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>"
+                           QN_SINGLELINE_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_library.py")

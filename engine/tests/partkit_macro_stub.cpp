@@ -1,5 +1,6 @@
 // A stand-in of the components library's macro dispatcher: operation 2 parses a macro text
-// into items (plain text 0, "<name>" 1, "<#name>" 2, "<$name>" 3), operation 0 frees them.
+// into items (plain text 0, "<name>" 1, "<#name>" 2, "<$name>" 3), operation 0 frees them;
+// the chains of operation 6 (the drawing's macros) are recorded by their node counts.
 #include "qn_attr.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+std::string g_calls;
 
 void Push(TAttr**& tail, const std::u16string& text, int kind) {
   auto* node = static_cast<TAttr*>(std::calloc(1, sizeof(TAttr)));
@@ -22,8 +25,17 @@ void Push(TAttr**& tail, const std::u16string& text, int kind) {
 
 }  // namespace
 
+STUB_EXPORT const char* StubCalls() { return g_calls.c_str(); }
+STUB_EXPORT void StubReset() { g_calls.clear(); }
+
 STUB_EXPORT int32_t MacroUtils(uintptr_t, uintptr_t, void*, int32_t op, char16_t* text, TAttr** chain) {
   if (!chain) return 0;
+  if (op == 6) {
+    int nodes = 0;
+    for (const TAttr* node = *chain; node; node = node->Next) ++nodes;
+    g_calls += "6:" + std::to_string(nodes) + ' ';
+    return 0;
+  }
   if (op == 0) {
     const bool had = *chain != nullptr;
     while (TAttr* node = *chain) {

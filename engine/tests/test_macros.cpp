@@ -63,6 +63,34 @@ using namespace engine;
 
 const QString kBar = QString(QChar(0x00A6));
 
+// The drawing drawn by drawkit-convert into "seen/<name>.png" beside the test program, where
+// the pictures are kept to be looked at; a null image when that failed.
+QImage SeenPicture(const QString& drawing, const QString& name) {
+  const QString seen = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seen"));
+  QDir().mkpath(seen);
+  const QString png = seen + u'/' + name + QStringLiteral(".png");
+  QFile::remove(png);
+  EXPECT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {drawing, png}), 0) << png.toStdString();
+  QImage image;
+  EXPECT_TRUE(image.load(png)) << png.toStdString();
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels within a step of antialiasing of the colour in each channel.
+int PixelsOf(const QImage& image, QRgb colour) {
+  const auto near = [](int a, int b) { return std::abs(a - b) < 48; };
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      n += near(qRed(p), qRed(colour)) && near(qGreen(p), qGreen(colour)) && near(qBlue(p), qBlue(colour));
+    }
+  return n;
+}
+
+// Colour indexes 1, 3 and 4 as drawn on white.
+constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kCyan = qRgb(0, 255, 255);
+
 void LoadPartkit() { ASSERT_NE(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), nullptr) << win::LastLoadError().toStdString(); }
 
 template <class T>
@@ -514,6 +542,15 @@ class MacroView : public ::testing::Test, protected dctest::HostWindow {
     dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1027);
     return path;
   }
+  // Each sheet shown alone, saved and drawn into "seen/<name>-<sheet>.png".
+  std::vector<QImage> SeenSheets(const QString& name, const QStringList& sheets) {
+    std::vector<QImage> images;
+    for (const QString& sheet : sheets) {
+      EXPECT_EQ(SwitchToSheet(sheet, &Db(), false), 1) << sheet.toStdString();
+      images.push_back(SeenPicture(SaveDxf(name + u'-' + sheet + QStringLiteral(".dxf")), name + u'-' + sheet));
+    }
+    return images;
+  }
 
   QString folder;
   NotifyLog log;
@@ -821,9 +858,9 @@ TEST_F(MacroView, OperationTwelveThroughTheEngineSetsTheVariableInEveryInstanceA
   // A host in C does the same beside the suite's libraries.
   const QString fromC = folder + QStringLiteral("/c_host.dwg");
   QProcess host;
-  host.start(QStringLiteral(QN_MACRO_C_HOST), {before, QStringLiteral("V|1"), fromC});
+  host.start(QStringLiteral(QN_MACRO_C_HOST), {before, QStringLiteral("12"), QStringLiteral("V|1"), fromC});
   ASSERT_TRUE(host.waitForFinished(60000));
-  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("set 1\nsave 0\nrelease 0\n"))
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("operation 1\nsave 0\nrelease 0\n"))
       << host.readAllStandardError().toStdString();
 
   // The engine saves DWG; drawkit-convert gives ezdxf their DXF twins.
@@ -847,16 +884,9 @@ TEST_F(MacroView, OperationTwelveThroughTheEngineSetsTheVariableInEveryInstanceA
   EXPECT_EQ(lines[3], lines[1]) << "the C host's drawing";
 
   // Seen: the sheet before and after, drawn by drawkit-convert and kept with the test output.
-  const QString seen = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("seen"));
-  QDir().mkpath(seen);
   QImage images[3];
   int i = 0;
-  for (const QString& path : dxfs.mid(0, 3)) {
-    const QString png = seen + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".png");
-    QFile::remove(png);
-    ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {path, png}), 0);
-    ASSERT_TRUE(images[i++].load(png)) << png.toStdString();
-  }
+  for (const QString& path : dxfs.mid(0, 3)) images[i++] = SeenPicture(path, QFileInfo(path).completeBaseName());
   EXPECT_GT(dctest::DifferentPixels(images[0], images[1]), 0) << "the circle appears";
   EXPECT_GT(dctest::DifferentPixels(images[1], images[2]), 0) << "and turns grey";
 }
@@ -1036,6 +1066,29 @@ TEST_F(MacroView, InstructionCodesWithoutAnActionChangeNothing) {
                     QStringLiteral("[General]\r\nOperation=17\r\nFileName=%1\r\nAbs=1\r\nX=50\r\nY=60\r\nMacroID=M1\r\nMacroName=MOTORE\r\n").arg(file).toUtf8());
   ExecuteMacroInstruction();
   EXPECT_GT(ModelSpace().size(), before) << "operation 17 inserts without dialog " << CommandLine().toStdString();
+}
+
+// Instruction 11: every macro copy of the drawing goes to the components library (here its
+// stand-in) with its 14 nodes and variables through operation 6, then an empty chain.
+TEST_F(MacroView, InstructionElevenSendsEveryCopyOfTheDrawingThenAnEmptyChain) {
+  dctest::Sibling partkit(QN_PARTKIT_STUB);
+  Open();
+  const QString file = WriteMacroDrawing(folder);
+  CMacroLibrary library;
+  for (double x : {100.0, 250.0}) {
+    CMacroBlock block = MotorBlock();
+    InsertAt(library, block, file, {x, 50, 0});
+  }
+  EngineSettings().DragIniFile = folder + QStringLiteral("/drag01.ini");
+  qntest::writeFile(EngineSettings().DragIniFile, QByteArray("[General]\r\nOperation=11\r\n"));
+  partkit.Reset();
+  ExecuteMacroInstruction();
+  CMacroGenerator generator;
+  generator.EnsureMacroIndex();
+  ASSERT_EQ(generator.Library.InstanceCount(), 2);
+  const int variables = generator.Library.InstanceAt(0)->variables.Count();
+  EXPECT_GE(variables, 4) << "N, V and the wire's two";
+  EXPECT_EQ(partkit.Calls().toStdString(), QStringLiteral("6:%1 6:%1 6:0 ").arg(14 + variables).toStdString());
 }
 
 class MacroSteps : public MacroView {
@@ -1395,7 +1448,6 @@ class MacroPair : public MacroSteps {
   void SetUp() override {
     MacroSteps::SetUp();
     common = engine_test::UseFreshCommonFolder();
-    EngineSettings().DragIniFile = common + QStringLiteral("/DRAG01.INI");
     macroFolder = common + QStringLiteral("/Library/LibMacro");
     ASSERT_TRUE(QDir().mkpath(macroFolder));
     ASSERT_TRUE(QDir().mkpath(common + QStringLiteral("/Database")));
@@ -1412,6 +1464,13 @@ class MacroPair : public MacroSteps {
     writer.waitForFinished(60000);
     EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
     return QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+  }
+  // The macro drawing with two relays "RELE" beside the motor.
+  QString RelayMacroDrawing() {
+    return WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
+      const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA")});
+      for (double x : {100.0, 120.0}) AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
+    });
   }
   QString common, macroFolder;
 };
@@ -1484,14 +1543,14 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   EXPECT_EQ(linked, int(copy->EntityIds.size()));
   EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
 
-  // The same requests as an update: the copies take the new value where they stand, and no
-  // sheet is made.
+  // The plain macro's request again as an update: the copy takes the new value where it
+  // stands, no sheet is made, and the auxiliary's copy, older now, keeps its marks.
   const int copies = generator.Library.InstanceCount();
   qn::TextListFree(second->Variables);
   second->Variables = nullptr;
   qn::TextListAdd(second->Variables, QStringLiteral("N"), QString(), QStringLiteral("3"));
   area = BuildSheetAreaItems();
-  ASSERT_EQ(draw(0, area, requests.items.front().get(), 1, &counter), 1);
+  ASSERT_EQ(draw(0, area, second, 1, &counter), 1);
   qn::TextListFree(area);
   EXPECT_EQ(QString::fromUtf16(second->StepMacroID), secondId);
   ExecuteMacroInstruction();
@@ -1504,16 +1563,29 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   QString current;
   ASSERT_TRUE(GetCurrentSheetNumber(current, &Db()));
   EXPECT_EQ(current.toInt(), 4) << "no sheet after the one of the first run";
+  EXPECT_EQ(LinksAndMarks(*after.Library.FindInstance(firstId), linked), marks);
+  EXPECT_EQ(linked, int(copy->EntityIds.size()));
+  EXPECT_EQ(counter, 7);
+
+  // Seen: ezdxf finds the layers of both sheets; each sheet drawn on its own.
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted(l.dxf.name for l in d.layers if l.dxf.name[:2] in ('D_', 'F_', 'T_'))))\n"),
+                                       {SaveDxf(QStringLiteral("pair.dxf"))});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000003 D_000004 F_000003 F_000004 T_000003 T_000004")) << out.toStdString();
+  const std::vector<QImage> images = SeenSheets(QStringLiteral("pair"), {QStringLiteral("3"), QStringLiteral("4")});
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_GT(PixelsOf(images[0], kCyan), 0) << "sheet 3's device and mark in its D_ layer's colour 4";
+  EXPECT_EQ(PixelsOf(images[0], kGreen), 0) << "nothing of sheet 4's D_ layer (colour 3)";
+  EXPECT_GT(PixelsOf(images[1], kGreen), 0) << "the macros' symbols and marks";
+  EXPECT_GT(PixelsOf(images[1], kRed), 0) << "the texts of the T_ layer and the red N";
+  EXPECT_EQ(PixelsOf(images[1], kCyan), 0) << "nothing of sheet 3";
 }
 
 TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
   LoadPartkit();
   Open();
-  const QString marked = WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
-    const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA")});
-    for (double x : {100.0, 120.0}) AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
-  });
-  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), marked, {QStringLiteral("N")});
+  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), RelayMacroDrawing(), {QStringLiteral("N")});
   ASSERT_EQ(macro.size(), 32);
   win::ScriptedMessagePresenter presenter;
   EXPECT_EQ(InsertLibraryMacroOnFirstSheet(macro + kBar + kBar + QStringLiteral("0")), 1);
@@ -1526,6 +1598,31 @@ TEST_F(MacroPair, OperationElevenInsertsTheLibraryMacroOnSheetOne) {
                                                      "print(' '.join(sorted(e.dxf.layer for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
                                        {SaveDxf(QStringLiteral("eleven.dxf"))});
   EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001 D_000001")) << out.toStdString() << CommandLine().toStdString();
+}
+
+// A host in C with Drawcore loaded on its own, as another module loads it: operation 11 finds
+// the components library and the macro library of the common folder by itself.
+TEST_F(MacroPair, OperationElevenFromAHostInCInsertsTheLibraryMacroOnSheetOne) {
+  const QString macro = LibraryMacro(QStringLiteral("AUSILIARIO"), QStringLiteral("K"), RelayMacroDrawing(), {QStringLiteral("N")});
+  ASSERT_EQ(macro.size(), 32);
+  const QString dwg = folder + QStringLiteral("/eleven-c.dwg"), saved = folder + QStringLiteral("/eleven-c.dxf");
+  QProcess host;
+  host.start(QStringLiteral(QN_MACRO_C_HOST), {WriteProjectDrawing(folder), QStringLiteral("11"), macro + QStringLiteral("||0"), dwg});
+  ASSERT_TRUE(host.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("operation 1\nsave 0\nrelease 0\n"))
+      << host.readAllStandardError().toStdString();
+  ASSERT_EQ(QProcess::execute(QStringLiteral(QN_DRAWKIT_CONVERT), {dwg, saved}), 0);
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                     "d = ezdxf.readfile(sys.argv[1])\n"
+                                                     "print(' '.join(sorted('%s@%g,%g' % (e.dxf.layer, e.dxf.insert.x, e.dxf.insert.y)\n"
+                                                     "                     for e in d.modelspace().query('INSERT[name==\"RELE\"]'))))\n"),
+                                       {saved});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("D_000001@110,0 D_000001@90,0")) << "at the origin: the base point (10, 10) goes to (0, 0)"
+      << out.toStdString() << host.readAllStandardError().toStdString();
+  // Seen: sheet 1 shown, sheet 3's title block (colour 4) frozen.
+  const QImage sheetOne = SeenPicture(saved, QStringLiteral("eleven-c"));
+  EXPECT_GT(PixelsOf(sheetOne, kRed), 0) << "the macro on sheet 1's layers, made in colour 1";
+  EXPECT_EQ(PixelsOf(sheetOne, kCyan), 0);
 }
 
 TEST_F(MacroSteps, ARevisionReplacesACopyWhereItStood) {

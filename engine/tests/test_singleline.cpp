@@ -15,6 +15,15 @@
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/attr_chain.h"
 #include "engine/singleline/cable_formation.h"
+#include "engine/singleline/column_body.h"
+#include "engine/singleline/column_layout.h"
+#include "engine/singleline/conductors.h"
+#include "engine/singleline/single_line_blocks.h"
+#include "engine/singleline/single_line_geometry.h"
+#include "engine/singleline/board_sheet.h"
+#include "engine/singleline/origin_table.h"
+#include "engine/tables/drawn_table.h"
+#include "engine/sheets/sheet_operations.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/protection_symbols.h"
 #include "engine/singleline/single_line_tables.h"
@@ -29,6 +38,7 @@
 #include "engine/vars/drawing_variables.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_tables.h"
 #include "platform/win/file_names.h"
 #include "platform/win/ini_file.h"
 #include "platform/win/library_loader.h"
@@ -82,6 +92,10 @@ bool SeeAndDraw(TSingleLineContext&, TSingleLineItem& item) {
 }
 bool ThrowWhileDrawing(TSingleLineContext&, TSingleLineItem&) { throw std::runtime_error("kit error"); }
 bool FailBoard(TSingleLineContext&, const QString&) { return false; }
+bool CountBoard(TSingleLineContext&, const QString&) {
+  g_seen << QStringLiteral("board");
+  return true;
+}
 bool MediumVoltageBoard(TSingleLineContext& context, const QString&) {
   context.VoltageKind = 1;
   return true;
@@ -166,6 +180,7 @@ class SingleLine : public ::testing::Test {
 };
 
 TEST_F(SingleLine, SingleLineDialogLoopAnswersAndModes) {
+  SingleLineSeams().StartBoardSheet = CountBoard;
   const int32_t result = Run({1013, 0, 1015, 1064});
   EXPECT_EQ(result, 1064);
   const QStringList dialogs = Dialogs().split(u';', Qt::SkipEmptyParts);
@@ -175,7 +190,7 @@ TEST_F(SingleLine, SingleLineDialogLoopAnswersAndModes) {
   EXPECT_EQ(dialogs[4], QStringLiteral("dlg(1,S1,null,null,0,null)"));
   EXPECT_EQ(GetDrawingVariableText(QStringLiteral("LASTUPE")), upe);
   // Modes 1, none, 2, 1: three runs open DEF008, the two drawing ones start a board.
-  EXPECT_EQ(SingleLineSeamCalls().count(QStringLiteral("StartBoardSheet ")), 2) << SingleLineSeamCalls().join(u'|').toStdString();
+  EXPECT_EQ(g_seen.count(QStringLiteral("board")), 2) << SingleLineSeamCalls().join(u'|').toStdString();
   EXPECT_EQ(SingleLineSeamCalls().filter(QStringLiteral("DrawLoadColumn")).size(), 6);
   EXPECT_EQ(EngineSettings().ReactWire, 1);
   EXPECT_EQ(CommandListRequest(), QStringLiteral("7"));
@@ -1101,6 +1116,441 @@ TEST(SingleLineFormation, GroupsOfTheFormation) {
   EXPECT_EQ(count, 5);
   const TCableFormation big = SplitCableFormation(QString(10000, u'9') + QStringLiteral("X") + QString(10000, u'('), 3, QString());
   EXPECT_EQ(big.PhaseCount, QStringLiteral("1"));
+}
+
+// The sheet geometry from the drawing variables: defaults of a sheet with a table block,
+// the widths that count as missing and the columns that fit.
+TEST_F(SingleLine, SingleLineSheetGeometry) {
+  struct TCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> vars;
+    int newLibrary;
+    double x0, width, top;
+    int columns;
+    bool written;
+  } cases[] = {
+      {"table DES_LU", {{"NBLKINT", "des_lu"}}, 1, 80, 20, 260, 17, true},
+      {"new library", {{"NBLKINT", "TAB"}, {"LCOL", "50"}}, 1, 135, 50, 270, 6, true},
+      {"old library", {{"NBLKINT", "TAB"}, {"LCOL", "50"}}, 0, 120, 50, 260, 6, true},
+      {"no table block", {{"NBLKINT", ""}, {"TABLUDISPX", "0"}, {"TABLUDISPY", "0"}, {"LCOL", "50"}}, 0, 0, 50, 0, 9, false},
+      {"given", {{"TABLUDISPX", "120"}, {"TABLUDISPY", "260"}, {"TABLUDISPCOL", "50"}, {"XMAX", "0"}}, 0, 120, 50, 260, 6, false},
+      {"XMAX negative", {{"TABLUDISPX", "120"}, {"TABLUDISPCOL", "50"}, {"XMAX", "-5"}}, 0, 120, 50, 0, 6, false},
+      {"width below one", {{"TABLUDISPX", "120"}, {"TABLUDISPCOL", "0.5"}, {"LCOL", "40"}}, 0, 120, 40, 0, 8, false},
+      {"width and LCOL below one", {{"TABLUDISPX", "120"}, {"TABLUDISPCOL", "0.5"}, {"LCOL", "0.2"}}, 0, 120, 50, 0, 6, false},
+  };
+  const int saved = EngineSettings().NewLibrary;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db = dk::DkDatabase::create();
+    SetCurrentDrxDb(db.get());
+    PrepareDrawingDatabase(job + QStringLiteral("/%1.dwg").arg(QString::fromLatin1(c.name).replace(u' ', u'_')));
+    EngineSettings().NewLibrary = c.newLibrary;
+    for (const auto& [name, value] : c.vars) SetDrawingVariable(QString::fromLatin1(name), QString::fromLatin1(value));
+    TSingleLineGeometry geometry;
+    EXPECT_EQ(geometry.Load(QString()), c.x0 + c.width / 2);
+    EXPECT_EQ(geometry.ColumnStartX, c.x0);
+    EXPECT_EQ(geometry.ColumnWidth, c.width);
+    EXPECT_EQ(geometry.TopY, c.top);
+    EXPECT_EQ(geometry.ColumnCount, c.columns);
+    EXPECT_EQ(geometry.TopLineY, c.top + 10);
+    if (!c.written && c.top == 0) {
+      EXPECT_EQ(GetDrawingVariableText(QStringLiteral("TABLUDISPX")), QStringLiteral("%1").arg(c.x0)) << "nothing written back";
+    }
+    if (c.written) {
+      EXPECT_EQ(GetDrawingVariable(QStringLiteral("TABLUDISPCOL"), -1), c.width == 50 ? 0 : c.width);
+    }
+  }
+  EngineSettings().NewLibrary = saved;
+  // The medium-voltage record reads the variables with the suffix.
+  SetDrawingVariable(QStringLiteral("TABLUDISPX1"), QStringLiteral("60"));
+  TSingleLineGeometry medium;
+  medium.Load(QStringLiteral("1"));
+  EXPECT_EQ(medium.ColumnStartX, 60);
+}
+
+// A symbol library written by ezdxf and turned into DWG by the drawing kit, its symbol rows
+// in LIB001.ITA, a sheet geometry of six columns from X 120 and the drawing pieces of later
+// parts standing in with identifiers of their own.
+class SingleLineColumns : public SingleLineItemRead {
+ protected:
+  void SetUp() override {
+    SingleLineItemRead::SetUp();
+    if (SuitePaths().LibraryDir.isEmpty() || !QFileInfo::exists(SuitePaths().LibraryDir + QStringLiteral("LIB"))) {
+      QDir().mkpath(common + QStringLiteral("/Library/LIB"));
+      LoadSuitePaths();
+    }
+    static bool written = false;
+    if (!written) {
+      const QString dxf = qntest::freshDir(QStringLiteral("library"));
+      const QString out = dctest::RunPython(QString::fromUtf8(ReadScript()), {dxf});
+      ASSERT_TRUE(out.trimmed().isEmpty()) << out.toStdString();
+      for (const QFileInfo& file : QDir(dxf).entryInfoList({QStringLiteral("*.dxf")})) {
+        QProcess convert;
+        convert.start(QStringLiteral(QN_DRAWKIT_CONVERT),
+                      {file.filePath(), SuitePaths().LibraryDir + QStringLiteral("LIB/") + file.completeBaseName() + QStringLiteral(".dwg")});
+        ASSERT_TRUE(convert.waitForFinished(60000));
+        ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+      }
+      written = true;
+    }
+    std::vector<TUpeRecord> symbols;
+    for (const char* code : {"080403", "060901", "010101", "Q01", "030202", "021503", "111102"})
+      symbols.push_back({{{u"FUNZIONE", QString::fromLatin1(code)}, {u"SCALA", QStringLiteral("1")}, {u"LUNGHEZZA", QStringLiteral("10")}}});
+    Fill(u"LIB001.ITA", QString(), symbols);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+             {"TABLUDISPX", "120"}, {"TABLUDISPY", "260"}, {"TABLUDISPCOL", "50"}, {"XMAX", "420"}, {"YMAX", "300"},
+             {"NBLCDESCINT", "DESC_BT"}, {"YDESTABINT", "40"}, {"XTABINT", "10"}, {"YFINECAL", "100"}, {"MODULO", "10"}})
+      SetDrawingVariable(QString::fromLatin1(name), QString::fromLatin1(value));
+    SingleLineSeams().WriteLoadBlockTags = [](TSingleLineContext&, TSingleLineItem& item, const dk::DkObjectId& block) {
+      return block.isNull() ? QString() : QStringLiteral("B-") + item.SIG_UTE;
+    };
+    SingleLineSeams().FillDescriptiveTable = [](TSingleLineContext&, TSingleLineItem& item) { return QStringLiteral("T-") + item.SIG_UTE; };
+    ResetSingleLineLayout();
+  }
+  static QByteArray ReadScript() {
+    QFile file(QStringLiteral(QN_SINGLELINE_LIBRARY_SCRIPT));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // The drawing saved as DXF and summed up by ezdxf: one line per reference block (name,
+  // layer, point, R1 and IK, link kind), per wire layer line count, and the sheet layers.
+  QString Summary(const QString& name) {
+    const QString dxf = job + QStringLiteral("/") + name + QStringLiteral(".dxf");
+    dk::writeDxfFile(*CurrentDrxDb(), dxf, dk::DkDxfVersion::kAC1015);
+    lastDxf = dxf;
+    return dctest::RunPython(
+        QStringLiteral("import ezdxf,sys\n"
+                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                       "print('layers', ' '.join(sorted(l.dxf.name for l in doc.layers if l.dxf.name[:2] in ('D_', 'F_'))))\n"
+                       "for e in doc.modelspace():\n"
+                       "  if e.dxftype() == 'INSERT':\n"
+                       "    a = {t.dxf.tag: t.dxf.text for t in e.attribs}\n"
+                       "    kind = ''\n"
+                       "    if e.has_extension_dict and 'QNUPELINK' in e.get_extension_dict():\n"
+                       "      kind = ' link=%d' % e.get_extension_dict()['QNUPELINK'].tags[1].value\n"
+                       "    print('%s %s %g %g R1=%s IK=%s%s' % (e.dxf.name, e.dxf.layer, round(e.dxf.insert.x, 2), round(e.dxf.insert.y, 2),"
+                       " a.get('R1', '-'), a.get('IK', '-'), kind))\n"
+                       "  elif e.dxftype() == 'TEXT':\n"
+                       "    print('TEXT %s %s' % (e.dxf.layer, e.dxf.text))\n"
+                       "  elif e.dxftype() == 'LINE':\n"
+                       "    print('LINE %s %g %g %g %g %s' % (e.dxf.layer, round(e.dxf.start.x, 2), round(e.dxf.start.y, 2),"
+                       " round(e.dxf.end.x, 2), round(e.dxf.end.y, 2), e.dxf.linetype))\n"),
+        {dxf});
+  }
+  static QStringList Matching(const QString& summary, const QString& start) {
+    QStringList found;
+    for (const QString& line : summary.split(u'\n'))
+      if (line.startsWith(start)) found << line;
+    return found;
+  }
+  void OpenSheet(const QString& sheet) {
+    CreateNewSheet(6, sheet, 0, QString(), QString());
+    AddHiddenLinetype();
+  }
+  static void AddHiddenLinetype() {
+    dk::DkDatabase* drawing = CurrentDrxDb();
+    auto* table = drawing->open<dk::DkSymbolTable>(drawing->linetypeTableId(), dk::DkOpenMode::kForWrite);
+    if (!table->has(QStringLiteral("HIDDEN"))) {
+      auto record = std::make_unique<dk::DkLinetypeTableRecord>();
+      record->setName(QStringLiteral("HIDDEN"));
+      record->dashes = {6.35, -3.175};
+      table->add(std::move(record));
+    }
+    table->close();
+  }
+  QString lastDxf;
+};
+
+// References, colours, terminal labels and the PE line.
+TEST_F(SingleLineColumns, SingleLineConductors) {
+  OpenSheet(QStringLiteral("1"));
+  TSingleLineContext context;
+  context.Module = 10;
+  context.LineaPE = 1;
+  DrawConductorSegment(context, {100, 50, 0}, {150, 50, 0}, 3, kRefAtEnd | kRefAtStart, QStringLiteral("Q1-L1"), false);
+  context.Geometry[0].ColumnWidth = 60;
+  DrawConductorSegment(context, {100, 40, 0}, {150, 40, 0}, -1, kRefAtEnd | kRefAtStart, QStringLiteral("W60"), false);
+  context.Geometry[0].ColumnWidth = 50;
+  TSingleLineItem item;
+  item.ConductorSymbol = QStringLiteral("111105");
+  item.POT_ASS = 2;  // a consumer takes the tap
+  DrawEarthConnection(context, &item, {120, 0, 0}, 0);
+  EXPECT_EQ(item.ConductorSymbol, QStringLiteral("111108"));
+  const QString summary = Summary(QStringLiteral("conductors"));
+  EXPECT_EQ(Matching(summary, QStringLiteral("NARIF2 ")),
+            (QStringList{"NARIF2 D_000001 105 50 R1=Q1-L1 IK=-", "NARIF2 D_000001 110 40 R1=W60 IK=-"}))
+      << summary.toStdString();
+  EXPECT_EQ(Matching(summary, QStringLiteral("NPRIF1 ")),
+            (QStringList{"NPRIF1 D_000001 145 50 R1=Q1-L1 IK=-", "NPRIF1 D_000001 140 40 R1=W60 IK=-"}));
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 105 50 145 50 ")));
+  // The PE line at the sheet's YFINECAL + AltezzaPE (half a module), dashed, with the earth symbol at the
+  // sheet's first column and the tap half a module right of the axis.
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 95 55 145 55 HIDDEN"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("021503 D_000001 95 55 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE D_000001 125 55 125 40 HIDDEN")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("111102 D_000001 125 50 ")));
+
+  // Colours by the section's two significant digits.
+  context.DrawWireSections = 1;
+  qn::TextListAdd(context.WireSections, QStringLiteral("9"), QString(), QStringLiteral("1.2e+02"));
+  qn::TextListAdd(context.WireSections, QStringLiteral("5"), QString(), QStringLiteral("16"));
+  qn::TextListAdd(context.WireSections, QStringLiteral("3"), QString(), QStringLiteral("1.5"));
+  for (const auto& [section, colour] : std::vector<std::pair<double, int>>{{1.5, 3}, {16, 5}, {120, 9}, {2.5, 4}, {0, -1}}) {
+    item.SEZ_FAS = section;
+    EXPECT_EQ(GetConductorColour(context, item, 1), colour) << section;
+  }
+  context.DrawWireSections = 0;
+  EXPECT_EQ(GetConductorColour(context, item, 1), -1);
+
+  // Labels: the counter in front, the counter alone, the name with a tag.
+  context.TerminalsIndex = 1;
+  SingleLineTerminalCounter() = 4;
+  context.LineaPE = 0;
+  TSingleLineItem load;
+  load.DIS_NEU = 3;
+  load.UTE_TER = load.DIS_PEX = 1;
+  DrawTerminalGroup(context, load, {200, 200, 0});
+  context.TerminalsIndex = 2;
+  SingleLineTerminalCounter() = 0;
+  load.UTE_TER = 0;
+  DrawTerminalGroup(context, load, {250, 200, 0});
+  EXPECT_EQ(ConductorName(1, QStringLiteral("Q1")), QStringLiteral("Q1-L2"));
+  Summary(QStringLiteral("terminals"));
+  const QString groups = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"030202\"]'):\n"
+                     "  print(e.get_attrib_text('C1'))\n"),
+      {lastDxf});
+  EXPECT_EQ(groups.toStdString(), "5L1:5L2:5L3:5N:5PE\n1:2:3:4\n");
+}
+
+// Gaps by per cent of the column width and symbol scale, links and their lead-in switch.
+TEST_F(SingleLineColumns, SingleLineLinksAndReferences) {
+  OpenSheet(QStringLiteral("1"));
+  TSingleLineContext context;
+  SingleLineCalcSettings().DeltaJump = QStringLiteral("20 %");
+  DrawOutgoingReference(context, {100, 100, 0}, QStringLiteral("S1"), false);
+  SetDrawingVariable(QStringLiteral("SCALASIM"), QStringLiteral("2"));
+  DrawOutgoingReference(context, {100, 80, 0}, QStringLiteral("S2"), false);
+  SetDrawingVariable(QStringLiteral("SCALASIM"), QStringLiteral("1"));
+  DrawConnectionLine(context, {200, 100, 0}, {200.05, 100, 0});
+  DrawConnectionLine(context, {200, 90, 0}, {250, 90, 0});
+  DrawConnectionLine(context, {300, 90, 0}, {340, 60, 0});
+  SingleLineCalcSettings().LeadIn = 0;
+  DrawOutgoingReference(context, {100, 60, 0}, QStringLiteral("none"), false);
+  DrawIncomingReference(context, {100, 60, 0}, QStringLiteral("none"), false);
+  DrawConnectionLine(context, {200, 40, 0}, {250, 30, 0});
+  ASSERT_EQ(ReadLibrarySymbol(QStringLiteral("010101")), 0);
+  SingleLineLayout().P = {170, 260, 0};
+  dk::DkObjectId symbol, description;
+  dk::DkPoint3 below;
+  TSingleLineItem item;
+  item.TIP_CEL = 1;
+  item.Slot[1].Kind = QStringLiteral("IMS");
+  EXPECT_EQ(DrawColumnBody(context, 0, symbol, description, below, &item, 0), 1);
+  EXPECT_EQ(item.Slot[1].DrawnBlock, symbol);
+  EXPECT_TRUE(item.Slot[0].DrawnBlock.isNull());
+  EXPECT_EQ(below.y, 250);
+  SingleLineCalcSettings().LeadIn = 1;
+  const QString summary = Summary(QStringLiteral("links"));
+  EXPECT_EQ(Matching(summary, QStringLiteral("NPRIF1 ")),
+            (QStringList{"NPRIF1 D_000001 110 100 R1=S1 IK=-", "NPRIF1 D_000001 120 80 R1=S2 IK=-"}))
+      << summary.toStdString();
+  EXPECT_FALSE(summary.contains(QStringLiteral("none")));
+  const QStringList wires = Matching(summary, QStringLiteral("LINE F_000001"));
+  EXPECT_EQ(wires.join(u'|').toStdString(),
+            "LINE F_000001 100 100 110 100 BYLAYER|LINE F_000001 100 80 120 80 BYLAYER|"
+            "LINE F_000001 200 90 250 90 BYLAYER|LINE F_000001 300 90 325 90 BYLAYER|"
+            "LINE F_000001 325 90 325 60 BYLAYER|LINE F_000001 325 60 340 60 BYLAYER")
+      << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("010101 D_000001 170 260 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("DESC_BT D_000001 170 40 "))) << "the description block at Y1 + YDESTABINT";
+
+  // The supply head: its outgoing reference names the supply's type, its text the fault current.
+  context.Supply.Supply.TypeText = QStringLiteral("BASSA TENSIONE");
+  context.Supply.Supply.IccTri = 6;
+  SingleLineLayout().P = {300, 200, 0};
+  dk::DkPoint3 c, e;
+  EXPECT_EQ(DrawSupplyHead(context, c, e, 0), 1);
+  EXPECT_EQ(SingleLineLayout().P.x, 350);
+  const QString head = Summary(QStringLiteral("head"));
+  EXPECT_TRUE(head.contains(QStringLiteral("NPRIF1 D_000001 310 50 R1=BASSA TENSIONE IK=-"))) << head.toStdString();
+  EXPECT_TRUE(head.contains(QStringLiteral("021701H D_000001 300 160 R1=- IK=Ik=6 kA")));
+  EXPECT_TRUE(head.contains(QStringLiteral("NARIF2 D_000001 290 210 R1=Fornitura IK=-")));
+
+  // A ring switch: its feeder, the parent's reference half a module on, the triangle and two
+  // hidden lines under the body.
+  AddHiddenLinetype();
+  SingleLineLayout().E = {400, 50, 0};
+  SingleLineLayout().C = {400, 270, 0};
+  TSingleLineItem ring;
+  DrawNetSwitchReference(context, ring, {350, 50, 0}, {400, 260, 0});
+  const QString switched = Summary(QStringLiteral("ring"));
+  EXPECT_TRUE(switched.contains(QStringLiteral("NARIF1 D_000001 405 270 R1= IK=-"))) << switched.toStdString();
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 373 254.5 377 254.5 BYLAYER")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 377 254.5 375 250.5 BYLAYER")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 349 252.5 374 252.5 HIDDEN")));
+  EXPECT_TRUE(switched.contains(QStringLiteral("LINE D_000001 376 252.5 398.5 252.5 HIDDEN")));
+  ReadSingleLineCalcSettings();
+}
+
+// Operation 4 over an installation: a low-voltage supply, a feeder of board QA in zone Z1,
+// board QB of zone Z2 with its main switch, three siblings and a line two junctions down, and
+// board QC with loads of three columns, one moved to a new sheet, and one on a sheet of its own.
+TEST_F(SingleLineColumns, SingleLineDiagramAcrossSheets) {
+  qntest::writeFile(SuitePaths().MainIniFile,
+                    "[AutoCAD]\r\nCommandListRequest=7\r\n[Calculation]\r\nMark=0\r\nTitlePage=1\r\nDeltaLevel=15\r\n");
+  const auto load = [](const char* code, const char* tag, const char* parent, const char* zone, const char* board,
+                       std::vector<std::pair<const char16_t*, QString>> more = {}) {
+    TFields fields{{u"RAG_UTE", QString::fromLatin1(code)}, {u"SIG_UTE", QString::fromLatin1(tag)},
+                   {u"PAD_UTE", QString::fromLatin1(parent)}, {u"ZON_UTE", QString::fromLatin1(zone)},
+                   {u"QUA_UTE", QString::fromLatin1(board)}, {u"TIP_UTE", QStringLiteral("1")}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    return TUpeRecord(fields);
+  };
+  const QString longText(10000, u'x');
+  const std::vector<TUpeRecord> records = {
+      load("F1", "FEED1", "-2", "Z1", "QA", {{u"TEN_NOM", QStringLiteral("400")}, {u"ICC_VLE", QStringLiteral("6")},
+                                          {u"CAD_TET", QStringLiteral("2.35")}, {u"LUN_CAV", QStringLiteral("0.5")}}),
+      load("M2", "MAIN2", "F1", "Z2", "QB"),
+      load("L3", "B1", "M2", "Z2", "QB"),
+      load("C31", "B11", "L3", "Z2", "QB"),
+      load("C311", "B111", "C31", "Z2", "QB", {{u"DWG_COL", QStringLiteral("2")}}),
+      load("L4", "B2", "M2", "Z2", "QB"),
+      load("L5", "B3", "M2", "Z2", "QB", {{u"DES_UNO", longText}}),
+      load("N1", "C1", "-2", "Z3", "QC"),
+      load("N2", "C2", "N1", "Z3", "QC", {{u"DWG_COL", QStringLiteral("1")}}),
+      load("N3", "C3", "N1", "Z3", "QC"),
+      load("N4", "C4", "N1", "Z3", "QC", {{u"DWG_COL", QStringLiteral("2")}}),
+      load("N5", "C5", "N1", "Z3", "QC", {{u"NEW_SHT", QStringLiteral("1")}}),
+  };
+  // A file of its own: records deleted from the fixture's file would keep their numbers.
+  const QString diagram = job + QStringLiteral("/Impianti/Diagram.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Diagram.ini"));
+  const QString upeTable = Fill(u"PROJECT.UPE", diagram, records);
+  Fill(u"PROJECT.UQU", diagram,
+       {TUpeRecord(TFields{{u"ZON_UTE", QStringLiteral("Z2")}, {u"QUA_UTE", QStringLiteral("QB")}, {u"DES_QUA", QString(300, u'q')}})});
+  const QByteArray drag =
+      "[Drag]\r\nMultif=0\r\nWithUbic=1\r\nFromSheet=1\r\n[VLinee]\r\n"
+      "Rec0=0;0;1\r\n"
+      "Rec1=1;1;1;0;0;0;0;0;0;0\r\n"
+      "Rec2=2;1;1;0;0;0;1;0;0;0\r\n"
+      "Rec3=3;1;3;0;0;0;2;0;0;0\r\n"
+      "Rec4=4;1;2;0;0;0;3;0;0;0\r\n"
+      "Rec5=5;1;1;0;0;0;4;0;0;0\r\n"
+      "Rec6=6;2;3;0;0;0;2;0;0;0\r\n"
+      "Rec7=7;3;3;0;0;0;2;0;0;0\r\n"
+      "Rec8=99;1;1\r\n"
+      "Rec9=8;1;1;0;0;0;0;0;0;0\r\n"
+      "Rec10=9;1;4;0;0;0;8;0;0;0\r\n"
+      "Rec11=10;2;4;0;0;0;8;0;0;0\r\n"
+      "Rec12=11;3;4;0;0;0;8;0;0;0\r\n"
+      "Rec13=12;4;4;0;0;0;8;0;0;0\r\n";
+  dctest::BoxLog boxes;
+  EXPECT_EQ(Run({1064}, drag, diagram), 1064);
+  const QString summary = Summary(QStringLiteral("diagram"));
+  const QStringList layers = Matching(summary, QStringLiteral("layers")).value(0).split(u' ');
+  EXPECT_TRUE(layers.contains(QStringLiteral("D_000001")) && layers.contains(QStringLiteral("F_000001"))) << summary.toStdString();
+  // The bodies, by their main symbol: tag, layer, axis, height.
+  const QStringList bodies = Matching(summary, QStringLiteral("010101 "));
+  QStringList where;
+  for (const QString& line : bodies) where << line.section(u' ', 1, 3);
+  EXPECT_EQ(where.join(u'|').toStdString(),
+            "D_000002 170 260|"                                      // the feeder beside the supply head
+            "D_000004 120 260|D_000004 170 260|"                     // QB after its title page
+            "D_000004 220 245|D_000004 270 230|"                     // one and two junctions down, three columns from 270
+            "D_000005 120 260|D_000005 170 260|"                     // the sheet was full
+            "D_000007 120 260|D_000007 170 260|D_000007 270 260|"    // QC after its title page
+            "D_000008 120 260|"                                      // three columns from 320 moved
+            "D_000009 120 260")                                      // a new sheet asked for
+      << summary.toStdString() << SingleLineSeamCalls().join(u'|').toStdString();
+  // The supply head with its references and fault current.
+  EXPECT_TRUE(summary.contains(QStringLiteral("080403 D_000002 120 260 ")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("021701H D_000002 120 220 R1=- IK=Ik=6 kA")));
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000002 120 50 145 50 "))) << "the feeder line took the supply's reference";
+  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000002 110 270 R1=Fornitura")));
+  // Board QB arrives from F1; its siblings' junction reaches each column, the junction under
+  // B1 runs on across the columns of B111.
+  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000004 110 270 R1=FEED1"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000004 320 270 370 270 "))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QStringLiteral("NARIF2 D_000005 110 270 R1=MAIN2")));
+  // The origin table of QB: the feeding board's values, no length of 0.5 m.
+  const QStringList origin = Matching(summary, QStringLiteral("TEXT D_000004 "));
+  for (const char* text : {"Da zona", "Z1", "QA", "400 V", "6 kA", "2.35 %"})
+    EXPECT_TRUE(origin.contains(QStringLiteral("TEXT D_000004 ") + QString::fromUtf8(text))) << text << origin.join(u'|').toStdString();
+  EXPECT_FALSE(origin.join(u'|').contains(QStringLiteral("Lunghezza")));
+  // Origin tables link with kind 20, title pages with kind 30.
+  EXPECT_EQ(Matching(summary, QStringLiteral("TABRIF")).filter(QStringLiteral("link=20")).size(), 3) << summary.toStdString();
+  EXPECT_EQ(Matching(summary, QStringLiteral("TITLEPAGE_UTE")).filter(QStringLiteral("link=30")).size(), 3);
+  EXPECT_TRUE(summary.contains(QStringLiteral("TITLEPAGE_UTE D_000001 0 0 "))) << "FromSheet names the title sheet";
+  EXPECT_TRUE(PendingSheetTitle().isEmpty()) << "the boards' titles end with the run";
+  // The identifiers the later pieces gave, in the table as dbfread reads it.
+  EXPECT_EQ(ReadBack(upeTable, QStringLiteral("RAG_UTE,IDE_INT,IDE_UTE")).split(u'\n').mid(0, 3),
+            (QStringList{"RAG_UTE=F1;IDE_INT=B-FEED1;IDE_UTE=T-FEED1", "RAG_UTE=M2;IDE_INT=B-MAIN2;IDE_UTE=T-MAIN2",
+                         "RAG_UTE=L3;IDE_INT=B-B1;IDE_UTE=T-B1"}));
+  // The picture of the first sheet.
+  const QString png = job + QStringLiteral("/diagram.png");
+  QProcess convert;
+  convert.start(QStringLiteral(QN_DRAWKIT_CONVERT), {lastDxf, png});
+  ASSERT_TRUE(convert.waitForFinished(120000));
+  EXPECT_TRUE(QFileInfo(png).size() > 0);
+  const QString keep = qEnvironmentVariable("QN_KEEP_PICTURES");
+  if (!keep.isEmpty()) {
+    QFile::remove(keep + QStringLiteral("/singleline_diagram.png"));
+    QFile::copy(png, keep + QStringLiteral("/singleline_diagram.png"));
+    QFile::remove(keep + QStringLiteral("/singleline_diagram.dxf"));
+    QFile::copy(lastDxf, keep + QStringLiteral("/singleline_diagram.dxf"));
+  }
+}
+
+// A board's start: its title from PROJECT.UQU cut to 255, the resource title without
+// locations, the geometry by voltage; the supply's origin table by its rows.
+TEST_F(SingleLineColumns, SingleLineBoardStartAndSupplyTable) {
+  const QString file = job + QStringLiteral("/Impianti/Boards.upex");
+  QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Boards.ini"));
+  Fill(u"PROJECT.UPE", file,
+       {TUpeRecord(TFields{{u"RAG_UTE", QStringLiteral("M1")}, {u"ZON_UTE", QStringLiteral("Z")}, {u"QUA_UTE", QStringLiteral("Q")},
+                           {u"SIS_UTE", QStringLiteral("media")}})});
+  Fill(u"PROJECT.UQU", file,
+       {TUpeRecord(TFields{{u"ZON_UTE", QStringLiteral("Z")}, {u"QUA_UTE", QStringLiteral("Q")}, {u"DES_QUA", QString(300, u'd')}})});
+  for (bool medium : {false, true}) {
+    SCOPED_TRACE(medium ? "with NBLKINT1" : "without NBLKINT1");
+    SetDrawingVariable(QStringLiteral("NBLKINT1"), medium ? QStringLiteral("TAB_MT") : QString());
+    TSingleLineContext context;
+    context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+    context.UquTable = OpenSingleLineTable(QStringLiteral("PROJECT.UQU"), file);
+    SelectSingleLineTag(context.UquTable, QStringLiteral("TAG03"));
+    context.Lines = {QStringLiteral("0;0;1"), QStringLiteral("1;1;1")};
+    context.Multif = false;
+    context.TitlePage = false;
+    EXPECT_TRUE(StartBoardSheet(context, false));
+    EXPECT_EQ(context.SheetTitle, QString(64, u'd')) << "the 64 characters the board table keeps of 300";
+    EXPECT_EQ(context.VoltageKind, medium ? 1 : 0);
+    EXPECT_EQ(context.CurrentBoard, QStringLiteral("Q"));
+    context.WithUbic = false;
+    EXPECT_TRUE(StartBoardSheet(context, false));
+    EXPECT_EQ(context.SheetTitle, QStringLiteral("Schema unifilare"));
+    context.Lines = {QStringLiteral("0;0;1")};
+    context.SheetTitle = QStringLiteral("kept");
+    EXPECT_TRUE(StartBoardSheet(context, false)) << "no load follows";
+    EXPECT_EQ(context.SheetTitle, QStringLiteral("kept"));
+  }
+  PendingSheetTitle().clear();
+
+  // The supply's table: single-phase current, no earthing rows for zero values.
+  TSingleLineContext context;
+  context.LoadsTable = OpenSingleLineTable(QStringLiteral("PROJECT.UPE"), file);
+  context.Supply.IniPath = UpeIniPath(file);
+  CQnTableBase table;
+  EXPECT_FALSE(DrawOriginTable(table, context, QStringLiteral("   "), 0));
+  EXPECT_FALSE(DrawOriginTable(table, context, QStringLiteral("NONE"), 0));
+  EXPECT_TRUE(table.RowTexts.isEmpty());
+  EXPECT_TRUE(DrawOriginTable(table, context, QStringLiteral("-2"), 0));
+  const QString rows = table.RowTexts.join(u'|');
+  EXPECT_TRUE(rows.contains(QStringLiteral("Corrente Ik max¦6 kA¦"))) << rows.toStdString();
+  EXPECT_TRUE(rows.contains(QStringLiteral("Da quadro¦Rete¦")));
+  EXPECT_TRUE(rows.contains(QStringLiteral("Sistema¦TN¦")));
+  EXPECT_FALSE(rows.contains(QStringLiteral("terra impianto")));
+  EXPECT_EQ(QString::fromUtf16(table.TableTitle), QStringLiteral("Tabella quadro di provenienza Rete"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Registry and ini access of the engine.
 #include "engine/util/settings_access.h"
 
-#include "engine/env/engine_settings.h"
+#include "engine/env/engine_environment.h"
 #include "engine/util/named_dictionaries.h"
 #include "platform/win/file_names.h"
 #include "platform/win/ini_file.h"
@@ -78,7 +78,7 @@ bool ReadIniString(const QString& iniFile, const QString& section, const QString
 
 QString ReadInstructionValue(const QString& key) {
   QString value;
-  ReadIniString(EngineSettings().DragIniFile, QStringLiteral("General"), key, &value);
+  ReadIniString(DragIniFilePath(), QStringLiteral("General"), key, &value);
   return value;
 }
 

@@ -83,6 +83,8 @@ class TFlexXlsApp : public TXlsApp {
   const QString& WorkFileName() const { return FWorkFileName; }
   void SetWorkFileName(const QString& value) { FWorkFileName = value; }
   bool Saved() const { return FSaved; }
+  // The workbook is written when the back end disconnects, also after an import.
+  void MarkUnsaved() { FSaved = false; }
   TFlexCelImport& Workbook() { return *FFlexImp; }
 
  private:

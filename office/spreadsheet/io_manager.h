@@ -44,6 +44,8 @@ class TIOManager {
   TIOCol* AddCol(const QString& field, const QString& title, bool isPrimary, bool hidden, int width);
   // Forgets the declared columns.
   void Clear() { FCols.clear(); }
+  // Forgets one declared column.
+  void Delete(int index) { FCols.erase(FCols.begin() + index); }
   bool Connect(win::WindowId wnd, int mode, const QString& xlsSheet, const QString& xlsFileName);
   void Disconnect();
   void WriteTitles(bool hideSubTitles, int startRow);
