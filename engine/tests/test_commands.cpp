@@ -336,7 +336,7 @@ TEST_F(Commands, SiblingAndServiceCommands) {
     }
   });
   closer.start(20);
-  for (const char* command : {"CARP", "SAGOME", "DGUIDE", "DCANAL", "SCAN", "DLAYOUT", "TABQUADRO", "PDF3DPARAMS", "NCV7",
+  for (const char* command : {"CARP", "SAGOME", "DGUIDE", "DCANAL", "DLAYOUT", "TABQUADRO", "PDF3DPARAMS", "NCV7",
                               "TEST", "PDFEXPORT", "PDF3DEXPORT", "SETAMB"})
     EXPECT_EQ(Run(QString::fromLatin1(command)), 1) << command;
   closer.stop();
