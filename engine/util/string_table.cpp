@@ -106,6 +106,10 @@ const QHash<int, QString>& Table() {
       {632, QStringLiteral("\nArticolo %s non trovato in archivio carpenteria")},
       {633, QStringLiteral("\nL'articolo di carpenteria %s ha una o più dimensioni non definite")},
       {973, QStringLiteral("\nArticolo con codice %s privo di sagoma.")},
+      {354, QStringLiteral("\nAl punto: ")},
+      {355, QStringLiteral("\nSelezionare il punto d'inserimento della griglia:")},
+      {356, QStringLiteral("\nSelezionare le dimensioni della cella:")},
+      {974, QStringLiteral("\nFunzione non disponibile.")},
   };
   return table;
 }

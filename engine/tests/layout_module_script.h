@@ -1,0 +1,26 @@
+// The script of the layout module's stand-in: what it answers at each call, what it writes
+// into the record first, and a copy of every record it got.
+#pragma once
+
+#include "panel_records.h"
+
+#include <cstdint>
+
+struct TLayoutStubStep {
+  int32_t Answer = 0;      // returned by the call
+  int32_t Operation = 0;   // left in the record for the engine
+  double LayoutScale = 0;  // written into the record when positive (with SheetScale)
+  double SheetScale = 0;
+};
+
+struct TLayoutStubScript {
+  int32_t StepCount = 0;
+  TLayoutStubStep Steps[16];
+  // Calls past the script answer 2.
+  int32_t Calls = 0;
+  alignas(8) TLayoutRequest Seen[16]{};
+  uintptr_t Owners[16]{};
+  // Nodes of the location and function chains at each call.
+  int32_t LocationCount[16]{};
+  int32_t FunctionCount[16]{};
+};

@@ -1,0 +1,138 @@
+// The layout run as a user starts it with DLAYOUT in a window, against a stand-in of the
+// layout module that plays a script and keeps each request record it is handed.
+#include "engine/tests/drawcore_host.h"
+#include "engine/tests/host_window.h"
+#include "engine/tests/layout_module_script.h"
+#include "engine/tests/project_table_writer.h"
+
+#include "engine/commands/qn_commands_module.h"
+#include "engine/editor/view_object.h"
+#include "engine/sheets/location_codes.h"
+#include "engine/vars/drawing_variables.h"
+#include "engine/vars/project_binding.h"
+#include "platform/drawkit/dk_dxf.h"
+#include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_modules.h"
+#include "platform/drawkit/dk_objects.h"
+#include "platform/win/window.h"
+
+#include "qn_test_env.h"
+
+#include <gtest/gtest.h>
+
+using dctest::NotifyLog;
+
+namespace {
+
+dctest::Sibling& Layoutmap() {
+  static dctest::Sibling stub(QN_LAYOUTMAP_STUB);
+  return stub;
+}
+TLayoutStubScript& Script() { return *Layoutmap().Proc<TLayoutStubScript* (*)()>("LayoutStubScript")(); }
+
+// A field of the packed record as a value: gtest would bind a misaligned reference to it.
+template <class T>
+T Value(T value) {
+  return value;
+}
+QString Field(const uint16_t* text) { return QString::fromUtf16(reinterpret_cast<const char16_t*>(text)); }
+
+class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
+ protected:
+  static void SetUpTestSuite() {
+    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
+    engine_test::UseFreshCommonFolder();
+  }
+  void SetUp() override {
+    OpenHostWindow(500, 300, QStringLiteral("QnLayoutRunHost"));
+    log.ownerWindow = intptr_t(canvas);
+    folder = qntest::freshDir(QStringLiteral("dlayout"));
+    auto db = dk::DkDatabase::create();
+    auto line = std::make_unique<dk::DkLine>();
+    line->end = {1000, 600, 0};
+    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
+    space->appendEntity(std::move(line));
+    space->close();
+    const QString path = folder + QStringLiteral("/quadro.dxf");
+    dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
+    view = OpenDwg(dctest::U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
+    ASSERT_NE(view, nullptr);
+    DrawDwg(view);
+    Script() = TLayoutStubScript();
+  }
+  void TearDown() override {
+    if (view) FreeDwg(view);
+    CloseHostWindow();
+  }
+
+  dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
+  void Steps(std::initializer_list<TLayoutStubStep> steps) {
+    for (const TLayoutStubStep& step : steps) Script().Steps[Script().StepCount++] = step;
+  }
+  void Run(const QString& command) {
+    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(command).c_str());
+    while (win::DispatchNextMessage()) {
+    }
+  }
+  size_t EntityCount() {
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    return space ? space->entityIds().size() : 0;
+  }
+
+  NotifyLog log;
+  QString folder;
+  DcView* view = nullptr;
+};
+
+// An answer of 2 at once: nothing drawn, ORTHOMODE as it was; the first record asks to store
+// the scales and holds the connector slot, its own address and the drawing's default scale.
+TEST_F(DLayoutRun, EndingAtOnceLeavesTheDrawingAlone) {
+  Db().setHeaderInt(QStringLiteral("$ORTHOMODE"), 70, 0);
+  const size_t before = EntityCount();
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 1);
+  EXPECT_EQ(EntityCount(), before);
+  EXPECT_EQ(Db().headerInt(QStringLiteral("$ORTHOMODE"), -1), 0);
+  const TLayoutRequest& first = Script().Seen[0];
+  EXPECT_EQ(Value(first.Operation), 20);
+  EXPECT_EQ(Value(first.Result), 0);
+  EXPECT_NE(Value(first.Self), nullptr);
+  EXPECT_DOUBLE_EQ(Value(first.LayoutScale), 10);
+  EXPECT_DOUBLE_EQ(Value(first.EffectiveScale), 10);
+  EXPECT_EQ(Script().Owners[0], uintptr_t(canvas));
+}
+
+// Every call with refresh carries the location and function codes, the loads file and the
+// host's value; unknown codes (7, 60) do nothing and the run goes on; 92 holds 1; operation 20
+// stores the module's scales, which the next call reads back; 6 says it is not available.
+TEST_F(DLayoutRun, LoopCarriesTheDrawingAndRunsTheOperations) {
+  engine::AddLocFuncCode(QStringLiteral("U;QA;Quadro A"));
+  engine::AddLocFuncCode(QStringLiteral("U;QB;Quadro B"));
+  engine::AddLocFuncCode(QStringLiteral("F;M1;Motori"));
+  const QString loads = folder + QStringLiteral("/impianto.upe");
+  engine::SetUpeFileName(loads);
+  Db().setHeaderInt(QStringLiteral("$ORTHOMODE"), 70, 0);
+  Steps({{0, 7}, {0, 60}, {0, 20, 25, 0}, {0, 6}});
+  const int asked = log.Count(100);
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 5);
+  for (int call = 0; call < 5; ++call) {
+    const TLayoutRequest& seen = Script().Seen[call];
+    EXPECT_EQ(Script().LocationCount[call], 2) << call;
+    EXPECT_EQ(Script().FunctionCount[call], 1) << call;
+    EXPECT_EQ(Field(seen.LoadsFile), loads) << call;
+    EXPECT_EQ(Value(seen.HostValue), 0) << call;
+    EXPECT_EQ(Value(seen.Result), call == 0 ? 0 : 1) << call;
+  }
+  EXPECT_EQ(log.Count(100) - asked, 5);
+  EXPECT_EQ(Value(Script().Seen[1].Operation), 7);
+  EXPECT_EQ(Value(Script().Seen[2].Operation), 60);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[2].LayoutScale), 10);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[3].LayoutScale), 25);
+  EXPECT_DOUBLE_EQ(engine::GetLayoutScale(&Db()), 25);
+  EXPECT_EQ(Db().headerInt(QStringLiteral("$ORTHOMODE"), -1), 0);
+  EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("Funzione non disponibile.")))
+      << log.Texts(2).join('|').toStdString();
+}
+
+}  // namespace
