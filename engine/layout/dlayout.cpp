@@ -9,6 +9,9 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
 #include "engine/layout/layout_record.h"
+#include "engine/objects/block_attributes.h"
+#include "engine/objects/entity_utils.h"
+#include "engine/objects/unique_ids.h"
 #include "engine/schema/current_connector.h"
 #include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_data.h"
@@ -18,6 +21,9 @@
 #include "engine/util/string_table.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/project_binding.h"
+#include "engine/singleline/upe_link.h"
+#include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_tables.h"
 
 #include <cmath>
 #include <cstring>
@@ -66,8 +72,86 @@ void StoreScales(const TLayoutRequest& request) {
   SetLayoutScale(request.LayoutScale, &sheetScale);
 }
 
+// The type a block reference is reported with: its record's, else 6 for a guide and -2 for a
+// block with a NOME attribute; false when it is not reported.
+bool ReportedType(const dk::DkObjectId& id, const dk::DkBlockReference& reference, int32_t& type) {
+  CDbLayout record;
+  if (record.ReadRecord(id) && record.TemplateType != ltNone) {
+    type = record.TemplateType;
+    return true;
+  }
+  if (reference.blockName().startsWith(QLatin1String("GUIDE_"))) {
+    type = ltGuide;
+    return true;
+  }
+  TAttr* attributes = ReadBlockAttributes(&reference, 0);
+  bool hasName = false;
+  for (const TAttr* node = attributes; node && !hasName; node = node->Next)
+    hasName = QString::fromUtf16(node->Tag) == QLatin1String("NOME");
+  qn::TextListFree(attributes);
+  if (hasName) type = -2;
+  return hasName;
+}
+
+// Report 22 of one reference: its data, extents, unique id and attributes (chain B), headed
+// by its loads-file link when it has one.
+void ReportEntity(CDLayout& module, TLayoutRequest& request, const dk::DkObjectId& id, const dk::DkBlockReference& reference,
+                  int32_t type) {
+  request.Operation = loReportEntity;
+  request.TemplateType = type;
+  SetField(request.Block, 256, reference.blockName());
+  SetField(request.Handle, 256, QString::number(id.handle, 16).toUpper());
+  request.Rotation = reference.rotation;
+  const dk::DkPoint3 at = reference.position;
+  request.Point[0] = at.x;
+  request.Point[1] = at.y;
+  request.Point[2] = at.z;
+  dk::DkPoint3 minimum{}, maximum{};
+  GetEntityExtents(&reference, minimum, maximum);
+  request.Minimum[0] = minimum.x;
+  request.Minimum[1] = minimum.y;
+  request.Minimum[2] = minimum.z;
+  request.Maximum[0] = maximum.x;
+  request.Maximum[1] = maximum.y;
+  request.Maximum[2] = maximum.z;
+  QString uniqueId;
+  GetEntityUniqueId(id, uniqueId, nullptr, false);
+  SetField(request.EntityId, 256, uniqueId);
+  TAttr* chain = ReadBlockAttributes(&reference, 0);
+  QString linkName, linkPath;
+  int32_t linkIndex = 0;
+  if (GetUpeLink(id, linkName, linkIndex, linkPath)) {
+    qn::TextListAdd(chain, QStringLiteral("LNK_UTE"), QString(), QString::asprintf("%d", linkIndex));
+    qn::TextListAdd(chain, QStringLiteral("FIL_UPE"), QString(), linkPath);
+    qn::TextListAdd(chain, QStringLiteral("RAG_UTE"), QString(), linkName);
+  }
+  request.ChainB = chain;
+  module.Call(&request, false);
+  qn::TextListFree(chain);
+  request.ChainB = nullptr;
+}
+
+// Operation 21: every layout object of the current sheet reported to the module.
+void ExportSheet(CDLayout& module, TLayoutRequest& request) {
+  dk::DkDatabase* db = CurrentDatabase();
+  const dk::DkObjectId layerId = CurrentSheetLayer(db);
+  const auto* layer = layerId.isNull() ? nullptr : dynamic_cast<const dk::DkLayerTableRecord*>(db->peek(layerId.handle));
+  if (!layer) return;
+  const QString layerName = layer->name();
+  request.Operation = loReportExportStart;
+  module.Call(&request, true);
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(db->modelSpaceId().handle));
+  if (!space) return;
+  for (const dk::DkObjectId& id : space->entityIds()) {
+    const auto* reference = dynamic_cast<const dk::DkBlockReference*>(db->peek(id.handle));
+    if (!reference || reference->isErased() || reference->layer().compare(layerName, Qt::CaseInsensitive) != 0) continue;
+    int32_t type = ltNone;
+    if (ReportedType(id, *reference, type)) ReportEntity(module, request, id, *reference, type);
+  }
+}
+
 // The module's request performed; the result it reads at 92. Unknown codes do nothing.
-bool Perform(TLayoutRequest& request) {
+bool Perform(CDLayout& module, TLayoutRequest& request) {
   switch (request.Operation) {
     case loGridPoint:
       AskGridPoint(request);
@@ -91,6 +175,10 @@ bool Perform(TLayoutRequest& request) {
       break;
     case loStoreScales:
       StoreScales(request);
+      break;
+    case loExportSheet:
+      ExportSheet(module, request);
+      request.Operation = loExportDone;
       break;
     case loWaitEnter:
       WaitForEnter();
@@ -163,7 +251,7 @@ void ExecuteDLayout() {
       Invalidate();
       if (module.Call(request.get(), true) == loEndRun) break;
       db->setHeaderInt(QStringLiteral("$ORTHOMODE"), 70, 1);
-      request->Result = Perform(*request) ? 1 : 0;
+      request->Result = Perform(module, *request) ? 1 : 0;
     }
   } catch (...) {
     finish();

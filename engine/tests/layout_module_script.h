@@ -23,4 +23,7 @@ struct TLayoutStubScript {
   // Nodes of the location and function chains at each call.
   int32_t LocationCount[16]{};
   int32_t FunctionCount[16]{};
+  // The first tags of chain B (ASCII) and its length, at each call.
+  char ChainTags[16][4][16]{};
+  int32_t ChainCount[16]{};
 };

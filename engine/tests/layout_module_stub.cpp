@@ -25,6 +25,10 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
     g_script.Owners[call] = parentWindow;
     g_script.LocationCount[call] = Count(request->Locations);
     g_script.FunctionCount[call] = Count(request->Functions);
+    const TAttr* node = request->ChainB;
+    g_script.ChainCount[call] = Count(node);
+    for (int i = 0; i < 4 && node; ++i, node = node->Next)
+      for (int c = 0; c < 15 && node->Tag[c]; ++c) g_script.ChainTags[call][i][c] = char(node->Tag[c]);
   }
   if (call >= g_script.StepCount || call >= 16) return 2;
   const TLayoutStubStep& step = g_script.Steps[call];

@@ -7,6 +7,7 @@
 
 #include "engine/commands/qn_commands_module.h"
 #include "engine/editor/view_object.h"
+#include "engine/layout/layout_record.h"
 #include "engine/sheets/location_codes.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/project_binding.h"
@@ -19,6 +20,8 @@
 #include "qn_test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using dctest::NotifyLog;
 
@@ -53,6 +56,20 @@ class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
     auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
     space->appendEntity(std::move(line));
     space->close();
+    auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
+    auto layer = std::make_unique<dk::DkLayerTableRecord>();
+    layer->setName(QStringLiteral("D_000001"));
+    layers->add(std::move(layer));
+    layers->close();
+    // The sheet's layout objects: a guide without record, a motor without NOME, a template
+    // with NOME, one with a layout record, and a template on another layer.
+    for (const auto& [block, layerName, name] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"GUIDE_02", "D_000001", nullptr},
+             {"MOTOR", "D_000001", nullptr},
+             {"TPL", "D_000001", "K1"},
+             {"CARP_1", "D_000001", nullptr},
+             {"TPL", "0", "K2"}})
+      AddReference(*db, QString::fromLatin1(block), QString::fromLatin1(layerName), name);
     const QString path = folder + QStringLiteral("/quadro.dxf");
     dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
     view = OpenDwg(dctest::U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
@@ -65,6 +82,35 @@ class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
     CloseHostWindow();
   }
 
+  static void AddReference(dk::DkDatabase& db, const QString& block, const QString& layer, const char* name) {
+    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+    dk::DkObjectId blockId = blocks->getAt(block);
+    if (blockId.isNull()) {
+      auto definition = std::make_unique<dk::DkBlockTableRecord>();
+      definition->setName(block);
+      blockId = blocks->add(std::move(definition));
+      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+      auto edge = std::make_unique<dk::DkLine>();
+      edge->end = {20, 10, 0};
+      btr->appendEntity(std::move(edge));
+      btr->close();
+    }
+    blocks->close();
+    auto reference = std::make_unique<dk::DkBlockReference>();
+    reference->block = blockId.handle;
+    reference->position = {100, 50, 0};
+    reference->setLayer(layer);
+    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
+    const dk::DkObjectId id = space->appendEntity(std::move(reference));
+    space->close();
+    if (!name) return;
+    auto* opened = db.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
+    auto attribute = std::make_unique<dk::DkAttribute>();
+    attribute->tag = QStringLiteral("NOME");
+    attribute->text = QString::fromLatin1(name);
+    opened->appendAttribute(std::move(attribute));
+    opened->close();
+  }
   dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
   void Steps(std::initializer_list<TLayoutStubStep> steps) {
     for (const TLayoutStubStep& step : steps) Script().Steps[Script().StepCount++] = step;
@@ -112,7 +158,7 @@ TEST_F(DLayoutRun, LoopCarriesTheDrawingAndRunsTheOperations) {
   const QString loads = folder + QStringLiteral("/impianto.upe");
   engine::SetUpeFileName(loads);
   Db().setHeaderInt(QStringLiteral("$ORTHOMODE"), 70, 0);
-  Steps({{0, 7}, {0, 60}, {0, 20, 25, 0}, {0, 6}});
+  Steps({{0, 7}, {0, 60}, {0, 20, 25, 4}, {0, 6}});
   const int asked = log.Count(100);
   Run(QStringLiteral("DLAYOUT"));
   ASSERT_EQ(Script().Calls, 5);
@@ -129,10 +175,47 @@ TEST_F(DLayoutRun, LoopCarriesTheDrawingAndRunsTheOperations) {
   EXPECT_EQ(Value(Script().Seen[2].Operation), 60);
   EXPECT_DOUBLE_EQ(Value(Script().Seen[2].LayoutScale), 10);
   EXPECT_DOUBLE_EQ(Value(Script().Seen[3].LayoutScale), 25);
-  EXPECT_DOUBLE_EQ(engine::GetLayoutScale(&Db()), 25);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[3].SheetScale), 4);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[3].EffectiveScale), 4) << "the sheet's scale when it has one";
+  double sheetScale = 0;
+  EXPECT_DOUBLE_EQ(engine::GetLayoutScale(&Db(), &sheetScale), 25);
+  EXPECT_DOUBLE_EQ(sheetScale, 4);
   EXPECT_EQ(Db().headerInt(QStringLiteral("$ORTHOMODE"), -1), 0);
   EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("Funzione non disponibile.")))
       << log.Texts(2).join('|').toStdString();
+}
+
+// Export 21: report 30, then 22 for each layout object of the sheet's layer with its type,
+// block, handle, point and attributes; the code left is 23.
+TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
+  dk::DkObjectId carpentry;
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+  for (const dk::DkObjectId& id : space->entityIds())
+    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)))
+      if (reference->blockName() == QLatin1String("CARP_1")) carpentry = id;
+  ASSERT_FALSE(carpentry.isNull());
+  engine::CDbLayout record;
+  record.TemplateType = 3;
+  ASSERT_TRUE(record.WriteRecord(carpentry));
+  Steps({{0, 21}});
+  Run(QStringLiteral("DLAYOUT"));
+  // 1 start, 30, three reports 22, then the call after the export.
+  ASSERT_EQ(Script().Calls, 6);
+  EXPECT_EQ(Value(Script().Seen[1].Operation), 30);
+  QStringList reports;
+  for (int call = 2; call < 5; ++call) {
+    const TLayoutRequest& seen = Script().Seen[call];
+    EXPECT_EQ(Value(seen.Operation), 22);
+    EXPECT_DOUBLE_EQ(Value(seen.Point[0]), 100);
+    EXPECT_FALSE(Field(seen.Handle).isEmpty());
+    reports << QStringLiteral("%1 %2 %3 %4")
+                   .arg(Field(seen.Block))
+                   .arg(Value(seen.TemplateType))
+                   .arg(Script().ChainCount[call])
+                   .arg(QString::fromLatin1(Script().ChainTags[call][0]));
+  }
+  EXPECT_EQ(reports, (QStringList{"GUIDE_02 6 0 ", "TPL -2 1 NOME", "CARP_1 3 0 "}));
+  EXPECT_EQ(Value(Script().Seen[5].Operation), 23);
 }
 
 }  // namespace
