@@ -150,6 +150,32 @@ void ExportSheet(CDLayout& module, TLayoutRequest& request) {
   }
 }
 
+// The entity of the record's hexadecimal handle; null when the text names none.
+dk::DkObjectId EntityOfHandle(const TLayoutRequest& request) {
+  dk::DkDatabase* db = CurrentDatabase();
+  bool ok = false;
+  const dk::DkHandle handle = QString::fromUtf16(reinterpret_cast<const char16_t*>(request.Handle)).toULongLong(&ok, 16);
+  const dk::DkObject* object = ok && db ? db->peek(handle) : nullptr;
+  if (!object || object->isErased()) return {};
+  return dk::DkObjectId{db, handle};
+}
+
+// Operation 24: the module hands its changes one by one (report 25 asks for the next) until it
+// answers 0 or says no more follow.
+void ApplyChanges(CDLayout& module, TLayoutRequest& request) {
+  request.Name[0] = 0;  // the group key
+  for (;;) {
+    request.Operation = loNextChange;
+    if (module.Call(&request, false) == 0 || !request.Result) break;
+    if (request.Operation == loEraseChange) {
+      const dk::DkObjectId entity = EntityOfHandle(request);
+      if (!entity.isNull()) EraseEntity(entity);
+    }
+  }
+  if (GetCurrentConnector()) ScanCurrentDrawingSchema();
+  Invalidate();
+}
+
 // The module's request performed; the result it reads at 92. Unknown codes do nothing.
 bool Perform(CDLayout& module, TLayoutRequest& request) {
   switch (request.Operation) {
@@ -179,6 +205,10 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
     case loExportSheet:
       ExportSheet(module, request);
       request.Operation = loExportDone;
+      break;
+    case loApplyChanges:
+      ApplyChanges(module, request);
+      request.Operation = loStoreScales;
       break;
     case loWaitEnter:
       WaitForEnter();

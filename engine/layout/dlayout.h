@@ -31,6 +31,7 @@ enum TLayoutOperation : int32_t {
   loExportDone = 23,
   loApplyChanges = 24,
   loNextChange = 25,
+  loEraseChange = 28,
   loReportExportStart = 30,
   loWaitEnter = 59,
 };

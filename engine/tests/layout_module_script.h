@@ -11,6 +11,9 @@ struct TLayoutStubStep {
   int32_t Operation = 0;   // left in the record for the engine
   double LayoutScale = 0;  // written into the record when positive (with SheetScale)
   double SheetScale = 0;
+  // Change exchange: written at 92 (more changes follow) and at the handle when given.
+  int32_t More = 0;
+  char Handle[16] = {};
 };
 
 struct TLayoutStubScript {

@@ -37,5 +37,11 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
     request->LayoutScale = step.LayoutScale;
     request->SheetScale = step.SheetScale;
   }
+  request->Result = step.More;
+  if (step.Handle[0]) {
+    int c = 0;
+    for (; c < 15 && step.Handle[c]; ++c) request->Handle[c] = uint16_t(step.Handle[c]);
+    request->Handle[c] = 0;
+  }
   return step.Answer;
 }

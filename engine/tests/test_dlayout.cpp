@@ -218,4 +218,29 @@ TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
   EXPECT_EQ(Value(Script().Seen[5].Operation), 23);
 }
 
+// Changes 24: code 28 erases the entity of its handle; an unknown handle erases nothing; the
+// exchange ends at the module's 0 and the run goes on with code 20.
+TEST_F(DLayoutRun, ChangeExchangeErasesByHandle) {
+  dk::DkObjectId motor;
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+  for (const dk::DkObjectId& id : space->entityIds())
+    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)))
+      if (reference->blockName() == QLatin1String("MOTOR")) motor = id;
+  ASSERT_FALSE(motor.isNull());
+  const size_t before = EntityCount();
+  TLayoutStubStep erase{1, 28};
+  erase.More = 1;
+  qstrncpy(erase.Handle, QByteArray::number(qulonglong(motor.handle), 16).constData(), sizeof(erase.Handle));
+  TLayoutStubStep unknown{1, 28};
+  unknown.More = 1;
+  qstrncpy(unknown.Handle, "FFFFFF", sizeof(unknown.Handle));
+  Steps({{0, 24}, erase, unknown, {0, 0}});
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 5);
+  for (int call = 1; call < 4; ++call) EXPECT_EQ(Value(Script().Seen[call].Operation), 25) << call;
+  EXPECT_EQ(Value(Script().Seen[4].Operation), 20);
+  EXPECT_EQ(EntityCount(), before - 1);
+  EXPECT_EQ(Db().peek(motor.handle)->isErased(), true);
+}
+
 }  // namespace
