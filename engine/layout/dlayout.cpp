@@ -42,6 +42,13 @@ void SetField(uint16_t* field, size_t chars, const QString& text) {
   field[length] = 0;
 }
 
+// A text the module wrote: at most 255 characters, terminated or not.
+QString FieldText(const uint16_t* field) {
+  size_t length = 0;
+  while (length < 255 && field[length]) ++length;
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(field), qsizetype(length));
+}
+
 void Invalidate() {
   if (CDwg* view = CurrentDwg()) view->Invalidate();
 }
@@ -154,7 +161,7 @@ void ExportSheet(CDLayout& module, TLayoutRequest& request) {
 dk::DkObjectId EntityOfHandle(const TLayoutRequest& request) {
   dk::DkDatabase* db = CurrentDatabase();
   bool ok = false;
-  const dk::DkHandle handle = QString::fromUtf16(reinterpret_cast<const char16_t*>(request.Handle)).toULongLong(&ok, 16);
+  const dk::DkHandle handle = FieldText(request.Handle).toULongLong(&ok, 16);
   const dk::DkObject* object = ok && db ? db->peek(handle) : nullptr;
   if (!object || object->isErased()) return {};
   return dk::DkObjectId{db, handle};

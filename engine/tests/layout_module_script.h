@@ -9,11 +9,13 @@
 struct TLayoutStubStep {
   int32_t Answer = 0;      // returned by the call
   int32_t Operation = 0;   // left in the record for the engine
-  double LayoutScale = 0;  // written into the record when positive (with SheetScale)
+  double LayoutScale = 0;  // written into the record when not 0 (with SheetScale)
   double SheetScale = 0;
   // Change exchange: written at 92 (more changes follow) and at the handle when given.
   int32_t More = 0;
   char Handle[16] = {};
+  // Fills the handle field to its end without a terminator.
+  bool UnterminatedHandle = false;
 };
 
 struct TLayoutStubScript {

@@ -33,7 +33,7 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
   if (call >= g_script.StepCount || call >= 16) return 2;
   const TLayoutStubStep& step = g_script.Steps[call];
   request->Operation = step.Operation;
-  if (step.LayoutScale > 0) {
+  if (step.LayoutScale != 0) {
     request->LayoutScale = step.LayoutScale;
     request->SheetScale = step.SheetScale;
   }
@@ -43,5 +43,7 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
     for (; c < 15 && step.Handle[c]; ++c) request->Handle[c] = uint16_t(step.Handle[c]);
     request->Handle[c] = 0;
   }
+  if (step.UnterminatedHandle)
+    for (uint16_t& c : request->Handle) c = u'F';
   return step.Answer;
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 using dctest::NotifyLog;
@@ -218,8 +220,8 @@ TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
   EXPECT_EQ(Value(Script().Seen[5].Operation), 23);
 }
 
-// Changes 24: code 28 erases the entity of its handle; an unknown handle erases nothing; the
-// exchange ends at the module's 0 and the run goes on with code 20.
+// Changes 24: code 28 erases the entity of its handle; an unknown or unterminated handle
+// erases nothing; the exchange ends at the module's 0 and the run goes on with code 20.
 TEST_F(DLayoutRun, ChangeExchangeErasesByHandle) {
   dk::DkObjectId motor;
   const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
@@ -234,13 +236,28 @@ TEST_F(DLayoutRun, ChangeExchangeErasesByHandle) {
   TLayoutStubStep unknown{1, 28};
   unknown.More = 1;
   qstrncpy(unknown.Handle, "FFFFFF", sizeof(unknown.Handle));
-  Steps({{0, 24}, erase, unknown, {0, 0}});
+  TLayoutStubStep unterminated{1, 28};
+  unterminated.More = 1;
+  unterminated.UnterminatedHandle = true;
+  Steps({{0, 24}, erase, unknown, unterminated, {0, 0}});
   Run(QStringLiteral("DLAYOUT"));
-  ASSERT_EQ(Script().Calls, 5);
-  for (int call = 1; call < 4; ++call) EXPECT_EQ(Value(Script().Seen[call].Operation), 25) << call;
-  EXPECT_EQ(Value(Script().Seen[4].Operation), 20);
+  ASSERT_EQ(Script().Calls, 6);
+  for (int call = 1; call < 5; ++call) EXPECT_EQ(Value(Script().Seen[call].Operation), 25) << call;
+  EXPECT_EQ(Value(Script().Seen[5].Operation), 20);
   EXPECT_EQ(EntityCount(), before - 1);
   EXPECT_EQ(Db().peek(motor.handle)->isErased(), true);
+}
+
+// Scales the module leaves as NaN or negative are not stored.
+TEST_F(DLayoutRun, BadScalesFromTheModuleAreNotStored) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Steps({{0, 20, nan, nan}, {0, 20, -5, -5}});
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 3);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[2].LayoutScale), 10);
+  double sheetScale = 0;
+  EXPECT_DOUBLE_EQ(engine::GetLayoutScale(&Db(), &sheetScale), 10);
+  EXPECT_TRUE(std::isfinite(sheetScale) && sheetScale >= 0) << sheetScale;
 }
 
 }  // namespace
