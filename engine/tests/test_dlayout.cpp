@@ -122,6 +122,14 @@ class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
     while (win::DispatchNextMessage()) {
     }
   }
+  // The first reference of the block in model space.
+  dk::DkObjectId ReferenceOf(const QString& block) {
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    for (const dk::DkObjectId& id : space->entityIds())
+      if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)))
+        if (reference->blockName() == block) return id;
+    return {};
+  }
   size_t EntityCount() {
     const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
     return space ? space->entityIds().size() : 0;
@@ -190,11 +198,7 @@ TEST_F(DLayoutRun, LoopCarriesTheDrawingAndRunsTheOperations) {
 // Export 21: report 30, then 22 for each layout object of the sheet's layer with its type,
 // block, handle, point and attributes; the code left is 23.
 TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
-  dk::DkObjectId carpentry;
-  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
-  for (const dk::DkObjectId& id : space->entityIds())
-    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)))
-      if (reference->blockName() == QLatin1String("CARP_1")) carpentry = id;
+  const dk::DkObjectId carpentry = ReferenceOf(QStringLiteral("CARP_1"));
   ASSERT_FALSE(carpentry.isNull());
   engine::CDbLayout record;
   record.TemplateType = 3;
@@ -223,11 +227,7 @@ TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
 // Changes 24: code 28 erases the entity of its handle; an unknown or unterminated handle
 // erases nothing; the exchange ends at the module's 0 and the run goes on with code 20.
 TEST_F(DLayoutRun, ChangeExchangeErasesByHandle) {
-  dk::DkObjectId motor;
-  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
-  for (const dk::DkObjectId& id : space->entityIds())
-    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)))
-      if (reference->blockName() == QLatin1String("MOTOR")) motor = id;
+  const dk::DkObjectId motor = ReferenceOf(QStringLiteral("MOTOR"));
   ASSERT_FALSE(motor.isNull());
   const size_t before = EntityCount();
   TLayoutStubStep erase{1, 28};
