@@ -67,6 +67,103 @@ QN_PANEL_STATIC_ASSERT(offsetof(TPanelStructureItem, Rotation) == 536, "rotation
 QN_PANEL_STATIC_ASSERT(offsetof(TPanelStructureItem, Length) == 544, "length at 544");
 QN_PANEL_STATIC_ASSERT(offsetof(TPanelStructureItem, Next) == 552, "next at 552");
 
+/* The request record of a layout run with the layout module: the module leaves an operation
+   code in it, the engine performs it and calls again with the results in the same record.
+   The engine owns it for the whole run. Texts are 256 UTF-16 characters unless stated. */
+struct TAttr;
+#pragma pack(push, 1)
+typedef struct TLayoutRequest {
+  int32_t Operation;        /* request of the module, or report code of the engine */
+  int32_t RowEnd;           /* 2: the template just placed closes its row */
+  int32_t IdMode;           /* 0 unique id at UniqueId; 3 loads-file link from UniqueId */
+  int32_t PlacementMode;    /* 0 free, 1 axis, 2 area, 3 grid, 4 on a guide, 5 at an entity */
+  int32_t GridColumns;      /* outside grid mode non-zero switches group detection off */
+  int32_t GridRows;
+  int32_t TemplateType;     /* below -2 written as the template's type; reports: the entity's */
+  uint8_t Reserved1[8];
+  int32_t NameFit;          /* 0 plain, 1 shrink the height, 3 untouched, others fit */
+  int32_t ColorIndex;       /* negative: unchanged */
+  int32_t NewGrid;          /* grid mode: draw a new control-panel grid first */
+  int32_t CellColumn, CellRow;
+  int32_t SpanColumns, SpanRows;
+  int32_t NameVisible;
+  int32_t DescriptionsVisible;
+  int32_t UseElevation;
+  int32_t CentreRow;
+  int32_t KeepArea;
+  int32_t ScaleTemplates;
+  uint8_t Reserved2[4];
+  int32_t Result;           /* of the previous operation; in the change exchange: more follow */
+  int32_t KeepTexts;
+  double Width, Height, Depth; /* real units; Width is also the scale correction of 8 */
+  double ScaleDivisor;      /* real units per drawing unit; 10 when not positive */
+  double Elevation;
+  double FirstGap;
+  double Gap;
+  double GridX, GridY;
+  double CellWidth, CellHeight;
+  double NameTextHeight;
+  double DescriptionTextHeight;
+  double TitleTextHeight;
+  uint8_t Reserved3[8];
+  double Rotation;
+  double Minimum[3];        /* extents, or cell left, top, 0 */
+  double Maximum[3];        /* extents, or cell right, bottom, 0 */
+  double Point[3];          /* insertion, grid base or placement base point */
+  uint16_t UniqueId[256];   /* or a link name\xA6path */
+  uint16_t Block[256];
+  uint16_t AlternativeBlock[256];
+  uint16_t FoundBlock[256];
+  uint16_t Name[256];       /* NOME; also the group key */
+  uint16_t Group[256];
+  uint16_t Function[256];
+  uint16_t Location[256];   /* also appended to the grid title */
+  uint16_t Description1[256];
+  uint16_t Description2[256];
+  uint16_t Note[256];
+  uint16_t Code2[512];      /* CODICE2 (operation 8); panel list text (operation 9) */
+  uint16_t Handle[256];     /* hexadecimal */
+  uint16_t EntityId[256];
+  uint16_t CrossRef[256];
+  uint16_t LoadsFile[261];
+  uint16_t SheetFunction[256];
+  uint16_t ExtraTags[4][256];
+  uint16_t GridTableId[256];
+  uint16_t GridTitle[256];
+  double EffectiveScale;    /* sheet scale when positive, else layout scale */
+  double LayoutScale;
+  double SheetScale;
+  struct TAttr* ChainA;     /* parent ids; the list of operation 17; the answer of report 29 */
+  struct TAttr* Locations;  /* QNUBIC codes */
+  struct TAttr* Functions;  /* QNFUNZ codes */
+  struct TAttr* ChainB;     /* attributes of a reported entity; the request of report 29 */
+  void* Connector;
+  intptr_t HostValue;       /* the host's answer to notify code 100 */
+  struct TLayoutRequest* Self;
+} TLayoutRequest;
+#pragma pack(pop)
+
+QN_PANEL_STATIC_ASSERT(sizeof(void*) != 8 || sizeof(TLayoutRequest) == 12678, "layout request is 12678 bytes");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, NameFit) == 36, "name fit at 36");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Result) == 92, "result at 92");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Width) == 100, "width at 100");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Gap) == 148, "gap at 148");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Rotation) == 220, "rotation at 220");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Point) == 276, "point at 276");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, UniqueId) == 300, "unique id at 300");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Name) == 2348, "name at 2348");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Code2) == 5932, "code at 5932");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Handle) == 6956, "handle at 6956");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, LoadsFile) == 8492, "loads file at 8492");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, SheetFunction) == 9014, "sheet function at 9014");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, GridTableId) == 11574, "grid table id at 11574");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, EffectiveScale) == 12598, "effective scale at 12598");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, ChainA) == 12622, "chain A at 12622");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutRequest, Self) == 12670, "own address at 12670");
+
+/* Layout module: performs the run's next step; 2 ends the run (0 ends a change exchange). */
+typedef int32_t (*TDbcLayout)(uintptr_t parentWindow, TLayoutRequest* request);
+
 /* Symbol library: shows the modeless guide dialog over the record; null closes it. */
 typedef void (*TQnGuideDlg)(uintptr_t parentWindow, TGuideData* record);
 /* Panel-frame module: receives the chain (null when empty); the result is not used. */

@@ -2,6 +2,7 @@
 // commands bound in sibling libraries, the random selection test and the layer dialog.
 #include "engine/commands/engine_commands.h"
 
+#include "engine/layout/dlayout.h"
 #include "engine/util/pending_services.h"
 #include "engine/objects/block_insertion.h"
 #include "engine/commands/sheet_frame_command.h"

@@ -400,3 +400,24 @@ set_target_properties(drawcore_singleline_Partkit PROPERTIES PREFIX "" OUTPUT_NA
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/drawcore_singleline)
 add_dependencies(drawcore_singleline drawcore_singleline_Partkit)
 target_compile_definitions(drawcore_singleline PRIVATE QN_PARTKIT_SINGLELINE_STUB="$<TARGET_FILE:drawcore_singleline_Partkit>")
+# The single-line columns draw with a symbol library that a script writes through ezdxf and
+# the drawing kit's converter turns into the DWG files the library lookup reads.
+add_dependencies(drawcore_singleline drawkit-convert)
+target_compile_definitions(drawcore_singleline PRIVATE QN_DRAWKIT_CONVERT="$<TARGET_FILE:drawkit-convert>"
+                           QN_SINGLELINE_LIBRARY_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/singleline_library.py")
+# The layout run, in a program folder of its own beside a stand-in of the layout module that
+# plays a script and keeps every request record it gets.
+set(drawcore_dlayout_dir ${CMAKE_BINARY_DIR}/drawcore_dlayout)
+set_target_properties(drawcore_dlayout PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_dlayout_dir})
+target_sources(drawcore_dlayout PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_library(drawcore_layoutmap_stub SHARED tests/layout_module_stub.cpp)
+qn_target_defaults(drawcore_layoutmap_stub)
+target_include_directories(drawcore_layoutmap_stub PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(drawcore_layoutmap_stub PROPERTIES PREFIX "" OUTPUT_NAME Layoutmap122
+                      LIBRARY_OUTPUT_DIRECTORY ${drawcore_dlayout_dir})
+add_dependencies(drawcore_dlayout drawcore_layoutmap_stub tablekit)
+target_compile_definitions(drawcore_dlayout PRIVATE QN_LAYOUTMAP_STUB="$<TARGET_FILE:drawcore_layoutmap_stub>")
+foreach(library linkbase toolbench tablekit)
+  add_custom_command(TARGET drawcore_dlayout POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                     $<TARGET_FILE:${library}> ${drawcore_dlayout_dir}/$<TARGET_FILE_NAME:${library}>)
+endforeach()

@@ -342,8 +342,7 @@ TEST_F(Commands, SiblingAndServiceCommands) {
   const QString owner = QString::number(quintptr(canvas));
   EXPECT_EQ(Panelform().Calls(), QStringLiteral("Db027Show(%1,1);QnSagome(%1);").arg(owner));
   EXPECT_EQ(engine::PendingServiceCalls(),
-            (QStringList{"ExecuteDLayout",
-                         "DrawLayoutPartsTable 59",
+            (QStringList{"DrawLayoutPartsTable 59",
                          "ExportPanelLayoutPdf3D " + Database().fileName().chopped(4) + "-3D.pdf 0"}));
   EXPECT_EQ(qn::RegReadStr(QStringLiteral("Software\\Norvane\\R12.2\\Last\\Pref"), QStringLiteral("CodCos"), QString(), false),
             QStringLiteral("C07"));

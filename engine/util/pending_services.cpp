@@ -8,7 +8,6 @@ QStringList& PendingServiceCalls() {
   return calls;
 }
 
-void ExecuteDLayout() { PendingServiceCalls() << QStringLiteral("ExecuteDLayout"); }
 void DrawLayoutPartsTable(CQnTableBase& table) {
   PendingServiceCalls() << QStringLiteral("DrawLayoutPartsTable %1").arg(table.TableId);
 }

@@ -10,7 +10,6 @@
 namespace engine {
 
 // Panel layout.
-void ExecuteDLayout();
 void DrawLayoutPartsTable(CQnTableBase& table);
 // The 3D PDF of the panel layout into `fileName`, opened afterwards when `open`; true when
 // written.

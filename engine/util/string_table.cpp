@@ -122,6 +122,10 @@ const QHash<int, QString>& Table() {
       {1161, QStringLiteral("Rete di terra")},
       {1166, QStringLiteral("\nSelezionare un oggetto della rete di terra:")},
       {1167, QStringLiteral("\nL'oggetto selezionato non appartiene alla rete di terra.")},
+      {354, QStringLiteral("\nAl punto: ")},
+      {355, QStringLiteral("\nSelezionare il punto d'inserimento della griglia:")},
+      {356, QStringLiteral("\nSelezionare le dimensioni della cella:")},
+      {974, QStringLiteral("\nFunzione non disponibile.")},
   };
   return table;
 }

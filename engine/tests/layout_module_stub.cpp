@@ -1,0 +1,49 @@
+// Stand-in of the layout module: plays its script and keeps each record it is handed.
+#include "engine/tests/layout_module_script.h"
+
+#include "qn_attr.h"
+#include "qn_export.h"
+
+#include <cstring>
+
+namespace {
+TLayoutStubScript g_script;
+
+int32_t Count(const TAttr* chain) {
+  int32_t n = 0;
+  for (; chain; chain = chain->Next) ++n;
+  return n;
+}
+}  // namespace
+
+QN_EXPORT TLayoutStubScript* LayoutStubScript() { return &g_script; }
+
+QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
+  const int32_t call = g_script.Calls++;
+  if (call < 16) {
+    std::memcpy(&g_script.Seen[call], request, sizeof(TLayoutRequest));
+    g_script.Owners[call] = parentWindow;
+    g_script.LocationCount[call] = Count(request->Locations);
+    g_script.FunctionCount[call] = Count(request->Functions);
+    const TAttr* node = request->ChainB;
+    g_script.ChainCount[call] = Count(node);
+    for (int i = 0; i < 4 && node; ++i, node = node->Next)
+      for (int c = 0; c < 15 && node->Tag[c]; ++c) g_script.ChainTags[call][i][c] = char(node->Tag[c]);
+  }
+  if (call >= g_script.StepCount || call >= 16) return 2;
+  const TLayoutStubStep& step = g_script.Steps[call];
+  request->Operation = step.Operation;
+  if (step.LayoutScale != 0) {
+    request->LayoutScale = step.LayoutScale;
+    request->SheetScale = step.SheetScale;
+  }
+  request->Result = step.More;
+  if (step.Handle[0]) {
+    int c = 0;
+    for (; c < 15 && step.Handle[c]; ++c) request->Handle[c] = uint16_t(step.Handle[c]);
+    request->Handle[c] = 0;
+  }
+  if (step.UnterminatedHandle)
+    for (uint16_t& c : request->Handle) c = u'F';
+  return step.Answer;
+}

@@ -1,0 +1,263 @@
+// The layout run as a user starts it with DLAYOUT in a window, against a stand-in of the
+// layout module that plays a script and keeps each request record it is handed.
+#include "engine/tests/drawcore_host.h"
+#include "engine/tests/host_window.h"
+#include "engine/tests/layout_module_script.h"
+#include "engine/tests/project_table_writer.h"
+
+#include "engine/commands/qn_commands_module.h"
+#include "engine/editor/view_object.h"
+#include "engine/layout/layout_record.h"
+#include "engine/sheets/location_codes.h"
+#include "engine/vars/drawing_variables.h"
+#include "engine/vars/project_binding.h"
+#include "platform/drawkit/dk_dxf.h"
+#include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_modules.h"
+#include "platform/drawkit/dk_objects.h"
+#include "platform/win/window.h"
+
+#include "qn_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+using dctest::NotifyLog;
+
+namespace {
+
+dctest::Sibling& Layoutmap() {
+  static dctest::Sibling stub(QN_LAYOUTMAP_STUB);
+  return stub;
+}
+TLayoutStubScript& Script() { return *Layoutmap().Proc<TLayoutStubScript* (*)()>("LayoutStubScript")(); }
+
+// A field of the packed record as a value: gtest would bind a misaligned reference to it.
+template <class T>
+T Value(T value) {
+  return value;
+}
+QString Field(const uint16_t* text) { return QString::fromUtf16(reinterpret_cast<const char16_t*>(text)); }
+
+class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
+ protected:
+  static void SetUpTestSuite() {
+    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
+    engine_test::UseFreshCommonFolder();
+  }
+  void SetUp() override {
+    OpenHostWindow(500, 300, QStringLiteral("QnLayoutRunHost"));
+    log.ownerWindow = intptr_t(canvas);
+    folder = qntest::freshDir(QStringLiteral("dlayout"));
+    auto db = dk::DkDatabase::create();
+    auto line = std::make_unique<dk::DkLine>();
+    line->end = {1000, 600, 0};
+    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
+    space->appendEntity(std::move(line));
+    space->close();
+    auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
+    auto layer = std::make_unique<dk::DkLayerTableRecord>();
+    layer->setName(QStringLiteral("D_000001"));
+    layers->add(std::move(layer));
+    layers->close();
+    // The sheet's layout objects: a guide without record, a motor without NOME, a template
+    // with NOME, one with a layout record, and a template on another layer.
+    for (const auto& [block, layerName, name] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"GUIDE_02", "D_000001", nullptr},
+             {"MOTOR", "D_000001", nullptr},
+             {"TPL", "D_000001", "K1"},
+             {"CARP_1", "D_000001", nullptr},
+             {"TPL", "0", "K2"}})
+      AddReference(*db, QString::fromLatin1(block), QString::fromLatin1(layerName), name);
+    const QString path = folder + QStringLiteral("/quadro.dxf");
+    dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
+    view = OpenDwg(dctest::U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
+    ASSERT_NE(view, nullptr);
+    DrawDwg(view);
+    Script() = TLayoutStubScript();
+  }
+  void TearDown() override {
+    if (view) FreeDwg(view);
+    CloseHostWindow();
+  }
+
+  static void AddReference(dk::DkDatabase& db, const QString& block, const QString& layer, const char* name) {
+    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+    dk::DkObjectId blockId = blocks->getAt(block);
+    if (blockId.isNull()) {
+      auto definition = std::make_unique<dk::DkBlockTableRecord>();
+      definition->setName(block);
+      blockId = blocks->add(std::move(definition));
+      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+      auto edge = std::make_unique<dk::DkLine>();
+      edge->end = {20, 10, 0};
+      btr->appendEntity(std::move(edge));
+      btr->close();
+    }
+    blocks->close();
+    auto reference = std::make_unique<dk::DkBlockReference>();
+    reference->block = blockId.handle;
+    reference->position = {100, 50, 0};
+    reference->setLayer(layer);
+    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
+    const dk::DkObjectId id = space->appendEntity(std::move(reference));
+    space->close();
+    if (!name) return;
+    auto* opened = db.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
+    auto attribute = std::make_unique<dk::DkAttribute>();
+    attribute->tag = QStringLiteral("NOME");
+    attribute->text = QString::fromLatin1(name);
+    opened->appendAttribute(std::move(attribute));
+    opened->close();
+  }
+  dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
+  void Steps(std::initializer_list<TLayoutStubStep> steps) {
+    for (const TLayoutStubStep& step : steps) Script().Steps[Script().StepCount++] = step;
+  }
+  void Run(const QString& command) {
+    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(command).c_str());
+    while (win::DispatchNextMessage()) {
+    }
+  }
+  // The first reference of the block in model space.
+  dk::DkObjectId ReferenceOf(const QString& block) {
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    for (const dk::DkObjectId& id : space->entityIds())
+      if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)))
+        if (reference->blockName() == block) return id;
+    return {};
+  }
+  size_t EntityCount() {
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    return space ? space->entityIds().size() : 0;
+  }
+
+  NotifyLog log;
+  QString folder;
+  DcView* view = nullptr;
+};
+
+// An answer of 2 at once: nothing drawn, ORTHOMODE as it was; the first record asks to store
+// the scales and holds the connector slot, its own address and the drawing's default scale.
+TEST_F(DLayoutRun, EndingAtOnceLeavesTheDrawingAlone) {
+  Db().setHeaderInt(QStringLiteral("$ORTHOMODE"), 70, 0);
+  const size_t before = EntityCount();
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 1);
+  EXPECT_EQ(EntityCount(), before);
+  EXPECT_EQ(Db().headerInt(QStringLiteral("$ORTHOMODE"), -1), 0);
+  const TLayoutRequest& first = Script().Seen[0];
+  EXPECT_EQ(Value(first.Operation), 20);
+  EXPECT_EQ(Value(first.Result), 0);
+  EXPECT_NE(Value(first.Self), nullptr);
+  EXPECT_DOUBLE_EQ(Value(first.LayoutScale), 10);
+  EXPECT_DOUBLE_EQ(Value(first.EffectiveScale), 10);
+  EXPECT_EQ(Script().Owners[0], uintptr_t(canvas));
+}
+
+// Every call with refresh carries the location and function codes, the loads file and the
+// host's value; unknown codes (7, 60) do nothing and the run goes on; 92 holds 1; operation 20
+// stores the module's scales, which the next call reads back; 6 says it is not available.
+TEST_F(DLayoutRun, LoopCarriesTheDrawingAndRunsTheOperations) {
+  engine::AddLocFuncCode(QStringLiteral("U;QA;Quadro A"));
+  engine::AddLocFuncCode(QStringLiteral("U;QB;Quadro B"));
+  engine::AddLocFuncCode(QStringLiteral("F;M1;Motori"));
+  const QString loads = folder + QStringLiteral("/impianto.upe");
+  engine::SetUpeFileName(loads);
+  Db().setHeaderInt(QStringLiteral("$ORTHOMODE"), 70, 0);
+  Steps({{0, 7}, {0, 60}, {0, 20, 25, 4}, {0, 6}});
+  const int asked = log.Count(100);
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 5);
+  for (int call = 0; call < 5; ++call) {
+    const TLayoutRequest& seen = Script().Seen[call];
+    EXPECT_EQ(Script().LocationCount[call], 2) << call;
+    EXPECT_EQ(Script().FunctionCount[call], 1) << call;
+    EXPECT_EQ(Field(seen.LoadsFile), loads) << call;
+    EXPECT_EQ(Value(seen.HostValue), 0) << call;
+    EXPECT_EQ(Value(seen.Result), call == 0 ? 0 : 1) << call;
+  }
+  EXPECT_EQ(log.Count(100) - asked, 5);
+  EXPECT_EQ(Value(Script().Seen[1].Operation), 7);
+  EXPECT_EQ(Value(Script().Seen[2].Operation), 60);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[2].LayoutScale), 10);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[3].LayoutScale), 25);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[3].SheetScale), 4);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[3].EffectiveScale), 4) << "the sheet's scale when it has one";
+  double sheetScale = 0;
+  EXPECT_DOUBLE_EQ(engine::GetLayoutScale(&Db(), &sheetScale), 25);
+  EXPECT_DOUBLE_EQ(sheetScale, 4);
+  EXPECT_EQ(Db().headerInt(QStringLiteral("$ORTHOMODE"), -1), 0);
+  EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("Funzione non disponibile.")))
+      << log.Texts(2).join('|').toStdString();
+}
+
+// Export 21: report 30, then 22 for each layout object of the sheet's layer with its type,
+// block, handle, point and attributes; the code left is 23.
+TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
+  const dk::DkObjectId carpentry = ReferenceOf(QStringLiteral("CARP_1"));
+  ASSERT_FALSE(carpentry.isNull());
+  engine::CDbLayout record;
+  record.TemplateType = 3;
+  ASSERT_TRUE(record.WriteRecord(carpentry));
+  Steps({{0, 21}});
+  Run(QStringLiteral("DLAYOUT"));
+  // 1 start, 30, three reports 22, then the call after the export.
+  ASSERT_EQ(Script().Calls, 6);
+  EXPECT_EQ(Value(Script().Seen[1].Operation), 30);
+  QStringList reports;
+  for (int call = 2; call < 5; ++call) {
+    const TLayoutRequest& seen = Script().Seen[call];
+    EXPECT_EQ(Value(seen.Operation), 22);
+    EXPECT_DOUBLE_EQ(Value(seen.Point[0]), 100);
+    EXPECT_FALSE(Field(seen.Handle).isEmpty());
+    reports << QStringLiteral("%1 %2 %3 %4")
+                   .arg(Field(seen.Block))
+                   .arg(Value(seen.TemplateType))
+                   .arg(Script().ChainCount[call])
+                   .arg(QString::fromLatin1(Script().ChainTags[call][0]));
+  }
+  EXPECT_EQ(reports, (QStringList{"GUIDE_02 6 0 ", "TPL -2 1 NOME", "CARP_1 3 0 "}));
+  EXPECT_EQ(Value(Script().Seen[5].Operation), 23);
+}
+
+// Changes 24: code 28 erases the entity of its handle; an unknown or unterminated handle
+// erases nothing; the exchange ends at the module's 0 and the run goes on with code 20.
+TEST_F(DLayoutRun, ChangeExchangeErasesByHandle) {
+  const dk::DkObjectId motor = ReferenceOf(QStringLiteral("MOTOR"));
+  ASSERT_FALSE(motor.isNull());
+  const size_t before = EntityCount();
+  TLayoutStubStep erase{1, 28};
+  erase.More = 1;
+  qstrncpy(erase.Handle, QByteArray::number(qulonglong(motor.handle), 16).constData(), sizeof(erase.Handle));
+  TLayoutStubStep unknown{1, 28};
+  unknown.More = 1;
+  qstrncpy(unknown.Handle, "FFFFFF", sizeof(unknown.Handle));
+  TLayoutStubStep unterminated{1, 28};
+  unterminated.More = 1;
+  unterminated.UnterminatedHandle = true;
+  Steps({{0, 24}, erase, unknown, unterminated, {0, 0}});
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 6);
+  for (int call = 1; call < 5; ++call) EXPECT_EQ(Value(Script().Seen[call].Operation), 25) << call;
+  EXPECT_EQ(Value(Script().Seen[5].Operation), 20);
+  EXPECT_EQ(EntityCount(), before - 1);
+  EXPECT_EQ(Db().peek(motor.handle)->isErased(), true);
+}
+
+// Scales the module leaves as NaN or negative are not stored.
+TEST_F(DLayoutRun, BadScalesFromTheModuleAreNotStored) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Steps({{0, 20, nan, nan}, {0, 20, -5, -5}});
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 3);
+  EXPECT_DOUBLE_EQ(Value(Script().Seen[2].LayoutScale), 10);
+  double sheetScale = 0;
+  EXPECT_DOUBLE_EQ(engine::GetLayoutScale(&Db(), &sheetScale), 10);
+  EXPECT_TRUE(std::isfinite(sheetScale) && sheetScale >= 0) << sheetScale;
+}
+
+}  // namespace
