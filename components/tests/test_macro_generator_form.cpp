@@ -79,7 +79,7 @@ TAttr* MacroChain(const QString& name, int revision, const QString& copyId, int 
 }
 
 std::string Openpyxl(const QString& file, const QString& body) {
-  return gptest::Python(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + body,
+  return gptest::RunPython(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + body,
                            {file})
       .toStdString();
 }

@@ -38,7 +38,7 @@ QString ScreensDir() {
 }
 
 std::string Openpyxl(const QString& file, const QString& body) {
-  return gptest::Python(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + body,
+  return gptest::RunPython(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + body,
                            {file})
       .toStdString();
 }
@@ -48,7 +48,7 @@ std::string Openpyxl(const QString& file, const QString& body) {
 void WriteSheet(const QString& file, const QList<QStringList>& rows) {
   QJsonArray json;
   for (const QStringList& row : rows) json.append(QJsonArray::fromStringList(row));
-  const QString out = gptest::Python(
+  const QString out = gptest::RunPython(
       QStringLiteral("import sys, json, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Progetto'\n"
                      "for r, row in enumerate(json.loads(sys.argv[2]), 1):\n"
                      "  for c, text in enumerate(row, 1):\n"
@@ -471,7 +471,7 @@ TEST_F(MacroXlsIO, AFailedConnectionOrBadFileLeavesTheList) {
   const QString cut = dir + "/tagliato.xlsx";
   qntest::writeFile(cut, bytes.left(bytes.size() / 2));
   const QString sheetless = dir + "/senza_fogli.xlsx";
-  ASSERT_EQ(gptest::Python("import sys, zipfile, re\n"
+  ASSERT_EQ(gptest::RunPython("import sys, zipfile, re\n"
                               "src = zipfile.ZipFile(sys.argv[1]); dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
                               "for item in src.infolist():\n"
                               "  data = src.read(item.filename)\n"

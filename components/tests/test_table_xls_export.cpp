@@ -60,7 +60,7 @@ void ChooseFile(const QString& file) {
 }
 
 std::string Openpyxl(const QString& file, const QString& body) {
-  return gptest::Python(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + body,
+  return gptest::RunPython(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + body,
                            {file})
       .trimmed()
       .toStdString();
