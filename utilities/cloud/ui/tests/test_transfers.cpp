@@ -227,6 +227,7 @@ TEST_F(CloudDialog, Mode0DownloadsThroughTheSaveDialogAndOpensKnownTypes) {
   }
   QStringList got = opened.Opened(expected.size());
   for (QString& g : got) g = QFileInfo(g).absoluteFilePath();
+  expected.sort();
   EXPECT_EQ(got, expected);
   Free(form);
   qn::RegWriteBool(kKey, "OpenAfterDownload", false);
