@@ -9,6 +9,7 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
 #include "engine/layout/layout_record.h"
+#include "engine/layout/template_measure.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/unique_ids.h"
@@ -205,6 +206,9 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
     case loGuides:
       InsertGuideOrDuct(1);
       request.Operation = loStoreScales;
+      break;
+    case loMeasureTemplates:
+      MeasureLayoutTemplates(request.ChainA);
       break;
     case loStoreScales:
       StoreScales(request);

@@ -421,3 +421,12 @@ foreach(library linkbase toolbench tablekit)
   add_custom_command(TARGET drawcore_dlayout POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
                      $<TARGET_FILE:${library}> ${drawcore_dlayout_dir}/$<TARGET_FILE_NAME:${library}>)
 endforeach()
+# Template measuring, in a program folder of its own beside the table and utilities libraries
+# that open the article archive.
+set(drawcore_template_measure_dir ${CMAKE_BINARY_DIR}/drawcore_template_measure)
+set_target_properties(drawcore_template_measure PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_template_measure_dir})
+add_dependencies(drawcore_template_measure tablekit)
+foreach(library linkbase toolbench tablekit)
+  add_custom_command(TARGET drawcore_template_measure POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                     $<TARGET_FILE:${library}> ${drawcore_template_measure_dir}/$<TARGET_FILE_NAME:${library}>)
+endforeach()
