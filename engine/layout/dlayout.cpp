@@ -9,6 +9,7 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
 #include "engine/layout/layout_record.h"
+#include "engine/layout/panel_dialogs.h"
 #include "engine/layout/template_measure.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
@@ -205,6 +206,14 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
       break;
     case loGuides:
       InsertGuideOrDuct(1);
+      request.Operation = loStoreScales;
+      break;
+    case loPanelList:
+      ShowLayoutPanelList(request);
+      request.Operation = loStoreScales;
+      break;
+    case loPanelFrames:
+      ShowLayoutFrames();
       request.Operation = loStoreScales;
       break;
     case loMeasureTemplates:

@@ -1,14 +1,18 @@
-// Layout templates measured into the article archive, which dbfread reads back.
+// Layout templates measured into the article archive, which dbfread reads back, and the
+// panel library's dialogs of the layout run.
 #include "engine/tests/project_table_writer.h"
 
 #include "common/trees/text_list.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/layout/panel_dialogs.h"
 #include "engine/layout/template_measure.h"
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_objects.h"
+#include "platform/win/library_loader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -77,6 +81,22 @@ TEST_F(TemplateMeasure, StoresTheSizesOfEachTemplatesArticles) {
             "CODICE1=A2;DIM_LAR=40.0;DIM_ALT=20.0;DIM_PRO=5.0\n"
             "CODICE1=A3;DIM_LAR=120.0;DIM_ALT=30.0;DIM_PRO=0.0\n"
             "CODICE1=A4;DIM_LAR=7;DIM_ALT=None;DIM_PRO=None");
+}
+
+// The panel list gets the record's whole list text even when the module left it without
+// terminator; the frames archive opens with no argument.
+TEST(LayoutPanelDialogs, OpenWithTheRecordsText) {
+  auto request = std::make_unique<TLayoutRequest>();
+  std::memset(request.get(), 0, sizeof(TLayoutRequest));
+  for (uint16_t& c : request->Code2) c = u'P';
+  engine::ShowLayoutPanelList(*request);
+  engine::ShowLayoutFrames();
+  win::HMODULE panel = win::LoadLibrary(QStringLiteral("Panelform122.so"));
+  ASSERT_TRUE(panel);
+  const auto calls = reinterpret_cast<const char16_t* (*)()>(win::GetProcAddress(panel, "StubCalls"));
+  ASSERT_TRUE(calls);
+  EXPECT_EQ(QString::fromUtf16(calls()),
+            QStringLiteral("QnPanelList(%1);DbTelaiShowModal;").arg(QString(512, u'P')));
 }
 
 }  // namespace
