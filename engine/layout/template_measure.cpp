@@ -4,6 +4,7 @@
 #include "common/trees/text_list.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/env/project_tables.h"
+#include "engine/layout/layout_record.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/library_blocks.h"
@@ -66,8 +67,8 @@ void StoreSizes(void* table, const QString& name, double width, double height, d
 
 void MeasureLayoutTemplates(TAttr* templates) {
   dk::DkDatabase* db = CurrentDatabase();
-  void* table = nullptr;
-  if (!db || !OpenProjectTable(QStringLiteral("D_070.DBF"), table)) return;
+  if (!db || !OpenPanelTable(D070Table())) return;
+  void* table = D070Table().Table;
   SelectTableTag(table, QStringLiteral("TAG02"));
   SelectTableTag(table, QStringLiteral("Q03"));
   for (TAttr* node = templates; node; node = node->Next) {
@@ -80,7 +81,7 @@ void MeasureLayoutTemplates(TAttr* templates) {
     std::memset(node->Prompt, 0, sizeof node->Prompt);
     node->Prompt[0] = u'1';
   }
-  CloseProjectTable(table);
+  ReleasePanelTable(D070Table());
 }
 
 }  // namespace engine
