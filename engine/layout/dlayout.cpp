@@ -8,6 +8,7 @@
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
+#include "engine/layout/layout_insertions.h"
 #include "engine/layout/layout_record.h"
 #include "engine/layout/panel_dialogs.h"
 #include "engine/layout/template_measure.h"
@@ -206,6 +207,13 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
       break;
     case loGuides:
       InsertGuideOrDuct(1);
+      request.Operation = loStoreScales;
+      break;
+    case loInsertArticle:
+      InsertLayoutArticle(request);
+      break;
+    case loInsertStructure:
+      InsertLayoutStructure(request);
       request.Operation = loStoreScales;
       break;
     case loPanelList:
