@@ -425,6 +425,7 @@ endforeach()
 # beside the table and utilities libraries and a stand-in of the panel library.
 set(drawcore_layout_measuring_dir ${CMAKE_BINARY_DIR}/drawcore_layout_measuring)
 set_target_properties(drawcore_layout_measuring PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_layout_measuring_dir})
+target_sources(drawcore_layout_measuring PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 add_dependencies(drawcore_layout_measuring tablekit)
 foreach(library linkbase toolbench tablekit)
   add_custom_command(TARGET drawcore_layout_measuring POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
