@@ -8,7 +8,10 @@
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
+#include "engine/layout/layout_insertions.h"
 #include "engine/layout/layout_record.h"
+#include "engine/layout/panel_dialogs.h"
+#include "engine/layout/template_measure.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/unique_ids.h"
@@ -205,6 +208,24 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
     case loGuides:
       InsertGuideOrDuct(1);
       request.Operation = loStoreScales;
+      break;
+    case loInsertArticle:
+      InsertLayoutArticle(request);
+      break;
+    case loInsertStructure:
+      InsertLayoutStructure(request);
+      request.Operation = loStoreScales;
+      break;
+    case loPanelList:
+      ShowLayoutPanelList(request);
+      request.Operation = loStoreScales;
+      break;
+    case loPanelFrames:
+      ShowLayoutFrames();
+      request.Operation = loStoreScales;
+      break;
+    case loMeasureTemplates:
+      MeasureLayoutTemplates(request.ChainA);
       break;
     case loStoreScales:
       StoreScales(request);

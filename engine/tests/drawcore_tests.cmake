@@ -421,3 +421,18 @@ foreach(library linkbase toolbench tablekit)
   add_custom_command(TARGET drawcore_dlayout POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
                      $<TARGET_FILE:${library}> ${drawcore_dlayout_dir}/$<TARGET_FILE_NAME:${library}>)
 endforeach()
+# Template measuring and the panel dialogs of the layout run, in a program folder of its own
+# beside the table and utilities libraries and a stand-in of the panel library.
+set(drawcore_layout_measuring_dir ${CMAKE_BINARY_DIR}/drawcore_layout_measuring)
+set_target_properties(drawcore_layout_measuring PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_layout_measuring_dir})
+target_sources(drawcore_layout_measuring PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_dependencies(drawcore_layout_measuring tablekit)
+foreach(library linkbase toolbench tablekit)
+  add_custom_command(TARGET drawcore_layout_measuring POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                     $<TARGET_FILE:${library}> ${drawcore_layout_measuring_dir}/$<TARGET_FILE_NAME:${library}>)
+endforeach()
+add_library(drawcore_layout_panel_stub SHARED tests/layout_panel_stub.cpp)
+qn_target_defaults(drawcore_layout_panel_stub)
+set_target_properties(drawcore_layout_panel_stub PROPERTIES PREFIX "" OUTPUT_NAME Panelform122
+                      LIBRARY_OUTPUT_DIRECTORY ${drawcore_layout_measuring_dir})
+add_dependencies(drawcore_layout_measuring drawcore_layout_panel_stub)
