@@ -175,6 +175,12 @@ class PanelPdf3D : public ::testing::Test, protected dctest::HostWindow {
     while (win::DispatchNextMessage()) {
     }
   }
+  // A command with its arguments ("NAME¦0¦first¦second"), as the host hands one over.
+  void RunWithArguments(const QString& interaction) {
+    DwgInteract(view, 1028, 0, 0, 0, dctest::U(interaction).c_str());
+    while (win::DispatchNextMessage()) {
+    }
+  }
   void Node(const QString& handle, const char* name, const char* tag = "", const char* value = "") {
     TPdf3DStubNode& node = Script().Nodes[Script().NodeCount++];
     std::strncpy(node.Handle, handle.toLatin1().constData(), sizeof(node.Handle) - 1);
@@ -292,7 +298,7 @@ TEST_F(PanelPdf3D, NothingWrittenWithoutAPageAndOpenedWhenAsked) {
   const QString chosen = folder + QStringLiteral("/scelto.pdf");
   PublishForm(1, chosen, false);
   qntest::RecordingOpen open;
-  Run(QStringLiteral("PDF3DEXPORT¦0¦") + folder + QStringLiteral("/out.pdf¦1"));
+  RunWithArguments(QStringLiteral("PDF3DEXPORT¦0¦") + folder + QStringLiteral("/out.pdf¦1"));
   EXPECT_TRUE(PublishCalls().endsWith("pdfpublish 1 " + folder + "/out.pdf\n")) << PublishCalls().toStdString();
   EXPECT_TRUE(QFile::exists(chosen)) << "the path the user confirmed";
   EXPECT_EQ(open.Opened(1), QStringList{chosen});
