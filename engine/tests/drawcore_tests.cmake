@@ -444,3 +444,9 @@ target_compile_definitions(drawcore_panel_pdf3d PRIVATE
                            QN_TOOLBENCH_PDF3D_STUB="$<TARGET_FILE:drawcore_panel_pdf3d_toolbench>")
 add_custom_command(TARGET drawcore_panel_pdf3d POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
                    $<TARGET_FILE:linkbase> ${drawcore_panel_pdf3d_dir}/$<TARGET_FILE_NAME:linkbase>)
+add_executable(drawcore_panel_pdf3d_c_host tests/layout_pdf3d_c_host.c)
+qn_target_defaults(drawcore_panel_pdf3d_c_host)
+target_include_directories(drawcore_panel_pdf3d_c_host PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(drawcore_panel_pdf3d_c_host PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(drawcore_panel_pdf3d drawcore_panel_pdf3d_c_host)
+target_compile_definitions(drawcore_panel_pdf3d PRIVATE QN_PANEL_PDF3D_C_HOST="$<TARGET_FILE:drawcore_panel_pdf3d_c_host>")

@@ -35,6 +35,7 @@ void Log(const std::string& line) {
 }  // namespace
 
 QN_EXPORT TPdf3DStubScript* LayoutPdf3DStubScript() { return &g_script; }
+QN_EXPORT const char* LayoutPdf3DStubLog() { return g_script.Log; }
 
 QN_EXPORT int32_t DbcLayoutInfoForPdf3D(TLayoutPdf3DRecord* record) {
   const int32_t code = record->Code;

@@ -338,7 +338,7 @@ TEST_F(Commands, SiblingAndServiceCommands) {
                               "TEST", "PDFEXPORT", "PDF3DEXPORT", "SETAMB"})
     EXPECT_EQ(Run(QString::fromLatin1(command)), 1) << command;
   closer.stop();
-  EXPECT_EQ(closed, (QStringList{"Parametri di esportazione PDF 3D", "Setup ambiente"}));
+  EXPECT_EQ(closed, (QStringList{"Parametri di esportazione PDF 3D", "Salva in PDF 3D", "Setup ambiente"}));
   const QString owner = QString::number(quintptr(canvas));
   EXPECT_EQ(Panelform().Calls(), QStringLiteral("Db027Show(%1,1);QnSagome(%1);").arg(owner));
   EXPECT_EQ(engine::PendingServiceCalls(),

@@ -314,4 +314,14 @@ TEST_F(PanelPdf3D, UnwritableFileIsTold) {
   EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("Non è possibile salvare il file."))) << boxes.boxes[0].toStdString();
 }
 
+// A caller written in C lays the record out by its byte offsets and the module reads the
+// element it is handed (handle, name, kind) where the engine puts them.
+TEST(PanelPdf3DRecord, LaidOutByByteOffsetsInC) {
+  QProcess host;
+  host.start(QStringLiteral(QN_PANEL_PDF3D_C_HOST), {QStringLiteral(QN_LAYOUTMAP_PDF3D_STUB)});
+  ASSERT_TRUE(host.waitForFinished(60000));
+  EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("1586 3 A|K|2|\n"));
+}
+
 }  // namespace
