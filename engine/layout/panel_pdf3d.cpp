@@ -7,6 +7,7 @@
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/layout_record.h"
+#include "engine/layout/record_fields.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/unique_ids.h"
@@ -35,19 +36,6 @@ constexpr int kMaxPathChars = 259;
 constexpr int kKindLayoutObject = 2, kKindOther = 3, kKindSheetBlock = 4;
 constexpr int kTextCannotSave = 1017, kTextTitleBlock = 1018, kTextFrame = 1019, kTextDuct = 1021, kTextGuide = 1022,
               kTextElement = 1023, kTextSheet = 400;
-
-void SetField(uint16_t* field, size_t chars, const QString& text) {
-  const size_t length = std::min(size_t(text.size()), chars - 1);
-  std::memcpy(field, text.utf16(), length * sizeof(uint16_t));
-  field[length] = 0;
-}
-
-// A text the module wrote: at most 255 characters, terminated or not.
-QString FieldText(const uint16_t* field) {
-  size_t length = 0;
-  while (length < 255 && field[length]) ++length;
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(field), qsizetype(length));
-}
 
 QString Text(int id) { return LoadResString(id); }
 
