@@ -6,6 +6,7 @@
 #include "engine/tests/host_window.h"
 #include "engine/tests/layout_pdf3d_script.h"
 #include "engine/tests/project_table_writer.h"
+#include "engine/tests/pdf_read_back.h"
 #include "prc_reader.h"
 
 #include "engine/commands/qn_commands_module.h"
@@ -53,37 +54,8 @@ void PublishForm(int32_t answer, const QString& path, bool includeTitleBlock) {
 }
 QString ToolbenchRecord() { return QString::fromUtf8(Toolbench().Proc<const char* (*)()>("StubRecord")()); }
 
-int RunTool(const QString& program, const QStringList& arguments, QByteArray* out = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(120000)) return -1;
-  if (out) *out = process.readAllStandardOutput();
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// The pages of a PDF and, for each, its annotations' dictionaries, as qpdf's JSON shows them.
-struct TPdfPages {
-  explicit TPdfPages(const QString& file) : file(file) {
-    QByteArray json;
-    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=qpdf"), file}, &json), 0);
-    objects = QJsonDocument::fromJson(json).object().value("qpdf").toArray().at(1).toObject();
-    for (auto it = objects.begin(); it != objects.end(); ++it)
-      if (it.value().toObject().value("value").toObject().value("/Type").toString() == "/Page") pages.push_back(it.key().mid(4));
-  }
-  QJsonObject Dict(const QString& ref) const {
-    const QJsonObject entry = objects.value("obj:" + ref).toObject();
-    return entry.contains("stream") ? entry.value("stream").toObject().value("dict").toObject()
-                                    : entry.value("value").toObject();
-  }
-  QByteArray StreamData(const QString& ref) const {
-    QByteArray data;
-    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {"--show-object=" + ref.section(' ', 0, 0), "--filtered-stream-data", file}, &data), 0);
-    return data;
-  }
-  QString file;
-  QJsonObject objects;
-  std::vector<QString> pages;
-};
+using dctest::RunTool;
+using dctest::TQpdfObjects;
 
 class PanelPdf3D : public ::testing::Test, protected dctest::HostWindow {
  protected:
@@ -229,9 +201,9 @@ TEST_F(PanelPdf3D, PublishesTheModulesTreeSheetBySheet) {
 
   QByteArray check;
   EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdfFile}, &check), 0) << check.toStdString();
-  const TPdfPages pdf(pdfFile);
-  ASSERT_EQ(pdf.pages.size(), 2u);
-  for (const QString& pageRef : pdf.pages) {
+  const TQpdfObjects pdf(pdfFile);
+  ASSERT_EQ(pdf.Pages().size(), 2u);
+  for (const QString& pageRef : pdf.Pages()) {
     const QJsonArray annots = pdf.Dict(pageRef).value("/Annots").toArray();
     ASSERT_EQ(annots.size(), 1);
     const QJsonObject annot = pdf.Dict(annots.at(0).toString());
@@ -268,8 +240,8 @@ TEST_F(PanelPdf3D, TitleBlockOnlyWhenAskedAndRefusedSheetsLeftOut) {
   ASSERT_GE(included.size(), 2);
   EXPECT_EQ(included[0], "3 " + handles["CART"] + "|Cartiglio|4|Titolo=Quadro Q1;");
   EXPECT_EQ(included[1], "3 " + handles["FG_CAV1"] + "|Squadratura|4|");
-  const TPdfPages pdf(folder + QStringLiteral("/Panel-3D.pdf"));
-  EXPECT_EQ(pdf.pages.size(), 1u);
+  const TQpdfObjects pdf(folder + QStringLiteral("/Panel-3D.pdf"));
+  EXPECT_EQ(pdf.Pages().size(), 1u);
 }
 
 // Nothing is written when the form is cancelled, no sheet gets a page or the path is too
