@@ -235,13 +235,20 @@ TEST_F(PanelPdf3D, TitleBlockOnlyWhenAskedAndRefusedSheetsLeftOut) {
   PublishForm(1, QString(), true);
   Script().SheetAnswers[1] = 0;
   Node(handles["K1"], "K1");
+  Node(QString(), "");
+  Script().Nodes[1].Unterminated = true;  // a name without terminator is read to 255 characters
   Run(QStringLiteral("PDF3DEXPORT"));
   const QStringList included = Calls("3");
   ASSERT_GE(included.size(), 2);
   EXPECT_EQ(included[0], "3 " + handles["CART"] + "|Cartiglio|4|Titolo=Quadro Q1;");
   EXPECT_EQ(included[1], "3 " + handles["FG_CAV1"] + "|Squadratura|4|");
   const TQpdfObjects pdf(folder + QStringLiteral("/Panel-3D.pdf"));
-  EXPECT_EQ(pdf.Pages().size(), 1u);
+  ASSERT_EQ(pdf.Pages().size(), 1u);
+  const QString annot = pdf.Dict(pdf.Pages()[0]).value("/Annots").toArray().at(0).toString();
+  const prctest::TModel model = prctest::ReadPrc(pdf.StreamData(pdf.Dict(annot).value("/3DD").toString()));
+  QStringList names;
+  for (const prctest::TOccurrence& occurrence : model.occurrences) names << occurrence.name;
+  EXPECT_TRUE(names.contains(QString(255, QLatin1Char('N')))) << names.join(',').toStdString();
 }
 
 // Nothing is written when the form is cancelled, no sheet gets a page or the path is too
