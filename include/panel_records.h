@@ -169,6 +169,32 @@ typedef void (*TQnGuideDlg)(uintptr_t parentWindow, TGuideData* record);
 /* Panel-frame module: receives the chain (null when empty); the result is not used. */
 typedef int32_t (*TSetDwgStructure)(TPanelStructureItem* first);
 
+/* The layout module's exchange for the 3D PDF of the panel: one record for the whole export,
+   the code at 24 telling the step (0 begin, 1 end, 2 offer an entity, 3 an included entity,
+   4 end of a sheet, 5 next tree node, 6 get a tree node). */
+#pragma pack(push, 1)
+typedef struct TLayoutPdf3DRecord {
+  void* Connector;          /* 0: the drawing's connector handle */
+  intptr_t HostValue;       /* 8: the host's answer to notify code 100 */
+  uint8_t Reserved[8];      /* 16 */
+  int32_t Code;             /* 24 */
+  uint16_t Handle[256];     /* 28: entity handle, hexadecimal */
+  uint16_t Name[256];       /* 540: unique id (code 2) or element name (codes 3 and 6) */
+  uint16_t LoadsFile[261];  /* 1052 */
+  int32_t Kind;             /* 1574: 2 guide, duct or layout object; 3 other; 4 title block or frame */
+  struct TAttr* Properties; /* 1578: Tag the property name, Value its text */
+} TLayoutPdf3DRecord;
+#pragma pack(pop)
+
+QN_PANEL_STATIC_ASSERT(sizeof(void*) != 8 || sizeof(TLayoutPdf3DRecord) == 1586, "3D exchange record is 1586 bytes");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutPdf3DRecord, Code) == 24, "code at 24");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutPdf3DRecord, Name) == 540, "name at 540");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutPdf3DRecord, LoadsFile) == 1052, "loads file at 1052");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutPdf3DRecord, Kind) == 1574, "kind at 1574");
+
+/* Layout module: one step of the 3D export. */
+typedef int32_t (*TDbcLayoutInfoForPdf3D)(TLayoutPdf3DRecord* record);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include "engine/editor/selection.h"
 #include "engine/editor/view_object.h"
+#include "engine/layout/panel_pdf3d.h"
 #include "engine/pdf/sheet_pdf.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/pending_services.h"

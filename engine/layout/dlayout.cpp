@@ -12,6 +12,7 @@
 #include "engine/layout/layout_record.h"
 #include "engine/layout/panel_dialogs.h"
 #include "engine/layout/template_measure.h"
+#include "engine/layout/record_fields.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/unique_ids.h"
@@ -37,20 +38,6 @@ namespace {
 
 const QString kLayoutLibrary = QStringLiteral("Layoutmap122.dll");
 constexpr int32_t kHostValueCode = 100;
-
-// A text into a field of `chars` characters, cut so that the terminator always fits.
-void SetField(uint16_t* field, size_t chars, const QString& text) {
-  const size_t length = std::min(size_t(text.size()), chars - 1);
-  std::memcpy(field, text.utf16(), length * sizeof(uint16_t));
-  field[length] = 0;
-}
-
-// A text the module wrote: at most 255 characters, terminated or not.
-QString FieldText(const uint16_t* field) {
-  size_t length = 0;
-  while (length < 255 && field[length]) ++length;
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(field), qsizetype(length));
-}
 
 void Invalidate() {
   if (CDwg* view = CurrentDwg()) view->Invalidate();

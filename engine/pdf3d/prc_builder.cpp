@@ -1,5 +1,7 @@
 #include "engine/pdf3d/prc_builder.h"
 
+#include "platform/drawkit/dk_error.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -38,7 +40,24 @@ bool FaceTriangles(const dk::DkRawEntity& face, std::vector<std::array<dk::DkPoi
 }
 
 // The wires or faces of the entity kinds the model carries; false for any other kind.
-bool EntityGeometry(const dk::DkEntity& entity, const dk::DkTextMetrics& metrics, TPrcPartDefinition& part) {
+// Beyond it nested block references are taken for a cycle, not a drawing that deep.
+constexpr int kMaxBlockDepth = 16;
+
+bool EntityGeometry(const dk::DkEntity& entity, const dk::DkTextMetrics& metrics, TPrcPartDefinition& part, int depth = 0) {
+  if (dynamic_cast<const dk::DkBlockReference*>(&entity)) {
+    // A block reference (a panel template) is drawn by the entities of its block, placed.
+    if (depth >= kMaxBlockDepth) return false;
+    std::vector<std::unique_ptr<dk::DkEntity>> pieces;
+    try {
+      pieces = entity.explode();
+    } catch (const dk::DkError&) {
+      return false;
+    }
+    bool any = false;
+    for (const auto& piece : pieces)
+      if (piece && EntityGeometry(*piece, metrics, part, depth + 1)) any = true;
+    return any;
+  }
   if (dynamic_cast<const dk::DkLine*>(&entity) || dynamic_cast<const dk::DkArc*>(&entity) ||
       dynamic_cast<const dk::DkCircle*>(&entity) || dynamic_cast<const dk::DkPolyline*>(&entity) ||
       dynamic_cast<const dk::DkEllipse*>(&entity) || dynamic_cast<const dk::DkSpline*>(&entity)) {

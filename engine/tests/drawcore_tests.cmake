@@ -436,3 +436,32 @@ qn_target_defaults(drawcore_layout_panel_stub)
 set_target_properties(drawcore_layout_panel_stub PROPERTIES PREFIX "" OUTPUT_NAME Panelform122
                       LIBRARY_OUTPUT_DIRECTORY ${drawcore_layout_measuring_dir})
 add_dependencies(drawcore_layout_measuring drawcore_layout_panel_stub)
+# The panel's 3D PDF, in a program folder of its own beside stand-ins of the layout module
+# (its 3D tree) and of the utilities library (the publish form and its parameters).
+set(drawcore_panel_pdf3d_dir ${CMAKE_BINARY_DIR}/drawcore_panel_pdf3d)
+set_target_properties(drawcore_panel_pdf3d PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_panel_pdf3d_dir})
+target_sources(drawcore_panel_pdf3d PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/tests/prc_reader.cpp)
+target_link_libraries(drawcore_panel_pdf3d PRIVATE ZLIB::ZLIB)
+add_library(drawcore_panel_pdf3d_layoutmap SHARED tests/layout_pdf3d_stub.cpp)
+qn_target_defaults(drawcore_panel_pdf3d_layoutmap)
+target_include_directories(drawcore_panel_pdf3d_layoutmap PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(drawcore_panel_pdf3d_layoutmap PROPERTIES PREFIX "" OUTPUT_NAME Layoutmap122
+                      LIBRARY_OUTPUT_DIRECTORY ${drawcore_panel_pdf3d_dir})
+add_library(drawcore_panel_pdf3d_toolbench SHARED tests/toolbench_stub.cpp)
+qn_target_defaults(drawcore_panel_pdf3d_toolbench)
+target_compile_definitions(drawcore_panel_pdf3d_toolbench PRIVATE STUB_HAS_PDF_PUBLISH STUB_HAS_COUNTER)
+set_target_properties(drawcore_panel_pdf3d_toolbench PROPERTIES PREFIX "" OUTPUT_NAME Toolbench122
+                      LIBRARY_OUTPUT_DIRECTORY ${drawcore_panel_pdf3d_dir})
+add_dependencies(drawcore_panel_pdf3d drawcore_panel_pdf3d_layoutmap drawcore_panel_pdf3d_toolbench)
+target_compile_definitions(drawcore_panel_pdf3d PRIVATE
+                           QN_LAYOUTMAP_PDF3D_STUB="$<TARGET_FILE:drawcore_panel_pdf3d_layoutmap>"
+                           QN_TOOLBENCH_PDF3D_STUB="$<TARGET_FILE:drawcore_panel_pdf3d_toolbench>")
+add_custom_command(TARGET drawcore_panel_pdf3d POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                   $<TARGET_FILE:linkbase> ${drawcore_panel_pdf3d_dir}/$<TARGET_FILE_NAME:linkbase>)
+add_executable(drawcore_panel_pdf3d_c_host tests/layout_pdf3d_c_host.c)
+qn_target_defaults(drawcore_panel_pdf3d_c_host)
+target_include_directories(drawcore_panel_pdf3d_c_host PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(drawcore_panel_pdf3d_c_host PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(drawcore_panel_pdf3d drawcore_panel_pdf3d_c_host)
+target_compile_definitions(drawcore_panel_pdf3d PRIVATE QN_PANEL_PDF3D_C_HOST="$<TARGET_FILE:drawcore_panel_pdf3d_c_host>")

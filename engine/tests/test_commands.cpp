@@ -338,12 +338,11 @@ TEST_F(Commands, SiblingAndServiceCommands) {
                               "TEST", "PDFEXPORT", "PDF3DEXPORT", "SETAMB"})
     EXPECT_EQ(Run(QString::fromLatin1(command)), 1) << command;
   closer.stop();
-  EXPECT_EQ(closed, (QStringList{"Parametri di esportazione PDF 3D", "Setup ambiente"}));
+  EXPECT_EQ(closed, (QStringList{"Parametri di esportazione PDF 3D", "Salva in PDF 3D", "Setup ambiente"}));
   const QString owner = QString::number(quintptr(canvas));
   EXPECT_EQ(Panelform().Calls(), QStringLiteral("Db027Show(%1,1);QnSagome(%1);").arg(owner));
   EXPECT_EQ(engine::PendingServiceCalls(),
-            (QStringList{"DrawLayoutPartsTable 59",
-                         "ExportPanelLayoutPdf3D " + Database().fileName().chopped(4) + "-3D.pdf 0"}));
+            (QStringList{"DrawLayoutPartsTable 59"}));
   EXPECT_EQ(qn::RegReadStr(QStringLiteral("Software\\Norvane\\R12.2\\Last\\Pref"), QStringLiteral("CodCos"), QString(), false),
             QStringLiteral("C07"));
 }
@@ -1097,13 +1096,3 @@ TEST_F(Commands, AFailedPdfExportSaysSo) {
   EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
-// The 3D export goes beside the drawing unless told otherwise, opened only when asked.
-TEST_F(Commands, Pdf3DExportHandsFileAndOpenFlagOn) {
-  Database().setFileName(QStringLiteral("/prj/panel.dwg"));
-  Run(QStringLiteral("PDF3DEXPORT"));
-  Run(QStringLiteral("PDF3DEXPORT¦0¦C:\\Out\\p.pdf¦1"));
-  Run(QStringLiteral("PDF3DEXPORT¦0¦¦x"));
-  EXPECT_EQ(engine::PendingServiceCalls(),
-            (QStringList{"ExportPanelLayoutPdf3D /prj/panel-3D.pdf 0", "ExportPanelLayoutPdf3D C:\\Out\\p.pdf 1",
-                         "ExportPanelLayoutPdf3D /prj/panel-3D.pdf 0"}));
-}

@@ -11,6 +11,7 @@
 #include "platform/drawkit/dk_entities.h"
 #include "platform/win/library_loader.h"
 #include "prc_reader.h"
+#include "engine/tests/pdf_read_back.h"
 #include "qn_recording_open.h"
 #include "qn_test_env.h"
 
@@ -422,45 +423,8 @@ TEST(Pdf3dDocument, MarginAndCameras) {
   EXPECT_NEAR(first.direction.x * first.up.x + first.direction.y * first.up.y + first.direction.z * first.up.z, 0, 1e-12);
 }
 
-// What an outside tool prints; its exit code.
-int RunTool(const QString& program, const QStringList& arguments, QByteArray* out = nullptr) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(120000)) return -1;
-  if (out) *out = process.readAllStandardOutput();
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// The objects of a PDF file as qpdf's JSON shows them: "obj:N 0 R" to the value, or to the
-// dictionary of a stream.
-struct TQpdfObjects {
-  explicit TQpdfObjects(const QString& file) : file(file) {
-    QByteArray json;
-    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=qpdf"), file}, &json), 0);
-    const QJsonArray qpdf = QJsonDocument::fromJson(json).object().value("qpdf").toArray();
-    objects = qpdf.at(1).toObject();
-  }
-  QJsonObject Dict(const QString& ref) const {
-    const QJsonObject entry = objects.value("obj:" + ref).toObject();
-    return entry.contains("stream") ? entry.value("stream").toObject().value("dict").toObject()
-                                    : entry.value("value").toObject();
-  }
-  // A stream's bytes after its filters.
-  QByteArray StreamData(const QString& ref) const {
-    QByteArray data;
-    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {"--show-object=" + ref.section(' ', 0, 0), "--filtered-stream-data", file}, &data), 0);
-    return data;
-  }
-  std::vector<QString> Pages() const {
-    std::vector<QString> pages;
-    for (auto it = objects.begin(); it != objects.end(); ++it)
-      if (it.value().toObject().value("value").toObject().value("/Type").toString() == "/Page")
-        pages.push_back(it.key().mid(4));
-    return pages;
-  }
-  QString file;
-  QJsonObject objects;
-};
+using dctest::RunTool;
+using dctest::TQpdfObjects;
 
 QString Text(const QJsonValue& value) { return value.toString().mid(2); }  // "u:..."
 

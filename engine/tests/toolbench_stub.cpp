@@ -3,6 +3,7 @@
 #include "qn_export.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -46,6 +47,41 @@ QN_EXPORT int32_t QnPdfPublishParams(uintptr_t owner, unsigned char* params, int
   std::memcpy(params, &colour, 4);
   std::memcpy(params + 4, &margin, 8);
   std::memcpy(params + 12, &camera, 4);
+  return 1;
+}
+#endif
+
+#ifdef STUB_HAS_PDF_PUBLISH
+namespace {
+int32_t g_publishAnswer = 1;
+std::u16string g_publishPath;  // empty: the offered path stays
+int32_t g_includeTitleBlock = 0;
+}  // namespace
+
+// The publish form's answer, the path the user "types" and the saved include-title-block flag.
+QN_EXPORT void StubPdfPublishScript(int32_t answer, const char16_t* path, int32_t includeTitleBlock) {
+  g_publishAnswer = answer;
+  g_publishPath = path ? path : u"";
+  g_includeTitleBlock = includeTitleBlock;
+}
+
+// Records the offered path; on OK writes the scripted one into the buffer (259 characters).
+QN_EXPORT int32_t QnPdfPublish(uintptr_t owner, char16_t* fileName) {
+  g_record += "pdfpublish " + std::to_string(owner != 0) + " ";
+  for (const char16_t* c = fileName; c && *c; ++c) g_record += char(*c < 128 ? *c : '?');
+  g_record += "\n";
+  if (!g_publishAnswer || !fileName) return 0;
+  if (!g_publishPath.empty()) {
+    const size_t length = std::min<size_t>(g_publishPath.size(), 259);
+    std::memcpy(fileName, g_publishPath.data(), length * sizeof(char16_t));
+    fileName[length] = 0;
+  }
+  return g_publishAnswer;
+}
+
+// The saved parameters: the defaults with the scripted include-title-block flag.
+QN_EXPORT int32_t QnPdfPublishParams(uintptr_t, unsigned char* params, int32_t) {
+  if (params) std::memcpy(params + 28, &g_includeTitleBlock, 4);
   return 1;
 }
 #endif

@@ -11,9 +11,6 @@ namespace engine {
 
 // Panel layout.
 void DrawLayoutPartsTable(CQnTableBase& table);
-// The 3D PDF of the panel layout into `fileName`, opened afterwards when `open`; true when
-// written.
-bool ExportPanelLayoutPdf3D(const QString& fileName, bool open);
 
 // The services asked so far, in order, each as its name (with its argument after a blank).
 QStringList& PendingServiceCalls();
