@@ -8,6 +8,7 @@
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
+#include "engine/layout/layout_locations.h"
 #include "engine/layout/layout_record.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
@@ -215,6 +216,12 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
       break;
     case loApplyChanges:
       ApplyChanges(module, request);
+      request.Operation = loStoreScales;
+      break;
+    case loLocationsFromSymbols:
+    case loLocationsFromTemplate:
+      LocationsFromLayout(request, request.Operation == loLocationsFromTemplate ? 1 : 0);
+      if (GetCurrentConnector()) ScanCurrentDrawingSchema();
       request.Operation = loStoreScales;
       break;
     case loWaitEnter:

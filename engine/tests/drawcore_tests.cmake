@@ -421,3 +421,8 @@ foreach(library linkbase toolbench tablekit)
   add_custom_command(TARGET drawcore_dlayout POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
                      $<TARGET_FILE:${library}> ${drawcore_dlayout_dir}/$<TARGET_FILE_NAME:${library}>)
 endforeach()
+# Locations from the layout, beside the same stand-in of the layout module as the layout run.
+set_target_properties(drawcore_layout_locations PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_dlayout_dir})
+target_sources(drawcore_layout_locations PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_dependencies(drawcore_layout_locations drawcore_dlayout)
+target_compile_definitions(drawcore_layout_locations PRIVATE QN_LAYOUTMAP_STUB="$<TARGET_FILE:drawcore_layoutmap_stub>")
