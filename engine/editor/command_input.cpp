@@ -69,11 +69,11 @@ int GetKeywordInput(const QString& prompt, char16_t* buffer, size_t capacity) {
   return irReceived;
 }
 
-int GetStringInput(const QString& prompt, char16_t* buffer, size_t capacity) {
+int GetStringInput(const QString& prompt, char16_t* buffer, size_t capacity, const QString& defaultText) {
   dk::DkEdUserIO* io = CurrentUserIO();
   if (!io) return irNoInput;
   try {
-    CopyOut(io->getString(prompt, 0, QString()), buffer, capacity);
+    CopyOut(io->getString(prompt, 0, defaultText), buffer, capacity);
   } catch (const dk::DkEdException&) {
     return irCancelled;
   }

@@ -32,7 +32,8 @@ void ResetInputState();
 int GetPointInput(const dk::DkPoint3* basePoint, const QString& prompt, dk::DkPoint3* out, bool secondCorner);
 // The chosen keyword copied into `buffer` (when given), cut to `capacity` - 1 characters.
 int GetKeywordInput(const QString& prompt, char16_t* buffer, size_t capacity);
-int GetStringInput(const QString& prompt, char16_t* buffer, size_t capacity);
+// An empty answer gives `defaultText`.
+int GetStringInput(const QString& prompt, char16_t* buffer, size_t capacity, const QString& defaultText = QString());
 // String 239 and a wait for Enter; false when the user cancelled.
 bool WaitForEnter();
 bool TranslatePoint(const dk::DkPoint3& point, dk::DkPoint3* out, const dk::DkPoint3& displacement);

@@ -9,6 +9,7 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
 #include "engine/layout/layout_insertions.h"
+#include "engine/layout/layout_locations.h"
 #include "engine/layout/layout_record.h"
 #include "engine/layout/panel_dialogs.h"
 #include "engine/layout/template_measure.h"
@@ -223,6 +224,12 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
       break;
     case loApplyChanges:
       ApplyChanges(module, request);
+      request.Operation = loStoreScales;
+      break;
+    case loLocationsFromSymbols:
+    case loLocationsFromTemplate:
+      LocationsFromLayout(request, request.Operation == loLocationsFromTemplate ? 1 : 0);
+      if (GetCurrentConnector()) ScanCurrentDrawingSchema();
       request.Operation = loStoreScales;
       break;
     case loWaitEnter:

@@ -33,6 +33,8 @@ enum TLayoutOperation : int32_t {
   loNextChange = 25,
   loEraseChange = 28,
   loReportExportStart = 30,
+  loLocationsFromSymbols = 50,
+  loLocationsFromTemplate = 51,
   loWaitEnter = 59,
 };
 

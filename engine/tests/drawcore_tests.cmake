@@ -465,3 +465,8 @@ target_include_directories(drawcore_panel_pdf3d_c_host PRIVATE ${PROJECT_SOURCE_
 target_link_libraries(drawcore_panel_pdf3d_c_host PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(drawcore_panel_pdf3d drawcore_panel_pdf3d_c_host)
 target_compile_definitions(drawcore_panel_pdf3d PRIVATE QN_PANEL_PDF3D_C_HOST="$<TARGET_FILE:drawcore_panel_pdf3d_c_host>")
+# Locations from the layout, beside the same stand-in of the layout module as the layout run.
+set_target_properties(drawcore_layout_locations PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_dlayout_dir})
+target_sources(drawcore_layout_locations PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_dependencies(drawcore_layout_locations drawcore_dlayout)
+target_compile_definitions(drawcore_layout_locations PRIVATE QN_LAYOUTMAP_STUB="$<TARGET_FILE:drawcore_layoutmap_stub>")

@@ -16,6 +16,8 @@ struct TLayoutStubStep {
   char Handle[16] = {};
   // Fills the handle field to its end without a terminator.
   bool UnterminatedHandle = false;
+  // Locations request: the values of chain A in the answer.
+  char Related[4][64] = {};
 };
 
 struct TLayoutStubScript {
@@ -31,4 +33,8 @@ struct TLayoutStubScript {
   // The first tags of chain B (ASCII) and its length, at each call.
   char ChainTags[16][4][16]{};
   int32_t ChainCount[16]{};
+  // The calls without a record that release chain A.
+  int32_t Releases = 0;
+  // The values of chain B at each call (ASCII).
+  char ChainValues[16][4][64]{};
 };

@@ -8,6 +8,7 @@
 
 namespace {
 TLayoutStubScript g_script;
+TAttr g_related[4];
 
 int32_t Count(const TAttr* chain) {
   int32_t n = 0;
@@ -19,6 +20,10 @@ int32_t Count(const TAttr* chain) {
 QN_EXPORT TLayoutStubScript* LayoutStubScript() { return &g_script; }
 
 QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
+  if (!request) {
+    ++g_script.Releases;
+    return 0;
+  }
   const int32_t call = g_script.Calls++;
   if (call < 16) {
     std::memcpy(&g_script.Seen[call], request, sizeof(TLayoutRequest));
@@ -27,8 +32,10 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
     g_script.FunctionCount[call] = Count(request->Functions);
     const TAttr* node = request->ChainB;
     g_script.ChainCount[call] = Count(node);
-    for (int i = 0; i < 4 && node; ++i, node = node->Next)
+    for (int i = 0; i < 4 && node; ++i, node = node->Next) {
       for (int c = 0; c < 15 && node->Tag[c]; ++c) g_script.ChainTags[call][i][c] = char(node->Tag[c]);
+      for (int c = 0; c < 63 && !node->IsExt && node->_Value_[c]; ++c) g_script.ChainValues[call][i][c] = char(node->_Value_[c]);
+    }
   }
   if (call >= g_script.StepCount || call >= 16) return 2;
   const TLayoutStubStep& step = g_script.Steps[call];
@@ -43,6 +50,16 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
     for (; c < 15 && step.Handle[c]; ++c) request->Handle[c] = uint16_t(step.Handle[c]);
     request->Handle[c] = 0;
   }
+  TAttr* related = nullptr;
+  for (int i = 3; i >= 0; --i) {
+    if (!step.Related[i][0]) continue;
+    TAttr& node = g_related[i];
+    std::memset(&node, 0, sizeof node);
+    for (int c = 0; c < 63 && step.Related[i][c]; ++c) node._Value_[c] = uint16_t(step.Related[i][c]);
+    node.Next = related;
+    related = &node;
+  }
+  if (related) request->ChainA = related;
   if (step.UnterminatedHandle)
     for (uint16_t& c : request->Handle) c = u'F';
   return step.Answer;

@@ -133,6 +133,9 @@ const QHash<int, QString>& Table() {
       {355, QStringLiteral("\nSelezionare il punto d'inserimento della griglia:")},
       {356, QStringLiteral("\nSelezionare le dimensioni della cella:")},
       {974, QStringLiteral("\nFunzione non disponibile.")},
+      {638, QStringLiteral("\nUbicazione da assegnare ai simboli: ")},
+      {640, QStringLiteral("\nTrovati %d simboli da duzidurare")},
+      {641, QStringLiteral("\nNessun simbolo da duzidurare")},
   };
   return table;
 }
