@@ -341,8 +341,7 @@ TEST_F(Commands, SiblingAndServiceCommands) {
   EXPECT_EQ(closed, (QStringList{"Parametri di esportazione PDF 3D", "Salva in PDF 3D", "Setup ambiente"}));
   const QString owner = QString::number(quintptr(canvas));
   EXPECT_EQ(Panelform().Calls(), QStringLiteral("Db027Show(%1,1);QnSagome(%1);").arg(owner));
-  EXPECT_EQ(engine::PendingServiceCalls(),
-            (QStringList{"DrawLayoutPartsTable 59"}));
+  EXPECT_TRUE(engine::PendingServiceCalls().isEmpty());
   EXPECT_EQ(qn::RegReadStr(QStringLiteral("Software\\Norvane\\R12.2\\Last\\Pref"), QStringLiteral("CodCos"), QString(), false),
             QStringLiteral("C07"));
 }
