@@ -80,16 +80,7 @@ void DrawLayoutPartsTable(CQnTableBase& table) {
     if (QString::fromUtf16(node->GetValue()) == QLatin1String("ID")) node->Index = 2;
 
   dk::DkPoint3 point;
-  switch (UpdateSheetTable(point, table.TableId, nullptr)) {
-    case 6:  // yes: at the old table's place
-      break;
-    case 7:
-      if (GetPointInput(nullptr, LoadResString(978), &point, false) != irReceived) return;
-      break;
-    default:
-      return;
-  }
-  point.z = 0;
+  if (!AskTablePlace(point, table.TableId)) return;
   SetText(table.lf_stile, QStringLiteral("ALT0"));
   table.lf_altez = 2.5;
   table.TableColor = 2;
