@@ -3,7 +3,6 @@
 #include "engine/commands/engine_commands.h"
 
 #include "engine/layout/dlayout.h"
-#include "engine/util/pending_services.h"
 #include "engine/objects/block_insertion.h"
 #include "engine/commands/sheet_frame_command.h"
 #include "engine/commands/ui/layers_dialog.h"
@@ -13,6 +12,7 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/layout/guides.h"
 #include "engine/layout/panel_structure.h"
+#include "engine/layout/parts_table.h"
 #include "engine/pdf3d/publish_context.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/ground_net.h"
@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kFileSaved = 982;
 constexpr int kFileNotSaved = 983;
-constexpr int kLayersTableKind = 59;
 constexpr int kGroundNetTableKind = 74;
 const QString kPanelformLibrary = QStringLiteral("Panelform122.dll");
 
@@ -130,7 +129,7 @@ void CmdSAGOME(dk::DkDbCommandContext&) {
 
 void CmdTABQUADRO(dk::DkDbCommandContext&) {
   CQnTableBase table;
-  table.TableId = kLayersTableKind;
+  table.TableId = kLayoutPartsTableKind;
   DrawLayoutPartsTable(table);
 }
 

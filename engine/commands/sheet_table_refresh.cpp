@@ -1,6 +1,7 @@
 // The refresh of a drawn table on a sheet.
 #include "engine/commands/sheet_table_refresh.h"
 
+#include "engine/editor/command_input.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/tables/drawn_table.h"
 #include "engine/objects/entity_xrecords.h"
@@ -8,6 +9,7 @@
 #include "engine/util/engine_messages.h"
 #include "engine/util/settings_access.h"
 #include "engine/util/sort_string_array.h"
+#include "engine/util/string_table.h"
 #include "platform/drawkit/dk_error.h"
 #include "platform/drawkit/dk_tables.h"
 
@@ -80,6 +82,20 @@ int UpdateSheetTable(dk::DkPoint3& point, int tableKind, QString* sheet) {
     }
   }
   return win::IDYES;
+}
+
+bool AskTablePlace(dk::DkPoint3& point, int tableKind) {
+  switch (UpdateSheetTable(point, tableKind, nullptr)) {
+    case 6:
+      break;
+    case 7:
+      if (GetPointInput(nullptr, LoadResString(978), &point, false) != irReceived) return false;
+      break;
+    default:
+      return false;
+  }
+  point.z = 0;
+  return true;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/layout/layout_locations.h"
 #include "engine/layout/layout_record.h"
 #include "engine/layout/panel_dialogs.h"
+#include "engine/layout/parts_table.h"
 #include "engine/layout/template_measure.h"
 #include "engine/layout/record_fields.h"
 #include "engine/objects/block_attributes.h"
@@ -232,6 +233,13 @@ bool Perform(CDLayout& module, TLayoutRequest& request) {
       if (GetCurrentConnector()) ScanCurrentDrawingSchema();
       request.Operation = loStoreScales;
       break;
+    case loPartsTable: {
+      CQnTableBase table;
+      table.TableId = kLayoutPartsTableKind;
+      DrawLayoutPartsTable(table);
+      request.Operation = loStoreScales;
+      break;
+    }
     case loWaitEnter:
       WaitForEnter();
       break;

@@ -35,6 +35,7 @@ enum TLayoutOperation : int32_t {
   loReportExportStart = 30,
   loLocationsFromSymbols = 50,
   loLocationsFromTemplate = 51,
+  loPartsTable = 58,
   loWaitEnter = 59,
 };
 

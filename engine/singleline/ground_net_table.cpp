@@ -82,16 +82,7 @@ void DrawGroundNetTable(CQnTableBase& table) {
   for (const auto& [key, caption] : columns) table.DefineColumn(QString::fromLatin1(key), LoadResString(caption), ++number, 0);
 
   dk::DkPoint3 point;
-  switch (UpdateSheetTable(point, table.TableId, nullptr)) {
-    case 6:
-      break;
-    case 7:
-      if (GetPointInput(nullptr, LoadResString(978), &point, false) != irReceived) return;
-      break;
-    default:
-      return;
-  }
-  point.z = 0;
+  if (!AskTablePlace(point, table.TableId)) return;
   SetText(table.lf_stile, QStringLiteral("ALT0"));
   table.lf_altez = 2.5 * GetSymbolScale();
   table.TableColor = 2;

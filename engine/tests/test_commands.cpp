@@ -320,7 +320,7 @@ TEST_F(Commands, DragCommandRunsTheHandOffAction) {
 }
 
 // The commands bound in the panel library reach it with the owner window; the panel-layout
-// and single-line commands reach their services.
+// and single-line commands reach their services (TABQUADRO asks for its place: not here).
 TEST_F(Commands, SiblingAndServiceCommands) {
   engine::SetDrawingVariable(QStringLiteral("CodCosProfile"), QStringLiteral("C07"));
   // PDF3DPARAMS and SETAMB show the utilities library's parameter and settings dialogs:
@@ -334,15 +334,14 @@ TEST_F(Commands, SiblingAndServiceCommands) {
     }
   });
   closer.start(20);
-  for (const char* command : {"CARP", "SAGOME", "DGUIDE", "DCANAL", "DLAYOUT", "TABQUADRO", "PDF3DPARAMS", "NCV7",
+  for (const char* command : {"CARP", "SAGOME", "DGUIDE", "DCANAL", "DLAYOUT", "PDF3DPARAMS", "NCV7",
                               "TEST", "PDFEXPORT", "PDF3DEXPORT", "SETAMB"})
     EXPECT_EQ(Run(QString::fromLatin1(command)), 1) << command;
   closer.stop();
   EXPECT_EQ(closed, (QStringList{"Parametri di esportazione PDF 3D", "Salva in PDF 3D", "Setup ambiente"}));
   const QString owner = QString::number(quintptr(canvas));
   EXPECT_EQ(Panelform().Calls(), QStringLiteral("Db027Show(%1,1);QnSagome(%1);").arg(owner));
-  EXPECT_EQ(engine::PendingServiceCalls(),
-            (QStringList{"DrawLayoutPartsTable 59"}));
+  EXPECT_TRUE(engine::PendingServiceCalls().isEmpty());
   EXPECT_EQ(qn::RegReadStr(QStringLiteral("Software\\Norvane\\R12.2\\Last\\Pref"), QStringLiteral("CodCos"), QString(), false),
             QStringLiteral("C07"));
 }

@@ -8,8 +8,4 @@ QStringList& PendingServiceCalls() {
   return calls;
 }
 
-void DrawLayoutPartsTable(CQnTableBase& table) {
-  PendingServiceCalls() << QStringLiteral("DrawLayoutPartsTable %1").arg(table.TableId);
-}
-
 }  // namespace engine

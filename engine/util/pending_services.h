@@ -9,9 +9,6 @@
 
 namespace engine {
 
-// Panel layout.
-void DrawLayoutPartsTable(CQnTableBase& table);
-
 // The services asked so far, in order, each as its name (with its argument after a blank).
 QStringList& PendingServiceCalls();
 
