@@ -234,7 +234,7 @@ void CTemplatePlacement::AlignNewGroup(const dk::DkObjectId& reference) const {
     Move(reference, 0, p.y - maximum.y);
 }
 
-bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request) {
+bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewArea) {
   divisor_ = Divisor(request);
   dk::DkObjectId reference;
   if (!PlaceTemplate(request, reference)) return false;
@@ -256,10 +256,10 @@ bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request) {
     Offset += alongX ? maximum.x - minimum.x : maximum.y - minimum.y;
     if (request.Gap > 0) Offset += request.Gap / divisor_;
     if (mode != 0 && mode != 4) AlignNewGroup(reference);
-    if (Offset > RowLength && mode != 0 && mode != 3) {
+    if (Offset > RowLength && mode != 0 && mode != 3 && !inNewArea) {
       EraseEntity(reference);
       if (!ChooseArea(request)) return false;
-      return PlaceNextTemplate(request);
+      return PlaceNextTemplate(request, true);
     }
   }
   if (mode != 0 && mode != 4) RowMembers.push_back(reference);

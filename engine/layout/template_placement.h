@@ -18,8 +18,9 @@ class CTemplatePlacement {
  public:
   // Asks for the area of the next row by the record's placement mode; true when it is ready.
   bool ChooseArea(TLayoutRequest& request);
-  // Places one template after the previous one, in a new area when it does not fit.
-  bool PlaceNextTemplate(TLayoutRequest& request);
+  // Places one template after the previous one, in a new area when it does not fit; one that
+  // does not fit a new area either stays there rather than asking again and again.
+  bool PlaceNextTemplate(TLayoutRequest& request, bool inNewArea = false);
   bool AreaValid() const { return areaValid_; }
   void ClearGroupKey() { groupKey_.clear(); }
 
