@@ -179,18 +179,24 @@ TEST_F(TemplatePlacement, DISABLED_CancelledAxisReportsFailure) {
   EXPECT_TRUE(Placed().empty());
 }
 
-// The placement itself on an area already chosen: the record's templates along a row of 100
-// at offsets 0, 3, 6; a row end with centring moves them by half of the 91 left free.
-TEST_F(TemplatePlacement, RowOfTemplatesAndItsCentring) {
+// A zeroed record asking for the template TPL in the mode, colour unchanged, no unique id.
+std::unique_ptr<TLayoutRequest> Request(int32_t mode) {
   auto request = std::make_unique<TLayoutRequest>();
   std::memset(request.get(), 0, sizeof(TLayoutRequest));
-  request->PlacementMode = 1;
-  request->ScaleDivisor = 10;
-  request->Gap = 10;
+  request->PlacementMode = mode;
   request->ColorIndex = -1;
   request->IdMode = 1;
   const char16_t block[] = u"TPL";
   std::memcpy(request->Block, block, sizeof block);
+  return request;
+}
+
+// The placement itself on an area already chosen: the record's templates along a row of 100
+// at offsets 0, 3, 6; a row end with centring moves them by half of the 91 left free.
+TEST_F(TemplatePlacement, RowOfTemplatesAndItsCentring) {
+  auto request = Request(1);
+  request->ScaleDivisor = 10;
+  request->Gap = 10;
   engine::CTemplatePlacement placement;
   placement.RowLength = 100;
   placement.End = {100, 0, 0};
@@ -207,13 +213,7 @@ TEST_F(TemplatePlacement, RowOfTemplatesAndItsCentring) {
 // A mode whose area has no length (at an entity, unknown codes) takes the template in the
 // fresh area instead of asking for areas without end.
 TEST_F(TemplatePlacement, AreaWithoutLengthKeepsTheTemplate) {
-  auto request = std::make_unique<TLayoutRequest>();
-  std::memset(request.get(), 0, sizeof(TLayoutRequest));
-  request->PlacementMode = 7;
-  request->ColorIndex = -1;
-  request->IdMode = 1;
-  const char16_t block[] = u"TPL";
-  std::memcpy(request->Block, block, sizeof block);
+  auto request = Request(7);
   engine::CTemplatePlacement placement;
   ASSERT_TRUE(placement.ChooseArea(*request));
   ASSERT_TRUE(placement.PlaceNextTemplate(*request));
