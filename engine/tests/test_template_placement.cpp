@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 using dctest::NotifyLog;
 
@@ -58,16 +59,19 @@ class TemplatePlacement : public ::testing::Test, protected dctest::HostWindow {
     log.ownerWindow = intptr_t(canvas);
     folder = qntest::freshDir(QStringLiteral("placement"));
     auto db = dk::DkDatabase::create();
-    auto* blocks = db->open<dk::DkSymbolTable>(db->blockTableId(), dk::DkOpenMode::kForWrite);
-    auto definition = std::make_unique<dk::DkBlockTableRecord>();
-    definition->setName(QStringLiteral("TPL"));
-    const dk::DkObjectId blockId = blocks->add(std::move(definition));
-    blocks->close();
-    auto* btr = db->open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-    auto edge = std::make_unique<dk::DkLine>();
-    edge->end = {20, 10, 0};
-    btr->appendEntity(std::move(edge));
-    btr->close();
+    // The template and a generic box of unit size.
+    for (const auto& [name, x, y] : {std::tuple{"TPL", 20.0, 10.0}, std::tuple{"SAGOMA1", 1.0, 1.0}}) {
+      auto* blocks = db->open<dk::DkSymbolTable>(db->blockTableId(), dk::DkOpenMode::kForWrite);
+      auto definition = std::make_unique<dk::DkBlockTableRecord>();
+      definition->setName(QString::fromLatin1(name));
+      const dk::DkObjectId blockId = blocks->add(std::move(definition));
+      blocks->close();
+      auto* btr = db->open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+      auto edge = std::make_unique<dk::DkLine>();
+      edge->end = {x, y, 0};
+      btr->appendEntity(std::move(edge));
+      btr->close();
+    }
     auto frame = std::make_unique<dk::DkLine>();
     frame->start = {-50, -50, 0};
     frame->end = {150, 100, 0};
@@ -218,6 +222,25 @@ TEST_F(TemplatePlacement, AreaWithoutLengthKeepsTheTemplate) {
   ASSERT_TRUE(placement.ChooseArea(*request));
   ASSERT_TRUE(placement.PlaceNextTemplate(*request));
   EXPECT_EQ(Placed().size(), 1u);
+}
+
+// A generic box takes its sizes over D; without a height it is square, and without a depth
+// it keeps a Z of 1 / D rather than lying flat.
+TEST_F(TemplatePlacement, GenericBoxTakesItsSizes) {
+  auto request = Request(1);
+  const char16_t box[] = u"sagoma1";
+  std::memcpy(request->Block, box, sizeof box);
+  request->Width = 20;
+  engine::CTemplatePlacement placement;
+  placement.RowLength = 100;
+  ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+  EXPECT_EQ(int32_t(request->ScaleTemplates), 1);
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+  const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(space->entityIds().back().handle));
+  ASSERT_NE(reference, nullptr);
+  EXPECT_DOUBLE_EQ(reference->scale.x, 2);
+  EXPECT_DOUBLE_EQ(reference->scale.y, 2);
+  EXPECT_DOUBLE_EQ(reference->scale.z, 0.1);
 }
 
 }  // namespace
