@@ -14,6 +14,7 @@
 #include "engine/layout/panel_dialogs.h"
 #include "engine/layout/parts_table.h"
 #include "engine/layout/template_measure.h"
+#include "engine/layout/template_placement.h"
 #include "engine/layout/record_fields.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
@@ -175,9 +176,23 @@ void ApplyChanges(CDLayout& module, TLayoutRequest& request) {
   Invalidate();
 }
 
+// Operation 0: a new area unless the module keeps a valid one, then the next template.
+bool ChooseAndPlace(CTemplatePlacement& placement, TLayoutRequest& request) {
+  if (!request.KeepArea || !placement.AreaValid() || request.PlacementMode == 0) {
+    if (!placement.ChooseArea(request)) return false;
+    placement.ClearGroupKey();
+  }
+  return placement.PlaceNextTemplate(request);
+}
+
 // The module's request performed; the result it reads at 92. Unknown codes do nothing.
-bool Perform(CDLayout& module, TLayoutRequest& request) {
+bool Perform(CDLayout& module, TLayoutRequest& request, CTemplatePlacement& placement) {
   switch (request.Operation) {
+    case loChooseAndPlace:
+      return ChooseAndPlace(placement, request);
+    case loPlace:
+      placement.PlaceNextTemplate(request);
+      break;
     case loGridPoint:
       AskGridPoint(request);
       break;
@@ -294,6 +309,7 @@ void ExecuteDLayout() {
   if (!db) return;
   WriteLastPref(GetDrawingVariableText(QStringLiteral("CodCosProfile")));
   CDLayout module;
+  CTemplatePlacement placement;
   // Some 12 KB, kept off the stack; the module may hold its address for the whole run.
   auto request = std::make_unique<TLayoutRequest>();
   std::memset(request.get(), 0, sizeof(TLayoutRequest));
@@ -311,7 +327,7 @@ void ExecuteDLayout() {
       Invalidate();
       if (module.Call(request.get(), true) == loEndRun) break;
       db->setHeaderInt(QStringLiteral("$ORTHOMODE"), 70, 1);
-      request->Result = Perform(module, *request) ? 1 : 0;
+      request->Result = Perform(module, *request, placement) ? 1 : 0;
     }
   } catch (...) {
     finish();

@@ -470,3 +470,8 @@ set_target_properties(drawcore_layout_locations PROPERTIES RUNTIME_OUTPUT_DIRECT
 target_sources(drawcore_layout_locations PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 add_dependencies(drawcore_layout_locations drawcore_dlayout)
 target_compile_definitions(drawcore_layout_locations PRIVATE QN_LAYOUTMAP_STUB="$<TARGET_FILE:drawcore_layoutmap_stub>")
+# Template rows of the layout run, beside the same stand-in of the layout module.
+set_target_properties(drawcore_template_placement PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_dlayout_dir})
+target_sources(drawcore_template_placement PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+add_dependencies(drawcore_template_placement drawcore_dlayout)
+target_compile_definitions(drawcore_template_placement PRIVATE QN_LAYOUTMAP_STUB="$<TARGET_FILE:drawcore_layoutmap_stub>")

@@ -18,6 +18,12 @@ struct TLayoutStubStep {
   bool UnterminatedHandle = false;
   // Locations request: the values of chain A in the answer.
   char Related[4][64] = {};
+  // Template placement: with Place set these go into the record.
+  bool Place = false;
+  int32_t Mode = 0, RowEnd = 0, CentreRow = 0;
+  double Divisor = 0, Gap = 0;
+  char Block[32] = {};
+  char Name[32] = {};
 };
 
 struct TLayoutStubScript {

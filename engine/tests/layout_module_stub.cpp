@@ -60,6 +60,15 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
     related = &node;
   }
   if (related) request->ChainA = related;
+  if (step.Place) {
+    request->PlacementMode = step.Mode;
+    request->RowEnd = step.RowEnd;
+    request->CentreRow = step.CentreRow;
+    request->ScaleDivisor = step.Divisor;
+    request->Gap = step.Gap;
+    for (int c = 0; c < 32; ++c) request->Block[c] = uint16_t(uint8_t(step.Block[c]));
+    for (int c = 0; c < 32; ++c) request->Name[c] = uint16_t(uint8_t(step.Name[c]));
+  }
   if (step.UnterminatedHandle)
     for (uint16_t& c : request->Handle) c = u'F';
   return step.Answer;

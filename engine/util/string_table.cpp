@@ -136,6 +136,13 @@ const QHash<int, QString>& Table() {
       {638, QStringLiteral("\nUbicazione da assegnare ai simboli: ")},
       {640, QStringLiteral("\nTrovati %d simboli da duzidurare")},
       {641, QStringLiteral("\nNessun simbolo da duzidurare")},
+      {349, QStringLiteral("\nImpossibile caricare il blocco \"%s\" dall'archivio sagome.")},
+      {350, QStringLiteral("\nImpossibile tracciare il blocco \"%s\".")},
+      {351, QStringLiteral("\nSelezionare il primo punto dell'asse:")},
+      {352, QStringLiteral("\nSelezionare il secondo punto dell'asse:")},
+      {357, QStringLiteral("\nSelezionare punto d'inserimento e rotazione della sagoma:")},
+      {413, QStringLiteral("\nDimensioni sagoma non correttamente definite per il componente %s. Impossibile tracciare %s")},
+      {183, QStringLiteral("\nSelezionare l'ingombro della guida:")},
   };
   return table;
 }

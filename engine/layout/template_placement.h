@@ -1,0 +1,49 @@
+// Component templates the layout module asks for, lined up in rows: the area a row runs in
+// (free, along an axis, across a guide's area) and each template put after the previous one,
+// a new area asked for when the row is full.
+#pragma once
+
+#include "panel_records.h"
+#include "platform/drawkit/dk_geometry.h"
+#include "platform/drawkit/dk_object.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace engine {
+
+// Kept beside the request for the whole layout run.
+class CTemplatePlacement {
+ public:
+  // Asks for the area of the next row by the record's placement mode; true when it is ready.
+  bool ChooseArea(TLayoutRequest& request);
+  // Places one template after the previous one, in a new area when it does not fit; one that
+  // does not fit a new area either stays there rather than asking again and again.
+  bool PlaceNextTemplate(TLayoutRequest& request, bool inNewArea = false);
+  bool AreaValid() const { return areaValid_; }
+  void ClearGroupKey() { groupKey_.clear(); }
+
+  double RowLength = 0;
+  double Angle = 0;
+  dk::DkPoint3 Start{}, End{};
+  double Offset = 0;
+  std::vector<dk::DkObjectId> RowMembers;
+
+ private:
+  bool LoadTemplate(TLayoutRequest& request, dk::DkObjectId& block);
+  bool PlaceTemplate(TLayoutRequest& request, dk::DkObjectId& reference);
+  bool ChooseFreePoint(TLayoutRequest& request);
+  bool ChooseAxis();
+  bool ChooseGuideArea();
+  void CentreMember(const dk::DkObjectId& reference) const;
+  void AlignNewGroup(const dk::DkObjectId& reference) const;
+  bool IsVertical() const;
+
+  double divisor_ = 10;
+  bool areaValid_ = false;
+  bool newGroup_ = false;
+  QString groupKey_;
+};
+
+}  // namespace engine
