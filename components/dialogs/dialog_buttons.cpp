@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFrame>
 #include <QPushButton>
 
 namespace qn::partkit {
@@ -20,6 +21,13 @@ TOkCancelButtons AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton
   layout->addLayout(row);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   return {ok, cancel};
+}
+
+TOkCancelButtons AddDividedOkCancelRow(QDialog* dialog, QBoxLayout* layout) {
+  auto* divider = new QFrame(dialog);
+  divider->setFrameShape(QFrame::HLine);
+  layout->addWidget(divider);
+  return AddOkCancelRow(dialog, layout);
 }
 
 }  // namespace qn::partkit

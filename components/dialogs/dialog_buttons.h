@@ -14,5 +14,7 @@ struct TOkCancelButtons {
 };
 
 TOkCancelButtons AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton* leading = nullptr);
+// The same row below a horizontal divider, as the macro dialogs close.
+TOkCancelButtons AddDividedOkCancelRow(QDialog* dialog, QBoxLayout* layout);
 
 }  // namespace qn::partkit

@@ -4,7 +4,6 @@
 #include "components/dialogs/dialog_buttons.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,10 +55,7 @@ TFormMacroOptions::TFormMacroOptions(const QString& ARegKey, QWidget* owner) : T
       layout->addWidget(box);
     }
   }
-  auto* bevel = new QFrame(this);
-  bevel->setFrameShape(QFrame::HLine);
-  layout->addWidget(bevel);
-  const partkit::TOkCancelButtons buttons = partkit::AddOkCancelRow(this, layout);
+  const partkit::TOkCancelButtons buttons = partkit::AddDividedOkCancelRow(this, layout);
   connect(CheckBoxMacroChange, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
   connect(buttons.ok, &QPushButton::clicked, this, [this] {
     WriteValues();

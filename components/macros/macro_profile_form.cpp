@@ -7,7 +7,6 @@
 #include "components/macros/macro_variant_form.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,10 +51,7 @@ TFormMacroProfile::TFormMacroProfile(QWidget* owner) : TQnDlgForm(owner) {
   LabelCOPY_PRF->setBuddy(ComboBoxCOPY_PRF);
   fields->addWidget(LabelCOPY_PRF, 1, 0);
   fields->addWidget(ComboBoxCOPY_PRF, 1, 1);
-  auto* bevel = new QFrame(this);
-  bevel->setFrameShape(QFrame::HLine);
-  layout->addWidget(bevel);
-  const partkit::TOkCancelButtons buttons = partkit::AddOkCancelRow(this, layout);
+  const partkit::TOkCancelButtons buttons = partkit::AddDividedOkCancelRow(this, layout);
   ButtonOK = buttons.ok;
   ButtonCancel = buttons.cancel;
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,10 +62,7 @@ TFormMacroVariable::TFormMacroVariable(QWidget* owner) : TQnDlgForm(owner) {
   CheckBoxVAR_PRO = new QCheckBox(ResourceText("Variabile di &configurazione"), this);
   fields->addRow(QString(), CheckBoxVAR_PRO);
 
-  auto* bevel = new QFrame(this);
-  bevel->setFrameShape(QFrame::HLine);
-  layout->addWidget(bevel);
-  const partkit::TOkCancelButtons buttons = partkit::AddOkCancelRow(this, layout);
+  const partkit::TOkCancelButtons buttons = partkit::AddDividedOkCancelRow(this, layout);
   ButtonOK = buttons.ok;
   ButtonCancel = buttons.cancel;
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
