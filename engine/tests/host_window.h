@@ -19,6 +19,7 @@ class HostWindow {
  public:
   // Shows the canvas at the size and makes the input window.
   void OpenHostWindow(int width, int height, const QString& className) {
+    closing = false;
     widget.resize(width, height);
     widget.show();
     canvas = win::WindowForWidget(&widget);
@@ -36,13 +37,16 @@ class HostWindow {
     };
     input = win::CreateWindow(params);
   }
-  // Drops what is still posted, frees the view and the input window.
+  // Drops what is still posted, frees the view and the input window; a second call does
+  // nothing, so a test may close and open again before its own tear-down.
   void CloseHostWindow() {
     closing = true;
     while (win::DispatchNextMessage()) {
     }
     if (view) FreeDwg(view);
-    win::DestroyWindow(input);
+    view = nullptr;
+    if (input) win::DestroyWindow(input);
+    input = 0;
   }
   void Post(int op, int x = 0, int y = 0, int flags = 0, const QString& text = {}) {
     const std::u16string u(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));

@@ -4,9 +4,22 @@
 
 #include "panel_records.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+// Bytes the module writes into the record at an offset before it answers: any field, named by
+// its offset, so that a test sets what it needs without a field of its own here.
+struct TLayoutStubPatch {
+  int32_t Offset = -1;  // none when negative
+  int32_t Size = 0;
+  uint8_t Bytes[512] = {};
+};
 
 struct TLayoutStubStep {
+  TLayoutStubStep(int32_t answer = 0, int32_t operation = 0, double layoutScale = 0, double sheetScale = 0)
+      : Answer(answer), Operation(operation), LayoutScale(layoutScale), SheetScale(sheetScale) {}
+
   int32_t Answer = 0;      // returned by the call
   int32_t Operation = 0;   // left in the record for the engine
   double LayoutScale = 0;  // written into the record when not 0 (with SheetScale)
@@ -24,6 +37,28 @@ struct TLayoutStubStep {
   double Divisor = 0, Gap = 0;
   char Block[32] = {};
   char Name[32] = {};
+  TLayoutStubPatch Patches[8];
+  int32_t PatchCount = 0;
+
+  // The value written at the offset (a number, or a text with its terminator).
+  template <typename T>
+  TLayoutStubStep& Set(size_t offset, const T& value) {
+    TLayoutStubPatch& patch = Patches[PatchCount++];
+    patch.Offset = int32_t(offset);
+    patch.Size = int32_t(sizeof value);
+    std::memcpy(patch.Bytes, &value, sizeof value);
+    return *this;
+  }
+  // A UTF-16 text written at the offset with its terminator (at most 255 characters).
+  TLayoutStubStep& SetText(size_t offset, const char16_t* text) {
+    TLayoutStubPatch& patch = Patches[PatchCount++];
+    patch.Offset = int32_t(offset);
+    size_t n = 0;
+    while (text[n] && n < 255) ++n;
+    patch.Size = int32_t((n + 1) * 2);
+    std::memcpy(patch.Bytes, text, n * 2);
+    return *this;
+  }
 };
 
 struct TLayoutStubScript {

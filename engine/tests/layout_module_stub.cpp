@@ -69,6 +69,11 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
     for (int c = 0; c < 32; ++c) request->Block[c] = uint16_t(uint8_t(step.Block[c]));
     for (int c = 0; c < 32; ++c) request->Name[c] = uint16_t(uint8_t(step.Name[c]));
   }
+  for (int i = 0; i < step.PatchCount && i < 8; ++i) {
+    const TLayoutStubPatch& patch = step.Patches[i];
+    if (patch.Offset >= 0 && size_t(patch.Offset) + size_t(patch.Size) <= sizeof(TLayoutRequest))
+      std::memcpy(reinterpret_cast<uint8_t*>(request) + patch.Offset, patch.Bytes, size_t(patch.Size));
+  }
   if (step.UnterminatedHandle)
     for (uint16_t& c : request->Handle) c = u'F';
   return step.Answer;

@@ -80,7 +80,6 @@ class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
     Script() = TLayoutStubScript();
   }
   void TearDown() override {
-    if (view) FreeDwg(view);
     CloseHostWindow();
   }
 
@@ -137,7 +136,6 @@ class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
 
   NotifyLog log;
   QString folder;
-  DcView* view = nullptr;
 };
 
 // An answer of 2 at once: nothing drawn, ORTHOMODE as it was; the first record asks to store

@@ -88,7 +88,6 @@ class LayoutLocations : public ::testing::Test, protected dctest::HostWindow {
     Script() = TLayoutStubScript();
   }
   void TearDown() override {
-    if (view) FreeDwg(view);
     CloseHostWindow();
   }
 
@@ -163,13 +162,12 @@ class LayoutLocations : public ::testing::Test, protected dctest::HostWindow {
 
   NotifyLog log;
   QString folder;
-  DcView* view = nullptr;
 };
 
 // Operation 50: the three symbols selected by a window, the two schematic symbols the module
 // adds, all five get the typed location; the one without a unique id keeps its own. The
 // record of the request holds no chains or scales from before, and the next call rebuilds them.
-TEST_F(LayoutLocations, DISABLED_SelectedSymbolsAndRelatedOnesGetTheLocation) {
+TEST_F(LayoutLocations, SelectedSymbolsAndRelatedOnesGetTheLocation) {
   TLayoutStubStep related{1, 0};
   const QByteArray first = UniqueIdOf(3).toLatin1(), second = UniqueIdOf(4).toLatin1();
   ASSERT_FALSE(first.isEmpty());
@@ -201,7 +199,7 @@ TEST_F(LayoutLocations, DISABLED_SelectedSymbolsAndRelatedOnesGetTheLocation) {
 
 // Operation 51: the picked template's NOME is the default location, the symbols within its
 // extents are the set; a module answering 0 adds nothing and is not asked to release.
-TEST_F(LayoutLocations, DISABLED_PickedTemplateGivesItsNameToTheSymbolsWithin) {
+TEST_F(LayoutLocations, PickedTemplateGivesItsNameToTheSymbolsWithin) {
   Steps({{0, 51}, {0, 0}});
   for (const dk::DkObjectId& id : References()) {
     engine::CDbLayout record;

@@ -104,7 +104,6 @@ class PanelPdf3D : public ::testing::Test, protected dctest::HostWindow {
     recordBefore = ToolbenchRecord().size();
   }
   void TearDown() override {
-    if (view) FreeDwg(view);
     CloseHostWindow();
   }
 
@@ -167,7 +166,6 @@ class PanelPdf3D : public ::testing::Test, protected dctest::HostWindow {
   NotifyLog log;
   QString folder;
   std::map<QString, QString> handles;
-  DcView* view = nullptr;
   qsizetype recordBefore = 0;
 };
 

@@ -86,7 +86,6 @@ class TemplatePlacement : public ::testing::Test, protected dctest::HostWindow {
     Script() = TLayoutStubScript();
   }
   void TearDown() override {
-    if (view) FreeDwg(view);
     CloseHostWindow();
   }
 
@@ -119,12 +118,11 @@ class TemplatePlacement : public ::testing::Test, protected dctest::HostWindow {
 
   NotifyLog log;
   QString folder;
-  DcView* view = nullptr;
 };
 
 // Templates 2 drawing units long with a gap of 1 follow each other every 3 units along the
 // axis, scaled by 1 / D; the same axis typed from right to left grows the row to the left.
-TEST_F(TemplatePlacement, DISABLED_TemplatesFollowEachOtherAlongTheAxis) {
+TEST_F(TemplatePlacement, TemplatesFollowEachOtherAlongTheAxis) {
   struct TCase {
     const char* First;
     const char* Second;
@@ -132,6 +130,7 @@ TEST_F(TemplatePlacement, DISABLED_TemplatesFollowEachOtherAlongTheAxis) {
   };
   for (const TCase& c : {TCase{"0,0", "100,0", {0, 3, 6}}, TCase{"100,0", "0,0", {100, 97, 94}}}) {
     SCOPED_TRACE(c.First);
+    TearDown();
     SetUp();
     Steps({Template(0), Template(1), Template(1)});
     Run([&] {
@@ -146,13 +145,12 @@ TEST_F(TemplatePlacement, DISABLED_TemplatesFollowEachOtherAlongTheAxis) {
       if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle))) {
         EXPECT_DOUBLE_EQ(reference->scale.x, 0.1);
       }
-    TearDown();
   }
 }
 
 // The row end with centring moves the row by half the length left free; a template that no
 // longer fits is erased and goes to the start of the next axis.
-TEST_F(TemplatePlacement, DISABLED_RowEndCentresAndAFullRowAsksForANewAxis) {
+TEST_F(TemplatePlacement, RowEndCentresAndAFullRowAsksForANewAxis) {
   Steps({Template(0), Template(1, "K1", 2, 1)});
   Run([&] {
     Type(QStringLiteral("0,0"));
@@ -175,7 +173,7 @@ TEST_F(TemplatePlacement, DISABLED_RowEndCentresAndAFullRowAsksForANewAxis) {
 }
 
 // An axis not given fails the request: the module reads 0 at the result.
-TEST_F(TemplatePlacement, DISABLED_CancelledAxisReportsFailure) {
+TEST_F(TemplatePlacement, CancelledAxisReportsFailure) {
   Steps({Template(0), {0, 20}});
   Run([&] { Type(QString()); });
   ASSERT_EQ(Script().Calls, 3);
