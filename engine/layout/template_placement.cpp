@@ -6,7 +6,9 @@
 #include "engine/editor/selection.h"
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/layout/layout_record.h"
 #include "engine/layout/record_fields.h"
+#include "engine/layout/template_texts.h"
 #include "engine/objects/block_insertion.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/unique_ids.h"
@@ -127,6 +129,11 @@ bool CTemplatePlacement::PlaceTemplate(TLayoutRequest& request, dk::DkObjectId& 
     newGroup_ = groupKey_ != name;
     groupKey_ = name;
   }
+  if (request.TemplateType < -2) {
+    CDbLayout record;
+    record.TemplateType = request.TemplateType;
+    record.WriteRecord(reference);
+  }
   return true;
 }
 
@@ -183,7 +190,16 @@ bool CTemplatePlacement::ChooseGuideArea() {
   return true;
 }
 
-bool CTemplatePlacement::ChooseArea(TLayoutRequest& request) {
+bool CTemplatePlacement::ChooseEntity(const dk::DkObjectId& entity) {
+  dk::DkDatabase* db = CurrentDatabase();
+  const auto* reference = db ? dynamic_cast<const dk::DkBlockReference*>(db->peek(entity.handle)) : nullptr;
+  if (!reference) return false;
+  Start = reference->position;
+  Angle = reference->rotation;
+  return true;
+}
+
+bool CTemplatePlacement::ChooseArea(TLayoutRequest& request, const dk::DkObjectId& entity) {
   if (!RowMembers.empty() && (request.CentreRow || request.PlacementMode == 3)) {
     for (const dk::DkObjectId& member : RowMembers) CentreMember(member);
     areaValid_ = false;
@@ -204,6 +220,9 @@ bool CTemplatePlacement::ChooseArea(TLayoutRequest& request) {
       break;
     case 2:
       ready = ChooseGuideArea();
+      break;
+    case 5:
+      ready = ChooseEntity(entity);
       break;
     default:
       break;
@@ -262,6 +281,7 @@ bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewAr
       return PlaceNextTemplate(request, true);
     }
   }
+  LayOutTemplateTexts(request, reference, minimum, maximum, Angle);
   if (mode != 0 && mode != 4) RowMembers.push_back(reference);
   if (request.RowEnd == 2) {
     if (request.CentreRow || mode == 3) {
@@ -272,6 +292,18 @@ bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewAr
     if (CDwg* view = CurrentDwg()) view->Invalidate();
   }
   if (GetCurrentConnector()) ScanCurrentDrawingSchema();
+  return true;
+}
+
+bool CTemplatePlacement::PlaceAtRowStart(TLayoutRequest& request) {
+  divisor_ = Divisor(request);
+  dk::DkObjectId reference;
+  if (!PlaceTemplate(request, reference)) return false;
+  newGroup_ = true;
+  AlignNewGroup(reference);
+  dk::DkPoint3 minimum{}, maximum{};
+  if (!Extents(reference, minimum, maximum)) return false;
+  LayOutTemplateTexts(request, reference, minimum, maximum, Angle);
   return true;
 }
 

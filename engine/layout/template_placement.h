@@ -16,11 +16,14 @@ namespace engine {
 // Kept beside the request for the whole layout run.
 class CTemplatePlacement {
  public:
-  // Asks for the area of the next row by the record's placement mode; true when it is ready.
-  bool ChooseArea(TLayoutRequest& request);
+  // Asks for the area of the next row by the record's placement mode (mode 5 starts at the
+  // entity given); true when it is ready.
+  bool ChooseArea(TLayoutRequest& request, const dk::DkObjectId& entity = {});
   // Places one template after the previous one, in a new area when it does not fit; one that
   // does not fit a new area either stays there rather than asking again and again.
   bool PlaceNextTemplate(TLayoutRequest& request, bool inNewArea = false);
+  // One template placed at the row start and shifted there as a new group, with its texts.
+  bool PlaceAtRowStart(TLayoutRequest& request);
   bool AreaValid() const { return areaValid_; }
   void ClearGroupKey() { groupKey_.clear(); }
 
@@ -36,6 +39,7 @@ class CTemplatePlacement {
   bool ChooseFreePoint(TLayoutRequest& request);
   bool ChooseAxis();
   bool ChooseGuideArea();
+  bool ChooseEntity(const dk::DkObjectId& entity);
   void CentreMember(const dk::DkObjectId& reference) const;
   void AlignNewGroup(const dk::DkObjectId& reference) const;
   bool IsVertical() const;
