@@ -13,6 +13,7 @@
 #include "platform/drawkit/dk_entities.h"
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace engine {
@@ -37,6 +38,28 @@ struct TTextRule {
   bool TextOnly = false;
 };
 
+// The tags laid out beside the template.
+enum class THiddenBy { kNothing, kNameFlag, kDescriptionFlag, kAlways };
+struct TTagRow {
+  const char* Tag;
+  size_t Value;  // offset of its text in the record
+  bool NameHeight;  // the height of the name's line, else of the descriptions'
+  THiddenBy HiddenBy;
+  int Vertical;  // NOME: in the middle of SAGOMA3 and SAGOMA4
+  double Offset;
+  bool ArticleOnly;
+};
+constexpr TTagRow kTagRows[] = {
+    {"NOME", offsetof(TLayoutRequest, Name), true, THiddenBy::kNameFlag, kBottom, 0.5, false},
+    {"FUNZ1", offsetof(TLayoutRequest, Function), true, THiddenBy::kNothing, kBottom, 3.5, false},
+    {"UBIC1", offsetof(TLayoutRequest, Location), true, THiddenBy::kNothing, kBottom, 2, false},
+    {"CROSS_REF", offsetof(TLayoutRequest, CrossRef), true, THiddenBy::kNothing, kBottom, 2, false},
+    {"DESC1", offsetof(TLayoutRequest, Description1), false, THiddenBy::kDescriptionFlag, kTop, -1.5, false},
+    {"DESC2", offsetof(TLayoutRequest, Description2), false, THiddenBy::kDescriptionFlag, kTop, -3, false},
+    {"NOTE", offsetof(TLayoutRequest, Note), false, THiddenBy::kDescriptionFlag, kTop, -3, false},
+    {"CODICE2", offsetof(TLayoutRequest, Code2), false, THiddenBy::kAlways, kTop, -4.5, true},
+};
+
 bool ValidHeight(double height) { return std::isfinite(height) && height > 0; }
 
 // What the template's found name says about its texts.
@@ -51,22 +74,29 @@ TTemplateKind KindOf(const TLayoutRequest& request) {
   return {has("SAGOMA3") || has("SAGOMA4"), has("SAGOMA2") || has("SAGOMA4")};
 }
 
-THidden HiddenWhen(int32_t flag) { return flag ? THidden::kHidden : THidden::kShown; }
+THidden HiddenBy(const TLayoutRequest& request, THiddenBy by) {
+  const auto flag = [](int32_t set) { return set ? THidden::kHidden : THidden::kShown; };
+  switch (by) {
+    case THiddenBy::kNameFlag:
+      return flag(request.NameVisible);
+    case THiddenBy::kDescriptionFlag:
+      return flag(request.DescriptionsVisible);
+    case THiddenBy::kAlways:
+      return THidden::kHidden;
+    default:
+      return THidden::kUnchanged;
+  }
+}
 
 std::optional<TTextRule> RuleFor(const TLayoutRequest& request, const QString& tag, const TTemplateKind& kind) {
-  const auto is = [&](QLatin1String name) { return tag.compare(name, Qt::CaseInsensitive) == 0; };
-  const double name = request.NameTextHeight, description = request.DescriptionTextHeight;
-  if (is(QLatin1String("NOME")))
-    return TTextRule{FieldText(request.Name), name, HiddenWhen(request.NameVisible), kind.Box34 ? kMiddle : kBottom, 0.5};
-  if (is(QLatin1String("FUNZ1"))) return TTextRule{FieldText(request.Function), name, THidden::kUnchanged, kBottom, 3.5};
-  if (is(QLatin1String("UBIC1"))) return TTextRule{FieldText(request.Location), name, THidden::kUnchanged, kBottom, 2};
-  if (is(QLatin1String("CROSS_REF"))) return TTextRule{FieldText(request.CrossRef), name, THidden::kUnchanged, kBottom, 2};
-  const THidden descriptions = HiddenWhen(request.DescriptionsVisible);
-  if (is(QLatin1String("DESC1"))) return TTextRule{FieldText(request.Description1), description, descriptions, kTop, -1.5};
-  if (is(QLatin1String("DESC2"))) return TTextRule{FieldText(request.Description2), description, descriptions, kTop, -3};
-  if (is(QLatin1String("NOTE"))) return TTextRule{FieldText(request.Note), description, descriptions, kTop, -3};
-  if (is(QLatin1String("CODICE2")) && request.Operation == kLayOutOperationArticle)
-    return TTextRule{FieldText(request.Code2), description, THidden::kHidden, kTop, -4.5};
+  const bool article = request.Operation == kLayOutOperationArticle;
+  for (const TTagRow& row : kTagRows) {
+    if (tag.compare(QLatin1String(row.Tag), Qt::CaseInsensitive) != 0 || (row.ArticleOnly && !article)) continue;
+    const auto* value = reinterpret_cast<const uint16_t*>(reinterpret_cast<const char*>(&request) + row.Value);
+    const bool middle = row.HiddenBy == THiddenBy::kNameFlag && kind.Box34;
+    return TTextRule{FieldText(value), row.NameHeight ? request.NameTextHeight : request.DescriptionTextHeight,
+                     HiddenBy(request, row.HiddenBy), middle ? kMiddle : row.Vertical, row.Offset, false};
+  }
   const TQnEngineSettings& settings = EngineSettings();
   for (int i = 0; i < 4; ++i)
     if (!settings.UserTags[i].isEmpty() && tag.compare(settings.UserTags[i], Qt::CaseInsensitive) == 0) {

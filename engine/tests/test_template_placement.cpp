@@ -247,6 +247,7 @@ TEST_F(TemplatePlacement, GenericBoxTakesItsSizes) {
 #include "engine/env/engine_settings.h"
 #include "engine/layout/record_fields.h"
 #include "engine/layout/template_texts.h"
+#include "engine/objects/attribute_definitions.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/entity_xrecords.h"
@@ -417,6 +418,66 @@ TEST_F(TemplatePlacement, PlainTemplateTakesItsValuesInPlace) {
   EXPECT_NE(TemplateAttribute(Db(), reference, "CROSS_REF"), nullptr);
   for (const char* tag : {"FUNZ1", "UBIC1", "DESC1", "DESC2", "CODICE2", "GRUPPO"})
     EXPECT_EQ(TemplateAttribute(Db(), reference, tag), nullptr) << tag;
+}
+
+// A unit square block of the name in the drawing, for the generic boxes the fixture lacks.
+void AddUnitBlock(dk::DkDatabase& db, const QString& name) {
+  auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+  auto definition = std::make_unique<dk::DkBlockTableRecord>();
+  definition->setName(name);
+  const dk::DkObjectId blockId = blocks->add(std::move(definition));
+  blocks->close();
+  auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+  auto edge = std::make_unique<dk::DkLine>();
+  edge->end = {1, 1, 0};
+  btr->appendEntity(std::move(edge));
+  btr->close();
+}
+
+// The name of SAGOMA3 stays in the middle of the box at its own height; an additional tag of
+// the settings takes its value and nothing else; keeping the texts sets the values alone.
+TEST_F(TemplatePlacement, MiddleNameExtraTagsAndKeptTexts) {
+  engine::TQnEngineSettings& settings = engine::EngineSettings();
+  const int32_t newLibrary = settings.NewLibrary;
+  settings.NewLibrary = 1;
+  AddUnitBlock(Db(), QStringLiteral("SAGOMA3"));
+  auto request = Request(1);
+  const char16_t box[] = u"SAGOMA3";
+  std::memcpy(request->Block, box, sizeof box);
+  request->Width = request->Height = 20;
+  request->NameTextHeight = 1;
+  SetText(request->Name, u"K1");
+  engine::CTemplatePlacement placement;
+  placement.RowLength = 100;
+  ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+  const dk::DkAttribute* name = TemplateAttribute(Db(), LastReference(Db()), "NOME");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->vAlign, 2);
+  EXPECT_NEAR(name->alignPoint.x, 1, 1e-9);
+  EXPECT_NEAR(name->alignPoint.y, 0, 1e-9);
+  settings.NewLibrary = newLibrary;
+
+  settings.UserTags[2] = QStringLiteral("MIO");
+  auto plain = Request(1);
+  const dk::DkObjectId reference = NamedTemplate(*plain);
+  {
+    auto* opened = Db().open<dk::DkBlockReference>(reference, dk::DkOpenMode::kForWrite);
+    engine::AddAttributeToReference(*opened, QStringLiteral("mio"), QString(), false);
+    opened->close();
+  }
+  SetText(plain->ExtraTags[2], u"valore");
+  SetText(plain->Note, u"nota");
+  plain->KeepTexts = 1;
+  engine::LayOutTemplateTexts(*plain, reference, {0, 0, 0}, {1, 1, 0}, 0);
+  settings.UserTags[2].clear();
+  const dk::DkAttribute* extra = TemplateAttribute(Db(), reference, "mio");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->text, QStringLiteral("valore"));
+  const dk::DkAttribute* note = TemplateAttribute(Db(), reference, "NOTE");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text, QStringLiteral("nota"));
+  EXPECT_TRUE(note->isInvisible()) << "kept texts keep their visibility";
+  EXPECT_NEAR(TemplateAttribute(Db(), reference, "NOME")->height, 2, 1e-9) << "and their height";
 }
 
 // The group and the module's parent ids of chain A, in chain order, as an outside reader
