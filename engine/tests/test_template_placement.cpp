@@ -243,12 +243,10 @@ TEST_F(TemplatePlacement, GenericBoxTakesItsSizes) {
 
 }  // namespace
 
-#include "common/trees/text_list.h"
 #include "engine/env/engine_settings.h"
 #include "engine/layout/record_fields.h"
 #include "engine/layout/template_texts.h"
 #include "engine/objects/attribute_definitions.h"
-#include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/entity_xrecords.h"
 #include "engine/singleline/upe_link.h"
@@ -480,19 +478,19 @@ TEST_F(TemplatePlacement, MiddleNameExtraTagsAndKeptTexts) {
   EXPECT_NEAR(TemplateAttribute(Db(), reference, "NOME")->height, 2, 1e-9) << "and their height";
 }
 
-// The group and the module's parent ids of chain A, in chain order, as an outside reader
-// finds them in the saved drawing.
+// A layout run: the group and the module's parent ids of chain A, in chain order, as an
+// outside reader finds them in the saved drawing.
 TEST_F(TemplatePlacement, GroupAndParentIdsAreSaved) {
-  auto request = Request(1);
-  SetText(request->Name, u"K1");
-  SetText(request->Group, u"G7");
-  TAttr* chain = nullptr;
-  for (const char* id : {"P2", "P1"}) engine::AddAttrNode(chain, QString(), QString::fromLatin1(id));
-  request->ChainA = chain;
-  engine::CTemplatePlacement placement;
-  placement.RowLength = 100;
-  ASSERT_TRUE(placement.PlaceNextTemplate(*request));
-  qn::TextListFree(chain);
+  TLayoutStubStep step = Template(0);
+  std::strcpy(step.Related[0], "P1");
+  std::strcpy(step.Related[1], "P2");
+  step.SetText(offsetof(TLayoutRequest, Group), u"G7");
+  Steps({step});
+  Run([&] {
+    Type(QStringLiteral("0,0"));
+    Type(QStringLiteral("100,0"));
+  });
+  ASSERT_EQ(Placed().size(), 1u);
   const QString path = folder + QStringLiteral("/saved.dxf");
   dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
   const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
