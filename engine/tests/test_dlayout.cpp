@@ -262,7 +262,6 @@ TEST_F(DLayoutRun, BadScalesFromTheModuleAreNotStored) {
   EXPECT_TRUE(std::isfinite(sheetScale) && sheetScale >= 0) << sheetScale;
 }
 
-
 // The module's changes and the export's extents, on references placed for the case: TPL's
 // geometry starts at its insertion point, LEFT's reaches 10 units behind it.
 class DLayoutChanges : public DLayoutRun {
@@ -286,6 +285,7 @@ class DLayoutChanges : public DLayoutRun {
     blocks->close();
     return blockId;
   }
+  // A reference on the sheet's layer, with a visible NOME text of height 5 when named.
   dk::DkObjectId Add(const char* block, dk::DkPoint3 at, double rotation = 0, dk::DkPoint3 scale = {1, 1, 1},
                      const char* name = nullptr, dk::DkPoint3 textAt = {}) {
     dk::DkDatabase& db = Db();
@@ -374,9 +374,9 @@ TEST_F(DLayoutChanges, RowStartChangePlacesAfterTheGapOverTheDivisor) {
   ASSERT_EQ(Script().Calls, 9);
   EXPECT_EQ(Value(Script().Seen[8].Operation), 20);
   EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("NOSUCH")));
-  // 1 for the gap of 10 over D, then 1 more: LEFT reaches 1 behind its insertion point.
+  // 1 for the gap of 10 over D, then 1 more: LEFT reaches 1 behind its insertion point. A
+  // handle without end names nothing: that template is placed, nothing erased.
   using P = std::tuple<double, double, double>;
-  // A handle without end names nothing: the template is placed, nothing erased.
   EXPECT_EQ(Live("LEFT"), (std::vector<P>{P{202, 80, 0}, P{300, 82, std::round(dk::kPi / 2 * 1000) / 1000}, P{502, 80, 0}}));
   EXPECT_TRUE(Erased(first));
   EXPECT_TRUE(Erased(second));
@@ -409,6 +409,18 @@ TEST_F(DLayoutChanges, EntityChangeTakesItsPlaceOrAsksForAFreeOne) {
   EXPECT_EQ(Value(Script().Seen[3].PlacementMode), 5);
   EXPECT_EQ(Value(Script().Seen[5].PlacementMode), 0);
   EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("Selezionare punto d'inserimento e rotazione della sagoma:")));
+  // The saved drawing read back: the replacements stand, the replaced templates are gone.
+  const QString saved = folder + QStringLiteral("/changed.dxf");
+  dk::writeDxfFile(Db(), saved, dk::DkDxfVersion::kAC1015);
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                       "msp = ezdxf.readfile(sys.argv[1]).modelspace()\n"
+                                                       "for e in msp.query('INSERT[name==\"LEFT\"]'):\n"
+                                                       "    print(round(e.dxf.insert.x, 3), round(e.dxf.insert.y, 3), "
+                                                       "round(float(e.dxf.rotation), 3), e.dxf.xscale)\n"
+                                                       "print(len(msp.query('INSERT[name==\"TPL\"]')))\n"),
+                                        {saved});
+  // Of the fixture's templates TPL K1 (and the one on layer 0) remain.
+  EXPECT_EQ(out.trimmed().toStdString(), "300.0 40.0 90.0 0.1\n150.0 20.0 90.0 0.1\n250.0 20.0 0.0 0.1\n2");
 }
 
 // Export extents: an unevenly scaled reference is measured by its geometry alone, its visible
