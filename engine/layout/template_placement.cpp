@@ -307,4 +307,14 @@ bool CTemplatePlacement::PlaceAtRowStart(TLayoutRequest& request) {
   return true;
 }
 
+bool CTemplatePlacement::PlaceWithTexts(TLayoutRequest& request) {
+  divisor_ = Divisor(request);
+  dk::DkObjectId reference;
+  if (!PlaceTemplate(request, reference)) return false;
+  dk::DkPoint3 minimum{}, maximum{};
+  if (!Extents(reference, minimum, maximum)) return false;
+  LayOutTemplateTexts(request, reference, minimum, maximum, Angle);
+  return true;
+}
+
 }  // namespace engine

@@ -48,6 +48,11 @@ class CTemplatePlacement {
   bool areaValid_ = false;
   bool newGroup_ = false;
   QString groupKey_;
+
+ public:
+  // One template at the area's start (plus its offset) with its texts, the row left as it
+  // is: the replacement of a template the module changed.
+  bool PlaceWithTexts(TLayoutRequest& request);
 };
 
 }  // namespace engine
