@@ -190,7 +190,7 @@ void ReplaceAtRowStart(CTemplatePlacement& placement, TLayoutRequest& request, c
   placement.Start = {request.Point[0], request.Point[1], request.Point[2]};
   placement.Angle = request.Rotation;
   placement.Offset = request.Gap > 0 ? request.Gap / divisor : 0;
-  if (placement.PlaceAtRowStart(request) && !replaced.isNull()) EraseEntity(replaced);
+  if (placement.PlaceWithTexts(request, true) && !replaced.isNull()) EraseEntity(replaced);
   Invalidate();
 }
 
