@@ -21,12 +21,6 @@
 namespace engine {
 namespace {
 
-// The scratch item's in-memory ini goes with it however the start ends.
-struct TScratchItem {
-  TSingleLineItem item;
-  ~TScratchItem() { item.Clear(); }
-};
-
 QString BoardKey(const QString& zone, const QString& board) {
   return zone.left(20).leftJustified(20) + board.left(20).leftJustified(20);
 }
@@ -73,8 +67,8 @@ void WriteSheetLocation(const TSingleLineItem& item) {
 
 bool StartBoardSheet(TSingleLineContext& context, bool useFromSheet) {
   DropMacroRequests();
-  TScratchItem scratch;
-  TSingleLineItem& item = scratch.item;
+  TSingleLineItem item;
+  const TScratchItem scratch(item);
   if (!PeekNextItem(context, item)) return true;
   context.SheetTitle.clear();
   if (context.WithUbic) {
@@ -120,15 +114,15 @@ bool StartBoardSheet(TSingleLineContext& context, bool useFromSheet) {
 }
 
 void PeekBoardChange(TSingleLineContext& context, bool finishBoard, bool& changed, QString& location) {
-  TScratchItem scratch;
+  TSingleLineItem next;
+  const TScratchItem scratch(next);
   changed = false;
   location.clear();
-  if (!PeekNextItem(context, scratch.item)) return;
-  changed = context.WithUbic &&
-            (scratch.item.ZON_UTE != context.CurrentZone || scratch.item.QUA_UTE != context.CurrentBoard);
-  context.CurrentZone = scratch.item.ZON_UTE;
-  context.CurrentBoard = scratch.item.QUA_UTE;
-  location = scratch.item.LocationText;
+  if (!PeekNextItem(context, next)) return;
+  changed = context.WithUbic && (next.ZON_UTE != context.CurrentZone || next.QUA_UTE != context.CurrentBoard);
+  context.CurrentZone = next.ZON_UTE;
+  context.CurrentBoard = next.QUA_UTE;
+  location = next.LocationText;
   if (changed && finishBoard) SingleLineSeams().DrawAuxiliaryMacros(context);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/singleline/board_sheet.h"
 #include "engine/singleline/column_body.h"
 #include "engine/singleline/conductors.h"
+#include "engine/singleline/device_slots.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/origin_table.h"
 #include "engine/singleline/single_line_blocks.h"
@@ -275,12 +276,7 @@ TLayOutResult LayOutLoadLine(TSingleLineContext& context, TSingleLineItem& item)
       if (layout.CellPlaced) {
         seams.DrawAnsiTable(context, item, layout.P);
       } else {
-        if (settings.LockLabel) {
-          SetBlockAttribute(mainBlock, QStringLiteral("SIGLA"), Bounded(item.SIG_UTE, 255));
-          const QString constraint = GetAttributeText(mainBlock, QStringLiteral("VINCOLO"));
-          if (!constraint.contains(QLatin1Char('#')))
-            SetBlockAttribute(mainBlock, QStringLiteral("VINCOLO"), constraint + QLatin1Char('#'));
-        }
+        MarkComponentTag(mainBlock, item);
         if (TwoWindingTransformer(item)) DrawTwoWindingLeads(item);
         if (item.NewBoard) DrawIncomingTerminals(context, item, layout.P, 2);
         for (int slot = 1; slot <= 3; ++slot)

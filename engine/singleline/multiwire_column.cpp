@@ -22,13 +22,8 @@
 namespace engine {
 namespace {
 
-// A load read aside (the upstream or linked load), its in-memory ini released on every way
-// out. The records are module-wide: one is too large for the stack of a deep call.
-struct TScratchItem {
-  explicit TScratchItem(TSingleLineItem& item) : Item(item) { Item.Clear(); }
-  ~TScratchItem() { Item.Clear(); }
-  TSingleLineItem& Item;
-};
+// The loads read aside (the upstream or linked load) are module-wide: one is too large for the
+// stack of a deep call.
 TSingleLineItem& UpstreamScratch() {
   static TSingleLineItem item;
   return item;

@@ -155,4 +155,15 @@ struct TSingleLineItem : TLoadBaseFields {
   void Clear();
 };
 
+// An item read aside for a while: cleared on entry and its in-memory ini released on every way
+// out of the scope.
+class TScratchItem {
+ public:
+  explicit TScratchItem(TSingleLineItem& item) : Item(item) { Item.Clear(); }
+  ~TScratchItem() { Item.Clear(); }
+  TScratchItem(const TScratchItem&) = delete;
+  TScratchItem& operator=(const TScratchItem&) = delete;
+  TSingleLineItem& Item;
+};
+
 }  // namespace engine
