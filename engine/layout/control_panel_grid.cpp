@@ -106,6 +106,11 @@ bool CControlPanelGrid::DrawGrid(TLayoutRequest& request, double cellWidth, doub
 }
 
 bool CControlPanelGrid::ChooseCell(TLayoutRequest& request, double divisor, dk::DkPoint3& start, dk::DkPoint3& end) {
+  cellReady_ = LayOutCell(request, divisor, start, end);
+  return cellReady_;
+}
+
+bool CControlPanelGrid::LayOutCell(TLayoutRequest& request, double divisor, dk::DkPoint3& start, dk::DkPoint3& end) {
   const double c = request.CellWidth / divisor, d = request.CellHeight / divisor;
   if (!Usable(c) || !Usable(d)) return false;
   if (request.NewGrid && !DrawGrid(request, c, d)) return false;

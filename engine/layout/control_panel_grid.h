@@ -27,15 +27,19 @@ class CControlPanelGrid {
   // drawn or its counts and sizes are no usable numbers.
   bool ChooseCell(TLayoutRequest& request, double divisor, dk::DkPoint3& start, dk::DkPoint3& end);
   bool HasTable() const { return table_ != nullptr; }
+  // The last cell asked for could be laid out: a grid that could not takes no templates.
+  bool CellReady() const { return cellReady_; }
   // Marks a template placed in the grid as one of its table's entities.
   void Tag(const dk::DkObjectId& entity) const;
   void ResetCounters() { column_ = row_ = 0; }
 
  private:
+  bool LayOutCell(TLayoutRequest& request, double divisor, dk::DkPoint3& start, dk::DkPoint3& end);
   bool DrawGrid(TLayoutRequest& request, double cellWidth, double cellHeight);
 
   std::unique_ptr<CQnTableBase> table_;
   int column_ = 0, row_ = 0;  // next cell without a drawn grid
+  bool cellReady_ = false;
 };
 
 // The drawn tables met on the exported sheet; the control-panel ones are reported with their

@@ -356,6 +356,7 @@ void CTemplatePlacement::AlignNewGroup(const dk::DkObjectId& reference) const {
 }
 
 bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewArea) {
+  if (request.PlacementMode == 3 && !grid_.CellReady()) return false;
   divisor_ = Divisor(request);
   dk::DkObjectId reference;
   if (!PlaceTemplate(request, reference)) return false;
