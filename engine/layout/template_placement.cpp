@@ -18,7 +18,6 @@
 #include "engine/util/engine_messages.h"
 #include "engine/util/string_table.h"
 #include "platform/drawkit/dk_entities.h"
-#include "platform/drawkit/editor/dk_ed_errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,18 +91,6 @@ double RowAngleOf(double angle) {
   if (angle < 3 * kPi / 4) return kPi / 2;
   if (angle <= 5 * kPi / 4) return kPi;
   return 3 * kPi / 2;
-}
-
-// The entities of the user's selection through the filter (freed here); none on a cancel.
-std::vector<dk::DkObjectId> Select(const QString& mode, const double* corner1, const double* corner2, TResBuf* filter) {
-  std::vector<dk::DkObjectId> ids;
-  try {
-    if (SelectEntities(mode, corner1, corner2, filter, ids) != rcDone) ids.clear();
-  } catch (const dk::DkEdException&) {
-    ids.clear();
-  }
-  FreeResBufList(filter);
-  return ids;
 }
 
 // What takes room on a guide: a template (a reference with NOME and no layout record, or one
@@ -247,7 +234,7 @@ bool CTemplatePlacement::ChooseOnGuide() {
   if (!db) return false;
   const dk::DkBlockReference* guide = nullptr;
   dk::DkObjectId guideId;
-  for (const dk::DkObjectId& id : Select(QStringLiteral(":S"), nullptr, nullptr,
+  for (const dk::DkObjectId& id : SelectEntitiesOrNone(QStringLiteral(":S"), nullptr, nullptr,
                                          BuildResBuf(rtEntityType, u"INSERT", 2, u"GUIDE_*", 0))) {
     const auto* reference = dynamic_cast<const dk::DkBlockReference*>(db->peek(id.handle));
     if (reference && GetBlockName(*reference, true).startsWith(QLatin1String("GUIDE_"), Qt::CaseInsensitive)) {
@@ -271,7 +258,8 @@ bool CTemplatePlacement::ChooseOnGuide() {
   const dk::DkPoint3 end{position.x + length * direction.x, position.y + length * direction.y, position.z};
   double free = length;
   const double corner1[3] = {position.x, position.y, position.z}, corner2[3] = {end.x, end.y, end.z};
-  for (const dk::DkObjectId& id : Select(QStringLiteral("_C"), corner1, corner2, BuildResBuf(rtEntityType, u"INSERT", 0))) {
+  for (const dk::DkObjectId& id :
+       SelectEntitiesOrNone(QStringLiteral("_C"), corner1, corner2, BuildResBuf(rtEntityType, u"INSERT", 0))) {
     const auto* reference = dynamic_cast<const dk::DkBlockReference*>(db->peek(id.handle));
     if (!reference || id.handle == guideId.handle || reference->isErased() || !TakesRoomOnGuide(id, *reference)) continue;
     free = std::min(free, DistanceFromEnd(*reference, end, angle));

@@ -4,6 +4,7 @@
 #include "engine/tests/host_window.h"
 #include "engine/tests/layout_module_script.h"
 #include "engine/tests/project_table_writer.h"
+#include "engine/tests/tagged_block.h"
 
 #include "engine/commands/qn_commands_module.h"
 #include "engine/editor/view_object.h"
@@ -264,13 +265,7 @@ TEST_F(DLayoutRun, BadScalesFromTheModuleAreNotStored) {
 class DLayoutGridExport : public DLayoutRun {
  protected:
   QString AddTable(int kind, const QString& title) {
-    auto* blocks = Db().open<dk::DkSymbolTable>(Db().blockTableId(), dk::DkOpenMode::kForWrite);
-    if (blocks->getAt(QStringLiteral("TABRIF")).isNull()) {
-      auto anchor = std::make_unique<dk::DkBlockTableRecord>();
-      anchor->setName(QStringLiteral("TABRIF"));
-      blocks->add(std::move(anchor));
-    }
-    blocks->close();
+    MakeTableAnchorBlock(Db());
     engine::CQnTableBase table;
     table.TableId = kind;
     std::copy_n(title.utf16(), title.size(), table.TableTitle);

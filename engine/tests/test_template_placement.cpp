@@ -4,6 +4,7 @@
 #include "engine/tests/host_window.h"
 #include "engine/tests/layout_module_script.h"
 #include "engine/tests/project_table_writer.h"
+#include "engine/tests/tagged_block.h"
 
 #include "engine/commands/qn_commands_module.h"
 #include "engine/editor/view_object.h"
@@ -252,13 +253,7 @@ TEST_F(TemplatePlacement, GenericBoxTakesItsSizes) {
 class GridAndGuidePlacement : public TemplatePlacement {
  protected:
   void AddGridBlocks() {
-    auto* blocks = Db().open<dk::DkSymbolTable>(Db().blockTableId(), dk::DkOpenMode::kForWrite);
-    if (blocks->getAt(QStringLiteral("TABRIF")).isNull()) {
-      auto anchor = std::make_unique<dk::DkBlockTableRecord>();
-      anchor->setName(QStringLiteral("TABRIF"));
-      blocks->add(std::move(anchor));
-    }
-    blocks->close();
+    MakeTableAnchorBlock(Db());
     auto* linetypes = Db().open<dk::DkSymbolTable>(Db().linetypeTableId(), dk::DkOpenMode::kForWrite);
     if (!linetypes->has(QStringLiteral("HIDDEN"))) {
       auto hidden = std::make_unique<dk::DkLinetypeTableRecord>();
