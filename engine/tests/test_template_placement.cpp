@@ -699,6 +699,20 @@ TEST_F(GridAndGuidePlacement, DrawnGridKeepsItsOutlineAndTable) {
   EXPECT_EQ(anchors, 1);
 }
 
+// The grid's drag cancelled (Escape): the request fails, nothing of the grid stays, and the template the
+// module asks next in the same grid is not placed either.
+TEST_F(GridAndGuidePlacement, CancelledGridDrawsAndPlacesNothing) {
+  AddGridBlocks();
+  TLayoutStubStep newGrid{0, 7};
+  newGrid.Set(offsetof(TLayoutRequest, NewGrid), int32_t(2));
+  Steps({newGrid, GridTemplate(0, 0, 0), GridTemplate(1, 0, 0)});
+  Run([&] { Post(DC_OP_KEYDOWN, engine::vkEscape); });
+  ASSERT_EQ(Script().Calls, 4);
+  EXPECT_EQ(int32_t(Script().Seen[2].Result), 0);
+  EXPECT_TRUE(engine::FieldText(Script().Seen[3].GridTableId).isEmpty());
+  EXPECT_EQ(ReadBack(), QStringList());
+}
+
 // Without a drawn grid the cells follow each other, sized over D like the drawn ones: 3 x 2
 // fills (0,0), (1,0), (2,0), (0,1), (1,1), (2,1), each template centred in its cell when the
 // next cell is chosen or the row ends; a row end starts again at the first cell.
