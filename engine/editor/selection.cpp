@@ -6,6 +6,7 @@
 #include "engine/util/string_table.h"
 #include "platform/drawkit/dk_operations.h"
 #include "platform/drawkit/dk_tables.h"
+#include "platform/drawkit/editor/dk_ed_errors.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -72,6 +73,18 @@ int SelectEntities(const QString& mode, const void* corner1, const void* corner2
     FilterByCloning(db, filter, ids);
   }
   return ids.empty() ? rcNothing : rcDone;
+}
+
+std::vector<dk::DkObjectId> SelectEntitiesOrNone(const QString& mode, const void* corner1, const void* corner2,
+                                                 TResBuf* filter) {
+  std::vector<dk::DkObjectId> ids;
+  try {
+    if (SelectEntities(mode, corner1, corner2, filter, ids) != rcDone) ids.clear();
+  } catch (const dk::DkEdException&) {
+    ids.clear();
+  }
+  FreeResBufList(filter);
+  return ids;
 }
 
 int SelectEntityAtPoint(const QString& prompt, dk::DkObjectId* entity, dk::DkPoint3* point, bool* nothingFound) {

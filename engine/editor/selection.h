@@ -23,6 +23,10 @@ enum TResultCode : int {
 // selection in "C" and "F" and by cloning in the others. Cancel raises the kit's exception.
 int SelectEntities(const QString& mode, const void* corner1, const void* corner2, const TResBuf* filter,
                    std::vector<dk::DkObjectId>& ids);
+// The same where a cancel counts as nothing selected; the filter is freed here, so that a
+// filter built for the call can be handed in directly.
+std::vector<dk::DkObjectId> SelectEntitiesOrNone(const QString& mode, const void* corner1, const void* corner2,
+                                                 TResBuf* filter);
 // The first entity at a point the user gives, with that point. A point that hits nothing
 // answers -5002 like a cancel; `nothingFound` (when given) tells the two apart.
 int SelectEntityAtPoint(const QString& prompt, dk::DkObjectId* entity, dk::DkPoint3* point, bool* nothingFound = nullptr);

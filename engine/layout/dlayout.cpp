@@ -7,6 +7,7 @@
 #include "engine/editor/selection.h"
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/layout/control_panel_grid.h"
 #include "engine/layout/guides.h"
 #include "engine/layout/layout_insertions.h"
 #include "engine/layout/layout_locations.h"
@@ -153,12 +154,16 @@ void ExportSheet(CDLayout& module, TLayoutRequest& request) {
   module.Call(&request, true);
   const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(db->modelSpaceId().handle));
   if (!space) return;
+  CSheetGridTables grids;
   for (const dk::DkObjectId& id : space->entityIds()) {
-    const auto* reference = dynamic_cast<const dk::DkBlockReference*>(db->peek(id.handle));
-    if (!reference || reference->isErased() || reference->layer().compare(layerName, Qt::CaseInsensitive) != 0) continue;
+    const auto* entity = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle));
+    if (!entity || entity->isErased() || entity->layer().compare(layerName, Qt::CaseInsensitive) != 0) continue;
     int32_t type = ltNone;
-    if (ReportedType(id, *reference, type)) ReportEntity(module, request, id, *reference, type);
+    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(entity); reference && ReportedType(id, *reference, type))
+      ReportEntity(module, request, id, *reference, type);
+    grids.Collect(id, *entity);
   }
+  grids.Report(request, [&module](TLayoutRequest& report) { module.Call(&report, false); });
 }
 
 // The entity of the record's hexadecimal handle; null when the text names none (or an object

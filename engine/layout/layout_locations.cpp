@@ -24,18 +24,6 @@ namespace {
 
 constexpr int32_t kLocationsRequest = 29;
 
-// The user's selection through the filter; a cancel selects nothing.
-std::vector<dk::DkObjectId> Select(const QString& mode, const void* corner1, const void* corner2, TResBuf* filter) {
-  std::vector<dk::DkObjectId> ids;
-  try {
-    if (SelectEntities(mode, corner1, corner2, filter, ids) != rcDone) ids.clear();
-  } catch (const dk::DkEdException&) {
-    ids.clear();
-  }
-  FreeResBufList(filter);
-  return ids;
-}
-
 }  // namespace
 
 CUbicFromLayoutBase::CUbicFromLayoutBase(TLayoutRequest* request) : request_(request) {
@@ -91,16 +79,16 @@ bool CUbicFromLayoutBase::UpdateLocations() {
 void LocationsFromLayout(TLayoutRequest& request, int flag) {
   CUbicFromLayoutBase locations(&request);
   if (flag == 0) {
-    for (const dk::DkObjectId& id :
-         Select(QString(), nullptr, nullptr, BuildResBuf(rtEntityType, u"INSERT", 66, 1, 1001, kUniqueIdApplication, 0))) {
+    for (const dk::DkObjectId& id : SelectEntitiesOrNone(QString(), nullptr, nullptr,
+                                                         BuildResBuf(rtEntityType, u"INSERT", 66, 1, 1001, kUniqueIdApplication, 0))) {
       QString uniqueId;
       GetEntityUniqueId(id, uniqueId, nullptr, false);
       locations.AddId(uniqueId);
     }
   }
   if (locations.UniqueIds.isEmpty()) {
-    const std::vector<dk::DkObjectId> picked =
-        Select(QStringLiteral(":S"), nullptr, nullptr, BuildResBuf(rtEntityType, u"INSERT", 66, 1, 1001, u"QnLayout", 0));
+    const std::vector<dk::DkObjectId> picked = SelectEntitiesOrNone(
+        QStringLiteral(":S"), nullptr, nullptr, BuildResBuf(rtEntityType, u"INSERT", 66, 1, 1001, u"QnLayout", 0));
     if (picked.empty()) return;
     const auto* reference = OpenOrNull<dk::DkBlockReference>(picked.front(), dk::DkOpenMode::kNotOpen);
     if (!reference) return;
@@ -110,7 +98,8 @@ void LocationsFromLayout(TLayoutRequest& request, int flag) {
     if (!GetEntityExtents(reference, minimum, maximum)) return;
     const double corner1[3] = {minimum.x, minimum.y, minimum.z};
     const double corner2[3] = {maximum.x, maximum.y, maximum.z};
-    for (const dk::DkObjectId& id : Select(QStringLiteral("_C"), corner1, corner2, BuildResBuf(rtEntityType, u"INSERT", 0))) {
+    for (const dk::DkObjectId& id :
+         SelectEntitiesOrNone(QStringLiteral("_C"), corner1, corner2, BuildResBuf(rtEntityType, u"INSERT", 0))) {
       QString uniqueId;
       GetEntityUniqueId(id, uniqueId, nullptr, false);
       locations.AddId(uniqueId);

@@ -9,14 +9,17 @@
 #include "engine/layout/layout_record.h"
 #include "engine/layout/record_fields.h"
 #include "engine/layout/template_texts.h"
+#include "engine/objects/block_attributes.h"
 #include "engine/objects/block_insertion.h"
 #include "engine/objects/entity_utils.h"
+#include "engine/objects/res_buf.h"
 #include "engine/objects/unique_ids.h"
 #include "engine/schema/current_connector.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/string_table.h"
 #include "platform/drawkit/dk_entities.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -81,6 +84,39 @@ bool Extents(const dk::DkObjectId& id, dk::DkPoint3& minimum, dk::DkPoint3& maxi
   return GetEntityExtents(reference, minimum, maximum);
 }
 
+// The direction of a guide reduced to the row angle nearest to it.
+double RowAngleOf(double angle) {
+  angle = std::fmod(std::fmod(angle, 2 * kPi) + 2 * kPi, 2 * kPi);
+  if (angle <= kPi / 4 || angle > 7 * kPi / 4) return 0;
+  if (angle < 3 * kPi / 4) return kPi / 2;
+  if (angle <= 5 * kPi / 4) return kPi;
+  return 3 * kPi / 2;
+}
+
+// What takes room on a guide: a template (a reference with NOME and no layout record, or one
+// of a negative type); guides, ducts and carpentry do not.
+bool TakesRoomOnGuide(const dk::DkObjectId& id, const dk::DkBlockReference& reference) {
+  CDbLayout record;
+  if (record.ReadRecord(id) && record.TemplateType >= 0) return false;
+  dk::DkAttribute* name = FindBlockAttribute(reference, QStringLiteral("NOME"), false);
+  if (name) name->close();
+  return name != nullptr;
+}
+
+// How far from the guide's end the template lies along the row direction: to its nearer edge,
+// or, when its extents cannot be trusted, to its position less its X scale.
+double DistanceFromEnd(const dk::DkBlockReference& reference, const dk::DkPoint3& end, double angle) {
+  const dk::DkPoint3 s = reference.scale;
+  dk::DkPoint3 minimum{}, maximum{};
+  const bool uniform = std::fabs(s.x - s.y) < 1e-9 && std::fabs(s.x - s.z) < 1e-9;
+  if (!uniform || !GetEntityExtents(&reference, minimum, maximum))
+    return std::hypot(end.x - reference.position.x, end.y - reference.position.y) - s.x;
+  if (Near(angle, 0)) return end.x - maximum.x;
+  if (Near(angle, kPi)) return minimum.x - end.x;
+  if (Near(angle, kPi / 2)) return end.y - maximum.y;
+  return minimum.y - end.y;
+}
+
 }  // namespace
 
 bool CTemplatePlacement::IsVertical() const { return Near(Angle, kPi / 2) || Near(Angle, 3 * kPi / 2); }
@@ -129,6 +165,7 @@ bool CTemplatePlacement::PlaceTemplate(TLayoutRequest& request, dk::DkObjectId& 
     newGroup_ = groupKey_ != name;
     groupKey_ = name;
   }
+  if (request.PlacementMode == 3) grid_.Tag(reference);
   if (request.TemplateType < -2) {
     CDbLayout record;
     record.TemplateType = request.TemplateType;
@@ -190,6 +227,51 @@ bool CTemplatePlacement::ChooseGuideArea() {
   return true;
 }
 
+// The row fills the free part at the guide's end, up to the nearest template already on it.
+bool CTemplatePlacement::ChooseOnGuide() {
+  Print(513);
+  dk::DkDatabase* db = CurrentDatabase();
+  if (!db) return false;
+  const dk::DkBlockReference* guide = nullptr;
+  dk::DkObjectId guideId;
+  for (const dk::DkObjectId& id : SelectEntitiesOrNone(QStringLiteral(":S"), nullptr, nullptr,
+                                         BuildResBuf(rtEntityType, u"INSERT", 2, u"GUIDE_*", 0))) {
+    const auto* reference = dynamic_cast<const dk::DkBlockReference*>(db->peek(id.handle));
+    if (reference && GetBlockName(*reference, true).startsWith(QLatin1String("GUIDE_"), Qt::CaseInsensitive)) {
+      guide = reference;
+      guideId = id;
+      break;
+    }
+  }
+  if (!guide) return false;
+  dk::DkPoint3 xAxis, yAxis;
+  dk::arbitraryAxes(guide->normal, xAxis, yAxis);
+  const double c = std::cos(guide->rotation), s = std::sin(guide->rotation);
+  const double angle = RowAngleOf(std::atan2(xAxis.y * c + yAxis.y * s, xAxis.x * c + yAxis.x * s));
+  const dk::DkPoint3 position = dk::ocsToWorld(guide->normal).apply(guide->position);
+  const bool alongX = Near(angle, 0) || Near(angle, kPi);
+  dk::DkPoint3 minimum{}, maximum{};
+  const double length = GetEntityExtents(guide, minimum, maximum)
+                            ? (alongX ? maximum.x - minimum.x : maximum.y - minimum.y)
+                            : std::fabs(guide->scale.x);
+  const dk::DkPoint3 direction{std::cos(angle), std::sin(angle), 0};
+  const dk::DkPoint3 end{position.x + length * direction.x, position.y + length * direction.y, position.z};
+  double free = length;
+  const double corner1[3] = {position.x, position.y, position.z}, corner2[3] = {end.x, end.y, end.z};
+  for (const dk::DkObjectId& id :
+       SelectEntitiesOrNone(QStringLiteral("_C"), corner1, corner2, BuildResBuf(rtEntityType, u"INSERT", 0))) {
+    const auto* reference = dynamic_cast<const dk::DkBlockReference*>(db->peek(id.handle));
+    if (!reference || id.handle == guideId.handle || reference->isErased() || !TakesRoomOnGuide(id, *reference)) continue;
+    free = std::min(free, DistanceFromEnd(*reference, end, angle));
+  }
+  free = std::isfinite(free) ? std::max(free, 0.0) : 0;
+  Angle = angle;
+  RowLength = free;
+  End = end;
+  Start = {end.x - free * direction.x, end.y - free * direction.y, position.z};
+  return true;
+}
+
 bool CTemplatePlacement::ChooseEntity(const dk::DkObjectId& entity) {
   dk::DkDatabase* db = CurrentDatabase();
   const auto* reference = db ? dynamic_cast<const dk::DkBlockReference*>(db->peek(entity.handle)) : nullptr;
@@ -201,7 +283,8 @@ bool CTemplatePlacement::ChooseEntity(const dk::DkObjectId& entity) {
 
 bool CTemplatePlacement::ChooseArea(TLayoutRequest& request, const dk::DkObjectId& entity) {
   if (!RowMembers.empty() && (request.CentreRow || request.PlacementMode == 3)) {
-    for (const dk::DkObjectId& member : RowMembers) CentreMember(member);
+    if (!CentresInCell(request))
+      for (const dk::DkObjectId& member : RowMembers) CentreMember(member);
     areaValid_ = false;
   }
   RowMembers.clear();
@@ -220,6 +303,13 @@ bool CTemplatePlacement::ChooseArea(TLayoutRequest& request, const dk::DkObjectI
       break;
     case 2:
       ready = ChooseGuideArea();
+      break;
+    case 3:
+      ready = grid_.ChooseCell(request, divisor_, Start, End);
+      RowLength = End.x - Start.x;
+      break;
+    case 4:
+      ready = ChooseOnGuide();
       break;
     case 5:
       ready = ChooseEntity(entity);
@@ -254,6 +344,7 @@ void CTemplatePlacement::AlignNewGroup(const dk::DkObjectId& reference) const {
 }
 
 bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewArea) {
+  if (request.PlacementMode == 3 && !grid_.CellReady()) return false;
   divisor_ = Divisor(request);
   dk::DkObjectId reference;
   if (!PlaceTemplate(request, reference)) return false;
@@ -283,11 +374,14 @@ bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewAr
   }
   LayOutTemplateTexts(request, reference, minimum, maximum, Angle);
   if (mode != 0 && mode != 4) RowMembers.push_back(reference);
+  if (CentresInCell(request)) CentreMember(reference);
   if (request.RowEnd == 2) {
     if (request.CentreRow || mode == 3) {
-      for (const dk::DkObjectId& member : RowMembers) CentreMember(member);
+      if (!CentresInCell(request))
+        for (const dk::DkObjectId& member : RowMembers) CentreMember(member);
       areaValid_ = false;
     }
+    grid_.ResetCounters();
     RowMembers.clear();
     if (CDwg* view = CurrentDwg()) view->Invalidate();
   }

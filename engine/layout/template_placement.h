@@ -1,8 +1,10 @@
 // Component templates the layout module asks for, lined up in rows: the area a row runs in
-// (free, along an axis, across a guide's area) and each template put after the previous one,
-// a new area asked for when the row is full.
+// (free, along an axis, across a guide's area, a cell of a control-panel grid, the free end of
+// a guide) and each template put after the previous one, a new area asked for when the row is
+// full.
 #pragma once
 
+#include "engine/layout/control_panel_grid.h"
 #include "panel_records.h"
 #include "platform/drawkit/dk_geometry.h"
 #include "platform/drawkit/dk_object.h"
@@ -41,8 +43,11 @@ class CTemplatePlacement {
   bool ChooseFreePoint(TLayoutRequest& request);
   bool ChooseAxis();
   bool ChooseGuideArea();
+  bool ChooseOnGuide();
   bool ChooseEntity(const dk::DkObjectId& entity);
   void CentreMember(const dk::DkObjectId& reference) const;
+  // Grid mode with a drawn grid: its templates are centred in their cells as they come.
+  bool CentresInCell(const TLayoutRequest& request) const { return request.PlacementMode == 3 && grid_.HasTable(); }
   void AlignNewGroup(const dk::DkObjectId& reference) const;
   bool IsVertical() const;
 
@@ -50,6 +55,7 @@ class CTemplatePlacement {
   bool areaValid_ = false;
   bool newGroup_ = false;
   QString groupKey_;
+  CControlPanelGrid grid_;
 };
 
 }  // namespace engine

@@ -26,3 +26,14 @@ inline dk::DkObjectId MakeTaggedBlock(dk::DkDatabase& db, const QString& name, c
   block->close();
   return id;
 }
+
+// The empty block a drawn table's anchor is a reference of (TABRIF), made when missing.
+inline void MakeTableAnchorBlock(dk::DkDatabase& db) {
+  auto* table = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+  if (table->getAt(QStringLiteral("TABRIF")).isNull()) {
+    auto record = std::make_unique<dk::DkBlockTableRecord>();
+    record->setName(QStringLiteral("TABRIF"));
+    table->add(std::move(record));
+  }
+  table->close();
+}

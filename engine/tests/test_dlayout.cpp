@@ -4,11 +4,14 @@
 #include "engine/tests/host_window.h"
 #include "engine/tests/layout_module_script.h"
 #include "engine/tests/project_table_writer.h"
+#include "engine/tests/tagged_block.h"
 
 #include "engine/commands/qn_commands_module.h"
 #include "engine/editor/view_object.h"
 #include "engine/layout/layout_record.h"
+#include "engine/objects/unique_ids.h"
 #include "engine/sheets/location_codes.h"
+#include "engine/tables/drawn_table.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/project_binding.h"
 #include "platform/drawkit/dk_dxf.h"
@@ -446,6 +449,74 @@ TEST_F(DLayoutChanges, ExportMeasuresUnevenlyScaledReferencesWithoutTheirTexts) 
   for (dk::DkHandle h : opened->attributes())
     EXPECT_FALSE(dynamic_cast<const dk::DkAttribute*>(Db().peek(h))->isInvisible());
   opened->close();
+}
+
+// The sheet's drawn tables anchored at (90, 70), and references tagged as their entities.
+class DLayoutGridExport : public DLayoutRun {
+ protected:
+  QString AddTable(int kind, const QString& title) {
+    MakeTableAnchorBlock(Db());
+    engine::CQnTableBase table;
+    table.TableId = kind;
+    std::copy_n(title.utf16(), title.size(), table.TableTitle);
+    table.InsertPoint = {90, 70, 0};
+    EXPECT_TRUE(table.InsertAnchorBlock(QStringLiteral("D_000001")));
+    return table.TableIdText;
+  }
+  // Tags every reference of the block with the table (the run's scans give them unique ids).
+  void Tag(const QString& block, const QString& table) {
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    for (const dk::DkObjectId& id : space->entityIds()) {
+      const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle));
+      if (reference && reference->blockName() == block) {
+        EXPECT_EQ(engine::SetTableIdXData(id, table), 0);
+      }
+    }
+  }
+};
+
+// Export 21 after the sheet scale 4 was stored: the control-panel table goes as report 31 with
+// its id, anchor and title, then each of its entities on the sheet with a unique id as 32 with
+// its unique id, block, type (-1 without record) and box below the anchor in real units (x 4);
+// the anchor itself (no unique id), the template on another layer and the parts table's guide
+// are not reported.
+TEST_F(DLayoutGridExport, ExportReportsGridCellsInRealUnits) {
+  const dk::DkObjectId carpentry = ReferenceOf(QStringLiteral("CARP_1"));
+  engine::CDbLayout record;
+  record.TemplateType = 3;
+  ASSERT_TRUE(record.WriteRecord(carpentry));
+  const QString grid = AddTable('H', QStringLiteral("Quadro A"));  // a control-panel grid
+  const QString parts = AddTable(59, QStringLiteral("Distinta"));  // a parts table
+  ASSERT_FALSE(grid.isEmpty());
+  ASSERT_FALSE(parts.isEmpty());
+  Tag(QStringLiteral("MOTOR"), grid);
+  Tag(QStringLiteral("TPL"), grid);  // K1 on the sheet, K2 on layer 0
+  Tag(QStringLiteral("CARP_1"), grid);
+  Tag(QStringLiteral("GUIDE_02"), parts);
+  Steps({{0, 20, 10, 4}, {0, 21}});
+  Run(QStringLiteral("DLAYOUT"));
+  // start, 20, 30, three reports 22, 31, three reports 32, the call after the export.
+  ASSERT_EQ(Script().Calls, 11);
+  const TLayoutRequest& table = Script().Seen[6];
+  EXPECT_EQ(Value(table.Operation), 31);
+  EXPECT_EQ(Field(table.GridTableId), grid);
+  EXPECT_EQ(Field(table.GridTitle), QStringLiteral("Quadro A"));
+  EXPECT_EQ(QString::asprintf("%g,%g,%g", Value(table.Point[0]), Value(table.Point[1]), Value(table.Point[2])),
+            QStringLiteral("90,70,0"));
+  QStringList cells;
+  for (int call = 7; call < 10; ++call) {
+    const TLayoutRequest& seen = Script().Seen[call];
+    EXPECT_EQ(Value(seen.Operation), 32);
+    QString uniqueId;
+    engine::GetEntityUniqueId(ReferenceOf(Field(seen.Block)), uniqueId, nullptr, false);
+    EXPECT_FALSE(uniqueId.isEmpty());
+    EXPECT_EQ(Field(seen.EntityId), uniqueId);
+    cells << QStringLiteral("%1 %2 ").arg(Field(seen.Block)).arg(Value(seen.TemplateType)) +
+             QString::asprintf("%g,%g,%g %g,%g,%g", Value(seen.Minimum[0]), Value(seen.Minimum[1]), Value(seen.Minimum[2]),
+                               Value(seen.Maximum[0]), Value(seen.Maximum[1]), Value(seen.Maximum[2]));
+  }
+  EXPECT_EQ(cells, (QStringList{"MOTOR -1 40,40,0 120,80,0", "TPL -1 40,40,0 120,80,0", "CARP_1 3 40,40,0 120,80,0"}));
+  EXPECT_EQ(Value(Script().Seen[10].Operation), 23);
 }
 
 }  // namespace

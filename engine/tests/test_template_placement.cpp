@@ -4,13 +4,17 @@
 #include "engine/tests/host_window.h"
 #include "engine/tests/layout_module_script.h"
 #include "engine/tests/project_table_writer.h"
+#include "engine/tests/tagged_block.h"
 
 #include "engine/commands/qn_commands_module.h"
 #include "engine/editor/view_object.h"
+#include "engine/layout/record_fields.h"
 #include "engine/layout/template_placement.h"
+#include "engine/tables/drawn_table.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_modules.h"
+#include "platform/drawkit/dk_tables.h"
 #include "platform/win/window.h"
 
 #include "qn_test_env.h"
@@ -19,8 +23,11 @@
 
 #include <QTimer>
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 using dctest::NotifyLog;
@@ -528,6 +535,272 @@ TEST_F(TemplatePlacement, LoadsFileLinkFromTheIdText) {
   record->close();
   ASSERT_EQ(data.size(), 3u);
   EXPECT_FALSE(data[2].text.contains(folder)) << data[2].text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Control-panel grids and guides: the drawing gains what they need (the grid table's anchor
+// block, the HIDDEN linetype, a guide and templates already placed), picks are clicks.
+class GridAndGuidePlacement : public TemplatePlacement {
+ protected:
+  void AddGridBlocks() {
+    MakeTableAnchorBlock(Db());
+    auto* linetypes = Db().open<dk::DkSymbolTable>(Db().linetypeTableId(), dk::DkOpenMode::kForWrite);
+    if (!linetypes->has(QStringLiteral("HIDDEN"))) {
+      auto hidden = std::make_unique<dk::DkLinetypeTableRecord>();
+      hidden->setName(QStringLiteral("HIDDEN"));
+      hidden->dashes = {6.35, -3.175};
+      linetypes->add(std::move(hidden));
+    }
+    linetypes->close();
+  }
+  // A reference of TPL or of a guide 100 long drawn along its X axis; with a name it has NOME.
+  dk::DkObjectId AddReference(const QString& block, const dk::DkPoint3& at, double rotation, double scale,
+                              const char* name = nullptr) {
+    auto* blocks = Db().open<dk::DkSymbolTable>(Db().blockTableId(), dk::DkOpenMode::kForWrite);
+    dk::DkObjectId blockId = blocks->getAt(block);
+    if (blockId.isNull()) {
+      auto definition = std::make_unique<dk::DkBlockTableRecord>();
+      definition->setName(block);
+      blockId = blocks->add(std::move(definition));
+      auto* btr = Db().open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+      auto edge = std::make_unique<dk::DkLine>();
+      edge->end = {100, 0, 0};
+      btr->appendEntity(std::move(edge));
+      btr->close();
+    }
+    blocks->close();
+    auto reference = std::make_unique<dk::DkBlockReference>();
+    reference->block = blockId.handle;
+    reference->position = at;
+    reference->rotation = rotation;
+    reference->scale = {scale, scale, scale};
+    auto* space = Db().open<dk::DkBlockTableRecord>(Db().modelSpaceId(), dk::DkOpenMode::kForWrite);
+    const dk::DkObjectId id = space->appendEntity(std::move(reference));
+    space->close();
+    if (name) {
+      auto* opened = Db().open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
+      auto attribute = std::make_unique<dk::DkAttribute>();
+      attribute->tag = QStringLiteral("NOME");
+      attribute->text = QString::fromLatin1(name);
+      opened->appendAttribute(std::move(attribute));
+      opened->close();
+    }
+    return id;
+  }
+  void Click(double x, double y) {
+    const QPointF p = reinterpret_cast<engine::CDwg*>(view)->FirstView()->worldToDevice().map(QPointF(x, y));
+    Post(DC_OP_MOUSEMOVE, qRound(p.x()), qRound(p.y()));
+    Post(DC_OP_LBUTTONDOWN, qRound(p.x()), qRound(p.y()));
+  }
+  // The live references of the block: position and rotation, rounded.
+  QStringList References(const QString& block) {
+    QStringList out;
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    for (const dk::DkObjectId& id : space->entityIds()) {
+      const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle));
+      if (reference && !reference->isErased() && reference->blockName() == block)
+        out << QString::asprintf("%g,%g %g", std::round(reference->position.x * 1000) / 1000,
+                                 std::round(reference->position.y * 1000) / 1000, std::round(reference->rotation * 1000) / 1000);
+    }
+    return out;
+  }
+  // Model space as ezdxf reads it back: outlines, texts and references, each with its table id.
+  QStringList ReadBack() {
+    const QString path = folder + QStringLiteral("/read_back.dxf");
+    dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
+    const QString script = QStringLiteral(
+        "import sys, ezdxf\n"
+        "def tab(e):\n"
+        "  return ' '.join(v for c, v in e.get_xdata('QN_TABID') if c == 1000) if e.has_xdata('QN_TABID') else '-'\n"
+        "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+        "  t = e.dxftype()\n"
+        "  if t == 'LWPOLYLINE':\n"
+        "    pts = ' '.join('%g,%g' % (p[0], p[1]) for p in e.get_points('xy'))\n"
+        "    print('outline %s %s %s %s' % (e.dxf.linetype, 'closed' if e.closed else 'open', pts, tab(e)))\n"
+        "  elif t == 'TEXT':\n"
+        "    print('text %s %g,%g %g %s' % (e.dxf.text, e.dxf.insert.x, e.dxf.insert.y, e.dxf.height, tab(e)))\n"
+        "  elif t == 'INSERT':\n"
+        "    print('insert %s %g,%g %s' % (e.dxf.name, e.dxf.insert.x, e.dxf.insert.y, tab(e)))\n");
+    return dctest::RunPython(script, {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+};
+
+// A template in the grid of 3 columns and 2 rows of cells 40 x 20 (4 x 2 drawing units at
+// D = 10), in the cell given, no gap.
+TLayoutStubStep GridTemplate(int32_t operation, int32_t column, int32_t row) {
+  TLayoutStubStep step = Template(operation);
+  step.Mode = 3;
+  step.Gap = 0;
+  step.Set(offsetof(TLayoutRequest, GridColumns), int32_t(3))
+      .Set(offsetof(TLayoutRequest, GridRows), int32_t(2))
+      .Set(offsetof(TLayoutRequest, CellWidth), 40.0)
+      .Set(offsetof(TLayoutRequest, CellHeight), 20.0)
+      .Set(offsetof(TLayoutRequest, CellColumn), column)
+      .Set(offsetof(TLayoutRequest, CellRow), row)
+      .Set(offsetof(TLayoutRequest, SpanColumns), int32_t(1))
+      .Set(offsetof(TLayoutRequest, SpanRows), int32_t(1));
+  return step;
+}
+
+// 44 = 2: the outline of 3 x 4 by 2 x 2 dragged to the typed origin stays, HIDDEN, with the
+// location text; the grid's table (kind 'H', named after the location, titled by the module)
+// is anchored there and its id goes to the record; the templates sit centred in their cells,
+// tagged with the table. A new grid asked with 44 = 1 takes the old anchor's place without a
+// drag, leaves no outline and replaces the table.
+TEST_F(GridAndGuidePlacement, DrawnGridKeepsItsOutlineAndTable) {
+  AddGridBlocks();
+  TLayoutStubStep keepOutline{0, 7};
+  keepOutline.Set(offsetof(TLayoutRequest, NewGrid), int32_t(2))
+      .SetText(offsetof(TLayoutRequest, Location), u"Q1")
+      .SetText(offsetof(TLayoutRequest, GridTitle), u"Quadro A")
+      .Set(offsetof(TLayoutRequest, TitleTextHeight), 2.5);
+  TLayoutStubStep replace{0, 7};
+  replace.Set(offsetof(TLayoutRequest, NewGrid), int32_t(1));
+  Steps({keepOutline, GridTemplate(0, 0, 0), GridTemplate(0, 1, 1), replace, GridTemplate(0, 0, 0)});
+  Run([&] { Type(QStringLiteral("10,50")); });
+  ASSERT_EQ(Script().Calls, 6);
+  const TLayoutRequest& first = Script().Seen[2];
+  EXPECT_EQ(int32_t(first.Result), 1);
+  EXPECT_EQ(int32_t(first.NewGrid), 0);
+  EXPECT_DOUBLE_EQ(double(first.GridX), 10);
+  EXPECT_DOUBLE_EQ(double(first.GridY), 50);
+  const QString firstId = engine::FieldText(first.GridTableId);
+  const QString secondId = engine::FieldText(Script().Seen[5].GridTableId);
+  ASSERT_FALSE(firstId.isEmpty());
+  ASSERT_FALSE(secondId.isEmpty());
+  EXPECT_NE(firstId, secondId);
+  EXPECT_EQ(int32_t(Script().Seen[5].Result), 1);
+
+  // In drawing order; the first anchor and the second outline are gone.
+  EXPECT_EQ(ReadBack(), (QStringList{
+                            QStringLiteral("outline HIDDEN closed 10,50 22,50 22,46 10,46 ") + firstId,
+                            QStringLiteral("text Q1 10,50 2.5 ") + firstId,
+                            QStringLiteral("insert TPL 11,49 ") + firstId,
+                            QStringLiteral("insert TPL 15,47 ") + firstId,
+                            QStringLiteral("insert TABRIF 10,50 ") + secondId,
+                            QStringLiteral("insert TPL 11,49 ") + secondId,
+                        }));
+
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+  int anchors = 0;
+  for (const dk::DkObjectId& id : space->entityIds()) {
+    const auto* entity = dynamic_cast<const dk::DkEntity*>(Db().peek(id.handle));
+    if (!entity || entity->isErased() || !engine::IsReferenceTable(*entity)) continue;
+    ++anchors;
+    engine::CQnTableBase table;
+    table.LoadFromEntity(*entity);
+    EXPECT_EQ(table.TableId, 'H');
+    EXPECT_EQ(QString::fromUtf16(table.UserString), QStringLiteral("Pannello di comando Q1"));
+    EXPECT_EQ(QString::fromUtf16(table.TableTitle), QStringLiteral("Quadro A"));
+  }
+  EXPECT_EQ(anchors, 1);
+}
+
+// The grid's drag cancelled (Escape): the request fails, nothing of the grid stays, and the template the
+// module asks next in the same grid is not placed either.
+TEST_F(GridAndGuidePlacement, CancelledGridDrawsAndPlacesNothing) {
+  AddGridBlocks();
+  TLayoutStubStep newGrid{0, 7};
+  newGrid.Set(offsetof(TLayoutRequest, NewGrid), int32_t(2));
+  Steps({newGrid, GridTemplate(0, 0, 0), GridTemplate(1, 0, 0)});
+  Run([&] { Post(DC_OP_KEYDOWN, engine::vkEscape); });
+  ASSERT_EQ(Script().Calls, 4);
+  EXPECT_EQ(int32_t(Script().Seen[2].Result), 0);
+  EXPECT_TRUE(engine::FieldText(Script().Seen[3].GridTableId).isEmpty());
+  EXPECT_EQ(ReadBack(), QStringList());
+}
+
+// Without a drawn grid the cells follow each other, sized over D like the drawn ones: 3 x 2
+// fills (0,0), (1,0), (2,0), (0,1), (1,1), (2,1), each template centred in its cell when the
+// next cell is chosen or the row ends; a row end starts again at the first cell.
+TEST_F(GridAndGuidePlacement, CellsFollowEachOtherWithoutATable) {
+  auto request = Request(3);
+  request->ScaleDivisor = 10;
+  request->GridColumns = 3;
+  request->GridRows = 2;
+  request->CellWidth = 40;
+  request->CellHeight = 20;
+  engine::CTemplatePlacement placement;
+  for (int cell = 0; cell < 7; ++cell) {
+    request->RowEnd = cell == 5 ? 2 : 0;
+    ASSERT_TRUE(placement.ChooseArea(*request)) << cell;
+    ASSERT_TRUE(placement.PlaceNextTemplate(*request)) << cell;
+  }
+  EXPECT_EQ(References(QStringLiteral("TPL")),
+            (QStringList{"1,-1 0", "5,-1 0", "9,-1 0", "1,-3 0", "5,-3 0", "9,-3 0", "0,-1 0"}));
+}
+
+// Grid counts and cell sizes that are no usable numbers: the cell is refused and no template
+// joins the one already placed, neither by a new cell nor in the refused one.
+TEST_F(GridAndGuidePlacement, UnusableGridPlacesNothingMore) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* What;
+    std::function<void(TLayoutRequest&)> Spoil;
+  };
+  const TCase cases[] = {
+      {"columns 0", [](TLayoutRequest& r) { r.GridColumns = 0; }},
+      {"columns -5", [](TLayoutRequest& r) { r.GridColumns = -5; }},
+      {"width 0", [](TLayoutRequest& r) { r.CellWidth = 0; }},
+      {"width -5", [](TLayoutRequest& r) { r.CellWidth = -5; }},
+      {"width NaN", [nan](TLayoutRequest& r) { r.CellWidth = nan; }},
+      {"height NaN", [nan](TLayoutRequest& r) { r.CellHeight = nan; }},
+      {"height infinite", [](TLayoutRequest& r) { r.CellHeight = std::numeric_limits<double>::infinity(); }},
+      {"new grid of 0 rows", [](TLayoutRequest& r) { r.NewGrid = 1, r.GridRows = 0; }},
+      {"new grid of -5 columns", [](TLayoutRequest& r) { r.NewGrid = 1, r.GridColumns = -5; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const size_t before = References(QStringLiteral("TPL")).size();
+    auto request = Request(3);
+    request->GridColumns = 3;
+    request->GridRows = 2;
+    request->CellWidth = 40;
+    request->CellHeight = 20;
+    engine::CTemplatePlacement placement;
+    ASSERT_TRUE(placement.ChooseArea(*request));
+    ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+    c.Spoil(*request);
+    EXPECT_FALSE(placement.ChooseArea(*request));
+    EXPECT_FALSE(placement.PlaceNextTemplate(*request));
+    EXPECT_EQ(References(QStringLiteral("TPL")).size(), before + 1);
+  }
+}
+
+// On a guide 100 long the row takes the free part at the guide's end: up to the template
+// already on it (0 to 2), so the new ones go to 2 and 5; a guide turned by 2 rad runs up
+// (pi / 2) and takes its templates turned so, from its free start.
+TEST_F(GridAndGuidePlacement, TemplatesFillTheFreeEndOfAGuide) {
+  struct TCase {
+    double Rotation;
+    bool Occupied;
+    dk::DkPoint3 Click;
+    QStringList Expected;
+  };
+  const double up = std::round(3.14159265358979 / 2 * 1000) / 1000;
+  const double rise = 100 * std::sin(2.0);
+  for (const TCase& c : {TCase{0, true, {50, 20, 0}, {"2,20 0", "5,20 0"}},
+                         TCase{2.0, false, {-20.807, 20 + rise / 2, 0},
+                               {QString::asprintf("0,20 %g", up), QString::asprintf("0,23 %g", up)}}}) {
+    SCOPED_TRACE(c.Rotation);
+    TearDown();
+    SetUp();
+    AddReference(QStringLiteral("GUIDE_35"), {0, 20, 0}, c.Rotation, 1);
+    if (c.Occupied) AddReference(QStringLiteral("TPL"), {0, 20, 0}, 0, 0.1, "K0");
+    DrawDwg(view);
+    TLayoutStubStep first = Template(0), next = Template(1);
+    first.Mode = next.Mode = 4;
+    Steps({first, next});
+    Run([&] { Click(c.Click.x, c.Click.y); });
+    ASSERT_EQ(Script().Calls, 3);
+    EXPECT_EQ(int32_t(Script().Seen[1].Result), 1);
+    QStringList placed = References(QStringLiteral("TPL"));
+    if (c.Occupied) placed.removeFirst();
+    EXPECT_EQ(placed, c.Expected);
+  }
 }
 
 }  // namespace

@@ -143,6 +143,9 @@ const QHash<int, QString>& Table() {
       {357, QStringLiteral("\nSelezionare punto d'inserimento e rotazione della sagoma:")},
       {413, QStringLiteral("\nDimensioni sagoma non correttamente definite per il componente %s. Impossibile tracciare %s")},
       {183, QStringLiteral("\nSelezionare l'ingombro della guida:")},
+      {513, QStringLiteral("\nSelezionare la guida su cui inserire le sagome:")},
+      {1131, QStringLiteral("Pannello di comando")},
+      {1132, QStringLiteral("\nSelezionare il punto d'inserimento del pannello di comando:")},
   };
   return table;
 }
