@@ -85,6 +85,8 @@ struct TLayoutStubScript {
 struct TLayoutPartsStubRow {
   char Tags[8][16] = {};    // ASCII; an empty tag ends the record's fields
   char Values[8][64] = {};
+  // The last field's value fills the whole of its buffer with "W", no terminator.
+  bool Unterminated = false;
 };
 
 struct TLayoutPartsStubScript {
@@ -94,6 +96,7 @@ struct TLayoutPartsStubScript {
   template <size_t N>
   void AddRow(const char* const (&pairs)[N][2]) {
     TLayoutPartsStubRow& row = Rows[RowCount++];
+    row = TLayoutPartsStubRow();
     for (size_t i = 0; i < N && i < 8; ++i) {
       std::strncpy(row.Tags[i], pairs[i][0], sizeof row.Tags[i] - 1);
       std::strncpy(row.Values[i], pairs[i][1], sizeof row.Values[i] - 1);

@@ -115,12 +115,16 @@ QN_EXPORT int32_t DbcLayoutExtractData(uintptr_t parentWindow, int32_t mode, TLa
   TLayoutPartRecord* first = nullptr;
   for (int r = std::min(g_parts.RowCount, 8) - 1; r >= 0; --r) {
     TAttr* fields = nullptr;
+    bool last = true;
     for (int f = 7; f >= 0; --f) {
       if (!g_parts.Rows[r].Tags[f][0]) continue;
       TAttr& node = g_partFields[r][f];
       std::memset(&node, 0, sizeof node);
       SetAscii(node.Tag, g_parts.Rows[r].Tags[f]);
       SetAscii(node._Value_, g_parts.Rows[r].Values[f]);
+      if (last && g_parts.Rows[r].Unterminated)
+        for (qn_attr_char& c : node._Value_) c = u'W';
+      last = false;
       node.Next = fields;
       fields = &node;
     }

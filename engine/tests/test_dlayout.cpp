@@ -498,6 +498,22 @@ TEST_F(LayoutPartsTable, OldTableAnsweredCancelNoOrYes) {
   EXPECT_EQ(Texts().count(QStringLiteral("Contattore")), 2);
 }
 
+// A value the module leaves without its terminator is read up to 255 characters, no further.
+TEST_F(LayoutPartsTable, AnUnterminatedValueIsCutAtItsBuffer) {
+  PrepareParts();
+  Parts().RowCount = 1;
+  Parts().Rows[0].Unterminated = true;  // IDERIF, the last field of the row
+  Parts().AddRow({{"ID", "12"}, {"SIG", "K12"}, {"DES1", "x"}});
+  Parts().Rows[1].Unterminated = true;
+  Type(QStringLiteral("20,200"));
+  Run(QStringLiteral("TABQUADRO"));
+  const QStringList texts = Texts();
+  EXPECT_TRUE(texts.contains(QString(255, u'W'))) << "the last row's DES1: " << texts.join(u'|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("K12")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Contattore")));
+  EXPECT_EQ(PartNamed(QStringLiteral("K1")).isNull(), false);
+}
+
 // Operation 58 of the layout run draws the same table, and the run goes on storing the scales.
 TEST_F(LayoutPartsTable, LayoutRunOperationDrawsTheTable) {
   PrepareParts();
