@@ -447,8 +447,8 @@ TEST_F(LayoutPartsTable, RowsComeFromTheModuleAndNumberTheSymbols) {
   EXPECT_TRUE(second[QStringLiteral("NOME")].toArray()[1].toBool()) << "NOME hidden";
 }
 
-// The table already on the sheet: cancel draws nothing and asks the module nothing; no leaves
-// it and asks for a new place; yes erases the sheet's tables of the kind and draws at the place
+// The table already on the sheet: cancel, or no and then Escape at the place, draws nothing and
+// asks the module nothing; no leaves it and asks for a new place; yes erases the sheet's tables of the kind and draws at the place
 // of the one met last. A table of the kind on another sheet is not offered.
 TEST_F(LayoutPartsTable, OldTableAnsweredCancelNoOrYes) {
   PrepareParts();
@@ -464,6 +464,13 @@ TEST_F(LayoutPartsTable, OldTableAnsweredCancelNoOrYes) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Duzidurare la tabella presente nel foglio?"));
   EXPECT_EQ(boxes.shown()[0].buttons(), unsigned(win::MB_YESNOCANCEL));
+  EXPECT_EQ(EntityCount(), drawn);
+  EXPECT_EQ(Parts().Calls, 0);
+  // No, then Escape at the place: nothing either.
+  boxes.queueAnswer(win::IDNO);
+  Post(DC_OP_KEYDOWN, engine::vkEscape);
+  Run(QStringLiteral("TABQUADRO"));
+  EXPECT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(EntityCount(), drawn);
   EXPECT_EQ(Parts().Calls, 0);
 
@@ -483,7 +490,7 @@ TEST_F(LayoutPartsTable, OldTableAnsweredCancelNoOrYes) {
   engine::SetCurrentLayer(QStringLiteral("D_000002"), &Db());
   Type(QStringLiteral("600,200"));
   Run(QStringLiteral("TABQUADRO"));
-  EXPECT_EQ(boxes.shown().size(), 2u) << "sheet 2 had no table to offer";
+  EXPECT_EQ(boxes.shown().size(), 3u) << "sheet 2 had no table to offer";
   ASSERT_EQ(Anchors().size(), 3u);
   EXPECT_EQ(Parts().Sheets[Parts().Calls - 2], 2);
   engine::SetCurrentLayer(QStringLiteral("D_000001"), &Db());
