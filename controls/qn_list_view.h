@@ -5,6 +5,8 @@
 // In group view the rows stand under collapsible group headers, each row in its group.
 #pragma once
 
+#include "common/text/text_alignment.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QLineEdit>
@@ -25,7 +27,6 @@ class TQnListModel;
 class TTreeLV;
 class TTreeLVItem;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TSortType { stNone, stData, stText, stBoth };
 enum TRecreateFlags { rfBefore, rfAfter };
 

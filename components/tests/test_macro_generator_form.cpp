@@ -43,10 +43,7 @@ void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStd
 
 namespace {
 
-QString ScreensDir() {
-  const QString kept = qEnvironmentVariable("SPREADSHEET_SCREENS");
-  return kept.isEmpty() ? qntest::freshDir("screens") : kept;
-}
+using gptest::ScreensDir;
 
 // A chain of nodes with these values, in order.
 TAttr* Chain(const QStringList& values) {

@@ -30,12 +30,7 @@ void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStd
 
 namespace {
 
-// The folder for the pictures a person looks at: SPREADSHEET_SCREENS when set (to keep them
-// after the run), else the test's own folder.
-QString ScreensDir() {
-  const QString kept = qEnvironmentVariable("SPREADSHEET_SCREENS");
-  return kept.isEmpty() ? qntest::freshDir("screens") : kept;
-}
+using gptest::ScreensDir;
 
 std::string Openpyxl(const QString& file, const QString& body) {
   return gptest::RunPython(QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n") + body,

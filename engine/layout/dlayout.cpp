@@ -93,6 +93,17 @@ bool ReportedType(const dk::DkObjectId& id, const dk::DkBlockReference& referenc
   return hasName;
 }
 
+// The extents the module gets: with the visible attribute texts, unless the reference is scaled
+// unevenly, when its texts would not stand where its geometry does and the block alone is
+// measured (as though its visible attributes were hidden for the while).
+void ReportedExtents(const dk::DkBlockReference& reference, dk::DkPoint3& minimum, dk::DkPoint3& maximum) {
+  const dk::DkPoint3 scale = reference.scale;
+  if (scale.x != scale.y || scale.x != scale.z)
+    GetEntityExtents(&reference, minimum, maximum);
+  else
+    GetEntityArrayExtents({&reference}, CurrentDatabase(), minimum, maximum);
+}
+
 // Report 22 of one reference: its data, extents, unique id and attributes (chain B), headed
 // by its loads-file link when it has one.
 void ReportEntity(CDLayout& module, TLayoutRequest& request, const dk::DkObjectId& id, const dk::DkBlockReference& reference,
@@ -107,7 +118,7 @@ void ReportEntity(CDLayout& module, TLayoutRequest& request, const dk::DkObjectI
   request.Point[1] = at.y;
   request.Point[2] = at.z;
   dk::DkPoint3 minimum{}, maximum{};
-  GetEntityExtents(&reference, minimum, maximum);
+  ReportedExtents(reference, minimum, maximum);
   request.Minimum[0] = minimum.x;
   request.Minimum[1] = minimum.y;
   request.Minimum[2] = minimum.z;
@@ -150,26 +161,68 @@ void ExportSheet(CDLayout& module, TLayoutRequest& request) {
   }
 }
 
-// The entity of the record's hexadecimal handle; null when the text names none.
+// The entity of the record's hexadecimal handle; null when the text names none (or an object
+// that is no entity: a table or a block definition is never erased on the module's word).
 dk::DkObjectId EntityOfHandle(const TLayoutRequest& request) {
   dk::DkDatabase* db = CurrentDatabase();
   bool ok = false;
   const dk::DkHandle handle = FieldText(request.Handle).toULongLong(&ok, 16);
-  const dk::DkObject* object = ok && db ? db->peek(handle) : nullptr;
-  if (!object || object->isErased()) return {};
+  const auto* entity = ok && db ? dynamic_cast<const dk::DkEntity*>(db->peek(handle)) : nullptr;
+  if (!entity || entity->isErased()) return {};
   return dk::DkObjectId{db, handle};
 }
 
+// The numbers a change places by: a NaN or an endless value from the module places nothing.
+bool ChangeNumbersValid(const TLayoutRequest& request, bool atRowStart) {
+  const double firstGap = request.FirstGap, gap = request.Gap, elevation = request.Elevation;
+  if (request.UseElevation && !std::isfinite(elevation)) return false;
+  if (!atRowStart) return !std::isinf(firstGap);
+  const double rotation = request.Rotation;
+  const double x = request.Point[0], y = request.Point[1], z = request.Point[2];
+  return !std::isinf(gap) && std::isfinite(rotation) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+// Code 26: a template at the row start the module gives, after it by the gap (over D, as the
+// gap between the templates of a row). The replaced entity goes only once the new one stands.
+void ReplaceAtRowStart(CTemplatePlacement& placement, TLayoutRequest& request, const dk::DkObjectId& replaced) {
+  if (!ChangeNumbersValid(request, true)) return;
+  const double divisor = request.ScaleDivisor > 0 ? double(request.ScaleDivisor) : 10;
+  placement.Start = {request.Point[0], request.Point[1], request.Point[2]};
+  placement.Angle = request.Rotation;
+  placement.Offset = request.Gap > 0 ? request.Gap / divisor : 0;
+  if (placement.PlaceWithTexts(request, true) && !replaced.isNull()) EraseEntity(replaced);
+  Invalidate();
+}
+
+// Code 27: a template where the replaced entity stands, turned as it was; without one the user
+// places it freely.
+void ReplaceAtEntity(CTemplatePlacement& placement, TLayoutRequest& request, const dk::DkObjectId& replaced) {
+  if (!ChangeNumbersValid(request, false)) return;
+  request.PlacementMode = replaced.isNull() ? 0 : 5;
+  if (!placement.ChooseArea(request, replaced)) return;
+  if (placement.PlaceWithTexts(request) && !replaced.isNull()) EraseEntity(replaced);
+}
+
 // Operation 24: the module hands its changes one by one (report 25 asks for the next) until it
-// answers 0 or says no more follow.
-void ApplyChanges(CDLayout& module, TLayoutRequest& request) {
+// answers 0 or says no more follow. Unknown change codes do nothing.
+void ApplyChanges(CDLayout& module, TLayoutRequest& request, CTemplatePlacement& placement) {
   request.Name[0] = 0;  // the group key
+  placement.ClearGroupKey();
   for (;;) {
     request.Operation = loNextChange;
     if (module.Call(&request, false) == 0 || !request.Result) break;
-    if (request.Operation == loEraseChange) {
-      const dk::DkObjectId entity = EntityOfHandle(request);
-      if (!entity.isNull()) EraseEntity(entity);
+    switch (request.Operation) {
+      case loReplaceAtRowStart:
+        ReplaceAtRowStart(placement, request, EntityOfHandle(request));
+        break;
+      case loReplaceAtEntity:
+        ReplaceAtEntity(placement, request, EntityOfHandle(request));
+        break;
+      case loEraseChange:
+        if (const dk::DkObjectId entity = EntityOfHandle(request); !entity.isNull()) EraseEntity(entity);
+        break;
+      default:
+        break;
     }
   }
   if (GetCurrentConnector()) ScanCurrentDrawingSchema();
@@ -239,7 +292,7 @@ bool Perform(CDLayout& module, TLayoutRequest& request, CTemplatePlacement& plac
       request.Operation = loExportDone;
       break;
     case loApplyChanges:
-      ApplyChanges(module, request);
+      ApplyChanges(module, request, placement);
       request.Operation = loStoreScales;
       break;
     case loLocationsFromSymbols:

@@ -31,6 +31,8 @@ enum TLayoutOperation : int32_t {
   loExportDone = 23,
   loApplyChanges = 24,
   loNextChange = 25,
+  loReplaceAtRowStart = 26,
+  loReplaceAtEntity = 27,
   loEraseChange = 28,
   loReportExportStart = 30,
   loLocationsFromSymbols = 50,

@@ -2,26 +2,18 @@
 #include "engine/layout/layout_insertions.h"
 
 #include "engine/layout/layout_record.h"
+#include "engine/layout/record_fields.h"
 
 #include <cmath>
-#include <iterator>
 
 namespace engine {
 namespace {
 
-// A text the module wrote, bounded by its field whether terminated or not.
-template <size_t N>
-QString RequestText(const uint16_t (&field)[N]) {
-  size_t length = 0;
-  while (length < N && field[length]) ++length;
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(field), qsizetype(length));
-}
-
 // The module's template block for the code, with its type taken from the code, through the
 // template or the box road.
 void InsertRequestTemplate(CDbLayout& layout, const TLayoutRequest& request, double correction) {
-  layout.Code = RequestText(request.Code2);
-  layout.TemplateBlock = RequestText(request.Block);
+  layout.Code = FieldText(request.Code2, 512);
+  layout.TemplateBlock = FieldText(request.Block);
   layout.ScaleCorrection = std::isfinite(correction) && correction > 0 ? correction : 1;
   layout.TypeFromCode = true;
   layout.Interactive = true;
@@ -37,9 +29,9 @@ void InsertRequestTemplate(CDbLayout& layout, const TLayoutRequest& request, dou
 
 void InsertLayoutArticle(const TLayoutRequest& request) {
   CDbLayout layout;
-  layout.Code = RequestText(request.Code2);
-  layout.Name = RequestText(request.Name);
-  layout.Description1 = RequestText(request.Description1);
+  layout.Code = FieldText(request.Code2, 512);
+  layout.Name = FieldText(request.Name);
+  layout.Description1 = FieldText(request.Description1);
   layout.Interactive = true;
   layout.WriteCode = true;
   if (!layout.InsertArticle()) InsertRequestTemplate(layout, request, request.Width);
@@ -47,7 +39,7 @@ void InsertLayoutArticle(const TLayoutRequest& request) {
 
 void InsertLayoutStructure(const TLayoutRequest& request) {
   CDbLayout layout;
-  layout.Code = RequestText(request.Code2);
+  layout.Code = FieldText(request.Code2, 512);
   if (!layout.InsertStructure()) InsertRequestTemplate(layout, request, 1);
 }
 

@@ -17,10 +17,11 @@ inline void SetField(uint16_t* field, size_t chars, const QString& text) {
   field[length] = 0;
 }
 
-// A text the module wrote: at most 255 characters, terminated or not.
-inline QString FieldText(const uint16_t* field) {
+// A text the module wrote into a field of `chars` characters, terminated or not: at most
+// chars - 1 characters (255 for the usual field).
+inline QString FieldText(const uint16_t* field, size_t chars = 256) {
   size_t length = 0;
-  while (length < 255 && field[length]) ++length;
+  while (length + 1 < chars && field[length]) ++length;
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(field), qsizetype(length));
 }
 

@@ -295,12 +295,14 @@ bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewAr
   return true;
 }
 
-bool CTemplatePlacement::PlaceAtRowStart(TLayoutRequest& request) {
+bool CTemplatePlacement::PlaceWithTexts(TLayoutRequest& request, bool alignAtStart) {
   divisor_ = Divisor(request);
   dk::DkObjectId reference;
   if (!PlaceTemplate(request, reference)) return false;
-  newGroup_ = true;
-  AlignNewGroup(reference);
+  if (alignAtStart) {
+    newGroup_ = true;
+    AlignNewGroup(reference);
+  }
   dk::DkPoint3 minimum{}, maximum{};
   if (!Extents(reference, minimum, maximum)) return false;
   LayOutTemplateTexts(request, reference, minimum, maximum, Angle);

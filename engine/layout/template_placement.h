@@ -22,8 +22,10 @@ class CTemplatePlacement {
   // Places one template after the previous one, in a new area when it does not fit; one that
   // does not fit a new area either stays there rather than asking again and again.
   bool PlaceNextTemplate(TLayoutRequest& request, bool inNewArea = false);
-  // One template placed at the row start and shifted there as a new group, with its texts.
-  bool PlaceAtRowStart(TLayoutRequest& request);
+  // One template at the area's start (plus the offset) with its texts, the row left as it is:
+  // the replacement of a template the module changed. Aligned at the start, its geometry
+  // begins there as a new group's does.
+  bool PlaceWithTexts(TLayoutRequest& request, bool alignAtStart = false);
   bool AreaValid() const { return areaValid_; }
   void ClearGroupKey() { groupKey_.clear(); }
 

@@ -25,10 +25,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -263,6 +266,192 @@ TEST_F(DLayoutRun, BadScalesFromTheModuleAreNotStored) {
   double sheetScale = 0;
   EXPECT_DOUBLE_EQ(engine::GetLayoutScale(&Db(), &sheetScale), 10);
   EXPECT_TRUE(std::isfinite(sheetScale) && sheetScale >= 0) << sheetScale;
+}
+
+// The module's changes and the export's extents, on references placed for the case: TPL's
+// geometry starts at its insertion point, LEFT's reaches 10 units behind it.
+class DLayoutChanges : public DLayoutRun {
+ protected:
+  // The block, made (a line from (-10, 0) to (10, 10)) when the drawing has none of the name.
+  dk::DkObjectId Define(const char* block) {
+    dk::DkDatabase& db = Db();
+    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+    dk::DkObjectId blockId = blocks->getAt(QString::fromLatin1(block));
+    if (blockId.isNull()) {
+      auto definition = std::make_unique<dk::DkBlockTableRecord>();
+      definition->setName(QString::fromLatin1(block));
+      blockId = blocks->add(std::move(definition));
+      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+      auto edge = std::make_unique<dk::DkLine>();
+      edge->start = {-10, 0, 0};
+      edge->end = {10, 10, 0};
+      btr->appendEntity(std::move(edge));
+      btr->close();
+    }
+    blocks->close();
+    return blockId;
+  }
+  // A reference on the sheet's layer, with a visible NOME text of height 5 when named.
+  dk::DkObjectId Add(const char* block, dk::DkPoint3 at, double rotation = 0, dk::DkPoint3 scale = {1, 1, 1},
+                     const char* name = nullptr, dk::DkPoint3 textAt = {}) {
+    dk::DkDatabase& db = Db();
+    auto reference = std::make_unique<dk::DkBlockReference>();
+    reference->block = Define(block).handle;
+    reference->position = at;
+    reference->rotation = rotation;
+    reference->scale = scale;
+    reference->setLayer(QStringLiteral("D_000001"));
+    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
+    const dk::DkObjectId id = space->appendEntity(std::move(reference));
+    space->close();
+    if (name) {
+      auto* opened = db.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
+      auto attribute = std::make_unique<dk::DkAttribute>();
+      attribute->tag = QStringLiteral("NOME");
+      attribute->text = QString::fromLatin1(name);
+      attribute->position = textAt;
+      attribute->height = 5;
+      opened->appendAttribute(std::move(attribute));
+      opened->close();
+    }
+    return id;
+  }
+  // A change of the module naming the entity, with the template LEFT over D = 10 and a gap of 10.
+  static TLayoutStubStep Change(int32_t code, const dk::DkObjectId& entity, int32_t mode = 0) {
+    TLayoutStubStep step{1, code};
+    step.More = 1;
+    step.Place = true;
+    step.Mode = mode;
+    step.Divisor = 10;
+    step.Gap = 10;
+    std::strcpy(step.Block, "LEFT");
+    std::strcpy(step.Name, "K1");
+    qstrncpy(step.Handle, QByteArray::number(qulonglong(entity.handle), 16).constData(), sizeof(step.Handle));
+    step.Set(offsetof(TLayoutRequest, ColorIndex), int32_t(-1));
+    return step;
+  }
+  static TLayoutStubStep& At(TLayoutStubStep& step, double x, double y, double rotation) {
+    step.Set(offsetof(TLayoutRequest, Point), x);
+    step.Set(offsetof(TLayoutRequest, Point) + 8, y);
+    step.Set(offsetof(TLayoutRequest, Point) + 16, 0.0);
+    step.Set(offsetof(TLayoutRequest, Rotation), rotation);
+    return step;
+  }
+  void RunTyping(std::function<void()> input) {
+    QTimer::singleShot(0, [input] { input(); });
+    Run(QStringLiteral("DLAYOUT"));
+  }
+  void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
+  // The live references of the block: position (to 0.001) and rotation.
+  std::vector<std::tuple<double, double, double>> Live(const char* block) {
+    std::vector<std::tuple<double, double, double>> out;
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    for (const dk::DkObjectId& id : space->entityIds())
+      if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)))
+        if (!reference->isErased() && reference->blockName() == QLatin1String(block)) {
+          EXPECT_DOUBLE_EQ(reference->scale.x, 0.1);
+          out.emplace_back(std::round(reference->position.x * 1000) / 1000, std::round(reference->position.y * 1000) / 1000,
+                           std::round(reference->rotation * 1000) / 1000);
+        }
+    return out;
+  }
+  bool Erased(const dk::DkObjectId& id) { return Db().peek(id.handle)->isErased(); }
+};
+
+// Code 26 puts the template at the row start the module gives, the gap over D after it, and
+// shifts it so that its geometry begins there; the entity it replaces goes. A rotation or
+// point that is no number, or a template not found, places nothing and keeps the entity.
+TEST_F(DLayoutChanges, RowStartChangePlacesAfterTheGapOverTheDivisor) {
+  Define("LEFT");
+  const dk::DkObjectId first = Add("TPL", {10, 10, 0});
+  const dk::DkObjectId second = Add("TPL", {20, 10, 0});
+  const dk::DkObjectId kept = Add("TPL", {30, 10, 0});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TLayoutStubStep horizontal = Change(26, first), vertical = Change(26, second);
+  TLayoutStubStep noAngle = Change(26, kept), noPoint = Change(26, kept), unterminated = Change(26, kept);
+  unterminated.UnterminatedHandle = true;
+  // A template not found keeps the entity it would replace.
+  TLayoutStubStep missing = Change(26, kept);
+  std::strcpy(missing.Block, "NOSUCH");
+  missing.SetText(offsetof(TLayoutRequest, FoundBlock), u"");
+  Steps({{0, 24}, At(horizontal, 200, 80, 0), At(vertical, 300, 80, dk::kPi / 2), At(noAngle, 400, 80, nan),
+         At(noPoint, nan, 80, 0), At(missing, 450, 80, 0), At(unterminated, 500, 80, 0), {0, 0}});
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 9);
+  EXPECT_EQ(Value(Script().Seen[8].Operation), 20);
+  EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("NOSUCH")));
+  // 1 for the gap of 10 over D, then 1 more: LEFT reaches 1 behind its insertion point. A
+  // handle without end names nothing: that template is placed, nothing erased.
+  using P = std::tuple<double, double, double>;
+  EXPECT_EQ(Live("LEFT"), (std::vector<P>{P{202, 80, 0}, P{300, 82, std::round(dk::kPi / 2 * 1000) / 1000}, P{502, 80, 0}}));
+  EXPECT_TRUE(Erased(first));
+  EXPECT_TRUE(Erased(second));
+  EXPECT_FALSE(Erased(kept));
+}
+
+// Code 27 puts the template where the named entity stands, turned as it was, and erases the
+// entity; a handle whose entity is gone (erased by code 28 before) asks for a free point and
+// rotation, as does a handle that names nothing. Unknown codes do nothing.
+TEST_F(DLayoutChanges, EntityChangeTakesItsPlaceOrAsksForAFreeOne) {
+  Define("LEFT");
+  const dk::DkObjectId replaced = Add("TPL", {300, 40, 0}, dk::kPi / 2);
+  const dk::DkObjectId gone = Add("TPL", {60, 60, 0});
+  TLayoutStubStep nothing = Change(27, replaced);
+  qstrncpy(nothing.Handle, "ZZ", sizeof(nothing.Handle));
+  // Mode 1 in the record: the change decides the mode itself, no axis is asked.
+  Steps({{0, 24}, Change(99, replaced), Change(27, replaced, 1), Change(28, gone), Change(27, gone, 1), nothing, {0, 0}});
+  RunTyping([&] {
+    Type(QStringLiteral("150,20"));
+    Type(QStringLiteral("150,10"));
+    Type(QStringLiteral("250,20"));
+    Type(QStringLiteral("240,20"));
+  });
+  ASSERT_EQ(Script().Calls, 8);
+  using P = std::tuple<double, double, double>;
+  const double quarter = std::round(dk::kPi / 2 * 1000) / 1000;
+  EXPECT_EQ(Live("LEFT"), (std::vector<P>{P{300, 40, quarter}, P{150, 20, quarter}, P{250, 20, 0}}));
+  EXPECT_TRUE(Erased(replaced));
+  EXPECT_TRUE(Erased(gone));
+  EXPECT_EQ(Value(Script().Seen[3].PlacementMode), 5);
+  EXPECT_EQ(Value(Script().Seen[5].PlacementMode), 0);
+  EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("Selezionare punto d'inserimento e rotazione della sagoma:")));
+  // The saved drawing read back: the replacements stand, the replaced templates are gone.
+  const QString saved = folder + QStringLiteral("/changed.dxf");
+  dk::writeDxfFile(Db(), saved, dk::DkDxfVersion::kAC1015);
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                       "msp = ezdxf.readfile(sys.argv[1]).modelspace()\n"
+                                                       "for e in msp.query('INSERT[name==\"LEFT\"]'):\n"
+                                                       "    print(round(e.dxf.insert.x, 3), round(e.dxf.insert.y, 3), "
+                                                       "round(float(e.dxf.rotation), 3), e.dxf.xscale)\n"
+                                                       "print(len(msp.query('INSERT[name==\"TPL\"]')))\n"),
+                                        {saved});
+  // Of the fixture's templates TPL K1 (and the one on layer 0) remain.
+  EXPECT_EQ(out.trimmed().toStdString(), "300.0 40.0 90.0 0.1\n150.0 20.0 90.0 0.1\n250.0 20.0 0.0 0.1\n2");
+}
+
+// Export extents: an unevenly scaled reference is measured by its geometry alone, its visible
+// NOME text staying visible; an evenly scaled one takes its visible texts in.
+TEST_F(DLayoutChanges, ExportMeasuresUnevenlyScaledReferencesWithoutTheirTexts) {
+  const dk::DkObjectId uneven = Add("TPL", {400, 100, 0}, 0, {2, 1, 1}, "K9", {400, 200, 0});
+  Add("TPL", {500, 100, 0}, 0, {1, 1, 1}, "K8", {500, 200, 0});
+  Steps({{0, 21}});
+  Run(QStringLiteral("DLAYOUT"));
+  // Start, 30, GUIDE_02, the template K1, the two references, the call after.
+  ASSERT_EQ(Script().Calls, 7);
+  const TLayoutRequest& unevenSeen = Script().Seen[4];
+  const TLayoutRequest& evenSeen = Script().Seen[5];
+  ASSERT_DOUBLE_EQ(Value(unevenSeen.Point[0]), 400);
+  ASSERT_DOUBLE_EQ(Value(evenSeen.Point[0]), 500);
+  // TPL's line from (0, 0) to (20, 10) at X scale 2: 400 to 440 along X, 100 to 110 along Y.
+  EXPECT_DOUBLE_EQ(Value(unevenSeen.Minimum[0]), 400);
+  EXPECT_DOUBLE_EQ(Value(unevenSeen.Maximum[0]), 440);
+  EXPECT_DOUBLE_EQ(Value(unevenSeen.Maximum[1]), 110);
+  EXPECT_GE(Value(evenSeen.Maximum[1]), 200);
+  auto* opened = Db().open<dk::DkBlockReference>(uneven, dk::DkOpenMode::kForRead);
+  ASSERT_NE(opened, nullptr);
+  for (dk::DkHandle h : opened->attributes())
+    EXPECT_FALSE(dynamic_cast<const dk::DkAttribute*>(Db().peek(h))->isInvisible());
+  opened->close();
 }
 
 }  // namespace

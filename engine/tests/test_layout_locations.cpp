@@ -1,26 +1,12 @@
 // Locations from the layout: symbols chosen in the layout, the schematic symbols the layout
 // module relates to them, and UBIC1 of all of them, against the module's scripted stand-in.
-#include "engine/tests/drawcore_host.h"
-#include "engine/tests/host_window.h"
 #include "engine/tests/layout_module_script.h"
-#include "engine/tests/project_table_writer.h"
+#include "engine/tests/layout_test_window.h"
 
-#include "engine/commands/qn_commands_module.h"
-#include "engine/editor/view_object.h"
 #include "engine/layout/layout_locations.h"
 #include "engine/layout/layout_record.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/unique_ids.h"
-#include "platform/drawkit/dk_dxf.h"
-#include "platform/drawkit/dk_entities.h"
-#include "platform/drawkit/dk_modules.h"
-#include "platform/win/window.h"
-
-#include "qn_test_env.h"
-
-#include <gtest/gtest.h>
-
-#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -56,28 +42,19 @@ const TSymbol kSymbols[] = {
     {"SCH", 1100, 300, nullptr, false, true}, {"SCH", 1150, 300, nullptr, false, true}, {"SCH", 1200, 300, nullptr, false, false},
 };
 
-class LayoutLocations : public ::testing::Test, protected dctest::HostWindow {
+class LayoutLocations : public dctest::LayoutTestWindow {
  protected:
-  static void SetUpTestSuite() {
-    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
-    engine_test::UseFreshCommonFolder();
-  }
   void SetUp() override {
-    OpenHostWindow(500, 300, QStringLiteral("QnLayoutLocationsHost"));
-    log.ownerWindow = intptr_t(canvas);
-    folder = qntest::freshDir(QStringLiteral("locations"));
     auto db = dk::DkDatabase::create();
     auto line = std::make_unique<dk::DkLine>();
     line->end = {1000, 600, 0};
     auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
     space->appendEntity(std::move(line));
     space->close();
-    for (const TSymbol& symbol : kSymbols) AddReference(*db, symbol);
-    const QString path = folder + QStringLiteral("/quadro.dxf");
-    dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
-    view = OpenDwg(dctest::U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
-    ASSERT_NE(view, nullptr);
-    DrawDwg(view);
+    for (const TSymbol& symbol : kSymbols)
+      AddReference(*db, QString::fromLatin1(symbol.Block), QStringLiteral("0"), {symbol.X, symbol.Y, 0},
+                   {{"UBIC1", "OLD"}, {"NOME", symbol.Name}});
+    OpenDrawing(*db, QStringLiteral("locations"), QStringLiteral("quadro.dxf"), QStringLiteral("QnLayoutLocationsHost"));
     const std::vector<dk::DkObjectId> references = References();
     for (size_t i = 0; i < references.size(); ++i) {
       QString made;
@@ -87,43 +64,7 @@ class LayoutLocations : public ::testing::Test, protected dctest::HostWindow {
     }
     Script() = TLayoutStubScript();
   }
-  void TearDown() override {
-    CloseHostWindow();
-  }
 
-  static void AddReference(dk::DkDatabase& db, const TSymbol& symbol) {
-    const QString block = QString::fromLatin1(symbol.Block);
-    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
-    dk::DkObjectId blockId = blocks->getAt(block);
-    if (blockId.isNull()) {
-      auto definition = std::make_unique<dk::DkBlockTableRecord>();
-      definition->setName(block);
-      blockId = blocks->add(std::move(definition));
-      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-      auto edge = std::make_unique<dk::DkLine>();
-      edge->end = {20, 10, 0};
-      btr->appendEntity(std::move(edge));
-      btr->close();
-    }
-    blocks->close();
-    auto reference = std::make_unique<dk::DkBlockReference>();
-    reference->block = blockId.handle;
-    reference->position = {symbol.X, symbol.Y, 0};
-    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
-    const dk::DkObjectId id = space->appendEntity(std::move(reference));
-    space->close();
-    auto* opened = db.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
-    for (const auto& [tag, text] : {std::pair<const char*, const char*>{"UBIC1", "OLD"}, {"NOME", symbol.Name}}) {
-      if (!text) continue;
-      auto attribute = std::make_unique<dk::DkAttribute>();
-      attribute->tag = QString::fromLatin1(tag);
-      attribute->text = QString::fromLatin1(text);
-      opened->appendAttribute(std::move(attribute));
-    }
-    opened->close();
-  }
-  dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
-  engine::CDwg& Dwg() { return *reinterpret_cast<engine::CDwg*>(view); }
   std::vector<dk::DkObjectId> References() {
     std::vector<dk::DkObjectId> out;
     const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
@@ -144,24 +85,11 @@ class LayoutLocations : public ::testing::Test, protected dctest::HostWindow {
   void Steps(std::initializer_list<TLayoutStubStep> steps) {
     for (const TLayoutStubStep& step : steps) Script().Steps[Script().StepCount++] = step;
   }
-  void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
   void Click(double x, double y) {
     const QPointF p = Dwg().FirstView()->worldToDevice().map(QPointF(x, y));
     Post(DC_OP_MOUSEMOVE, qRound(p.x()), qRound(p.y()));
     Post(DC_OP_LBUTTONDOWN, qRound(p.x()), qRound(p.y()));
   }
-  // The input is posted once the command waits for it: posted before, the idle editor would
-  // take it.
-  void Run(const QString& command, std::function<void()> input) {
-    QTimer::singleShot(0, [input] { input(); });
-    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(command).c_str());
-    while (win::DispatchNextMessage()) {
-    }
-  }
-  QString CommandLine() { return log.Texts(2).join(QString()); }
-
-  NotifyLog log;
-  QString folder;
 };
 
 // Operation 50: the three symbols selected by a window, the two schematic symbols the module

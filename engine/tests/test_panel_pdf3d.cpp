@@ -2,10 +2,8 @@
 // the layout module that plays a tree script and logs every call, and a stand-in of the
 // utilities library's publish form. The PDF is read back by qpdf, its model by the test PRC
 // reader and its pages drawn by pdftoppm.
-#include "engine/tests/drawcore_host.h"
-#include "engine/tests/host_window.h"
 #include "engine/tests/layout_pdf3d_script.h"
-#include "engine/tests/project_table_writer.h"
+#include "engine/tests/layout_test_window.h"
 #include "engine/tests/pdf_read_back.h"
 #include "prc_reader.h"
 
@@ -57,16 +55,9 @@ QString ToolbenchRecord() { return QString::fromUtf8(Toolbench().Proc<const char
 using dctest::RunTool;
 using dctest::TQpdfObjects;
 
-class PanelPdf3D : public ::testing::Test, protected dctest::HostWindow {
+class PanelPdf3D : public dctest::LayoutTestWindow {
  protected:
-  static void SetUpTestSuite() {
-    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
-    engine_test::UseFreshCommonFolder();
-  }
   void SetUp() override {
-    OpenHostWindow(500, 300, QStringLiteral("QnPanelPdf3DHost"));
-    log.ownerWindow = intptr_t(canvas);
-    folder = qntest::freshDir(QStringLiteral("panel-pdf3d"));
     auto db = dk::DkDatabase::create();
     auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
     for (const char* name : {"D_000001", "F_000001", "D_000002"}) {
@@ -77,74 +68,30 @@ class PanelPdf3D : public ::testing::Test, protected dctest::HostWindow {
     layers->close();
     // Sheet 1: the title block and the cables frame, a template, a guide, a duct, a motor
     // without NOME and a line; sheet 2 one template; layer 0 one template never offered.
-    handles["CART"] = AddReference(*db, "CART6", "F_000001", {{"TITOLO", "Quadro Q1"}});
-    handles["FG_CAV1"] = AddReference(*db, "FG_CAV1", "F_000001", {});
-    handles["K1"] = AddReference(*db, "TPL", "D_000001", {{"NOME", "K1"}, {"UBIC1", "+Q1"}, {"CODICE", "C-100"}, {"NOTE", ""}});
-    handles["GUIDE"] = AddReference(*db, "GUIDE_02", "D_000001", {});
-    handles["CANAL"] = AddReference(*db, "CANAL_40", "D_000001", {});
-    handles["MOTOR"] = AddReference(*db, "MOTOR", "D_000001", {{"DESC1", "Motore"}});
+    handles["CART"] = Add(*db, "CART6", "F_000001", {{"TITOLO", "Quadro Q1"}});
+    handles["FG_CAV1"] = Add(*db, "FG_CAV1", "F_000001", {});
+    handles["K1"] = Add(*db, "TPL", "D_000001", {{"NOME", "K1"}, {"UBIC1", "+Q1"}, {"CODICE", "C-100"}, {"NOTE", ""}});
+    handles["GUIDE"] = Add(*db, "GUIDE_02", "D_000001", {});
+    handles["CANAL"] = Add(*db, "CANAL_40", "D_000001", {});
+    handles["MOTOR"] = Add(*db, "MOTOR", "D_000001", {{"DESC1", "Motore"}});
     auto line = std::make_unique<dk::DkLine>();
     line->end = {300, 200, 0};
     line->setLayer(QStringLiteral("D_000001"));
     auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
     handles["LINE"] = Hex(space->appendEntity(std::move(line)));
     space->close();
-    handles["K2"] = AddReference(*db, "TPL", "D_000002", {{"NOME", "K2"}});
-    handles["K3"] = AddReference(*db, "TPL", "0", {{"NOME", "K3"}});
-    const QString path = folder + QStringLiteral("/Panel.dwg");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(dk::writeDwg(*db, dk::DkDwgVersion::kAC1018));
-    file.close();
-    view = OpenDwg(dctest::U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
-    ASSERT_NE(view, nullptr);
-    DrawDwg(view);
+    handles["K2"] = Add(*db, "TPL", "D_000002", {{"NOME", "K2"}});
+    handles["K3"] = Add(*db, "TPL", "0", {{"NOME", "K3"}});
+    OpenDrawing(*db, QStringLiteral("panel-pdf3d"), QStringLiteral("Panel.dwg"), QStringLiteral("QnPanelPdf3DHost"));
     Script() = TPdf3DStubScript();
     PublishForm(1, QString(), false);
     recordBefore = ToolbenchRecord().size();
   }
-  void TearDown() override {
-    CloseHostWindow();
-  }
 
   static QString Hex(const dk::DkObjectId& id) { return QString::number(id.handle, 16).toUpper(); }
-  static QString AddReference(dk::DkDatabase& db, const char* blockName, const char* layer,
-                              std::initializer_list<std::pair<const char*, const char*>> attributes) {
-    const QString block = QString::fromLatin1(blockName);
-    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
-    dk::DkObjectId blockId = blocks->getAt(block);
-    if (blockId.isNull()) {
-      auto definition = std::make_unique<dk::DkBlockTableRecord>();
-      definition->setName(block);
-      blockId = blocks->add(std::move(definition));
-      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-      auto edge = std::make_unique<dk::DkLine>();
-      edge->end = {20, 10, 0};
-      btr->appendEntity(std::move(edge));
-      btr->close();
-    }
-    blocks->close();
-    auto reference = std::make_unique<dk::DkBlockReference>();
-    reference->block = blockId.handle;
-    reference->position = {100, 50, 0};
-    reference->setLayer(QString::fromLatin1(layer));
-    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
-    const dk::DkObjectId id = space->appendEntity(std::move(reference));
-    space->close();
-    auto* opened = db.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
-    for (const auto& [tag, text] : attributes) {
-      auto attribute = std::make_unique<dk::DkAttribute>();
-      attribute->tag = QString::fromLatin1(tag);
-      attribute->text = QString::fromUtf8(text);
-      opened->appendAttribute(std::move(attribute));
-    }
-    opened->close();
-    return Hex(id);
-  }
-  void Run(const QString& command) {
-    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(command).c_str());
-    while (win::DispatchNextMessage()) {
-    }
+  static QString Add(dk::DkDatabase& db, const char* block, const char* layer,
+                     std::initializer_list<std::pair<const char*, const char*>> attributes) {
+    return Hex(AddReference(db, QString::fromLatin1(block), QString::fromLatin1(layer), {100, 50, 0}, attributes));
   }
   // A command with its arguments ("NAME¦0¦first¦second"), as the host hands one over.
   void RunWithArguments(const QString& interaction) {
@@ -163,8 +110,6 @@ class PanelPdf3D : public ::testing::Test, protected dctest::HostWindow {
   QStringList Calls(const char* code) const { return Calls().filter(QRegularExpression("^" + QString::fromLatin1(code) + "( |$)")); }
   QString PublishCalls() const { return ToolbenchRecord().mid(recordBefore); }
 
-  NotifyLog log;
-  QString folder;
   std::map<QString, QString> handles;
   qsizetype recordBefore = 0;
 };

@@ -242,3 +242,292 @@ TEST_F(TemplatePlacement, GenericBoxTakesItsSizes) {
 }
 
 }  // namespace
+
+#include "engine/env/engine_settings.h"
+#include "engine/layout/record_fields.h"
+#include "engine/layout/template_texts.h"
+#include "engine/objects/attribute_definitions.h"
+#include "engine/objects/entity_utils.h"
+#include "engine/objects/entity_xrecords.h"
+#include "engine/singleline/upe_link.h"
+
+#include <QDir>
+
+#include <cmath>
+
+// The texts of placed templates: values, visibility and places of the tags, the fitted NOME,
+// the group, the parent ids and the loads-file link.
+namespace {
+
+constexpr double kHalfTurn = 3.14159265358979323846;
+
+const dk::DkAttribute* TemplateAttribute(dk::DkDatabase& db, const dk::DkObjectId& reference, const char* tag) {
+  const auto* placed = dynamic_cast<const dk::DkBlockReference*>(db.peek(reference.handle));
+  if (!placed) return nullptr;
+  for (dk::DkHandle handle : placed->attributes()) {
+    const auto* attribute = dynamic_cast<const dk::DkAttribute*>(db.peek(handle));
+    if (attribute && attribute->tag == QLatin1String(tag)) return attribute;
+  }
+  return nullptr;
+}
+
+dk::DkObjectId LastReference(dk::DkDatabase& db) {
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db.peek(db.modelSpaceId().handle));
+  const std::vector<dk::DkObjectId> ids = space->entityIds();
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+    if (dynamic_cast<const dk::DkBlockReference*>(db.peek(it->handle))) return *it;
+  return {};
+}
+
+void SetText(uint16_t* field, const char16_t* text) { engine::SetField(field, 256, QString::fromUtf16(text)); }
+
+// A plain template at the origin named "ABCDE" at height 5.
+dk::DkObjectId NamedTemplate(TLayoutRequest& request) {
+  dk::DkObjectId reference;
+  EXPECT_TRUE(engine::InsertBlockReference(engine::FindBlockDefinition(QStringLiteral("TPL")), {0, 0, 0}, reference));
+  SetText(request.Name, u"ABCDE");
+  request.NameTextHeight = 5;
+  return reference;
+}
+
+// Mode 1 shrinks the height to 95 % of the template over the text's length (a template half
+// as long as the text: 47.5 %); 0 gives the record's height; 3 keeps the attribute's own;
+// other modes fit the text across 95 % of the template around its anchor. No height, or a
+// template without length, changes nothing.
+TEST_F(TemplatePlacement, NameTextFitsTheTemplate) {
+  double text = 0;  // the name's length at height 5, as the drawing measures it
+  {
+    auto request = Request(1);
+    const dk::DkObjectId reference = NamedTemplate(*request);
+    engine::LayOutTemplateTexts(*request, reference, {0, 0, 0}, {1, 1, 0}, 0);
+    dk::DkPoint3 low{}, high{};
+    ASSERT_TRUE(engine::GetEntityExtents(TemplateAttribute(Db(), reference, "NOME"), low, high));
+    text = high.x - low.x;
+    ASSERT_GT(text, 0);
+  }
+  struct TCase {
+    int32_t Mode;
+    double Height;
+    double Length;  // of the template, in lengths of the text
+    double ExpectedHeight;
+    int ExpectedAlign;
+  };
+  const double added = 2;  // the height of an attribute the engine adds
+  for (const TCase& c : {TCase{1, 5, 0.5, 5 * 0.475, 0}, TCase{0, 5, 0.5, 5, 0}, TCase{3, 5, 0.5, added, 0},
+                         TCase{2, 5, 0.5, 5, 5}, TCase{1, 5, 0, 5, 0}, TCase{2, 5, 0, 5, 0}, TCase{1, 5, 2, 5, 0},
+                         TCase{0, std::nan(""), 0.5, added, 0}, TCase{1, -1, 0.5, added, 0}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " height " << c.Height << " length " << c.Length);
+    auto request = Request(1);
+    const dk::DkObjectId reference = NamedTemplate(*request);
+    request->NameFit = c.Mode;
+    request->NameTextHeight = c.Height;
+    const double length = c.Length * text;
+    engine::LayOutTemplateTexts(*request, reference, {0, 0, 0}, {length, 1, 0}, 0);
+    const dk::DkAttribute* name = TemplateAttribute(Db(), reference, "NOME");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, QStringLiteral("ABCDE"));
+    EXPECT_NEAR(name->height, c.ExpectedHeight, 1e-9);
+    EXPECT_EQ(name->hAlign, c.ExpectedAlign);
+    if (c.ExpectedAlign == 5) {
+      EXPECT_NEAR(name->position.x, -0.475 * length, 1e-9);
+      EXPECT_NEAR(name->alignPoint.x, 0.475 * length, 1e-9);
+    }
+  }
+}
+
+// A generic box 2 by 2 in a horizontal and in a vertical row, with the NewLibrary setting:
+// each tag beside the box at its multiple of the height, centred along the row, hidden as the
+// record says (NOME hidden by 64, the descriptions shown, CODICE2 always hidden).
+TEST_F(TemplatePlacement, TagsLineUpBesideTheBox) {
+  struct TCase {
+    double Angle;
+    const char* Tag;
+    double X, Y;
+    bool Hidden;
+    int Vertical;
+  };
+  const double up = kHalfTurn / 2;
+  const TCase cases[] = {
+      {0, "NOME", 1, 2.5, true, 1},        {0, "FUNZ1", 1, 5.5, true, 1},     {0, "UBIC1", 1, 4, true, 1},
+      {0, "CROSS_REF", 1, 4, true, 1},     {0, "DESC1", 1, -0.75, false, 3},  {0, "DESC2", 1, -1.5, false, 3},
+      {0, "NOTE", 1, -1.5, false, 3},      {0, "CODICE2", 1, -2.25, true, 3}, {up, "NOME", -2.5, 1, true, 1},
+      {up, "FUNZ1", -5.5, 1, true, 1},     {up, "UBIC1", -4, 1, true, 1},     {up, "CROSS_REF", -4, 1, true, 1},
+      {up, "DESC1", 0.75, 1, false, 3},    {up, "DESC2", 1.5, 1, false, 3},   {up, "NOTE", 1.5, 1, false, 3},
+      {up, "CODICE2", 2.25, 1, true, 3},
+  };
+  engine::TQnEngineSettings& settings = engine::EngineSettings();
+  const int32_t newLibrary = settings.NewLibrary;
+  settings.NewLibrary = 1;
+  for (double angle : {0.0, up}) {
+    auto request = Request(1);
+    const char16_t box[] = u"SAGOMA1";
+    std::memcpy(request->Block, box, sizeof box);
+    request->Operation = 8;
+    request->Width = 20;
+    request->NameTextHeight = 1;
+    request->DescriptionTextHeight = 0.5;
+    request->NameVisible = 1;
+    SetText(request->Name, u"K1");
+    SetText(request->Function, u"F");
+    SetText(request->Location, u"U");
+    SetText(request->Description1, u"Contattore");
+    SetText(request->Code2, u"A12");
+    engine::CTemplatePlacement placement;
+    placement.RowLength = 100;
+    placement.Angle = angle;
+    ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+    const dk::DkObjectId reference = LastReference(Db());
+    for (const TCase& c : cases) {
+      if (c.Angle != angle) continue;
+      SCOPED_TRACE(testing::Message() << c.Tag << " at " << angle);
+      const dk::DkAttribute* attribute = TemplateAttribute(Db(), reference, c.Tag);
+      ASSERT_NE(attribute, nullptr);
+      EXPECT_NEAR(attribute->alignPoint.x, c.X, 1e-9);
+      EXPECT_NEAR(attribute->alignPoint.y, c.Y, 1e-9);
+      EXPECT_EQ(attribute->isInvisible(), c.Hidden);
+      EXPECT_EQ(attribute->vAlign, c.Vertical);
+      EXPECT_EQ(attribute->hAlign, 1);
+      EXPECT_EQ(attribute->colorIndex(), 2);
+    }
+    EXPECT_EQ(TemplateAttribute(Db(), reference, "CODICE2")->text, QStringLiteral("A12"));
+    EXPECT_EQ(TemplateAttribute(Db(), reference, "DESC1")->text, QStringLiteral("Contattore"));
+    EXPECT_NEAR(TemplateAttribute(Db(), reference, "NOME")->height, 1, 1e-9);
+    EXPECT_NEAR(TemplateAttribute(Db(), reference, "DESC2")->height, 0.5, 1e-9);
+  }
+  settings.NewLibrary = newLibrary;
+}
+
+// Outside the article operation a plain template gets its values but keeps its texts where
+// its block put them, and has no CODICE2, DESC1 or DESC2 of its own; without function and
+// location it gets no FUNZ1 and UBIC1; an unterminated name is cut at 255 characters.
+TEST_F(TemplatePlacement, PlainTemplateTakesItsValuesInPlace) {
+  auto request = Request(1);
+  const dk::DkObjectId reference = NamedTemplate(*request);
+  for (uint16_t& c : request->Name) c = u'N';
+  SetText(request->Note, u"nota");
+  engine::LayOutTemplateTexts(*request, reference, {0, 0, 0}, {2, 1, 0}, 0);
+  const dk::DkAttribute* name = TemplateAttribute(Db(), reference, "NOME");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text, QString(255, u'N'));
+  EXPECT_EQ(name->hAlign, 0);
+  EXPECT_DOUBLE_EQ(name->position.y, 0);
+  ASSERT_NE(TemplateAttribute(Db(), reference, "NOTE"), nullptr);
+  EXPECT_EQ(TemplateAttribute(Db(), reference, "NOTE")->text, QStringLiteral("nota"));
+  EXPECT_NE(TemplateAttribute(Db(), reference, "CROSS_REF"), nullptr);
+  for (const char* tag : {"FUNZ1", "UBIC1", "DESC1", "DESC2", "CODICE2", "GRUPPO"})
+    EXPECT_EQ(TemplateAttribute(Db(), reference, tag), nullptr) << tag;
+}
+
+// A unit square block of the name in the drawing, for the generic boxes the fixture lacks.
+void AddUnitBlock(dk::DkDatabase& db, const QString& name) {
+  auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+  auto definition = std::make_unique<dk::DkBlockTableRecord>();
+  definition->setName(name);
+  const dk::DkObjectId blockId = blocks->add(std::move(definition));
+  blocks->close();
+  auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+  auto edge = std::make_unique<dk::DkLine>();
+  edge->end = {1, 1, 0};
+  btr->appendEntity(std::move(edge));
+  btr->close();
+}
+
+// The name of SAGOMA3 stays in the middle of the box at its own height; an additional tag of
+// the settings takes its value and nothing else; keeping the texts sets the values alone.
+TEST_F(TemplatePlacement, MiddleNameExtraTagsAndKeptTexts) {
+  engine::TQnEngineSettings& settings = engine::EngineSettings();
+  const int32_t newLibrary = settings.NewLibrary;
+  settings.NewLibrary = 1;
+  AddUnitBlock(Db(), QStringLiteral("SAGOMA3"));
+  auto request = Request(1);
+  const char16_t box[] = u"SAGOMA3";
+  std::memcpy(request->Block, box, sizeof box);
+  request->Width = request->Height = 20;
+  request->NameTextHeight = 1;
+  SetText(request->Name, u"K1");
+  engine::CTemplatePlacement placement;
+  placement.RowLength = 100;
+  ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+  const dk::DkAttribute* name = TemplateAttribute(Db(), LastReference(Db()), "NOME");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->vAlign, 2);
+  EXPECT_NEAR(name->alignPoint.x, 1, 1e-9);
+  EXPECT_NEAR(name->alignPoint.y, 0, 1e-9);
+  settings.NewLibrary = newLibrary;
+
+  settings.UserTags[2] = QStringLiteral("MIO");
+  auto plain = Request(1);
+  const dk::DkObjectId reference = NamedTemplate(*plain);
+  {
+    auto* opened = Db().open<dk::DkBlockReference>(reference, dk::DkOpenMode::kForWrite);
+    engine::AddAttributeToReference(*opened, QStringLiteral("mio"), QString(), false);
+    opened->close();
+  }
+  SetText(plain->ExtraTags[2], u"valore");
+  SetText(plain->Note, u"nota");
+  plain->KeepTexts = 1;
+  engine::LayOutTemplateTexts(*plain, reference, {0, 0, 0}, {1, 1, 0}, 0);
+  settings.UserTags[2].clear();
+  const dk::DkAttribute* extra = TemplateAttribute(Db(), reference, "mio");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->text, QStringLiteral("valore"));
+  const dk::DkAttribute* note = TemplateAttribute(Db(), reference, "NOTE");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text, QStringLiteral("nota"));
+  EXPECT_TRUE(note->isInvisible()) << "kept texts keep their visibility";
+  EXPECT_NEAR(TemplateAttribute(Db(), reference, "NOME")->height, 2, 1e-9) << "and their height";
+}
+
+// A layout run: the group and the module's parent ids of chain A, in chain order, as an
+// outside reader finds them in the saved drawing.
+TEST_F(TemplatePlacement, GroupAndParentIdsAreSaved) {
+  TLayoutStubStep step = Template(0);
+  std::strcpy(step.Related[0], "P1");
+  std::strcpy(step.Related[1], "P2");
+  step.SetText(offsetof(TLayoutRequest, Group), u"G7");
+  Steps({step});
+  Run([&] {
+    Type(QStringLiteral("0,0"));
+    Type(QStringLiteral("100,0"));
+  });
+  ASSERT_EQ(Placed().size(), 1u);
+  const QString path = folder + QStringLiteral("/saved.dxf");
+  dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
+  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
+                                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                                       "for e in doc.modelspace().query('INSERT'):\n"
+                                                       "    print(e.get_attrib_text('GRUPPO'), e.get_attrib_text('NOME'))\n"
+                                                       "    print([(t.code, t.value) for t in e.get_xdata('QnLayoutParentIds')])\n"
+                                                       "print(len(doc.audit().errors))\n"),
+                                        {path});
+  EXPECT_EQ(out.trimmed(), QStringLiteral("G7 K1\n"
+                                          "[(1000, 'P1'), (1000, 'P2')]\n"
+                                          "0"));
+}
+
+// Id mode 3 links the template to the load named before the first separator, in the file
+// named up to the next one, kept relative to the drawing's folder.
+TEST_F(TemplatePlacement, LoadsFileLinkFromTheIdText) {
+  auto request = Request(1);
+  request->IdMode = 3;
+  const QString file = folder + QStringLiteral("/Impianti/Prova.upex");
+  engine::SetField(request->UniqueId, 256, QStringLiteral("M12\u00A6") + file + QStringLiteral("\u00A6resto"));
+  engine::CTemplatePlacement placement;
+  placement.RowLength = 100;
+  ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+  const dk::DkObjectId reference = LastReference(Db());
+  QString code, path;
+  int32_t kind = 0;
+  ASSERT_TRUE(engine::GetUpeLink(reference, code, kind, path));
+  EXPECT_EQ(code, QStringLiteral("M12"));
+  EXPECT_EQ(kind, -1);
+  EXPECT_EQ(QDir::cleanPath(path), QDir::cleanPath(file));
+  dk::DkXrecord* record = engine::GetEntityXrecord(reference, QStringLiteral("QNUPELINK"), dk::DkOpenMode::kForRead, false);
+  ASSERT_NE(record, nullptr);
+  const dk::DkResBufChain data = record->data();
+  record->close();
+  ASSERT_EQ(data.size(), 3u);
+  EXPECT_FALSE(data[2].text.contains(folder)) << data[2].text.toStdString();
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // (TFlexXlsApp) and on automated applications (TExcelApp, TOOCalcApp).
 #pragma once
 
+#include "common/text/text_alignment.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,6 @@
 
 namespace qn {
 
-enum TAlignment : uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 enum TVerticalAlignment : uint8_t { taAlignTop = 0, taAlignBottom = 1, taVerticalCenter = 2 };
 using TColor = int32_t;  // 0x00BBGGRR
 

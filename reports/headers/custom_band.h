@@ -5,6 +5,7 @@
 // The screen controls that show the entities are not part of this model.
 #pragma once
 
+#include "common/text/text_alignment.h"
 #include "tables/project/articles/company_table.h"
 
 #include <QByteArray>
@@ -20,7 +21,6 @@ namespace qn {
 class TCustomBand;
 
 enum class TOrientation : uint8_t { orPortrait, orLandscape };
-enum class TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 // The horizontal anchor: Left from the left edge, from the right edge, or centred.
 enum class TAnchorsLR : uint8_t { akLeft, akRight, akCenter, akNone };
 

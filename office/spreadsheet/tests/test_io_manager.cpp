@@ -25,12 +25,7 @@ namespace {
 
 using qn::TIOManager;
 
-// The folder for the pictures a person looks at: SPREADSHEET_SCREENS when set (to keep them
-// after the run), else the test's own folder.
-QString ScreensDir() {
-  const QString kept = qEnvironmentVariable("SPREADSHEET_SCREENS");
-  return kept.isEmpty() ? qntest::freshDir("screens") : kept;
-}
+using gptest::ScreensDir;
 
 QString Openpyxl(const QString& file, const QString& body) {
   return gptest::RunPython(QStringLiteral("import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\nws = wb.active\n") + body,

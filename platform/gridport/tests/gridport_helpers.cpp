@@ -7,6 +7,11 @@
 
 namespace gptest {
 
+QString ScreensDir() {
+  const QString kept = qEnvironmentVariable("SPREADSHEET_SCREENS");
+  return kept.isEmpty() ? qntest::freshDir("screens") : kept;
+}
+
 QString RunPython(const QString& script, const QStringList& arguments) {
   QProcess python;
   python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);

@@ -14,4 +14,8 @@ QString RunPython(const QString& script, const QStringList& arguments);
 // outDir under a profile of its own; the converted file's path, empty when it failed.
 QString ConvertWithOffice(const QString& source, const QString& filter, const QString& outDir);
 
+// The folder for the pictures a person looks at: SPREADSHEET_SCREENS when set (to keep them
+// after the run), else a fresh folder of the test's own.
+QString ScreensDir();
+
 }  // namespace gptest

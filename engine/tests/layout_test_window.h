@@ -1,0 +1,118 @@
+// What the panel layout tests share: the command module loaded, a drawing built in memory,
+// saved to a fresh folder and opened in a test window, commands run there with their input
+// typed once they wait for it.
+#pragma once
+
+#include "engine/tests/drawcore_host.h"
+#include "engine/tests/host_window.h"
+#include "engine/tests/project_table_writer.h"
+
+#include "engine/commands/qn_commands_module.h"
+#include "engine/editor/command_input.h"
+#include "engine/editor/view_object.h"
+#include "platform/drawkit/dwg/dk_dwg.h"
+#include "platform/drawkit/dk_dxf.h"
+#include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_modules.h"
+#include "platform/win/window.h"
+
+#include "qn_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTimer>
+
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+
+namespace dctest {
+
+class LayoutTestWindow : public ::testing::Test, protected HostWindow {
+ protected:
+  static void SetUpTestSuite() {
+    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
+    engine_test::UseFreshCommonFolder();
+  }
+  void TearDown() override { CloseHostWindow(); }
+
+  // Saves the drawing as the file (DWG or DXF by its suffix) in a fresh folder and opens it in
+  // the test window.
+  void OpenDrawing(dk::DkDatabase& db, const QString& folderName, const QString& fileName, const QString& windowClass) {
+    OpenHostWindow(500, 300, windowClass);
+    log.ownerWindow = intptr_t(canvas);
+    folder = qntest::freshDir(folderName);
+    const QString path = folder + QLatin1Char('/') + fileName;
+    if (fileName.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(dk::writeDwg(db, dk::DkDwgVersion::kAC1018));
+    } else {
+      dk::writeDxfFile(db, path, dk::DkDxfVersion::kAC1015);
+    }
+    view = OpenDwg(U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
+    ASSERT_NE(view, nullptr);
+    DrawDwg(view);
+  }
+
+  dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
+  engine::CDwg& Dwg() { return *reinterpret_cast<engine::CDwg*>(view); }
+
+  // Runs the command to its end; the input, when given, is posted once the command waits for
+  // it (posted before, the idle editor would take it).
+  void Run(const QString& command, std::function<void()> input = {}) {
+    if (input) QTimer::singleShot(0, [input] { input(); });
+    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, U(command).c_str());
+    while (win::DispatchNextMessage()) {
+    }
+  }
+  void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
+  QString CommandLine() { return log.Texts(2).join(QString()); }
+
+  // The block of one line from its origin to (width, height), made when missing.
+  static dk::DkObjectId AddBlock(dk::DkDatabase& db, const QString& name, double width = 20, double height = 10) {
+    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
+    dk::DkObjectId blockId = blocks->getAt(name);
+    if (blockId.isNull()) {
+      auto definition = std::make_unique<dk::DkBlockTableRecord>();
+      definition->setName(name);
+      blockId = blocks->add(std::move(definition));
+      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
+      auto edge = std::make_unique<dk::DkLine>();
+      edge->end = {width, height, 0};
+      btr->appendEntity(std::move(edge));
+      btr->close();
+    }
+    blocks->close();
+    return blockId;
+  }
+  // A reference of the block (made as AddBlock does) in model space, with the attributes
+  // (tag, UTF-8 text; a null text adds none).
+  static dk::DkObjectId AddReference(dk::DkDatabase& db, const QString& block, const QString& layer, const dk::DkPoint3& position,
+                                     std::initializer_list<std::pair<const char*, const char*>> attributes) {
+    auto reference = std::make_unique<dk::DkBlockReference>();
+    reference->block = AddBlock(db, block).handle;
+    reference->position = position;
+    reference->setLayer(layer);
+    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
+    const dk::DkObjectId id = space->appendEntity(std::move(reference));
+    space->close();
+    auto* opened = db.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
+    for (const auto& [tag, text] : attributes) {
+      if (!text) continue;
+      auto attribute = std::make_unique<dk::DkAttribute>();
+      attribute->tag = QString::fromLatin1(tag);
+      attribute->text = QString::fromUtf8(text);
+      opened->appendAttribute(std::move(attribute));
+    }
+    opened->close();
+    return id;
+  }
+
+  NotifyLog log;
+  QString folder;
+};
+
+}  // namespace dctest
