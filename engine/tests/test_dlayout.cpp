@@ -570,6 +570,11 @@ class LayoutPartsTable : public DLayoutRun {
 // whose symbol is not a block reference of the drawing still get their row.
 TEST_F(LayoutPartsTable, RowsComeFromTheModuleAndNumberTheSymbols) {
   PrepareParts();
+  // A host whose value is a pointer above 32 bits: the module gets it whole.
+  reinterpret_cast<engine::CDwg*>(view)->SetHostLink(&log, [](void* userData, int32_t code, intptr_t argument) {
+    const intptr_t answer = NotifyLog::Notify(userData, code, argument);
+    return code == 100 ? intptr_t(0x12345678ABCD) : answer;
+  });
   const int asked = log.Count(100);
   Type(QStringLiteral("20,200"));
   Run(QStringLiteral("TABQUADRO"));
@@ -579,6 +584,7 @@ TEST_F(LayoutPartsTable, RowsComeFromTheModuleAndNumberTheSymbols) {
   EXPECT_EQ(Parts().Sheets[0], 1);
   EXPECT_EQ(Parts().ChainsIn[0], nullptr);
   EXPECT_EQ(Parts().Owners[0], uintptr_t(canvas));
+  EXPECT_EQ(Parts().HostValues[0], intptr_t(0x12345678ABCD));
   EXPECT_EQ(Parts().Modes[1], 1);
   EXPECT_EQ(Parts().Sheets[1], 0);
   EXPECT_EQ(Parts().HostValues[1], 0);
