@@ -195,6 +195,26 @@ QN_PANEL_STATIC_ASSERT(offsetof(TLayoutPdf3DRecord, Kind) == 1574, "kind at 1574
 /* Layout module: one step of the 3D export. */
 typedef int32_t (*TDbcLayoutInfoForPdf3D)(TLayoutPdf3DRecord* record);
 
+/* One part of the panel in the layout module's parts list of a sheet: the module owns the
+   chain; the engine reads only the field chain and the next record (the module's bytes
+   before, between and after them are its own). */
+#pragma pack(push, 1)
+typedef struct TLayoutPartRecord {
+  uint8_t ModuleData[1024];
+  struct TAttr* Fields;               /* 1024: ID, SIG, COD, DES1, DES2, IDERIF (NUMBER, NOME) */
+  uint8_t ModuleData2[28];
+  struct TLayoutPartRecord* Next;     /* 1060 */
+} TLayoutPartRecord;
+#pragma pack(pop)
+
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutPartRecord, Fields) == 1024, "field chain at 1024");
+QN_PANEL_STATIC_ASSERT(offsetof(TLayoutPartRecord, Next) == 1060, "next record at 1060");
+
+/* Layout module: mode 0 fills the chain with the parts of the sheet; mode 1 releases it
+   (sheet and host value 0). */
+typedef int32_t (*TDbcLayoutExtractData)(uintptr_t parentWindow, int32_t mode, TLayoutPartRecord** chain,
+                                         int32_t sheet, void* connector, intptr_t hostValue);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,6 +6,7 @@
 #include "common/text/text_routines.h"
 #include "tablekit.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,9 +14,10 @@ namespace {
 
 constexpr int kMaxInside = QN_ATTR_TEXT_CHARS - 1;  // characters a fixed text holds
 
-size_t Length16(const char16_t* text) {
+// Stops at `capacity` too: a fixed text another module filled may lack its terminator.
+size_t Length16(const char16_t* text, size_t capacity = SIZE_MAX) {
   size_t length = 0;
-  while (text[length]) ++length;
+  while (length < capacity && text[length]) ++length;
   return length;
 }
 
@@ -62,12 +64,14 @@ namespace qn {
 
 QString AttrValue(const TAttr& Node) {
   const char16_t* value = Node.GetValue();
-  return QString::fromUtf16(value, qsizetype(Length16(value)));
+  return QString::fromUtf16(value, qsizetype(value == Node._Value_ ? Length16(value, kMaxInside) : Length16(value)));
 }
 
-QString AttrTag(const TAttr& Node) { return QString::fromUtf16(Node.Tag, qsizetype(Length16(Node.Tag))); }
+QString AttrTag(const TAttr& Node) { return QString::fromUtf16(Node.Tag, qsizetype(Length16(Node.Tag, kMaxInside))); }
 
-QString AttrPrompt(const TAttr& Node) { return QString::fromUtf16(Node.Prompt, qsizetype(Length16(Node.Prompt))); }
+QString AttrPrompt(const TAttr& Node) {
+  return QString::fromUtf16(Node.Prompt, qsizetype(Length16(Node.Prompt, kMaxInside)));
+}
 
 void AttrSetValue(TAttr& Node, const QString& Value) {
   Node.SetValue(reinterpret_cast<const char16_t*>(Value.utf16()), size_t(Value.size()));

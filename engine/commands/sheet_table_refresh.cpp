@@ -84,8 +84,8 @@ int UpdateSheetTable(dk::DkPoint3& point, int tableKind, QString* sheet) {
   return win::IDYES;
 }
 
-bool AskTablePlace(dk::DkPoint3& point, int tableKind) {
-  switch (UpdateSheetTable(point, tableKind, nullptr)) {
+bool AskTablePlace(dk::DkPoint3& point, int tableKind, QString* sheet) {
+  switch (UpdateSheetTable(point, tableKind, sheet)) {
     case 6:
       break;
     case 7:

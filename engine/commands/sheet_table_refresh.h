@@ -14,8 +14,9 @@ namespace engine {
 // last; 7: no table of the kind, the user said no, or no drawing; 2: cancelled. Only on 6 is
 // anything erased.
 int UpdateSheetTable(dk::DkPoint3& point, int tableKind, QString* sheet);
-// The place of a new table of the kind on the drawing: the old table's on yes, else the point
-// asked with string 978; Z is 0. False when the user cancels either question.
-bool AskTablePlace(dk::DkPoint3& point, int tableKind);
+// The place of a new table of the kind: the old table's on yes (looked for as UpdateSheetTable
+// does with `sheet`), else the point asked with string 978; Z is 0. False when the user cancels
+// either question.
+bool AskTablePlace(dk::DkPoint3& point, int tableKind, QString* sheet = nullptr);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The panel parts table, its rows from the layout module's records of the current sheet.
 #include "engine/layout/parts_table.h"
 
+#include "common/trees/text_list.h"
 #include "engine/commands/sheet_table_refresh.h"
 #include "engine/editor/command_input.h"
 #include "engine/editor/view_object.h"
@@ -12,6 +13,7 @@
 #include "engine/util/engine_messages.h"
 #include "engine/util/string_table.h"
 #include "platform/drawkit/dk_entities.h"
+#include "panel_records.h"
 #include "qn_attr.h"
 
 #include <cstring>
@@ -21,25 +23,18 @@ namespace {
 
 const QString kLayoutLibrary = QStringLiteral("Layoutmap122.dll");
 constexpr int32_t kHostValueCode = 100;
-// The module's record: its field chain at byte 1024, the next record at byte 1060.
-constexpr size_t kRecordFieldsOffset = 1024;
-constexpr size_t kRecordNextOffset = 1060;
-
-using TDbcLayoutExtractData = int32_t (*)(uintptr_t parentWindow, int32_t mode, void** chain, int32_t sheet,
-                                          void* connector, int32_t hostValue);
-
-// A pointer kept at a byte offset of the module's record (not aligned: copied out).
-template <class T>
-T* PointerAt(const void* record, size_t offset) {
-  T* pointer = nullptr;
-  std::memcpy(&pointer, static_cast<const char*>(record) + offset, sizeof pointer);
-  return pointer;
-}
 
 QString FieldValue(const TAttr* chain, const QString& tag) {
   for (const TAttr* node = chain; node; node = node->Next)
-    if (QString::fromUtf16(node->Tag).compare(tag, Qt::CaseInsensitive) == 0) return QString::fromUtf16(node->GetValue());
+    if (qn::AttrTag(*node).compare(tag, Qt::CaseInsensitive) == 0) return qn::AttrValue(*node);
   return {};
+}
+
+// The definition node of the item-number column; null when the table defines no columns.
+TAttr* ItemNumberColumn(CQnTableBase& table) {
+  for (TAttr* node = table.Columns; node; node = node->Next)
+    if (qn::AttrValue(*node) == QLatin1String("ID")) return node;
+  return nullptr;
 }
 
 // The part's symbol: the block reference of the record's IDERIF handle; null when not found.
@@ -74,38 +69,37 @@ void DrawLayoutPartsTable(CQnTableBase& table) {
   const std::pair<const char*, int> columns[] = {{"ID", 976}, {"SIG", 481}, {"COD", 977}, {"DES1", 578}, {"DES2", 579}};
   int number = 0;
   for (const auto& [key, caption] : columns) table.DefineColumn(QString::fromLatin1(key), LoadResString(caption), ++number, 0);
-  // The item-number column is flagged on its definition node (the newest, so the last defined
-  // is first: look it up by key).
-  for (TAttr* node = table.Columns; node; node = node->Next)
-    if (QString::fromUtf16(node->GetValue()) == QLatin1String("ID")) node->Index = 2;
+  // The item-number column carries flag 2 on its definition node. Nothing in the table reads a
+  // column node's Index, and the anchor's storage keeps only number, title and key, so the
+  // flag lives as long as this table object.
+  if (TAttr* idColumn = ItemNumberColumn(table)) idColumn->Index = 2;
 
+  // Only a table of the kind on the current sheet is offered for replacing.
+  QString sheetText;
   dk::DkPoint3 point;
-  if (!AskTablePlace(point, table.TableId)) return;
+  if (!AskTablePlace(point, table.TableId, &sheetText)) return;
   SetText(table.lf_stile, QStringLiteral("ALT0"));
   table.lf_altez = 2.5;
   table.TableColor = 2;
   table.FontColor = 4;
   table.InsertPoint = point;
 
-  QString sheetText;
   dk::DkDatabase* db = CurrentDatabase();
-  if (!db || !GetCurrentSheetNumber(sheetText, db)) return;
+  if (!db || (sheetText.isEmpty() && !GetCurrentSheetNumber(sheetText, db))) return;
   const int32_t sheet = sheetText.trimmed().toInt();
 
   table.Clear();
   if (auto extract = GetLibraryProc<TDbcLayoutExtractData>(kLayoutLibrary, QStringLiteral("DbcLayoutExtractData"))) {
     const CDwg* view = CurrentDwg();
-    const int32_t hostValue = view ? view->Notify(kHostValueCode, 0) : 0;
+    const intptr_t hostValue = view ? view->Notify(kHostValueCode, 0) : 0;
     void* connector = GetCurrentConnector();
     const uintptr_t owner = uintptr_t(MessageOwnerWindow());
-    void* chain = nullptr;
+    TLayoutPartRecord* chain = nullptr;
     extract(owner, 0, &chain, sheet, connector, hostValue);
-    const TAttr* idColumn = nullptr;
-    for (const TAttr* node = table.Columns; node; node = node->Next)
-      if (QString::fromUtf16(node->GetValue()) == QLatin1String("ID")) idColumn = node;
-    const bool numbering = idColumn && QString::fromUtf16(idColumn->Tag).toInt() > 0;
-    for (const void* record = chain; record; record = PointerAt<const void>(record, kRecordNextOffset)) {
-      const TAttr* fields = PointerAt<const TAttr>(record, kRecordFieldsOffset);
+    const TAttr* idColumn = ItemNumberColumn(table);
+    const bool numbering = idColumn && qn::AttrTag(*idColumn).toInt() > 0;
+    for (const TLayoutPartRecord* record = chain; record; record = record->Next) {
+      const TAttr* fields = record->Fields;
       if (numbering) {
         const dk::DkObjectId reference = ReferenceOfHandle(*db, FieldValue(fields, QStringLiteral("IDERIF")));
         if (!reference.isNull()) WriteItemNumber(*db, reference, FieldValue(fields, QStringLiteral("ID")));

@@ -475,3 +475,11 @@ set_target_properties(drawcore_template_placement PROPERTIES RUNTIME_OUTPUT_DIRE
 target_sources(drawcore_template_placement PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 add_dependencies(drawcore_template_placement drawcore_dlayout)
 target_compile_definitions(drawcore_template_placement PRIVATE QN_LAYOUTMAP_STUB="$<TARGET_FILE:drawcore_layoutmap_stub>")
+# The parts table without the layout module: a program folder of its own that holds no stand-in.
+set(drawcore_layout_parts_table_dir ${CMAKE_BINARY_DIR}/drawcore_layout_parts_table)
+set_target_properties(drawcore_layout_parts_table PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${drawcore_layout_parts_table_dir})
+target_sources(drawcore_layout_parts_table PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
+foreach(library linkbase toolbench)
+  add_custom_command(TARGET drawcore_layout_parts_table POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+                     $<TARGET_FILE:${library}> ${drawcore_layout_parts_table_dir}/$<TARGET_FILE_NAME:${library}>)
+endforeach()

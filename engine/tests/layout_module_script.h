@@ -79,3 +79,39 @@ struct TLayoutStubScript {
   // The values of chain B at each call (ASCII).
   char ChainValues[16][4][64]{};
 };
+
+// The parts list of a sheet that the stand-in's DbcLayoutExtractData hands back, in this
+// order, and the calls it got.
+struct TLayoutPartsStubRow {
+  char Tags[8][16] = {};    // ASCII; an empty tag ends the record's fields
+  char Values[8][64] = {};
+  // The last field's value fills the whole of its buffer with "W", no terminator.
+  bool Unterminated = false;
+};
+
+struct TLayoutPartsStubScript {
+  int32_t RowCount = 0;
+  TLayoutPartsStubRow Rows[8];
+  // A row of tag and value pairs.
+  template <size_t N>
+  void AddRow(const char* const (&pairs)[N][2]) {
+    TLayoutPartsStubRow& row = Rows[RowCount++];
+    row = TLayoutPartsStubRow();
+    for (size_t i = 0; i < N && i < 8; ++i) {
+      std::strncpy(row.Tags[i], pairs[i][0], sizeof row.Tags[i] - 1);
+      std::strncpy(row.Values[i], pairs[i][1], sizeof row.Values[i] - 1);
+    }
+  }
+
+  int32_t Calls = 0;
+  int32_t Modes[4]{};
+  int32_t Sheets[4]{};
+  void* Connectors[4]{};
+  intptr_t HostValues[4]{};
+  uintptr_t Owners[4]{};
+  // The chain the caller held at each call, and the one handed out in mode 0.
+  const void* ChainsIn[4]{};
+  const void* HandedOut = nullptr;
+  // Mode 1 calls that gave back the chain handed out.
+  int32_t Releases = 0;
+};

@@ -4,6 +4,7 @@
 #include "qn_attr.h"
 #include "qn_export.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -77,4 +78,61 @@ QN_EXPORT int32_t DbcLayout(uintptr_t parentWindow, TLayoutRequest* request) {
   if (step.UnterminatedHandle)
     for (uint16_t& c : request->Handle) c = u'F';
   return step.Answer;
+}
+
+namespace {
+TLayoutPartsStubScript g_parts;
+TLayoutPartRecord g_partRecords[8];
+TAttr g_partFields[8][8];
+
+void SetAscii(qn_attr_char* field, const char* text) {
+  int c = 0;
+  for (; c < 255 && text[c]; ++c) field[c] = qn_attr_char(uint8_t(text[c]));
+  field[c] = 0;
+}
+}  // namespace
+
+QN_EXPORT TLayoutPartsStubScript* LayoutPartsStubScript() { return &g_parts; }
+
+QN_EXPORT int32_t DbcLayoutExtractData(uintptr_t parentWindow, int32_t mode, TLayoutPartRecord** chain, int32_t sheet,
+                                       void* connector, intptr_t hostValue) {
+  const int32_t call = g_parts.Calls++;
+  if (call < 4) {
+    g_parts.Modes[call] = mode;
+    g_parts.Sheets[call] = sheet;
+    g_parts.Connectors[call] = connector;
+    g_parts.HostValues[call] = hostValue;
+    g_parts.Owners[call] = parentWindow;
+    g_parts.ChainsIn[call] = chain ? *chain : nullptr;
+  }
+  if (!chain) return 0;
+  if (mode == 1) {
+    if (*chain && *chain == g_parts.HandedOut) ++g_parts.Releases;
+    *chain = nullptr;
+    return 0;
+  }
+  std::memset(g_partRecords, 0xA5, sizeof g_partRecords);  // the module's own bytes
+  TLayoutPartRecord* first = nullptr;
+  for (int r = std::min(g_parts.RowCount, 8) - 1; r >= 0; --r) {
+    TAttr* fields = nullptr;
+    bool last = true;
+    for (int f = 7; f >= 0; --f) {
+      if (!g_parts.Rows[r].Tags[f][0]) continue;
+      TAttr& node = g_partFields[r][f];
+      std::memset(&node, 0, sizeof node);
+      SetAscii(node.Tag, g_parts.Rows[r].Tags[f]);
+      SetAscii(node._Value_, g_parts.Rows[r].Values[f]);
+      if (last && g_parts.Rows[r].Unterminated)
+        for (qn_attr_char& c : node._Value_) c = u'W';
+      last = false;
+      node.Next = fields;
+      fields = &node;
+    }
+    g_partRecords[r].Fields = fields;
+    g_partRecords[r].Next = first;
+    first = &g_partRecords[r];
+  }
+  *chain = first;
+  g_parts.HandedOut = first;
+  return 0;
 }

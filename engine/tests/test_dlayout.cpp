@@ -11,6 +11,7 @@
 #include "engine/layout/layout_record.h"
 #include "engine/objects/unique_ids.h"
 #include "engine/sheets/location_codes.h"
+#include "engine/sheets/sheet_layers.h"
 #include "engine/tables/drawn_table.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/project_binding.h"
@@ -18,13 +19,17 @@
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_modules.h"
 #include "platform/drawkit/dk_objects.h"
+#include "platform/win/message_presenter.h"
 #include "platform/win/window.h"
 
 #include "qn_test_env.h"
 
-#include <gtest/gtest.h>
-
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -517,6 +522,284 @@ TEST_F(DLayoutGridExport, ExportReportsGridCellsInRealUnits) {
   }
   EXPECT_EQ(cells, (QStringList{"MOTOR -1 40,40,0 120,80,0", "TPL -1 40,40,0 120,80,0", "CARP_1 3 40,40,0 120,80,0"}));
   EXPECT_EQ(Value(Script().Seen[10].Operation), 23);
+}
+
+}  // namespace
+
+// ---- the panel parts table ----
+
+namespace {
+
+TLayoutPartsStubScript& Parts() { return *Layoutmap().Proc<TLayoutPartsStubScript* (*)()>("LayoutPartsStubScript")(); }
+
+const QStringList kPartsTitles = {QStringLiteral("Nr."), QStringLiteral("Utenza"), QStringLiteral("Codice articolo"),
+                                  QStringLiteral("Denominazione 1"), QStringLiteral("Denominazione 2")};
+
+// The saved drawing as ezdxf reads it: every text with its place, colour, style, height and layer,
+// the TABRIF anchors, and the attributes of each TPL reference by its NOME.
+const char* const kReadPartsTable = R"(import ezdxf, sys, json
+doc = ezdxf.readfile(sys.argv[1])
+out = {'texts': [], 'anchors': [], 'parts': {}, 'lines': []}
+for e in doc.modelspace():
+    t = e.dxftype()
+    if t == 'TEXT':
+        out['texts'].append([e.dxf.text, e.dxf.insert.x, e.dxf.insert.y, e.dxf.color, e.dxf.style, e.dxf.height, e.dxf.layer])
+    elif t == 'LINE':
+        out['lines'].append(e.dxf.color)
+    elif t == 'INSERT' and e.dxf.name == 'TABRIF':
+        out['anchors'].append([e.dxf.insert.x, e.dxf.insert.y, e.dxf.layer])
+    elif t == 'INSERT' and e.dxf.name == 'TPL':
+        attribs = {a.dxf.tag: [a.dxf.text, a.is_invisible] for a in e.attribs}
+        out['parts'][attribs['NOME'][0]] = attribs
+print(json.dumps(out))
+)";
+
+class LayoutPartsTable : public DLayoutRun {
+ protected:
+  // The sheet's layer current, the table anchor defined, K1 with a NUMBER of its own, and the
+  // module's rows: K1 as 7, K2 (without NUMBER) as 8, a part whose symbol is not in the
+  // drawing and one whose handle is a line's.
+  void PrepareParts() {
+    engine::SetCurrentLayer(QStringLiteral("D_000001"), &Db());
+    auto* blocks = Db().open<dk::DkSymbolTable>(Db().blockTableId(), dk::DkOpenMode::kForWrite);
+    auto anchor = std::make_unique<dk::DkBlockTableRecord>();
+    anchor->setName(engine::kTableReferenceBlock);
+    blocks->add(std::move(anchor));
+    blocks->close();
+    k1 = PartNamed(QStringLiteral("K1"));
+    k2 = PartNamed(QStringLiteral("K2"));
+    ASSERT_FALSE(k1.isNull());
+    ASSERT_FALSE(k2.isNull());
+    auto* opened = Db().open<dk::DkBlockReference>(k1, dk::DkOpenMode::kForWrite);
+    auto number = std::make_unique<dk::DkAttribute>();
+    number->tag = QStringLiteral("NUMBER");
+    number->text = QStringLiteral("3");
+    opened->appendAttribute(std::move(number));
+    opened->close();
+    dk::DkHandle lineHandle = 0;
+    for (const dk::DkObjectId& id : ModelSpace())
+      if (dynamic_cast<const dk::DkLine*>(Db().peek(id.handle))) lineHandle = id.handle;
+    const QByteArray k1Handle = QByteArray::number(qulonglong(k1.handle), 16);
+    const QByteArray k2Handle = QByteArray::number(qulonglong(k2.handle), 16).toUpper();
+    const QByteArray line = QByteArray::number(qulonglong(lineHandle), 16);
+    Parts() = TLayoutPartsStubScript();
+    Parts().AddRow({{"ID", "7"}, {"SIG", "K1"}, {"COD", "C-100"}, {"DES1", "Contattore"}, {"DES2", "24 V"},
+                    {"IDERIF", k1Handle.constData()}});
+    Parts().AddRow({{"IDERIF", k2Handle.constData()}, {"DES2", ""}, {"DES1", "Relais"}, {"COD", "C-200"}, {"SIG", "K2"},
+                    {"ID", "8"}});
+    Parts().AddRow({{"ID", "9"}, {"SIG", "X9"}, {"COD", "C-900"}, {"DES1", "Morsetto"}, {"IDERIF", "FFFFFF"}});
+    Parts().AddRow({{"ID", "10"}, {"SIG", "L1"}, {"COD", "C-10"}, {"IDERIF", line.constData()}});
+  }
+  void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
+  std::vector<dk::DkObjectId> ModelSpace() {
+    return dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle))->entityIds();
+  }
+  dk::DkObjectId PartNamed(const QString& nome) {
+    for (const dk::DkObjectId& id : ModelSpace()) {
+      const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle));
+      if (!reference || reference->isErased()) continue;
+      for (dk::DkHandle h : reference->attributes())
+        if (const auto* a = dynamic_cast<const dk::DkAttribute*>(Db().peek(h)); a && a->tag == "NOME" && a->text == nome)
+          return id;
+    }
+    return {};
+  }
+  // The live TABRIF anchors: insertion point and stored table kind.
+  std::vector<std::pair<dk::DkPoint3, int>> Anchors() {
+    std::vector<std::pair<dk::DkPoint3, int>> out;
+    for (const dk::DkObjectId& id : ModelSpace()) {
+      const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle));
+      if (!reference || reference->isErased() || reference->blockName() != engine::kTableReferenceBlock) continue;
+      engine::CQnTableBase stored;
+      stored.LoadFromEntity(*reference);
+      out.push_back({reference->position, stored.TableId});
+    }
+    return out;
+  }
+  QStringList Texts() {
+    QStringList out;
+    for (const dk::DkObjectId& id : ModelSpace())
+      if (const auto* t = dynamic_cast<const dk::DkText*>(Db().peek(id.handle)); t && !t->isErased()) out << t->text;
+    return out;
+  }
+  QJsonObject SavedDrawing() {
+    const QString path = folder + QStringLiteral("/tabella.dxf");
+    dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
+    const QString out = dctest::RunPython(QString::fromLatin1(kReadPartsTable), {path});
+    const QJsonDocument read = QJsonDocument::fromJson(out.toUtf8());
+    EXPECT_TRUE(read.isObject()) << out.toStdString();
+    return read.object();
+  }
+
+  dk::DkObjectId k1, k2;
+};
+
+// TABQUADRO: the module is asked for the current sheet's parts with the host's value and given
+// its chain back; the rows follow the module's records with the titles above them, each part's
+// item number goes into its symbol's NUMBER (added where missing, NOME then hidden), and parts
+// whose symbol is not a block reference of the drawing still get their row.
+TEST_F(LayoutPartsTable, RowsComeFromTheModuleAndNumberTheSymbols) {
+  PrepareParts();
+  // A host whose value is a pointer above 32 bits: the module gets it whole.
+  reinterpret_cast<engine::CDwg*>(view)->SetHostLink(&log, [](void* userData, int32_t code, intptr_t argument) {
+    const intptr_t answer = NotifyLog::Notify(userData, code, argument);
+    return code == 100 ? intptr_t(0x12345678ABCD) : answer;
+  });
+  const int asked = log.Count(100);
+  Type(QStringLiteral("20,200"));
+  Run(QStringLiteral("TABQUADRO"));
+
+  ASSERT_EQ(Parts().Calls, 2);
+  EXPECT_EQ(Parts().Modes[0], 0);
+  EXPECT_EQ(Parts().Sheets[0], 1);
+  EXPECT_EQ(Parts().ChainsIn[0], nullptr);
+  EXPECT_EQ(Parts().Owners[0], uintptr_t(canvas));
+  EXPECT_EQ(Parts().HostValues[0], intptr_t(0x12345678ABCD));
+  EXPECT_EQ(Parts().Modes[1], 1);
+  EXPECT_EQ(Parts().Sheets[1], 0);
+  EXPECT_EQ(Parts().HostValues[1], 0);
+  EXPECT_EQ(Parts().Connectors[1], Parts().Connectors[0]);
+  EXPECT_EQ(Parts().Releases, 1) << "the chain handed out is given back";
+  EXPECT_EQ(log.Count(100) - asked, 1);
+  ASSERT_EQ(Anchors().size(), 1u);
+  EXPECT_EQ(Anchors()[0].first, (dk::DkPoint3{20, 200, 0}));
+  EXPECT_EQ(Anchors()[0].second, 59);
+
+  const QJsonObject saved = SavedDrawing();
+  std::map<QString, QJsonArray> texts;
+  for (const QJsonValue& v : saved[QStringLiteral("texts")].toArray()) texts[v.toArray()[0].toString()] = v.toArray();
+  for (const QString& text : kPartsTitles + QStringList{"7", "K1", "C-100", "Contattore", "24 V", "8", "K2", "C-200",
+                                                        QStringLiteral("Relais"), "9", "X9", "C-900", "Morsetto", "10", "L1", "C-10"})
+    EXPECT_TRUE(texts.count(text)) << text.toStdString();
+  QStringList written;
+  for (const QJsonValue& v : saved[QStringLiteral("texts")].toArray())
+    if (!v.toArray()[0].toString().isEmpty()) written << v.toArray()[0].toString();
+  EXPECT_EQ(written.size(), kPartsTitles.size() + 16) << "every title and cell once: " << written.join(u'|').toStdString();
+  auto at = [&](const char* text, int coordinate) {
+    const auto found = texts.find(QString::fromUtf8(text));
+    return found == texts.end() ? std::nan("") : found->second[coordinate].toDouble();
+  };
+  auto x = [&](const char* text) { return at(text, 1); };
+  auto y = [&](const char* text) { return at(text, 2); };
+  EXPECT_GT(y("Nr."), y("7"));
+  EXPECT_GT(y("7"), y("8")) << "rows in the module's order";
+  EXPECT_GT(y("8"), y("9"));
+  EXPECT_GT(y("9"), y("10"));
+  EXPECT_DOUBLE_EQ(y("7"), y("24 V"));
+  EXPECT_DOUBLE_EQ(x("8"), x("7"));
+  for (const char* a : {"Nr.", "Utenza", "Codice articolo", "Denominazione 1", "Denominazione 2"})
+    EXPECT_LT(x("Nr."), x(a) + (std::strcmp(a, "Nr.") ? 0 : 1)) << a;
+  EXPECT_LT(x("K2"), x("C-200"));
+  EXPECT_LT(x("C-200"), x("Relais"));
+  const QJsonArray cell = texts[QStringLiteral("C-100")];
+  EXPECT_EQ(cell[3].toInt(), 4) << "text colour";
+  EXPECT_DOUBLE_EQ(cell[5].toDouble(), 2.5);
+  EXPECT_EQ(cell[6].toString(), QStringLiteral("D_000001"));
+  EXPECT_EQ(texts[QStringLiteral("Utenza")][3].toInt(), 4) << "titles too";
+  const QJsonArray lines = saved[QStringLiteral("lines")].toArray();
+  int tableLines = 0;
+  for (const QJsonValue& colour : lines) tableLines += colour.toInt() == 2;
+  EXPECT_EQ(tableLines, 2 + 4 + 6) << "title lines, one under each row, six verticals";
+
+  const QJsonObject parts = saved[QStringLiteral("parts")].toObject();
+  const QJsonObject first = parts[QStringLiteral("K1")].toObject();
+  EXPECT_EQ(first[QStringLiteral("NUMBER")].toArray()[0].toString(), QStringLiteral("7")) << "overwritten";
+  EXPECT_FALSE(first[QStringLiteral("NOME")].toArray()[1].toBool()) << "NOME stays where NUMBER was there";
+  const QJsonObject second = parts[QStringLiteral("K2")].toObject();
+  ASSERT_TRUE(second.contains(QStringLiteral("NUMBER"))) << "added";
+  EXPECT_EQ(second[QStringLiteral("NUMBER")].toArray()[0].toString(), QStringLiteral("8"));
+  EXPECT_FALSE(second[QStringLiteral("NUMBER")].toArray()[1].toBool());
+  EXPECT_TRUE(second[QStringLiteral("NOME")].toArray()[1].toBool()) << "NOME hidden";
+}
+
+// The table already on the sheet: cancel, or no and then Escape at the place, draws nothing and
+// asks the module nothing; no leaves it and asks for a new place; yes erases the sheet's tables of the kind and draws at the place
+// of the one met last. A table of the kind on another sheet is not offered.
+TEST_F(LayoutPartsTable, OldTableAnsweredCancelNoOrYes) {
+  PrepareParts();
+  Type(QStringLiteral("20,200"));
+  Run(QStringLiteral("TABQUADRO"));
+  ASSERT_EQ(Anchors().size(), 1u);
+  const size_t drawn = EntityCount();
+
+  win::ScriptedMessagePresenter boxes;
+  boxes.queueAnswer(win::IDCANCEL);
+  Parts().Calls = 0;
+  Run(QStringLiteral("TABQUADRO"));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Duzidurare la tabella presente nel foglio?"));
+  EXPECT_EQ(boxes.shown()[0].buttons(), unsigned(win::MB_YESNOCANCEL));
+  EXPECT_EQ(EntityCount(), drawn);
+  EXPECT_EQ(Parts().Calls, 0);
+  // No, then Escape at the place: nothing either.
+  boxes.queueAnswer(win::IDNO);
+  Post(DC_OP_KEYDOWN, engine::vkEscape);
+  Run(QStringLiteral("TABQUADRO"));
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(EntityCount(), drawn);
+  EXPECT_EQ(Parts().Calls, 0);
+
+  boxes.queueAnswer(win::IDNO);
+  Type(QStringLiteral("300,200"));
+  Run(QStringLiteral("TABQUADRO"));
+  ASSERT_EQ(Anchors().size(), 2u);
+  EXPECT_EQ(Anchors()[1].first, (dk::DkPoint3{300, 200, 0}));
+  EXPECT_EQ(Texts().count(QStringLiteral("Nr.")), 2);
+
+  // The same kind on sheet 2: left alone by the tables of sheet 1.
+  auto* layers = Db().open<dk::DkSymbolTable>(Db().layerTableId(), dk::DkOpenMode::kForWrite);
+  auto layer = std::make_unique<dk::DkLayerTableRecord>();
+  layer->setName(QStringLiteral("D_000002"));
+  layers->add(std::move(layer));
+  layers->close();
+  engine::SetCurrentLayer(QStringLiteral("D_000002"), &Db());
+  Type(QStringLiteral("600,200"));
+  Run(QStringLiteral("TABQUADRO"));
+  EXPECT_EQ(boxes.shown().size(), 3u) << "sheet 2 had no table to offer";
+  ASSERT_EQ(Anchors().size(), 3u);
+  EXPECT_EQ(Parts().Sheets[Parts().Calls - 2], 2);
+  engine::SetCurrentLayer(QStringLiteral("D_000001"), &Db());
+
+  boxes.queueAnswer(win::IDYES);
+  Run(QStringLiteral("TABQUADRO"));
+  const auto anchors = Anchors();
+  ASSERT_EQ(anchors.size(), 2u);
+  EXPECT_EQ(anchors[0].first, (dk::DkPoint3{600, 200, 0})) << "sheet 2's table stays";
+  EXPECT_EQ(anchors[1].first, (dk::DkPoint3{300, 200, 0})) << "the new table at the old place";
+  EXPECT_EQ(Texts().count(QStringLiteral("Nr.")), 2);
+  EXPECT_EQ(Texts().count(QStringLiteral("Contattore")), 2);
+}
+
+// A value the module leaves without its terminator is read up to 255 characters, no further.
+TEST_F(LayoutPartsTable, AnUnterminatedValueIsCutAtItsBuffer) {
+  PrepareParts();
+  Parts().RowCount = 1;
+  Parts().Rows[0].Unterminated = true;  // IDERIF, the last field of the row
+  Parts().AddRow({{"ID", "12"}, {"SIG", "K12"}, {"DES1", "x"}});
+  Parts().Rows[1].Unterminated = true;
+  Type(QStringLiteral("20,200"));
+  Run(QStringLiteral("TABQUADRO"));
+  const QStringList texts = Texts();
+  EXPECT_TRUE(texts.contains(QString(255, u'W'))) << "the last row's DES1: " << texts.join(u'|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("K12")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Contattore")));
+  EXPECT_EQ(PartNamed(QStringLiteral("K1")).isNull(), false);
+}
+
+// Operation 58 of the layout run draws the same table, and the run goes on storing the scales.
+TEST_F(LayoutPartsTable, LayoutRunOperationDrawsTheTable) {
+  PrepareParts();
+  Steps({{0, 58}});
+  Type(QStringLiteral("40,150"));
+  Run(QStringLiteral("DLAYOUT"));
+  ASSERT_EQ(Script().Calls, 2);
+  EXPECT_EQ(Value(Script().Seen[1].Operation), 20);
+  EXPECT_EQ(Parts().Calls, 2);
+  ASSERT_EQ(Anchors().size(), 1u);
+  EXPECT_EQ(Anchors()[0].first, (dk::DkPoint3{40, 150, 0}));
+  const QStringList texts = Texts();
+  for (const QString& title : kPartsTitles) EXPECT_TRUE(texts.contains(title)) << title.toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Morsetto")));
 }
 
 }  // namespace
