@@ -40,7 +40,6 @@
 namespace engine {
 namespace {
 
-const QString kLayoutLibrary = QStringLiteral("Layoutmap122.dll");
 constexpr int32_t kHostValueCode = 100;
 
 void Invalidate() {
@@ -191,7 +190,7 @@ bool ChangeNumbersValid(const TLayoutRequest& request, bool atRowStart) {
 // gap between the templates of a row). The replaced entity goes only once the new one stands.
 void ReplaceAtRowStart(CTemplatePlacement& placement, TLayoutRequest& request, const dk::DkObjectId& replaced) {
   if (!ChangeNumbersValid(request, true)) return;
-  const double divisor = request.ScaleDivisor > 0 ? double(request.ScaleDivisor) : 10;
+  const double divisor = ScaleDivisor(request);
   placement.Start = {request.Point[0], request.Point[1], request.Point[2]};
   placement.Angle = request.Rotation;
   placement.Offset = request.Gap > 0 ? request.Gap / divisor : 0;
@@ -324,6 +323,11 @@ bool Perform(CDLayout& module, TLayoutRequest& request, CTemplatePlacement& plac
 
 }  // namespace
 
+intptr_t LayoutHostValue() {
+  const CDwg* view = CurrentDwg();
+  return view ? view->Notify(kHostValueCode, 0) : 0;
+}
+
 CDLayout::CDLayout() { BindLibraryProc(entry_, kLayoutLibrary, "DbcLayout"); }
 
 void FreeLayoutChains(TLayoutRequest& request) {
@@ -355,8 +359,7 @@ int32_t CDLayout::Call(TLayoutRequest* request, bool refresh) {
     const dk::DkObjectId layer = CurrentSheetLayer(db);
     const bool haveSheet = !layer.isNull() && ReadSheetData(layer, sheet);
     SetField(request->SheetFunction, 256, haveSheet ? QString::fromUtf16(sheet.Function) : QString());
-    const CDwg* view = CurrentDwg();
-    request->HostValue = view ? view->Notify(kHostValueCode, 0) : 0;
+    request->HostValue = LayoutHostValue();
   }
   const uintptr_t owner = uintptr_t(MessageOwnerWindow());
   return entry_(owner, request);

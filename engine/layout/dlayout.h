@@ -5,9 +5,17 @@
 
 #include "panel_records.h"
 
+#include <QString>
+
 #include <cstdint>
 
 namespace engine {
+
+// The layout module's library; each exchange with it binds its own entry point.
+inline const QString kLayoutLibrary = QStringLiteral("Layoutmap122.dll");
+// The host's answer to notify code 100, which every exchange hands on to the module; 0
+// without a view.
+intptr_t LayoutHostValue();
 
 // Operation codes of the module and report codes of the engine.
 enum TLayoutOperation : int32_t {

@@ -6,6 +6,7 @@
 #include "engine/editor/selection.h"
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/layout/dlayout.h"
 #include "engine/layout/layout_record.h"
 #include "engine/layout/record_fields.h"
 #include "engine/objects/block_attributes.h"
@@ -29,8 +30,6 @@
 namespace engine {
 namespace {
 
-const QString kLayoutLibrary = QStringLiteral("Layoutmap122.dll");
-constexpr int32_t kHostValueCode = 100;
 // The publish form's buffer holds 259 characters and the terminator.
 constexpr int kMaxPathChars = 259;
 constexpr int kKindLayoutObject = 2, kKindOther = 3, kKindSheetBlock = 4;
@@ -87,8 +86,7 @@ TQnPdfPublish_PanelLayout::TQnPdfPublish_PanelLayout() {
   InitPublishContext(&context_);
   BindLibraryProc(entry_, kLayoutLibrary, "DbcLayoutInfoForPdf3D");
   record_.Connector = GetCurrentConnector();
-  const CDwg* view = CurrentDwg();
-  record_.HostValue = view ? view->Notify(kHostValueCode, 0) : 0;
+  record_.HostValue = LayoutHostValue();
   SetField(record_.LoadsFile, 261, GetUpeFileName());
 }
 

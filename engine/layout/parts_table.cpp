@@ -6,6 +6,7 @@
 #include "engine/editor/command_input.h"
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
+#include "engine/layout/dlayout.h"
 #include "engine/objects/attribute_definitions.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/schema/current_connector.h"
@@ -21,8 +22,6 @@
 namespace engine {
 namespace {
 
-const QString kLayoutLibrary = QStringLiteral("Layoutmap122.dll");
-constexpr int32_t kHostValueCode = 100;
 
 QString FieldValue(const TAttr* chain, const QString& tag) {
   for (const TAttr* node = chain; node; node = node->Next)
@@ -90,8 +89,7 @@ void DrawLayoutPartsTable(CQnTableBase& table) {
 
   table.Clear();
   if (auto extract = GetLibraryProc<TDbcLayoutExtractData>(kLayoutLibrary, QStringLiteral("DbcLayoutExtractData"))) {
-    const CDwg* view = CurrentDwg();
-    const intptr_t hostValue = view ? view->Notify(kHostValueCode, 0) : 0;
+    const intptr_t hostValue = LayoutHostValue();
     void* connector = GetCurrentConnector();
     const uintptr_t owner = uintptr_t(MessageOwnerWindow());
     TLayoutPartRecord* chain = nullptr;

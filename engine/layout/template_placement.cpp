@@ -35,7 +35,6 @@ void Print(int id, const QString& first = {}, const QString& second = {}) {
   CmdPrintf(L"%ls", text.toStdWString().c_str());
 }
 
-double Divisor(const TLayoutRequest& request) { return request.ScaleDivisor > 0 ? double(request.ScaleDivisor) : 10; }
 
 bool Near(double angle, double value) { return std::fabs(angle - value) < 0.001; }
 
@@ -118,6 +117,11 @@ double DistanceFromEnd(const dk::DkBlockReference& reference, const dk::DkPoint3
 }
 
 }  // namespace
+
+double ScaleDivisor(const TLayoutRequest& request) {
+  const double divisor = request.ScaleDivisor;
+  return std::isfinite(divisor) && divisor > 0 ? divisor : 10;
+}
 
 bool CTemplatePlacement::IsVertical() const { return Near(Angle, kPi / 2) || Near(Angle, 3 * kPi / 2); }
 
@@ -288,7 +292,7 @@ bool CTemplatePlacement::ChooseArea(TLayoutRequest& request, const dk::DkObjectI
     areaValid_ = false;
   }
   RowMembers.clear();
-  divisor_ = Divisor(request);
+  divisor_ = ScaleDivisor(request);
   RowLength = 0;
   Angle = 0;
   Offset = request.FirstGap > 0 ? request.FirstGap / divisor_ : 0;
@@ -345,7 +349,7 @@ void CTemplatePlacement::AlignNewGroup(const dk::DkObjectId& reference) const {
 
 bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewArea) {
   if (request.PlacementMode == 3 && !grid_.CellReady()) return false;
-  divisor_ = Divisor(request);
+  divisor_ = ScaleDivisor(request);
   dk::DkObjectId reference;
   if (!PlaceTemplate(request, reference)) return false;
   dk::DkPoint3 minimum{}, maximum{}, position{};
@@ -390,7 +394,7 @@ bool CTemplatePlacement::PlaceNextTemplate(TLayoutRequest& request, bool inNewAr
 }
 
 bool CTemplatePlacement::PlaceWithTexts(TLayoutRequest& request, bool alignAtStart) {
-  divisor_ = Divisor(request);
+  divisor_ = ScaleDivisor(request);
   dk::DkObjectId reference;
   if (!PlaceTemplate(request, reference)) return false;
   if (alignAtStart) {

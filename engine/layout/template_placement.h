@@ -15,6 +15,9 @@
 
 namespace engine {
 
+// Real units per drawing unit: the record's, 10 when it is not a positive number.
+double ScaleDivisor(const TLayoutRequest& request);
+
 // Kept beside the request for the whole layout run.
 class CTemplatePlacement {
  public:

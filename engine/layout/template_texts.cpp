@@ -217,14 +217,9 @@ void AddMissingAttributes(const TLayoutRequest& request, const dk::DkObjectId& r
   opened->close();
 }
 
-// A node the module wrote may lack its terminator: its inline value is bounded.
-QString ChainValue(const TAttr& node) {
-  return node.IsExt ? qn::AttrValue(node) : FieldText(reinterpret_cast<const uint16_t*>(node._Value_));
-}
-
 void WriteParentIds(const TLayoutRequest& request, const dk::DkObjectId& reference) {
   CDbLayoutParentIds parents;
-  for (const TAttr* node = request.ChainA; node; node = node->Next) parents.ParentIds << ChainValue(*node);
+  for (const TAttr* node = request.ChainA; node; node = node->Next) parents.ParentIds << qn::AttrValue(*node);
   parents.WriteRecord(reference);
 }
 

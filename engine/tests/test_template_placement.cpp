@@ -219,6 +219,22 @@ TEST_F(TemplatePlacement, RowOfTemplatesAndItsCentring) {
   EXPECT_TRUE(placement.RowMembers.empty());
 }
 
+// A divisor that is no positive number counts as 10: templates at 1 / 10, never at 0 or NaN.
+TEST_F(TemplatePlacement, DivisorThatIsNoPositiveNumberCountsAsTen) {
+  for (const double divisor : {0.0, -5.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(divisor);
+    auto request = Request(7);
+    request->ScaleDivisor = divisor;
+    engine::CTemplatePlacement placement;
+    ASSERT_TRUE(placement.ChooseArea(*request));
+    ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
+    const auto* reference = dynamic_cast<const dk::DkBlockReference*>(Db().peek(space->entityIds().back().handle));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_DOUBLE_EQ(reference->scale.x, 0.1);
+  }
+}
+
 // A mode whose area has no length (at an entity, unknown codes) takes the template in the
 // fresh area instead of asking for areas without end.
 TEST_F(TemplatePlacement, AreaWithoutLengthKeepsTheTemplate) {
