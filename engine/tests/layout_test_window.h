@@ -71,8 +71,9 @@ class LayoutTestWindow : public ::testing::Test, protected HostWindow {
   void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
   QString CommandLine() { return log.Texts(2).join(QString()); }
 
-  // The block of one line from its origin to (width, height), made when missing.
-  static dk::DkObjectId AddBlock(dk::DkDatabase& db, const QString& name, double width = 20, double height = 10) {
+  // The block of one line from `from` to `to`, made when missing.
+  static dk::DkObjectId AddBlock(dk::DkDatabase& db, const QString& name, const dk::DkPoint3& to = {20, 10, 0},
+                                 const dk::DkPoint3& from = {}) {
     auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
     dk::DkObjectId blockId = blocks->getAt(name);
     if (blockId.isNull()) {
@@ -81,7 +82,8 @@ class LayoutTestWindow : public ::testing::Test, protected HostWindow {
       blockId = blocks->add(std::move(definition));
       auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
       auto edge = std::make_unique<dk::DkLine>();
-      edge->end = {width, height, 0};
+      edge->start = from;
+      edge->end = to;
       btr->appendEntity(std::move(edge));
       btr->close();
     }

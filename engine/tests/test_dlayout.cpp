@@ -1,8 +1,7 @@
 // The layout run as a user starts it with DLAYOUT in a window, against a stand-in of the
 // layout module that plays a script and keeps each request record it is handed.
-#include "engine/tests/drawcore_host.h"
-#include "engine/tests/host_window.h"
-#include "engine/tests/layout_module_script.h"
+#include "engine/tests/layout_module_stand_in.h"
+#include "engine/tests/layout_test_window.h"
 #include "engine/tests/project_table_writer.h"
 #include "engine/tests/tagged_block.h"
 
@@ -39,31 +38,19 @@
 
 using dctest::NotifyLog;
 
+using dctest::Layoutmap;
+using dctest::Script;
+using dctest::Steps;
+using dctest::Value;
+
 namespace {
 
-dctest::Sibling& Layoutmap() {
-  static dctest::Sibling stub(QN_LAYOUTMAP_STUB);
-  return stub;
-}
-TLayoutStubScript& Script() { return *Layoutmap().Proc<TLayoutStubScript* (*)()>("LayoutStubScript")(); }
 
-// A field of the packed record as a value: gtest would bind a misaligned reference to it.
-template <class T>
-T Value(T value) {
-  return value;
-}
 QString Field(const uint16_t* text) { return QString::fromUtf16(reinterpret_cast<const char16_t*>(text)); }
 
-class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
+class DLayoutRun : public dctest::LayoutTestWindow {
  protected:
-  static void SetUpTestSuite() {
-    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
-    engine_test::UseFreshCommonFolder();
-  }
   void SetUp() override {
-    OpenHostWindow(500, 300, QStringLiteral("QnLayoutRunHost"));
-    log.ownerWindow = intptr_t(canvas);
-    folder = qntest::freshDir(QStringLiteral("dlayout"));
     auto db = dk::DkDatabase::create();
     auto line = std::make_unique<dk::DkLine>();
     line->end = {1000, 600, 0};
@@ -83,56 +70,11 @@ class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
              {"TPL", "D_000001", "K1"},
              {"CARP_1", "D_000001", nullptr},
              {"TPL", "0", "K2"}})
-      AddReference(*db, QString::fromLatin1(block), QString::fromLatin1(layerName), name);
-    const QString path = folder + QStringLiteral("/quadro.dxf");
-    dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
-    view = OpenDwg(dctest::U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
-    ASSERT_NE(view, nullptr);
-    DrawDwg(view);
+      AddReference(*db, QString::fromLatin1(block), QString::fromLatin1(layerName), {100, 50, 0}, {{"NOME", name}});
+    OpenDrawing(*db, QStringLiteral("dlayout"), QStringLiteral("quadro.dxf"), QStringLiteral("QnLayoutRunHost"));
     Script() = TLayoutStubScript();
   }
-  void TearDown() override {
-    CloseHostWindow();
-  }
 
-  static void AddReference(dk::DkDatabase& db, const QString& block, const QString& layer, const char* name) {
-    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
-    dk::DkObjectId blockId = blocks->getAt(block);
-    if (blockId.isNull()) {
-      auto definition = std::make_unique<dk::DkBlockTableRecord>();
-      definition->setName(block);
-      blockId = blocks->add(std::move(definition));
-      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-      auto edge = std::make_unique<dk::DkLine>();
-      edge->end = {20, 10, 0};
-      btr->appendEntity(std::move(edge));
-      btr->close();
-    }
-    blocks->close();
-    auto reference = std::make_unique<dk::DkBlockReference>();
-    reference->block = blockId.handle;
-    reference->position = {100, 50, 0};
-    reference->setLayer(layer);
-    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
-    const dk::DkObjectId id = space->appendEntity(std::move(reference));
-    space->close();
-    if (!name) return;
-    auto* opened = db.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
-    auto attribute = std::make_unique<dk::DkAttribute>();
-    attribute->tag = QStringLiteral("NOME");
-    attribute->text = QString::fromLatin1(name);
-    opened->appendAttribute(std::move(attribute));
-    opened->close();
-  }
-  dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
-  void Steps(std::initializer_list<TLayoutStubStep> steps) {
-    for (const TLayoutStubStep& step : steps) Script().Steps[Script().StepCount++] = step;
-  }
-  void Run(const QString& command) {
-    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(command).c_str());
-    while (win::DispatchNextMessage()) {
-    }
-  }
   // The first reference of the block in model space.
   dk::DkObjectId ReferenceOf(const QString& block) {
     const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
@@ -145,9 +87,6 @@ class DLayoutRun : public ::testing::Test, protected dctest::HostWindow {
     const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(Db().peek(Db().modelSpaceId().handle));
     return space ? space->entityIds().size() : 0;
   }
-
-  NotifyLog log;
-  QString folder;
 };
 
 // An answer of 2 at once: nothing drawn, ORTHOMODE as it was; the first record asks to store
@@ -275,24 +214,7 @@ TEST_F(DLayoutRun, BadScalesFromTheModuleAreNotStored) {
 class DLayoutChanges : public DLayoutRun {
  protected:
   // The block, made (a line from (-10, 0) to (10, 10)) when the drawing has none of the name.
-  dk::DkObjectId Define(const char* block) {
-    dk::DkDatabase& db = Db();
-    auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
-    dk::DkObjectId blockId = blocks->getAt(QString::fromLatin1(block));
-    if (blockId.isNull()) {
-      auto definition = std::make_unique<dk::DkBlockTableRecord>();
-      definition->setName(QString::fromLatin1(block));
-      blockId = blocks->add(std::move(definition));
-      auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-      auto edge = std::make_unique<dk::DkLine>();
-      edge->start = {-10, 0, 0};
-      edge->end = {10, 10, 0};
-      btr->appendEntity(std::move(edge));
-      btr->close();
-    }
-    blocks->close();
-    return blockId;
-  }
+  dk::DkObjectId Define(const char* block) { return AddBlock(Db(), QString::fromLatin1(block), {10, 10, 0}, {-10, 0, 0}); }
   // A reference on the sheet's layer, with a visible NOME text of height 5 when named.
   dk::DkObjectId Add(const char* block, dk::DkPoint3 at, double rotation = 0, dk::DkPoint3 scale = {1, 1, 1},
                      const char* name = nullptr, dk::DkPoint3 textAt = {}) {
@@ -339,11 +261,6 @@ class DLayoutChanges : public DLayoutRun {
     step.Set(offsetof(TLayoutRequest, Rotation), rotation);
     return step;
   }
-  void RunTyping(std::function<void()> input) {
-    QTimer::singleShot(0, [input] { input(); });
-    Run(QStringLiteral("DLAYOUT"));
-  }
-  void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
   // The live references of the block: position (to 0.001) and rotation.
   std::vector<std::tuple<double, double, double>> Live(const char* block) {
     std::vector<std::tuple<double, double, double>> out;
@@ -402,7 +319,7 @@ TEST_F(DLayoutChanges, EntityChangeTakesItsPlaceOrAsksForAFreeOne) {
   qstrncpy(nothing.Handle, "ZZ", sizeof(nothing.Handle));
   // Mode 1 in the record: the change decides the mode itself, no axis is asked.
   Steps({{0, 24}, Change(99, replaced), Change(27, replaced, 1), Change(28, gone), Change(27, gone, 1), nothing, {0, 0}});
-  RunTyping([&] {
+  Run(QStringLiteral("DLAYOUT"), [&] {
     Type(QStringLiteral("150,20"));
     Type(QStringLiteral("150,10"));
     Type(QStringLiteral("250,20"));

@@ -1,6 +1,6 @@
 // Locations from the layout: symbols chosen in the layout, the schematic symbols the layout
 // module relates to them, and UBIC1 of all of them, against the module's scripted stand-in.
-#include "engine/tests/layout_module_script.h"
+#include "engine/tests/layout_module_stand_in.h"
 #include "engine/tests/layout_test_window.h"
 
 #include "engine/layout/layout_locations.h"
@@ -13,19 +13,14 @@
 
 using dctest::NotifyLog;
 
+using dctest::Layoutmap;
+using dctest::Script;
+using dctest::Steps;
+using dctest::Value;
+
 namespace {
 
-dctest::Sibling& Layoutmap() {
-  static dctest::Sibling stub(QN_LAYOUTMAP_STUB);
-  return stub;
-}
-TLayoutStubScript& Script() { return *Layoutmap().Proc<TLayoutStubScript* (*)()>("LayoutStubScript")(); }
 
-// A field of the packed record as a value: gtest would bind a misaligned reference to it.
-template <class T>
-T Value(T value) {
-  return value;
-}
 
 struct TSymbol {
   const char* Block;
@@ -81,9 +76,6 @@ class LayoutLocations : public dctest::LayoutTestWindow {
     QString id;
     engine::GetEntityUniqueId(References().at(index), id, nullptr, false);
     return id;
-  }
-  void Steps(std::initializer_list<TLayoutStubStep> steps) {
-    for (const TLayoutStubStep& step : steps) Script().Steps[Script().StepCount++] = step;
   }
   void Click(double x, double y) {
     const QPointF p = Dwg().FirstView()->worldToDevice().map(QPointF(x, y));

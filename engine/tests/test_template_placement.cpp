@@ -1,8 +1,7 @@
 // Template rows of the layout run: the module asks for templates one by one, the engine lines
 // them up along the axis the user typed, against the module's scripted stand-in.
-#include "engine/tests/drawcore_host.h"
-#include "engine/tests/host_window.h"
-#include "engine/tests/layout_module_script.h"
+#include "engine/tests/layout_module_stand_in.h"
+#include "engine/tests/layout_test_window.h"
 #include "engine/tests/project_table_writer.h"
 #include "engine/tests/tagged_block.h"
 
@@ -32,13 +31,13 @@
 
 using dctest::NotifyLog;
 
+using dctest::Layoutmap;
+using dctest::Script;
+using dctest::Steps;
+using dctest::Value;
+
 namespace {
 
-dctest::Sibling& Layoutmap() {
-  static dctest::Sibling stub(QN_LAYOUTMAP_STUB);
-  return stub;
-}
-TLayoutStubScript& Script() { return *Layoutmap().Proc<TLayoutStubScript* (*)()>("LayoutStubScript")(); }
 
 // A template request: 20 wide and 10 high in real units, its insertion point its left edge,
 // D = 10 and a gap of 10.
@@ -55,48 +54,23 @@ TLayoutStubStep Template(int32_t operation, const char* name = "K1", int32_t row
   return step;
 }
 
-class TemplatePlacement : public ::testing::Test, protected dctest::HostWindow {
+class TemplatePlacement : public dctest::LayoutTestWindow {
  protected:
-  static void SetUpTestSuite() {
-    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
-    engine_test::UseFreshCommonFolder();
-  }
   void SetUp() override {
-    OpenHostWindow(500, 300, QStringLiteral("QnTemplatePlacementHost"));
-    log.ownerWindow = intptr_t(canvas);
-    folder = qntest::freshDir(QStringLiteral("placement"));
     auto db = dk::DkDatabase::create();
     // The template and a generic box of unit size.
-    for (const auto& [name, x, y] : {std::tuple{"TPL", 20.0, 10.0}, std::tuple{"SAGOMA1", 1.0, 1.0}}) {
-      auto* blocks = db->open<dk::DkSymbolTable>(db->blockTableId(), dk::DkOpenMode::kForWrite);
-      auto definition = std::make_unique<dk::DkBlockTableRecord>();
-      definition->setName(QString::fromLatin1(name));
-      const dk::DkObjectId blockId = blocks->add(std::move(definition));
-      blocks->close();
-      auto* btr = db->open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-      auto edge = std::make_unique<dk::DkLine>();
-      edge->end = {x, y, 0};
-      btr->appendEntity(std::move(edge));
-      btr->close();
-    }
+    AddBlock(*db, QStringLiteral("TPL"), {20, 10, 0});
+    AddBlock(*db, QStringLiteral("SAGOMA1"), {1, 1, 0});
     auto frame = std::make_unique<dk::DkLine>();
     frame->start = {-50, -50, 0};
     frame->end = {150, 100, 0};
     auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
     space->appendEntity(std::move(frame));
     space->close();
-    const QString path = folder + QStringLiteral("/quadro.dxf");
-    dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1015);
-    view = OpenDwg(dctest::U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
-    ASSERT_NE(view, nullptr);
-    DrawDwg(view);
+    OpenDrawing(*db, QStringLiteral("placement"), QStringLiteral("quadro.dxf"), QStringLiteral("QnTemplatePlacementHost"));
     Script() = TLayoutStubScript();
   }
-  void TearDown() override {
-    CloseHostWindow();
-  }
 
-  dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
   // Insertion points of the live template references, in drawing order.
   std::vector<dk::DkPoint3> Placed() {
     std::vector<dk::DkPoint3> out;
@@ -107,24 +81,13 @@ class TemplatePlacement : public ::testing::Test, protected dctest::HostWindow {
     }
     return out;
   }
-  void Steps(std::initializer_list<TLayoutStubStep> steps) {
-    for (const TLayoutStubStep& step : steps) Script().Steps[Script().StepCount++] = step;
-  }
-  void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
-  void Run(std::function<void()> input) {
-    QTimer::singleShot(0, [input] { input(); });
-    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(QStringLiteral("DLAYOUT")).c_str());
-    while (win::DispatchNextMessage()) {
-    }
-  }
+  // A layout run with the input typed once it waits for it.
+  void Run(std::function<void()> input) { LayoutTestWindow::Run(QStringLiteral("DLAYOUT"), std::move(input)); }
   static std::vector<double> Xs(const std::vector<dk::DkPoint3>& points) {
     std::vector<double> out;
     for (const dk::DkPoint3& p : points) out.push_back(std::round(p.x * 1000) / 1000);
     return out;
   }
-
-  NotifyLog log;
-  QString folder;
 };
 
 // Templates 2 drawing units long with a gap of 1 follow each other every 3 units along the
