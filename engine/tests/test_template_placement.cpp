@@ -182,6 +182,24 @@ TEST_F(TemplatePlacement, RowOfTemplatesAndItsCentring) {
   EXPECT_TRUE(placement.RowMembers.empty());
 }
 
+// Templates whose geometry starts half a unit behind their insertion point: one of the same
+// NOME as the previous goes on from its insertion side, one of a new NOME is moved to begin
+// where its place begins.
+TEST_F(TemplatePlacement, EqualNamesGoOnAndANewNameIsAligned) {
+  AddBlock(Db(), QStringLiteral("OFS"), {15, 10, 0}, {-5, 0, 0});
+  auto request = Request(1);
+  engine::SetField(request->Block, 256, QStringLiteral("OFS"));
+  request->ScaleDivisor = 10;
+  engine::CTemplatePlacement placement;
+  placement.RowLength = 100;
+  placement.End = {100, 0, 0};
+  for (const char* name : {"K1", "K1", "K2"}) {
+    engine::SetField(request->Name, 256, QString::fromLatin1(name));
+    ASSERT_TRUE(placement.PlaceNextTemplate(*request));
+  }
+  EXPECT_EQ(Xs(Placed()), (std::vector<double>{0.5, 2, 4}));
+}
+
 // A divisor that is no positive number counts as 10: templates at 1 / 10, never at 0 or NaN.
 TEST_F(TemplatePlacement, DivisorThatIsNoPositiveNumberCountsAsTen) {
   for (const double divisor : {0.0, -5.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
