@@ -38,12 +38,22 @@ class LayoutTestWindow : public ::testing::Test, protected HostWindow {
   }
   void TearDown() override { CloseHostWindow(); }
 
-  // Saves the drawing as the file (DWG or DXF by its suffix) in a fresh folder and opens it in
-  // the test window.
-  void OpenDrawing(dk::DkDatabase& db, const QString& folderName, const QString& fileName, const QString& windowClass) {
+  // The test window and a fresh folder of that name for the test's files.
+  void OpenWindow(const QString& folderName, const QString& windowClass) {
     OpenHostWindow(500, 300, windowClass);
     log.ownerWindow = intptr_t(canvas);
     folder = qntest::freshDir(folderName);
+  }
+  // The drawing file opened and drawn in the window.
+  void OpenView(const QString& path) {
+    view = OpenDwg(U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
+    ASSERT_NE(view, nullptr);
+    DrawDwg(view);
+  }
+  // Saves the drawing as the file (DWG or DXF by its suffix) in a fresh folder and opens it in
+  // the test window.
+  void OpenDrawing(dk::DkDatabase& db, const QString& folderName, const QString& fileName, const QString& windowClass) {
+    OpenWindow(folderName, windowClass);
     const QString path = folder + QLatin1Char('/') + fileName;
     if (fileName.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
       QFile file(path);
@@ -52,9 +62,7 @@ class LayoutTestWindow : public ::testing::Test, protected HostWindow {
     } else {
       dk::writeDxfFile(db, path, dk::DkDxfVersion::kAC1015);
     }
-    view = OpenDwg(U(path).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log, &NotifyLog::Notify);
-    ASSERT_NE(view, nullptr);
-    DrawDwg(view);
+    OpenView(path);
   }
 
   dk::DkDatabase& Db() { return *reinterpret_cast<engine::CDwg*>(view)->Database(); }
@@ -69,7 +77,20 @@ class LayoutTestWindow : public ::testing::Test, protected HostWindow {
     }
   }
   void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
+  // A click at the drawing point, the cursor moved there first.
+  void Click(double x, double y) {
+    const QPointF p = Dwg().FirstView()->worldToDevice().map(QPointF(x, y));
+    Post(DC_OP_MOUSEMOVE, qRound(p.x()), qRound(p.y()));
+    Post(DC_OP_LBUTTONDOWN, qRound(p.x()), qRound(p.y()));
+  }
   QString CommandLine() { return log.Texts(2).join(QString()); }
+  // The drawing saved as DXF in the test's folder and read back by python3 (with ezdxf): the
+  // script's output; the script finds the file at sys.argv[1].
+  QString ReadSaved(const QString& script, const QString& fileName = QStringLiteral("saved.dxf")) {
+    const QString path = folder + QLatin1Char('/') + fileName;
+    dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
+    return RunPython(script, {path});
+  }
 
   // The block of one line from `from` to `to`, made when missing.
   static dk::DkObjectId AddBlock(dk::DkDatabase& db, const QString& name, const dk::DkPoint3& to = {20, 10, 0},

@@ -335,15 +335,13 @@ TEST_F(DLayoutChanges, EntityChangeTakesItsPlaceOrAsksForAFreeOne) {
   EXPECT_EQ(Value(Script().Seen[5].PlacementMode), 0);
   EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("Selezionare punto d'inserimento e rotazione della sagoma:")));
   // The saved drawing read back: the replacements stand, the replaced templates are gone.
-  const QString saved = folder + QStringLiteral("/changed.dxf");
-  dk::writeDxfFile(Db(), saved, dk::DkDxfVersion::kAC1015);
-  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
-                                                       "msp = ezdxf.readfile(sys.argv[1]).modelspace()\n"
-                                                       "for e in msp.query('INSERT[name==\"LEFT\"]'):\n"
-                                                       "    print(round(e.dxf.insert.x, 3), round(e.dxf.insert.y, 3), "
-                                                       "round(float(e.dxf.rotation), 3), e.dxf.xscale)\n"
-                                                       "print(len(msp.query('INSERT[name==\"TPL\"]')))\n"),
-                                        {saved});
+  const QString out = ReadSaved(QStringLiteral("import ezdxf, sys\n"
+                                               "msp = ezdxf.readfile(sys.argv[1]).modelspace()\n"
+                                               "for e in msp.query('INSERT[name==\"LEFT\"]'):\n"
+                                               "    print(round(e.dxf.insert.x, 3), round(e.dxf.insert.y, 3), "
+                                               "round(float(e.dxf.rotation), 3), e.dxf.xscale)\n"
+                                               "print(len(msp.query('INSERT[name==\"TPL\"]')))\n"),
+                                QStringLiteral("changed.dxf"));
   // Of the fixture's templates TPL K1 (and the one on layer 0) remain.
   EXPECT_EQ(out.trimmed().toStdString(), "300.0 40.0 90.0 0.1\n150.0 20.0 90.0 0.1\n250.0 20.0 0.0 0.1\n2");
 }
@@ -540,9 +538,7 @@ class LayoutPartsTable : public DLayoutRun {
     return out;
   }
   QJsonObject SavedDrawing() {
-    const QString path = folder + QStringLiteral("/tabella.dxf");
-    dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
-    const QString out = dctest::RunPython(QString::fromLatin1(kReadPartsTable), {path});
+    const QString out = ReadSaved(QString::fromLatin1(kReadPartsTable), QStringLiteral("tabella.dxf"));
     const QJsonDocument read = QJsonDocument::fromJson(out.toUtf8());
     EXPECT_TRUE(read.isObject()) << out.toStdString();
     return read.object();

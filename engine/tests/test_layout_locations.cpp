@@ -77,11 +77,6 @@ class LayoutLocations : public dctest::LayoutTestWindow {
     engine::GetEntityUniqueId(References().at(index), id, nullptr, false);
     return id;
   }
-  void Click(double x, double y) {
-    const QPointF p = Dwg().FirstView()->worldToDevice().map(QPointF(x, y));
-    Post(DC_OP_MOUSEMOVE, qRound(p.x()), qRound(p.y()));
-    Post(DC_OP_LBUTTONDOWN, qRound(p.x()), qRound(p.y()));
-  }
 };
 
 // Operation 50: the three symbols selected by a window, the two schematic symbols the module

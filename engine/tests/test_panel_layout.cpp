@@ -3,8 +3,7 @@
 // carpentry archive and structures written through the table libraries, guides and ducts
 // placed with typed points under a stand-in of the symbol library's guide dialog, the
 // structure hand-off to a stand-in of the panel-frame module, and the load records.
-#include "engine/tests/drawcore_host.h"
-#include "engine/tests/host_window.h"
+#include "engine/tests/layout_test_window.h"
 #include "engine/tests/panel_stub_script.h"
 #include "engine/tests/project_table_writer.h"
 
@@ -151,46 +150,28 @@ void FillPanelTables() {
                    .isEmpty());
 }
 
-class PanelLayout : public ::testing::Test, protected dctest::HostWindow {
+class PanelLayout : public dctest::LayoutTestWindow {
  protected:
   static void SetUpTestSuite() {
-    if (!dk::DkModuleRegistry::instance().loadModule(engine::kQnCommandsModule)) throw std::runtime_error("no command module");
-    engine_test::UseFreshCommonFolder();
+    LayoutTestWindow::SetUpTestSuite();
     FillPanelTables();
   }
   void SetUp() override {
-    OpenHostWindow(500, 300, QStringLiteral("QnPanelTestHost"));
-    log.ownerWindow = intptr_t(canvas);
-    folder = qntest::freshDir(QStringLiteral("panel"));
-    view = OpenDwg(dctest::U(WriteDrawing(folder)).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log,
-                   &NotifyLog::Notify);
-    ASSERT_NE(view, nullptr);
-    DrawDwg(view);
+    OpenWindow(QStringLiteral("panel"), QStringLiteral("QnPanelTestHost"));
+    OpenView(WriteDrawing(folder));
     engine::SetLayoutScale(1);
     engine::EngineSettings().DragIniFile = folder + QStringLiteral("/DRAG01.INI");
     Script(Symshelf()) = TPanelStubScript();
   }
-  void TearDown() override { CloseHostWindow(); }
 
-  engine::CDwg& Dwg() { return *reinterpret_cast<engine::CDwg*>(view); }
-  dk::DkDatabase& Db() { return *Dwg().Database(); }
-  void Type(const QString& text) { Post(DC_OP_KEYDOWN, engine::vkReturn, 0, 0, text); }
+  // Typed input, beside the template type of a reference below.
+  using LayoutTestWindow::Type;
   void Esc() { Post(DC_OP_KEYDOWN, engine::vkEscape); }
   // A window from left to right around the sheet, clicked at corners where nothing lies.
   void SelectAllByWindow() {
     Click(5, 580);
     Click(990, 5);
     Type(QString());
-  }
-  void Click(double x, double y) {
-    const QPointF p = Dwg().FirstView()->worldToDevice().map(QPointF(x, y));
-    Post(DC_OP_MOUSEMOVE, qRound(p.x()), qRound(p.y()));
-    Post(DC_OP_LBUTTONDOWN, qRound(p.x()), qRound(p.y()));
-  }
-  void Run(const QString& command) {
-    DwgInteract(view, DC_OP_KEYDOWN, engine::vkReturn, 0, 0, dctest::U(command).c_str());
-    while (win::DispatchNextMessage()) {
-    }
   }
   void Move(double x, double y) {
     const QPointF p = Dwg().FirstView()->worldToDevice().map(QPointF(x, y));
@@ -224,8 +205,6 @@ class PanelLayout : public ::testing::Test, protected dctest::HostWindow {
     qntest::writeFile(engine::EngineSettings().DragIniFile, "[DbLayout]\r\n" + section);
   }
 
-  NotifyLog log;
-  QString folder;
 };
 
 // ---- records ----

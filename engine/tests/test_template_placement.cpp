@@ -495,15 +495,13 @@ TEST_F(TemplatePlacement, GroupAndParentIdsAreSaved) {
     Type(QStringLiteral("100,0"));
   });
   ASSERT_EQ(Placed().size(), 1u);
-  const QString path = folder + QStringLiteral("/saved.dxf");
-  dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
-  const QString out = dctest::RunPython(QStringLiteral("import ezdxf, sys\n"
-                                                       "doc = ezdxf.readfile(sys.argv[1])\n"
-                                                       "for e in doc.modelspace().query('INSERT'):\n"
-                                                       "    print(e.get_attrib_text('GRUPPO'), e.get_attrib_text('NOME'))\n"
-                                                       "    print([(t.code, t.value) for t in e.get_xdata('QnLayoutParentIds')])\n"
-                                                       "print(len(doc.audit().errors))\n"),
-                                        {path});
+  const QString out = ReadSaved(QStringLiteral("import ezdxf, sys\n"
+                                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                                               "for e in doc.modelspace().query('INSERT'):\n"
+                                               "    print(e.get_attrib_text('GRUPPO'), e.get_attrib_text('NOME'))\n"
+                                               "    print([(t.code, t.value) for t in e.get_xdata('QnLayoutParentIds')])\n"
+                                               "print(len(doc.audit().errors))\n"),
+                                QStringLiteral("saved.dxf"));
   EXPECT_EQ(out.trimmed(), QStringLiteral("G7 K1\n"
                                           "[(1000, 'P1'), (1000, 'P2')]\n"
                                           "0"));
@@ -606,8 +604,6 @@ class GridAndGuidePlacement : public TemplatePlacement {
   }
   // Model space as ezdxf reads it back: outlines, texts and references, each with its table id.
   QStringList ReadBack() {
-    const QString path = folder + QStringLiteral("/read_back.dxf");
-    dk::writeDxfFile(Db(), path, dk::DkDxfVersion::kAC1015);
     const QString script = QStringLiteral(
         "import sys, ezdxf\n"
         "def tab(e):\n"
@@ -621,7 +617,7 @@ class GridAndGuidePlacement : public TemplatePlacement {
         "    print('text %s %g,%g %g %s' % (e.dxf.text, e.dxf.insert.x, e.dxf.insert.y, e.dxf.height, tab(e)))\n"
         "  elif t == 'INSERT':\n"
         "    print('insert %s %g,%g %s' % (e.dxf.name, e.dxf.insert.x, e.dxf.insert.y, tab(e)))\n");
-    return dctest::RunPython(script, {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ReadSaved(script, QStringLiteral("read_back.dxf")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 };
 
