@@ -105,8 +105,11 @@ constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kCyan = qRgb(0,
 // finds the library as it was before (missing, or another copy under the same name).
 struct CaseLibrary : dctest::Sibling {
   explicit CaseLibrary(const char* path) : Sibling(path) {}
+  // As a host unloads a library of the suite: its windows and caches go first.
   ~CaseLibrary() {
-    if (module) win::FreeLibrary(module);
+    if (!module) return;
+    if (const auto close = Proc<void (*)()>("CloseDll")) close();
+    win::FreeLibrary(module);
   }
   CaseLibrary(const CaseLibrary&) = delete;
   CaseLibrary& operator=(const CaseLibrary&) = delete;
@@ -1585,7 +1588,7 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   TMacroDrawRequestRec* missing = requests.Add(QStringLiteral("NOT-IN-THE-LIBRARY"), false, 0, {});
   TMacroDrawRequestRec* second = requests.Add(plain, false, 0, {{QStringLiteral("N"), QStringLiteral("2")}});
   auto draw = reinterpret_cast<decltype(&::QnDrawMacroForAuxiliaries)>(
-      win::GetProcAddress(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), "QnDrawMacroForAuxiliaries"));
+      win::GetProcAddress(win::GetModuleHandle(QStringLiteral(QN_PARTKIT_MODULE)), "QnDrawMacroForAuxiliaries"));
   ASSERT_NE(draw, nullptr);
   TAttr* area = BuildSheetAreaItems();
   int32_t counter = 5;
@@ -1756,8 +1759,7 @@ QString ProjectRows(const QString& file) {
 TEST_F(MacroPair, TheGeneratorWindowBuildsTheDrawingFromACalcProjectAndBringsTheValuesBack) {
   LoadPartkit();
   // The spreadsheet back end and the common file dialog, found by name once loaded.
-  for (const char* module : {QN_GRIDPORT_MODULE, QN_FILEPICKER_MODULE})
-    ASSERT_NE(win::LoadLibrary(QString::fromUtf8(module)), nullptr) << win::LastLoadError().toStdString();
+  for (const char* module : {QN_GRIDPORT_MODULE, QN_FILEPICKER_MODULE}) ASSERT_NE(Load(module).module, nullptr);
   Open();
   qntest::TCadHostProcess cad;
   ASSERT_NE(cad.Window(), 0u);
@@ -1786,7 +1788,7 @@ TEST_F(MacroPair, TheGeneratorWindowBuildsTheDrawingFromACalcProjectAndBringsThe
 
   // The host opens the window with the drawing's data (op 4).
   auto utils = reinterpret_cast<decltype(&::MacroUtils)>(
-      win::GetProcAddress(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), "MacroUtils"));
+      win::GetProcAddress(win::GetModuleHandle(QStringLiteral(QN_PARTKIT_MODULE)), "MacroUtils"));
   ASSERT_NE(utils, nullptr);
   TAttr* area = BuildSheetAreaItems();
   ASSERT_EQ(utils(partkit_hwnd(cad.Window()), 0, nullptr, 4, nullptr, &area), 1);
