@@ -25,6 +25,7 @@
 #include "platform/drawkit/dk_objects.h"
 #include "platform/drawkit/dk_tables.h"
 #include "platform/drawkit/render/dk_mtext.h"
+#include "platform/win/library_loader.h"
 #include "platform/win/registry.h"
 
 #include <QUuid>
@@ -76,15 +77,21 @@ void Invalidate() {
   if (CDwg* view = CurrentDwg()) view->Invalidate();
 }
 
-// Paramdesk's request, bound once for the process; a failed binding is remembered so that a
-// missing module is reported once and every later request answers empty at once.
+// Paramdesk's request, bound at the first call and kept while the module it came from stays
+// the loaded one: once the host unloads that module (or another copy is loaded in its place)
+// it is bound again, never called at the address of freed code. A failed binding is kept the
+// same way, so that a missing module is reported once and every later request answers empty
+// at once.
 using TQnParamsRequest = int32_t (*)(const char16_t* schemaPath, TAttr* record);
 TQnParamsRequest ParamsRequest() {
+  static const QString library = QStringLiteral("Paramdesk122.dll");
   static TQnParamsRequest bound = nullptr;
+  static win::HMODULE boundFrom = nullptr;  // nullptr: the module was missing
   static bool tried = false;
-  if (!tried) {
+  if (!tried || win::GetModuleHandle(library) != boundFrom) {
     tried = true;
-    bound = GetLibraryProc<TQnParamsRequest>(QStringLiteral("Paramdesk122.dll"), QStringLiteral("QnParamsRequest"));
+    bound = GetLibraryProc<TQnParamsRequest>(library, QStringLiteral("QnParamsRequest"));
+    boundFrom = win::GetModuleHandle(library);
   }
   return bound;
 }

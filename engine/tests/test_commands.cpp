@@ -29,6 +29,8 @@
 #include "platform/drawkit/dwg/dk_dwg.h"
 #include "platform/drawkit/editor/dk_command_stack.h"
 #include "platform/drawkit/tests/dwg_helpers.h"
+#include "platform/win/file_names.h"
+#include "platform/win/ini_file.h"
 #include "platform/win/library_loader.h"
 #include "platform/win/process.h"
 #include "platform/win/window.h"
@@ -694,13 +696,21 @@ TEST_F(Commands, FrameGeometryReadBackByEzdxf) {
 TEST_F(Commands, FrameSettingsStepAndLayers) {
   const QString ini = engine::SuitePaths().MainIniFile;
   ASSERT_FALSE(ini.isEmpty());
-  QFile file(ini);
+  // The file on disk, whatever the case of its name.
+  QFile file(win::resolveExistingPath(ini));
+  const bool existed = file.exists();
   const QByteArray kept = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   file.close();
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(kept + "\r\n[Layer]\r\nLayer1=QUOTE  \r\nColor1=5\r\nLayer2=TESTI\r\nLayer3=D_000002\r\nColor3=1\r\n"
-                    "Layer4=\r\nLayer5=OLTRE\r\n");
-  file.close();
+  // Through the ini functions: the file may already be one of the suite's Unicode ones, which
+  // 8-bit lines appended to it would make unreadable.
+  const std::pair<const char*, const char*> section[] = {{"Layer1", "QUOTE  "}, {"Color1", "5"},  {"Layer2", "TESTI"},
+                                                         {"Layer3", "D_000002"}, {"Color3", "1"}, {"Layer4", ""},
+                                                         {"Layer5", "OLTRE"}};
+  for (const auto& [key, value] : section) {
+    const QString text = QString::fromLatin1(value);
+    ASSERT_TRUE(win::WritePrivateProfileString(QStringLiteral("Layer"), QLatin1String(key), text.isNull() ? QStringLiteral("") : text, ini))
+        << key;
+  }
   engine::OpenSettingsKey(QStringLiteral("\\CAD Products"), false)->DeleteValue(QStringLiteral("WithSetAmb"));
   const int colourBefore = Layer(QStringLiteral("D_000002"))->colorIndex();
 
@@ -747,6 +757,11 @@ TEST_F(Commands, FrameSettingsStepAndLayers) {
   EXPECT_DOUBLE_EQ(frame.Factor, 0.3);
   EXPECT_DOUBLE_EQ(frame.OuterTopRight.x, 415 * 0.3);
 
+  // The file as it was, for the next case.
+  if (!existed) {
+    EXPECT_TRUE(file.remove());
+    return;
+  }
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(kept);
 }

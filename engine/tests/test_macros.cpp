@@ -59,6 +59,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,25 @@ int PixelsOf(const QImage& image, QRgb colour) {
 // Colour indexes 1, 3 and 4 as drawn on white.
 constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kCyan = qRgb(0, 255, 255);
 
-void LoadPartkit() { ASSERT_NE(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), nullptr) << win::LastLoadError().toStdString(); }
+// A library loaded by path for one case and unloaded when the case ends, so that the next case
+// finds the library as it was before (missing, or another copy under the same name).
+struct CaseLibrary : dctest::Sibling {
+  explicit CaseLibrary(const char* path) : Sibling(path) {}
+  // As a host unloads a library of the suite: its windows and caches go first.
+  ~CaseLibrary() {
+    if (!module) return;
+    if (const auto close = Proc<void (*)()>("CloseDll")) close();
+    win::FreeLibrary(module);
+  }
+  CaseLibrary(const CaseLibrary&) = delete;
+  CaseLibrary& operator=(const CaseLibrary&) = delete;
+};
+
+// The instruction file the engine reads, as it was when this was made, given back at its end.
+struct KeptDragIniFile {
+  ~KeptDragIniFile() { EngineSettings().DragIniFile = kept; }
+  const QString kept = EngineSettings().DragIniFile;
+};
 
 template <class T>
 T* Peek(const dk::DkObjectId& id) {
@@ -446,7 +465,8 @@ TEST(MacroDispatcher, WithoutTheComponentsLibraryEveryObjectShowsOneBoxAndEveryC
 }
 
 TEST(MacroDispatcher, TheRealLibraryParsesAndTheSheetAreaComesWithItsDefaults) {
-  LoadPartkit();
+  const CaseLibrary partkit(QN_PARTKIT_MODULE);
+  ASSERT_NE(partkit.module, nullptr) << win::LastLoadError().toStdString();
   win::ScriptedMessagePresenter presenter;
   CMacroUtils utils;
   ASSERT_TRUE(utils.IsBound());
@@ -503,7 +523,18 @@ class MacroView : public ::testing::Test, protected dctest::HostWindow {
     OpenHostWindow(420, 300, QStringLiteral("QnMacroHost"));
     log.ownerWindow = intptr_t(canvas);
   }
-  void TearDown() override { CloseHostWindow(); }
+  // The drawing closed first, then the libraries the case loaded go, the last one first.
+  void TearDown() override {
+    CloseHostWindow();
+    while (!libraries.empty()) libraries.pop_back();
+  }
+  // A library loaded by path for this case only.
+  dctest::Sibling& Load(const char* path) {
+    libraries.push_back(std::make_unique<CaseLibrary>(path));
+    EXPECT_NE(libraries.back()->module, nullptr) << path << ": " << win::LastLoadError().toStdString();
+    return *libraries.back();
+  }
+  void LoadPartkit() { ASSERT_NE(Load(QN_PARTKIT_MODULE).module, nullptr); }
   void Open(bool neutral = true) {
     view = OpenDwg(dctest::U(WriteProjectDrawing(folder, neutral)).c_str(), reinterpret_cast<void*>(canvas), DC_CANVAS_WINDOW, 0, &log,
                    &NotifyLog::Notify);
@@ -563,6 +594,8 @@ class MacroView : public ::testing::Test, protected dctest::HostWindow {
 
   QString folder;
   NotifyLog log;
+  KeptDragIniFile dragIniFile;
+  std::vector<std::unique_ptr<CaseLibrary>> libraries;
 };
 
 TEST_F(MacroView, InsertionOnSheetThreeMarksGroupsAndAppliesTheVariables) {
@@ -667,8 +700,8 @@ TEST_F(MacroView, InsertionOnSheetThreeMarksGroupsAndAppliesTheVariables) {
 
 TEST_F(MacroView, VariablesFlagsParametersMasterAndTheDialog) {
   LoadPartkit();
-  dctest::Sibling sheetdesk(QN_SHEETDESK_STUB);
-  dctest::Sibling paramdesk(QN_PARAMDESK_STUB);
+  dctest::Sibling& sheetdesk = Load(QN_SHEETDESK_STUB);
+  dctest::Sibling& paramdesk = Load(QN_PARAMDESK_STUB);
   Open();
   const QString macro = WriteMacroDrawing(folder);
   CMacroLibrary library;
@@ -757,7 +790,7 @@ TEST_F(MacroView, VariablesFlagsParametersMasterAndTheDialog) {
 
 TEST_F(MacroView, NoDialogWhenOnlyTheWireVariablesRemainAndTheProjectHasNoNeutral) {
   LoadPartkit();
-  dctest::Sibling sheetdesk(QN_SHEETDESK_STUB);
+  dctest::Sibling& sheetdesk = Load(QN_SHEETDESK_STUB);
   Open(false);
   const QString macro = WriteMacroDrawing(folder);
   CMacroLibrary library;
@@ -972,6 +1005,29 @@ TEST_F(MacroView, AMissingParameterModuleIsReportedOnceAndGivesEmptyValues) {
   EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("Paramdesk122"))) << presenter.shown()[0].text.toStdString();
 }
 
+// The parameter module unloaded by its host after a request: the next request binds again and
+// finds it missing, instead of calling into the freed module; a copy loaded later is bound.
+TEST_F(MacroView, AParameterModuleUnloadedAfterARequestIsBoundAgain) {
+  LoadPartkit();
+  Open();
+  win::ScriptedMessagePresenter presenter;
+  CMacroLibrary library;
+  {
+    const CaseLibrary paramdesk(QN_PARAMDESK_STUB);
+    ASSERT_NE(paramdesk.module, nullptr) << win::LastLoadError().toStdString();
+    paramdesk.Reset();
+    EXPECT_EQ(library.RequestParameter(QStringLiteral("$P1")), QStringLiteral("P1=1"));
+  }
+  ASSERT_EQ(win::GetModuleHandle(QStringLiteral("Paramdesk122.dll")), nullptr) << "the stand-in is unloaded";
+  EXPECT_EQ(library.RequestParameter(QStringLiteral("$P2")), QString());
+  EXPECT_EQ(library.RequestParameter(QStringLiteral("$P3")), QString());
+  ASSERT_EQ(presenter.shown().size(), 1u) << "the missing module is reported once";
+  EXPECT_TRUE(presenter.shown()[0].text.contains(QStringLiteral("Paramdesk122"))) << presenter.shown()[0].text.toStdString();
+  const CaseLibrary again(QN_PARAMDESK_STUB);
+  again.Reset();
+  EXPECT_EQ(library.RequestParameter(QStringLiteral("$P4")), QStringLiteral("P4=1"));
+}
+
 TEST_F(MacroView, ASettingStoredAsTheTextZeroIsOff) {
   LoadPartkit();
   Open();
@@ -981,6 +1037,11 @@ TEST_F(MacroView, ASettingStoredAsTheTextZeroIsOff) {
     key->WriteString(QStringLiteral("GroupMacroblock"), QStringLiteral("0"));
     key->WriteString(QStringLiteral("UbicFunzSheet"), QStringLiteral("1"));
   }
+  // The settings go again with the case: the later ones read the defaults.
+  const auto defaults = qScopeGuard([] {
+    if (std::unique_ptr<win::TRegistry> key = OpenSettingsKey(QStringLiteral("\\Partkit\\Macro\\Library"), false))
+      for (const QString& name : {QStringLiteral("GroupMacroblock"), QStringLiteral("UbicFunzSheet")}) key->DeleteValue(name);
+  });
   CMacroLibrary library;
   CMacroBlock block = MotorBlock();
   QString file = WriteMacroDrawing(folder);
@@ -1009,6 +1070,7 @@ QStringList Values(const TAttr* chain) {
 }
 
 TEST(MacroInstruction, ReadByPositionWithItsDefaultsAndTheBlockName) {
+  const KeptDragIniFile dragIniFile;
   const QString dir = qntest::freshDir(QStringLiteral("instruction"));
   EngineSettings().DragIniFile = dir + QStringLiteral("/drag01.ini");
   qntest::writeFile(EngineSettings().DragIniFile,
@@ -1080,7 +1142,7 @@ TEST_F(MacroView, InstructionCodesWithoutAnActionChangeNothing) {
 // Instruction 11: every macro copy of the drawing goes to the components library (here its
 // stand-in) with its 14 nodes and variables through operation 6, then an empty chain.
 TEST_F(MacroView, InstructionElevenSendsEveryCopyOfTheDrawingThenAnEmptyChain) {
-  dctest::Sibling partkit(QN_PARTKIT_STUB);
+  dctest::Sibling& partkit = Load(QN_PARTKIT_STUB);
   Open();
   const QString file = WriteMacroDrawing(folder);
   CMacroLibrary library;
@@ -1526,7 +1588,7 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   TMacroDrawRequestRec* missing = requests.Add(QStringLiteral("NOT-IN-THE-LIBRARY"), false, 0, {});
   TMacroDrawRequestRec* second = requests.Add(plain, false, 0, {{QStringLiteral("N"), QStringLiteral("2")}});
   auto draw = reinterpret_cast<decltype(&::QnDrawMacroForAuxiliaries)>(
-      win::GetProcAddress(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), "QnDrawMacroForAuxiliaries"));
+      win::GetProcAddress(win::GetModuleHandle(QStringLiteral(QN_PARTKIT_MODULE)), "QnDrawMacroForAuxiliaries"));
   ASSERT_NE(draw, nullptr);
   TAttr* area = BuildSheetAreaItems();
   int32_t counter = 5;
@@ -1697,8 +1759,7 @@ QString ProjectRows(const QString& file) {
 TEST_F(MacroPair, TheGeneratorWindowBuildsTheDrawingFromACalcProjectAndBringsTheValuesBack) {
   LoadPartkit();
   // The spreadsheet back end and the common file dialog, found by name once loaded.
-  for (const char* module : {QN_GRIDPORT_MODULE, QN_FILEPICKER_MODULE})
-    ASSERT_NE(win::LoadLibrary(QString::fromUtf8(module)), nullptr) << win::LastLoadError().toStdString();
+  for (const char* module : {QN_GRIDPORT_MODULE, QN_FILEPICKER_MODULE}) ASSERT_NE(Load(module).module, nullptr);
   Open();
   qntest::TCadHostProcess cad;
   ASSERT_NE(cad.Window(), 0u);
@@ -1727,7 +1788,7 @@ TEST_F(MacroPair, TheGeneratorWindowBuildsTheDrawingFromACalcProjectAndBringsThe
 
   // The host opens the window with the drawing's data (op 4).
   auto utils = reinterpret_cast<decltype(&::MacroUtils)>(
-      win::GetProcAddress(win::LoadLibrary(QStringLiteral(QN_PARTKIT_MODULE)), "MacroUtils"));
+      win::GetProcAddress(win::GetModuleHandle(QStringLiteral(QN_PARTKIT_MODULE)), "MacroUtils"));
   ASSERT_NE(utils, nullptr);
   TAttr* area = BuildSheetAreaItems();
   ASSERT_EQ(utils(partkit_hwnd(cad.Window()), 0, nullptr, 4, nullptr, &area), 1);
