@@ -14,6 +14,7 @@
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_modules.h"
+#include "platform/drawkit/dk_tables.h"
 #include "platform/win/window.h"
 
 #include "qn_test_env.h"
@@ -92,6 +93,28 @@ class LayoutTestWindow : public ::testing::Test, protected HostWindow {
     return RunPython(script, {path});
   }
 
+  // The layers of these names, made in the drawing.
+  static void AddLayers(dk::DkDatabase& db, std::initializer_list<const char*> names) {
+    auto* layers = db.open<dk::DkSymbolTable>(db.layerTableId(), dk::DkOpenMode::kForWrite);
+    for (const char* name : names) {
+      auto layer = std::make_unique<dk::DkLayerTableRecord>();
+      layer->setName(QString::fromLatin1(name));
+      layers->add(std::move(layer));
+    }
+    layers->close();
+  }
+  // A line in model space on the layer.
+  static dk::DkObjectId AddLine(dk::DkDatabase& db, const dk::DkPoint3& start, const dk::DkPoint3& end,
+                                const QString& layer = QStringLiteral("0")) {
+    auto line = std::make_unique<dk::DkLine>();
+    line->start = start;
+    line->end = end;
+    line->setLayer(layer);
+    auto* space = db.open<dk::DkBlockTableRecord>(db.modelSpaceId(), dk::DkOpenMode::kForWrite);
+    const dk::DkObjectId id = space->appendEntity(std::move(line));
+    space->close();
+    return id;
+  }
   // The block of one line from `from` to `to`, made when missing.
   static dk::DkObjectId AddBlock(dk::DkDatabase& db, const QString& name, const dk::DkPoint3& to = {20, 10, 0},
                                  const dk::DkPoint3& from = {}) {

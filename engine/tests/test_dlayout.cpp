@@ -45,23 +45,14 @@ using dctest::Value;
 
 namespace {
 
-
 QString Field(const uint16_t* text) { return QString::fromUtf16(reinterpret_cast<const char16_t*>(text)); }
 
 class DLayoutRun : public dctest::LayoutTestWindow {
  protected:
   void SetUp() override {
     auto db = dk::DkDatabase::create();
-    auto line = std::make_unique<dk::DkLine>();
-    line->end = {1000, 600, 0};
-    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
-    space->appendEntity(std::move(line));
-    space->close();
-    auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
-    auto layer = std::make_unique<dk::DkLayerTableRecord>();
-    layer->setName(QStringLiteral("D_000001"));
-    layers->add(std::move(layer));
-    layers->close();
+    AddLine(*db, {}, {1000, 600, 0});
+    AddLayers(*db, {"D_000001"});
     // The sheet's layout objects: a guide without record, a motor without NOME, a template
     // with NOME, one with a layout record, and a template on another layer.
     for (const auto& [block, layerName, name] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
@@ -660,11 +651,7 @@ TEST_F(LayoutPartsTable, OldTableAnsweredCancelNoOrYes) {
   EXPECT_EQ(Texts().count(QStringLiteral("Nr.")), 2);
 
   // The same kind on sheet 2: left alone by the tables of sheet 1.
-  auto* layers = Db().open<dk::DkSymbolTable>(Db().layerTableId(), dk::DkOpenMode::kForWrite);
-  auto layer = std::make_unique<dk::DkLayerTableRecord>();
-  layer->setName(QStringLiteral("D_000002"));
-  layers->add(std::move(layer));
-  layers->close();
+  AddLayers(Db(), {"D_000002"});
   engine::SetCurrentLayer(QStringLiteral("D_000002"), &Db());
   Type(QStringLiteral("600,200"));
   Run(QStringLiteral("TABQUADRO"));

@@ -20,32 +20,25 @@ using dctest::Value;
 
 namespace {
 
-
-
 struct TSymbol {
   const char* Block;
   double X, Y;
   const char* Name;  // NOME; none without
-  bool Layout;       // with a layout record
   bool UniqueId;
 };
 
 // Three layout symbols and a layout template on the left, two schematic symbols and one
 // without a unique id beyond the sheet's right edge; every one has UBIC1.
 const TSymbol kSymbols[] = {
-    {"TPL", 100, 50, "K1", false, true},  {"TPL", 150, 50, "K2", false, true}, {"TPL", 200, 50, "K3", false, true},
-    {"SCH", 1100, 300, nullptr, false, true}, {"SCH", 1150, 300, nullptr, false, true}, {"SCH", 1200, 300, nullptr, false, false},
+    {"TPL", 100, 50, "K1", true},  {"TPL", 150, 50, "K2", true}, {"TPL", 200, 50, "K3", true},
+    {"SCH", 1100, 300, nullptr, true}, {"SCH", 1150, 300, nullptr, true}, {"SCH", 1200, 300, nullptr, false},
 };
 
 class LayoutLocations : public dctest::LayoutTestWindow {
  protected:
   void SetUp() override {
     auto db = dk::DkDatabase::create();
-    auto line = std::make_unique<dk::DkLine>();
-    line->end = {1000, 600, 0};
-    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
-    space->appendEntity(std::move(line));
-    space->close();
+    AddLine(*db, {}, {1000, 600, 0});
     for (const TSymbol& symbol : kSymbols)
       AddReference(*db, QString::fromLatin1(symbol.Block), QStringLiteral("0"), {symbol.X, symbol.Y, 0},
                    {{"UBIC1", "OLD"}, {"NOME", symbol.Name}});

@@ -13,11 +13,7 @@ class PartsTableWithoutLayoutModule : public dctest::LayoutTestWindow {
  protected:
   void SetUp() override {
     auto db = dk::DkDatabase::create();
-    auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
-    auto layer = std::make_unique<dk::DkLayerTableRecord>();
-    layer->setName(QStringLiteral("D_000001"));
-    layers->add(std::move(layer));
-    layers->close();
+    AddLayers(*db, {"D_000001"});
     AddBlock(*db, engine::kTableReferenceBlock);
     AddReference(*db, QStringLiteral("TPL"), QStringLiteral("D_000001"), {100, 50, 0}, {{"NOME", "K1"}});
     OpenDrawing(*db, QStringLiteral("partstable"), QStringLiteral("quadro.dxf"), QStringLiteral("QnPartsTableHost"));

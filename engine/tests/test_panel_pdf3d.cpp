@@ -59,13 +59,7 @@ class PanelPdf3D : public dctest::LayoutTestWindow {
  protected:
   void SetUp() override {
     auto db = dk::DkDatabase::create();
-    auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
-    for (const char* name : {"D_000001", "F_000001", "D_000002"}) {
-      auto layer = std::make_unique<dk::DkLayerTableRecord>();
-      layer->setName(QString::fromLatin1(name));
-      layers->add(std::move(layer));
-    }
-    layers->close();
+    AddLayers(*db, {"D_000001", "F_000001", "D_000002"});
     // Sheet 1: the title block and the cables frame, a template, a guide, a duct, a motor
     // without NOME and a line; sheet 2 one template; layer 0 one template never offered.
     handles["CART"] = Add(*db, "CART6", "F_000001", {{"TITOLO", "Quadro Q1"}});
@@ -74,12 +68,7 @@ class PanelPdf3D : public dctest::LayoutTestWindow {
     handles["GUIDE"] = Add(*db, "GUIDE_02", "D_000001", {});
     handles["CANAL"] = Add(*db, "CANAL_40", "D_000001", {});
     handles["MOTOR"] = Add(*db, "MOTOR", "D_000001", {{"DESC1", "Motore"}});
-    auto line = std::make_unique<dk::DkLine>();
-    line->end = {300, 200, 0};
-    line->setLayer(QStringLiteral("D_000001"));
-    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
-    handles["LINE"] = Hex(space->appendEntity(std::move(line)));
-    space->close();
+    handles["LINE"] = Hex(AddLine(*db, {}, {300, 200, 0}, QStringLiteral("D_000001")));
     handles["K2"] = Add(*db, "TPL", "D_000002", {{"NOME", "K2"}});
     handles["K3"] = Add(*db, "TPL", "0", {{"NOME", "K3"}});
     OpenDrawing(*db, QStringLiteral("panel-pdf3d"), QStringLiteral("Panel.dwg"), QStringLiteral("QnPanelPdf3DHost"));

@@ -38,7 +38,6 @@ using dctest::Value;
 
 namespace {
 
-
 // A template request: 20 wide and 10 high in real units, its insertion point its left edge,
 // D = 10 and a gap of 10.
 TLayoutStubStep Template(int32_t operation, const char* name = "K1", int32_t rowEnd = 0, int32_t centre = 0) {
@@ -61,12 +60,7 @@ class TemplatePlacement : public dctest::LayoutTestWindow {
     // The template and a generic box of unit size.
     AddBlock(*db, QStringLiteral("TPL"), {20, 10, 0});
     AddBlock(*db, QStringLiteral("SAGOMA1"), {1, 1, 0});
-    auto frame = std::make_unique<dk::DkLine>();
-    frame->start = {-50, -50, 0};
-    frame->end = {150, 100, 0};
-    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
-    space->appendEntity(std::move(frame));
-    space->close();
+    AddLine(*db, {-50, -50, 0}, {150, 100, 0});
     OpenDrawing(*db, QStringLiteral("placement"), QStringLiteral("quadro.dxf"), QStringLiteral("QnTemplatePlacementHost"));
     Script() = TLayoutStubScript();
   }
@@ -422,27 +416,13 @@ TEST_F(TemplatePlacement, PlainTemplateTakesItsValuesInPlace) {
     EXPECT_EQ(TemplateAttribute(Db(), reference, tag), nullptr) << tag;
 }
 
-// A unit square block of the name in the drawing, for the generic boxes the fixture lacks.
-void AddUnitBlock(dk::DkDatabase& db, const QString& name) {
-  auto* blocks = db.open<dk::DkSymbolTable>(db.blockTableId(), dk::DkOpenMode::kForWrite);
-  auto definition = std::make_unique<dk::DkBlockTableRecord>();
-  definition->setName(name);
-  const dk::DkObjectId blockId = blocks->add(std::move(definition));
-  blocks->close();
-  auto* btr = db.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-  auto edge = std::make_unique<dk::DkLine>();
-  edge->end = {1, 1, 0};
-  btr->appendEntity(std::move(edge));
-  btr->close();
-}
-
 // The name of SAGOMA3 stays in the middle of the box at its own height; an additional tag of
 // the settings takes its value and nothing else; keeping the texts sets the values alone.
 TEST_F(TemplatePlacement, MiddleNameExtraTagsAndKeptTexts) {
   engine::TQnEngineSettings& settings = engine::EngineSettings();
   const int32_t newLibrary = settings.NewLibrary;
   settings.NewLibrary = 1;
-  AddUnitBlock(Db(), QStringLiteral("SAGOMA3"));
+  AddBlock(Db(), QStringLiteral("SAGOMA3"), {1, 1, 0});
   auto request = Request(1);
   const char16_t box[] = u"SAGOMA3";
   std::memcpy(request->Block, box, sizeof box);
@@ -554,41 +534,13 @@ class GridAndGuidePlacement : public TemplatePlacement {
   // A reference of TPL or of a guide 100 long drawn along its X axis; with a name it has NOME.
   dk::DkObjectId AddReference(const QString& block, const dk::DkPoint3& at, double rotation, double scale,
                               const char* name = nullptr) {
-    auto* blocks = Db().open<dk::DkSymbolTable>(Db().blockTableId(), dk::DkOpenMode::kForWrite);
-    dk::DkObjectId blockId = blocks->getAt(block);
-    if (blockId.isNull()) {
-      auto definition = std::make_unique<dk::DkBlockTableRecord>();
-      definition->setName(block);
-      blockId = blocks->add(std::move(definition));
-      auto* btr = Db().open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForWrite);
-      auto edge = std::make_unique<dk::DkLine>();
-      edge->end = {100, 0, 0};
-      btr->appendEntity(std::move(edge));
-      btr->close();
-    }
-    blocks->close();
-    auto reference = std::make_unique<dk::DkBlockReference>();
-    reference->block = blockId.handle;
-    reference->position = at;
-    reference->rotation = rotation;
-    reference->scale = {scale, scale, scale};
-    auto* space = Db().open<dk::DkBlockTableRecord>(Db().modelSpaceId(), dk::DkOpenMode::kForWrite);
-    const dk::DkObjectId id = space->appendEntity(std::move(reference));
-    space->close();
-    if (name) {
-      auto* opened = Db().open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
-      auto attribute = std::make_unique<dk::DkAttribute>();
-      attribute->tag = QStringLiteral("NOME");
-      attribute->text = QString::fromLatin1(name);
-      opened->appendAttribute(std::move(attribute));
-      opened->close();
-    }
+    AddBlock(Db(), block, {100, 0, 0});
+    const dk::DkObjectId id = LayoutTestWindow::AddReference(Db(), block, QStringLiteral("0"), at, {{"NOME", name}});
+    auto* opened = Db().open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
+    opened->rotation = rotation;
+    opened->scale = {scale, scale, scale};
+    opened->close();
     return id;
-  }
-  void Click(double x, double y) {
-    const QPointF p = reinterpret_cast<engine::CDwg*>(view)->FirstView()->worldToDevice().map(QPointF(x, y));
-    Post(DC_OP_MOUSEMOVE, qRound(p.x()), qRound(p.y()));
-    Post(DC_OP_LBUTTONDOWN, qRound(p.x()), qRound(p.y()));
   }
   // The live references of the block: position and rotation, rounded.
   QStringList References(const QString& block) {
