@@ -12,11 +12,6 @@ namespace gridport {
 
 namespace {
 
-QString CellText(const Cell* cell) {
-  if (!cell || cell->kind == Cell::Empty) return {};
-  return cell->kind == Cell::Text ? cell->text : NumberText(cell->number);
-}
-
 QClipboard* Clipboard() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
@@ -29,7 +24,8 @@ QString SheetAsText(const Sheet& sheet) {
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= cols; ++c) {
       if (c > 1) text += '\t';
-      QString value = CellText(sheet.cellAt(r, c));
+      const Cell* cell = sheet.cellAt(r, c);
+      QString value = cell ? CellText(*cell) : QString();
       if (value.contains('\t') || value.contains('\n') || value.contains('\r') || value.contains('"'))
         value = '"' + value.replace('"', QStringLiteral("\"\"")) + '"';
       text += value;

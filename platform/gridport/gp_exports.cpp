@@ -123,14 +123,13 @@ void XlsSetActiveSheetName(XlsHandle h, const char16_t* Value) {
 const char16_t* XlsGetCellValue(XlsHandle h, int32_t Row, int32_t Col) {
   BOOK(nullptr);
   const Cell* cell = b->book.sheet().cellAt(Row, Col);
-  if (!cell || cell->kind == Cell::Empty) return Result(QString());
-  return Result(cell->kind == Cell::Text ? cell->text : NumberText(cell->number));
+  return Result(cell ? CellText(*cell) : QString());
 }
 double XlsGetCellValueDouble(XlsHandle h, int32_t Row, int32_t Col) {
   BOOK(0);
   const Cell* cell = b->book.sheet().cellAt(Row, Col);
   if (!cell) return 0;
-  return cell->kind == Cell::Number ? cell->number : cell->text.toDouble();
+  return cell->kind == Cell::Number || cell->kind == Cell::Boolean ? cell->number : cell->text.toDouble();
 }
 void XlsSetCellValue(XlsHandle h, int32_t Row, int32_t Col, const char16_t* Value) {
   BOOK();
@@ -217,8 +216,7 @@ void XlsAutofit(XlsHandle h, int32_t Col1, int32_t Col2) {
     for (const auto& cells : sheet.rows) {
       if (c > static_cast<int>(cells.size())) continue;
       const Cell& cell = cells[c - 1];
-      const int length = cell.kind == Cell::Text ? static_cast<int>(cell.text.size())
-                         : cell.kind == Cell::Number ? static_cast<int>(NumberText(cell.number).size()) : 0;
+      const int length = static_cast<int>(CellText(cell).size());
       const CellStyle& style = b->book.styles[cell.style];
       longest = std::max(longest, static_cast<int>(std::ceil(length * 7 * style.fontSize / 11.0 * (style.bold ? 1.1 : 1.0))));
     }

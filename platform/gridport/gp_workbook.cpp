@@ -120,6 +120,58 @@ QString NumberText(double value) {
   return QString::number(value, 'g', 15);
 }
 
+QString CellText(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::Text:
+    case Cell::Error: return cell.text;
+    case Cell::Number: return NumberText(cell.number);
+    case Cell::Boolean: return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Cell::Empty: break;
+  }
+  return {};
+}
+
+QString BuiltinNumberFormat(int id) {
+  static const QHash<int, QString> formats = {
+      {0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")},
+      {3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")}, {9, QStringLiteral("0%")},
+      {10, QStringLiteral("0.00%")}, {11, QStringLiteral("0.00E+00")}, {12, QStringLiteral("# ?/?")},
+      {13, QStringLiteral("# ?\?/?\?")}, {14, QStringLiteral("mm-dd-yy")}, {15, QStringLiteral("d-mmm-yy")},
+      {16, QStringLiteral("d-mmm")}, {17, QStringLiteral("mmm-yy")}, {18, QStringLiteral("h:mm AM/PM")},
+      {19, QStringLiteral("h:mm:ss AM/PM")}, {20, QStringLiteral("h:mm")}, {21, QStringLiteral("h:mm:ss")},
+      {22, QStringLiteral("m/d/yy h:mm")}, {37, QStringLiteral("#,##0 ;(#,##0)")},
+      {38, QStringLiteral("#,##0 ;[Red](#,##0)")}, {39, QStringLiteral("#,##0.00;(#,##0.00)")},
+      {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")}, {45, QStringLiteral("mm:ss")},
+      {46, QStringLiteral("[h]:mm:ss")}, {47, QStringLiteral("mmss.0")}, {48, QStringLiteral("##0.0E+0")},
+      {49, QStringLiteral("@")}};
+  return formats.value(id);
+}
+
+bool IsDateFormat(const QString& format) {
+  // Day, month, year, hour or second codes outside quoted texts, escaped characters and
+  // bracketed colours or conditions ([h], [mm] and [ss] count: elapsed time).
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar ch = format[i].toLower();
+    if (ch == u'"') {
+      i = format.indexOf(u'"', i + 1);
+      if (i < 0) return false;
+    } else if (ch == u'\\' || ch == u'_' || ch == u'*') {
+      ++i;
+    } else if (ch == u'[') {
+      const qsizetype end = format.indexOf(u']', i + 1);
+      if (end < 0) return false;
+      const QString inside = format.mid(i + 1, end - i - 1).toLower();
+      if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
+          (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+        return true;
+      i = end;
+    } else if (ch == u'd' || ch == u'm' || ch == u'y' || ch == u'h' || ch == u's') {
+      return true;
+    }
+  }
+  return false;
+}
+
 int PictureTypeOf(const QByteArray& bytes) {
   if (bytes.startsWith("\x89PNG")) return XLS_IMG_PNG;
   if (bytes.startsWith("\xFF\xD8")) return XLS_IMG_JPEG;

@@ -1,6 +1,7 @@
 // Gridport's workbook model: sheets of cells with shared styles, column widths in pixels at
 // 96 DPI, row heights in points, merges, list validations, frozen panes and pictures. The
-// file formats read and write this model (gp_xlsx_*, gp_xls_reader).
+// file formats read and write this model (gp_xlsx_*, gp_xls_reader). Dates are serials in
+// the 1900 date system, whatever the file counts in.
 #pragma once
 
 #include <QByteArray>
@@ -33,7 +34,8 @@ struct CellStyle {
 size_t qHash(const CellStyle& style, size_t seed = 0);
 
 struct Cell {
-  enum Kind : uint8_t { Empty, Text, Number };
+  // Boolean: `number` 1 or 0; Error: `text` the error's code as shown ("#DIV/0!").
+  enum Kind : uint8_t { Empty, Text, Number, Boolean, Error };
   Kind kind = Empty;
   int style = 0;  // index into Workbook::styles
   double number = 0;
@@ -110,7 +112,18 @@ double WidthPixelsToChars(int pixels);
 // The image type code (XLS_IMG_*) of a picture file's content; XLS_IMG_UNKNOWN for others.
 int PictureTypeOf(const QByteArray& bytes);
 
+// The code of a built-in number format (0 to 49, the same in .xls and .xlsx); empty for a
+// number that names none.
+QString BuiltinNumberFormat(int id);
+// True when a number format shows a date or a time.
+bool IsDateFormat(const QString& format);
+// Days from the 1900 date system's day 0 to the 1904 system's.
+constexpr int kDays1904 = 1462;
+
 // The number as a cell shows it without a format: up to 15 significant digits.
 QString NumberText(double value);
+// The value as the cell shows it without a format: its text, its number, "TRUE" or
+// "FALSE", its error code; empty for an empty cell.
+QString CellText(const Cell& cell);
 
 }  // namespace gridport

@@ -1,3 +1,4 @@
+// Workbooks written as .xls: the .xlsx form converted by LibreOffice headless.
 #include "gp_xls.h"
 
 #include "gridport.h"
@@ -11,57 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <freexl.h>
-
 namespace gridport {
-
-bool ReadXls(const QString& fileName, Workbook& book) {
-  const void* handle = nullptr;
-  if (freexl_open(QFile::encodeName(fileName).constData(), &handle) != FREEXL_OK) return false;
-  Workbook read;
-  read.sheets.clear();
-  unsigned int sheetCount = 0;
-  bool ok = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) == FREEXL_OK && sheetCount > 0;
-  for (unsigned short s = 0; ok && s < sheetCount; ++s) {
-    const char* name = nullptr;
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    ok = freexl_get_worksheet_name(handle, s, &name) == FREEXL_OK &&
-         freexl_select_active_worksheet(handle, s) == FREEXL_OK &&
-         freexl_worksheet_dimensions(handle, &rows, &cols) == FREEXL_OK;
-    if (!ok) break;
-    Sheet sheet;
-    sheet.name = QString::fromUtf8(name ? name : "");
-    for (unsigned int r = 0; ok && r < rows; ++r) {
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue value;
-        if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) { ok = false; break; }
-        switch (value.type) {
-          case FREEXL_CELL_INT:
-            sheet.cellRef(r + 1, c + 1) = Cell{Cell::Number, 0, static_cast<double>(value.value.int_value), {}};
-            break;
-          case FREEXL_CELL_DOUBLE:
-            sheet.cellRef(r + 1, c + 1) = Cell{Cell::Number, 0, value.value.double_value, {}};
-            break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT:
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME:
-          case FREEXL_CELL_TIME:
-            sheet.cellRef(r + 1, c + 1) = Cell{Cell::Text, 0, 0, QString::fromUtf8(value.value.text_value)};
-            break;
-          default:
-            break;
-        }
-      }
-    }
-    read.sheets.push_back(std::move(sheet));
-  }
-  freexl_close(handle);
-  if (!ok || read.sheets.empty()) return false;
-  book = std::move(read);
-  return true;
-}
 
 namespace {
 

@@ -339,6 +339,10 @@ QByteArray WriteSheet(const Workbook& book, const Sheet& sheet, bool selected,
           out += " t=\"s\"><v>" + QByteArray::number(it.value()) + "</v></c>";
         } else if (cell.kind == Cell::Number) {
           out += "><v>" + Number(cell.number).toUtf8() + "</v></c>";
+        } else if (cell.kind == Cell::Boolean) {
+          out += cell.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+        } else if (cell.kind == Cell::Error) {
+          out += " t=\"e\"><v>" + cell.text.toHtmlEscaped().toUtf8() + "</v></c>";
         } else {
           out += "/>";
         }

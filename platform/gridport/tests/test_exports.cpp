@@ -1,6 +1,6 @@
 // Gridport through its exports, as the suite's modules call it: every entry by name, the
 // workbook written as .xlsx and read back by openpyxl and by Gridport itself, damaged files
-// refused, pictures read back, workbooks across the clipboard, .xls read through libfreexl and
+// refused, pictures read back, workbooks across the clipboard, .xls read and
 // written through LibreOffice.
 #include "gridport.h"
 #include "gridport_helpers.h"
@@ -397,7 +397,7 @@ TEST(GridportExports, DamagedWorkbooksAreRefused) {
   XlsDestroy(book);
 }
 
-TEST(GridportExports, XlsIsReadThroughFreexlAndWrittenThroughLibreOffice) {
+TEST(GridportExports, XlsIsReadAndWrittenThroughLibreOffice) {
   const QString dir = qntest::freshDir("xls");
   qntest::writeFile(dir + "/fonte.csv", "Codice,Prezzo\nA1,12.5\nB2,3\n");
   const QString xls = gptest::ConvertWithOffice(dir + "/fonte.csv", "xls:MS Excel 97", dir);

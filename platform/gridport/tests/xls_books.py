@@ -1,0 +1,200 @@
+"""Workbooks in the legacy binary format (.xls) made by other programs, and their values as
+python3-xlrd reads them: the yardstick of Gridport's .xls reader.
+
+  xls_books.py make OUTDIR   writes the workbooks (python3-xlwt directly; openpyxl .xlsx files
+                             converted by LibreOffice headless) and prints their paths
+  xls_books.py dump FILE...  prints every value of every file, one per line:
+                             file, sheet, row, column (from 1), kind, value (tab-separated)
+
+A line of kind "stream" gives the size of the file's workbook stream, one of kind "sheet" a
+sheet's name, one of kind "merge" a merged range's last row and column.
+Kinds of values: n number, s text, b boolean (1/0), e error (its text), d date (its serial in the 1900
+date system, whatever system the workbook counts in).
+"""
+import datetime
+import os
+import subprocess
+import sys
+
+ERRORS = {0x00: "#NULL!", 0x07: "#DIV/0!", 0x0F: "#VALUE!", 0x17: "#REF!", 0x1D: "#NAME?",
+          0x24: "#NUM!", 0x2A: "#N/A"}
+
+
+def long_text(i):
+    # Long enough that the shared-string table spans many CONTINUE records, some with
+    # characters outside Latin-1 so that a string's halves are stored in different widths.
+    base = "Voce %05d " % i + ("abcdefghij" * (i % 30))
+    return base + ("αβγ ΔЖ %d" % i if i % 7 == 0 else "")
+
+
+def make_xlwt(out):
+    import xlwt
+    paths = []
+
+    # Under the 4096-byte cutoff: the workbook stream lives in the mini stream.
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Piccolo")
+    sheet.write(0, 0, "Codice")
+    sheet.write(0, 1, 12.5)
+    sheet.write(1, 0, 3)
+    sheet.write(1, 1, True)
+    path = os.path.join(out, "xlwt_small.xls")
+    book.save(path)
+    paths.append(path)
+
+    # Every kind xlwt writes: RK and MULRK numbers (integers, x100, floats), texts, booleans,
+    # errors, formulas, dates in either date system, merged cells, blanks with a format.
+    for epoch, name in ((0, "xlwt_kinds.xls"), (1, "xlwt_1904.xls")):
+        book = xlwt.Workbook()
+        book.dates_1904 = bool(epoch)
+        sheet = book.add_sheet("Tipi")
+        date = xlwt.easyxf(num_format_str="dd/mm/yyyy")
+        stamp = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss")
+        for c, v in enumerate([1, -7, 123456789, 0.01, 2.5, -1234.56, 1e-300, 6.02e23, 1048575]):
+            sheet.write(0, c, v)
+        sheet.write(1, 0, "testo")
+        sheet.write(1, 1, "àèìòù €")
+        sheet.write(1, 2, "")
+        sheet.write(2, 0, True)
+        sheet.write(2, 1, False)
+        sheet.write(3, 0, xlwt.Formula("1/0"))
+        sheet.write(3, 1, xlwt.Formula("A1+B1"))
+        sheet.write(3, 2, xlwt.Formula('"ab"&"cd"'))
+        sheet.write(4, 0, datetime.date(1906, 9, 27), date)
+        sheet.write(4, 1, datetime.datetime(2024, 2, 29, 13, 45, 30), stamp)
+        sheet.write(4, 2, datetime.date(1999, 12, 31), date)
+        sheet.write_merge(5, 6, 0, 2, "unito")
+        sheet.write(7, 5, None, date)
+        sheet.row(8).set_cell_error(0, 0x2A)
+        sheet.row(8).set_cell_error(1, 0x07)
+        second = book.add_sheet("Seconda")
+        second.write(0, 0, "seconda")
+        path = os.path.join(out, name)
+        book.save(path)
+        paths.append(path)
+    return paths
+
+
+def make_openpyxl(out):
+    import openpyxl
+    from openpyxl.utils.datetime import CALENDAR_MAC_1904
+    sources = []
+
+    def save(book, name):
+        path = os.path.join(out, name)
+        book.save(path)
+        sources.append(path)
+
+    # Small, and formulas of every result type, which LibreOffice computes and stores.
+    book = openpyxl.Workbook()
+    ws = book.active
+    ws.title = "Formule"
+    ws.append(["Codice", "Prezzo", "Quantità", "Vero", "Falso"])
+    ws.append(["A1", 12.5, 3, True, False])
+    ws["A3"] = "=A2&\"-\"&B2"
+    ws["B3"] = "=B2*C2"
+    ws["C3"] = "=B2>C2"
+    ws["D3"] = "=1/0"
+    ws["E3"] = "=NA()"
+    ws["F3"] = "=SQRT(-1)"
+    ws["G3"] = "=\"\""
+    ws["A4"] = datetime.date(2024, 2, 29)
+    ws["A4"].number_format = "dd/mm/yyyy"
+    ws["B4"] = datetime.datetime(2024, 2, 29, 13, 45, 30)
+    ws["B4"].number_format = "yyyy-mm-dd hh:mm:ss"
+    ws["C4"] = datetime.time(6, 30)
+    ws["C4"].number_format = "hh:mm"
+    ws["D4"] = 0.1
+    ws["E4"] = -42
+    ws["F4"] = 1234567.891
+    ws.merge_cells("A6:C7")
+    ws["A6"] = "unito"
+    save(book, "lo_small.xlsx")
+
+    # Mid-sized: between 7 and 10 KB once written as .xls.
+    book = openpyxl.Workbook()
+    ws = book.active
+    ws.title = "Medio"
+    for r in range(1, 26):
+        ws.append(["riga %d" % r, r, r * 1.25, r % 3 == 0, "=B%d*2" % r])
+    save(book, "lo_mid.xlsx")
+
+    # 1904 date system: dates must come out as 1900-system serials.
+    book = openpyxl.Workbook()
+    book.epoch = CALENDAR_MAC_1904
+    ws = book.active
+    ws.title = "Date1904"
+    for r, day in enumerate([datetime.date(1906, 9, 27), datetime.date(1904, 1, 2),
+                             datetime.date(2000, 1, 1)], start=1):
+        ws.cell(r, 1, day).number_format = "dd/mm/yyyy"
+        ws.cell(r, 2, 1000 + r)  # a plain number is no date and stays as it is
+    save(book, "lo_1904.xlsx")
+
+    # Large: several sheets, thousands of distinct texts, hundreds of KB.
+    book = openpyxl.Workbook()
+    first = True
+    for s in range(3):
+        ws = book.active if first else book.create_sheet()
+        first = False
+        ws.title = "Foglio %d" % (s + 1)
+        for r in range(1, 601):
+            i = s * 600 + r
+            ws.append([long_text(i), i, i / 8, i * 1000003 % 997 - 500, i % 2 == 0,
+                       "=B%d+C%d" % (r, r)])
+    save(book, "lo_large.xlsx")
+
+    # One converter run for all of them, under a profile of its own.
+    profile = "file://" + os.path.join(out, "office-profile")
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
+                    "--convert-to", "xls:MS Excel 97", "--outdir", out] + sources,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    paths = [os.path.splitext(p)[0] + ".xls" for p in sources]
+    for p in paths:
+        if not os.path.exists(p):
+            raise SystemExit("LibreOffice wrote no " + p)
+    return paths
+
+
+def dump(paths):
+    import xlrd
+    import xlrd.compdoc
+    for path in paths:
+        book = xlrd.open_workbook(path, formatting_info=True)
+        name = os.path.basename(path)
+        with open(path, "rb") as f, open(os.devnull, "w") as quiet:
+            doc = xlrd.compdoc.CompDoc(f.read(), logfile=quiet)
+        for entry in doc.dirlist:
+            if entry.name == "Workbook":
+                print("%s\t0\t0\t0\tstream\t%d" % (name, entry.tot_size))
+        for s, sheet in enumerate(book.sheets(), start=1):
+            print("%s\t%d\t0\t0\tsheet\t%s" % (name, s, sheet.name))
+            for r in range(sheet.nrows):
+                for c in range(sheet.ncols):
+                    cell = sheet.cell(r, c)
+                    kind = cell.ctype
+                    if kind == xlrd.XL_CELL_NUMBER:
+                        text = "n\t" + repr(cell.value)
+                    elif kind == xlrd.XL_CELL_DATE:
+                        text = "d\t" + repr(cell.value + (1462 if book.datemode else 0))
+                    elif kind == xlrd.XL_CELL_TEXT:
+                        if cell.value == "":
+                            continue
+                        text = "s\t" + cell.value.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t")
+                    elif kind == xlrd.XL_CELL_BOOLEAN:
+                        text = "b\t%d" % cell.value
+                    elif kind == xlrd.XL_CELL_ERROR:
+                        text = "e\t" + ERRORS.get(cell.value, "#%d" % cell.value)
+                    else:
+                        continue
+                    print("%s\t%d\t%d\t%d\t%s" % (name, s, r + 1, c + 1, text))
+            for r1, r2, c1, c2 in sheet.merged_cells:
+                print("%s\t%d\t%d\t%d\tmerge\t%d:%d" % (name, s, r1 + 1, c1 + 1, r2, c2))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        os.makedirs(sys.argv[2], exist_ok=True)
+        for p in make_xlwt(sys.argv[2]) + make_openpyxl(sys.argv[2]):
+            print(p)
+    else:
+        dump(sys.argv[2:])
