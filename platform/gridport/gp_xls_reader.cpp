@@ -69,7 +69,8 @@ namespace gridport {
 
 namespace {
 
-constexpr int kMaxRows = 65536, kMaxCols = 256;
+// A BIFF8 sheet has 65536 rows (all a 16-bit row number gives) and 256 columns.
+constexpr int kMaxCols = 256;
 
 // One record's data with its CONTINUE records, read as one run of bytes by a cursor that
 // fails (and stays failed) instead of reading past the end.
@@ -205,6 +206,7 @@ QString ErrorText(uint8_t code) {
 
 struct BoundSheet {
   uint32_t offset;
+  uint8_t kind;  // 0 worksheet, 1 macro sheet, 2 chart
   QString name;
 };
 
@@ -244,9 +246,10 @@ bool ReadGlobals(const QByteArray& stream, Globals& g) {
         BoundSheet sheet;
         sheet.offset = c.u32();
         c.u8();
-        const uint8_t kind = c.u8();
+        sheet.kind = c.u8();
         sheet.name = UnicodeString(c, true);
-        if (c.ok() && kind == 0) g.sheets.push_back(std::move(sheet));
+        // Modules are no sheets a user sees; a chart sheet stays in its place, without cells.
+        if (c.ok() && sheet.kind <= 2) g.sheets.push_back(std::move(sheet));
         break;
       }
       case 0x00FC: {
@@ -279,12 +282,13 @@ class SheetReader {
  public:
   SheetReader(const Globals& g, Workbook& book, Sheet& sheet) : g_(g), book_(book), sheet_(sheet) {}
 
-  bool read(const QByteArray& stream, uint32_t offset) {
-    Records records(stream, offset);
+  bool read(const QByteArray& stream, const BoundSheet& bound) {
+    if (bound.kind == 2) return true;
+    Records records(stream, bound.offset);
     if (!records.next() || records.type() != 0x0809) return false;
     {
       Cursor c = records.cursor();
-      if (c.u16() != 0x0600 || c.u16() != 0x0010 || !c.ok()) return false;
+      if (c.u16() != 0x0600 || c.u16() != (bound.kind == 1 ? 0x0040 : 0x0010) || !c.ok()) return false;
     }
     int nested = 0;  // depth of a chart's substream inside the sheet
     bool frozen = false;
@@ -491,7 +495,7 @@ bool ReadXlsBytes(const QByteArray& bytes, Workbook& book) {
     Sheet sheet;
     sheet.name = bound.name;
     SheetReader reader(globals, read, sheet);
-    if (!reader.read(stream, bound.offset)) return false;
+    if (!reader.read(stream, bound)) return false;
     read.sheets.push_back(std::move(sheet));
   }
   book = std::move(read);

@@ -137,6 +137,7 @@ TEST_F(XlsOfOtherPrograms, EveryValueReadsAsXlrdReadsIt) {
       {"lo_small.xls", "formulas of every result, dates, times, merges; in the mini stream", 0, 8192, 0, 4095},
       {"lo_mid.xls", "a mid-sized workbook", 7 * 1024, 10 * 1024, 4096, 1 << 20},
       {"lo_1904.xls", "dates counted from 1904", 0, 8192, 0, 4095},
+      {"lo_features.xls", "a chart in a sheet, a chart sheet, a comment, a picture, a link, a filter", 0, 1 << 20, 0, 1 << 20},
       {"lo_large.xls", "three sheets, thousands of texts across CONTINUE records", 300 * 1024, 900 * 1024, 300 * 1024, 1 << 20},
       {kExample, "the example python3-xlrd ships", 0, 1 << 20, 0, 1 << 20},
   };

@@ -130,6 +130,39 @@ def make_openpyxl(out):
         ws.cell(r, 2, 1000 + r)  # a plain number is no date and stays as it is
     save(book, "lo_1904.xlsx")
 
+    # What other workbooks carry beside their values: a chart drawn in the sheet (its own
+    # substream inside the sheet's), a chart sheet, a comment, a picture, a hyperlink, a
+    # filter, frozen panes, fonts and fills, rich text.
+    from openpyxl.chart import BarChart, Reference
+    from openpyxl.comments import Comment
+    from openpyxl.drawing.image import Image
+    from openpyxl.styles import Font, PatternFill
+    book = openpyxl.Workbook()
+    ws = book.active
+    ws.title = "Grafico"
+    for r in range(1, 13):
+        ws.append(["mese %d" % r, r * 10, r % 4 == 0])
+    chart = BarChart()
+    chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=12))
+    ws.add_chart(chart, "E2")
+    ws["A1"].comment = Comment("nota", "autore")
+    ws["A2"].hyperlink = "http://example.invalid/"
+    ws["A3"].font = Font(bold=True, color="FF0000")
+    ws["B3"].fill = PatternFill("solid", fgColor="00FF00")
+    ws.auto_filter.ref = "A1:C12"
+    ws.freeze_panes = "B2"
+    picture = os.path.join(out, "logo.png")
+    try:
+        from PIL import Image as PilImage
+        PilImage.new("RGB", (8, 8), (200, 30, 30)).save(picture)
+        ws.add_image(Image(picture), "E20")
+    except ImportError:
+        pass
+    sheet = book.create_chartsheet("Solo grafico")
+    sheet.add_chart(BarChart())
+    book.create_sheet("Dopo")["A1"] = "dopo il grafico"
+    save(book, "lo_features.xlsx")
+
     # Large: several sheets, thousands of distinct texts, hundreds of KB.
     book = openpyxl.Workbook()
     first = True
