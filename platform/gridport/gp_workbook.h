@@ -117,6 +117,9 @@ int PictureTypeOf(const QByteArray& bytes);
 QString BuiltinNumberFormat(int id);
 // True when a number format shows a date or a time.
 bool IsDateFormat(const QString& format);
+// Colour `index` of the default palette that .xls files and the "indexed" colours of .xlsx
+// refer to (0 to 63; 64 and up, the system's text and window colours, give `fallback`).
+int32_t IndexedColor(int index, int32_t fallback);
 // Days from the 1900 date system's day 0 to the 1904 system's.
 constexpr int kDays1904 = 1462;
 

@@ -1,6 +1,7 @@
 // The legacy binary workbook (BIFF8, the "Workbook" stream of a compound file) read into
-// Gridport's model: sheets, every cell value (formulas by their last results), number
-// formats, merged ranges, column widths and row heights.
+// Gridport's model: sheets, every cell value (formulas by their last results), cell formats
+// (number format, font, fill, borders, alignment), merged ranges, column widths, row heights
+// and frozen panes.
 //
 // The stream is a sequence of records, integers little-endian:
 //   0  2  type     2  2  size of the data (at most 8224)     4  data
@@ -14,7 +15,20 @@
 //   FILEPASS 002F      the workbook is encrypted
 //   DATEMODE 0022      0 2 1 when dates count from 1904
 //   FORMAT 041E        0 2 format number   2 XLUnicodeString the format's code
-//   XF 00E0            0 2 font   2 2 format number   (the rest: alignment, borders, fill)
+//   FONT 0031          0 2 height (twips)   2 2 flags: bit 1 italic, bit 3 strike-out
+//                      4 2 colour index   6 2 weight (700 bold)   10 1 underline (0 none)
+//                      14 ShortXLUnicodeString the name. Font number 4 is never written:
+//                      font numbers from 5 on are the records' positions plus one.
+//   PALETTE 0092       0 2 count   then 4 bytes (red, green, blue, 0) per colour from index 8
+//   XF 00E0 (20 bytes) 0 2 font   2 2 format number   4 2 flags
+//                      6 1 bits 0-2 horizontal alignment (the model's codes), bit 3 wrap,
+//                          bits 4-6 vertical alignment (the model's codes)
+//                      7 1 rotation: 0-90 degrees up, 91-180 down (less 90), 255 stacked
+//                      10 4 bits 0-3 left border, 4-7 right, 8-11 top, 12-15 bottom (the
+//                          model's border-style codes), 16-22 left colour, 23-29 right colour
+//                      14 4 bits 0-6 top colour, 7-13 bottom colour, 26-31 fill pattern (0 none)
+//                      18 2 bits 0-6 the fill's colour
+//                      Colours are palette indexes; 64 and up mean the system's colours.
 //   BOUNDSHEET8 0085   0 4 offset of the sheet's BOF in the stream   4 1 visibility
 //                      5 1 kind: 0 worksheet, 1 macro sheet, 2 chart, 6 module
 //                      6 ShortXLUnicodeString the name
@@ -61,6 +75,7 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -210,16 +225,73 @@ struct BoundSheet {
   QString name;
 };
 
+struct Font {
+  QString name;
+  double size;
+  bool bold, italic, underline, strikeOut;
+  uint16_t color;  // palette index
+};
+
 // What the globals give the sheets.
 struct Globals {
   bool dates1904 = false;
-  QHash<int, QString> formats;  // format number -> code, as the file gives them
-  std::vector<uint16_t> xfFormats;  // each XF's format number
+  std::vector<CellStyle> xfStyles;  // each XF as the model's style
   std::vector<QString> strings;
   std::vector<BoundSheet> sheets;
 };
 
+// The collected FONT, FORMAT, PALETTE and XF records, which refer to each other in any order.
+struct StyleRecords {
+  std::vector<Font> fonts;
+  QHash<int, QString> formats;         // format number -> code, as the file gives them
+  std::vector<int32_t> palette;        // from index 8, when the file has its own
+  std::vector<std::array<char, 20>> xfs;
+
+  int32_t color(uint32_t index, int32_t system) const {
+    if (index >= 8 && index - 8 < palette.size()) return palette[index - 8];
+    return IndexedColor(static_cast<int>(index), system);
+  }
+
+  CellStyle style(const std::array<char, 20>& xf) const {
+    const char* p = xf.data();
+    auto u16 = [&](int at) { return qFromLittleEndian<quint16>(p + at); };
+    auto u32 = [&](int at) { return qFromLittleEndian<quint32>(p + at); };
+    CellStyle style;
+    uint16_t font = u16(0);
+    if (font > 4) --font;
+    if (font < fonts.size()) {
+      const Font& f = fonts[font];
+      style.fontName = f.name;
+      style.fontSize = f.size;
+      style.bold = f.bold;
+      style.italic = f.italic;
+      style.underline = f.underline;
+      style.strikeOut = f.strikeOut;
+      style.fontColor = color(f.color, 0);
+    }
+    const uint16_t format = u16(2);
+    style.numberFormat = formats.contains(format) ? formats.value(format) : BuiltinNumberFormat(format);
+    if (style.numberFormat == QLatin1String("General")) style.numberFormat.clear();
+    const uint8_t align = static_cast<uint8_t>(p[6]), rotation = static_cast<uint8_t>(p[7]);
+    style.hAlign = align & 7;
+    style.wrap = (align & 8) != 0;
+    style.vAlign = std::min((align >> 4) & 7, 4);
+    style.rotation = rotation <= 90 ? rotation : rotation <= 180 ? 90 - rotation : 0;
+    const uint32_t borders = u32(10), more = u32(14);
+    const int sides[4] = {static_cast<int>(borders & 15), static_cast<int>((borders >> 8) & 15),
+                          static_cast<int>((borders >> 4) & 15), static_cast<int>((borders >> 12) & 15)};
+    const uint32_t colors[4] = {(borders >> 16) & 0x7F, more & 0x7F, (borders >> 23) & 0x7F, (more >> 7) & 0x7F};
+    for (int i = 0; i < 4; ++i) {  // left, top, right, bottom
+      style.borderStyle[i] = sides[i];
+      style.borderColor[i] = sides[i] ? color(colors[i], 0) : 0;
+    }
+    if ((more >> 26) != 0) style.fillColor = color(u16(18) & 0x7F, 0xFFFFFF);
+    return style;
+  }
+};
+
 bool ReadGlobals(const QByteArray& stream, Globals& g) {
+  StyleRecords styles;
   Records records(stream, 0);
   if (!records.next() || records.type() != 0x0809) return false;
   {
@@ -229,19 +301,49 @@ bool ReadGlobals(const QByteArray& stream, Globals& g) {
   while (records.next()) {
     Cursor c = records.cursor();
     switch (records.type()) {
-      case 0x000A: return !g.sheets.empty();
+      case 0x000A:
+        g.xfStyles.reserve(styles.xfs.size());
+        for (const auto& xf : styles.xfs) g.xfStyles.push_back(styles.style(xf));
+        return !g.sheets.empty();
       case 0x002F: return false;  // encrypted: its records cannot be read without the password
       case 0x0022: g.dates1904 = c.u16() == 1; break;
       case 0x041E: {
         const uint16_t id = c.u16();
         const QString code = UnicodeString(c, false);
-        if (c.ok()) g.formats.insert(id, code);
+        if (c.ok()) styles.formats.insert(id, code);
         break;
       }
-      case 0x00E0:
+      case 0x0031: {
+        Font font;
+        font.size = c.u16() / 20.0;
+        const uint16_t flags = c.u16();
+        font.italic = flags & 2;
+        font.strikeOut = flags & 8;
+        font.color = c.u16();
+        font.bold = c.u16() >= 600;
         c.u16();
-        g.xfFormats.push_back(c.u16());
+        font.underline = c.u8() != 0;
+        c.skip(3);
+        font.name = UnicodeString(c, true);
+        styles.fonts.push_back(std::move(font));
         break;
+      }
+      case 0x0092: {
+        const uint16_t count = c.u16();
+        styles.palette.clear();
+        for (uint16_t i = 0; i < count && c.ok(); ++i) {
+          const uint32_t r = c.u8(), gr = c.u8(), b = c.u8();
+          c.u8();
+          styles.palette.push_back(static_cast<int32_t>(b << 16 | gr << 8 | r));
+        }
+        break;
+      }
+      case 0x00E0: {
+        std::array<char, 20> xf{};
+        for (char& byte : xf) byte = static_cast<char>(c.u8());
+        styles.xfs.push_back(xf);
+        break;
+      }
       case 0x0085: {
         BoundSheet sheet;
         sheet.offset = c.u32();
@@ -420,15 +522,11 @@ class SheetReader {
     return p;
   }
 
-  // The model's style of an XF: its number format (the other attributes keep the default).
+  // The model's style of an XF; the default style for an XF the file lacks.
   int styleOf(uint16_t xf) {
-    if (xf >= g_.xfFormats.size()) return 0;
+    if (xf >= g_.xfStyles.size()) return 0;
     if (auto it = styles_.constFind(xf); it != styles_.constEnd()) return it.value();
-    const uint16_t id = g_.xfFormats[xf];
-    CellStyle style;
-    style.numberFormat = g_.formats.contains(id) ? g_.formats.value(id) : BuiltinNumberFormat(id);
-    if (style.numberFormat == QLatin1String("General")) style.numberFormat.clear();
-    const int index = book_.styleIndex(style);
+    const int index = book_.styleIndex(g_.xfStyles[xf]);
     styles_.insert(xf, index);
     return index;
   }

@@ -52,6 +52,30 @@ std::map<QString, std::vector<Fact>> XlrdFacts(const QStringList& files) {
   return facts;
 }
 
+QString Rgb(XlsColor color) {
+  return QString::asprintf("%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// A cell's format as the dump of xls_books.py gives it; the colours of the system's that
+// xlrd leaves open ("?") are taken as they come.
+QString StyleOf(XlsHandle book, int row, int col, const QString& expected) {
+  TXlsFont font;
+  XlsGetCellFont(book, row, col, &font);
+  TXlsBorders borders;
+  XlsGetCellBorder(book, row, col, &borders);
+  const QStringList want = expected.split('|');
+  const XlsColor fill = XlsGetCellColor(book, row, col);
+  return QStringList{QString::fromUtf16(font.Name), QString::number(font.Size),
+                     QString::number(font.Style & 1), QString::number((font.Style >> 1) & 1),
+                     QString::number((font.Style >> 2) & 1), QString::number((font.Style >> 3) & 1),
+                     want.value(6) == "?" ? "?" : Rgb(font.Color),
+                     fill < 0 ? "-" : want.value(7) == "?" ? "?" : Rgb(fill),
+                     QStringLiteral("%1,%2,%3,%4").arg(borders.BorderStyleLeft).arg(borders.BorderStyleTop)
+                         .arg(borders.BorderStyleRight).arg(borders.BorderStyleBottom),
+                     QString::number(XlsGetCellRotation(book, row, col))}
+      .join('|');
+}
+
 // Every value xlrd reads in the file, compared with what Gridport gives; and Gridport gives
 // no value more.
 void ExpectSameAsXlrd(XlsHandle book, const QString& file, const std::vector<Fact>& facts) {
@@ -66,6 +90,10 @@ void ExpectSameAsXlrd(XlsHandle book, const QString& file, const std::vector<Fac
       continue;
     }
     XlsSetActiveSheet(book, f.sheet);
+    if (f.kind == QLatin1String("style")) {
+      EXPECT_EQ(StyleOf(book, f.row, f.col, f.value).toStdString(), f.value.toStdString()) << where;
+      continue;
+    }
     if (f.kind == QLatin1String("merge")) {
       int32_t rows = 0, cols = 0;
       EXPECT_TRUE(XlsCellMergedTopLeft(book, f.row, f.col, &rows, &cols)) << where;
@@ -232,6 +260,16 @@ TEST_F(XlsOfOtherPrograms, DamagedFilesAreRefusedAndTheWorkbookStays) {
          QByteArray b = good;
          const QByteArray name("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
          b.replace(b.indexOf(name), 16, QByteArray("W\0o\0r\0k\0s\0h\0o\0p\0", 16));
+         return b;
+       }},
+      {"directory links that loop",
+       [&] {
+         QByteArray b = good;
+         const qsizetype entry = b.indexOf(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+         const uint32_t self = static_cast<uint32_t>((entry - 512 * (1 + qFromLittleEndian<quint32>(b.constData() + 48))) / 128);
+         b[entry + 14] = 'q';  // no entry of that name: the walk must end at the loop
+         Put32(b, entry + 68, self);
+         Put32(b, entry + 72, self);
          return b;
        }},
       {"sector chains that loop",

@@ -7,7 +7,9 @@ python3-xlrd reads them: the yardstick of Gridport's .xls reader.
                              file, sheet, row, column (from 1), kind, value (tab-separated)
 
 A line of kind "stream" gives the size of the file's workbook stream, one of kind "sheet" a
-sheet's name, one of kind "merge" a merged range's last row and column.
+sheet's name, one of kind "merge" a merged range's last row and column, one of kind "style"
+a value cell's format: font name|size|bold|italic|underline|strike-out|font colour|fill colour
+(- none)|left, top, right, bottom border styles|rotation, colours as RRGGBB (? the system's).
 Kinds of values: n number, s text, b boolean (1/0), e error (its text), d date (its serial in the 1900
 date system, whatever system the workbook counts in).
 """
@@ -136,7 +138,7 @@ def make_openpyxl(out):
     from openpyxl.chart import BarChart, Reference
     from openpyxl.comments import Comment
     from openpyxl.drawing.image import Image
-    from openpyxl.styles import Font, PatternFill
+    from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
     book = openpyxl.Workbook()
     ws = book.active
     ws.title = "Grafico"
@@ -149,6 +151,12 @@ def make_openpyxl(out):
     ws["A2"].hyperlink = "http://example.invalid/"
     ws["A3"].font = Font(bold=True, color="FF0000")
     ws["B3"].fill = PatternFill("solid", fgColor="00FF00")
+    ws["C3"].border = Border(left=Side("thin"), top=Side("medium", color="0000FF"), right=Side("dashed"),
+                             bottom=Side("double"))
+    ws["A4"].font = Font(name="Liberation Serif", size=14, italic=True, underline="single", strike=True,
+                         color="336699")
+    ws["A5"].alignment = Alignment(textRotation=45, wrap_text=True)
+    ws["A6"].alignment = Alignment(textRotation=120, horizontal="center", vertical="top")
     ws.auto_filter.ref = "A1:C12"
     ws.freeze_panes = "B2"
     picture = os.path.join(out, "logo.png")
@@ -188,6 +196,24 @@ def make_openpyxl(out):
     return paths
 
 
+def colour(book, index):
+    rgb = book.colour_map.get(index)
+    return "?" if rgb is None else "%02X%02X%02X" % rgb
+
+
+def style(book, xf_index):
+    xf = book.xf_list[xf_index]
+    font = book.font_list[xf.font_index]
+    fill = "-" if xf.background.fill_pattern == 0 else colour(book, xf.background.pattern_colour_index)
+    b = xf.border
+    rot = xf.alignment.rotation
+    rot = rot if rot <= 90 else 90 - rot if rot <= 180 else 0
+    return "|".join([font.name, "%g" % (font.height / 20), str(int(font.weight >= 600)), str(int(font.italic)),
+                     str(int(font.underline_type != 0)), str(int(font.struck_out)), colour(book, font.colour_index),
+                     fill, "%d,%d,%d,%d" % (b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style),
+                     str(rot)])
+
+
 def dump(paths):
     import xlrd
     import xlrd.compdoc
@@ -220,6 +246,7 @@ def dump(paths):
                     else:
                         continue
                     print("%s\t%d\t%d\t%d\t%s" % (name, s, r + 1, c + 1, text))
+                    print("%s\t%d\t%d\t%d\tstyle\t%s" % (name, s, r + 1, c + 1, style(book, cell.xf_index)))
             for r1, r2, c1, c2 in sheet.merged_cells:
                 print("%s\t%d\t%d\t%d\tmerge\t%d:%d" % (name, s, r1 + 1, c1 + 1, r2, c2))
 
