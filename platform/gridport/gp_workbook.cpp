@@ -161,29 +161,33 @@ QString BuiltinNumberFormat(int id) {
   return formats.value(id);
 }
 
-bool IsDateFormat(const QString& format) {
-  // Day, month, year, hour or second codes outside quoted texts, escaped characters and
-  // bracketed colours or conditions ([h], [mm] and [ss] count: elapsed time).
+bool FormatShowsDate(const QString& format) {
+  // Codes outside quoted texts, escaped characters and brackets (colours, conditions, and
+  // [h], [m], [s] of durations, which count as times). "m" is the minute beside an hour or
+  // a second, else the month.
+  bool day = false, month = false, time = false;
   for (qsizetype i = 0; i < format.size(); ++i) {
     const QChar ch = format[i].toLower();
     if (ch == u'"') {
       i = format.indexOf(u'"', i + 1);
-      if (i < 0) return false;
+      if (i < 0) break;
     } else if (ch == u'\\' || ch == u'_' || ch == u'*') {
       ++i;
     } else if (ch == u'[') {
       const qsizetype end = format.indexOf(u']', i + 1);
-      if (end < 0) return false;
-      const QString inside = format.mid(i + 1, end - i - 1).toLower();
-      if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
-          (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
-        return true;
+      if (end < 0) break;
+      const QChar first = end > i + 1 ? format[i + 1].toLower() : QChar();
+      time = time || first == u'h' || first == u'm' || first == u's';
       i = end;
-    } else if (ch == u'd' || ch == u'm' || ch == u'y' || ch == u'h' || ch == u's') {
-      return true;
+    } else if (ch == u'd' || ch == u'y') {
+      day = true;
+    } else if (ch == u'm') {
+      month = true;
+    } else if (ch == u'h' || ch == u's') {
+      time = true;
     }
   }
-  return false;
+  return day || (month && !time);
 }
 
 int PictureTypeOf(const QByteArray& bytes) {

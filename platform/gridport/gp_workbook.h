@@ -115,8 +115,9 @@ int PictureTypeOf(const QByteArray& bytes);
 // The code of a built-in number format (0 to 49, the same in .xls and .xlsx); empty for a
 // number that names none.
 QString BuiltinNumberFormat(int id);
-// True when a number format shows a date or a time.
-bool IsDateFormat(const QString& format);
+// True when a number format shows a day, a month or a year (a time of day or a duration
+// alone is no date).
+bool FormatShowsDate(const QString& format);
 // Colour `index` of the default palette that .xls files and the "indexed" colours of .xlsx
 // refer to (0 to 63; 64 and up, the system's text and window colours, give `fallback`).
 int32_t IndexedColor(int index, int32_t fallback);

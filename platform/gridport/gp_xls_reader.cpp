@@ -541,8 +541,8 @@ class SheetReader {
   void number(const Place& p, double value) {
     if (Cell* cell = cellAt(p)) {
       cell->kind = Cell::Number;
-      // The model counts dates from 1900 whatever the file does.
-      if (g_.dates1904 && IsDateFormat(book_.styles[cell->style].numberFormat)) value += kDays1904;
+      // The model counts dates from 1900 whatever the file does; times and durations stay.
+      if (g_.dates1904 && FormatShowsDate(book_.styles[cell->style].numberFormat)) value += kDays1904;
       cell->number = value;
     }
   }

@@ -210,12 +210,13 @@ TEST_F(XlsOfOtherPrograms, SavedThroughLibreOfficeOpensWithTheSameValues) {
     ASSERT_EQ(XlsLastError(book), XLS_OK);
     XlsDestroy(book);
 
-    // xlrd reads in the saved file what it read in the first, and so does Gridport.
+    // xlrd reads in the saved file the values it read in the first, and Gridport reads the
+    // values and formats.
     auto after = XlrdFacts({saved}).at(QString::fromLatin1(name));
     auto values = [](std::vector<Fact> facts) {
       QStringList lines;
       for (const Fact& f : facts)
-        if (f.kind != QLatin1String("stream"))
+        if (f.kind != QLatin1String("stream") && f.kind != QLatin1String("style"))
           lines << QStringLiteral("%1 %2 %3 %4 %5").arg(f.sheet).arg(f.row).arg(f.col).arg(f.kind == "d" ? "n" : f.kind, f.value);
       lines.sort();
       return lines.join('\n').toStdString();

@@ -15,6 +15,7 @@ date system, whatever system the workbook counts in).
 """
 import datetime
 import os
+import re
 import subprocess
 import sys
 
@@ -130,6 +131,10 @@ def make_openpyxl(out):
                              datetime.date(2000, 1, 1)], start=1):
         ws.cell(r, 1, day).number_format = "dd/mm/yyyy"
         ws.cell(r, 2, 1000 + r)  # a plain number is no date and stays as it is
+    # Times of day and durations are no dates either.
+    ws.cell(1, 3, datetime.time(6, 30)).number_format = "hh:mm"
+    ws.cell(2, 3, 1.5).number_format = "[h]:mm"
+    ws.cell(3, 3, 0.75).number_format = "mm:ss"
     save(book, "lo_1904.xlsx")
 
     # What other workbooks carry beside their values: a chart drawn in the sheet (its own
@@ -196,6 +201,16 @@ def make_openpyxl(out):
     return paths
 
 
+def shows_date(book, xf_index):
+    """Whether the cell's format shows a day, month or year: a 1904-based workbook's dates
+    move to the 1900 system, its times of day and durations stay as they are."""
+    code = re.sub(r'"[^"]*"|\\.|_.|\*.', "", book.format_map[book.xf_list[xf_index].format_key].format_str.lower())
+    duration = bool(re.search(r"\[[hms]", code))
+    code = re.sub(r"\[[^\]]*\]", "", code)
+    time = duration or "h" in code or "s" in code
+    return "d" in code or "y" in code or ("m" in code and not time)
+
+
 def colour(book, index):
     rgb = book.colour_map.get(index)
     return "?" if rgb is None else "%02X%02X%02X" % rgb
@@ -234,7 +249,8 @@ def dump(paths):
                     if kind == xlrd.XL_CELL_NUMBER:
                         text = "n\t" + repr(cell.value)
                     elif kind == xlrd.XL_CELL_DATE:
-                        text = "d\t" + repr(cell.value + (1462 if book.datemode else 0))
+                        shift = 1462 if book.datemode and shows_date(book, cell.xf_index) else 0
+                        text = "d\t" + repr(cell.value + shift)
                     elif kind == xlrd.XL_CELL_TEXT:
                         if cell.value == "":
                             continue
