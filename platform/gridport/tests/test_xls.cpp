@@ -166,6 +166,7 @@ TEST_F(XlsOfOtherPrograms, EveryValueReadsAsXlrdReadsIt) {
       {"lo_mid.xls", "a mid-sized workbook", 7 * 1024, 10 * 1024, 4096, 1 << 20},
       {"lo_1904.xls", "dates counted from 1904", 0, 8192, 0, 4095},
       {"lo_features.xls", "a chart in a sheet, a chart sheet, a comment, a picture, a link, a filter", 0, 1 << 20, 0, 1 << 20},
+      {"lo_rich.xls", "rich texts with formatting runs, line breaks in cells", 0, 1 << 20, 0, 1 << 20},
       {"lo_large.xls", "three sheets, thousands of texts across CONTINUE records", 300 * 1024, 900 * 1024, 300 * 1024, 1 << 20},
       {kExample, "the example python3-xlrd ships", 0, 1 << 20, 0, 1 << 20},
   };
@@ -293,6 +294,12 @@ TEST_F(XlsOfOtherPrograms, DamagedFilesAreRefusedAndTheWorkbookStays) {
        }},
       {"a record running past the stream",
        [&] { QByteArray b = good; qToLittleEndian<quint16>(0xFFFF, b.data() + 512 + 2); return b; }},
+      {"an encrypted workbook (its second record made the password's)",
+       [&] {
+         QByteArray b = good;
+         qToLittleEndian<quint16>(0x002F, b.data() + 512 + 4 + qFromLittleEndian<quint16>(b.constData() + 512 + 2));
+         return b;
+       }},
       {"a shared-string count beyond the record",
        [&] { QByteArray b = good; Put32(b, RecordOffset(b, 0x00FC) + 8, 0x7FFFFFFF); return b; }},
       {"a text index beyond the shared strings",

@@ -176,6 +176,31 @@ def make_openpyxl(out):
     book.create_sheet("Dopo")["A1"] = "dopo il grafico"
     save(book, "lo_features.xlsx")
 
+    # Rich text (formatting runs in the shared strings), a line break in a cell: written as a
+    # flat OpenDocument spreadsheet, which openpyxl cannot make.
+    rows = []
+    for i in range(40):
+        rows.append('<table:table-row><table:table-cell office:value-type="string"><text:p>'
+                    'riga %d <text:span text:style-name="T1">grassetto</text:span> e '
+                    '<text:span text:style-name="T2">corsivo %s</text:span></text:p></table:table-cell>'
+                    '<table:table-cell office:value-type="string"><text:p>prima</text:p><text:p>seconda %d</text:p>'
+                    '</table:table-cell><table:table-cell office:value-type="float" office:value="%d"/>'
+                    '</table:table-row>' % (i, "αβγ" * (i % 3), i, i))
+    path = os.path.join(out, "lo_rich.fods")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>'
+                '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+                'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+                'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+                'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+                'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2" '
+                'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:automatic-styles>'
+                '<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>'
+                '<style:style style:name="T2" style:family="text"><style:text-properties fo:font-style="italic" fo:color="#c00000"/></style:style>'
+                '</office:automatic-styles><office:body><office:spreadsheet><table:table table:name="Ricco">'
+                + "".join(rows) + '</table:table></office:spreadsheet></office:body></office:document>')
+    sources.append(path)
+
     # Large: several sheets, thousands of distinct texts, hundreds of KB.
     book = openpyxl.Workbook()
     first = True
