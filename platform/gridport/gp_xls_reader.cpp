@@ -281,9 +281,9 @@ struct StyleRecords {
     const int sides[4] = {static_cast<int>(borders & 15), static_cast<int>((borders >> 8) & 15),
                           static_cast<int>((borders >> 4) & 15), static_cast<int>((borders >> 12) & 15)};
     const uint32_t colors[4] = {(borders >> 16) & 0x7F, more & 0x7F, (borders >> 23) & 0x7F, (more >> 7) & 0x7F};
-    for (int i = 0; i < 4; ++i) {  // left, top, right, bottom
-      style.borderStyle[i] = sides[i];
-      style.borderColor[i] = sides[i] ? color(colors[i], 0) : 0;
+    for (int i = 0; i < 4; ++i) {  // left, top, right, bottom; codes past the last are none
+      style.borderStyle[i] = sides[i] <= 13 ? sides[i] : 0;
+      style.borderColor[i] = style.borderStyle[i] ? color(colors[i], 0) : 0;
     }
     if ((more >> 26) != 0) style.fillColor = color(u16(18) & 0x7F, 0xFFFFFF);
     return style;
