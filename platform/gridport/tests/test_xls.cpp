@@ -157,11 +157,15 @@ TEST_F(XlsOfOtherPrograms, EveryValueReadsAsXlrdReadsIt) {
     const char* what;
     qint64 minFile, maxFile;    // the file's size in bytes
     qint64 minStream, maxStream;  // its workbook stream's: under 4096 it lives in the mini stream
+    const char* sameAs = nullptr;  // the file xlrd reads for it, when not itself
   };
   const Case cases[] = {
       {"xlwt_small.xls", "xlwt's smallest: a number, a text, a boolean", 0, 8192, 4096, 4096},
       {"xlwt_kinds.xls", "RK and MULRK numbers, texts, booleans, errors, formulas, dates, merges", 0, 8192, 0, 1 << 20},
       {"xlwt_1904.xls", "the same counting dates from 1904", 0, 8192, 0, 1 << 20},
+      // xlrd reads no 4096-byte sectors: the stream's values are those of the file it came from.
+      {"cfb_4096.xls", "xlwt's stream in 4096-byte sectors", 0, 1 << 20, 0, 1 << 20, "xlwt_kinds.xls"},
+      {"cfb_difat.xls", "xlwt's stream behind 8 MB, its FAT listed in a DIFAT sector", 8 << 20, 9 << 20, 0, 1 << 20},
       {"lo_small.xls", "formulas of every result, dates, times, merges; in the mini stream", 0, 8192, 0, 4095},
       {"lo_mid.xls", "a mid-sized workbook", 7 * 1024, 10 * 1024, 4096, 1 << 20},
       {"lo_1904.xls", "dates counted from 1904", 0, 8192, 0, 4095},
@@ -171,12 +175,13 @@ TEST_F(XlsOfOtherPrograms, EveryValueReadsAsXlrdReadsIt) {
       {kExample, "the example python3-xlrd ships", 0, 1 << 20, 0, 1 << 20},
   };
   QStringList files;
-  for (const Case& c : cases) files << Book(c.file);
+  for (const Case& c : cases) files << Book(c.sameAs ? c.sameAs : c.file);
+  files.removeDuplicates();
   const auto facts = XlrdFacts(files);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.what);
     const QString path = Book(c.file);
-    const auto it = facts.find(QFileInfo(path).fileName());
+    const auto it = facts.find(QFileInfo(Book(c.sameAs ? c.sameAs : c.file)).fileName());
     ASSERT_NE(it, facts.end());
     const qint64 size = QFileInfo(path).size(), stream = StreamSize(it->second);
     EXPECT_TRUE(size >= c.minFile && size <= c.maxFile) << size;
@@ -187,6 +192,12 @@ TEST_F(XlsOfOtherPrograms, EveryValueReadsAsXlrdReadsIt) {
     ExpectSameAsXlrd(book, QFileInfo(path).fileName(), it->second);
     XlsDestroy(book);
   }
+
+  // The compound files are what they say: version 4 with 4096-byte sectors, DIFAT sectors.
+  const QByteArray v4 = qntest::readFile(Book("cfb_4096.xls")), difat = qntest::readFile(Book("cfb_difat.xls"));
+  EXPECT_EQ(qFromLittleEndian<quint16>(v4.constData() + 26), 4);
+  EXPECT_EQ(qFromLittleEndian<quint16>(v4.constData() + 30), 12);
+  EXPECT_GT(qFromLittleEndian<quint32>(difat.constData() + 72), 0u);
 
   // The 1904 system's day 1000 is 27 September 1906: day 2462 of the 1900 system; a plain
   // number beside it is no date and stays as stored.

@@ -78,6 +78,72 @@ def make_xlwt(out):
     return paths
 
 
+def write_compound(path, streams, shift):
+    """A compound file of `streams` (name, bytes; each of 4096 bytes or more, so that none
+    goes to the mini stream) with sectors of 2**shift bytes: version 4 for 4096-byte sectors,
+    and FAT sectors beyond the header's 109 listed in DIFAT sectors."""
+    import struct
+    size = 1 << shift
+    per = size // 4
+    entries = 1 + len(streams)
+    dir_sectors = -(-entries * 128 // size)
+    data = [-(-len(b) // size) for _, b in streams]
+    fat = difat = 0
+    while True:
+        need_difat = max(0, -(-(fat - 109) // (per - 1)))
+        total = fat + need_difat + dir_sectors + sum(data)
+        if fat * per >= total and need_difat == difat:
+            break
+        fat, difat = max(fat, -(-total // per)), need_difat
+    table = [0xFFFFFFFD] * fat + [0xFFFFFFFC] * difat
+    first_dir = len(table)
+    chains = []
+    for n in [dir_sectors] + data:
+        start = len(table)
+        table += list(range(start + 1, start + n)) + [0xFFFFFFFE]
+        chains.append(start)
+    table += [0xFFFFFFFF] * (fat * per - len(table))
+    fat_list = list(range(fat))
+    header = struct.pack("<8s16sHHHHH6sIIIIIIIII", b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", b"", 0x3E,
+                         4 if shift == 12 else 3, 0xFFFE, shift, 6, b"", dir_sectors if shift == 12 else 0,
+                         fat, first_dir, 0, 4096, 0xFFFFFFFE, 0, fat if difat else 0xFFFFFFFE, difat)
+    header += struct.pack("<109I", *(fat_list[:109] + [0xFFFFFFFF] * (109 - len(fat_list[:109]))))
+    out = header.ljust(size, b"\0")
+    out += struct.pack("<%dI" % len(table), *table)
+    rest = fat_list[109:]
+    for i in range(difat):
+        chunk = rest[i * (per - 1):(i + 1) * (per - 1)]
+        nxt = fat + i + 1 if i + 1 < difat else 0xFFFFFFFE
+        out += struct.pack("<%dI" % per, *(chunk + [0xFFFFFFFF] * (per - 1 - len(chunk)) + [nxt]))
+
+    def entry(name, kind, child, right, start, length):
+        raw = name.encode("utf-16-le")
+        return struct.pack("<64sHBBIII16sIQQIQ", raw, len(raw) + 2, kind, 1, 0xFFFFFFFF, right, child, b"", 0,
+                           0, 0, start, length)
+    directory = entry("Root Entry", 5, 1, 0xFFFFFFFF, 0xFFFFFFFE, 0)
+    for i, (name, b) in enumerate(streams):
+        right = i + 2 if i + 1 < len(streams) else 0xFFFFFFFF
+        directory += entry(name, 2, 0xFFFFFFFF, right, chains[i + 1], len(b))
+    out += directory.ljust(dir_sectors * size, b"\0")
+    for _, b in streams:
+        out += b.ljust(-(-len(b) // size) * size, b"\0")
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def make_compound(out, source):
+    """xlwt's workbook stream in compound files other writers make: 4096-byte sectors, and a
+    FAT too large for the header's list, with the workbook's sectors behind the others."""
+    import xlrd.compdoc
+    with open(source, "rb") as f, open(os.devnull, "w") as quiet:
+        stream = bytes(xlrd.compdoc.CompDoc(f.read(), logfile=quiet).get_named_stream("Workbook"))
+    v4 = os.path.join(out, "cfb_4096.xls")
+    write_compound(v4, [("Workbook", stream)], 12)
+    difat = os.path.join(out, "cfb_difat.xls")
+    write_compound(difat, [("Riempitivo", b"\x55" * (8 << 20)), ("Workbook", stream)], 9)
+    return [v4, difat]
+
+
 def make_openpyxl(out):
     import openpyxl
     from openpyxl.utils.datetime import CALENDAR_MAC_1904
@@ -295,7 +361,8 @@ def dump(paths):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         os.makedirs(sys.argv[2], exist_ok=True)
-        for p in make_xlwt(sys.argv[2]) + make_openpyxl(sys.argv[2]):
+        made = make_xlwt(sys.argv[2])
+        for p in made + make_compound(sys.argv[2], made[1]) + make_openpyxl(sys.argv[2]):
             print(p)
     else:
         dump(sys.argv[2:])
