@@ -12,8 +12,9 @@ namespace gridport {
 
 class CompoundFile {
  public:
-  // Checks the header and reads the allocation tables and the directory of `bytes`. False when it is no compound file or any of those is damaged:
-  // a sector out of the file, a chain that loops or ends early, a count larger than the file.
+  // Checks the header and reads the allocation tables and the directory of `bytes`. False
+  // when it is no compound file or any of those is damaged: a sector out of the file, a chain
+  // that loops or ends early, a count larger than the file.
   bool open(QByteArray bytes);
 
   // The content of the stream `name` (compared without case) directly in the root storage;
@@ -29,8 +30,8 @@ class CompoundFile {
     uint64_t size;
   };
 
-  // The sectors of the chain that starts at `start` in `table`, at most `limit` of them (all
-  // when 0); false when it leaves the table or loops.
+  // The first `limit` sectors of the chain that starts at `start` in `table` (the whole
+  // chain when 0); false when it leaves the table, loops or ends before `limit`.
   static bool chain(const std::vector<uint32_t>& table, uint32_t start, size_t limit,
                     std::vector<uint32_t>& sectors);
   // `size` bytes of the chain at `start`: of the file's sectors, or of the mini stream's.
