@@ -36,6 +36,7 @@ class DkEntity : public DkObject {
   int lineWeight() const { return lineWeight_; }
   void setLineWeight(int lw) { assertWriteEnabled(); lineWeight_ = lw; }
   double linetypeScale() const { return ltscale_; }
+  void setLinetypeScale(double scale) { assertWriteEnabled(); ltscale_ = scale; }
   // The packed transparency (DXF group 440): 0 by layer, 0x01000000 by block, 0x02000000
   // plus an alpha of 0 (clear) to 255 (opaque) by alpha.
   int transparency() const { return transparency_; }
