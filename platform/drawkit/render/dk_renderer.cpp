@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/drawkit/dk_curves.h"
+#include "platform/drawkit/dk_kept_geometry.h"
 #include "platform/drawkit/dk_objects.h"
 #include "platform/drawkit/dk_tables.h"
 #include "platform/drawkit/render/dk_fonts.h"
@@ -13,6 +15,18 @@
 #include "platform/win/file_names.h"
 
 namespace dk {
+
+void DkRenderReport::merge(const DkRenderReport& other) {
+  for (const auto& [kind, count] : other.undrawn) undrawn[kind] += count;
+  for (const QString& line : other.missing)
+    if (!missing.contains(line)) missing << line;
+}
+
+QStringList DkRenderReport::lines() const {
+  QStringList out;
+  for (const auto& [kind, count] : undrawn) out << QStringLiteral("%1: %2 non disegnati").arg(kind).arg(count);
+  return out + missing;
+}
 
 namespace {
 
@@ -190,23 +204,26 @@ bool DkRenderer::entityPen(const DkEntity& e, const Context& ctx, Pen& pen, cons
   QString lt = e.linetype();
   if (lt.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0) lt = eff->linetype;
   else if (lt.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0) lt = ctx.linetype;
-  pen.dashes.clear();
-  if (!lt.isEmpty() && lt.compare(QLatin1String("Continuous"), Qt::CaseInsensitive) != 0) {
-    const QString key = lower(lt);
-    auto it = linetypes_.constFind(key);
-    if (it == linetypes_.constEnd()) {
-      std::vector<double> dashes;
-      if (const auto* rec = dynamic_cast<const DkLinetypeTableRecord*>(
-              const_cast<DkDatabase&>(db_).recordNamed(db_.linetypeTableId().handle, lt)))
-        dashes = rec->dashes;
-      it = linetypes_.insert(key, dashes);
-    }
-    const double scale = ltscale_ * e.linetypeScale() / ctx.unitScale;
-    for (double d : *it) pen.dashes.push_back(d * scale);
-  }
+  pen.dashes = dashesOf(lt, ltscale_ * e.linetypeScale() / ctx.unitScale);
   // An entity on a layer that is off is not drawn, but a reference on it still shows what
   // its block holds on other layers.
   return !off || reference;
+}
+
+std::vector<double> DkRenderer::dashesOf(const QString& lt, double scale) const {
+  std::vector<double> out;
+  if (lt.isEmpty() || lt.compare(QLatin1String("Continuous"), Qt::CaseInsensitive) == 0) return out;
+  const QString key = lower(lt);
+  auto it = linetypes_.constFind(key);
+  if (it == linetypes_.constEnd()) {
+    std::vector<double> dashes;
+    if (const auto* rec = dynamic_cast<const DkLinetypeTableRecord*>(
+            const_cast<DkDatabase&>(db_).recordNamed(db_.linetypeTableId().handle, lt)))
+      dashes = rec->dashes;
+    it = linetypes_.insert(key, dashes);
+  }
+  for (double d : *it) out.push_back(d * scale);
+  return out;
 }
 
 void DkRenderer::setTransform(QPainter& p, const QTransform& xf) {
@@ -240,6 +257,7 @@ void DkRenderer::drawBlock(QPainter& p, DkHandle block, const QTransform& worldT
   p.setBrush(Qt::NoBrush);
   Context ctx;
   ctx.xf = worldToDevice;
+  ctx.zAxis = worldToDevice.inverted().map(depthDevice_) - worldToDevice.inverted().map(QPointF(0, 0));
   drawBlockContents(p, block, ctx);
 }
 
@@ -251,6 +269,7 @@ void DkRenderer::drawEntity(QPainter& p, const DkEntity& e, const QTransform& wo
   p.setBrush(Qt::NoBrush);
   Context ctx;
   ctx.xf = worldToDevice;
+  ctx.zAxis = worldToDevice.inverted().map(depthDevice_) - worldToDevice.inverted().map(QPointF(0, 0));
   drawIn(p, e, ctx);
 }
 
@@ -273,11 +292,41 @@ const DkEntity* asEntity(const DkObject* o) {
 void DkRenderer::drawBlockContents(QPainter& p, DkHandle block, const Context& ctx) {
   const auto* btr = dynamic_cast<const DkBlockTableRecord*>(db_.peek(block));
   if (!btr) return;
-  for (DkHandle h : btr->entities()) {
-    const DkEntity* e = asEntity(db_.peek(h));
+  const std::vector<DkHandle>& entities = btr->entities();
+  std::vector<const DkRawEntity*> sequence;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    const DkEntity* e = asEntity(db_.peek(entities[i]));
     if (!e || e->isErased() || !e->isVisible()) continue;
+    if (kindOf(*e) == Kind::kRaw && e->dxfName() == QLatin1String("POLYLINE")) {
+      // A 3D polyline or mesh kept as it came: its vertices follow it.
+      sequence.clear();
+      for (size_t k = i + 1; k < entities.size(); ++k) {
+        const auto* v = dynamic_cast<const DkRawEntity*>(db_.peek(entities[k]));
+        if (!v || v->dxfName() != QLatin1String("VERTEX")) break;
+        sequence.push_back(v);
+      }
+      sequence_ = &sequence;
+      drawIn(p, *e, ctx);
+      sequence_ = nullptr;
+      continue;
+    }
     drawIn(p, *e, ctx);
   }
+}
+
+std::vector<const DkRawEntity*> DkRenderer::sequenceOf(const DkRawEntity& polyline) const {
+  std::vector<const DkRawEntity*> out;
+  const auto* btr = dynamic_cast<const DkBlockTableRecord*>(db_.peek(polyline.ownerHandle()));
+  if (!btr) return out;
+  const std::vector<DkHandle>& entities = btr->entities();
+  auto it = std::find(entities.begin(), entities.end(), polyline.handle());
+  if (it == entities.end()) return out;
+  for (++it; it != entities.end(); ++it) {
+    const auto* v = dynamic_cast<const DkRawEntity*>(db_.peek(*it));
+    if (!v || v->dxfName() != QLatin1String("VERTEX")) break;
+    out.push_back(v);
+  }
+  return out;
 }
 
 void DkRenderer::drawIn(QPainter& p, const DkEntity& e, const Context& ctx) {
@@ -373,7 +422,7 @@ void DkRenderer::drawIn(QPainter& p, const DkEntity& e, const Context& ctx) {
     case Kind::kReference:
       break;
     case Kind::kRaw:
-      drawRaw(p, static_cast<const DkRawEntity&>(e), pen, ctx);
+      drawRaw(p, static_cast<const DkRawEntity&>(e), pen, layer, ctx);
       break;
     case Kind::kOther:
       // Ellipses, splines and any other kind: their outline.
@@ -410,6 +459,10 @@ void DkRenderer::drawReference(QPainter& p, const DkBlockReference& r, const Pen
   const DkMatrix m = r.blockTransform();
   inner.xf = toQt(m) * ctx.xf;
   inner.unitScale = ctx.unitScale * std::sqrt(std::fabs(m.determinant()));
+  // A unit along the block's z is the reference's z scale of the drawing's, seen in the
+  // block's plane.
+  const QTransform plane = toQt(m).inverted();
+  inner.zAxis = plane.map(ctx.zAxis * r.scale.z) - plane.map(QPointF(0, 0));
   if (!(inner.unitScale > 0)) return;
   drawBlockContents(p, r.block, inner);
   // The attributes stand in drawing coordinates, with the reference's properties for
@@ -691,18 +744,28 @@ void addEdgeLoop(QPainterPath& path, const DkRawGroups& g) {
         else path.lineTo(pt);
       }
     } else if (type == 4) {
-      // Splines through their control polygon: close enough for a hatch boundary.
-      bool any = false;
-      while (i < g.size() && g[i].first != 72 && g[i].first != 97) {
-        if (g[i].first == 10 && i + 1 < g.size() && g[i + 1].first == 20) {
-          const QPointF pt(g[i].second.toDouble(), g[i + 1].second.toDouble());
-          if (first && !any) path.moveTo(pt);
-          else path.lineTo(pt);
-          any = true;
-          i += 2;
-        } else {
-          ++i;
-        }
+      // A B-spline: degree, knots, control points with their weights; fit data (after a
+      // 97) only when no control points came.
+      int degree = 3;
+      std::vector<double> knots, weights;
+      std::vector<DkPoint3> controls, fits;
+      while (i < g.size() && g[i].first != 72) {
+        const int code = g[i].first;
+        const double v = g[i].second.toDouble();
+        if (code == 94) degree = int(v);
+        else if (code == 40) knots.push_back(v);
+        else if (code == 42) weights.push_back(v);
+        else if ((code == 10 || code == 11) && i + 1 < g.size() && g[i + 1].first == code + 10)
+          (code == 10 ? controls : fits).push_back({v, g[++i].second.toDouble(), 0});
+        else if (code == 97 && fits.empty() && i + 1 < g.size() && g[i + 1].first != 11)
+          break;  // the boundary objects' count: the loop's edges are done
+        ++i;
+      }
+      const std::vector<DkPoint3> pts = controls.empty() ? fits : SplinePoints(degree, knots, controls, weights, 32);
+      for (size_t k = 0; k < pts.size(); ++k) {
+        const QPointF pt(pts[k].x, pts[k].y);
+        if (first && k == 0) path.moveTo(pt);
+        else path.lineTo(pt);
       }
     }
     first = false;
@@ -852,8 +915,17 @@ void DkRenderer::drawImage(QPainter& p, const DkRasterImage& img, const Pen& pen
   Q_UNUSED(pen);
 }
 
-void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, const Context& ctx) {
+void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, const LayerInfo* layer, const Context& ctx) {
   const QString type = e.dxfName();
+  if (type == QLatin1String("VERTEX") || type == QLatin1String("SEQEND")) return;  // drawn with their polyline
+  {
+    const std::vector<const DkRawEntity*> found = sequence_ || type != QLatin1String("POLYLINE") ? std::vector<const DkRawEntity*>() : sequenceOf(e);
+    const DkKeptGeometry g = keptGeometry(&db_, e, sequence_ ? *sequence_ : found, db_.textMetrics());
+    if (g.known) {
+      drawKept(p, g, e, pen, layer, ctx);
+      return;
+    }
+  }
   auto point = [&](int code, QPointF& out) {
     bool gotX = false, gotY = false;
     for (const auto& [c, value] : e.groups) {
@@ -897,7 +969,91 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
       if (e.groups[i].first == 10 && e.groups[i + 1].first == 20)
         poly << QPointF(e.groups[i].second.toDouble(), e.groups[i + 1].second.toDouble());
     strokePolyline(p, poly, pen, ctx);
+  } else {
+    ++report_.undrawn[type];
   }
+}
+
+void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& e, const Pen& pen, const LayerInfo* layer,
+                          const Context& ctx) {
+  // Points in the plane the device transform maps: z goes the view's way.
+  auto plane = [&](const DkPoint3& q) { return QPointF(q.x + q.z * ctx.zAxis.x(), q.y + q.z * ctx.zAxis.y()); };
+  auto polygonOf = [&](const std::vector<DkPoint3>& pts, QPolygonF& out) {
+    out.reserve(qsizetype(pts.size()));
+    for (const DkPoint3& q : pts) {
+      if (!finite(q) || !std::isfinite(q.z)) return false;
+      out << plane(q);
+    }
+    return true;
+  };
+  // A piece's own colour: by layer the entity's layer's, by block the entity's.
+  auto colorFor = [&](int index, int trueColor) {
+    if (trueColor >= 0) return colorOf(index, trueColor);
+    if (index < 0 || index == kColorByBlock) return pen.color;
+    if (index == kColorByLayer) return colorOf(layer->colorIndex, layer->trueColor);
+    return colorOf(index, -1);
+  };
+  for (const DkKeptFill& f : g.fills) {
+    QPolygonF poly;
+    if (!polygonOf(f.outline, poly) || poly.size() < 3) continue;
+    if (style_.outlinesOnly || style_.highlight) {
+      // Previews and highlighting show where a fill or mask lies, not what it hides.
+      if (!f.background) p.drawPolyline(poly);
+      continue;
+    }
+    QPainterPath path;
+    path.addPolygon(poly);
+    path.closeSubpath();
+    p.fillPath(path, f.background ? colorFromRef(style_.palette[0]) : colorFor(f.colorIndex, f.trueColor));
+  }
+  for (const DkKeptStroke& s : g.strokes) {
+    QPolygonF poly;
+    if (!polygonOf(s.points, poly)) continue;
+    if (s.colorIndex < 0 && s.linetype.isEmpty()) {
+      applyPen(p, pen);
+      strokePolyline(p, poly, pen, ctx);
+      continue;
+    }
+    Pen own = pen;
+    own.color = colorFor(s.colorIndex, s.trueColor);
+    if (s.linetype.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0)
+      own.dashes = dashesOf(layer->linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+    else if (!s.linetype.isEmpty() && s.linetype.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) != 0)
+      own.dashes = dashesOf(s.linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+    applyPen(p, own);
+    strokePolyline(p, poly, own, ctx);
+  }
+  applyPen(p, pen);
+  if (!g.unbounded.empty()) {
+    // Lines without end are drawn across what the device shows.
+    bool invertible = false;
+    const QTransform toPlane = ctx.xf.inverted(&invertible);
+    if (invertible && p.device()) {
+      const QRectF shown = toPlane.mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
+      for (const DkKeptUnbounded& u : g.unbounded) {
+        const QPointF b = plane(u.base), d = plane(DkPoint3{u.base.x + u.direction.x, u.base.y + u.direction.y,
+                                                           u.base.z + u.direction.z}) - b;
+        if (!finite(u.base) || !std::isfinite(d.x()) || !std::isfinite(d.y()) || (d.x() == 0 && d.y() == 0)) continue;
+        // The parameters where the line enters and leaves the shown box (Liang and Barsky).
+        double t0 = u.ray ? 0 : -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
+        const double px[4] = {-d.x(), d.x(), -d.y(), d.y()};
+        const double qx[4] = {b.x() - shown.left(), shown.right() - b.x(), b.y() - shown.top(), shown.bottom() - b.y()};
+        bool inside = true;
+        for (int k = 0; k < 4 && inside; ++k) {
+          if (px[k] == 0) {
+            inside = qx[k] >= 0;
+          } else {
+            const double t = qx[k] / px[k];
+            if (px[k] < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+          }
+        }
+        if (inside && t0 < t1 && std::isfinite(t0) && std::isfinite(t1))
+          strokePolyline(p, QPolygonF({b + d * t0, b + d * t1}), pen, ctx);
+      }
+    }
+  }
+  for (const DkText& t : g.texts) drawText(p, t, pen, ctx);
 }
 
 }  // namespace dk

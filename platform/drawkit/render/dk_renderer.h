@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainterPath>
 #include <QTransform>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,12 +29,30 @@ struct DkRenderStyle {
   bool highlight = false;                     // dashed, two pixels wide (selected entities)
 };
 
+// What a drawing left undrawn: kinds of entity without a picture, with their counts, and
+// files it names that were not found (shape files of linetypes).
+struct DkRenderReport {
+  std::map<QString, int> undrawn;  // by kind
+  QStringList missing;             // one line each, in the order met
+  bool isEmpty() const { return undrawn.empty() && missing.isEmpty(); }
+  void merge(const DkRenderReport& other);
+  // One line per kind and per missing file (Italian), for the user.
+  QStringList lines() const;
+};
+
+struct DkKeptGeometry;
+
 class DkRenderer {
  public:
   DkRenderer(const DkDatabase& db, const DkRenderStyle& style);
 
   // Layers hidden besides those off or frozen (a viewport's own frozen layers).
   void setFrozenLayers(const std::unordered_set<DkHandle>& layers) { viewportFrozen_ = layers; }
+  // Where one drawing unit along z goes on the device (nothing in a plan view): 3D
+  // polylines and meshes are drawn in the view's projection.
+  void setDepthDirection(const QPointF& device) { depthDevice_ = device; }
+  // What the draws so far left out.
+  const DkRenderReport& report() const { return report_; }
 
   // Draws the entities of a block record (model or paper space) in drawing order;
   // `worldToDevice` maps drawing units to the painter's device.
@@ -63,6 +82,7 @@ class DkRenderer {
     QString linetype;           // the reference's linetype (ByBlock)
     int lineWeight = -3;
     int depth = 0;
+    QPointF zAxis;              // one unit along z in block coordinates of the plane
   };
   struct Pen {
     QColor color;
@@ -94,7 +114,12 @@ class DkRenderer {
   void drawMText(QPainter& p, const DkMText& t, const Pen& pen, const Context& ctx);
   void drawHatch(QPainter& p, const DkHatch& h, const Pen& pen, const Context& ctx);
   void drawImage(QPainter& p, const DkRasterImage& img, const Pen& pen, const Context& ctx);
-  void drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, const Context& ctx);
+  void drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, const LayerInfo* layer, const Context& ctx);
+  void drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& e, const Pen& pen, const LayerInfo* layer,
+                const Context& ctx);
+  std::vector<double> dashesOf(const QString& linetype, double scale) const;
+  // The VERTEX entities after a POLYLINE kept as it came, in its block.
+  std::vector<const DkRawEntity*> sequenceOf(const DkRawEntity& polyline) const;
   void drawPolyline(QPainter& p, const DkPolyline& pl, const Pen& pen, const Context& ctx);
   void drawReference(QPainter& p, const DkBlockReference& r, const Pen& pen, const LayerInfo* layer, const Context& ctx);
   void drawBlockContents(QPainter& p, DkHandle block, const Context& ctx);
@@ -104,6 +129,10 @@ class DkRenderer {
   DkRenderStyle style_;
   double ltscale_ = 1;
   std::unordered_set<DkHandle> viewportFrozen_;
+  QPointF depthDevice_;
+  DkRenderReport report_;
+  // The vertices of the POLYLINE being drawn, when its block's walk found them.
+  const std::vector<const DkRawEntity*>* sequence_ = nullptr;
   mutable QHash<QString, LayerInfo> layers_;           // by lower-case name
   mutable QHash<QString, const LayerInfo*> byName_;    // by the name as written
   mutable QHash<QString, std::vector<double>> linetypes_;  // by lower-case name
