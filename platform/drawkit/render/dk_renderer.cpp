@@ -257,7 +257,7 @@ void DkRenderer::drawBlock(QPainter& p, DkHandle block, const QTransform& worldT
   p.setBrush(Qt::NoBrush);
   Context ctx;
   ctx.xf = worldToDevice;
-  ctx.zAxis = worldToDevice.inverted().map(depthDevice_) - worldToDevice.inverted().map(QPointF(0, 0));
+  ctx.zDevice = depthDevice_;
   drawBlockContents(p, block, ctx);
 }
 
@@ -269,7 +269,7 @@ void DkRenderer::drawEntity(QPainter& p, const DkEntity& e, const QTransform& wo
   p.setBrush(Qt::NoBrush);
   Context ctx;
   ctx.xf = worldToDevice;
-  ctx.zAxis = worldToDevice.inverted().map(depthDevice_) - worldToDevice.inverted().map(QPointF(0, 0));
+  ctx.zDevice = depthDevice_;
   drawIn(p, e, ctx);
 }
 
@@ -459,10 +459,8 @@ void DkRenderer::drawReference(QPainter& p, const DkBlockReference& r, const Pen
   const DkMatrix m = r.blockTransform();
   inner.xf = toQt(m) * ctx.xf;
   inner.unitScale = ctx.unitScale * std::sqrt(std::fabs(m.determinant()));
-  // A unit along the block's z is the reference's z scale of the drawing's, seen in the
-  // block's plane.
-  const QTransform plane = toQt(m).inverted();
-  inner.zAxis = plane.map(ctx.zAxis * r.scale.z) - plane.map(QPointF(0, 0));
+  // A unit along the block's z is the reference's z scale of the drawing's.
+  inner.zDevice = ctx.zDevice * r.scale.z;
   if (!(inner.unitScale > 0)) return;
   drawBlockContents(p, r.block, inner);
   // The attributes stand in drawing coordinates, with the reference's properties for
@@ -976,15 +974,24 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
 
 void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& e, const Pen& pen, const LayerInfo* layer,
                           const Context& ctx) {
-  // Points in the plane the device transform maps: z goes the view's way.
-  auto plane = [&](const DkPoint3& q) { return QPointF(q.x + q.z * ctx.zAxis.x(), q.y + q.z * ctx.zAxis.y()); };
+  // The pieces are drawn in device pixels: x and y through the block's transform, z the
+  // view's way (nothing in a plan view), so that any view projects them.
+  Context dev = ctx;
+  dev.xf = QTransform();
+  const double pixelsPerUnit = std::hypot(ctx.xf.m11(), ctx.xf.m12());
+  auto device = [&](const DkPoint3& q) { return ctx.xf.map(QPointF(q.x, q.y)) + ctx.zDevice * q.z; };
   auto polygonOf = [&](const std::vector<DkPoint3>& pts, QPolygonF& out) {
     out.reserve(qsizetype(pts.size()));
     for (const DkPoint3& q : pts) {
       if (!finite(q) || !std::isfinite(q.z)) return false;
-      out << plane(q);
+      out << device(q);
     }
     return true;
+  };
+  // Dash lengths from drawing units to pixels.
+  auto onDevice = [&](Pen in) {
+    for (double& d : in.dashes) d *= pixelsPerUnit;
+    return in;
   };
   // A piece's own colour: by layer the entity's layer's, by block the entity's.
   auto colorFor = [&](int index, int trueColor) {
@@ -993,6 +1000,7 @@ void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& 
     if (index == kColorByLayer) return colorOf(layer->colorIndex, layer->trueColor);
     return colorOf(index, -1);
   };
+  setTransform(p, dev.xf);
   for (const DkKeptFill& f : g.fills) {
     QPolygonF poly;
     if (!polygonOf(f.outline, poly) || poly.size() < 3) continue;
@@ -1006,12 +1014,13 @@ void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& 
     path.closeSubpath();
     p.fillPath(path, f.background ? colorFromRef(style_.palette[0]) : colorFor(f.colorIndex, f.trueColor));
   }
+  const Pen own0 = onDevice(pen);
   for (const DkKeptStroke& s : g.strokes) {
     QPolygonF poly;
     if (!polygonOf(s.points, poly)) continue;
     if (s.colorIndex < 0 && s.linetype.isEmpty()) {
-      applyPen(p, pen);
-      strokePolyline(p, poly, pen, ctx);
+      applyPen(p, own0);
+      strokePolyline(p, poly, own0, dev);
       continue;
     }
     Pen own = pen;
@@ -1020,39 +1029,34 @@ void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& 
       own.dashes = dashesOf(layer->linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
     else if (!s.linetype.isEmpty() && s.linetype.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) != 0)
       own.dashes = dashesOf(s.linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+    own = onDevice(own);
     applyPen(p, own);
-    strokePolyline(p, poly, own, ctx);
+    strokePolyline(p, poly, own, dev);
   }
-  applyPen(p, pen);
-  if (!g.unbounded.empty()) {
-    // Lines without end are drawn across what the device shows.
-    bool invertible = false;
-    const QTransform toPlane = ctx.xf.inverted(&invertible);
-    if (invertible && p.device()) {
-      const QRectF shown = toPlane.mapRect(QRectF(0, 0, p.device()->width(), p.device()->height()));
-      for (const DkKeptUnbounded& u : g.unbounded) {
-        const QPointF b = plane(u.base), d = plane(DkPoint3{u.base.x + u.direction.x, u.base.y + u.direction.y,
-                                                           u.base.z + u.direction.z}) - b;
-        if (!finite(u.base) || !std::isfinite(d.x()) || !std::isfinite(d.y()) || (d.x() == 0 && d.y() == 0)) continue;
-        // The parameters where the line enters and leaves the shown box (Liang and Barsky).
-        double t0 = u.ray ? 0 : -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
-        const double px[4] = {-d.x(), d.x(), -d.y(), d.y()};
-        const double qx[4] = {b.x() - shown.left(), shown.right() - b.x(), b.y() - shown.top(), shown.bottom() - b.y()};
-        bool inside = true;
-        for (int k = 0; k < 4 && inside; ++k) {
-          if (px[k] == 0) {
-            inside = qx[k] >= 0;
-          } else {
-            const double t = qx[k] / px[k];
-            if (px[k] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
-          }
-        }
-        if (inside && t0 < t1 && std::isfinite(t0) && std::isfinite(t1))
-          strokePolyline(p, QPolygonF({b + d * t0, b + d * t1}), pen, ctx);
+  applyPen(p, own0);
+  if (!g.unbounded.empty() && p.device()) {
+    // Lines without end are drawn across what the device shows (Liang and Barsky's clip).
+    const QRectF shown(0, 0, p.device()->width(), p.device()->height());
+    for (const DkKeptUnbounded& u : g.unbounded) {
+      if (!finite(u.base) || !finite(u.direction)) continue;
+      const QPointF b = device(u.base);
+      const QPointF d = device({u.base.x + u.direction.x, u.base.y + u.direction.y, u.base.z + u.direction.z}) - b;
+      if (!std::isfinite(d.x()) || !std::isfinite(d.y()) || (d.x() == 0 && d.y() == 0)) continue;
+      double t0 = u.ray ? 0 : -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
+      const double dir[4] = {-d.x(), d.x(), -d.y(), d.y()};
+      const double room[4] = {b.x() - shown.left(), shown.right() - b.x(), b.y() - shown.top(), shown.bottom() - b.y()};
+      bool inside = true;
+      for (int k = 0; k < 4 && inside; ++k) {
+        if (dir[k] == 0) inside = room[k] >= 0;
+        else if (dir[k] < 0) t0 = std::max(t0, room[k] / dir[k]);
+        else t1 = std::min(t1, room[k] / dir[k]);
       }
+      if (inside && t0 < t1 && std::isfinite(t0) && std::isfinite(t1))
+        strokePolyline(p, QPolygonF({b + d * t0, b + d * t1}), own0, dev);
     }
   }
+  setTransform(p, ctx.xf);
+  applyPen(p, pen);
   for (const DkText& t : g.texts) drawText(p, t, pen, ctx);
 }
 

@@ -82,7 +82,7 @@ class DkRenderer {
     QString linetype;           // the reference's linetype (ByBlock)
     int lineWeight = -3;
     int depth = 0;
-    QPointF zAxis;              // one unit along z in block coordinates of the plane
+    QPointF zDevice;            // where one unit along the block's z goes on the device
   };
   struct Pen {
     QColor color;

@@ -5,6 +5,7 @@
 // kinds still without a picture.
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_kept_geometry.h"
+#include "platform/drawkit/dk_objects.h"
 #include "platform/drawkit/render/dk_gs.h"
 #include "platform/drawkit/render/dk_output.h"
 #include "render_helpers.h"
@@ -90,4 +92,151 @@ TEST(DrawkitRenderKeptKinds, EachKindDrawsAsEzdxfDrawsIt) {
     EXPECT_LT((ours + theirs) / 2, c.limit) << "kit to ezdxf " << ours << ", ezdxf to kit " << theirs;
     EXPECT_TRUE(p.report.isEmpty()) << p.report.lines().join(QLatin1Char('\n')).toStdString();
   }
+}
+
+namespace {
+
+std::unique_ptr<DkRawEntity> raw(const QString& type, const DkRawGroups& groups) {
+  auto e = std::make_unique<DkRawEntity>(type);
+  e->groups = groups;
+  return e;
+}
+
+DkRawGroups point(int code, double x, double y, double z = 0) {
+  return {{code, QString::number(x)}, {code + 10, QString::number(y)}, {code + 20, QString::number(z)}};
+}
+
+// Drawing units one to one onto pixels over (0,0)-(199,99), without antialiasing.
+QImage plan(DkDatabase& db, DkRenderReport* report = nullptr) {
+  DkImageRequest req;
+  req.size = {200, 100};
+  req.antialias = false;
+  req.window = std::make_pair(DkPoint3{0, 0, 0}, DkPoint3{199, 99, 0});
+  return renderImage(db, req, report).convertToFormat(QImage::Format_RGB32);
+}
+
+bool inkAt(const QImage& img, double x, double y) { return drawn(img.pixel(int(std::lround(x)), int(std::lround(99 - y)))); }
+
+// A face mesh of one square face at (20,20)-(80,80); `hidden` makes the corner numbers of
+// the given corners negative (the edge that starts there is invisible).
+void squareFace(DkDatabase& db, std::initializer_list<int> hidden) {
+  addEntity(db, raw(QStringLiteral("POLYLINE"), DkRawGroups{{70, QStringLiteral("64")}, {71, QStringLiteral("4")}, {72, QStringLiteral("1")}}));
+  for (auto [x, y] : {std::pair{20, 20}, {80, 20}, {80, 80}, {20, 80}}) {
+    DkRawGroups g = point(10, x, y);
+    g.append({70, QStringLiteral("192")});
+    addEntity(db, raw(QStringLiteral("VERTEX"), g));
+  }
+  DkRawGroups face = point(10, 0, 0);
+  face.append({70, QStringLiteral("128")});
+  for (int c = 1; c <= 4; ++c) {
+    const bool h = std::find(hidden.begin(), hidden.end(), c) != hidden.end();
+    face.append({70 + c, QString::number(h ? -c : c)});
+  }
+  addEntity(db, raw(QStringLiteral("VERTEX"), face));
+  addEntity(db, raw(QStringLiteral("SEQEND"), {}));
+}
+
+}  // namespace
+
+// A face's edge that starts at a negative corner number is not drawn; the others are.
+TEST(DrawkitRenderKeptKinds, InvisibleEdgesOfFaceMeshesStayUndrawn) {
+  auto db = DkDatabase::create();
+  squareFace(*db, {2});  // the edge from corner 2 (80,20) to corner 3 (80,80)
+  const QImage img = plan(*db);
+  EXPECT_TRUE(inkAt(img, 50, 20));
+  EXPECT_TRUE(inkAt(img, 50, 80));
+  EXPECT_TRUE(inkAt(img, 20, 50));
+  EXPECT_FALSE(inkAt(img, 80, 50));
+  // The vertices give the mesh its extents.
+  DkImageRequest req;
+  req.size = {100, 100};
+  req.margin = 1;
+  const QRect box = inkBox(renderImage(*db, req), 0xFFFFFF);
+  EXPECT_GT(box.width(), 90);
+  EXPECT_GT(box.height(), 90);
+}
+
+// A wipeout hides what was drawn before it, not what comes after; its frame shows unless
+// the drawing's wipeout variables turn frames off.
+TEST(DrawkitRenderKeptKinds, WipeoutsMaskWhatCameBeforeAndShowTheirFrameAsTheDrawingSays) {
+  auto db = DkDatabase::create();
+  addEntity(*db, line(0, 50, 199, 50));
+  // One image pixel the size of the box (40,20)-(120,80), its clip the whole image.
+  DkRawGroups g = point(10, 40, 20);
+  g += point(11, 80, 0);
+  g += point(12, 0, 60);
+  g.append({13, QStringLiteral("1")});
+  g.append({23, QStringLiteral("1")});
+  g.append({71, QStringLiteral("1")});
+  g += point(14, -0.5, -0.5);
+  g += point(14, 0.5, 0.5);
+  addEntity(*db, raw(QStringLiteral("WIPEOUT"), g));
+  addEntity(*db, line(60, 0, 60, 99));
+  QImage img = plan(*db);
+  EXPECT_TRUE(inkAt(img, 20, 50));
+  EXPECT_FALSE(inkAt(img, 80, 50));   // under the wipeout
+  EXPECT_TRUE(inkAt(img, 60, 50));    // drawn after it
+  EXPECT_TRUE(inkAt(img, 90, 20.5));  // its frame (no wipeout variables: frames on)
+  // Wipeout variables with frames off (group 70 0), as ezdxf writes them.
+  auto* dict = db->open<DkDictionary>(db->namedObjectsDictionaryId(), DkOpenMode::kForWrite);
+  auto vars = std::make_unique<DkRawObject>(QStringLiteral("WIPEOUTVARIABLES"));
+  vars->groups = {{100, QStringLiteral("AcDbWipeoutVariables")}, {70, QStringLiteral("0")}};
+  dict->setAt(QStringLiteral("ACAD_WIPEOUT_VARS"), std::move(vars));
+  dict->close();
+  EXPECT_FALSE(wipeoutFramesShown(*db));
+  img = plan(*db);
+  EXPECT_FALSE(inkAt(img, 90, 20.5));
+  EXPECT_FALSE(inkAt(img, 80, 50));
+}
+
+// 3D polylines are drawn in the view's projection: seen from the front (looking along +y),
+// a polyline rising in z is vertical on the screen.
+TEST(DrawkitRenderKeptKinds, ThreeDPolylinesFollowTheViewsProjection) {
+  auto db = DkDatabase::create();
+  addEntity(*db, raw(QStringLiteral("POLYLINE"), DkRawGroups{{70, QStringLiteral("8")}}));
+  for (auto [x, z] : {std::pair{50, 0}, {50, 80}, {150, 80}}) {
+    DkRawGroups v = point(10, x, 30, z);
+    v.append({70, QStringLiteral("32")});
+    addEntity(*db, raw(QStringLiteral("VERTEX"), v));
+  }
+  addEntity(*db, raw(QStringLiteral("SEQEND"), {}));
+  QImage img(200, 100, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  DkGsDevice device;
+  applyBackground(device, 0xFFFFFF, false);
+  device.setAntialiasing(false);
+  device.put(QStringLiteral("DoubleBufferEnabled"), false);
+  device.onSize(QPointF(0, 99), QPointF(199, 0));
+  DkGsView* view = device.createView();
+  view->setSpace(db.get(), db->modelSpaceId().handle);
+  // Eye in front (at -y), z up: x runs right, z up on the screen.
+  view->setView({100, -500, 40}, {100, 30, 40}, {0, 0, 1}, 200, 100);
+  QPainter painter(&img);
+  device.paint(painter);
+  painter.end();
+  // Screen x = world x, screen y (up) = z - 40 + 50: (50,10) up to (50,90), across to (150,90).
+  EXPECT_TRUE(inkAt(img, 50, 30));
+  EXPECT_TRUE(inkAt(img, 50, 70));
+  EXPECT_TRUE(inkAt(img, 100, 90) || inkAt(img, 100, 89));
+  EXPECT_FALSE(inkAt(img, 100, 50));
+  EXPECT_FALSE(inkAt(img, 100, 30));  // where a plan view would put the last segment
+}
+
+// Kinds without a picture are named with their counts, never passed over in silence; the
+// others draw and are not named.
+TEST(DrawkitRenderKeptKinds, UndrawnKindsAreNamedWithTheirCounts) {
+  auto db = DkDatabase::create();
+  addEntity(*db, raw(QStringLiteral("MULTILEADER"), {}));
+  addEntity(*db, raw(QStringLiteral("MULTILEADER"), {}));
+  addEntity(*db, raw(QStringLiteral("3DSOLID"), {}));
+  squareFace(*db, {});
+  DkRenderReport report;
+  plan(*db, &report);
+  EXPECT_EQ(report.lines(), QStringList({QStringLiteral("3DSOLID: 1 non disegnati"), QStringLiteral("MULTILEADER: 2 non disegnati")}));
+  DkRenderReport printed;
+  QTemporaryDir dir;
+  DkPdfRequest pdf;
+  pdf.fileName = dir.filePath(QStringLiteral("k.pdf"));
+  ASSERT_TRUE(exportPdf(*db, pdf, nullptr, &printed));
+  EXPECT_EQ(printed.undrawn, report.undrawn);
 }
