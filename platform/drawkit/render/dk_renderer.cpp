@@ -12,6 +12,8 @@
 #include "platform/drawkit/dk_tables.h"
 #include "platform/drawkit/render/dk_fonts.h"
 #include "platform/drawkit/render/dk_mtext.h"
+#include "platform/drawkit/render/dk_shapes.h"
+#include "platform/drawkit/dk_host_services.h"
 #include "platform/win/file_names.h"
 
 namespace dk {
@@ -183,7 +185,7 @@ QColor DkRenderer::colorOf(int index, int trueColor) const {
   return colorFromRef(style_.palette[size_t(index)]);
 }
 
-bool DkRenderer::entityPen(const DkEntity& e, const Context& ctx, Pen& pen, const LayerInfo** layerOut, bool reference) const {
+bool DkRenderer::entityPen(const DkEntity& e, const Context& ctx, Pen& pen, const LayerInfo** layerOut, bool reference) {
   const LayerInfo* layer = layerOf(e.layer());
   // Layer "0" inside a block stands for the reference's layer.
   const bool onZero = ctx.depth > 0 && ctx.layer && e.layer() == QLatin1String("0");
@@ -204,26 +206,114 @@ bool DkRenderer::entityPen(const DkEntity& e, const Context& ctx, Pen& pen, cons
   QString lt = e.linetype();
   if (lt.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0) lt = eff->linetype;
   else if (lt.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0) lt = ctx.linetype;
-  pen.dashes = dashesOf(lt, ltscale_ * e.linetypeScale() / ctx.unitScale);
+  setLinetype(pen, lt, ltscale_ * e.linetypeScale() / ctx.unitScale);
   // An entity on a layer that is off is not drawn, but a reference on it still shows what
   // its block holds on other layers.
   return !off || reference;
 }
 
-std::vector<double> DkRenderer::dashesOf(const QString& lt, double scale) const {
-  std::vector<double> out;
-  if (lt.isEmpty() || lt.compare(QLatin1String("Continuous"), Qt::CaseInsensitive) == 0) return out;
+const DkRenderer::Linetype& DkRenderer::linetypeOf(const QString& lt) {
   const QString key = lower(lt);
   auto it = linetypes_.constFind(key);
-  if (it == linetypes_.constEnd()) {
-    std::vector<double> dashes;
-    if (const auto* rec = dynamic_cast<const DkLinetypeTableRecord*>(
-            const_cast<DkDatabase&>(db_).recordNamed(db_.linetypeTableId().handle, lt)))
-      dashes = rec->dashes;
-    it = linetypes_.insert(key, dashes);
+  if (it != linetypes_.constEnd()) return *it;
+  Linetype type;
+  const auto* rec = key == QLatin1String("continuous") || key.isEmpty()
+                        ? nullptr
+                        : dynamic_cast<const DkLinetypeTableRecord*>(const_cast<DkDatabase&>(db_).recordNamed(db_.linetypeTableId().handle, lt));
+  if (rec) {
+    type.dashes = rec->dashes;
+    // The shapes and texts: after each dash's marker (-1), its element's groups.
+    int dash = -1;
+    LinetypeMark mark;
+    int kind = 0;
+    auto finish = [&]() {
+      if (dash < 0 || !(kind & 6)) return;
+      mark.text = kind & 2;
+      mark.absolute = kind & 1;
+      if (type.markOfDash.empty()) type.markOfDash.assign(type.dashes.size(), -1);
+      if (size_t(dash) < type.markOfDash.size()) {
+        type.markOfDash[size_t(dash)] = int(type.marks.size());
+        type.marks.push_back(mark);
+      }
+    };
+    const DkTextStyleTableRecord* style = nullptr;
+    for (const auto& [code, value] : rec->complexParts) {
+      switch (code) {
+        case -1: finish(); ++dash; mark = {}; kind = 0; style = nullptr; break;
+        case 74: kind = value.toInt(); break;
+        case 75: mark.shape = value.toInt(); break;
+        case 340:
+          style = dynamic_cast<const DkTextStyleTableRecord*>(db_.peek(value.trimmed().toULongLong(nullptr, 16)));
+          if (style) mark.style = style->name();
+          if (style && (kind & 4)) {
+            // The shape file the style names: where the host finds it, else beside the drawing.
+            QString path = hostServices().findFile(style->font, &db_, DkFindFileHint::kCompiledShapeFile);
+            if (path.isEmpty() && !db_.fileName().isEmpty())
+              path = win::resolveExistingPath(QFileInfo(db_.fileName()).dir().filePath(style->font));
+            if (QFileInfo(path).isFile()) mark.shapes = DkShapeFile::load(path);
+            if (!mark.shapes) {
+              const QString line = QStringLiteral("File di forme %1 non trovato (tipo di linea %2): disegnati i soli tratti")
+                                       .arg(style->font, rec->name());
+              if (!report_.missing.contains(line)) report_.missing << line;
+            }
+          }
+          // A style of a fixed height sets the text's height, scaled by S.
+          if (style && style->height > 0) mark.size = style->height * mark.size;
+          break;
+        case 46: mark.size = value.toDouble() * (style && style->height > 0 ? style->height : 1); break;
+        case 50: mark.rotation = value.toDouble() * kPi / 180; break;
+        case 44: mark.dx = value.toDouble(); break;
+        case 45: mark.dy = value.toDouble(); break;
+        case 9: mark.string = value; break;
+        default: break;
+      }
+    }
+    finish();
   }
-  for (double d : *it) out.push_back(d * scale);
-  return out;
+  return *linetypes_.insert(key, type);
+}
+
+void DkRenderer::setLinetype(Pen& pen, const QString& lt, double scale) {
+  pen.dashes.clear();
+  pen.linetype = nullptr;
+  pen.patternScale = scale;
+  if (lt.isEmpty() || lt.compare(QLatin1String("Continuous"), Qt::CaseInsensitive) == 0) return;
+  const Linetype& type = linetypeOf(lt);
+  for (double d : type.dashes) pen.dashes.push_back(d * scale);
+  if (!type.marks.empty()) pen.linetype = &type;
+}
+
+void DkRenderer::drawMarks(QPainter& p, const std::vector<std::pair<size_t, QLineF>>& at, const Pen& pen,
+                           const Context& ctx) {
+  bool moved = false;
+  for (const auto& [dash, where] : at) {
+    const int index = pen.linetype->markOfDash[dash % pen.linetype->markOfDash.size()];
+    if (index < 0) continue;
+    const LinetypeMark& m = pen.linetype->marks[size_t(index)];
+    const QPointF dir = where.p2() - where.p1(), nrm(-dir.y(), dir.x());
+    const double s = pen.patternScale;
+    const QPointF origin = where.p1() + dir * (m.dx * s) + nrm * (m.dy * s);
+    const double angle = m.rotation + (m.absolute ? 0 : std::atan2(dir.y(), dir.x()));
+    if (m.text) {
+      DkText t;
+      t.text = m.string;
+      t.style = m.style;
+      t.height = m.size * s;
+      t.position = {origin.x(), origin.y(), 0};
+      t.rotation = angle;
+      drawText(p, t, pen, ctx);
+      moved = true;
+    } else if (m.shapes) {
+      if (moved) setTransform(p, ctx.xf), moved = false;
+      const QTransform place = QTransform().translate(origin.x(), origin.y()).rotateRadians(angle).scale(m.size * s, m.size * s);
+      for (const auto& stroke : m.shapes->strokes(m.shape)) {
+        QPolygonF poly;
+        for (const QPointF& q : stroke) poly << place.map(q);
+        p.drawPolyline(poly);
+      }
+    }
+  }
+  if (moved) setTransform(p, ctx.xf);
 }
 
 void DkRenderer::setTransform(QPainter& p, const QTransform& xf) {
@@ -494,8 +584,13 @@ void DkRenderer::strokePolyline(QPainter& p, const QPolygonF& points, const Pen&
     p.drawPolyline(points);
     return;
   }
-  // Walk the polyline through the pattern: positive dashes drawn, negative gaps, zero dots.
+  // Walk the polyline through the pattern: positive dashes drawn, negative gaps, zero dots;
+  // where an element with a shape or text ends, its mark (position and unit direction).
   QVector<QLineF> dashes;
+  std::vector<std::pair<size_t, QLineF>> marks;
+  auto ended = [&](size_t dash, const QPointF& at, const QPointF& dir) {
+    if (pen.linetype) marks.emplace_back(dash, QLineF(at, at + dir));
+  };
   size_t k = 0;
   double left = std::fabs(pen.dashes[0]);
   const double dot = 0.5 / devScale;  // a dot is half a pixel long
@@ -515,10 +610,12 @@ void DkRenderer::strokePolyline(QPainter& p, const QPolygonF& points, const Pen&
       seg -= step;
       left -= step;
       if (left <= 1e-12) {
+        ended(k, a, dir);
         k = (k + 1) % pen.dashes.size();
         left = std::fabs(pen.dashes[k]);
         if (pen.dashes[k] == 0) {
           dashes << QLineF(a, a + dir * dot);
+          ended(k, a, dir);
           k = (k + 1) % pen.dashes.size();
           left = std::fabs(pen.dashes[k]);
         }
@@ -526,6 +623,7 @@ void DkRenderer::strokePolyline(QPainter& p, const QPolygonF& points, const Pen&
     }
   }
   p.drawLines(dashes);
+  if (!marks.empty()) drawMarks(p, marks, pen, ctx);
 }
 
 void DkRenderer::drawPolyline(QPainter& p, const DkPolyline& pl, const Pen& pen, const Context& ctx) {
@@ -860,6 +958,7 @@ void DkRenderer::drawHatch(QPainter& p, const DkHatch& h, const Pen& pen, const 
     }
     Pen linePen = pen;
     linePen.dashes = pl.dashes;
+    linePen.linetype = nullptr;
     for (long long k = k0; k <= k1; ++k) {
       const QPointF origin = base + nrm * (double(k) * spacing) + dir * (double(k) * along);
       // The line through `origin`, long enough to cross the box, starting on the pattern.
@@ -988,9 +1087,11 @@ void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& 
     }
     return true;
   };
-  // Dash lengths from drawing units to pixels.
+  // Dash lengths from drawing units to pixels; shapes and texts of complex linetypes are
+  // left out of these pieces (the device's y runs down).
   auto onDevice = [&](Pen in) {
     for (double& d : in.dashes) d *= pixelsPerUnit;
+    in.linetype = nullptr;
     return in;
   };
   // A piece's own colour: by layer the entity's layer's, by block the entity's.
@@ -1026,9 +1127,9 @@ void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& 
     Pen own = pen;
     own.color = colorFor(s.colorIndex, s.trueColor);
     if (s.linetype.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0)
-      own.dashes = dashesOf(layer->linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+      setLinetype(own, layer->linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
     else if (!s.linetype.isEmpty() && s.linetype.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) != 0)
-      own.dashes = dashesOf(s.linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+      setLinetype(own, s.linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
     own = onDevice(own);
     applyPen(p, own);
     strokePolyline(p, poly, own, dev);

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct DkRenderReport {
 };
 
 struct DkKeptGeometry;
+class DkShapeFile;
 
 class DkRenderer {
  public:
@@ -84,10 +86,26 @@ class DkRenderer {
     int depth = 0;
     QPointF zDevice;            // where one unit along the block's z goes on the device
   };
+  // A shape or text a complex linetype places where one of its elements ends.
+  struct LinetypeMark {
+    bool text = false;
+    QString string, style;                     // a text and its style
+    std::shared_ptr<const DkShapeFile> shapes;  // a shape: its file (null: missing, nothing drawn) and number
+    int shape = 0;
+    double size = 1, rotation = 0, dx = 0, dy = 0;  // pattern units, radians
+    bool absolute = false;                          // rotation from the x axis, not the line
+  };
+  struct Linetype {
+    std::vector<double> dashes;
+    std::vector<int> markOfDash;  // index into marks per dash, -1 none; empty: no marks
+    std::vector<LinetypeMark> marks;
+  };
   struct Pen {
     QColor color;
     double width = 0;  // device pixels, 0 = thin
     std::vector<double> dashes;  // drawing units, empty = continuous
+    const Linetype* linetype = nullptr;  // its marks, when it has some
+    double patternScale = 1;             // drawing units per pattern unit
   };
 
   enum class Kind { kLine, kCircle, kArc, kPolyline, kAttribute, kText, kMText, kHatch, kImage, kViewport, kRaw,
@@ -104,7 +122,7 @@ class DkRenderer {
   const StyleFont& styleFont(const QString& style);
   const StyleFont& familyFont(const QString& family);
   void applyFont(QPainter& p, const StyleFont& f);
-  bool entityPen(const DkEntity& e, const Context& ctx, Pen& pen, const LayerInfo** layer, bool reference) const;
+  bool entityPen(const DkEntity& e, const Context& ctx, Pen& pen, const LayerInfo** layer, bool reference);
   void drawIn(QPainter& p, const DkEntity& e, const Context& ctx);
   void applyPen(QPainter& p, const Pen& pen);
   void setTransform(QPainter& p, const QTransform& xf);
@@ -117,7 +135,11 @@ class DkRenderer {
   void drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, const LayerInfo* layer, const Context& ctx);
   void drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& e, const Pen& pen, const LayerInfo* layer,
                 const Context& ctx);
-  std::vector<double> dashesOf(const QString& linetype, double scale) const;
+  // The linetype of that name (empty for continuous), its shapes' files looked up once.
+  const Linetype& linetypeOf(const QString& name);
+  // Sets the pen's dashes and marks for the linetype at that pattern scale.
+  void setLinetype(Pen& pen, const QString& name, double scale);
+  void drawMarks(QPainter& p, const std::vector<std::pair<size_t, QLineF>>& at, const Pen& pen, const Context& ctx);
   // The VERTEX entities after a POLYLINE kept as it came, in its block.
   std::vector<const DkRawEntity*> sequenceOf(const DkRawEntity& polyline) const;
   void drawPolyline(QPainter& p, const DkPolyline& pl, const Pen& pen, const Context& ctx);
@@ -135,7 +157,7 @@ class DkRenderer {
   const std::vector<const DkRawEntity*>* sequence_ = nullptr;
   mutable QHash<QString, LayerInfo> layers_;           // by lower-case name
   mutable QHash<QString, const LayerInfo*> byName_;    // by the name as written
-  mutable QHash<QString, std::vector<double>> linetypes_;  // by lower-case name
+  QHash<QString, Linetype> linetypes_;  // by lower-case name
   mutable QString lastLayerName_;
   mutable const LayerInfo* lastLayer_ = nullptr;
   QHash<QString, StyleFont> styleFonts_;   // by style name

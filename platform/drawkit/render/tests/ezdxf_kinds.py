@@ -157,6 +157,39 @@ def tolerance_twin(doc, msp):
             x += width
 
 
+# A complex linetype with a text: 10 drawn, 4 apart, the text where that gap ends (back 2,
+# down 1, along the line), 5 apart again; the pattern's units are 20 drawing units.
+LT_LINES = [((10, 75), (190, 75)), ((100, 90), (100, 145))]
+
+
+def lt_style(doc):
+    doc.styles.new("LTTXT", dxfattribs={"font": "DejaVuSans.ttf"})
+
+
+def linetype_text(doc, msp):
+    lt_style(doc)
+    doc.linetypes.add("GAS", pattern='A,.5,-.2,["GAS",LTTXT,S=.1,R=0.0,X=-0.1,Y=-.05],-.25', description="Gas", length=1)
+    for a, b in LT_LINES:
+        msp.add_line(a, b, dxfattribs={"linetype": "GAS", "ltscale": 20})
+
+
+def linetype_text_twin(doc, msp):
+    import math
+
+    lt_style(doc)
+    for (x0, y0), (x1, y1) in LT_LINES:
+        length = math.hypot(x1 - x0, y1 - y0)
+        dx, dy = (x1 - x0) / length, (y1 - y0) / length
+        at = lambda t, off=0.0: (x0 + dx * t - dy * off, y0 + dy * t + dx * off)  # noqa: E731
+        start = 0.0
+        while start < length:
+            msp.add_line(at(start), at(min(start + 10, length)))
+            if start + 14 <= length:
+                msp.add_text("GAS", dxfattribs={"style": "LTTXT", "height": 2, "insert": at(start + 12, -1),
+                                                "rotation": math.degrees(math.atan2(dy, dx))})
+            start += 19
+
+
 KINDS = {
     "mline": mline,
     "rays": rays,
@@ -167,8 +200,9 @@ KINDS = {
     "wipeout": wipeout,
     "hatch_spline": hatch_spline,
     "tolerance": tolerance,
+    "linetype_text": linetype_text,
 }
-TWINS = {"tolerance": tolerance_twin}
+TWINS = {"tolerance": tolerance_twin, "linetype_text": linetype_text_twin}
 
 
 def picture(doc, png, width, height):

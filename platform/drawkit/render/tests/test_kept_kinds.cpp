@@ -4,6 +4,7 @@
 // invisible face edges, wipeout frames, the view's projection, and the render report of the
 // kinds still without a picture.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -70,8 +71,8 @@ bool haveMatplotlib() {
 // at about 0.1 to 0.5 pixels here; an element off by its spacing (at least 4 pixels), a
 // cap or joint left out, or a boundary following its control polygon instead of the spline
 // (5.4 pixels) lifts it over 1. Each pair was looked at (QN_KEEP_PICTURES=folder keeps
-// them). Fonts differ a little (ezdxf draws texts through matplotlib): the tolerance's
-// texts are allowed 1.2.
+// them). Fonts differ a little (ezdxf draws texts through matplotlib): the tolerance's and
+// the complex linetype's texts are allowed 1.2.
 TEST(DrawkitRenderKeptKinds, EachKindDrawsAsEzdxfDrawsIt) {
   DK_OUTSIDE_MISSING(!haveMatplotlib(),
                      "python3-ezdxf or python3-matplotlib is not installed (scripts/setup)");
@@ -80,7 +81,8 @@ TEST(DrawkitRenderKeptKinds, EachKindDrawsAsEzdxfDrawsIt) {
     const char* kind;
     double limit;
   } cases[] = {{"mline", 1.0},    {"rays", 1.0},    {"polyline3d", 1.0},   {"polyface", 1.0}, {"polymesh", 1.0},
-               {"mesh", 1.0},     {"wipeout", 1.0}, {"hatch_spline", 1.0}, {"tolerance", 1.2}};
+               {"mesh", 1.0},     {"wipeout", 1.0}, {"hatch_spline", 1.0}, {"tolerance", 1.2},
+               {"linetype_text", 1.2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     const Pictures p = drawBoth(QString::fromLatin1(c.kind), dir);
@@ -239,4 +241,76 @@ TEST(DrawkitRenderKeptKinds, UndrawnKindsAreNamedWithTheirCounts) {
   pdf.fileName = dir.filePath(QStringLiteral("k.pdf"));
   ASSERT_TRUE(exportPdf(*db, pdf, nullptr, &printed));
   EXPECT_EQ(printed.undrawn, report.undrawn);
+}
+
+namespace {
+
+// A shape file of one shape, number 1 "QUADRO": a square of side 4 from its insertion point
+// (vectors of length 4 east, north, west and south).
+QString writeShapeFile(const QTemporaryDir& dir) {
+  QByteArray b("AutoCAD-86 shapes 1.0\r\n\x1A", 24);
+  const QByteArray def = QByteArray("QUADRO", 7) + QByteArray("\x40\x44\x48\x4C\x00", 5);
+  auto le16 = [&](int v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  le16(1), le16(1), le16(1);  // first, last, count
+  le16(1), le16(int(def.size()));
+  b.append(def);
+  const QString path = dir.filePath(QStringLiteral("quadri.shx"));
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(b);
+  return path;
+}
+
+// A line across (10,50)-(190,50) of a linetype drawn 20, apart 20 with the shape where the
+// gap ends, 14 back and 4 down at twice its size: a square (x0+26..x0+34) x (46..54) in each
+// 40 of the line, from the text style naming `shapeFile`.
+void shapedLine(DkDatabase& db, const QString& shapeFile) {
+  auto* styles = db.open<DkSymbolTable>(db.textStyleTableId(), DkOpenMode::kForWrite);
+  auto style = std::make_unique<DkTextStyleTableRecord>();
+  style->setName(QStringLiteral("QUADRI_SHX"));
+  style->setFlags(1);
+  style->font = shapeFile;
+  const DkHandle styleHandle = styles->add(std::move(style)).handle;
+  styles->close();
+  addLinetype(db, QStringLiteral("QUADRI"), {20, -20});
+  auto* lt = static_cast<DkLinetypeTableRecord*>(db.recordNamed(db.linetypeTableId().handle, QStringLiteral("QUADRI")));
+  lt->upgradeOpen();
+  lt->complexParts = {{-1, {}}, {-1, {}}, {74, QStringLiteral("4")}, {75, QStringLiteral("1")},
+                      {340, QString::number(styleHandle, 16)}, {46, QStringLiteral("2")}, {50, QStringLiteral("0")},
+                      {44, QStringLiteral("-14")}, {45, QStringLiteral("-4")}};
+  lt->close();
+  auto l = line(10, 50, 190, 50);
+  l->setLinetype(QStringLiteral("QUADRI"));
+  addEntity(db, std::move(l));
+}
+
+}  // namespace
+
+// Shapes of complex linetypes come from the shape file their text style names; without the
+// file the dashes stay and the render report names what was missing.
+TEST(DrawkitRenderKeptKinds, ComplexLinetypeShapesComeFromTheirShapeFile) {
+  QTemporaryDir dir;
+  {
+    auto db = DkDatabase::create();
+    shapedLine(*db, writeShapeFile(dir));
+    DkRenderReport report;
+    const QImage img = plan(*db, &report);
+    EXPECT_TRUE(report.isEmpty()) << report.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(inkAt(img, 20, 50));  // a dash
+    for (double x0 : {10.0, 50.0, 90.0}) {
+      EXPECT_TRUE(inkAt(img, x0 + 30, 54)) << x0;  // the square's top
+      EXPECT_TRUE(inkAt(img, x0 + 26, 50)) << x0;  // its left side, in the gap
+      EXPECT_TRUE(inkAt(img, x0 + 34, 50)) << x0;
+      EXPECT_FALSE(inkAt(img, x0 + 30, 50)) << x0;  // inside: the gap
+    }
+  }
+  auto db = DkDatabase::create();
+  shapedLine(*db, dir.filePath(QStringLiteral("assente.shx")));
+  DkRenderReport report;
+  const QImage img = plan(*db, &report);
+  EXPECT_TRUE(inkAt(img, 20, 50));
+  EXPECT_FALSE(inkAt(img, 36, 50));
+  ASSERT_EQ(report.missing.size(), 1);
+  EXPECT_TRUE(report.missing[0].contains(QStringLiteral("assente.shx"))) << report.missing[0].toStdString();
+  EXPECT_TRUE(report.missing[0].contains(QStringLiteral("QUADRI")));
 }
