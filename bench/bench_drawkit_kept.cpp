@@ -1,5 +1,5 @@
 // The display of the kinds kept as their groups: a 100,000-entity drawing of lines in which
-// every fifth entity is a multiline (three vertices, two elements, joints and square caps),
+// one entity in twenty is a multiline (three vertices, two elements, joints and square caps),
 // a subdivision mesh (two faces) or a wipeout, drawn into a 1920 x 1080 image, beside the same
 // drawing with each of those entities replaced by one line, in the same run. The ratio kept /
 // lines is a counter of the lines run.
@@ -19,6 +19,9 @@ using namespace dk;
 namespace {
 
 constexpr int kEntities = 100000;
+// One entity in this many is a multiline, a mesh or a wipeout in turn: 5,000 of them, as a
+// drawing of many sheets with their title blocks' wipeouts and a few 3D parts holds.
+constexpr int kEvery = 20;
 const QSize kSize(1920, 1080);
 double gKeptSeconds = 0;  // the best pass of the drawing with the kept kinds
 
@@ -79,8 +82,8 @@ std::unique_ptr<DkEntity> keptAt(int kind, double x, double y, DkHandle style) {
   return e;
 }
 
-// The drawing: lines on a 300 x 300 grid of 4-unit cells; every fifth entity one of the kept
-// kinds in turn (or, with `lines`, one line in its place).
+// The drawing: lines on a 300 x 300 grid of 4-unit cells; one entity in kEvery one of the
+// kept kinds in turn (or, with `lines`, one line in its place).
 std::unique_ptr<DkDatabase> makeDrawing(bool lines) {
   auto db = DkDatabase::create();
   db->disableUndoRecording(true);
@@ -88,8 +91,8 @@ std::unique_ptr<DkDatabase> makeDrawing(bool lines) {
   auto* ms = db->open<DkBlockTableRecord>(db->modelSpaceId(), DkOpenMode::kForWrite);
   for (int i = 0; i < kEntities; ++i) {
     const double x = (i % 300) * 4.0, y = (i / 300 % 300) * 4.0;
-    if (i % 5 == 4 && !lines) {
-      ms->appendEntity(keptAt(i / 5 % 3, x, y, style));
+    if (i % kEvery == kEvery - 1 && !lines) {
+      ms->appendEntity(keptAt(i / kEvery % 3, x, y, style));
     } else {
       auto l = std::make_unique<DkLine>();
       l->start = {x, y, 0};

@@ -1322,14 +1322,14 @@ DkExtents DkRawEntity::extents(const DkTextMetrics& metrics) const {
         break;
       }
   } else {
-    const DkKeptGeometry g = keptGeometry(database(), *this, {}, metrics);
-    for (const DkKeptStroke& s : g.strokes)
+    const auto g = keptGeometryShared(database(), *this, {}, metrics);
+    for (const DkKeptStroke& s : g->strokes)
       for (const DkPoint3& q : s.points) e.add(q);
-    for (const DkKeptFill& f : g.fills)
+    for (const DkKeptFill& f : g->fills)
       for (const DkPoint3& q : f.outline) e.add(q);
     // Lines without end count by their base point.
-    for (const DkKeptUnbounded& u : g.unbounded) e.add(u.base);
-    for (const DkText& t : g.texts) e.merge(t.extents(metrics));
+    for (const DkKeptUnbounded& u : g->unbounded) e.add(u.base);
+    for (const DkText& t : g->texts) e.merge(t.extents(metrics));
   }
   return e;
 }

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -30,8 +32,28 @@ DkKeptStroke plain(std::vector<DkPoint3> points) {
   return s;
 }
 
-double real(const QString& v) { return v.trimmed().toDouble(); }
-int integer(const QString& v) { return v.trimmed().toInt(); }
+// A group's number, read without copies: these groups are read at every redraw. Anything
+// but a number (after blanks) reads as 0, as QString::toDouble has it.
+double real(const QString& v) {
+  char buf[64];
+  qsizetype n = 0;
+  for (QChar c : v) {
+    if (c == u' ' || c == u'\t') {
+      if (n == 0) continue;
+      break;
+    }
+    if (c.unicode() > 127 || n == qsizetype(sizeof buf)) return v.trimmed().toDouble();
+    buf[n++] = char(c.unicode());
+  }
+  double out = 0;
+  const char* begin = buf + (n > 0 && buf[0] == '+' ? 1 : 0);
+  if (std::from_chars(begin, buf + n, out).ec != std::errc()) return 0;
+  return std::isfinite(out) ? out : 0;
+}
+int integer(const QString& v) {
+  const double d = real(v);
+  return std::fabs(d) < 2e9 ? int(d) : 0;
+}
 
 // The point of groups (code, code + 10, code + 20) at index i of the groups, x at i.
 DkPoint3 pointAt(const DkRawGroups& g, qsizetype i) {
@@ -75,46 +97,43 @@ std::vector<DkPoint3> halfCircle(const DkPoint3& a, const DkPoint3& b, double fr
 
 // ---- multilines ----
 
-struct MlineElement {
-  double offset = 0;
-  int color = 256, trueColor = -1;
-  QString linetype = QStringLiteral("BYLAYER");
-};
-
-struct MlineStyle {
-  int flags = 0;
-  int fillColor = 256, fillTrueColor = -1;
-  std::vector<MlineElement> elements;
-};
+using MlineStyle = DkMlineStyle;
 
 // The style of a multiline: by its handle (340), else by name in the styles' dictionary.
-bool mlineStyle(const DkDatabase* db, const DkRawGroups& g, MlineStyle& style) {
+bool mlineStyle(const DkDatabase* db, const DkRawGroups& g, MlineStyle& style, DkKeptStyles* styles) {
   if (!db) return false;
-  const DkRawObject* obj = nullptr;
-  QString name;
+  QString handle, name;
   for (const auto& [c, v] : g) {
-    if (c == 340) obj = dynamic_cast<const DkRawObject*>(db->peek(v.trimmed().toULongLong(nullptr, 16)));
+    if (c == 340) handle = v;
     else if (c == 2) name = v;
   }
+  const QString key = handle + QLatin1Char('/') + name;
+  if (styles)
+    if (auto it = styles->mline.constFind(key); it != styles->mline.constEnd()) {
+      style = *it;
+      return !style.elements.empty();
+    }
+  const auto* obj = dynamic_cast<const DkRawObject*>(db->peek(handle.trimmed().toULongLong(nullptr, 16)));
   if ((!obj || obj->dxfName() != QLatin1String("MLINESTYLE")) && !name.isEmpty())
     if (const auto* dict = dynamic_cast<const DkDictionary*>(db->peek(db->namedObject(QStringLiteral("ACAD_MLINESTYLE")))))
       obj = dynamic_cast<const DkRawObject*>(db->peek(dict->getAt(name).handle));
-  if (!obj || obj->dxfName() != QLatin1String("MLINESTYLE")) return false;
-  for (const auto& [c, v] : obj->groups) {
-    MlineElement* el = style.elements.empty() ? nullptr : &style.elements.back();
-    switch (c) {
-      case 70: style.flags = integer(v); break;
-      case 49: style.elements.push_back({real(v)}); break;
-      case 62: (el ? el->color : style.fillColor) = integer(v); break;
-      case 420: (el ? el->trueColor : style.fillTrueColor) = integer(v) & 0xFFFFFF; break;
-      case 6: if (el) el->linetype = v; break;
-      default: break;
+  if (obj && obj->dxfName() == QLatin1String("MLINESTYLE"))
+    for (const auto& [c, v] : obj->groups) {
+      DkMlineStyle::Element* el = style.elements.empty() ? nullptr : &style.elements.back();
+      switch (c) {
+        case 70: style.flags = integer(v); break;
+        case 49: style.elements.push_back({real(v)}); break;
+        case 62: (el ? el->color : style.fillColor) = integer(v); break;
+        case 420: (el ? el->trueColor : style.fillTrueColor) = integer(v) & 0xFFFFFF; break;
+        case 6: if (el) el->linetype = v; break;
+        default: break;
+      }
     }
-  }
+  if (styles) styles->mline.insert(key, style);
   return !style.elements.empty();
 }
 
-void mline(const DkDatabase* db, const DkRawGroups& g, DkKeptGeometry& out) {
+void mline(const DkDatabase* db, const DkRawGroups& g, DkKeptGeometry& out, DkKeptStyles* styles) {
   struct Vertex {
     DkPoint3 at, miter;
     std::vector<double> offsets;  // each element's first parameter: along the miter
@@ -132,7 +151,7 @@ void mline(const DkDatabase* db, const DkRawGroups& g, DkKeptGeometry& out) {
   const int flags = firstInt(g, 71, 0);
   const bool closed = flags & 2;
   MlineStyle style;
-  const bool styled = mlineStyle(db, g, style);
+  const bool styled = mlineStyle(db, g, style, styles);
   size_t count = vertices[0].offsets.size();
   for (const Vertex& v : vertices) count = std::min(count, v.offsets.size());
   if (styled) count = std::min(count, style.elements.size());
@@ -454,14 +473,61 @@ bool wipeoutFramesShown(const DkDatabase& db) {
   return true;
 }
 
+namespace {
+
+// A picture kept with its entity: the groups it was made from (a share of them), the
+// style's groups for a multiline, the frame setting for a wipeout.
+struct KeptPicture {
+  DkRawGroups groups, styleGroups;
+  bool frames = false;
+  std::shared_ptr<const DkKeptGeometry> geometry;
+};
+
+const DkRawGroups* mlineStyleGroups(const DkDatabase* db, const DkRawGroups& g) {
+  if (!db) return nullptr;
+  for (const auto& [c, v] : g)
+    if (c == 340)
+      if (const auto* obj = dynamic_cast<const DkRawObject*>(db->peek(v.trimmed().toULongLong(nullptr, 16)))) return &obj->groups;
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const DkKeptGeometry> keptGeometryShared(const DkDatabase* db, const DkRawEntity& e,
+                                                         const std::vector<const DkRawEntity*>& sequence,
+                                                         const DkTextMetrics& metrics, DkKeptStyles* styles) {
+  const QString type = e.dxfName();
+  const bool mline = type == QLatin1String("MLINE"), wipe = type == QLatin1String("WIPEOUT");
+  if (!mline && !wipe && type != QLatin1String("MESH") && type != QLatin1String("RAY") && type != QLatin1String("XLINE"))
+    return std::make_shared<const DkKeptGeometry>(keptGeometry(db, e, sequence, metrics, styles));
+  const DkRawGroups* style = mline ? mlineStyleGroups(db, e.groups) : nullptr;
+  const bool frames = wipe && (!db || wipeoutFramesShown(*db));
+  // A multiline whose style is found only by name is made anew: nothing tells of that
+  // style's changes.
+  const bool keep = !mline || style;
+  auto kept = std::static_pointer_cast<const KeptPicture>(std::atomic_load(&e.pictureCache));
+  if (keep && kept && kept->groups.constData() == e.groups.constData() && kept->groups.size() == e.groups.size() &&
+      kept->frames == frames &&
+      (!style || (kept->styleGroups.constData() == style->constData() && kept->styleGroups.size() == style->size())))
+    return kept->geometry;
+  auto picture = std::make_shared<KeptPicture>();
+  picture->geometry = std::make_shared<const DkKeptGeometry>(keptGeometry(db, e, sequence, metrics, styles));
+  if (!keep) return picture->geometry;
+  picture->groups = e.groups;
+  if (style) picture->styleGroups = *style;
+  picture->frames = frames;
+  std::atomic_store(&e.pictureCache, std::shared_ptr<const void>(picture));
+  return picture->geometry;
+}
+
 DkKeptGeometry keptGeometry(const DkDatabase* db, const DkRawEntity& e, const std::vector<const DkRawEntity*>& sequence,
-                            const DkTextMetrics& metrics) {
+                            const DkTextMetrics& metrics, DkKeptStyles* styles) {
   DkKeptGeometry out;
   const QString type = e.dxfName();
   const DkRawGroups& g = e.groups;
   out.known = true;
   if (type == QLatin1String("MLINE")) {
-    mline(db, g, out);
+    mline(db, g, out, styles);
   } else if (type == QLatin1String("RAY") || type == QLatin1String("XLINE")) {
     DkKeptUnbounded line;
     line.ray = type == QLatin1String("RAY");

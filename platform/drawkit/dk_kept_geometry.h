@@ -5,6 +5,8 @@
 // are theirs.
 #pragma once
 
+#include <QHash>
+#include <memory>
 #include <vector>
 
 #include "platform/drawkit/dk_entities.h"
@@ -43,11 +45,37 @@ struct DkKeptGeometry {
   std::vector<DkKeptUnbounded> unbounded;
 };
 
+// A multiline style: its flags (fill, joints, caps), fill colour and elements.
+struct DkMlineStyle {
+  struct Element {
+    double offset = 0;
+    int color = 256, trueColor = -1;
+    QString linetype = QStringLiteral("BYLAYER");
+  };
+  int flags = 0;
+  int fillColor = 256, fillTrueColor = -1;
+  std::vector<Element> elements;
+};
+
+// Styles read once for the many entities of one pass over a drawing (its styles do not
+// change during it): multiline styles by the handle or name an entity gives.
+struct DkKeptStyles {
+  QHash<QString, DkMlineStyle> mline;  // an empty style: none found
+};
+
 // The picture of a kept entity. `sequence` holds the VERTEX entities that follow a POLYLINE
 // in its block (empty for other kinds); `db` gives styles (multiline, dimension, text) and
 // the wipeout frame setting, and may be null (then the defaults hold).
+// `styles`, when given, keeps the styles read for the next entities.
 DkKeptGeometry keptGeometry(const DkDatabase* db, const DkRawEntity& e, const std::vector<const DkRawEntity*>& sequence,
-                            const DkTextMetrics& metrics);
+                            const DkTextMetrics& metrics, DkKeptStyles* styles = nullptr);
+
+// The same, kept with the entity while its groups (and a multiline's style's) stay as they
+// are, for the kinds whose picture depends on nothing else; `sequence` and texts make the
+// others (polylines, tolerances) anew each time.
+std::shared_ptr<const DkKeptGeometry> keptGeometryShared(const DkDatabase* db, const DkRawEntity& e,
+                                                         const std::vector<const DkRawEntity*>& sequence,
+                                                         const DkTextMetrics& metrics, DkKeptStyles* styles = nullptr);
 
 // Whether the drawing shows wipeout frames: its wipeout variables (or the WIPEOUTFRAME
 // dictionary variable) say so; on when neither is there.

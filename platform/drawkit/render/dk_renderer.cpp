@@ -78,7 +78,10 @@ QString lower(const QString& s) { return s.toLower(); }
 
 }  // namespace
 
-DkRenderer::DkRenderer(const DkDatabase& db, const DkRenderStyle& style) : db_(db), style_(style) {
+DkRenderer::~DkRenderer() = default;
+
+DkRenderer::DkRenderer(const DkDatabase& db, const DkRenderStyle& style)
+    : db_(db), style_(style), keptStyles_(std::make_unique<DkKeptStyles>()) {
   ltscale_ = db.headerReal(QStringLiteral("$LTSCALE"), 1.0);
   if (!(ltscale_ > 0) || !std::isfinite(ltscale_)) ltscale_ = 1;
 }
@@ -1017,9 +1020,9 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
   if (type == QLatin1String("VERTEX") || type == QLatin1String("SEQEND")) return;  // drawn with their polyline
   {
     const std::vector<const DkRawEntity*> found = sequence_ || type != QLatin1String("POLYLINE") ? std::vector<const DkRawEntity*>() : sequenceOf(e);
-    const DkKeptGeometry g = keptGeometry(&db_, e, sequence_ ? *sequence_ : found, db_.textMetrics());
-    if (g.known) {
-      drawKept(p, g, e, pen, layer, ctx);
+    const auto g = keptGeometryShared(&db_, e, sequence_ ? *sequence_ : found, db_.textMetrics(), keptStyles_.get());
+    if (g->known) {
+      drawKept(p, *g, e, pen, layer, ctx);
       return;
     }
   }
@@ -1080,6 +1083,7 @@ void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& 
   const double pixelsPerUnit = std::hypot(ctx.xf.m11(), ctx.xf.m12());
   auto device = [&](const DkPoint3& q) { return ctx.xf.map(QPointF(q.x, q.y)) + ctx.zDevice * q.z; };
   auto polygonOf = [&](const std::vector<DkPoint3>& pts, QPolygonF& out) {
+    out.clear();
     out.reserve(qsizetype(pts.size()));
     for (const DkPoint3& q : pts) {
       if (!finite(q) || !std::isfinite(q.z)) return false;
@@ -1102,38 +1106,58 @@ void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& 
     return colorOf(index, -1);
   };
   setTransform(p, dev.xf);
+  QPolygonF& poly = keptPoints_;
   for (const DkKeptFill& f : g.fills) {
-    QPolygonF poly;
     if (!polygonOf(f.outline, poly) || poly.size() < 3) continue;
     if (style_.outlinesOnly || style_.highlight) {
       // Previews and highlighting show where a fill or mask lies, not what it hides.
       if (!f.background) p.drawPolyline(poly);
       continue;
     }
-    QPainterPath path;
-    path.addPolygon(poly);
-    path.closeSubpath();
-    p.fillPath(path, f.background ? colorFromRef(style_.palette[0]) : colorFor(f.colorIndex, f.trueColor));
+    p.setPen(Qt::NoPen);
+    p.setBrush(f.background ? colorFromRef(style_.palette[0]) : colorFor(f.colorIndex, f.trueColor));
+    p.drawPolygon(poly);
+    p.setBrush(Qt::NoBrush);
+    penWidth_ = -1;  // the pen is to be set again
   }
   const Pen own0 = onDevice(pen);
+  // Continuous pieces are drawn as one batch of segments per colour: a multiline's elements
+  // alternate colours, and a pen change per piece costs more than its drawing.
+  auto& batches = keptBatches_;
+  for (auto& b : batches) b.second.erase(b.second.begin(), b.second.end());  // keeps the room
+  auto batch = [&](const Pen& pn) -> QVector<QLineF>& {
+    for (auto& b : batches)
+      if (b.first.color == pn.color) return b.second;
+    batches.emplace_back(pn, QVector<QLineF>());
+    return batches.back().second;
+  };
   for (const DkKeptStroke& s : g.strokes) {
-    QPolygonF poly;
-    if (!polygonOf(s.points, poly)) continue;
-    if (s.colorIndex < 0 && s.linetype.isEmpty()) {
-      applyPen(p, own0);
-      strokePolyline(p, poly, own0, dev);
+    if (!polygonOf(s.points, poly) || poly.size() < 2) continue;
+    Pen own = own0;
+    if (s.colorIndex >= 0 || !s.linetype.isEmpty()) {
+      own = pen;
+      own.color = colorFor(s.colorIndex, s.trueColor);
+      if (s.linetype.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0)
+        setLinetype(own, layer->linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+      else if (!s.linetype.isEmpty() && s.linetype.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) != 0)
+        setLinetype(own, s.linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+      own = onDevice(own);
+    }
+    if (own.dashes.empty()) {
+      QVector<QLineF>& lines = batch(own);
+      for (qsizetype i = 1; i < poly.size(); ++i) lines << QLineF(poly[i - 1], poly[i]);
       continue;
     }
-    Pen own = pen;
-    own.color = colorFor(s.colorIndex, s.trueColor);
-    if (s.linetype.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0)
-      setLinetype(own, layer->linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
-    else if (!s.linetype.isEmpty() && s.linetype.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) != 0)
-      setLinetype(own, s.linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
-    own = onDevice(own);
     applyPen(p, own);
     strokePolyline(p, poly, own, dev);
   }
+  for (auto& [pn, lines] : batches) {
+    if (lines.isEmpty()) continue;
+    applyPen(p, pn);
+    p.drawLines(lines);
+  }
+  // Few colours come again and again: the batches stay for the next entity, up to a few.
+  if (batches.size() > 8) batches.clear();
   applyPen(p, own0);
   if (!g.unbounded.empty() && p.device()) {
     // Lines without end are drawn across what the device shows (Liang and Barsky's clip).

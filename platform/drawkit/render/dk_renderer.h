@@ -42,11 +42,13 @@ struct DkRenderReport {
 };
 
 struct DkKeptGeometry;
+struct DkKeptStyles;
 class DkShapeFile;
 
 class DkRenderer {
  public:
   DkRenderer(const DkDatabase& db, const DkRenderStyle& style);
+  ~DkRenderer();
 
   // Layers hidden besides those off or frozen (a viewport's own frozen layers).
   void setFrozenLayers(const std::unordered_set<DkHandle>& layers) { viewportFrozen_ = layers; }
@@ -153,6 +155,10 @@ class DkRenderer {
   std::unordered_set<DkHandle> viewportFrozen_;
   QPointF depthDevice_;
   DkRenderReport report_;
+  std::unique_ptr<DkKeptStyles> keptStyles_;  // styles of the kept kinds read in this pass
+  // Buffers of the kept kinds' pieces, kept between entities: device points, segments by pen.
+  QPolygonF keptPoints_;
+  std::vector<std::pair<Pen, QVector<QLineF>>> keptBatches_;
   // The vertices of the POLYLINE being drawn, when its block's walk found them.
   const std::vector<const DkRawEntity*>* sequence_ = nullptr;
   mutable QHash<QString, LayerInfo> layers_;           // by lower-case name
