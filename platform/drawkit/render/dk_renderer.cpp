@@ -1019,7 +1019,9 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
   const QString type = e.dxfName();
   if (type == QLatin1String("VERTEX") || type == QLatin1String("SEQEND")) return;  // drawn with their polyline
   {
-    const std::vector<const DkRawEntity*> found = sequence_ || type != QLatin1String("POLYLINE") ? std::vector<const DkRawEntity*>() : sequenceOf(e);
+    // A polyline drawn on its own (not in its block's walk) finds its vertices itself.
+    std::vector<const DkRawEntity*> found;
+    if (!sequence_ && type == QLatin1String("POLYLINE")) found = sequenceOf(e);
     const auto g = keptGeometryShared(&db_, e, sequence_ ? *sequence_ : found, db_.textMetrics(), keptStyles_.get());
     if (g->known) {
       drawKept(p, *g, e, pen, layer, ctx);
@@ -1050,7 +1052,8 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
   } else if (type == QLatin1String("POINT")) {
     QPointF a;
     if (point(10, a)) p.drawPoint(a);
-  } else if (type == QLatin1String("DIMENSION")) {
+  } else if (type == QLatin1String("DIMENSION") || type == QLatin1String("ARC_DIMENSION") ||
+             type == QLatin1String("LARGE_RADIAL_DIMENSION")) {
     // A dimension's picture is its anonymous block, in drawing coordinates.
     for (const auto& [c, value] : e.groups)
       if (c == 2) {

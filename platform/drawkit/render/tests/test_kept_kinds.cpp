@@ -232,7 +232,13 @@ TEST(DrawkitRenderKeptKinds, UndrawnKindsAreNamedWithTheirCounts) {
   addEntity(*db, raw(QStringLiteral("MULTILEADER"), {}));
   addEntity(*db, raw(QStringLiteral("3DSOLID"), {}));
   squareFace(*db, {});
+  // An arc dimension draws its block, as dimensions do.
+  const DkObjectId dimBlock = addBlock(*db, QStringLiteral("*D1"));
+  addEntity(*db, line(100, 90, 190, 90), dimBlock.handle);
+  addEntity(*db, raw(QStringLiteral("ARC_DIMENSION"), DkRawGroups{{2, QStringLiteral("*D1")}}));
   DkRenderReport report;
+  EXPECT_TRUE(inkAt(plan(*db, &report), 150, 90));
+  report = {};
   plan(*db, &report);
   EXPECT_EQ(report.lines(), QStringList({QStringLiteral("3DSOLID: 1 non disegnati"), QStringLiteral("MULTILEADER: 2 non disegnati")}));
   DkRenderReport printed;
