@@ -1053,8 +1053,17 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
     QPointF a;
     if (point(10, a)) p.drawPoint(a);
   } else if (type == QLatin1String("DIMENSION") || type == QLatin1String("ARC_DIMENSION") ||
-             type == QLatin1String("LARGE_RADIAL_DIMENSION")) {
-    // A dimension's picture is its anonymous block, in drawing coordinates.
+             type == QLatin1String("LARGE_RADIAL_DIMENSION") || type == QLatin1String("ACAD_TABLE")) {
+    // A dimension's picture is its anonymous block, in drawing coordinates; a table's is its
+    // block moved to the table's insertion point (its first point).
+    QPointF at;
+    if (type == QLatin1String("ACAD_TABLE")) {
+      qsizetype i = 0;
+      while (i + 1 < e.groups.size() && !(e.groups[i].first == 10 && e.groups[i + 1].first == 20)) ++i;
+      if (i + 1 >= e.groups.size()) return;
+      at = QPointF(e.groups[i].second.toDouble(), e.groups[i + 1].second.toDouble());
+      if (!finite(at.x()) || !finite(at.y())) return;
+    }
     for (const auto& [c, value] : e.groups)
       if (c == 2) {
         const auto* rec = const_cast<DkDatabase&>(db_).recordNamed(db_.blockTableId().handle, value);
@@ -1062,6 +1071,7 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
           Context inner = ctx;
           inner.depth = ctx.depth + 1;
           inner.blockColor = pen.color;
+          inner.xf = QTransform::fromTranslate(at.x(), at.y()) * ctx.xf;
           drawBlockContents(p, rec->handle(), inner);
         }
         break;

@@ -225,7 +225,7 @@ TEST(DrawkitRenderKeptKinds, ThreeDPolylinesFollowTheViewsProjection) {
 }
 
 // Kinds without a picture are named with their counts, never passed over in silence; the
-// others draw and are not named.
+// others (arc dimensions and tables by their blocks among them) draw and are not named.
 TEST(DrawkitRenderKeptKinds, UndrawnKindsAreNamedWithTheirCounts) {
   auto db = DkDatabase::create();
   addEntity(*db, raw(QStringLiteral("MULTILEADER"), {}));
@@ -236,8 +236,17 @@ TEST(DrawkitRenderKeptKinds, UndrawnKindsAreNamedWithTheirCounts) {
   const DkObjectId dimBlock = addBlock(*db, QStringLiteral("*D1"));
   addEntity(*db, line(100, 90, 190, 90), dimBlock.handle);
   addEntity(*db, raw(QStringLiteral("ARC_DIMENSION"), DkRawGroups{{2, QStringLiteral("*D1")}}));
+  // A table draws its block moved to its insertion point.
+  const DkObjectId tableBlock = addBlock(*db, QStringLiteral("*T1"));
+  addEntity(*db, line(0, 0, 50, 0), tableBlock.handle);
+  DkRawGroups table = point(10, 100, 10);
+  table.append({2, QStringLiteral("*T1")});
+  addEntity(*db, raw(QStringLiteral("ACAD_TABLE"), table));
   DkRenderReport report;
-  EXPECT_TRUE(inkAt(plan(*db, &report), 150, 90));
+  const QImage drawnKinds = plan(*db, &report);
+  EXPECT_TRUE(inkAt(drawnKinds, 150, 90));
+  EXPECT_TRUE(inkAt(drawnKinds, 125, 10));
+  EXPECT_FALSE(inkAt(drawnKinds, 25, 0));
   report = {};
   plan(*db, &report);
   EXPECT_EQ(report.lines(), QStringList({QStringLiteral("3DSOLID: 1 non disegnati"), QStringLiteral("MULTILEADER: 2 non disegnati")}));
