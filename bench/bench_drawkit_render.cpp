@@ -3,7 +3,6 @@
 // the same primitives drawn with QPainter straight from prepared arrays. The ratio display /
 // plain is reported as a counter of the plain run.
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "bench_drawing.h"
+#include "bench_gui_main.h"
 #include "bench_support.h"
 #include "platform/drawkit/dk_database.h"
 #include "platform/drawkit/render/dk_fonts.h"
@@ -140,11 +140,4 @@ BENCHMARK(BM_PlainQPainter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QN_BENCHMARK_MAIN_WITH_GUI()

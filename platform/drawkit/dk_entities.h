@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "dk_geometry.h"
@@ -344,6 +345,9 @@ class DkRawEntity : public DkEntity {
   void transformBy(const DkMatrix& m) override;
   DkExtents extents(const DkTextMetrics& metrics) const override;
   DkRawGroups groups;
+  // The display's picture of the groups (dk_kept_geometry.h), kept with a share of them: a
+  // change to them detaches them from it, and it is made again.
+  mutable std::shared_ptr<const void> pictureCache;
 
  protected:
   void dxfOutEntity(DkDxfOut& out) const override;
