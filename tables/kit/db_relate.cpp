@@ -4,6 +4,7 @@
 #include "tablekit.h"
 #include "tables/kit/ansi_text.h"
 #include "tables/kit/db_data.h"
+#include "tables/kit/handle_registry.h"
 
 namespace tables {
 
@@ -11,9 +12,13 @@ namespace {
 constexpr int kRelateRetries = 3;  // repetitions after a successful recovery
 }  // namespace
 
-TDbRelate::TDbRelate(TDbData* owner) : FOwner(owner), FRelate(owner->InternalRelateInit()) { owner->AddRelate(this); }
+TDbRelate::TDbRelate(TDbData* owner) : FOwner(owner), FRelate(owner->InternalRelateInit()) {
+  owner->AddRelate(this);
+  IssueHandle(this, THandleKind::Relation);
+}
 
 TDbRelate::~TDbRelate() {
+  RetireHandle(this);
   Release();
   if (FOwner) FOwner->RemoveRelate(this);
 }
