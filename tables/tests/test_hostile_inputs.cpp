@@ -246,6 +246,10 @@ TEST_F(HostileInputs, HandlesNotLiveAreRefused) {
   DBFIELD freedField = TK(d4field)(freedTable, u"NAME");
   DBRELATE freedRelation = TK(relate4init)(freedTable);
   ASSERT_TRUE(freedField && freedRelation);
+  // Used first, so that the library has them among the handles it found live lately.
+  EXPECT_EQ(TK(f4len)(freedField), 10);
+  EXPECT_EQ(TK(d4recCount)(freedTable), 0);
+  EXPECT_EQ(TK(relate4eof)(freedRelation), 1);
   EXPECT_EQ(TK(relate4free)(freedRelation), 0);
   DBDATA closing = freedTable;
   EXPECT_EQ(TK(d4close)(&closing), 0);
@@ -253,6 +257,7 @@ TEST_F(HostileInputs, HandlesNotLiveAreRefused) {
   const int32_t recNo = TK(d4recNo)(table_);
   DBFIELD liveField = TK(d4field)(table_, u"NAME");
   ASSERT_TRUE(liveField);
+  EXPECT_EQ(TK(f4len)(liveField), 10);
   int made[4] = {0};
   struct TBad {
     const char* label;
