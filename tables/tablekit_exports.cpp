@@ -2,6 +2,7 @@
 // object and turns every failure into an integer result.
 #include "tablekit.h"
 
+#include "common/collections/handle_registry.h"
 #include "common/qn_error.h"
 #include "platform/win/message_presenter.h"
 #include "tables/kit/ansi_text.h"
@@ -9,7 +10,6 @@
 #include "tables/kit/db_data_manager.h"
 #include "tables/kit/db_relate.h"
 #include "tables/kit/db_server.h"
-#include "tables/kit/handle_registry.h"
 #include "tables/kit/table_name.h"
 #include "tables/local/db_data_local.h"
 #include "tables/server/db_data_remote.h"
@@ -40,13 +40,13 @@ DBDATA H(TDbData* table) { return reinterpret_cast<DBDATA>(table); }
 // The object behind a handle the library issued and has not freed; nil for anything else
 // (nil, made up, freed, or a handle of another kind).
 TDbData* Live(DBDATA table) {
-  return IsIssuedHandle(table, THandleKind::Table) ? reinterpret_cast<TDbData*>(table) : nullptr;
+  return qn::IsIssuedHandle(table, qn::THandleKind::Table) ? reinterpret_cast<TDbData*>(table) : nullptr;
 }
 TDbField* Live(DBFIELD field) {
-  return IsIssuedHandle(field, THandleKind::Field) ? reinterpret_cast<TDbField*>(field) : nullptr;
+  return qn::IsIssuedHandle(field, qn::THandleKind::Field) ? reinterpret_cast<TDbField*>(field) : nullptr;
 }
 TDbRelate* Live(DBRELATE relation) {
-  return IsIssuedHandle(relation, THandleKind::Relation) ? reinterpret_cast<TDbRelate*>(relation) : nullptr;
+  return qn::IsIssuedHandle(relation, qn::THandleKind::Relation) ? reinterpret_cast<TDbRelate*>(relation) : nullptr;
 }
 
 QString U(const char16_t* text) { return FromUtf16(text); }

@@ -2,10 +2,10 @@
 // change-log receiver and the base results of the operations a back end may not offer.
 #include "tables/kit/db_data.h"
 
+#include "common/collections/handle_registry.h"
 #include "platform/win/message_presenter.h"
 #include "tables/kit/db_data_manager.h"
 #include "tables/kit/db_relate.h"
-#include "tables/kit/handle_registry.h"
 #include "tables/kit/db_server.h"
 #include "tables/kit/table_name.h"
 
@@ -24,9 +24,9 @@ char kEmptyBuffer[256] = {0};
 }  // namespace
 
 TDbField::TDbField(TDbData* owner, void* field) : FOwner(owner), FField(field) {
-  IssueHandle(this, THandleKind::Field);
+  qn::IssueHandle(this, qn::THandleKind::Field);
 }
-TDbField::~TDbField() { RetireHandle(this); }
+TDbField::~TDbField() { qn::RetireHandle(this); }
 
 QByteArray TDbField::name() const { return FField ? FOwner->GetFieldName(FField) : QByteArray(); }
 int TDbField::fieldtype() const { return FField ? FOwner->GetFieldInfo(FField, 0) : 0; }
@@ -64,7 +64,7 @@ TDbData::TDbData(const TDbDataClass* cls, TDbServer* server, const QString& name
       FName(name),
       FParser(std::make_unique<TExpr4ParserCodebaseUtf8>()) {
   if (FOwner) FOwner->Add(this);
-  IssueHandle(this, THandleKind::Table);
+  qn::IssueHandle(this, qn::THandleKind::Table);
 }
 
 void TDbData::OpenConstruct(const TDbInfo& info, const QString& fileName, const QString& indexFileName, int flag) {
@@ -92,7 +92,7 @@ void TDbData::CloneConstruct(const TDbData& source) {
 }
 
 TDbData::~TDbData() {
-  RetireHandle(this);
+  qn::RetireHandle(this);
   // Close() is virtual: each back end's destructor closes its own table first; this call
   // only finishes what the base holds.
   TDbData::Close();

@@ -1,10 +1,10 @@
 // Relations over tables, rebuilt after a recovery.
 #include "tables/kit/db_relate.h"
 
+#include "common/collections/handle_registry.h"
 #include "tablekit.h"
 #include "tables/kit/ansi_text.h"
 #include "tables/kit/db_data.h"
-#include "tables/kit/handle_registry.h"
 
 namespace tables {
 
@@ -14,11 +14,11 @@ constexpr int kRelateRetries = 3;  // repetitions after a successful recovery
 
 TDbRelate::TDbRelate(TDbData* owner) : FOwner(owner), FRelate(owner->InternalRelateInit()) {
   owner->AddRelate(this);
-  IssueHandle(this, THandleKind::Relation);
+  qn::IssueHandle(this, qn::THandleKind::Relation);
 }
 
 TDbRelate::~TDbRelate() {
-  RetireHandle(this);
+  qn::RetireHandle(this);
   Release();
   if (FOwner) FOwner->RemoveRelate(this);
 }

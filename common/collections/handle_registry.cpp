@@ -2,14 +2,14 @@
 // live lately: a walk over a table asks for the same one or two handles on every record, and
 // those answers need neither the lock nor the map. A remembered handle is forgotten by every
 // retirement, under the same lock that remembers one, so a remembered handle is always live.
-#include "tables/kit/handle_registry.h"
+#include "common/collections/handle_registry.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
-namespace tables {
+namespace qn {
 namespace {
 
 // Set when the registry is destroyed (the library unloads): an object freed later, by a
@@ -31,7 +31,7 @@ TRegistry& Registry() {
 // Handles found live lately, each with its kind in the low bits, which no object's address
 // has set (each holds pointers); 0 for none. Written only under the registry's lock.
 constexpr std::uintptr_t kKindBits = alignof(void*) - 1;
-static_assert(std::uintptr_t(THandleKind::Relation) <= kKindBits, "a kind fits in an address's low bits");
+static_assert(std::uintptr_t(THandleKind::FileIni) <= kKindBits, "a kind fits in an address's low bits");
 // Two ways in each of 32 sets, so that the handles a loop alternates between do not push
 // each other out.
 constexpr std::uint64_t kSetBits = 5;
@@ -92,4 +92,4 @@ bool IsIssuedHandle(const void* handle, THandleKind kind) {
   return LookUp(handle, kind, tagged, set);
 }
 
-}  // namespace tables
+}  // namespace qn
