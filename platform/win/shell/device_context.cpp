@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstring>
@@ -15,11 +16,13 @@
 namespace win {
 namespace {
 
-// What a window's device contexts draw on.
+// What a window's device contexts draw on, and what of it waits for WM_PAINT.
 struct Surface {
-  QImage image;              // the client area's picture
+  QImage image;              // the client area's picture; null until a device context is taken
   QPointer<QWidget> widget;  // the widget that shows it
   int inUse = 0;             // device contexts of the window not yet released
+  QRegion invalid;           // the update region: not empty, the next paint sends WM_PAINT first
+  bool painting = false;     // the window's WM_PAINT is running; its widget shows the picture next
 };
 
 struct DeviceContext {
@@ -58,24 +61,53 @@ QImage OwnPixel() {
   return one;
 }
 
-// Shows the window's image in its widget's paint events.
+// The one road of a repaint: InvalidateRect adds to the update region and asks the widget
+// for a paint, which Qt coalesces into one per turn of the event loop; that paint sends
+// WM_PAINT (the window's procedure draws through its device context) and shows the picture.
+// So what the procedure drew is on screen in the same paint, and a widget that is not shown
+// gets no WM_PAINT until it is, as a hidden window on Windows.
 class SurfacePainter : public QObject {
  public:
   explicit SurfacePainter(HWND window, QObject* parent) : QObject(parent), window_(window) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Paint) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
+    // A window coming on screen is invalid as a whole, as on Windows.
+    if (event->type() == QEvent::Show) Invalidate(widget->rect());
+    if (event->type() != QEvent::Paint) return false;
+    SendPaint();
     Tables& t = State();
     std::lock_guard lock(t.mutex);
     auto it = t.surfaces.find(window_);
-    if (it == t.surfaces.end()) return false;
+    // A window that never took a device context is painted by its widget itself.
+    if (it == t.surfaces.end() || it->second.image.isNull()) return false;
     QPainter painter(widget);
     painter.drawImage(0, 0, it->second.image);
     return true;
   }
 
  private:
+  void Invalidate(const QRect& area) {
+    Tables& t = State();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.surfaces.find(window_); it != t.surfaces.end()) it->second.invalid += area;
+  }
+  // WM_PAINT once for the region gathered so far; the procedure runs without the lock, and
+  // whatever it invalidates meanwhile waits for the next paint.
+  void SendPaint() {
+    Tables& t = State();
+    {
+      std::lock_guard lock(t.mutex);
+      auto it = t.surfaces.find(window_);
+      if (it == t.surfaces.end() || it->second.invalid.isEmpty() || it->second.painting) return;
+      it->second.invalid = QRegion();
+      it->second.painting = true;
+    }
+    SendMessage(window_, WM_PAINT, 0, 0);
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.surfaces.find(window_); it != t.surfaces.end()) it->second.painting = false;
+  }
+
   HWND window_;  // the window whose image this widget shows
 };
 
@@ -88,6 +120,19 @@ void ForgetSurface(HWND window) {
   t.surfaces.erase(window);
 }
 
+// The window's surface, made (with its painter on the widget) on first need; the caller holds
+// the lock.
+Surface& SurfaceOf(HWND window, QWidget* widget) {
+  Tables& t = State();
+  auto [it, made] = t.surfaces.try_emplace(window);
+  if (made) {
+    it->second.widget = widget;
+    widget->installEventFilter(new SurfacePainter(window, widget));
+    QObject::connect(widget, &QObject::destroyed, [window] { ForgetSurface(window); });
+  }
+  return it->second;
+}
+
 }  // namespace
 
 HDC GetDC(HWND window) {
@@ -95,13 +140,7 @@ HDC GetDC(HWND window) {
   if (!widget) return 0;
   Tables& t = State();
   std::lock_guard lock(t.mutex);
-  auto [it, made] = t.surfaces.try_emplace(window);
-  Surface& surface = it->second;
-  if (made) {
-    surface.widget = widget;
-    widget->installEventFilter(new SurfacePainter(window, widget));
-    QObject::connect(widget, &QObject::destroyed, [window] { ForgetSurface(window); });
-  }
+  Surface& surface = SurfaceOf(window, widget);
   const QSize size = widget->size().expandedTo(QSize(1, 1));
   if (surface.inUse == 0 && surface.image.size() != size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -132,7 +171,8 @@ int ReleaseDC(HWND window, HDC dc) {
     auto s = t.surfaces.find(window);
     if (s != t.surfaces.end()) {
       --s->second.inUse;
-      widget = s->second.widget;
+      // Inside WM_PAINT the paint under way shows what was drawn.
+      if (!s->second.painting) widget = s->second.widget;
     }
   }
   if (widget) widget->update();
@@ -237,10 +277,20 @@ bool GetClientRect(HWND window, RECT* rect) {
   return true;
 }
 
-bool InvalidateRect(HWND window, const RECT*, bool) {
+bool InvalidateRect(HWND window, const RECT* rect, bool) {
   if (!IsWindow(window)) return false;
-  if (QWidget* widget = WidgetForWindow(window)) widget->update();
-  return PostMessage(window, WM_PAINT, 0, 0);
+  // A window without a widget is never shown: there is nothing to repaint.
+  QWidget* widget = WidgetForWindow(window);
+  if (!widget) return true;
+  const QRect area = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top) : widget->rect();
+  if (area.isEmpty()) return true;
+  {
+    Tables& t = State();
+    std::lock_guard lock(t.mutex);
+    SurfaceOf(window, widget).invalid += area;
+  }
+  widget->update(area);
+  return true;
 }
 
 }  // namespace win
