@@ -7,7 +7,7 @@ with xdotool. After each step a screenshot of the window must show the change wi
 seconds, without any further event: wheel forward and back about the pointer, the toolbar's
 zooms, a pan drag, a zoom window, each sheet chosen in the list, a LINE drawn through the
 command line and the pointer, the about box answered with a key, and the save question on
-closing. Every screenshot is kept (in $QN_KEEP_PICTURES, else a fresh folder) for a look.
+closing. The screenshots are kept in $QN_KEEP_PICTURES when it is set, and after a failure.
 
   plotview_on_x.py PLOTVIEW DRAWING
 """
@@ -231,7 +231,8 @@ def main(plotview, drawing):
         finally:
             viewer.close()
     print(f"plotview on X: every step shown at once ({time.monotonic() - started:.1f} s)")
-    shutil.rmtree(os.path.join(folder, "root"), ignore_errors=True)
+    # A failure keeps the folder, its screenshots and the viewer's log for a look.
+    shutil.rmtree(folder, ignore_errors=True)
 
 
 def run_steps(v):
@@ -431,10 +432,16 @@ def run_steps(v):
     before = v.until("save question cancelled", before, kept)
     ask_to_save("save question again")
     v.keys("n")
+    deadline = time.monotonic() + WAIT
+    while v.window in v.visible_windows():
+        if time.monotonic() > deadline:
+            raise Failure("answered No: the window stayed open")
+        time.sleep(POLL)
     try:
-        code = v.process.wait(WAIT * 2)
+        # The sanitized build checks for leaks as it ends, which takes a while on a busy machine.
+        code = v.process.wait(30)
     except subprocess.TimeoutExpired:
-        raise Failure("answered No: the viewer did not close")
+        raise Failure("answered No: the window closed but the viewer did not end")
     if code != 0:
         raise Failure(f"answered No: the viewer ended with {code}")
 

@@ -1,6 +1,7 @@
 // Device contexts and bitmaps over QImage: one image per window, shown by its widget.
 #include "platform/win/device_context.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace win {
 namespace {
@@ -20,9 +22,11 @@ namespace {
 struct Surface {
   QImage image;              // the client area's picture; null until a device context is taken
   QPointer<QWidget> widget;  // the widget that shows it
+  QObject* painter = nullptr;  // the SurfacePainter on the widget, owned by it
   int inUse = 0;             // device contexts of the window not yet released
-  QRegion invalid;           // the update region: not empty, the next paint sends WM_PAINT first
-  bool painting = false;     // the window's WM_PAINT is running; its widget shows the picture next
+  QRegion invalid;           // the update region, waiting for WM_PAINT
+  bool paintQueued = false;  // a WM_PAINT is on its way from the event loop
+  bool painting = false;     // the window's WM_PAINT is running
 };
 
 struct DeviceContext {
@@ -61,21 +65,36 @@ QImage OwnPixel() {
   return one;
 }
 
-// The one road of a repaint: InvalidateRect adds to the update region and asks the widget
-// for a paint, which Qt coalesces into one per turn of the event loop; that paint sends
-// WM_PAINT (the window's procedure draws through its device context) and shows the picture.
-// So what the procedure drew is on screen in the same paint, and a widget that is not shown
-// gets no WM_PAINT until it is, as a hidden window on Windows.
+// The one road of a repaint, as on Windows: InvalidateRect adds to the window's update region
+// and queues one WM_PAINT, which the event loop (or a wait for input) delivers after what is
+// already waiting; the procedure draws through its device context, and its widget then shows
+// the picture in Qt's next paint. Requests made before the WM_PAINT make one paint; one made
+// during it waits for the next. A window whose widget is hidden keeps its region until it is
+// shown. Qt's own paints (exposure, a resize) show the picture as it stands.
 class SurfacePainter : public QObject {
  public:
   explicit SurfacePainter(HWND window, QObject* parent) : QObject(parent), window_(window) {}
+
+  static QEvent::Type PaintKind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() != PaintKind()) return QObject::event(event);
+    SendPaint();
+    return true;
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
-    // A window coming on screen is invalid as a whole, as on Windows.
-    if (event->type() == QEvent::Show) Invalidate(widget->rect());
+    if (event->type() == QEvent::Show) {
+      // A window coming on screen is invalid as a whole.
+      Invalidate(window_, widget->rect());
+      return false;
+    }
     if (event->type() != QEvent::Paint) return false;
-    SendPaint();
     Tables& t = State();
     std::lock_guard lock(t.mutex);
     auto it = t.surfaces.find(window_);
@@ -86,26 +105,44 @@ class SurfacePainter : public QObject {
     return true;
   }
 
- private:
-  void Invalidate(const QRect& area) {
+  // Adds to the update region and queues the WM_PAINT, unless one is queued already or the
+  // widget is hidden.
+  static void Invalidate(HWND window, const QRect& area) {
     Tables& t = State();
     std::lock_guard lock(t.mutex);
-    if (auto it = t.surfaces.find(window_); it != t.surfaces.end()) it->second.invalid += area;
+    auto it = t.surfaces.find(window);
+    if (it == t.surfaces.end() || area.isEmpty()) return;
+    Surface& surface = it->second;
+    surface.invalid += area;
+    if (surface.paintQueued || !surface.widget || !surface.widget->isVisible()) return;
+    surface.paintQueued = true;
+    QCoreApplication::postEvent(surface.painter, new QEvent(PaintKind()), Qt::LowEventPriority);
   }
-  // WM_PAINT once for the region gathered so far; the procedure runs without the lock, and
-  // whatever it invalidates meanwhile waits for the next paint.
+
+ private:
+  // The queued WM_PAINT: the region is taken (validated) first, the procedure runs without the
+  // lock, then the widget shows what it drew.
   void SendPaint() {
     Tables& t = State();
+    QRegion region;
+    QPointer<QWidget> widget;
     {
       std::lock_guard lock(t.mutex);
       auto it = t.surfaces.find(window_);
-      if (it == t.surfaces.end() || it->second.invalid.isEmpty() || it->second.painting) return;
-      it->second.invalid = QRegion();
-      it->second.painting = true;
+      if (it == t.surfaces.end()) return;
+      Surface& surface = it->second;
+      surface.paintQueued = false;
+      if (surface.invalid.isEmpty() || !surface.widget || !surface.widget->isVisible()) return;
+      region = std::exchange(surface.invalid, QRegion());
+      widget = surface.widget;
+      surface.painting = true;
     }
     SendMessage(window_, WM_PAINT, 0, 0);
-    std::lock_guard lock(t.mutex);
-    if (auto it = t.surfaces.find(window_); it != t.surfaces.end()) it->second.painting = false;
+    {
+      std::lock_guard lock(t.mutex);
+      if (auto it = t.surfaces.find(window_); it != t.surfaces.end()) it->second.painting = false;
+    }
+    if (widget) widget->update(region);
   }
 
   HWND window_;  // the window whose image this widget shows
@@ -127,7 +164,8 @@ Surface& SurfaceOf(HWND window, QWidget* widget) {
   auto [it, made] = t.surfaces.try_emplace(window);
   if (made) {
     it->second.widget = widget;
-    widget->installEventFilter(new SurfacePainter(window, widget));
+    it->second.painter = new SurfacePainter(window, widget);
+    widget->installEventFilter(it->second.painter);
     QObject::connect(widget, &QObject::destroyed, [window] { ForgetSurface(window); });
   }
   return it->second;
@@ -282,14 +320,13 @@ bool InvalidateRect(HWND window, const RECT* rect, bool) {
   // A window without a widget is never shown: there is nothing to repaint.
   QWidget* widget = WidgetForWindow(window);
   if (!widget) return true;
-  const QRect area = rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top) : widget->rect();
-  if (area.isEmpty()) return true;
   {
     Tables& t = State();
     std::lock_guard lock(t.mutex);
-    SurfaceOf(window, widget).invalid += area;
+    SurfaceOf(window, widget);
   }
-  widget->update(area);
+  SurfacePainter::Invalidate(window, rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
+                                          : widget->rect());
   return true;
 }
 
