@@ -308,11 +308,6 @@ def run_steps(v):
     start = ((px0 + px1) // 2, (py0 + py1) // 2)
     v.move(*start)
     v.xdotool("mousedown", 1)
-    v.move(start[0] + 30, start[1] + 15)
-    before = v.until("pan drag under way", before)
-    v.move(start[0] + 60, start[1] + 30)
-    v.xdotool("mouseup", 1)
-
     def moved_by(dx, dy):
         def check(image):
             box = green(image)
@@ -320,6 +315,10 @@ def run_steps(v):
             return None if near(shift, (dx, dy)) else f"the picture moved by {shift}, not ({dx}, {dy})"
         return check
 
+    v.move(start[0] + 30, start[1] + 15)
+    before = v.until("pan drag under way", before, moved_by(30, 15))
+    v.move(start[0] + 60, start[1] + 30)
+    v.xdotool("mouseup", 1)
     before = v.until("pan drag", before, moved_by(60, 30))
     v.keys("Escape")
     press("Zoom estensioni")
@@ -331,7 +330,14 @@ def run_steps(v):
     v.move(home[0] - 8, home[1] - 8)
     v.xdotool("mousedown", 1)
     v.move(home[2] + 8, home[3] + 8)
-    before = v.until("zoom window band", before)
+
+    def band_shown(image):
+        # The band inverts every other pixel of its outline: white dots on the black.
+        top = image.crop((home[0] - 8, home[1] - 8, home[2] + 9, home[1] - 7))
+        dots = colour_count(top, (255, 255, 255))
+        return None if dots > (home[2] - home[0]) // 4 else f"no band along its top edge ({dots} dots)"
+
+    before = v.until("zoom window band", before, band_shown)
     v.xdotool("mouseup", 1)
 
     def fills_panel(image):
