@@ -126,9 +126,13 @@ class Viewer:
         shutil.copyfile(drawing, self.drawing)
         self.log = open(os.path.join(folder, "plotview.log"), "w")
         self.process = subprocess.Popen([plotview, self.drawing], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = self.wait_window(os.path.basename(drawing), "the viewer's window")
-        self.xdotool("windowfocus", "--sync", self.window)
-        geometry = dict(line.split("=") for line in self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        try:
+            self.window = self.wait_window(os.path.basename(drawing), "the viewer's window")
+            self.xdotool("windowfocus", "--sync", self.window)
+            geometry = dict(line.split("=") for line in self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        except BaseException:
+            self.close()
+            raise
         self.left, self.top = int(geometry["X"]), int(geometry["Y"])
         self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
 
@@ -235,14 +239,13 @@ def main(plotview, drawing):
     shutil.rmtree(folder, ignore_errors=True)
 
 
-def run_steps(v):
-    def all_sheets(image):
-        counts = [colour_count(image.crop(panel_box), c) for c in SHEET_COLOURS] if panel_box else [0, 0, 0]
-        return None if min(counts) > 200 else f"not all three sheets drawn (pixels by sheet {counts})"
+def sheet_pixels(image):
+    return [colour_count(image, c) for c in SHEET_COLOURS]
 
-    panel_box = None
-    first = v.until("drawing opened", None, lambda image: None if min(
-        colour_count(image, c) for c in SHEET_COLOURS) > 200 else "the drawing is not shown")
+
+def run_steps(v):
+    first = v.until("drawing opened", None,
+                    lambda image: None if min(sheet_pixels(image)) > 200 else "the drawing is not shown")
     panel_box = find_panel(first)
     px0, py0, px1, py1 = panel_box
     if px1 - px0 < 400 or py1 - py0 < 300:
@@ -253,6 +256,10 @@ def run_steps(v):
         if not box:
             raise Failure("sheet 2 is not on screen")
         return box[0] + px0, box[1] + py0, box[2] + px0, box[3] + py0
+
+    def all_sheets(image):
+        counts = sheet_pixels(image.crop(panel_box))
+        return None if min(counts) > 200 else f"not all three sheets drawn (pixels by sheet {counts})"
 
     def near(a, b, tolerance=2):
         return all(abs(p - q) <= tolerance for p, q in zip(a, b))
@@ -357,7 +364,7 @@ def run_steps(v):
         raise Failure(f"sheet list: {len(rows)} rows found, 3 expected")
     for k, colour in enumerate(SHEET_COLOURS):
         def alone(image, k=k):
-            counts = [colour_count(image.crop(panel_box), c) for c in SHEET_COLOURS]
+            counts = sheet_pixels(image.crop(panel_box))
             others = [n for i, n in enumerate(counts) if i != k]
             return None if counts[k] > 200 and max(others) < 5 else f"not sheet {k + 1} alone (pixels by sheet {counts})"
         first_y, last_y = rows[k]
