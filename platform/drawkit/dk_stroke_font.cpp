@@ -1,0 +1,202 @@
+#include "dk_stroke_font.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <cmath>
+#include <functional>
+
+#include "dk_text_metrics.h"
+
+namespace dk {
+
+Q_LOGGING_CATEGORY(lcStrokeFonts, "qn.drawkit.strokefonts")
+
+namespace {
+
+// Glyph references nest this deep at most (a longer chain is a loop in a broken file).
+constexpr int kMaxReferenceDepth = 8;
+// Coordinates of a glyph beyond this are damage, not a drawing.
+constexpr double kMaxUnits = 1000;
+
+bool finiteUnits(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxUnits; }
+
+// "[0041] A" or "[#0041]": the code point, or false.
+bool glyphHeader(const QByteArray& line, char32_t& code) {
+  if (!line.startsWith('[')) return false;
+  const qsizetype end = line.indexOf(']');
+  if (end < 0) return false;
+  QByteArray hex = line.mid(1, end - 1);
+  if (hex.startsWith('#')) hex.remove(0, 1);
+  bool ok = false;
+  const uint v = hex.toUInt(&ok, 16);
+  if (!ok || v > 0x10FFFF) return false;
+  code = char32_t(v);
+  return true;
+}
+
+// "x,y;x,y,Ab;...": the points with the bulge of the segment ending at each; empty when the
+// line is no polyline.
+std::vector<DkPolyVertex> polyline(const QByteArray& line) {
+  std::vector<DkPolyVertex> out;
+  for (const QByteArray& point : line.split(';')) {
+    const QList<QByteArray> parts = point.split(',');
+    if (parts.size() < 2) return {};
+    bool okx = false, oky = false;
+    const double x = parts[0].trimmed().toDouble(&okx), y = parts[1].trimmed().toDouble(&oky);
+    if (!okx || !oky || !finiteUnits(x) || !finiteUnits(y)) return {};
+    double bulge = 0;
+    for (qsizetype i = 2; i < parts.size(); ++i) {
+      const QByteArray p = parts[i].trimmed();
+      if (p.startsWith('A')) {
+        bool ok = false;
+        const double b = p.mid(1).toDouble(&ok);
+        if (ok && std::isfinite(b) && std::fabs(b) < 1e6) bulge = b;
+      }
+    }
+    // The file bends the segment arriving at a point; the kit's vertices the one leaving.
+    if (!out.empty()) out.back().bulge = bulge;
+    out.push_back({{x, y, 0}, 0, 0, 0});
+  }
+  if (out.size() < 2) return {};
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<DkStrokeFont> DkStrokeFont::read(const QString& path, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("File %1 non leggibile").arg(path);
+    return nullptr;
+  }
+  return parse(f.readAll(), error);
+}
+
+std::unique_ptr<DkStrokeFont> DkStrokeFont::parse(const QByteArray& text, QString* error) {
+  std::unique_ptr<DkStrokeFont> font(new DkStrokeFont);
+  // Glyphs as read: their own strokes and the glyphs they take strokes from.
+  struct Read {
+    std::vector<std::vector<DkPolyVertex>> strokes;
+    std::vector<char32_t> references;
+  };
+  QHash<char32_t, Read> read;
+  Read* current = nullptr;
+  for (QByteArray line : text.split('\n')) {
+    line = line.trimmed();
+    if (line.isEmpty()) {
+      current = nullptr;
+      continue;
+    }
+    if (line.startsWith('#')) {
+      const qsizetype colon = line.indexOf(':');
+      if (colon < 0) continue;
+      const QByteArray key = line.mid(1, colon - 1).trimmed();
+      bool ok = false;
+      const double v = line.mid(colon + 1).trimmed().toDouble(&ok);
+      if (!ok || !finiteUnits(v) || v < 0) continue;
+      if (key == "LetterSpacing") font->letterSpacing_ = v;
+      else if (key == "WordSpacing") font->wordSpacing_ = v;
+      else if (key == "LineSpacingFactor" && v > 0) font->lineSpacingFactor_ = v;
+      continue;
+    }
+    char32_t code = 0;
+    if (glyphHeader(line, code)) {
+      current = &read[code];
+      *current = {};
+      continue;
+    }
+    if (!current) continue;
+    if (line.startsWith('C')) {
+      bool ok = false;
+      const uint ref = line.mid(1).toUInt(&ok, 16);
+      if (ok && ref <= 0x10FFFF) current->references.push_back(char32_t(ref));
+      continue;
+    }
+    if (std::vector<DkPolyVertex> p = polyline(line); !p.empty()) current->strokes.push_back(std::move(p));
+  }
+  if (read.isEmpty()) {
+    if (error) *error = QStringLiteral("Nessun carattere nel file");
+    return nullptr;
+  }
+  // References resolved: a glyph's strokes are its own and those of the glyphs it names.
+  std::function<void(char32_t, int, std::vector<std::vector<DkPolyVertex>>&)> collect =
+      [&](char32_t c, int depth, std::vector<std::vector<DkPolyVertex>>& out) {
+        auto it = read.constFind(c);
+        if (it == read.constEnd() || depth > kMaxReferenceDepth) return;
+        for (char32_t r : it->references) collect(r, depth + 1, out);
+        out.insert(out.end(), it->strokes.begin(), it->strokes.end());
+      };
+  const DkTextMetrics unused;
+  for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
+    DkStrokeGlyph g;
+    collect(it.key(), 0, g.strokes);
+    DkExtents ink;
+    for (const auto& stroke : g.strokes) {
+      DkPolyline pl;
+      pl.vertices = stroke;
+      ink.merge(pl.extents(unused));
+    }
+    if (ink.isValid()) g.left = ink.min.x, g.right = ink.max.x;
+    font->glyphs_.insert(it.key(), std::move(g));
+  }
+  return font;
+}
+
+const DkStrokeGlyph* DkStrokeFont::glyph(char32_t c) const {
+  auto it = glyphs_.constFind(c);
+  if (it == glyphs_.constEnd()) it = glyphs_.constFind(U'?');
+  return it == glyphs_.constEnd() ? nullptr : &*it;
+}
+
+double DkStrokeFont::width(const QString& text) const {
+  const double advance = this->advance(text);
+  const char32_t last = text.isEmpty() ? U' ' : text.toUcs4().back();
+  return last != U' ' && last != 0xA0 && glyph(last) ? advance - letterSpacing_ : advance;
+}
+
+DkStrokeFonts& DkStrokeFonts::instance() {
+  static DkStrokeFonts fonts;
+  return fonts;
+}
+
+QString DkStrokeFonts::folder() { return QStringLiteral("/usr/share/librecad/fonts"); }
+
+const DkStrokeFont* DkStrokeFonts::fontFor(const QString& fontName) {
+  const QString key = fontName.trimmed().toLower();
+  QMutexLocker lock(&mutex_);
+  if (auto it = byName_.constFind(key); it != byName_.constEnd()) return it->get();
+  std::shared_ptr<const DkStrokeFont> font;
+  // Style font names come from Windows drawings: either separator may stand in them.
+  const QFileInfo name(QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  const QString suffix = name.suffix();
+  if (suffix.isEmpty() || suffix == QLatin1String("shx") || suffix == QLatin1String("lff")) {
+    static const QHash<QString, QString> mapped = {
+        {QStringLiteral("txt"), QStringLiteral("standard")},      {QStringLiteral("complex"), QStringLiteral("romanc")},
+        {QStringLiteral("italic"), QStringLiteral("italicc")},    {QStringLiteral("isocp"), QStringLiteral("iso")},
+        {QStringLiteral("isocp2"), QStringLiteral("iso")},        {QStringLiteral("isocp3"), QStringLiteral("iso")},
+        {QStringLiteral("isoct"), QStringLiteral("iso")},         {QStringLiteral("isoct2"), QStringLiteral("iso")},
+        {QStringLiteral("isoct3"), QStringLiteral("iso")},        {QStringLiteral("isocpeur"), QStringLiteral("iso")},
+        {QStringLiteral("isocteur"), QStringLiteral("iso")},      {QStringLiteral("gothic"), QStringLiteral("gothgbt")},
+        {QStringLiteral("gothice"), QStringLiteral("gothgbt")},   {QStringLiteral("gothicg"), QStringLiteral("gothgrt")},
+        {QStringLiteral("gothici"), QStringLiteral("gothitt")},   {QStringLiteral("greek"), QStringLiteral("greekc")},
+        {QStringLiteral("cyrillic"), QStringLiteral("cyrillic_ii")}, {QStringLiteral("simplex8"), QStringLiteral("simplex")}};
+    auto pathOf = [](const QString& base) { return folder() + QLatin1Char('/') + base + QStringLiteral(".lff"); };
+    QString base = name.completeBaseName();
+    if (!QFileInfo::exists(pathOf(base))) base = mapped.value(base, base);
+    const QString path = pathOf(base);
+    if (auto f = byFile_.constFind(base); f != byFile_.constEnd()) {
+      font = *f;
+    } else if (!base.isEmpty() && QFileInfo(path).isFile()) {
+      QString error;
+      font = DkStrokeFont::read(path, &error);
+      if (!font) qCWarning(lcStrokeFonts).noquote() << QStringLiteral("Carattere %1 non letto: %2").arg(path, error);
+      byFile_.insert(base, font);
+    }
+  }
+  byName_.insert(key, font);
+  return font.get();
+}
+
+}  // namespace dk
