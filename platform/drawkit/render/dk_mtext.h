@@ -21,7 +21,7 @@ struct DkMTextRun {
 
 struct DkMTextLine {
   std::vector<DkMTextRun> runs;
-  double width = 0;
+  double width = 0;  // up to the last character's right edge
   double baseline = 0;  // below the top of the text
 };
 
