@@ -17,6 +17,8 @@ namespace {
 
 // Glyph references nest this deep at most (a longer chain is a loop in a broken file).
 constexpr int kMaxReferenceDepth = 8;
+// The font that lends the others the characters they lack.
+const QString kFallbackFont = QStringLiteral("unicode");
 // Coordinates of a glyph beyond this are damage, not a drawing.
 constexpr double kMaxUnits = 1000;
 
@@ -146,14 +148,20 @@ std::unique_ptr<DkStrokeFont> DkStrokeFont::parse(const QByteArray& text, QStrin
 
 const DkStrokeGlyph* DkStrokeFont::glyph(char32_t c) const {
   auto it = glyphs_.constFind(c);
-  if (it == glyphs_.constEnd()) it = glyphs_.constFind(U'?');
+  if (it != glyphs_.constEnd()) return &*it;
+  if (hasFallback_) {
+    std::call_once(fallbackRead_, [this] { fallback_ = DkStrokeFonts::instance().fallbackFont(); });
+    if (fallback_)
+      if (auto f = fallback_->glyphs_.constFind(c); f != fallback_->glyphs_.constEnd()) return &*f;
+  }
+  it = glyphs_.constFind(U'?');
   return it == glyphs_.constEnd() ? nullptr : &*it;
 }
 
 double DkStrokeFont::width(const QString& text) const {
   const double advance = this->advance(text);
   const char32_t last = text.isEmpty() ? U' ' : text.toUcs4().back();
-  return last != U' ' && last != 0xA0 && glyph(last) ? advance - letterSpacing_ : advance;
+  return !isBlank(last) && glyph(last) ? advance - letterSpacing_ : advance;
 }
 
 DkStrokeFonts& DkStrokeFonts::instance() {
@@ -182,21 +190,31 @@ const DkStrokeFont* DkStrokeFonts::fontFor(const QString& fontName) {
         {QStringLiteral("gothice"), QStringLiteral("gothgbt")},   {QStringLiteral("gothicg"), QStringLiteral("gothgrt")},
         {QStringLiteral("gothici"), QStringLiteral("gothitt")},   {QStringLiteral("greek"), QStringLiteral("greekc")},
         {QStringLiteral("cyrillic"), QStringLiteral("cyrillic_ii")}, {QStringLiteral("simplex8"), QStringLiteral("simplex")}};
-    auto pathOf = [](const QString& base) { return folder() + QLatin1Char('/') + base + QStringLiteral(".lff"); };
-    QString base = name.completeBaseName();
-    if (!QFileInfo::exists(pathOf(base))) base = mapped.value(base, base);
-    const QString path = pathOf(base);
-    if (auto f = byFile_.constFind(base); f != byFile_.constEnd()) {
-      font = *f;
-    } else if (!base.isEmpty() && QFileInfo(path).isFile()) {
-      QString error;
-      font = DkStrokeFont::read(path, &error);
-      if (!font) qCWarning(lcStrokeFonts).noquote() << QStringLiteral("Carattere %1 non letto: %2").arg(path, error);
-      byFile_.insert(base, font);
-    }
+    const QString base = name.completeBaseName();
+    font = fileFont(base);
+    if (!font && mapped.contains(base)) font = fileFont(mapped.value(base));
   }
   byName_.insert(key, font);
   return font.get();
+}
+
+std::shared_ptr<const DkStrokeFont> DkStrokeFonts::fileFont(const QString& base) {
+  if (auto f = byFile_.constFind(base); f != byFile_.constEnd()) return *f;
+  const QString path = folder() + QLatin1Char('/') + base + QStringLiteral(".lff");
+  std::shared_ptr<DkStrokeFont> font;
+  if (!base.isEmpty() && QFileInfo(path).isFile()) {
+    QString error;
+    font = DkStrokeFont::read(path, &error);
+    if (!font) qCWarning(lcStrokeFonts).noquote() << QStringLiteral("Carattere %1 non letto: %2").arg(path, error);
+  }
+  if (font) font->hasFallback_ = base != kFallbackFont;
+  byFile_.insert(base, font);
+  return font;
+}
+
+std::shared_ptr<const DkStrokeFont> DkStrokeFonts::fallbackFont() {
+  QMutexLocker lock(&mutex_);
+  return fileFont(kFallbackFont);
 }
 
 }  // namespace dk

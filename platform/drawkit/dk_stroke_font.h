@@ -18,6 +18,7 @@
 #include <QMutex>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/drawkit/dk_entities.h"
@@ -47,8 +48,9 @@ class DkStrokeFont {
   double wordSpacing() const { return wordSpacing_; }
   double lineSpacingFactor() const { return lineSpacingFactor_; }
 
-  // The glyph a character is drawn with: its own, else the font's "?"; null when the font
-  // has neither (the character then advances like a space).
+  // The glyph a character is drawn with: its own, else the fallback font's (see
+  // DkStrokeFonts), else the font's "?"; null when there is none of these (the character
+  // then advances like a space).
   const DkStrokeGlyph* glyph(char32_t c) const;
   bool hasGlyph(char32_t c) const { return glyphs_.contains(c); }
 
@@ -65,16 +67,23 @@ class DkStrokeFont {
   double width(const QString& text) const;
 
  private:
+  friend class DkStrokeFonts;
   DkStrokeFont() = default;
+  static bool isBlank(char32_t c) { return c == U' ' || c == 0xA0; }  // advances by the word spacing
   double letterSpacing_ = 3, wordSpacing_ = 6.75, lineSpacingFactor_ = 1;
   QHash<char32_t, DkStrokeGlyph> glyphs_;  // by code point, references resolved
+  // Where characters this font lacks are taken from, read at the first one missing (a large
+  // file: most drawings never need it).
+  bool hasFallback_ = false;
+  mutable std::once_flag fallbackRead_;
+  mutable std::shared_ptr<const DkStrokeFont> fallback_;  // may stay null
 };
 
 template <typename Place>
 double DkStrokeFont::layout(const QString& text, Place&& place) const {
   double x = 0;
   for (char32_t c : text.toUcs4()) {
-    if (c == U' ' || c == 0xA0) {
+    if (isBlank(c)) {
       x += wordSpacing_;
       continue;
     }
@@ -97,7 +106,8 @@ double DkStrokeFont::layout(const QString& text, Place&& place) const {
 //   gothic, gothice -> gothgbt   gothicg -> gothgrt   gothici -> gothitt
 //   greek -> greekc          cyrillic -> cyrillic_ii   simplex8 -> simplex
 // Any other name no file answers to (monotxt among them: no stroke font installed has fixed
-// pitch) is left to the TrueType fonts.
+// pitch) is left to the TrueType fonts. Characters a font lacks (the diameter sign in
+// romand, say) are taken from the "unicode" stroke font when it is installed.
 class DkStrokeFonts {
  public:
   static DkStrokeFonts& instance();
@@ -107,10 +117,14 @@ class DkStrokeFonts {
   static QString folder();
 
  private:
+  friend class DkStrokeFont;  // reads the fallback font when a glyph is first missing
   DkStrokeFonts() = default;
   QMutex mutex_;
   QHash<QString, std::shared_ptr<const DkStrokeFont>> byName_;  // lower-case name -> font (null: none)
-  QHash<QString, std::shared_ptr<const DkStrokeFont>> byFile_;  // file base name -> font read
+  QHash<QString, std::shared_ptr<const DkStrokeFont>> byFile_;  // file base name -> font read (null: none)
+  // The font of an LFF file in the folder, read once. REQUIRES: mutex_ held.
+  std::shared_ptr<const DkStrokeFont> fileFont(const QString& base);
+  std::shared_ptr<const DkStrokeFont> fallbackFont();
 };
 
 }  // namespace dk

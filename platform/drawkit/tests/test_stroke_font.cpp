@@ -133,6 +133,16 @@ TEST(DrawkitStrokeFont, StyleNamesFindTheInstalledFontsAndGiveTheExtents) {
     EXPECT_EQ(font, DkStrokeFonts::instance().fontFor(QString::fromLatin1(c.file))) << c.name;
     ASSERT_TRUE(font) << c.name;
   }
+  // What romand lacks comes from the unicode stroke font, what that lacks too is its "?".
+  const DkStrokeFont* romand = DkStrokeFonts::instance().fontFor(QStringLiteral("romand"));
+  const DkStrokeFont* unicode = DkStrokeFonts::instance().fontFor(QStringLiteral("unicode"));
+  ASSERT_TRUE(unicode);
+  ASSERT_FALSE(romand->hasGlyph(U'\u2300'));
+  EXPECT_EQ(romand->glyph(U'\u2300'), unicode->glyph(U'\u2300'));
+  EXPECT_TRUE(unicode->hasGlyph(U'\u2300'));
+  EXPECT_FALSE(unicode->hasGlyph(U'\U0010FFFD'));
+  EXPECT_EQ(romand->glyph(U'\U0010FFFD'), romand->glyph(U'?'));
+  EXPECT_EQ(unicode->glyph(U'\U0010FFFD'), unicode->glyph(U'?'));
 
   auto db = DkDatabase::create();
   auto* styles = dktest::openWrite<DkSymbolTable>(*db, db->textStyleTableId());

@@ -148,10 +148,10 @@ TEST(DrawkitRenderStrokeText, ObliqueSlantsMissingCharactersStandInAndMultilineT
   EXPECT_NEAR(slanted.right(), 20 + (2 * h + ls) * 5 + 45 * std::tan(30 * kPi / 180), 1.5);
   EXPECT_NEAR(slanted.height(), 46, 1.5);
 
-  // Characters the font lacks are drawn as its "?", never skipped or a crash.
+  // Characters no stroke font has are drawn as the font's "?", never skipped or a crash.
   const DkStrokeFont* font = DkStrokeFonts::instance().fontFor(QStringLiteral("txt"));
   ASSERT_TRUE(font);
-  const QString missing = QString::fromUcs4(U"H\U0001F600\u4E2DH");
+  const QString missing = QString::fromUcs4(U"H\U0010FFFD\U0010FFFDH");
   EXPECT_EQ(font->width(missing), font->width(QStringLiteral("H??H")));
   auto db2 = DkDatabase::create();
   auto m = std::make_unique<DkText>();
