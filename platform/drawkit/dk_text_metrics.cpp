@@ -1,5 +1,7 @@
 #include "dk_text_metrics.h"
 
+#include <cmath>
+
 #include "dk_database.h"
 #include "dk_stroke_font.h"
 #include "dk_tables.h"
@@ -14,10 +16,20 @@ double DkTextMetrics::width(const QString& text, const QString& style, double he
   return text.size() * height * 0.8 * widthFactor;
 }
 
-QString styleFontName(const DkDatabase& db, const QString& style) {
+double DkTextMetrics::styleWidthFactor(const QString& style) const {
+  const DkTextStyleTableRecord* rec = db_ ? styleRecord(*db_, style) : nullptr;
+  return rec && rec->widthFactor > 0 && std::isfinite(rec->widthFactor) ? rec->widthFactor : 1;
+}
+
+const DkTextStyleTableRecord* styleRecord(const DkDatabase& db, const QString& style) {
   auto& mdb = const_cast<DkDatabase&>(db);
   const auto* rec = dynamic_cast<const DkTextStyleTableRecord*>(mdb.recordNamed(db.textStyleTableId().handle, style));
   if (!rec) rec = dynamic_cast<const DkTextStyleTableRecord*>(mdb.recordNamed(db.textStyleTableId().handle, QStringLiteral("Standard")));
+  return rec;
+}
+
+QString styleFontName(const DkDatabase& db, const QString& style) {
+  const DkTextStyleTableRecord* rec = styleRecord(db, style);
   return rec ? rec->font : QStringLiteral("txt");
 }
 

@@ -19,13 +19,18 @@ class DkTextMetrics {
   // Width of one line of text at the height and width factor, in drawing units: from the
   // start of the text to the right edge of its last character.
   virtual double width(const QString& text, const QString& style, double height, double widthFactor) const;
+  // The width factor a style gives texts without one of their own (multiline texts): 1
+  // without a drawing or a style.
+  double styleWidthFactor(const QString& style) const;
 
  protected:
   const DkDatabase* db_ = nullptr;  // the drawing whose text styles are looked up; may be null
 };
 
-// The font a text style names (that of "Standard" when the style is missing, "txt" when
-// that is missing too).
+class DkTextStyleTableRecord;
+// The record of a text style ("Standard" when the style is missing), or null.
+const DkTextStyleTableRecord* styleRecord(const DkDatabase& db, const QString& style);
+// The font a text style names ("txt" when neither the style nor "Standard" is there).
 QString styleFontName(const DkDatabase& db, const QString& style);
 // The stroke font a text style draws with, or null.
 const DkStrokeFont* styleStrokeFont(const DkDatabase& db, const QString& style);

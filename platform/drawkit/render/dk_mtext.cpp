@@ -171,11 +171,13 @@ std::vector<QString> mtextFragments(const QString& text) {
   return out;
 }
 
-DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing) {
+DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing,
+                          double widthFactor) {
   DkFontTable& fonts = DkFontTable::instance();
   Format base;
   base.family = family;
   base.height = height;
+  base.widthFactor = widthFactor > 0 && std::isfinite(widthFactor) ? widthFactor : 1;
   DkMTextLayout layout;
   layout.lines.emplace_back();
   auto measure = [&](DkMTextRun& r) {

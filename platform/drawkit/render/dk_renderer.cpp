@@ -656,7 +656,10 @@ void DkRenderer::drawMText(QPainter& p, const DkMText& t, const Pen& pen, const 
   if (!finite(t.location) || !finite(t.height) || !(t.height > 0) || !finite(t.width) || !finite(t.direction) ||
       !std::isfinite(t.lineSpacing))
     return;
-  const DkMTextLayout layout = layoutMText(t.text, styleFamily(db_, t.style), t.height, t.width, t.lineSpacing);
+  // The style's width factor applies; its oblique angle does not yet, as the style records
+  // hold it in degrees when read from a file and in radians when the engine makes them.
+  const DkMTextLayout layout = layoutMText(t.text, styleFamily(db_, t.style), t.height, t.width, t.lineSpacing,
+                                           db_.textMetrics().styleWidthFactor(t.style));
   if (layout.lines.empty()) return;
   const int col = (std::clamp(t.attachment, 1, 9) - 1) % 3, row = (std::clamp(t.attachment, 1, 9) - 1) / 3;
   // Lines are placed in the text's own width when it has one, else in the widest line.

@@ -1,7 +1,7 @@
 // Texts of the CAD stroke fonts drawn with the installed LFF fonts: for each style name, the
 // ink in the picture and the extents the kit reports are as wide as the font file's own
 // glyph widths and letter spacing make them, placed by every alignment; multiline texts wrap
-// by the same widths.
+// by the same widths and take their style's width factor.
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -55,11 +55,12 @@ FileGlyphs readFile(const QString& path) {
   return out;
 }
 
-void addStyle(DkDatabase& db, const QString& name, const QString& font) {
+void addStyle(DkDatabase& db, const QString& name, const QString& font, double widthFactor = 1) {
   auto* styles = db.open<DkSymbolTable>(db.textStyleTableId(), DkOpenMode::kForWrite);
   auto st = std::make_unique<DkTextStyleTableRecord>();
   st->setName(name);
   st->font = font;
+  st->widthFactor = widthFactor;
   styles->add(std::move(st));
   styles->close();
 }
@@ -168,4 +169,20 @@ TEST(DrawkitRenderStrokeText, ObliqueSlantsMissingCharactersStandInAndMultilineT
   const DkMTextLayout wrapped = layoutMText(QStringLiteral("HHHH HHHH"), family, 9, line - 0.5, 1);
   ASSERT_EQ(wrapped.lines.size(), 2u);
   EXPECT_NEAR(wrapped.lines[1].width, word, 1e-9);
+
+  // A multiline text takes its style's width factor: drawn and reported twice as wide.
+  for (double factor : {1.0, 2.0}) {
+    auto db3 = DkDatabase::create();
+    addStyle(*db3, QStringLiteral("LARGO"), QStringLiteral("txt"), factor);
+    auto mt = std::make_unique<DkMText>();
+    mt->text = QStringLiteral("HHHH");
+    mt->style = QStringLiteral("LARGO");
+    mt->height = 18;
+    mt->location = {10, 90, 0};
+    const DkMText copy(*mt);
+    addEntity(*db3, std::move(mt));
+    const QRect ink = inkBox(draw(*db3, 300, 100), kWhite);
+    EXPECT_NEAR(ink.right(), 10 + word * 2 * factor, 1.5) << factor;
+    EXPECT_NEAR(copy.extents(db3->textMetrics()).max.x, 10 + word * 2 * factor, 1e-9) << factor;
+  }
 }
