@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "dk_text_metrics.h"
 
@@ -38,28 +40,41 @@ bool glyphHeader(const QByteArray& line, char32_t& code) {
   return true;
 }
 
+// A number standing alone between separators (blanks around it allowed).
+bool number(std::string_view s, double& v) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
 // "x,y;x,y,Ab;...": the points with the bulge of the segment ending at each; empty when the
-// line is no polyline.
-std::vector<DkPolyVertex> polyline(const QByteArray& line) {
+// line is no polyline. (Fonts hold tens of thousands of points: read without copies.)
+std::vector<DkPolyVertex> polyline(std::string_view line) {
   std::vector<DkPolyVertex> out;
-  for (const QByteArray& point : line.split(';')) {
-    const QList<QByteArray> parts = point.split(',');
-    if (parts.size() < 2) return {};
-    bool okx = false, oky = false;
-    const double x = parts[0].trimmed().toDouble(&okx), y = parts[1].trimmed().toDouble(&oky);
-    if (!okx || !oky || !finiteUnits(x) || !finiteUnits(y)) return {};
-    double bulge = 0;
-    for (qsizetype i = 2; i < parts.size(); ++i) {
-      const QByteArray p = parts[i].trimmed();
-      if (p.startsWith('A')) {
-        bool ok = false;
-        const double b = p.mid(1).toDouble(&ok);
-        if (ok && std::isfinite(b) && std::fabs(b) < 1e6) bulge = b;
-      }
+  while (!line.empty()) {
+    const size_t semi = line.find(';');
+    std::string_view point = line.substr(0, semi);
+    line = semi == std::string_view::npos ? std::string_view() : line.substr(semi + 1);
+    double xy[2] = {0, 0}, bulge = 0;
+    for (int part = 0; part < 2; ++part) {
+      const size_t comma = point.find(',');
+      if (comma == std::string_view::npos && part == 0) return {};
+      if (!number(point.substr(0, comma), xy[part]) || !finiteUnits(xy[part])) return {};
+      point = comma == std::string_view::npos ? std::string_view() : point.substr(comma + 1);
+    }
+    // What follows the point: ",A<bulge>" (anything else is skipped).
+    while (!point.empty()) {
+      const size_t comma = point.find(',');
+      std::string_view extra = point.substr(0, comma);
+      point = comma == std::string_view::npos ? std::string_view() : point.substr(comma + 1);
+      while (!extra.empty() && extra.front() == ' ') extra.remove_prefix(1);
+      double b = 0;
+      if (!extra.empty() && extra.front() == 'A' && number(extra.substr(1), b) && std::isfinite(b) && std::fabs(b) < 1e6) bulge = b;
     }
     // The file bends the segment arriving at a point; the kit's vertices the one leaving.
     if (!out.empty()) out.back().bulge = bulge;
-    out.push_back({{x, y, 0}, 0, 0, 0});
+    out.push_back({{xy[0], xy[1], 0}, 0, 0, 0});
   }
   if (out.size() < 2) return {};
   return out;
@@ -116,7 +131,8 @@ std::unique_ptr<DkStrokeFont> DkStrokeFont::parse(const QByteArray& text, QStrin
       if (ok && ref <= 0x10FFFF) current->references.push_back(char32_t(ref));
       continue;
     }
-    if (std::vector<DkPolyVertex> p = polyline(line); !p.empty()) current->strokes.push_back(std::move(p));
+    if (std::vector<DkPolyVertex> p = polyline(std::string_view(line.constData(), size_t(line.size()))); !p.empty())
+      current->strokes.push_back(std::move(p));
   }
   if (read.isEmpty()) {
     if (error) *error = QStringLiteral("Nessun carattere nel file");
@@ -130,13 +146,14 @@ std::unique_ptr<DkStrokeFont> DkStrokeFont::parse(const QByteArray& text, QStrin
         for (char32_t r : it->references) collect(r, depth + 1, out);
         out.insert(out.end(), it->strokes.begin(), it->strokes.end());
       };
+  // The ink of each stroke as the kit's polylines bound it, arcs included.
   const DkTextMetrics unused;
+  DkPolyline pl;
   for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
     DkStrokeGlyph g;
     collect(it.key(), 0, g.strokes);
     DkExtents ink;
     for (const auto& stroke : g.strokes) {
-      DkPolyline pl;
       pl.vertices = stroke;
       ink.merge(pl.extents(unused));
     }
