@@ -144,11 +144,13 @@ void DkRenderer::drawTextLine(QPainter& p, const StyleFont& f, const QString& te
     p.drawText(QPointF(0, 0), text);
     return;
   }
-  QPainterPath path;
+  const QTransform line = p.transform();
   const double advance = f.stroke->layout(text, [&](const DkStrokeGlyph& g, double x) {
-    if (!g.strokes.empty()) path.addPath(glyphPath(g).translated(x, 0));
+    if (g.strokes.empty()) return;
+    p.setTransform(QTransform::fromTranslate(x, 0) * line);
+    p.strokePath(glyphPath(g), p.pen());
   });
-  p.strokePath(path, p.pen());
+  p.setTransform(line);
   // A PDF keeps the text searchable: drawn again unseen, as wide as the strokes.
   if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf && advance > 0) {
     const StyleFont& hidden = familyFont(DkFontTable::instance().familyFor(QStringLiteral("DejaVu Sans")));
