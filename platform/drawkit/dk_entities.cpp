@@ -742,7 +742,8 @@ void DkMText::transformBy(const DkMatrix& m) {
 std::vector<std::vector<DkPoint3>> DkMText::outline(const DkTextMetrics& metrics) const {
   const QStringList lines = QString(text).replace(QLatin1String("\\P"), QLatin1String("\n")).split(QLatin1Char('\n'));
   double w = width;
-  for (const QString& l : lines) w = std::max(w, metrics.width(l, style, height, 1));
+  const double widthFactor = metrics.styleWidthFactor(style);
+  for (const QString& l : lines) w = std::max(w, metrics.width(l, style, height, widthFactor));
   const double h = height * (1 + (lines.size() - 1) * 5.0 / 3.0 * lineSpacing);
   const int col = (attachment - 1) % 3, row = (attachment - 1) / 3;
   const double x0 = -w * col / 2, y0 = -h + h * row / 2;

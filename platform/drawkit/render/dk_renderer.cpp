@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -118,6 +119,7 @@ const DkRenderer::StyleFont& DkRenderer::familyFont(const QString& family) {
     f.family = family;
     f.font = DkFontTable::instance().referenceFont(family);
     f.capHeight = DkFontTable::instance().capHeight(family);
+    f.stroke = DkFontTable::instance().strokeFont(family);
     it = familyFonts_.insert(family, f);
   }
   return *it;
@@ -130,9 +132,58 @@ const DkRenderer::StyleFont& DkRenderer::styleFont(const QString& style) {
 }
 
 void DkRenderer::applyFont(QPainter& p, const StyleFont& f) {
-  if (fontSet_ && fontSet_->family == f.family) return;
+  if (fontSet_ == f.family) return;
   p.setFont(f.font);
-  fontSet_ = &f;
+  fontSet_ = f.family;
+}
+
+const QPainterPath& DkRenderer::glyphPath(const DkStrokeGlyph& g) {
+  auto it = glyphPaths_.constFind(&g);
+  if (it != glyphPaths_.constEnd()) return *it;
+  QPainterPath path;
+  for (const std::vector<DkPolyVertex>& stroke : g.strokes) {
+    path.moveTo(stroke.front().point.x, stroke.front().point.y);
+    for (size_t i = 1; i < stroke.size(); ++i) {
+      const QPointF a(stroke[i - 1].point.x, stroke[i - 1].point.y), b(stroke[i].point.x, stroke[i].point.y);
+      if (stroke[i - 1].bulge == 0 || a == b) {
+        path.lineTo(b);
+        continue;
+      }
+      double cx, cy, r, a1, sweep;
+      bulgeArc(a, b, stroke[i - 1].bulge, cx, cy, r, a1, sweep);
+      addArc(path, cx, cy, r, a1, sweep, false);
+    }
+  }
+  return *glyphPaths_.insert(&g, path);
+}
+
+void DkRenderer::drawTextLine(QPainter& p, const StyleFont& f, const QString& text) {
+  if (!f.stroke) {
+    applyFont(p, f);
+    p.drawText(QPointF(0, 0), text);
+    return;
+  }
+  const QTransform line = p.transform();
+  const double advance = f.stroke->layout(text, [&](const DkStrokeGlyph& g, double x) {
+    if (g.strokes.empty()) return;
+    p.setTransform(QTransform::fromTranslate(x, 0) * line);
+    p.strokePath(glyphPath(g), p.pen());
+  });
+  p.setTransform(line);
+  // A PDF keeps the text searchable: drawn again unseen, as wide as the strokes.
+  if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf && advance > 0) {
+    const StyleFont& hidden = familyFont(DkFontTable::instance().familyFor(QStringLiteral("DejaVu Sans")));
+    const double hiddenAdvance = DkFontTable::instance().advance(hidden.family, text);
+    if (hidden.stroke || !(hiddenAdvance > 0)) return;
+    const QTransform keep = p.transform();
+    const QPen pen = p.pen();
+    p.setTransform(QTransform::fromScale(advance / hiddenAdvance, -f.capHeight / hidden.capHeight) * keep);
+    p.setPen(QPen(QColor(0, 0, 0, 0)));
+    applyFont(p, hidden);
+    p.drawText(QPointF(0, 0), text);
+    p.setPen(pen);
+    p.setTransform(keep);
+  }
 }
 
 std::unordered_set<DkHandle> DkRenderer::viewportFrozenLayers(const DkViewport& vp) {
@@ -345,7 +396,7 @@ void DkRenderer::applyPen(QPainter& p, const Pen& pen) {
 void DkRenderer::drawBlock(QPainter& p, DkHandle block, const QTransform& worldToDevice) {
   xfSet_ = false;
   penWidth_ = -1;
-  fontSet_ = nullptr;
+  fontSet_.clear();
   p.setRenderHint(QPainter::Antialiasing, style_.antialias);
   p.setBrush(Qt::NoBrush);
   Context ctx;
@@ -357,7 +408,7 @@ void DkRenderer::drawBlock(QPainter& p, DkHandle block, const QTransform& worldT
 void DkRenderer::drawEntity(QPainter& p, const DkEntity& e, const QTransform& worldToDevice) {
   xfSet_ = false;
   penWidth_ = -1;
-  fontSet_ = nullptr;
+  fontSet_.clear();
   p.setRenderHint(QPainter::Antialiasing, style_.antialias);
   p.setBrush(Qt::NoBrush);
   Context ctx;
@@ -716,7 +767,7 @@ void DkRenderer::drawText(QPainter& p, const DkText& t, const Pen& pen, const Co
   // The width is needed only to place texts not aligned at their start.
   double w = 0;
   if (t.hAlign != 0 || t.vAlign != 0 || (t.generation & 2)) {
-    const double advance = DkFontTable::instance().advance(font.family, text);
+    const double advance = DkFontTable::instance().width(font.family, text);
     if (advance <= 0) return;
     w = advance * height / cap * wf;
   }
@@ -746,21 +797,23 @@ void DkRenderer::drawText(QPainter& p, const DkText& t, const Pen& pen, const Co
   if (t.generation & 2) xf.scale(-1, 1), xf.translate(-w, 0);
   if (t.generation & 4) xf.scale(1, -1), xf.translate(0, -height);
   if (x0 != 0 || y0 != 0) xf.translate(x0, y0);
-  // Reference font pixels to text units, slanted by the oblique angle.
-  QTransform glyphs = QTransform::fromScale(s * wf, -s);
+  // Reference font units to text units (TrueType's y runs down), slanted by the oblique angle.
+  QTransform glyphs = QTransform::fromScale(s * wf, font.stroke ? s : -s);
   if (t.oblique != 0) glyphs *= QTransform(1, 0, std::tan(t.oblique), 1, 0, 0);
   xf = glyphs * xf;
   if (!std::isfinite(xf.m11()) || !std::isfinite(xf.m22()) || transformScale(xf) == 0) return;
   setTransform(p, xf);
-  applyFont(p, font);
-  p.drawText(QPointF(0, 0), text);
+  drawTextLine(p, font, text);
 }
 
 void DkRenderer::drawMText(QPainter& p, const DkMText& t, const Pen& pen, const Context& ctx) {
   if (!finite(t.location) || !finite(t.height) || !(t.height > 0) || !finite(t.width) || !finite(t.direction) ||
       !std::isfinite(t.lineSpacing))
     return;
-  const DkMTextLayout layout = layoutMText(t.text, styleFamily(db_, t.style), t.height, t.width, t.lineSpacing);
+  // The style's width factor applies; its oblique angle does not yet, as the style records
+  // hold it in degrees when read from a file and in radians when the engine makes them.
+  const DkMTextLayout layout = layoutMText(t.text, styleFamily(db_, t.style), t.height, t.width, t.lineSpacing,
+                                           db_.textMetrics().styleWidthFactor(t.style));
   if (layout.lines.empty()) return;
   const int col = (std::clamp(t.attachment, 1, 9) - 1) % 3, row = (std::clamp(t.attachment, 1, 9) - 1) / 3;
   // Lines are placed in the text's own width when it has one, else in the widest line.
@@ -780,15 +833,14 @@ void DkRenderer::drawMText(QPainter& p, const DkMText& t, const Pen& pen, const 
       const double s = run.height / cap;
       QTransform xf = base;
       xf.translate(x, -line.baseline);
-      xf = QTransform::fromScale(s * run.widthFactor, -s) * QTransform(1, 0, std::tan(run.oblique), 1, 0, 0) * xf;
+      xf = QTransform::fromScale(s * run.widthFactor, font.stroke ? s : -s) * QTransform(1, 0, std::tan(run.oblique), 1, 0, 0) * xf;
       x += run.width;
       if (run.text.isEmpty() || transformScale(xf) == 0 || !std::isfinite(xf.m11())) continue;
       setTransform(p, xf);
-      applyFont(p, font);
-      QColor c = pen.color;
-      if (!style_.monochrome && (run.colorIndex > 0 || run.trueColor >= 0)) c = colorOf(run.colorIndex, run.trueColor);
-      p.setPen(QPen(c));
-      p.drawText(QPointF(0, 0), run.text);
+      Pen runPen = pen;
+      if (!style_.monochrome && (run.colorIndex > 0 || run.trueColor >= 0)) runPen.color = colorOf(run.colorIndex, run.trueColor);
+      applyPen(p, runPen);
+      drawTextLine(p, font, run.text);
     }
   }
 }
@@ -977,7 +1029,7 @@ void DkRenderer::drawHatch(QPainter& p, const DkHatch& h, const Pen& pen, const 
   p.restore();
   xfSet_ = false;
   penWidth_ = -1;
-  fontSet_ = nullptr;
+  fontSet_.clear();
   setTransform(p, ctx.xf);
   applyPen(p, pen);
 }

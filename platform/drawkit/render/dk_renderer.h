@@ -1,7 +1,7 @@
 // Draws the entities of a drawing with QPainter on any paint device (widget, image, PDF
 // writer): layers on, off and frozen, colours by index, layer, block or true colour through
 // a 256-entry palette, monochrome, linetypes, line weights, hatches, raster images and texts
-// drawn as real text (a PDF keeps them searchable).
+// drawn as real text or with the strokes of their stroke font (a PDF keeps both searchable).
 #pragma once
 
 #include <QFont>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/drawkit/dk_database.h"
+#include "platform/drawkit/dk_stroke_font.h"
 #include "platform/drawkit/render/dk_palette.h"
 
 class QPainter;
@@ -120,10 +121,15 @@ class DkRenderer {
     QString family;
     QFont font;
     double capHeight = 1;
+    const DkStrokeFont* stroke = nullptr;  // drawn with strokes, not with `font`
   };
   const StyleFont& styleFont(const QString& style);
   const StyleFont& familyFont(const QString& family);
   void applyFont(QPainter& p, const StyleFont& f);
+  // One line of text at the painter's transform from the font's reference units (y down
+  // for TrueType, y up for stroke fonts) to the device, in the painter's pen.
+  void drawTextLine(QPainter& p, const StyleFont& f, const QString& text);
+  const QPainterPath& glyphPath(const DkStrokeGlyph& g);
   bool entityPen(const DkEntity& e, const Context& ctx, Pen& pen, const LayerInfo** layer, bool reference);
   void drawIn(QPainter& p, const DkEntity& e, const Context& ctx);
   void applyPen(QPainter& p, const Pen& pen);
@@ -168,7 +174,8 @@ class DkRenderer {
   mutable const LayerInfo* lastLayer_ = nullptr;
   QHash<QString, StyleFont> styleFonts_;   // by style name
   QHash<QString, StyleFont> familyFonts_;  // by family
-  const StyleFont* fontSet_ = nullptr;     // the font last given to the painter
+  QString fontSet_;                        // the family last given to the painter, empty: none
+  QHash<const DkStrokeGlyph*, QPainterPath> glyphPaths_;  // stroke glyphs as paths, in font units
   bool layersLoaded_ = false;
   // Painter state last set, to skip repeated changes.
   QTransform currentXf_;
