@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -59,6 +61,7 @@ QString Source(const QString& name) {
 }
 
 struct Case {
+  const char* name;
   const char* what;
   const char* source;                  // a fixture, "lo:" for LibreOffice's .xlsx of it
   QStringList unequalCells;            // cells openpyxl itself reads differently before and after
@@ -71,7 +74,7 @@ struct Case {
 void SetText(XlsHandle book, int row, int col, const char16_t* text) { XlsSetCellValue(book, row, col, text); }
 
 const Case kCases[] = {
-    {"openpyxl's workbook of every feature", "features.xlsx",
+    {"OpenpyxlFeatures", "openpyxl's workbook of every feature", "features.xlsx",
      // openpyxl leaves escapes of inline texts as they are but replaces those of shared ones.
      {"Dati!A9"},
      [](XlsHandle b) {
@@ -88,7 +91,7 @@ const Case kCases[] = {
      "cambiato 99 =A3*2 =A6*2 FF00FF00 https://example.com/pagina\n"
      "Nota di prova 1 4\n"
      "True False"},
-    {"LibreOffice's workbook of every feature", "lo:features.xlsx", {},
+    {"LibreOfficeFeatures", "LibreOffice's workbook of every feature", "lo:features.xlsx", {},
      [](XlsHandle b) {
        SetText(b, 2, 2, u"cambiato");
        XlsSetCellValueDouble(b, 3, 7, 5);  // a formula cell becomes a number
@@ -96,17 +99,19 @@ const Case kCases[] = {
      {"Dati!B2", "Dati!G3"},
      "ws = wb['Dati']\nprint(ws['B2'].value, ws['G3'].value, ws['C2'].value, ws['G2'].value)",
      "cambiato 5 =A2*2 =SUM(A2:A6*C2:C6)"},
-    {"LibreOffice's workbook of a CSV table", "lo:table.csv", {},
+    {"LibreOfficeCsvTable", "LibreOffice's workbook of a CSV table", "lo:table.csv", {},
      [](XlsHandle b) { SetText(b, 2, 2, u"TRUE"); },  // a text that looks like a boolean stays a text
      {"table!B2"},
      "ws = wb.active\nprint(repr(ws['B2'].value), ws['C2'].value, ws['B3'].value)",
      "'TRUE' 12.5 Cavo, 3x1.5"},
-    {"a workbook of the 1904 date system", "dates1904.xlsx", {},
+    {"Dates1904", "a workbook of the 1904 date system", "dates1904.xlsx", {},
      [](XlsHandle b) { XlsSetCellValueDouble(b, 1, 1, 2463); },  // 28 September 1906
      {"Dati!A1"},
      "ws = wb.active\nprint(wb.epoch.year, ws['A1'].value, ws['A2'].value)",
      "1904 1906-09-28 00:00:00 1000"},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class RoundTrip : public ::testing::TestWithParam<Case> {};
 
@@ -146,7 +151,8 @@ TEST_P(RoundTrip, OpenSaveAndChangeKeepWhatTheWorkbookHad) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Workbooks, RoundTrip, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Workbooks, RoundTrip, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(RoundTripValues, BooleansErrorsEscapesAndDatesReadAsTheSpreadsheetShowsThem) {
   XlsHandle book = XlsCreate(1);
