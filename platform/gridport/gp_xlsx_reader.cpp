@@ -262,7 +262,8 @@ double IsoToSerial(const QString& text) {
 
 constexpr int kMaxRow = 1048576, kMaxCol = 16384;
 
-void ReadCell(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle, int row, int& nextCol) {
+void ReadCell(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle, int row, int& nextCol,
+              QSet<QString>& inlineTexts) {
   int r = row, c = nextCol;
   const QByteArrayView ref = xml.attribute("r");
   if (!ref.isNull() && !ParseCellName(QString::fromLatin1(ref), r, c)) throw ReadError();
@@ -310,6 +311,9 @@ void ReadCell(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bo
     if (!hasInline) return;
     cell.kind = Cell::Text;
     cell.text = inlineText;
+    // Equal texts share their characters, as shared strings do.
+    if (auto same = inlineTexts.constFind(inlineText); same != inlineTexts.constEnd()) cell.text = *same;
+    else inlineTexts.insert(cell.text);
     // Kept as a shared string of its own, runs and all.
     if (richInline) {
       cell.sharedString = static_cast<int>(book.sharedStrings.size());
@@ -336,6 +340,7 @@ void ReadCell(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bo
 
 void ReadSheetData(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle) {
   int row = 0;
+  QSet<QString> inlineTexts;
   if (xml.emptyElement()) { xml.next(); return; }
   while (xml.next() != XmlCursor::End) {
     if (xml.isEnd("sheetData")) return;
@@ -355,9 +360,11 @@ void ReadSheetData(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vect
     if (xml.emptyElement()) { xml.next(); continue; }
     while (xml.next() != XmlCursor::End) {
       if (xml.isEnd("row")) break;
-      if (xml.isStart("c")) ReadCell(xml, book, sheet, dateStyle, row, nextCol);
+      if (xml.isStart("c")) ReadCell(xml, book, sheet, dateStyle, row, nextCol, inlineTexts);
       else if (xml.token() == XmlCursor::StartTag) xml.skipElement();
     }
+    // The row grew a cell at a time: its spare room would double the model's size.
+    if (row <= static_cast<int>(sheet.rows.size())) sheet.rows[row - 1].shrink_to_fit();
   }
   throw ReadError();
 }
@@ -515,6 +522,9 @@ void ReadSheet(const QByteArray& bytes, Workbook& book, Sheet& sheet, const std:
 
 void ReadPackage(const Archive& zip, Workbook& book) {
   book.contentTypes = zip.required(QStringLiteral("[Content_Types].xml"));
+  // Parts that the save edits must be well-formed now, not found broken then.
+  for (XmlCursor types(book.contentTypes); types.next() != XmlCursor::End;) {
+  }
   const auto rootRels = ReadRelationships(zip.required(QStringLiteral("_rels/.rels")), QString());
   book.workbookPart = QStringLiteral("xl/workbook.xml");
   for (const Relationship& r : rootRels)
@@ -562,6 +572,7 @@ void ReadPackage(const Archive& zip, Workbook& book) {
     const QString sheetRels = RelationshipsPartOf(sheet.part);
     if (const auto relationships = zip.part(sheetRels)) {
       sheet.relationships = *relationships;
+      ReadRelationships(sheet.relationships, FolderOf(sheet.part));
       rebuilt << sheetRels;
     }
     if (!drawingId.isEmpty()) {

@@ -628,11 +628,28 @@ QByteArray ValidationsXml(const Sheet& sheet) {
   return "<dataValidations count=\"" + QByteArray::number(count) + "\">" + items + "</dataValidations>";
 }
 
-QByteArray SheetDataXml(const Sheet& sheet, SharedStrings& strings, const std::vector<bool>& shiftedDates, QByteArray& dimension) {
-  QByteArray out;
-  out.reserve(64 * 1024);
-  out += "<sheetData>";
+// The used range, for <dimension>.
+QByteArray DimensionXml(const Sheet& sheet) {
   int lastRow = 0, lastCol = 0;
+  for (int r = 1; r <= static_cast<int>(sheet.rows.size()); ++r)
+    for (int c = static_cast<int>(sheet.rows[r - 1].size()); c >= 1; --c) {
+      const Cell& cell = sheet.rows[r - 1][c - 1];
+      if (cell.kind != Cell::Empty || cell.style != 0 || !cell.formula.isEmpty()) {
+        lastRow = r;
+        lastCol = std::max(lastCol, c);
+        break;
+      }
+    }
+  QByteArray dimension = "<dimension ref=\"A1";
+  if (lastRow > 1 || lastCol > 1) {
+    dimension += ':';
+    AppendCellName(dimension, lastRow, lastCol);
+  }
+  return dimension + "\"/>";
+}
+
+void AppendSheetData(QByteArray& out, const Sheet& sheet, SharedStrings& strings, const std::vector<bool>& shiftedDates) {
+  out += "<sheetData>";
   const int rowTotal = std::max({static_cast<int>(sheet.rows.size()),
                                  sheet.rowHeights.empty() ? 0 : sheet.rowHeights.rbegin()->first,
                                  sheet.rowAttributes.empty() ? 0 : sheet.rowAttributes.rbegin()->first});
@@ -667,8 +684,6 @@ QByteArray SheetDataXml(const Sheet& sheet, SharedStrings& strings, const std::v
         while (cellAttributes != sheet.cellAttributes.end() && cellAttributes->first < std::pair(r, c)) ++cellAttributes;
         const bool hasExtra = cellAttributes != sheet.cellAttributes.end() && cellAttributes->first == std::pair(r, c);
         if (cell.kind == Cell::Empty && cell.style == 0 && cell.formula.isEmpty() && !hasExtra) continue;
-        lastRow = r;
-        lastCol = std::max(lastCol, c);
         out += "<c r=\"";
         AppendCellName(out, r, c);
         out += '"';
@@ -712,21 +727,14 @@ QByteArray SheetDataXml(const Sheet& sheet, SharedStrings& strings, const std::v
     out += "</row>";
   }
   out += "</sheetData>";
-  dimension = "<dimension ref=\"A1";
-  if (lastRow > 0 && (lastRow > 1 || lastCol > 1)) {
-    dimension += ':';
-    AppendCellName(dimension, lastRow, lastCol);
-  }
-  dimension += "\"/>";
-  return out;
 }
 
 QByteArray SheetXml(const Workbook& book, const Sheet& sheet, bool selected, SharedStrings& strings,
                     const std::vector<bool>& shiftedDates, const QByteArray& newDrawing) {
-  QByteArray dimension;
-  const QByteArray data = SheetDataXml(sheet, strings, shiftedDates, dimension);
   QByteArray out;
-  out.reserve(data.size() + 4096);
+  size_t cells = 0;
+  for (const auto& row : sheet.rows) cells += row.size();
+  out.reserve(static_cast<qsizetype>(std::min<size_t>(cells * 48 + 4096, size_t(1) << 30)));
   out += kDeclaration;
   QByteArray root = sheet.rootTag;
   if (root.isEmpty()) root = "<worksheet xmlns=\"" + QByteArray(kMain) + "\" xmlns:r=\"" + QByteArray(kRel) + "\">";
@@ -736,7 +744,7 @@ QByteArray SheetXml(const Workbook& book, const Sheet& sheet, bool selected, Sha
   out += root;
   for (int slot = 0; slot <= WorksheetSlot("extLst"); ++slot) {
     switch (slot) {
-      case 1: out += dimension; break;
+      case 1: out += DimensionXml(sheet); break;
       case 2: out += SheetViewsXml(sheet, selected); break;
       case 3:
         if (!sheet.formatProperties.isEmpty() && !book.defaultColWidthSet) out += sheet.formatProperties;
@@ -744,7 +752,7 @@ QByteArray SheetXml(const Workbook& book, const Sheet& sheet, bool selected, Sha
                     "\" defaultRowHeight=\"15\"/>";
         break;
       case 4: out += ColumnsXml(sheet); break;
-      case 5: out += data; break;
+      case 5: AppendSheetData(out, sheet, strings, shiftedDates); break;
       case 14:
         if (!sheet.merges.empty()) {
           out += "<mergeCells count=\"" + QByteArray::number(static_cast<qsizetype>(sheet.merges.size())) + "\">";
