@@ -213,6 +213,12 @@ double WidthPixelsToChars(int pixels) {
   return std::trunc(pixels / 7.0 * 256) / 256;
 }
 
+QString ColumnLetters(int col) {
+  QString name;
+  for (int c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar('A' + (c - 1) % 26));
+  return name;
+}
+
 QString CellText(const Cell& cell) {
   switch (cell.kind) {
     case Cell::Text:
@@ -285,12 +291,6 @@ int ColumnNumber(QStringView letters) {
     col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
   }
   return col <= 16384 ? col : 0;
-}
-
-QString ColumnLetters(int col) {
-  QString name;
-  for (int c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar('A' + (c - 1) % 26));
-  return name;
 }
 
 // One reference part ("$B12", "C", "$7") moved; empty when it leaves the sheet.

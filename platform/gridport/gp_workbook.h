@@ -196,6 +196,9 @@ QString NumberText(double value);
 // The text a cell shows without a format: a number's digits, a boolean's TRUE or FALSE.
 QString CellText(const Cell& cell);
 
+// A column's letters ("AB" for 28).
+QString ColumnLetters(int col);
+
 // The code of a built-in number format ("0.00" for 2), empty for an id without one.
 QString BuiltInNumberFormat(int id);
 // True for a number format that shows a date or a time.

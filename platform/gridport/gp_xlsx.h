@@ -24,6 +24,8 @@ bool ReadXlsxBytes(const QByteArray& bytes, Workbook& book);
 int WorksheetSlot(QByteArrayView name);
 // A relationship's target as a part name, resolved against the source part's folder.
 QString ResolveTarget(const QString& folder, const QString& target);
+// The folder of a part, "xl/worksheets/" of "xl/worksheets/sheet1.xml".
+QString FolderOf(const QString& part);
 // The part holding a part's relationships ("xl/_rels/workbook.xml.rels").
 QString RelationshipsPartOf(const QString& part);
 

@@ -158,8 +158,6 @@ int VAlignCode(QByteArrayView name) {
   return 2;
 }
 
-QString FolderOf(const QString& part) { return part.left(part.lastIndexOf('/') + 1); }
-
 int32_t ReadColor(const XmlCursor& xml, int32_t fallback) {
   return ArgbToColor(QString::fromLatin1(xml.attribute("rgb")), fallback);
 }
@@ -634,6 +632,8 @@ QString ResolveTarget(const QString& folder, const QString& target) {
   }
   return parts.join('/');
 }
+
+QString FolderOf(const QString& part) { return part.left(part.lastIndexOf('/') + 1); }
 
 QString RelationshipsPartOf(const QString& part) {
   const QString folder = FolderOf(part);

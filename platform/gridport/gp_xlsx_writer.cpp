@@ -45,14 +45,6 @@ const char* VAlignName(int code) {
   return code >= 0 && code < 5 ? names[code] : nullptr;
 }
 
-QString ColumnName(int col) {
-  QString name;
-  for (int c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar('A' + (c - 1) % 26));
-  return name;
-}
-
-QString FolderOf(const QString& part) { return part.left(part.lastIndexOf('/') + 1); }
-
 // The target of a relationship from a part in `folder` to `part`.
 QString RelativeTarget(const QString& folder, const QString& part) {
   if (part.startsWith(folder)) return part.mid(folder.size());
@@ -1064,7 +1056,7 @@ QByteArray PackageBytes(const Workbook& book) {
 
 }  // namespace
 
-QString CellName(int row, int col) { return ColumnName(col) + QString::number(row); }
+QString CellName(int row, int col) { return ColumnLetters(col) + QString::number(row); }
 
 QString ColorToArgb(int32_t color) {
   const auto c = static_cast<uint32_t>(color);
