@@ -86,16 +86,21 @@ void AppendCellName(QByteArray& out, int row, int col) {
 // Edits of a part at byte offsets, applied from the last one back.
 class Edits {
  public:
-  void replace(qsizetype at, qsizetype length, QByteArray with) { edits_.push_back({at, length, std::move(with)}); }
+  void replace(qsizetype at, qsizetype length, QByteArray with) {
+    edits_.push_back({at, length, std::move(with), edits_.size()});
+  }
   void insert(qsizetype at, QByteArray with) { replace(at, 0, std::move(with)); }
+  // Insertions at one place come out in the order they were made.
   QByteArray applyTo(QByteArray bytes) {
-    std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.at > b.at; });
+    std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+      return a.at != b.at ? a.at > b.at : a.order > b.order;
+    });
     for (const Edit& e : edits_) bytes.replace(e.at, e.length, e.with);
     return bytes;
   }
 
  private:
-  struct Edit { qsizetype at, length; QByteArray with; };
+  struct Edit { qsizetype at, length; QByteArray with; size_t order; };
   std::vector<Edit> edits_;
 };
 
@@ -128,6 +133,14 @@ RootEnd FindRootEnd(const QByteArray& xml) {
     }
   }
   throw ReadError();
+}
+
+// The root element with an end tag of its own, where it closed itself.
+QByteArray WithRootEnd(const QByteArray& xml) {
+  const RootEnd end = FindRootEnd(xml);
+  if (!end.selfClosing) return xml;
+  QByteArray out = xml;
+  return out.replace(end.at, end.length, "></" + end.name + ">");
 }
 
 // `content` added as the root element's last children.
@@ -282,7 +295,7 @@ QByteArray StylesXml(const Workbook& book) {
   const FileStyles& file = book.fileStyles;
   const bool made = file.xml.isEmpty();
   const size_t fileCount = made ? 1 : file.formats.size();
-  const QByteArray xml = made ? QByteArray(kMadeStyles) : file.xml;
+  const QByteArray xml = WithRootEnd(made ? QByteArray(kMadeStyles) : file.xml);
   if (book.styles.size() <= fileCount) return xml;
 
   static const char* const order[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
@@ -338,13 +351,28 @@ QByteArray StylesXml(const Workbook& book) {
     table.insert(item, count);
     return count++;
   };
+  // A part without cell formats gives no base: every part of a style is written anew.
+  const CellStyle none = [] {
+    CellStyle s;
+    s.fontName.clear();
+    s.fontSize = -1;
+    s.fillColor = -2;
+    s.borderStyle[0] = -1;
+    s.hAlign = -1;
+    s.numberFormat = QStringLiteral("\x01");
+    return s;
+  }();
+  const FileStyles::Format noFormat{0, 0, 0, 0, "<xf xfId=\"0\"/>"};
   for (size_t i = fileCount; i < book.styles.size(); ++i) {
     const CellStyle& s = book.styles[i];
     const int baseIndex = s.source >= 0 && static_cast<size_t>(s.source) < fileCount ? s.source : 0;
-    const CellStyle& base = book.styles[baseIndex];
-    const FileStyles::Format& baseFormat = formats[baseIndex];
+    const bool hasBase = fileCount > 0;
+    const CellStyle& base = hasBase ? book.styles[baseIndex] : none;
+    const FileStyles::Format& baseFormat = hasBase ? formats[baseIndex] : noFormat;
     const int font = SameFont(s, base) ? baseFormat.font : intern(newFonts, fontsXml, fontCount, FontXml(s));
-    const int fill = s.fillColor == base.fillColor ? baseFormat.fill : s.fillColor < 0 ? 0 : intern(newFills, fillsXml, fillCount, FillXml(s));
+    const int fill = s.fillColor == base.fillColor ? baseFormat.fill
+                     : s.fillColor < 0 && fillCount > 0 ? 0
+                                                        : intern(newFills, fillsXml, fillCount, FillXml(s));
     const int border = SameBorder(s, base) ? baseFormat.border : intern(newBorders, bordersXml, borderCount, BorderXml(s));
     int format = baseFormat.numberFormat;
     if (s.numberFormat != base.numberFormat) {

@@ -81,15 +81,16 @@ const Case kCases[] = {
        SetText(b, 2, 2, u"cambiato");         // a text with a comment
        XlsSetCellValueDouble(b, 2, 3, 99);    // the shared formula's first cell
        XlsSetCellColor(b, 3, 2, 0x00FF00);    // a look changed: a style appended
+       XlsSetCellColor(b, 1, 1, 0x0000FF);    // beside a theme colour, which stays one
      },
-     {"Dati!B2", "Dati!C2", "Dati!B3"},
+     {"Dati!B2", "Dati!C2", "Dati!B3", "Dati!A1"},
      "ws = wb['Dati']\n"
      "print(ws['B2'].value, ws['C2'].value, ws['C3'].value, ws['C6'].value, ws['B3'].fill.fgColor.rgb, ws['B3'].hyperlink.target)\n"
-     "print(ws['B2'].comment.text, ws['A1'].font.color.theme, ws['B1'].fill.fgColor.theme)\n"
+     "print(ws['B2'].comment.text, ws['A1'].font.color.theme, ws['A1'].font.b, ws['A1'].fill.fgColor.rgb, ws['B1'].fill.fgColor.theme)\n"
      "z = zipfile.ZipFile(sys.argv[1])\n"
      "print('<b/>' in z.read('xl/sharedStrings.xml').decode(), 'xl/calcChain.xml' in z.namelist())",
      "cambiato 99 =A3*2 =A6*2 FF00FF00 https://example.com/pagina\n"
-     "Nota di prova 1 4\n"
+     "Nota di prova 1 True FFFF0000 4\n"
      "True False"},
     {"LibreOfficeFeatures", "LibreOffice's workbook of every feature", "lo:features.xlsx", {},
      [](XlsHandle b) {
@@ -189,6 +190,17 @@ TEST(RoundTripValues, BooleansErrorsEscapesAndDatesReadAsTheSpreadsheetShowsThem
   EXPECT_EQ(Take(XlsGetCellValue(book, 1, 1)), "2462");
   EXPECT_EQ(XlsGetCellValueDouble(book, 2, 1), 1000);
   XlsDestroy(book);
+
+  // A styles part without cell formats takes the first ones made here.
+  book = XlsCreate(1);
+  XlsOpen(book, U(Fixtures() + "/noformats.xlsx"));
+  ASSERT_EQ(XlsLastError(book), XLS_OK);
+  XlsSetCellColor(book, 2, 2, 0x0000FF);
+  const QString styled = qntest::freshDir("noformats") + "/styled.xlsx";
+  XlsSave(book, U(styled));
+  ASSERT_EQ(XlsLastError(book), XLS_OK);
+  XlsDestroy(book);
+  EXPECT_EQ(Openpyxl(styled, "ws = wb.active\nprint(ws['B2'].value, ws['B2'].fill.fgColor.rgb)").toStdString(), "testo FFFF0000");
 }
 
 TEST(RoundTripRefusals, UnreadableFilesAndFailedSavesLeaveEverythingAsItWas) {

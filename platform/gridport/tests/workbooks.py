@@ -2,8 +2,9 @@
 """Workbooks for Gridport's round-trip tests, and their comparison through openpyxl.
 
   workbooks.py make DIR            writes DIR/features.xlsx (every feature a user's workbook
-                                   may hold), DIR/dates1904.xlsx, DIR/table.csv and
-                                   DIR/encrypted.xlsx (a password-protected workbook's shape)
+                                   may hold), DIR/dates1904.xlsx, DIR/noformats.xlsx (its
+                                   styles part empty), DIR/table.csv and DIR/encrypted.xlsx
+                                   (a password-protected workbook's shape)
   workbooks.py compare A B [CELL]  compares B with A part by part; the cells named
                                    ("Dati!B2") may differ; prints "same" or the differences
 """
@@ -133,6 +134,18 @@ def dates1904(path):
     wb.save(path)
 
 
+def without_formats(source, path):
+    """The workbook with a styles part that holds no cell formats at all."""
+    with zipfile.ZipFile(source) as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:
+        for info in z.infolist():
+            data = z.read(info.filename)
+            if info.filename == 'xl/styles.xml':
+                data = b'<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>'
+            elif info.filename.startswith('xl/worksheets/'):
+                data = data.replace(b' s="1"', b'')
+            out.writestr(info, data)
+
+
 def compound_file(streams):
     """A compound file holding the named streams (each under 4096 bytes, in the mini stream's
     place kept simple: regular sectors), as a password-protected workbook is shaped."""
@@ -172,6 +185,7 @@ def make(folder):
     PilImage.new('RGB', (16, 12), (200, 30, 30)).save(png)
     features(folder + '/features.xlsx', png)
     dates1904(folder + '/dates1904.xlsx')
+    without_formats(folder + '/dates1904.xlsx', folder + '/noformats.xlsx')
     with open(folder + '/table.csv', 'w', encoding='utf-8') as f:
         f.write('Codice,Descrizione,Prezzo\nA1,Morsetto,12.5\nB2,"Cavo, 3x1.5",3\n')
     with open(folder + '/encrypted.xlsx', 'wb') as f:
