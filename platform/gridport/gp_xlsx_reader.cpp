@@ -178,7 +178,7 @@ std::vector<CellStyle> ReadStyles(const QByteArray& bytes, FileStyles& file) {
       else if (section == Fonts && xml.is("font")) fonts.push_back(current);
       else if (section == Fills && xml.is("fill")) fills.push_back(current);
       else if (section == Borders && xml.is("border")) borders.push_back(current);
-      else if (section == CellXfs && xml.is("xf")) {
+      else if (section == CellXfs && xml.is("xf") && !file.formats.empty()) {
         result.push_back(current);
         file.formats.back().xml = bytes.sliced(xfStart, xml.tokenEnd() - xfStart);
       }

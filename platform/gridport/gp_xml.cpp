@@ -35,7 +35,10 @@ XmlCursor::Token XmlCursor::next() {
   const qsizetype size = bytes_.size();
   for (;;) {
     begin_ = pos_;
-    if (pos_ >= size) return token_ = End;
+    if (pos_ >= size) {
+      if (!open_.empty()) throw ReadError();
+      return token_ = End;
+    }
     if (bytes_[pos_] != '<') {
       const qsizetype lt = bytes_.indexOf('<', pos_);
       pos_ = lt < 0 ? size : lt;
@@ -110,6 +113,12 @@ void XmlCursor::readTag() {
   pos_ = p;
   token_ = closing ? EndTag : StartTag;
   pendingEnd_ = empty_;
+  if (closing) {
+    if (open_.empty() || open_.back() != qualifiedName_) throw ReadError();
+    open_.pop_back();
+  } else if (!empty_) {
+    open_.push_back(qualifiedName_);
+  }
 }
 
 QByteArrayView XmlCursor::attribute(const char* localName) const {

@@ -27,7 +27,8 @@ class XmlCursor {
 
   // The next tag or text; comments, processing instructions and the declaration are passed
   // over. An empty element <x/> gives its StartTag, then an EndTag of no length. Raises
-  // ReadError on broken markup, a document type declaration or an end of input inside a tag.
+  // ReadError on broken markup, an end tag that closes no element of its name, elements left
+  // open at the end, a document type declaration or an end of input inside a tag.
   Token next();
   Token token() const { return token_; }
   QByteArrayView name() const { return localName_; }  // of the current tag
@@ -63,6 +64,7 @@ class XmlCursor {
   Token token_ = End;
   QByteArrayView localName_, qualifiedName_;
   std::vector<Attribute> attributes_;
+  std::vector<QByteArrayView> open_;  // the elements open around the cursor, outermost first
   bool empty_ = false;         // the start tag closed itself
   bool pendingEnd_ = false;    // its end tag is the next token
   bool cdata_ = false;         // the text is a CDATA section's
