@@ -144,11 +144,13 @@ TEST_P(RoundTrip, OpenSaveAndChangeKeepWhatTheWorkbookHad) {
       << c.what;
   EXPECT_EQ(Openpyxl(changed, QString::fromUtf8(c.afterChange)).toStdString(), c.expected) << c.what;
 
-  // And LibreOffice takes both.
+  // And LibreOffice takes both, to its own format and back.
   for (const QString& saved : {same, changed}) {
     const QString ods = gptest::ConvertWithOffice(saved, QStringLiteral("ods"), qntest::freshDir(QStringLiteral("ods")));
     EXPECT_FALSE(ods.isEmpty()) << c.what;
     EXPECT_GT(QFileInfo(ods).size(), 0) << c.what;
+    const QString back = gptest::ConvertWithOffice(ods, QStringLiteral("xlsx"), qntest::freshDir(QStringLiteral("back")));
+    EXPECT_GT(QFileInfo(back).size(), 0) << c.what;
   }
 }
 
