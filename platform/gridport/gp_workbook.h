@@ -90,7 +90,7 @@ struct Sheet {
   std::map<int, int> rowStyles;          // row -> style for new cells
   struct Range { int row1, col1, row2, col2; };
   std::vector<Range> merges;
-  std::vector<ListValidation> validations;
+  std::vector<ListValidation> validations;  // lists set here (those read stay in keptValidations)
   int freezeRow = 0, freezeCol = 0;      // panes frozen above and left of this cell (0: none)
   std::vector<Picture> pictures;
 
