@@ -342,10 +342,11 @@ void MoveRows(Sheet& sheet, int at, int count) {
   MoveKeys(sheet.cellAttributes, at, count, RowOf);
 }
 
-// A copy of a cell `rows` and `cols` away: its formula moved with it.
-Cell CopiedCell(const Cell& cell, int rows, int cols) {
+// A copy of a cell of the sheet `rows` and `cols` away: its formula moved with it.
+Cell CopiedCell(Sheet& sheet, const Cell& cell, int rows, int cols) {
   Cell copy = cell;
-  if (!copy.formula.isEmpty()) copy.formula = MovedFormula(copy.formula, rows, cols);
+  copy.formula = -1;
+  if (cell.formula >= 0) sheet.setFormula(copy, MovedFormula(sheet.formulaOf(cell), rows, cols));
   return copy;
 }
 
@@ -363,7 +364,7 @@ void InsertRows(GpBook* b, Sheet& sheet, int first, int last, int dest, int coun
   for (int n = 0; n < count; ++n)
     for (const auto& cells : copies) {
       std::vector<Cell> row;
-      for (const Cell& cell : cells) row.push_back(CopiedCell(cell, dest - first + n * span, 0));
+      for (const Cell& cell : cells) row.push_back(CopiedCell(sheet, cell, dest - first + n * span, 0));
       inserted.push_back(std::move(row));
     }
   sheet.rows.insert(sheet.rows.begin() + (dest - 1), inserted.begin(), inserted.end());
@@ -396,7 +397,8 @@ void XlsInsertAndCopyRange(XlsHandle h, int32_t FirstRow, int32_t FirstCol, int3
         const int tr = DestRow + n * rows + r, tc = DestCol + c;
         if (!IsCell(tr, tc)) continue;
         sheet.cellAttributes.erase({tr, tc});
-        sheet.cellRef(tr, tc) = CopiedCell(source[r * cols + c], tr - (FirstRow + r), tc - (FirstCol + c));
+        const Cell copy = CopiedCell(sheet, source[r * cols + c], tr - (FirstRow + r), tc - (FirstCol + c));
+        sheet.cellRef(tr, tc) = copy;
       }
 }
 void XlsInsertAndCopyRows(XlsHandle h, int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount) {

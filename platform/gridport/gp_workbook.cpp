@@ -91,17 +91,32 @@ bool ParseRange(QStringView ref, int& row1, int& col1, int& row2, int& col2);
 
 }  // namespace
 
+const QByteArray& Sheet::formulaOf(const Cell& cell) const {
+  static const QByteArray none;
+  return cell.formula >= 0 && cell.formula < static_cast<int>(formulas.size()) ? formulas[cell.formula] : none;
+}
+
+void Sheet::setFormula(Cell& cell, QByteArray element) {
+  if (element.isEmpty()) {
+    cell.formula = -1;
+    return;
+  }
+  // Copies of a cell name its entry too: a new formula is a new entry.
+  cell.formula = static_cast<int>(formulas.size());
+  formulas.push_back(std::move(element));
+}
+
 bool Sheet::dropFormula(int row, int col) {
   if (row < 1 || col < 1 || row > static_cast<int>(rows.size()) || col > static_cast<int>(rows[row - 1].size()))
     return false;
   Cell& cell = rows[row - 1][col - 1];
-  if (cell.formula.isEmpty()) return false;
+  if (cell.formula < 0) return false;
   FormulaParts master;
   try {
-    master = ParseFormula(cell.formula);
+    master = ParseFormula(formulaOf(cell));
   } catch (const ReadError&) {
   }
-  cell.formula.clear();
+  cell.formula = -1;
   int row1, col1, row2, col2;
   if (master.type != "shared" || master.ref.isEmpty() ||
       !ParseRange(QString::fromLatin1(master.ref), row1, col1, row2, col2))
@@ -110,11 +125,11 @@ bool Sheet::dropFormula(int row, int col) {
   for (int r = row1; r <= std::min(row2, static_cast<int>(rows.size())); ++r)
     for (int c = col1; c <= std::min(col2, static_cast<int>(rows[r - 1].size())); ++c) {
       Cell& member = rows[r - 1][c - 1];
-      if (member.formula.isEmpty() || !member.formula.contains("shared")) continue;
+      if (member.formula < 0 || !formulaOf(member).contains("shared")) continue;
       try {
-        const FormulaParts parts = ParseFormula(member.formula);
+        const FormulaParts parts = ParseFormula(formulaOf(member));
         if (parts.type == "shared" && parts.group == master.group && parts.ref.isEmpty())
-          member.formula = FormulaElement(ShiftFormula(master.text, r - row, c - col));
+          setFormula(member, FormulaElement(ShiftFormula(master.text, r - row, c - col)));
       } catch (const ReadError&) {
       }
     }
@@ -125,16 +140,16 @@ void Sheet::unshareFormulas() {
   for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
     for (int c = 1; c <= static_cast<int>(rows[r - 1].size()); ++c) {
       Cell& cell = rows[r - 1][c - 1];
-      if (cell.formula.isEmpty() || !cell.formula.contains("shared")) continue;
+      if (cell.formula < 0 || !formulaOf(cell).contains("shared")) continue;
       FormulaParts parts;
       try {
-        parts = ParseFormula(cell.formula);
+        parts = ParseFormula(formulaOf(cell));
       } catch (const ReadError&) {
         continue;
       }
       if (parts.type != "shared" || parts.ref.isEmpty()) continue;
       dropFormula(r, c);
-      cell.formula = FormulaElement(parts.text);
+      setFormula(cell, FormulaElement(parts.text));
     }
 }
 

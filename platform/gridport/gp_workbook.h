@@ -44,8 +44,9 @@ struct Cell {
   double number = 0;    // a Number's value (dates as serials of the 1900 system), a Boolean's 1 or 0
   QString text;         // a Text's characters, an Error's code ("#DIV/0!")
   int sharedString = -1;  // the read text's entry in Workbook::sharedStrings, -1 once changed
-  // The <f> element as read, written back with the value it computed; empty for a constant.
-  QByteArray formula{};
+  // Its <f> element (as read, written back with the value it computed) in Sheet::formulas;
+  // -1 for a constant. An index keeps the cells of a large sheet small.
+  int formula = -1;
 };
 
 struct ListValidation {
@@ -112,6 +113,10 @@ struct Sheet {
   QByteArray rawPart;               // a chart sheet's part, written back as it came
   QString drawingPart;              // the drawing part its <drawing> names, empty: none
   int picturesRead = 0;             // pictures[0, picturesRead) came with the drawing part
+  std::vector<QByteArray> formulas;  // the cells' formula elements
+
+  const QByteArray& formulaOf(const Cell& cell) const;  // empty for a constant
+  void setFormula(Cell& cell, QByteArray element);     // empty: a constant
 
   const Cell* cellAt(int row, int col) const;
   Cell& cellRef(int row, int col);  // grows the sheet

@@ -295,7 +295,7 @@ void ReadCell(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bo
   if (xml.token() == XmlCursor::End) throw ReadError();
   Cell& cell = sheet.cellRef(r, c);
   cell.style = style;
-  cell.formula = formula;
+  sheet.setFormula(cell, formula);
   if (!extra.isEmpty()) sheet.cellAttributes[{r, c}] = extra;
   if (type == "s") {
     if (!hasValue) return;

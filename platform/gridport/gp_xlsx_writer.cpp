@@ -654,7 +654,7 @@ QByteArray DimensionXml(const Sheet& sheet) {
   for (int r = 1; r <= static_cast<int>(sheet.rows.size()); ++r)
     for (int c = static_cast<int>(sheet.rows[r - 1].size()); c >= 1; --c) {
       const Cell& cell = sheet.rows[r - 1][c - 1];
-      if (cell.kind != Cell::Empty || cell.style != 0 || !cell.formula.isEmpty()) {
+      if (cell.kind != Cell::Empty || cell.style != 0 || cell.formula >= 0) {
         lastRow = r;
         lastCol = std::max(lastCol, c);
         break;
@@ -703,28 +703,28 @@ void AppendSheetData(QByteArray& out, const Sheet& sheet, SharedStrings& strings
         const Cell& cell = cells[c - 1];
         while (cellAttributes != sheet.cellAttributes.end() && cellAttributes->first < std::pair(r, c)) ++cellAttributes;
         const bool hasExtra = cellAttributes != sheet.cellAttributes.end() && cellAttributes->first == std::pair(r, c);
-        if (cell.kind == Cell::Empty && cell.style == 0 && cell.formula.isEmpty() && !hasExtra) continue;
+        if (cell.kind == Cell::Empty && cell.style == 0 && cell.formula < 0 && !hasExtra) continue;
         out += "<c r=\"";
         AppendCellName(out, r, c);
         out += '"';
         if (cell.style != 0) out += " s=\"" + QByteArray::number(cell.style) + '"';
         switch (cell.kind) {
-          case Cell::Text: out += cell.formula.isEmpty() ? " t=\"s\"" : " t=\"str\""; break;
+          case Cell::Text: out += cell.formula < 0 ? " t=\"s\"" : " t=\"str\""; break;
           case Cell::Boolean: out += " t=\"b\""; break;
           case Cell::Error: out += " t=\"e\""; break;
           default: break;
         }
         if (hasExtra) out += cellAttributes->second;
-        if (cell.kind == Cell::Empty && cell.formula.isEmpty()) {
+        if (cell.kind == Cell::Empty && cell.formula < 0) {
           out += "/>";
           continue;
         }
         out += '>';
-        out += cell.formula;
+        out += sheet.formulaOf(cell);
         switch (cell.kind) {
           case Cell::Text:
             out += "<v>";
-            if (cell.formula.isEmpty()) out += QByteArray::number(strings.indexOf(cell));
+            if (cell.formula < 0) out += QByteArray::number(strings.indexOf(cell));
             else AppendXmlEscaped(out, EncodeEscapes(cell.text));
             out += "</v>";
             break;
