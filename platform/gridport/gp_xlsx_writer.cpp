@@ -11,9 +11,10 @@
 
 #include <QSet>
 
-#include <zip.h>
+#include <zlib.h>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -447,6 +448,119 @@ QByteArray StylesXml(const Workbook& book) {
   return edits.applyTo(xml);
 }
 
+// The package as a zip archive made in memory, each part deflated as it is given, so that
+// a sheet's XML never needs to be whole in memory beside the model. Entries carry their sizes
+// in the local headers (patched once a part ends) and UTF-8 names; a part or an archive past
+// 4 GiB (which would need zip64) fails the save.
+class ZipWriter {
+ public:
+  ZipWriter() {
+    failed_ = deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK;
+  }
+  ~ZipWriter() { deflateEnd(&stream_); }
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  bool has(const QString& name) const { return names_.contains(name); }
+  void add(const QString& name, const QByteArray& bytes) {
+    begin(name);
+    write(bytes);
+    end();
+  }
+  // A part given in pieces: begin, write as often as needed, end.
+  void begin(const QString& name) {
+    names_.insert(name);
+    Entry entry{name.toUtf8(), static_cast<quint64>(out_.size()), crc32(0, nullptr, 0), 0, 0};
+    header(out_, 0x04034b50, entry, false);
+    entries_.push_back(entry);
+    deflateReset(&stream_);
+  }
+  void write(QByteArrayView bytes) {
+    Entry& entry = entries_.back();
+    entry.crc = crc32_z(entry.crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<z_size_t>(bytes.size()));
+    entry.size += static_cast<quint64>(bytes.size());
+    deflateChunk(bytes, Z_NO_FLUSH);
+  }
+  void end() {
+    deflateChunk({}, Z_FINISH);
+    Entry& entry = entries_.back();
+    entry.packed = static_cast<quint64>(out_.size()) - entry.offset - 30 - static_cast<quint64>(entry.name.size());
+    QByteArray fixed;
+    header(fixed, 0x04034b50, entry, false);
+    std::memcpy(out_.data() + entry.offset, fixed.constData(), static_cast<size_t>(fixed.size()));
+  }
+  // The archive's bytes; empty when it could not be made.
+  QByteArray finish() {
+    const quint64 directory = static_cast<quint64>(out_.size());
+    for (const Entry& entry : entries_) header(out_, 0x02014b50, entry, true);
+    const quint64 directorySize = static_cast<quint64>(out_.size()) - directory;
+    put32(out_, 0x06054b50);
+    put16(out_, 0);
+    put16(out_, 0);
+    put16(out_, static_cast<quint16>(entries_.size()));
+    put16(out_, static_cast<quint16>(entries_.size()));
+    put32(out_, static_cast<quint32>(directorySize));
+    put32(out_, static_cast<quint32>(directory));
+    put16(out_, 0);
+    if (failed_ || entries_.size() > 0xFFFF || static_cast<quint64>(out_.size()) > 0xFFFFFFFFu) return {};
+    return std::move(out_);
+  }
+
+ private:
+  struct Entry {
+    QByteArray name;
+    quint64 offset;
+    uLong crc;
+    quint64 size, packed;
+  };
+  static void put16(QByteArray& out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); }
+  static void put32(QByteArray& out, quint32 v) { put16(out, quint16(v & 0xFFFF)); put16(out, quint16(v >> 16)); }
+  // A local header, or with `central` the entry of the central directory.
+  void header(QByteArray& out, quint32 signature, const Entry& e, bool central) {
+    if (e.size > 0xFFFFFFFFu || e.packed > 0xFFFFFFFFu || e.offset > 0xFFFFFFFFu) failed_ = true;
+    put32(out, signature);
+    if (central) put16(out, 20);
+    put16(out, 20);       // version needed: deflate
+    put16(out, 0x0800);   // the name is UTF-8
+    put16(out, 8);        // deflated
+    put16(out, 0);        // 00:00
+    put16(out, 0x21);     // 1 January 1980
+    put32(out, static_cast<quint32>(e.crc));
+    put32(out, static_cast<quint32>(e.packed));
+    put32(out, static_cast<quint32>(e.size));
+    put16(out, static_cast<quint16>(e.name.size()));
+    put16(out, 0);        // no extra field
+    if (central) {
+      put16(out, 0);      // no comment
+      put16(out, 0);      // disk
+      put16(out, 0);      // internal attributes
+      put32(out, 0);      // external attributes
+      put32(out, static_cast<quint32>(e.offset));
+    }
+    out += e.name;
+  }
+  void deflateChunk(QByteArrayView bytes, int flush) {
+    if (failed_) return;
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream_.avail_in = static_cast<uInt>(bytes.size());
+    char buffer[64 * 1024];
+    int result = Z_OK;
+    do {
+      stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream_.avail_out = sizeof buffer;
+      result = deflate(&stream_, flush);
+      if (result == Z_STREAM_ERROR) { failed_ = true; return; }
+      out_.append(buffer, static_cast<qsizetype>(sizeof buffer - stream_.avail_out));
+    } while (stream_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+  }
+
+  z_stream stream_{};
+  QByteArray out_;
+  std::vector<Entry> entries_;
+  QSet<QString> names_;
+  bool failed_ = false;
+};
+
 // ---- shared strings
 
 class SharedStrings {
@@ -668,7 +782,11 @@ QByteArray DimensionXml(const Sheet& sheet) {
   return dimension + "\"/>";
 }
 
-void AppendSheetData(QByteArray& out, const Sheet& sheet, SharedStrings& strings, const std::vector<bool>& shiftedDates) {
+// Sheet XML goes to the archive in pieces of this size.
+constexpr qsizetype kPiece = 256 * 1024;
+
+void AppendSheetData(QByteArray& out, ZipWriter& zip, const Sheet& sheet, SharedStrings& strings,
+                     const std::vector<bool>& shiftedDates) {
   out += "<sheetData>";
   const int rowTotal = std::max({static_cast<int>(sheet.rows.size()),
                                  sheet.rowHeights.empty() ? 0 : sheet.rowHeights.rbegin()->first,
@@ -745,16 +863,19 @@ void AppendSheetData(QByteArray& out, const Sheet& sheet, SharedStrings& strings
       }
     }
     out += "</row>";
+    if (out.size() >= kPiece) {
+      zip.write(out);
+      out.resize(0);
+    }
   }
   out += "</sheetData>";
 }
 
-QByteArray SheetXml(const Workbook& book, const Sheet& sheet, bool selected, SharedStrings& strings,
-                    const std::vector<bool>& shiftedDates, const QByteArray& newDrawing) {
+void WriteSheet(ZipWriter& zip, const QString& part, const Workbook& book, const Sheet& sheet, bool selected,
+                SharedStrings& strings, const std::vector<bool>& shiftedDates, const QByteArray& newDrawing) {
+  zip.begin(part);
   QByteArray out;
-  size_t cells = 0;
-  for (const auto& row : sheet.rows) cells += row.size();
-  out.reserve(static_cast<qsizetype>(std::min<size_t>(cells * 48 + 4096, size_t(1) << 30)));
+  out.reserve(kPiece + 64 * 1024);
   out += kDeclaration;
   QByteArray root = sheet.rootTag;
   if (root.isEmpty()) root = "<worksheet xmlns=\"" + QByteArray(kMain) + "\" xmlns:r=\"" + QByteArray(kRel) + "\">";
@@ -772,7 +893,7 @@ QByteArray SheetXml(const Workbook& book, const Sheet& sheet, bool selected, Sha
                     "\" defaultRowHeight=\"15\"/>";
         break;
       case 4: out += ColumnsXml(sheet); break;
-      case 5: AppendSheetData(out, sheet, strings, shiftedDates); break;
+      case 5: AppendSheetData(out, zip, sheet, strings, shiftedDates); break;
       case 14:
         if (!sheet.merges.empty()) {
           out += "<mergeCells count=\"" + QByteArray::number(static_cast<qsizetype>(sheet.merges.size())) + "\">";
@@ -794,7 +915,8 @@ QByteArray SheetXml(const Workbook& book, const Sheet& sheet, bool selected, Sha
       if (kept.slot == slot) out += kept.xml;
   }
   out += "</" + rootName + ">";
-  return out;
+  zip.write(out);
+  zip.end();
 }
 
 const char* PictureExtension(int type) {
@@ -836,70 +958,6 @@ QByteArray PictureAnchor(const Picture& p, int id, const QString& imageId) {
          Escaped(p.name.isEmpty() ? QStringLiteral("Picture %1").arg(id) : p.name) + "\"/><xdr:cNvPicPr/></xdr:nvPicPr>"
          "<xdr:blipFill><a:blip r:embed=\"" + imageId.toLatin1() + "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>"
          "<xdr:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>";
-}
-
-// The parts of a package, kept until the zip is closed (libzip reads them then).
-class Package {
- public:
-  void add(const QString& name, QByteArray bytes) {
-    names_.insert(name);
-    parts_.push_back({name.toUtf8(), std::move(bytes)});
-  }
-  bool has(const QString& name) const { return names_.contains(name); }
-  void append(Package&& other) {
-    for (Part& part : other.parts_) {
-      names_.insert(QString::fromUtf8(part.name));
-      parts_.push_back(std::move(part));
-    }
-  }
-  // The zip's bytes; empty when it cannot be made.
-  QByteArray bytes() const;
-
- private:
-  struct Part { QByteArray name, bytes; };
-  std::vector<Part> parts_;
-  QSet<QString> names_;
-};
-
-QByteArray Package::bytes() const {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-  zip_error_fini(&error);
-  if (!zip) {
-    if (buffer) zip_source_free(buffer);
-    return {};
-  }
-  zip_source_keep(buffer);  // the written archive outlives the zip that writes it
-  bool added = true;
-  for (const Part& part : parts_) {
-    zip_source_t* source = zip_source_buffer(zip, part.bytes.constData(), part.bytes.size(), 0);
-    const zip_int64_t index = source ? zip_file_add(zip, part.name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-      if (source) zip_source_free(source);
-      added = false;
-      break;
-    }
-    // zlib's usual level, as other writers of these files use: libzip's own default packs
-    // harder at several times the cost, for a few per cent of size.
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
-  }
-  QByteArray result;
-  if (!added) {
-    zip_discard(zip);
-  } else if (zip_close(zip) == 0) {
-    zip_stat_t stat;
-    if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
-      result.resize(static_cast<qsizetype>(stat.size));
-      if (zip_source_read(buffer, result.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) result.clear();
-      zip_source_close(buffer);
-    }
-  } else {
-    zip_discard(zip);
-  }
-  zip_source_free(buffer);
-  return result;
 }
 
 // A part name not yet taken: prefix + number + suffix.
@@ -944,7 +1002,7 @@ QByteArray PackageBytes(const Workbook& book) {
   std::vector<bool> shiftedDates;
   for (const CellStyle& style : book.styles) shiftedDates.push_back(book.date1904 && IsDateFormat(style.numberFormat));
   SharedStrings strings(book);
-  Package newParts;
+  ZipWriter zip;
   QByteArray entries;
   int sheetId = 0;
   {
@@ -973,8 +1031,8 @@ QByteArray PackageBytes(const Workbook& book) {
     }
     QByteArray rels = sheet.relationships;
     if (!sheet.rawPart.isEmpty()) {
-      newParts.add(part, sheet.rawPart);
-      if (!rels.isEmpty()) newParts.add(RelationshipsPartOf(part), rels);
+      zip.add(part, sheet.rawPart);
+      if (!rels.isEmpty()) zip.add(RelationshipsPartOf(part), rels);
       continue;
     }
     // Pictures placed since the read: added to the sheet's drawing, or to a new one.
@@ -1001,7 +1059,7 @@ QByteArray PackageBytes(const Workbook& book) {
         const QString extension = QLatin1String(PictureExtension(p.type));
         const QString media = FreePart(taken, folder + QStringLiteral("media/image"), '.' + extension);
         taken << media;
-        newParts.add(media, p.bytes);
+        zip.add(media, p.bytes);
         AddDefault(types, extension, PictureContentType(p.type));
         const QString imageId = AddRelationship(drawingRels, "image", RelativeTarget(FolderOf(drawing), media));
         anchors += PictureAnchor(p, 1000 + static_cast<int>(k), imageId);
@@ -1010,8 +1068,8 @@ QByteArray PackageBytes(const Workbook& book) {
       keptParts[drawingRelsPart] = drawingRels;
       taken << drawingRelsPart;
     }
-    newParts.add(part, SheetXml(book, sheet, static_cast<int>(i) == book.active, strings, shiftedDates, newDrawing));
-    if (!rels.isEmpty()) newParts.add(RelationshipsPartOf(part), rels);
+    WriteSheet(zip, part, book, sheet, static_cast<int>(i) == book.active, strings, shiftedDates, newDrawing);
+    if (!rels.isEmpty()) zip.add(RelationshipsPartOf(part), rels);
   }
 
   // The calculation chain names formula cells; one that names a cell that lost its formula
@@ -1036,8 +1094,8 @@ QByteArray PackageBytes(const Workbook& book) {
     AddRelationship(bookRels, "sharedStrings", RelativeTarget(folder, stringsPart));
     AddOverride(types, stringsPart, QByteArray(kTypePrefix) + "spreadsheetml.sharedStrings+xml");
   }
-  newParts.add(stylesPart, StylesXml(book));
-  newParts.add(stringsPart, strings.xml());
+  zip.add(stylesPart, StylesXml(book));
+  zip.add(stringsPart, strings.xml());
 
   // The workbook part: its sheet list renewed, the active sheet's tab set.
   {
@@ -1060,26 +1118,24 @@ QByteArray PackageBytes(const Workbook& book) {
     workbookXml = edits.applyTo(workbookXml);
   }
 
-  Package package;
-  package.add(QStringLiteral("[Content_Types].xml"), types);
+  // The sheets and media went first, as they were made; the parts that name them follow.
+  zip.add(QStringLiteral("[Content_Types].xml"), types);
   if (made) {
-    package.add(QStringLiteral("_rels/.rels"),
-                QByteArray(kDeclaration) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                           "<Relationship Id=\"rId1\" Type=\"" + kDocRel + "officeDocument\" Target=\"" +
-                                           workbookPart.toUtf8() + "\"/></Relationships>");
+    zip.add(QStringLiteral("_rels/.rels"),
+            QByteArray(kDeclaration) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                       "<Relationship Id=\"rId1\" Type=\"" + kDocRel + "officeDocument\" Target=\"" +
+                                       workbookPart.toUtf8() + "\"/></Relationships>");
   }
-  package.add(workbookPart, workbookXml);
-  package.add(RelationshipsPartOf(workbookPart), bookRels);
+  zip.add(workbookPart, workbookXml);
+  zip.add(RelationshipsPartOf(workbookPart), bookRels);
   for (const PackagePart& part : book.parts) {
     if (dropped.contains(part.name)) continue;
     const auto changed = keptParts.find(part.name);
-    package.add(part.name, changed != keptParts.end() ? changed->second : part.bytes);
+    zip.add(part.name, changed != keptParts.end() ? changed->second : part.bytes);
   }
   for (const auto& [name, bytes] : keptParts)
-    if (!package.has(name)) package.add(name, bytes);
-  // The parts written anew: sheets, their relationships, media, styles and strings.
-  package.append(std::move(newParts));
-  return package.bytes();
+    if (!zip.has(name)) zip.add(name, bytes);
+  return zip.finish();
 }
 
 }  // namespace
