@@ -38,6 +38,33 @@ class Archive {
     if (!bytes) throw ReadError();
     return *bytes;
   }
+  // A part read piece by piece (pieces of at most `size` bytes appended to `into`); false
+  // once it has all come, raising ReadError when it cannot be inflated or grows past 1 GiB.
+  class Reader {
+   public:
+    Reader(zip_t* zip, const QString& name) : file_(zip_fopen(zip, name.toUtf8().constData(), 0)) {
+      if (!file_) throw ReadError();
+    }
+    ~Reader() { zip_fclose(file_); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    bool more(QByteArray& into, qsizetype size = 256 * 1024) {
+      const qsizetype old = into.size();
+      into.resize(old + size);
+      const zip_int64_t got = zip_fread(file_, into.data() + old, static_cast<zip_uint64_t>(size));
+      if (got < 0) throw ReadError();
+      into.resize(old + static_cast<qsizetype>(got));
+      total_ += got;
+      if (total_ > (1 << 30)) throw ReadError();
+      return got > 0;
+    }
+
+   private:
+    zip_file_t* file_;
+    qint64 total_ = 0;
+  };
+  Reader reader(const QString& name) const { return Reader(zip_, name); }
+
   // Every entry's name in the archive's order (folders left out).
   QStringList names() const {
     QStringList list;
@@ -336,9 +363,9 @@ void ReadCell(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bo
   }
 }
 
-void ReadSheetData(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle) {
-  int row = 0;
-  QSet<QString> inlineTexts;
+// Rows of a <sheetData> (whole, or the rows of one piece of it); `row` is the last one read.
+void ReadSheetData(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle, int& row,
+                   QSet<QString>& inlineTexts) {
   if (xml.emptyElement()) { xml.next(); return; }
   while (xml.next() != XmlCursor::End) {
     if (xml.isEnd("sheetData")) return;
@@ -467,27 +494,17 @@ void ReadPictures(const Archive& zip, const QString& drawingPart, Sheet& sheet) 
   }
 }
 
-// Reads the sheet's part: the model's elements into the model, the others kept.
-void ReadSheet(const QByteArray& bytes, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle, QString& drawingId) {
-  XmlCursor xml(bytes);
-  while (xml.next() == XmlCursor::Text) {
-  }
-  if (xml.token() != XmlCursor::StartTag) throw ReadError();
-  if (!xml.is("worksheet")) {
-    // A chart sheet or a dialog sheet: nothing of it is the model's.
-    sheet.rawPart = bytes;
-    return;
-  }
-  sheet.rootTag = bytes.sliced(xml.tokenBegin(), xml.tokenEnd() - xml.tokenBegin());
-  if (xml.emptyElement()) { sheet.rootTag.chop(2); sheet.rootTag += '>'; return; }
-  int slot = 0;
+void ReadSheetElements(XmlCursor& xml, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle,
+                       QString& drawingId, int slot) {
   while (xml.next() != XmlCursor::End) {
     if (xml.isEnd("worksheet")) return;
     if (xml.token() != XmlCursor::StartTag) continue;
     const int known = WorksheetSlot(xml.name());
     if (known >= 0) slot = known;
     if (xml.is("sheetData")) {
-      ReadSheetData(xml, book, sheet, dateStyle);
+      int row = 0;
+      QSet<QString> inlineTexts;
+      ReadSheetData(xml, book, sheet, dateStyle, row, inlineTexts);
     } else if (xml.is("cols")) {
       ReadColumns(xml, sheet);
     } else if (xml.is("sheetViews")) {
@@ -516,6 +533,117 @@ void ReadSheet(const QByteArray& bytes, Workbook& book, Sheet& sheet, const std:
     if (xml.token() == XmlCursor::End) break;
   }
   throw ReadError();
+}
+
+// Reads a whole sheet part: the model's elements into the model, the others kept.
+void ReadSheet(const QByteArray& bytes, Workbook& book, Sheet& sheet, const std::vector<bool>& dateStyle, QString& drawingId) {
+  XmlCursor xml(bytes);
+  while (xml.next() == XmlCursor::Text) {
+  }
+  if (xml.token() != XmlCursor::StartTag) throw ReadError();
+  if (!xml.is("worksheet")) {
+    // A chart sheet or a dialog sheet: nothing of it is the model's.
+    sheet.rawPart = bytes;
+    return;
+  }
+  sheet.rootTag = bytes.sliced(xml.tokenBegin(), xml.tokenEnd() - xml.tokenBegin());
+  if (xml.emptyElement()) { sheet.rootTag.chop(2); sheet.rootTag += '>'; return; }
+  ReadSheetElements(xml, book, sheet, dateStyle, drawingId, 0);
+}
+
+bool IsNameEnd(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where a tag of that local name starts ("<row", "<x:row"; "</row" with `end`) at or after
+// `from` (at or before it, searching back); -1 when there is none.
+qsizetype FindTag(const QByteArray& bytes, const char* localName, qsizetype from, bool end, bool back) {
+  const QByteArray name(localName);
+  for (qsizetype at = back ? bytes.lastIndexOf(name, from) : bytes.indexOf(name, from); at > 0;
+       at = back ? bytes.lastIndexOf(name, at - 1) : bytes.indexOf(name, at + 1)) {
+    if (at + name.size() >= bytes.size() || !IsNameEnd(bytes[at + name.size()])) continue;
+    qsizetype lt = at - 1;
+    if (bytes[lt] == ':') {  // a prefix
+      while (lt > 0 && bytes[lt] != '<' && bytes[lt] != '/' && !IsNameEnd(bytes[lt])) --lt;
+    }
+    if (end) {
+      if (lt >= 1 && bytes[lt] == '/' && bytes[lt - 1] == '<') return lt - 1;
+    } else if (bytes[lt] == '<') {
+      return lt;
+    }
+    if (back && at == 0) break;
+  }
+  return -1;
+}
+
+// Reads a sheet part as it is inflated, so that a large sheet's XML is never whole in memory:
+// the elements before its data, the rows a piece at a time, then the elements after it.
+void ReadSheetPart(const Archive& zip, const QString& part, Workbook& book, Sheet& sheet,
+                   const std::vector<bool>& dateStyle, QString& drawingId) {
+  auto reader = zip.reader(part);
+  QByteArray buffer;
+  bool more = true;
+  qsizetype dataTag = -1, dataTagEnd = -1;
+  while (more) {
+    more = reader.more(buffer);
+    dataTag = FindTag(buffer, "sheetData", 0, false, false);
+    dataTagEnd = dataTag >= 0 ? buffer.indexOf('>', dataTag) : -1;
+    if (dataTagEnd >= 0) break;
+  }
+  if (dataTagEnd < 0 || buffer[dataTagEnd - 1] == '/') {
+    // No rows to take in pieces: the part whole.
+    while (more) more = reader.more(buffer);
+    ReadSheet(buffer, book, sheet, dateStyle, drawingId);
+    return;
+  }
+  ++dataTagEnd;
+  qsizetype nameEnd = dataTag + 1;
+  while (nameEnd < buffer.size() && !IsNameEnd(buffer[nameEnd])) ++nameEnd;
+  const QByteArray dataName = buffer.mid(dataTag + 1, nameEnd - dataTag - 1);
+  // The elements before the data, read as a sheet whose data is empty.
+  {
+    QByteArray head = buffer.left(dataTagEnd);
+    const QByteArray close = "</" + dataName + ">";
+    XmlCursor probe(head);
+    while (probe.next() == XmlCursor::Text) {
+    }
+    if (probe.token() != XmlCursor::StartTag || !probe.is("worksheet") || probe.emptyElement()) throw ReadError();
+    head += close + "</" + probe.qualifiedName().toByteArray() + ">";
+    ReadSheet(head, book, sheet, dateStyle, drawingId);
+  }
+  // The rows, a piece ending where a row starts at a time.
+  int row = 0;
+  QSet<QString> inlineTexts;
+  auto readRows = [&](qsizetype from, qsizetype to) {
+    const QByteArray piece = "<" + dataName + ">" + buffer.mid(from, to - from) + "</" + dataName + ">";
+    XmlCursor xml(piece);
+    xml.next();
+    ReadSheetData(xml, book, sheet, dateStyle, row, inlineTexts);
+  };
+  qsizetype at = dataTagEnd;
+  for (;;) {
+    const qsizetype end = FindTag(buffer, "sheetData", at, true, false);
+    if (end >= 0) {
+      readRows(at, end);
+      at = buffer.indexOf('>', end);
+      if (at < 0) throw ReadError();
+      ++at;
+      break;
+    }
+    const qsizetype cut = FindTag(buffer, "row", buffer.size() - 1, false, true);
+    if (cut > at) {
+      readRows(at, cut);
+      buffer.remove(0, cut);
+      at = 0;
+    }
+    if (!more) throw ReadError();
+    more = reader.more(buffer);
+  }
+  // The elements after it, read on from the schema's place of the data.
+  while (more) more = reader.more(buffer);
+  const QByteArray tail = sheet.rootTag + buffer.mid(at);
+  buffer.clear();
+  XmlCursor xml(tail);
+  xml.next();
+  ReadSheetElements(xml, book, sheet, dateStyle, drawingId, WorksheetSlot("sheetData"));
 }
 
 void ReadPackage(const Archive& zip, Workbook& book) {
@@ -566,7 +694,7 @@ void ReadPackage(const Archive& zip, Workbook& book) {
     sheet.part = rels.value(sheet.relationshipId).target;
     rebuilt << sheet.part;
     QString drawingId;
-    ReadSheet(zip.required(sheet.part), book, sheet, dateStyle, drawingId);
+    ReadSheetPart(zip, sheet.part, book, sheet, dateStyle, drawingId);
     const QString sheetRels = RelationshipsPartOf(sheet.part);
     if (const auto relationships = zip.part(sheetRels)) {
       sheet.relationships = *relationships;

@@ -105,6 +105,12 @@ const Case kCases[] = {
      {"table!B2"},
      "ws = wb.active\nprint(repr(ws['B2'].value), ws['C2'].value, ws['B3'].value)",
      "'TRUE' 12.5 Cavo, 3x1.5"},
+    // Its sheet is read in pieces: rows that straddle them come whole.
+    {"LargeSheet", "a sheet of 8,000 rows", "large.xlsx", {},
+     [](XlsHandle b) { SetText(b, 4321, 2, u"cambiato"); },
+     {"Dati!B4321"},
+     "ws = wb.active\nprint(ws.max_row, ws['B4321'].value, ws['B4322'].value, ws['C8000'].value)",
+     "8000 cambiato Voce 4322 =A8000*2"},
     {"Dates1904", "a workbook of the 1904 date system", "dates1904.xlsx", {},
      [](XlsHandle b) { XlsSetCellValueDouble(b, 1, 1, 2463); },  // 28 September 1906
      {"Dati!A1"},

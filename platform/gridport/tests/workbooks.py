@@ -3,7 +3,8 @@
 
   workbooks.py make DIR            writes DIR/features.xlsx (every feature a user's workbook
                                    may hold), DIR/dates1904.xlsx, DIR/noformats.xlsx (its
-                                   styles part empty), DIR/table.csv and DIR/encrypted.xlsx
+                                   styles part empty), DIR/large.xlsx (8,000 rows),
+                                   DIR/table.csv and DIR/encrypted.xlsx
                                    (a password-protected workbook's shape)
   workbooks.py compare A B [CELL]  compares B with A part by part; the cells named
                                    ("Dati!B2") may differ; prints "same" or the differences
@@ -134,6 +135,16 @@ def dates1904(path):
     wb.save(path)
 
 
+def large(path):
+    """A sheet larger than the pieces Gridport reads at a time."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = 'Dati'
+    for r in range(1, 8001):
+        ws.append([r * 0.5, 'Voce %d' % r, '=A%d*2' % r])
+    wb.save(path)
+
+
 def without_formats(source, path):
     """The workbook with a styles part that holds no cell formats at all."""
     with zipfile.ZipFile(source) as z, zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:
@@ -186,6 +197,7 @@ def make(folder):
     features(folder + '/features.xlsx', png)
     dates1904(folder + '/dates1904.xlsx')
     without_formats(folder + '/dates1904.xlsx', folder + '/noformats.xlsx')
+    large(folder + '/large.xlsx')
     with open(folder + '/table.csv', 'w', encoding='utf-8') as f:
         f.write('Codice,Descrizione,Prezzo\nA1,Morsetto,12.5\nB2,"Cavo, 3x1.5",3\n')
     with open(folder + '/encrypted.xlsx', 'wb') as f:
