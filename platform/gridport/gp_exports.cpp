@@ -51,15 +51,22 @@ void ChangeRange(GpBook* b, int32_t row1, int32_t col1, int32_t row2, int32_t co
 bool EndsWithXls(const QString& fileName) { return fileName.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive); }
 
 // A password-protected workbook is a compound file holding the encrypted package (and its
-// "EncryptionInfo"), not a workbook of either format: its directory names the stream.
+// "EncryptionInfo"), not a workbook of either format. Its directory names the stream: an
+// entry of 128 bytes, on a 128-byte boundary of the file, the name in UTF-16 padded with
+// zeros to 64 bytes and followed by its length in bytes with the terminator (34).
 bool IsEncryptedPackage(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-  // Directory sectors are 512 or 4096 bytes; read in blocks that overlap by a name's length.
-  for (qint64 at = 0; at < file.size(); at += (1 << 20) - name.size()) {
+  constexpr qint64 kBlock = 1 << 20;  // a multiple of 128: entries never straddle two blocks
+  for (qint64 at = 0; at < file.size(); at += kBlock) {
     file.seek(at);
-    if (file.read(1 << 20).contains(name)) return true;
+    const QByteArray block = file.read(kBlock);
+    for (qsizetype found = block.indexOf(name); found >= 0; found = block.indexOf(name, found + 1)) {
+      if (found % 128 != 0 || found + 66 > block.size()) continue;
+      const QByteArray rest = block.mid(found + 32, 32);
+      if (rest.count('\0') == 32 && block[found + 64] == 34 && block[found + 65] == 0) return true;
+    }
   }
   return false;
 }
