@@ -70,7 +70,7 @@ struct FormulaParts {
   QString text;
 };
 
-FormulaParts ParseFormula(const QByteArray& element) {
+FormulaParts ParseFormula(QByteArrayView element) {
   FormulaParts parts;
   XmlCursor xml(element);
   if (xml.next() != XmlCursor::StartTag) return parts;
@@ -91,19 +91,21 @@ bool ParseRange(QStringView ref, int& row1, int& col1, int& row2, int& col2);
 
 }  // namespace
 
-const QByteArray& Sheet::formulaOf(const Cell& cell) const {
-  static const QByteArray none;
-  return cell.formula >= 0 && cell.formula < static_cast<int>(formulas.size()) ? formulas[cell.formula] : none;
+QByteArrayView Sheet::formulaOf(const Cell& cell) const {
+  if (cell.formula < 0 || cell.formula >= static_cast<int>(formulaSpans.size())) return {};
+  const auto [at, length] = formulaSpans[cell.formula];
+  return QByteArrayView(formulaText).sliced(at, length);
 }
 
-void Sheet::setFormula(Cell& cell, QByteArray element) {
-  if (element.isEmpty()) {
+void Sheet::setFormula(Cell& cell, const QByteArray& element) {
+  if (element.isEmpty() || formulaText.size() + element.size() > 0x7FFFFFFF) {
     cell.formula = -1;
     return;
   }
   // Copies of a cell name its entry too: a new formula is a new entry.
-  cell.formula = static_cast<int>(formulas.size());
-  formulas.push_back(std::move(element));
+  cell.formula = static_cast<int>(formulaSpans.size());
+  formulaSpans.push_back({static_cast<uint32_t>(formulaText.size()), static_cast<uint32_t>(element.size())});
+  formulaText += element;
 }
 
 bool Sheet::dropFormula(int row, int col) {
@@ -422,7 +424,7 @@ QString ShiftFormula(const QString& formula, int rows, int cols) {
   return out;
 }
 
-QByteArray MovedFormula(const QByteArray& element, int rows, int cols) {
+QByteArray MovedFormula(QByteArrayView element, int rows, int cols) {
   try {
     const FormulaParts parts = ParseFormula(element);
     return FormulaElement(ShiftFormula(parts.text, rows, cols));

@@ -44,8 +44,8 @@ struct Cell {
   double number = 0;    // a Number's value (dates as serials of the 1900 system), a Boolean's 1 or 0
   QString text;         // a Text's characters, an Error's code ("#DIV/0!")
   int sharedString = -1;  // the read text's entry in Workbook::sharedStrings, -1 once changed
-  // Its <f> element (as read, written back with the value it computed) in Sheet::formulas;
-  // -1 for a constant. An index keeps the cells of a large sheet small.
+  // Its <f> element (as read, written back with the value it computed) among the sheet's
+  // formulas; -1 for a constant. An index keeps the cells of a large sheet small.
   int formula = -1;
 };
 
@@ -113,10 +113,12 @@ struct Sheet {
   QByteArray rawPart;               // a chart sheet's part, written back as it came
   QString drawingPart;              // the drawing part its <drawing> names, empty: none
   int picturesRead = 0;             // pictures[0, picturesRead) came with the drawing part
-  std::vector<QByteArray> formulas;  // the cells' formula elements
+  // The cells' formula elements one after another, and where each lies in them.
+  QByteArray formulaText;
+  std::vector<std::pair<uint32_t, uint32_t>> formulaSpans;
 
-  const QByteArray& formulaOf(const Cell& cell) const;  // empty for a constant
-  void setFormula(Cell& cell, QByteArray element);     // empty: a constant
+  QByteArrayView formulaOf(const Cell& cell) const;          // empty for a constant
+  void setFormula(Cell& cell, const QByteArray& element);   // empty: a constant
 
   const Cell* cellAt(int row, int col) const;
   Cell& cellRef(int row, int col);  // grows the sheet
@@ -216,7 +218,7 @@ inline constexpr double kDate1904Offset = 1462;
 QString ShiftFormula(const QString& formula, int rows, int cols);
 // A cell's formula element as a copy of it moved by rows and columns has it: a formula of
 // its own (a shared or array formula's text written out).
-QByteArray MovedFormula(const QByteArray& element, int rows, int cols);
+QByteArray MovedFormula(QByteArrayView element, int rows, int cols);
 
 // Texts in the file's escape form: "_x000D_" for a character XML cannot hold, "_x005F_"
 // before a literal "_xHHHH_".

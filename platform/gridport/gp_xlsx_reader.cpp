@@ -695,6 +695,7 @@ void ReadPackage(const Archive& zip, Workbook& book) {
     rebuilt << sheet.part;
     QString drawingId;
     ReadSheetPart(zip, sheet.part, book, sheet, dateStyle, drawingId);
+    sheet.formulaText.squeeze();
     const QString sheetRels = RelationshipsPartOf(sheet.part);
     if (const auto relationships = zip.part(sheetRels)) {
       sheet.relationships = *relationships;

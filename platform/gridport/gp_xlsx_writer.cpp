@@ -838,7 +838,7 @@ void AppendSheetData(QByteArray& out, ZipWriter& zip, const Sheet& sheet, Shared
           continue;
         }
         out += '>';
-        out += sheet.formulaOf(cell);
+        out.append(sheet.formulaOf(cell));
         switch (cell.kind) {
           case Cell::Text:
             out += "<v>";
