@@ -6,6 +6,7 @@
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
+#include "common/trees/text_list.h"
 #include "reports/translation/translate_manager.h"
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
@@ -237,6 +238,33 @@ bool TFormTraduzioneLogic::Paste(TPage page, const QString& clipboard) {
   report += ResourceText(QStringLiteral("Operazione conclusa."));
   AppMessageBox(report, win::MB_ICONINFORMATION);
   return true;
+}
+
+bool TFormTraduzioneLogic::Translate(TPage page, const std::vector<int>& rows, int from, int to,
+                                     const TTranslator& translator) {
+  const std::vector<TRecTrad*> shown = VisibleRows(page);
+  std::vector<TRecTrad*> picked;
+  for (int r : rows)
+    if (r >= 0 && r < int(shown.size())) picked.push_back(shown[size_t(r)]);
+  if (picked.empty()) return ShowInfo(ResourceText(QStringLiteral("Selezionare le righe da tradurre.")));
+  if (from < 0 || from >= FLangs.size() || to < 0 || to >= FLangs.size()) return false;
+  const auto cell = [from](const TRecTrad& row) {
+    return from == 0 ? ShownKey(row) : row.Msgs.value(from - 1);
+  };
+  TAttr* chain = nullptr;
+  TextListAdd(chain, QString(), FLangs[from], FLangs[to]);
+  for (size_t i = 0; i < picked.size(); ++i)
+    if (!cell(*picked[i]).isEmpty()) TextListAdd(chain, QString::number(i), cell(*picked[i]), QString());
+  TextListReverse(chain);
+  const bool done = translator && translator(chain);
+  // The key column is no language: its rows take no translation.
+  if (done && to > 0)
+    for (const TAttr* node = chain->Next; node; node = node->Next) {
+      const QString text = AttrValue(*node);
+      if (!text.isEmpty()) SetText(*picked[AttrTag(*node).toULongLong()], to - 1, text);
+    }
+  TextListFree(chain);
+  return done;
 }
 
 void TFormTraduzioneLogic::Save() {
