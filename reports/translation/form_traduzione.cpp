@@ -9,14 +9,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <set>
 
+#include "common/forms/form_placement.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/module_loader.h"
+#include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
 #include "controls/find_edit.h"
 #include "reports/translation/translate_manager.h"
@@ -26,10 +29,18 @@ namespace qn {
 
 namespace {
 
+const QString kRegSettings = SuiteRegKey() + QStringLiteral("\\Ruzirede\\Settings\\TitRep");
+
+// The first language column shown at the grid's left (1: none scrolled away); the grids
+// scroll by whole columns.
+int LeftCol(const QTableWidget* grid) { return grid->horizontalScrollBar()->value() + 1; }
+void SetLeftCol(QTableWidget* grid, int column) { grid->horizontalScrollBar()->setValue(column < 2 ? 0 : column - 1); }
+
 QTableWidget* NewGrid() {
   auto* grid = new QTableWidget;
   grid->setContextMenuPolicy(Qt::ActionsContextMenu);
   grid->verticalHeader()->hide();
+  grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   QFont bold = grid->horizontalHeader()->font();
   bold.setBold(true);
   grid->horizontalHeader()->setFont(bold);
@@ -106,9 +117,27 @@ TFormTraduzione::TFormTraduzione(QWidget* owner) : TQnDlgForm(owner), FLogic(std
   FLogic->Load();
   FillGrid(TFormTraduzioneLogic::Titles);
   FillGrid(TFormTraduzioneLogic::Texts);
+  RestoreSettings();
 }
 
-TFormTraduzione::~TFormTraduzione() = default;
+TFormTraduzione::~TFormTraduzione() {
+  RegWriteInt(kRegSettings, QStringLiteral("Page"), PageControlDescrizioni->currentIndex());
+  SaveFormPlacement(kRegSettings, this);
+  RegWriteInt(kRegSettings, QStringLiteral("LeftColH"), LeftCol(StringGridHeader));
+  RegWriteInt(kRegSettings, QStringLiteral("LeftColD"), LeftCol(StringGridDetail));
+}
+
+void TFormTraduzione::RestoreSettings() {
+  RestoreFormPlacement(kRegSettings, this, 0, 0, false, true);
+  const int page = RegReadInt(kRegSettings, QStringLiteral("Page"), 0, true);
+  if (page >= 0 && page < PageControlDescrizioni->count()) PageControlDescrizioni->setCurrentIndex(page);
+  const int leftH = RegReadInt(kRegSettings, QStringLiteral("LeftColH"), 1, true);
+  const int leftD = RegReadInt(kRegSettings, QStringLiteral("LeftColD"), 1, true);
+  // The scroll ranges are known once the grids are laid out.
+  for (QTableWidget* grid : {StringGridHeader, StringGridDetail}) grid->horizontalScrollBar()->setRange(0, grid->columnCount());
+  SetLeftCol(StringGridHeader, leftH);
+  SetLeftCol(StringGridDetail, leftD);
+}
 
 TFormTraduzioneLogic::TPage TFormTraduzione::ActivePage() const {
   return PageControlDescrizioni->currentWidget() == StringGridDetail ? TFormTraduzioneLogic::Texts

@@ -54,6 +54,8 @@ class TFormTraduzione : public TQnDlgForm {
   QTableWidget* ActiveGrid() const;
   void FillGrid(TFormTraduzioneLogic::TPage page);
   void CellEdited(TFormTraduzioneLogic::TPage page, int row, int column);
+  // The page, the first language column of each grid and the placement of the last time.
+  void RestoreSettings();
 
   std::unique_ptr<TFormTraduzioneLogic> FLogic;
   bool FFilling = false;  // the grids are being filled: edits are not the user's

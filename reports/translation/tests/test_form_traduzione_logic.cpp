@@ -2,8 +2,14 @@
 // copy, paste with its messages, save.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "common/settings/registry_routines.h"
 #include "common/trees/text_list.h"
 #include "platform/win/message_presenter.h"
+#include "reports/translation/form_traduzione.h"
 #include "reports/translation/form_traduzione_logic.h"
 #include "project_test_helpers.h"
 #include "translation_helpers.h"
@@ -192,6 +198,26 @@ TEST_F(TranslationWindow, TranslateSendsTheChosenRowsAndTakesTheTranslationsAsEd
   // No row chosen.
   EXPECT_FALSE(logic.Translate(TFormTraduzioneLogic::Titles, {}, 1, 2, translator));
   EXPECT_EQ(Texts(boxes), std::vector<QString>({"Selezionare le righe da tradurre."}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TranslationWindow, TheWindowReopensOnItsPageWithItsFirstColumns) {
+  const QString key = "Software\\Norvane\\R12.2\\Ruzirede\\Settings\\TitRep";
+  {
+    qn::TFormTraduzione form;
+    EXPECT_EQ(form.PageControlDescrizioni->currentIndex(), 0);  // nothing stored yet
+    EXPECT_EQ(qn::RegReadInt(key, "LeftColH", -1, false), 1);  // created with its default
+    form.PageControlDescrizioni->setCurrentIndex(1);
+  }
+  EXPECT_EQ(qn::RegReadInt(key, "Page", -1, false), 1);
+  EXPECT_EQ(qn::RegReadInt(key, "LeftColD", -1, false), 1);
+  qn::RegWriteInt(key, "LeftColD", 0);  // below 2: no column scrolled away
+  qn::TFormTraduzione again;
+  EXPECT_EQ(again.PageControlDescrizioni->currentIndex(), 1);
+  EXPECT_EQ(again.StringGridDetail->horizontalScrollBar()->value(), 0);
 }
 
 }  // namespace
