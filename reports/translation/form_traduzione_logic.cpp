@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/forms/progress_form.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
@@ -82,7 +83,10 @@ void TFormTraduzioneLogic::Load() {
   TTables tables;
   if (!tables.D051) return;
   DbfSelectTag(tables.D051, FTag);
+  ProgressStart(QStringLiteral("Attendere..."), ResourceText(QStringLiteral("Caricamento in corso")),
+                int(d4recCount(tables.D051)), false, 0, 0);
   for (int rc = d4top(tables.D051); rc == 0 && !d4eof(tables.D051); rc = d4skip(tables.D051, 1)) {
+    ProgressStep(false, QString());
     const QString flag = DbfGetStr(tables.D051, QStringLiteral("FLG_DES"));
     if (flag != QLatin1String("1") && flag != QLatin1String("0")) continue;
     auto row = std::make_unique<TRecTrad>();
@@ -98,6 +102,7 @@ void TFormTraduzioneLogic::Load() {
     }
     (flag == QLatin1String("1") ? FHeader : FDetail).push_back(std::move(row));
   }
+  ProgressEnd();
   for (auto* rows : {&FHeader, &FDetail})
     std::stable_sort(rows->begin(), rows->end(),
                      [](const auto& a, const auto& b) { return ShownKey(*a) < ShownKey(*b); });
