@@ -3,6 +3,8 @@
 #include "common/files/file_routines.h"
 #include "common/files/locked_file.h"
 #include "common/messages/app_message_box.h"
+#include "common/paths/path_table.h"
+#include "common/settings/ini_routines.h"
 #include "common/text/string_list.h"
 #include "common/text/string_lists.h"
 #include "common/text/text_routines.h"
@@ -305,6 +307,12 @@ QStringList TDataDst::PackageFiles() const {
   for (const char* name : {"d_070.dbf", "d_070.cdx", "d_071.dbf", "d_071.cdx", "d_080.dbf", "d_080.cdx"})
     files << Path + u'/' + QLatin1String(name);
   return files;
+}
+
+void TDataDst::ConvertToAnsiDbf() const {
+  if (IniReadStr(Paths().MainIniFile, QStringLiteral("Code"), QStringLiteral("CreateDbf"), QString()).trimmed().toInt() == 0)
+    return;
+  DbfRebuildFile(FileNameDst, ProjectName + QStringLiteral(".dbf"));
 }
 
 bool TDataDst::SaveAs(const QString& fileName) {
