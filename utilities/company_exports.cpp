@@ -7,8 +7,10 @@
 #include "utilities/library_entry.h"
 #include "utilities/owner_window_way.h"
 
+// The companies window is started with the runtime's owner; the lazy set-up runs as well, so
+// that its texts follow the interface-text list.
 QN_EXPORT int32_t GestioneDitte(uintptr_t ownerWindow, int32_t* recNo, int32_t tipoArchivio) {
-  return qn::RunOwnedExport(qn::TOwnerWay::Swap, ownerWindow, qn::TShowsWindows::Yes, int32_t(0), [&] {
+  return qn::RunOwnedExport(qn::TOwnerWay::PushRuntimeStart, ownerWindow, qn::TShowsWindows::Yes, int32_t(0), [&] {
     qn::InitDll();
     if (!qn::ModalDialogAnswerable()) return int32_t(0);
     std::unique_ptr<qn::TFormDitte> form(qn::NewForm<qn::TFormDitte>(nullptr, true));
@@ -21,7 +23,7 @@ QN_EXPORT int32_t GestioneDitte(uintptr_t ownerWindow, int32_t* recNo, int32_t t
 }
 
 QN_EXPORT uintptr_t ShowGestioneDitte(uintptr_t ownerWindow, int32_t tipoArchivio) {
-  return qn::RunOwnedExport(qn::TOwnerWay::Swap, ownerWindow, qn::TShowsWindows::Yes, uintptr_t(0), [&] {
+  return qn::RunOwnedExport(qn::TOwnerWay::RuntimeStart, ownerWindow, qn::TShowsWindows::Yes, uintptr_t(0), [&] {
     qn::InitDll();
     auto* form = qn::NewForm<qn::TFormDitte>(nullptr, false);
     form->SetArchivio(tipoArchivio);
@@ -31,7 +33,7 @@ QN_EXPORT uintptr_t ShowGestioneDitte(uintptr_t ownerWindow, int32_t tipoArchivi
 }
 
 QN_EXPORT int32_t QnDatiDitta(uintptr_t ownerWindow, const tb_char16* projectFileName) {
-  return qn::RunOwnedExport(qn::TOwnerWay::Swap, ownerWindow, qn::TShowsWindows::Yes, int32_t(0), [&] {
+  return qn::RunOwnedExport(qn::TOwnerWay::PushPop, ownerWindow, qn::TShowsWindows::Yes, int32_t(0), [&] {
     qn::InitDll();
     const QString project = projectFileName ? QString::fromUtf16(projectFileName) : QString();
     qn::RDatiDitta record;

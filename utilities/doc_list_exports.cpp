@@ -10,7 +10,9 @@
 
 QN_EXPORT int32_t QnStampaElencoDocumenti(uintptr_t ownerWindow, TAttr* attributes, const tb_char16* schemaFileName,
                                           int32_t languageId) {
-  return qn::RunOwnedExport(qn::TOwnerWay::Swap, ownerWindow, qn::TShowsWindows::Yes, int32_t(0), [&]() -> int32_t {
+  // Started with the runtime's owner; the lazy set-up runs as well, for the interface texts.
+  return qn::RunOwnedExport(qn::TOwnerWay::PushRuntimeStart, ownerWindow, qn::TShowsWindows::Yes, int32_t(0),
+                            [&]() -> int32_t {
     qn::InitDll();
     const QString schema = schemaFileName ? QString::fromUtf16(schemaFileName) : QString();
     // A table that does not open ends the call (0) with no message of its own.

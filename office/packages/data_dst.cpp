@@ -2,7 +2,10 @@
 
 #include "common/files/file_routines.h"
 #include "common/files/locked_file.h"
+#include "common/forms/progress_form.h"
 #include "common/messages/app_message_box.h"
+#include "common/paths/path_table.h"
+#include "common/settings/ini_routines.h"
 #include "common/text/string_list.h"
 #include "common/text/string_lists.h"
 #include "common/text/text_routines.h"
@@ -134,6 +137,7 @@ bool UpgradeTableStructure(const QString& file, const FIELD4INFO* definitions, c
 void OpenTableUpgraded(const QString& file, const FIELD4INFO* definitions, const TAG4INFO* tags, int mode,
                        bool upgrade) {
   const QString index = WithExtension(file, QStringLiteral(".cdx"));
+  ProgressStep(false, QString());  // a step of the caller's progress form, when one is shown
   if (upgrade) UpgradeTableStructure(file, definitions, index);
   while (!DbfReindexFile(file, index, tags)) {
     const QString question =
@@ -187,6 +191,8 @@ int TDataDst::InitProject(const QString& prjName, int prjType, int flag) {
     FileNameDst = WithExtension(prjName, QStringLiteral(".dst"));
     FileNameDsx = WithExtension(FileNameDst, QStringLiteral(".dsx"));
   }
+  // Flag 1 asks to leave the table unit's current files alone; this system's table openers
+  // keep no current files (every caller names its package), so there is nothing to hand over.
   return 0;
 }
 
@@ -305,6 +311,12 @@ QStringList TDataDst::PackageFiles() const {
   for (const char* name : {"d_070.dbf", "d_070.cdx", "d_071.dbf", "d_071.cdx", "d_080.dbf", "d_080.cdx"})
     files << Path + u'/' + QLatin1String(name);
   return files;
+}
+
+void TDataDst::ConvertToAnsiDbf() const {
+  if (IniReadStr(Paths().MainIniFile, QStringLiteral("Code"), QStringLiteral("CreateDbf"), QString()).trimmed().toInt() == 0)
+    return;
+  DbfRebuildFile(FileNameDst, ProjectName + QStringLiteral(".dbf"));
 }
 
 bool TDataDst::SaveAs(const QString& fileName) {

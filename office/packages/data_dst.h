@@ -46,6 +46,9 @@ struct TDataDst {
   // type 1; false (and a message) when anything failed.
   bool SaveAs(const QString& fileName);
   bool Save() { return SaveAs(ProjectName); }
+  // With [Code] CreateDbf set in the main settings, copies the bill-of-materials table into
+  // ProjectName + ".dbf", wide text fields as character fields.
+  void ConvertToAnsiDbf() const;
   // Removes the work folder and lets go of the lock.
   void DeleteAll();
   QString Title() const;

@@ -69,9 +69,10 @@ bool SelectXlsMode(int& mode) {
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   TFormSelectXlsMode form;
   if (mode >= 0) form.Init(mode);
-  if (form.exec() != QDialog::Accepted) return false;
-  // Only a confirmed choice is remembered: Cancel leaves the stored one.
+  const bool chosen = form.exec() == QDialog::Accepted;
+  // Without a preset the shown choice is remembered however the dialog closed.
   form.SaveChoice();
+  if (!chosen) return false;
   mode = form.GetMode();
   return true;
 }

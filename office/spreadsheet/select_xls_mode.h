@@ -22,7 +22,7 @@ class TFormSelectXlsMode : public TQnDlgForm {
   void Init(int mode);
   // The selected item's mode; 1 when none is selected.
   int GetMode() const;
-  // Stores the choice when the form was not preset; called on OK only.
+  // Stores the choice when the form was not preset; called however the dialog closed.
   void SaveChoice();
 
   TRadioGroup* RadioGroupMode = nullptr;

@@ -9,23 +9,38 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <set>
+
+#include "common/forms/form_placement.h"
 #include "common/messages/resource_text.h"
+#include "common/modules/module_loader.h"
+#include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
 #include "controls/find_edit.h"
 #include "reports/translation/translate_manager.h"
+#include "toolbench.h"
 
 namespace qn {
 
 namespace {
 
+const QString kRegSettings = SuiteRegKey() + QStringLiteral("\\Ruzirede\\Settings\\TitRep");
+
+// The first language column shown at the grid's left (1: none scrolled away); the grids
+// scroll by whole columns.
+int LeftCol(const QTableWidget* grid) { return grid->horizontalScrollBar()->value() + 1; }
+void SetLeftCol(QTableWidget* grid, int column) { grid->horizontalScrollBar()->setValue(column < 2 ? 0 : column - 1); }
+
 QTableWidget* NewGrid() {
   auto* grid = new QTableWidget;
   grid->setContextMenuPolicy(Qt::ActionsContextMenu);
   grid->verticalHeader()->hide();
+  grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   QFont bold = grid->horizontalHeader()->font();
   bold.setBold(true);
   grid->horizontalHeader()->setFont(bold);
@@ -54,8 +69,6 @@ TFormTraduzione::TFormTraduzione(QWidget* owner) : TQnDlgForm(owner), FLogic(std
   ButtonCancel = new QPushButton(ResourceText(QStringLiteral("Annulla")));
   ButtonTranslate = new QPushButton(ResourceText(QStringLiteral("&Traduci...")));
   ButtonNull = new QPushButton(ResourceText(QStringLiteral("Testo vuoto")));
-  // The online translator comes with its own unit; until then the button stays off.
-  ButtonTranslate->setEnabled(false);
 
   ActionCopy = new QAction(ResourceText(QStringLiteral("&Copia")), this);
   ActionCopy->setToolTip(ResourceText(QStringLiteral("Copia")));
@@ -84,6 +97,7 @@ TFormTraduzione::TFormTraduzione(QWidget* owner) : TQnDlgForm(owner), FLogic(std
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
   connect(ButtonNull, &QPushButton::clicked, this, [this] { ButtonNullClick(); });
+  connect(ButtonTranslate, &QPushButton::clicked, this, [this] { ButtonTranslateClick(); });
   connect(ActionCopy, &QAction::triggered, this, [this] { CopyClick(); });
   connect(ActionPaste, &QAction::triggered, this, [this] { PasteClick(); });
   connect(ComboBoxEmptyCol, &QComboBox::currentIndexChanged, this, [this] { ApplyFilter(); });
@@ -103,9 +117,27 @@ TFormTraduzione::TFormTraduzione(QWidget* owner) : TQnDlgForm(owner), FLogic(std
   FLogic->Load();
   FillGrid(TFormTraduzioneLogic::Titles);
   FillGrid(TFormTraduzioneLogic::Texts);
+  RestoreSettings();
 }
 
-TFormTraduzione::~TFormTraduzione() = default;
+TFormTraduzione::~TFormTraduzione() {
+  RegWriteInt(kRegSettings, QStringLiteral("Page"), PageControlDescrizioni->currentIndex());
+  SaveFormPlacement(kRegSettings, this);
+  RegWriteInt(kRegSettings, QStringLiteral("LeftColH"), LeftCol(StringGridHeader));
+  RegWriteInt(kRegSettings, QStringLiteral("LeftColD"), LeftCol(StringGridDetail));
+}
+
+void TFormTraduzione::RestoreSettings() {
+  RestoreFormPlacement(kRegSettings, this, 0, 0, false, true);
+  const int page = RegReadInt(kRegSettings, QStringLiteral("Page"), 0, true);
+  if (page >= 0 && page < PageControlDescrizioni->count()) PageControlDescrizioni->setCurrentIndex(page);
+  const int leftH = RegReadInt(kRegSettings, QStringLiteral("LeftColH"), 1, true);
+  const int leftD = RegReadInt(kRegSettings, QStringLiteral("LeftColD"), 1, true);
+  // The scroll ranges are known once the grids are laid out.
+  for (QTableWidget* grid : {StringGridHeader, StringGridDetail}) grid->horizontalScrollBar()->setRange(0, grid->columnCount());
+  SetLeftCol(StringGridHeader, leftH);
+  SetLeftCol(StringGridDetail, leftD);
+}
 
 TFormTraduzioneLogic::TPage TFormTraduzione::ActivePage() const {
   return PageControlDescrizioni->currentWidget() == StringGridDetail ? TFormTraduzioneLogic::Texts
@@ -174,9 +206,42 @@ void TFormTraduzione::PasteClick() {
   FillGrid(ActivePage() == TFormTraduzioneLogic::Titles ? TFormTraduzioneLogic::Texts : TFormTraduzioneLogic::Titles);
 }
 
+void TFormTraduzione::ButtonTranslateClick() {
+  const TFormTraduzioneLogic::TPage page = ActivePage();
+  QTableWidget* grid = ActiveGrid();
+  // The rows of the selection (the current row for none) that show a text, in row order.
+  std::set<int> selected;
+  for (const QModelIndex& index : grid->selectionModel()->selectedIndexes()) selected.insert(index.row());
+  if (selected.empty() && grid->currentRow() >= 0) selected.insert(grid->currentRow());
+  std::vector<int> rows;
+  for (int r : selected)
+    if (grid->item(r, 0)) rows.push_back(r);
+  int from = 0, to = 0;
+  if (!rows.empty() && !CallQnSelectTranslation(Handle(), FLogic->ColumnTitles(), from, to)) return;
+  if (FLogic->Translate(page, rows, from, to, [this](TAttr* list) { return CallQnTranslator(Handle(), list); }))
+    FillGrid(page);
+}
+
 void TFormTraduzione::ButtonOKClick() {
   FLogic->Save();
   accept();
+}
+
+bool CallQnSelectTranslation(win::HWND owner, const QStringList& names, int& fromIndex, int& toIndex) {
+  const auto select = GetLibProc<decltype(&QnSelectTranslation)>(QStringLiteral("Toolbench122.dll"), "QnSelectTranslation");
+  if (!select) return false;
+  QString joined;
+  for (const QString& name : names) joined += name + QChar(u'\u00A6');
+  int32_t from = 0, to = 0;
+  if (!select(owner, reinterpret_cast<const tb_char16*>(joined.utf16()), &from, &to)) return false;
+  fromIndex = from;
+  toIndex = to;
+  return true;
+}
+
+bool CallQnTranslator(win::HWND owner, TAttr* list) {
+  const auto translator = GetLibProc<decltype(&QnTranslator)>(QStringLiteral("Toolbench122.dll"), "QnTranslator");
+  return translator && translator(owner, list) != 0;
 }
 
 void ShowTranslationPreferences() {

@@ -33,6 +33,7 @@ class TFormTraduzione : public TQnDlgForm {
   void ButtonNullClick();
   void CopyClick();
   void PasteClick();
+  void ButtonTranslateClick();
   void ApplyFilter();
 
   // Parts, by their design names.
@@ -53,10 +54,18 @@ class TFormTraduzione : public TQnDlgForm {
   QTableWidget* ActiveGrid() const;
   void FillGrid(TFormTraduzioneLogic::TPage page);
   void CellEdited(TFormTraduzioneLogic::TPage page, int row, int column);
+  // The page, the first language column of each grid and the placement of the last time.
+  void RestoreSettings();
 
   std::unique_ptr<TFormTraduzioneLogic> FLogic;
   bool FFilling = false;  // the grids are being filled: edits are not the user's
 };
+
+// The library's own translator exports, bound by name as any module binds them (false when
+// the entry is missing; the loader has said so). The language pair: the indexes of the
+// chosen names. The translator: a text list as QnTranslator takes it.
+bool CallQnSelectTranslation(win::HWND owner, const QStringList& names, int& fromIndex, int& toIndex);
+bool CallQnTranslator(win::HWND owner, TAttr* list);
 
 // The window for the exports: modal, the usage counted, freed after; with `details` it
 // shows only those report texts.

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "common/forms/progress_form.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
+#include "common/trees/text_list.h"
 #include "reports/translation/translate_manager.h"
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
@@ -81,7 +83,10 @@ void TFormTraduzioneLogic::Load() {
   TTables tables;
   if (!tables.D051) return;
   DbfSelectTag(tables.D051, FTag);
+  ProgressStart(QStringLiteral("Attendere..."), ResourceText(QStringLiteral("Caricamento in corso")),
+                int(d4recCount(tables.D051)), false, 0, 0);
   for (int rc = d4top(tables.D051); rc == 0 && !d4eof(tables.D051); rc = d4skip(tables.D051, 1)) {
+    ProgressStep(false, QString());
     const QString flag = DbfGetStr(tables.D051, QStringLiteral("FLG_DES"));
     if (flag != QLatin1String("1") && flag != QLatin1String("0")) continue;
     auto row = std::make_unique<TRecTrad>();
@@ -97,6 +102,7 @@ void TFormTraduzioneLogic::Load() {
     }
     (flag == QLatin1String("1") ? FHeader : FDetail).push_back(std::move(row));
   }
+  ProgressEnd();
   for (auto* rows : {&FHeader, &FDetail})
     std::stable_sort(rows->begin(), rows->end(),
                      [](const auto& a, const auto& b) { return ShownKey(*a) < ShownKey(*b); });
@@ -237,6 +243,33 @@ bool TFormTraduzioneLogic::Paste(TPage page, const QString& clipboard) {
   report += ResourceText(QStringLiteral("Operazione conclusa."));
   AppMessageBox(report, win::MB_ICONINFORMATION);
   return true;
+}
+
+bool TFormTraduzioneLogic::Translate(TPage page, const std::vector<int>& rows, int from, int to,
+                                     const TTranslator& translator) {
+  const std::vector<TRecTrad*> shown = VisibleRows(page);
+  std::vector<TRecTrad*> picked;
+  for (int r : rows)
+    if (r >= 0 && r < int(shown.size())) picked.push_back(shown[size_t(r)]);
+  if (picked.empty()) return ShowInfo(ResourceText(QStringLiteral("Selezionare le righe da tradurre.")));
+  if (from < 0 || from >= FLangs.size() || to < 0 || to >= FLangs.size()) return false;
+  const auto cell = [from](const TRecTrad& row) {
+    return from == 0 ? ShownKey(row) : row.Msgs.value(from - 1);
+  };
+  TAttr* chain = nullptr;
+  TextListAdd(chain, QString(), FLangs[from], FLangs[to]);
+  for (size_t i = 0; i < picked.size(); ++i)
+    if (!cell(*picked[i]).isEmpty()) TextListAdd(chain, QString::number(i), cell(*picked[i]), QString());
+  TextListReverse(chain);
+  const bool done = translator && translator(chain);
+  // The key column is no language: its rows take no translation.
+  if (done && to > 0)
+    for (const TAttr* node = chain->Next; node; node = node->Next) {
+      const QString text = AttrValue(*node);
+      if (!text.isEmpty()) SetText(*picked[AttrTag(*node).toULongLong()], to - 1, text);
+    }
+  TextListFree(chain);
+  return done;
 }
 
 void TFormTraduzioneLogic::Save() {

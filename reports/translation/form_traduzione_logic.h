@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "qn_attr.h"
 #include "tables/project/language_codes.h"
 
 namespace qn {
@@ -64,6 +66,15 @@ class TFormTraduzioneLogic {
 
   // Writes every modified row into d_051 and d_053.
   void Save();
+
+  // The online translator over a text list (its first node the two language names, then one
+  // node per phrase); true when it translated, each translation in its node's value.
+  using TTranslator = std::function<bool(TAttr* chain)>;
+  // Translates the texts of `rows` (indexes into VisibleRows(page), in row order) from grid
+  // column `from` (0 the shown key) into column `to` through `translator`; each row given a
+  // translation takes it as an edit would. The key column receives nothing. False (after
+  // "Selezionare le righe da tradurre.") without rows, or when the translator did not run.
+  bool Translate(TPage page, const std::vector<int>& rows, int from, int to, const TTranslator& translator);
 
   // The own key field of d_051 ("KEY_ITA" in an Italian program).
   const QString& OwnKeyField() const { return FKeyField; }

@@ -1,6 +1,7 @@
 // The companies archive window, the company editor, the find dialog and the mail compose.
 #include "utilities/companies/company_forms.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -436,11 +437,26 @@ void TFormMod003::BuildPictures(QWidget* logoPage, QWidget* qrPage) {
   logoButtons->addWidget(ButtonLogoClear);
   logoButtons->addStretch();
   logo->addLayout(logoButtons);
-  connect(ButtonLogoOpen, &QPushButton::clicked, this, [this] {
+  const auto openLogo = [this] {
     QString file = FLogo;
     if (OpenFileDialog(Handle(), QString::fromUtf8(kPictureFilter), QString(), file, false)) ShowLogo(file);
-  });
-  connect(ButtonLogoClear, &QPushButton::clicked, this, [this] { ShowLogo(QString()); });
+  };
+  const auto clearLogo = [this] { ShowLogo(QString()); };
+  connect(ButtonLogoOpen, &QPushButton::clicked, this, openLogo);
+  connect(ButtonLogoClear, &QPushButton::clicked, this, clearLogo);
+  // The picture's pop-up menu does the same, with the long hints.
+  ImageLogo->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* openAction = new QAction(QStringLiteral("&Apri..."), ImageLogo);
+  openAction->setObjectName(QStringLiteral("ActionLogoOpen"));
+  openAction->setToolTip(QStringLiteral("Apre un'immagine"));
+  openAction->setStatusTip(QStringLiteral("Apre un'immagine esistente come logo ditta"));
+  auto* clearAction = new QAction(QStringLiteral("&Cancella"), ImageLogo);
+  clearAction->setObjectName(QStringLiteral("ActionLogoClear"));
+  clearAction->setToolTip(QStringLiteral("Cancella l'immagine"));
+  clearAction->setStatusTip(QStringLiteral("Cancella l'immagine del logo ditta"));
+  ImageLogo->addActions({openAction, clearAction});
+  connect(openAction, &QAction::triggered, this, openLogo);
+  connect(clearAction, &QAction::triggered, this, clearLogo);
 
   auto* qr = static_cast<QVBoxLayout*>(qrPage->layout());
   auto* qrPath = new QHBoxLayout;

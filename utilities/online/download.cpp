@@ -107,7 +107,8 @@ int DownloadFile(win::WindowId owner, const QString& url, const QString& localFi
   QNetworkRequest request{QUrl(url)};
   request.setSslConfiguration(VerifiedTls());
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  if (!password.isEmpty())
+  // Credentials only over an encrypted connection: over plain http they would travel readable.
+  if (!password.isEmpty() && request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
     request.setRawHeader("Authorization", "Basic " + (userName + u':' + password).toUtf8().toBase64());
 
   auto notify = [&](const QString& msg, qint64 bytes, qint64 total) { return !event || event(msg, bytes, total); };

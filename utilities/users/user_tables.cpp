@@ -156,6 +156,8 @@ bool WriteUserRecord(DBDATA users, const TRecord017& r, int recNo) {
   return d4flush(users) == 0;
 }
 
+// Reversible, not a hash: the outside users editor reads and writes this form, and the quick
+// login fills in the stored password.
 QString ScramblePassword(const QString& text) {
   QString out = text;
   for (QChar& ch : out)

@@ -11,6 +11,7 @@
 
 #include "common/files/file_routines.h"
 #include "common/files/locked_file.h"
+#include "common/paths/path_table.h"
 #include "common/text/text_routines.h"
 #include "office/packages/data_dst.h"
 #include "office/qn_zip.h"
@@ -272,4 +273,33 @@ TEST(DataDst, CheckCodice2CopiesArticles) {
   EXPECT_EQ(ReadCodes(dst.Path + QStringLiteral("/DstExt.dbf")), QStringLiteral("KIT X"));  // no repeats
   dst.DeleteAll();
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST(DataDst, TheAnsiCopyIsMadeOnlyWhenTheSettingsAskForIt) {
+  const QString dir = qntest::freshDir(QStringLiteral("dst_ansi"));
+  const QString project = dir + QStringLiteral("/lista");
+  TDataDst dst;
+  ASSERT_EQ(dst.InitProject(project, 0, 1), 0);
+  DBDATA t = nullptr;
+  void* c = nullptr;
+  ASSERT_TRUE(OpenDstTable(dst.FileNameDst, dst.FileNameDsx, t, c, false, QString()));
+  ASSERT_EQ(AppendDstRecord(t), 0);
+  DbfSetStr(t, QStringLiteral("CODICE2"), QStringLiteral("ART-1"));
+  d4append(t);
+  DbfClose(t, c);
+  const QString copy = project + QStringLiteral(".dbf");
+  const TPathTable kept = Paths();
+  TPathTable paths = kept;
+  paths.MainIniFile = dir + QStringLiteral("/Dalvoro.ini");
+  SetPaths(paths);
+  dst.ConvertToAnsiDbf();
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_FALSE(QFile::exists(paths.MainIniFile));  // reading the setting creates no file
+  qntest::writeFile(paths.MainIniFile, "[Code]\r\nCreateDbf=0\r\n");
+  dst.ConvertToAnsiDbf();
+  EXPECT_FALSE(QFile::exists(copy));
+  qntest::writeFile(paths.MainIniFile, "[Code]\r\nCreateDbf=1\r\n");
+  dst.ConvertToAnsiDbf();
+  EXPECT_EQ(ReadCodes(copy), QStringLiteral("ART-1"));
+  SetPaths(kept);
 }

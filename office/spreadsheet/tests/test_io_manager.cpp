@@ -242,10 +242,11 @@ TEST(SelectXlsMode, StoredChoicePresetAndCancel) {
   EXPECT_FALSE(qn::SelectXlsMode(mode));
   EXPECT_EQ(preselected, "Microsoft Excel");
 
-  // Cancel stores nothing of a changed selection.
+  // Cancel stores a changed selection too, and answers false.
   AnswerModeDialog(&preselected, 2, "ButtonCancel");
   EXPECT_FALSE(qn::SelectXlsMode(mode));
-  EXPECT_EQ(qn::RegReadInt(key, value, -7, false), 3);
+  EXPECT_EQ(mode, -1);
+  EXPECT_EQ(qn::RegReadInt(key, value, -7, false), 2);
 
   // OK stores it.
   AnswerModeDialog(&preselected, 1, "ButtonOk");

@@ -2,7 +2,14 @@
 // copy, paste with its messages, save.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "common/settings/registry_routines.h"
+#include "common/trees/text_list.h"
 #include "platform/win/message_presenter.h"
+#include "reports/translation/form_traduzione.h"
 #include "reports/translation/form_traduzione_logic.h"
 #include "project_test_helpers.h"
 #include "translation_helpers.h"
@@ -150,6 +157,67 @@ TEST_F(TranslationWindow, SaveWritesTheEditedRowsIntoBothTables) {
   EXPECT_EQ(trtest::Text053("Elenco", 101), "Lijst");
   EXPECT_EQ(trtest::Text051("Zeta", "1", 3), "<NULL>");
   EXPECT_EQ(trtest::Text051("Codice", "0", 2), "Code");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TranslationWindow, TranslateSendsTheChosenRowsAndTakesTheTranslationsAsEdits) {
+  TFormTraduzioneLogic logic;
+  logic.Load();
+  // Texts page: "Codice" (English "Code"), "Descrizione" (no English): English into French.
+  QStringList sent;
+  const auto translator = [&sent](TAttr* chain) {
+    sent << qn::AttrPrompt(*chain) + ">" + qn::AttrValue(*chain);
+    for (TAttr* node = chain->Next; node; node = node->Next) {
+      sent << qn::AttrPrompt(*node);
+      qn::AttrSetValue(*node, "fr:" + qn::AttrPrompt(*node));
+    }
+    return true;
+  };
+  EXPECT_TRUE(logic.Translate(TFormTraduzioneLogic::Texts, {0, 1}, 2, 3, translator));
+  EXPECT_EQ(sent, QStringList({"Inglese>Francese", "Code"}));  // an empty source text is not sent
+  const auto& texts = logic.Rows(TFormTraduzioneLogic::Texts);
+  EXPECT_EQ(texts[0]->Msgs[2], "fr:Code");
+  EXPECT_TRUE(texts[0]->Modified);
+  EXPECT_FALSE(texts[1]->Modified);
+  logic.Save();
+  EXPECT_EQ(trtest::Text051("Codice", "0", 3), "fr:Code");
+
+  // From the key column; into the key column nothing is written; a translator that did not
+  // run changes nothing.
+  sent.clear();
+  EXPECT_TRUE(logic.Translate(TFormTraduzioneLogic::Titles, {1}, 0, 0, translator));
+  EXPECT_EQ(sent, QStringList({"Predefinito>Predefinito", "Zeta"}));
+  EXPECT_FALSE(logic.Rows(TFormTraduzioneLogic::Titles)[1]->Modified);
+  EXPECT_FALSE(logic.Translate(TFormTraduzioneLogic::Titles, {0}, 1, 2, [](TAttr*) { return false; }));
+  EXPECT_FALSE(logic.Rows(TFormTraduzioneLogic::Titles)[0]->Modified);
+  EXPECT_TRUE(boxes.shown().empty());
+
+  // No row chosen.
+  EXPECT_FALSE(logic.Translate(TFormTraduzioneLogic::Titles, {}, 1, 2, translator));
+  EXPECT_EQ(Texts(boxes), std::vector<QString>({"Selezionare le righe da tradurre."}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TranslationWindow, TheWindowReopensOnItsPageWithItsFirstColumns) {
+  const QString key = "Software\\Norvane\\R12.2\\Ruzirede\\Settings\\TitRep";
+  {
+    qn::TFormTraduzione form;
+    EXPECT_EQ(form.PageControlDescrizioni->currentIndex(), 0);  // nothing stored yet
+    EXPECT_EQ(qn::RegReadInt(key, "LeftColH", -1, false), 1);  // created with its default
+    form.PageControlDescrizioni->setCurrentIndex(1);
+  }
+  EXPECT_EQ(qn::RegReadInt(key, "Page", -1, false), 1);
+  EXPECT_EQ(qn::RegReadInt(key, "LeftColD", -1, false), 1);
+  qn::RegWriteInt(key, "LeftColD", 0);  // below 2: no column scrolled away
+  qn::TFormTraduzione again;
+  EXPECT_EQ(again.PageControlDescrizioni->currentIndex(), 1);
+  EXPECT_EQ(again.StringGridDetail->horizontalScrollBar()->value(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -410,6 +411,29 @@ TEST_F(EditorTest, ClientsHideTheDesignerAndResetEmptiesEverything) {
   editor->WriteData(after);
   EXPECT_EQ(after.Company + after.District + after.Email + after.Password, "");
   EXPECT_EQ(editor->findChild<QComboBox*>("DIT_DIS")->count(), 103);
+}
+
+TEST_F(EditorTest, TheLogosPopUpMenuClearsThePicture) {
+  std::unique_ptr<qn::TFormMod003> editor(qn::NewForm<qn::TFormMod003>());
+  const QString logo = qntest::freshDir("logo-menu") + "/logo.png";
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(logo));
+  qn::RDatiDitta r;
+  r.Logo = logo;
+  editor->ReadData(r);
+  auto* image = editor->findChild<QLabel*>("ImageLogo");
+  ASSERT_EQ(image->actions().size(), 2);
+  EXPECT_EQ(image->actions()[0]->text(), "&Apri...");
+  EXPECT_EQ(image->actions()[0]->statusTip(), "Apre un'immagine esistente come logo ditta");
+  EXPECT_EQ(image->actions()[1]->text(), "&Cancella");
+  EXPECT_EQ(image->actions()[1]->statusTip(), "Cancella l'immagine del logo ditta");
+  EXPECT_EQ(editor->findChild<QLabel*>("LabelLogoPath")->text(), logo);
+  image->actions()[1]->trigger();
+  qn::RDatiDitta after;
+  editor->WriteData(after);
+  EXPECT_EQ(after.Logo, "");
+  EXPECT_EQ(editor->findChild<QLabel*>("LabelLogoPath")->text(), "");
 }
 
 TEST_F(EditorTest, TheBrazilianInterfaceOffersTheStates) {

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "cloud_stub.h"
@@ -74,6 +76,26 @@ TEST_F(DownloadTest, StatusesGiveTheirResultsAndFailuresLeaveNoFile) {
   const qsizetype before = stub.requests().size();
   EXPECT_EQ(Fetch("present", folder + "/proxied.bin", {}, {}, proxy), drFailed);
   EXPECT_EQ(stub.requests().size(), before);
+}
+
+TEST_F(DownloadTest, APasswordIsNeverSentOverPlainHttp) {
+  // A plain server on the loopback that records the request and refuses it.
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QByteArray received;
+  QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+    QTcpSocket* socket = server.nextPendingConnection();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [&received, socket] {
+      received += socket->readAll();
+      if (!received.contains("\r\n\r\n")) return;
+      socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      socket->disconnectFromHost();
+    });
+  });
+  const QString url = QStringLiteral("http://127.0.0.1:%1/file.bin").arg(server.serverPort());
+  EXPECT_EQ(DownloadFile(0, url, folder + "/plain.bin", "mario", "segreto", {}, TProxyData()), drUnauthorized);
+  EXPECT_TRUE(received.startsWith("GET /file.bin")) << received.constData();
+  EXPECT_FALSE(received.toLower().contains("authorization")) << received.constData();
 }
 
 TEST_F(DownloadTest, TheObjectReportsInTheSystemsWordsAndReadsTexts) {
