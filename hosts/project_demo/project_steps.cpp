@@ -1,0 +1,210 @@
+#include "hosts/project_demo/project_steps.h"
+
+#include "common/modules/module_loader.h"
+#include "common/settings/registry_routines.h"
+#include "hosts/project_demo/starter_drawing.h"
+#include "platform/win/library_loader.h"
+#include "tables/project/articles/symbol_library.h"
+#include "tables/project/db_fields.h"
+#include "tables/project/db_open.h"
+
+#include "drawcore.h"
+#include "linkbase.h"
+#include "tablekit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace project_demo {
+
+namespace {
+
+constexpr char kDrawcore[] = "Drawcore122.dll";
+constexpr char kLinkbase[] = "Linkbase122.dll";
+constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine's host texts
+
+// Headless drawing operations of the engine.
+enum { drxSetUp = 0, drxSave = 1, drxRelease = 3, drxUpdateSheetRefs = 6, drxSyncSheets = 8 };
+
+struct TProject {
+  QString Output, Drawing, Schema, JobIni, Common;
+  int Copies = 1;
+};
+
+// A failed step: what, through which library, and why.
+struct TStepError {
+  QString Why;
+};
+
+template <typename Proc>
+Proc Bind(const char* library, const char* entry) {
+  auto proc = qn::GetLibProc<Proc>(QString::fromLatin1(library), entry);
+  if (!proc) throw TStepError{QStringLiteral("%1 has no export %2").arg(QString::fromLatin1(library), QString::fromLatin1(entry))};
+  return proc;
+}
+
+std::u16string Wide(const QString& text) { return text.toStdU16String(); }
+
+void Require(bool condition, const QString& why) {
+  if (!condition) throw TStepError{why};
+}
+
+// ---- the steps ----
+
+// The installation's shared folder and the symbol library the numbering takes its IEC letters
+// from, written through the table library.
+void MakeInstallation(TProject& p) {
+  p.Common = p.Output + QStringLiteral("/common");
+  for (const QString& folder : {p.Common + QStringLiteral("/Lib"), p.Common + QStringLiteral("/Library/Lib")}) {
+    Require(QDir().mkpath(folder), QStringLiteral("cannot make %1").arg(folder));
+  }
+  qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("CommonDir"), p.Common);
+  for (const QString& folder : {p.Common + QStringLiteral("/Lib"), p.Common + QStringLiteral("/Library/Lib")}) {
+    DBDATA table = nullptr;
+    void* companion = nullptr;
+    Require(qn::OpenLib001(table, companion, DB_OPEN_CREATE, folder), QStringLiteral("the symbol library cannot be made in %1").arg(folder));
+    for (const TSymbolKind& kind : SymbolKinds()) {
+      qn::DbfAppendBlank(table);
+      qn::DbfSetStr(table, QStringLiteral("FUNZIONE"), QString::fromLatin1(kind.Block));
+      qn::DbfSetStr(table, QStringLiteral("MESSAGGIO"), QString::fromLatin1(kind.Description));
+      qn::DbfSetDouble(table, QStringLiteral("TIP_SIM"), kind.Kind);
+      // A contact is no main symbol: it takes the mark of the coil it belongs to.
+      qn::DbfSetStr(table, QStringLiteral("TIP_BLO"), QString::fromLatin1(kind.BlockType));
+      for (const char* column : {"LETTERA", "LET_346", "L81_346", "LIEC346"})
+        qn::DbfSetStr(table, QString::fromLatin1(column), QString::fromLatin1(kind.Letter));
+      d4append(table);
+    }
+    d4flush(table);
+    qn::DbfClose(table, companion);
+  }
+}
+
+// The job and company data the title blocks show: the job file beside the drawing, as the
+// project manager writes it, which the connector must then name for the drawing.
+void WriteJob(TProject& p) {
+  const QString jobIni = QFileInfo(p.Drawing).absolutePath() + QStringLiteral("/Commessa.ini");
+  QFile file(jobIni);
+  Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), QStringLiteral("cannot write %1").arg(jobIni));
+  QTextStream out(&file);
+  out << "[Commessa]\r\nCommessa=C-2026-017\r\nTitolo=Avviamento diretto pompa P1\r\nCliente=Acquedotto Valsecca\r\n"
+         "Luogo=Centrale di sollevamento\r\nOperatore=M. Ferri\r\nData=29/12/2026\r\nDitta=Elettrotecnica Norvane\r\n"
+         "[Firm]\r\nValid=1\r\nCompany=Elettrotecnica Norvane s.r.l.\r\nCountry=Bergamo, Italia\r\n";
+  out.flush();
+  Require(out.status() == QTextStream::Ok && file.flush(), QStringLiteral("cannot write %1").arg(jobIni));
+  file.close();
+  auto getJobIni = Bind<decltype(&QNGetCommessaIni)>(kLinkbase, "QNGetCommessaIni");
+  char16_t buffer[256] = {};
+  const std::u16string drawing = Wide(p.Drawing);
+  std::copy_n(drawing.c_str(), std::min<size_t>(drawing.size(), 255), buffer);
+  getJobIni(buffer);
+  p.JobIni = QString::fromUtf16(buffer);
+  Require(QFileInfo(p.JobIni) == QFileInfo(jobIni), QStringLiteral("the connector names the job file \"%1\" for %2").arg(p.JobIni, p.Drawing));
+}
+
+// The engine opens the drawing without a view, sets the project up, makes the sheets the
+// host lists (each with its title block filled from the job) and saves.
+void MakeSheets(TProject& p) {
+  auto create = Bind<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
+  auto operation = Bind<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
+  std::u16string path = Wide(p.Drawing);
+  void* db = create(nullptr, path.c_str());
+  Require(db != nullptr, QStringLiteral("the engine cannot open %1").arg(p.Drawing));
+  operation(db, drxSetUp, nullptr);
+  QString list;  // no supply/load file, then location, title and sheet of each sheet
+  for (const TSheetSpec& sheet : StarterSheets(p.Copies))
+    list += kSeparator + sheet.Location + kSeparator + sheet.Title + kSeparator + sheet.Number;
+  std::u16string text = Wide(list);
+  operation(db, drxSyncSheets, text.data());
+  operation(db, drxSave, path.data());
+  operation(db, drxRelease, nullptr);
+}
+
+// The engine's sheet-reference pass: the connector numbers the components and wires, the
+// engine writes the marks and the cross references back; then saves.
+void Renumber(TProject& p) {
+  auto create = Bind<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
+  auto operation = Bind<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
+  std::u16string path = Wide(p.Drawing);
+  void* db = create(nullptr, path.c_str());
+  Require(db != nullptr, QStringLiteral("the engine cannot open %1").arg(p.Drawing));
+  operation(db, drxSetUp, nullptr);
+  operation(db, drxUpdateSheetRefs, nullptr);
+  operation(db, drxSave, path.data());
+  operation(db, drxRelease, nullptr);
+}
+
+struct TStep {
+  const char* What;
+  const char* Library;
+  std::function<void(TProject&)> Run;
+};
+
+}  // namespace
+
+void UsePrivateSettings(const QString& output) {
+  const QString settings = output + QStringLiteral("/settings");
+  for (const char* sub : {"registry", "home", "tmp"}) QDir().mkpath(settings + QLatin1Char('/') + QLatin1String(sub));
+  ::setenv("QN_REGISTRY_DIR", QFile::encodeName(settings + QStringLiteral("/registry")).constData(), 1);
+  ::setenv("HOME", QFile::encodeName(settings + QStringLiteral("/home")).constData(), 1);
+  ::setenv("XDG_CONFIG_HOME", QFile::encodeName(settings + QStringLiteral("/home/.config")).constData(), 1);
+  ::setenv("TMPDIR", QFile::encodeName(settings + QStringLiteral("/tmp")).constData(), 1);
+}
+
+bool MakeProject(const QString& output, int copies) {
+  TProject p;
+  p.Output = output;
+  p.Copies = copies;
+  p.Drawing = output + QStringLiteral("/starter.dwg");
+  p.Schema = output + QStringLiteral("/starter.SCH");
+  QDir().mkpath(output);
+  for (const QString& old : {p.Drawing, p.Schema}) QFile::remove(old);
+  const std::vector<TStep> steps = {
+      {"installation and symbol library", "Tablekit", MakeInstallation},
+      {"job and company data", "Linkbase", WriteJob},
+      {"base drawing", "CAD",
+       [](TProject& q) {
+         QString error;
+         Require(WriteBaseDrawing(q.Drawing, error), error);
+       }},
+      {"sheets and title blocks", "Drawcore", MakeSheets},
+      {"symbols placed", "CAD",
+       [](TProject& q) {
+         QString error;
+         Require(PlaceStarter(q.Drawing, q.Copies, error), error);
+       }},
+      {"numbering and cross references", "Drawcore, Linkbase", Renumber},
+      {"contacts follow their coil", "CAD add-in",
+       [](TProject& q) {
+         QString error;
+         const int contacts = FollowCoils(q.Drawing, error);
+         Require(contacts >= 0, error);
+         Require(contacts == 4 * q.Copies, QStringLiteral("%1 contacts linked to a coil, %2 drawn").arg(contacts).arg(4 * q.Copies));
+       }},
+      {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
+  };
+  int n = 0;
+  for (const TStep& step : steps) {
+    ++n;
+    try {
+      step.Run(p);
+      std::printf("step %d %s (%s): done\n", n, step.What, step.Library);
+      std::fflush(stdout);
+    } catch (const TStepError& e) {
+      std::fprintf(stderr, "FAILED step %d %s (%s): %s\n", n, step.What, step.Library, qPrintable(e.Why));
+      return false;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "FAILED step %d %s (%s): %s\n", n, step.What, step.Library, e.what());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace project_demo
