@@ -140,6 +140,25 @@ void Renumber(TProject& p) {
   operation(db, drxRelease, nullptr);
 }
 
+// The viewer publishes every sheet into one PDF, Pagepress giving each page its sheet's
+// bookmark. It runs unattended (offscreen): its export options are confirmed as given.
+void PublishSheets(TProject& p) {
+  const QString viewer = win::ProgramFolder() + QStringLiteral("/plotview");
+  Require(QFileInfo(viewer).isExecutable(), QStringLiteral("no viewer %1").arg(viewer));
+  const QString pdf = p.Output + QStringLiteral("/sheets.pdf");
+  QFile::remove(pdf);
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  run.start(viewer, {p.Drawing, QStringLiteral("/PDF"), pdf});
+  Require(run.waitForFinished(120000), QStringLiteral("the viewer did not end within 120 s"));
+  Require(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+          QStringLiteral("the viewer ended with %1").arg(run.exitCode()));
+  Require(QFileInfo(pdf).size() > 0, QStringLiteral("the viewer wrote no %1").arg(pdf));
+}
+
 struct TStep {
   const char* What;
   const char* Library;
@@ -188,6 +207,7 @@ bool MakeProject(const QString& output, int copies) {
          Require(contacts == 4 * q.Copies, QStringLiteral("%1 contacts linked to a coil, %2 drawn").arg(contacts).arg(4 * q.Copies));
        }},
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
+      {"sheets published with a bookmark each", "plotview, Drawcore, Partkit, Pagepress", PublishSheets},
   };
   int n = 0;
   for (const TStep& step : steps) {

@@ -306,7 +306,7 @@ class CStarterPlacer {
     Phases(x, 145, 128.5, 0);
     for (int i = 0; i < 3; ++i)
       Insert("QN_MORS", x - 10 + 10 * i, 127, 0,
-             {{QStringLiteral("SIGLA"), QString()}, {QStringLiteral("COD_MOR"), QString::number(i + 1)},
+             {{QStringLiteral("SIGLA"), QStringLiteral("X1")}, {QStringLiteral("COD_MOR"), QString()},
               {QStringLiteral("CODICE2"), QStringLiteral("MORS-4")}});
     Phases(x, 125.5, 95, 0);
     Insert("QN_CAVO", x, 110, 0, {{QStringLiteral("SIGLACAVO"), QString()}, {QStringLiteral("CODICE2"), QStringLiteral("FG7-4G2.5")}});
