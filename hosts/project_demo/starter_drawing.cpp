@@ -309,7 +309,7 @@ class CStarterPlacer {
              {{QStringLiteral("SIGLA"), QStringLiteral("X1")}, {QStringLiteral("COD_MOR"), QString()},
               {QStringLiteral("CODICE2"), QStringLiteral("MORS-4")}});
     Phases(x, 125.5, 95, 0);
-    Insert("QN_CAVO", x, 110, 0, {{QStringLiteral("SIGLACAVO"), QString()}, {QStringLiteral("CODICE2"), QStringLiteral("FG7-4G2.5")}});
+    Insert("QN_CAVO", x, 110, 0, {{QStringLiteral("SIGLACAVO"), QStringLiteral("W1")}, {QStringLiteral("CODICE2"), QStringLiteral("FG7-4G2.5")}});
     Insert("QN_MOT3", x, 90, 0, Device("MOT-4KW", "Motore pompa"));
     // The control supply taken after the breaker, to sheet 2.
     Wire(x - 10, 195, 260, 195, 0);
@@ -435,7 +435,8 @@ const std::vector<TSymbolKind>& SymbolKinds() {
       {"QN_MOT3", "M", 0, "", "Motore trifase"},          {"QN_PULS_NC", "S", 0, "", "Pulsante NC"},
       {"QN_PULS_NO", "S", 0, "", "Pulsante NA"},          {"QN_BOB", "K", 1, "", "Bobina contattore"},
       {"QN_CONT_NO", "K", 2, "C", "Contatto NA"},          {"QN_CONT_NC", "K", 2, "C", "Contatto NC"},
-      {"QN_LAMP", "H", 0, "", "Lampada di segnalazione"}, {"QN_MORS", "X", 0, "M", "Morsetto"}};
+      {"QN_LAMP", "H", 0, "", "Lampada di segnalazione"}, {"QN_MORS", "X", 0, "M", "Morsetto"},
+      {"QN_CAVO", "W", 0, "", "Cavo"}};
   return kinds;
 }
 
