@@ -4,10 +4,11 @@
 //
 //   project_demo OUTPUT_FOLDER [--copies N]
 //
-// Writes into OUTPUT_FOLDER: starter.dwg (the drawing), starter.SCH (the project database),
-// Commessa.ini (the job), sheets.pdf (the sheets, one bookmark each), materials.pdf and
-// materials.xlsx (bill of materials and wire list). The suite's settings of the run live in
-// OUTPUT_FOLDER/settings, so the user's own stay untouched. Each step prints one line; a
+// Writes into OUTPUT_FOLDER: starter.dwg (the drawing), Commessa.ini (the job and company),
+// common/Lib/Lib001.ita (the symbol library table), sheets.pdf (the sheets, one bookmark
+// each) and materials.xlsx (the bill of materials). The suite's settings of the run live in
+// OUTPUT_FOLDER/settings, so the user's own stay untouched. It runs unattended: the choices
+// of the dialogs on its road are scripted where a user would make them. Each step prints one line; a
 // failed step prints "FAILED step <n> <what> (<library>): <why>" and the program exits 1.
 #include "hosts/project_demo/project_steps.h"
 
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -24,12 +27,11 @@ int main(int argc, char** argv) {
   }
   int copies = 1;
   for (int i = 2; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--copies") copies = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--copies") == 0) copies = std::max(1, std::atoi(argv[i + 1]));
   const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   // The suite's settings of this run, before any library reads them.
   project_demo::UsePrivateSettings(output);
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   return project_demo::MakeProject(output, copies) ? 0 : 1;
 }

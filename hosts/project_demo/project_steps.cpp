@@ -1,5 +1,6 @@
 #include "hosts/project_demo/project_steps.h"
 
+#include "common/forms/modal_script.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "hosts/project_demo/starter_drawing.h"
@@ -10,9 +11,12 @@
 
 #include "drawcore.h"
 #include "linkbase.h"
+#include "partkit.h"
 #include "tablekit.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +24,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <functional>
 
 namespace project_demo {
@@ -28,6 +34,7 @@ namespace {
 
 constexpr char kDrawcore[] = "Drawcore122.dll";
 constexpr char kLinkbase[] = "Linkbase122.dll";
+constexpr char kPartkit[] = "Partkit122.dll";
 constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine's host texts
 
 // Headless drawing operations of the engine.
@@ -54,6 +61,16 @@ std::u16string Wide(const QString& text) { return text.toStdU16String(); }
 
 void Require(bool condition, const QString& why) {
   if (!condition) throw TStepError{why};
+}
+
+// Presses the OK button of a dialog, as its user would.
+void ClickOk(QWidget* dialog) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+      button->click();
+      return;
+    }
+  dialog->close();
 }
 
 // ---- the steps ----
@@ -159,6 +176,68 @@ void PublishSheets(TProject& p) {
   Require(QFileInfo(pdf).size() > 0, QStringLiteral("the viewer wrote no %1").arg(pdf));
 }
 
+// The table rows of the bill of materials as the host hands a table to the components
+// library: the column titles first, every cell ended by the separator.
+class CTableRows {
+ public:
+  void Add(const QStringList& cells) {
+    QString data;
+    for (const QString& cell : cells) data += cell + kSeparator;
+    texts_.push_back(data.toStdU16String());
+  }
+  RTableRow* Chain() {
+    rows_.assign(texts_.size(), RTableRow{});
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      rows_[i].Enabled = 1;
+      rows_[i].RowData = texts_[i].c_str();
+      rows_[i].Next = i + 1 < texts_.size() ? &rows_[i + 1] : nullptr;
+    }
+    return rows_.empty() ? nullptr : rows_.data();
+  }
+
+ private:
+  std::vector<std::u16string> texts_;
+  std::vector<RTableRow> rows_;
+};
+
+// The bill of materials of the numbered drawing goes to a workbook through the components
+// library's table export; the choices a user makes in its two dialogs (the spreadsheet file
+// back end, the file name) are scripted here, where the user would make them.
+void ExportMaterials(TProject& p) {
+  std::vector<TComponent> components;
+  QString error;
+  Require(ReadComponents(p.Drawing, components, error), error);
+  Require(!components.empty(), QStringLiteral("the drawing has no marked component"));
+  CTableRows rows;
+  rows.Add({QStringLiteral("Sigla"), QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
+            QStringLiteral("Fogli")});
+  for (const TComponent& c : components)
+    rows.Add({c.Mark, c.Code, c.Description, QString::number(std::max(1, c.Symbols)), c.Sheets.join(QStringLiteral(", "))});
+  auto exportTable = Bind<decltype(&QnEsportaTabellaInXls)>(kPartkit, "QnEsportaTabellaInXls");
+  const QString workbook = p.Output + QStringLiteral("/materials.xlsx");
+  QFile::remove(workbook);
+  // The file back end, as the user picks it in the mode dialog (which shows the stored one).
+  qn::RegWriteInt(QStringLiteral("Software\\Norvane\\R12.2\\Plc"), QStringLiteral("ImportMode"), 2);
+  qn::OnNextModal([workbook](QWidget* modeDialog) {
+    qn::OnNextModal([workbook](QWidget* fileDialog) {
+      if (auto* files = qobject_cast<QFileDialog*>(fileDialog)) {
+        files->selectFile(workbook);
+        QMetaObject::invokeMethod(files, "accept");
+      } else {
+        fileDialog->close();
+      }
+    });
+    ClickOk(modeDialog);
+  });
+  auto options = std::make_unique<RTableOptions>();
+  std::memset(options.get(), 0, sizeof(RTableOptions));
+  options->ExportEnabled = 1;
+  options->ExportTo = 2;
+  options->Rows = rows.Chain();
+  exportTable(0, options.get());
+  Require(QFileInfo(workbook).size() > 0, QStringLiteral("no workbook %1 was written").arg(workbook));
+}
+
 struct TStep {
   const char* What;
   const char* Library;
@@ -208,6 +287,7 @@ bool MakeProject(const QString& output, int copies) {
        }},
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
       {"sheets published with a bookmark each", "plotview, Drawcore, Partkit, Pagepress", PublishSheets},
+      {"bill of materials to a workbook", "Partkit, Gridport", ExportMaterials},
   };
   int n = 0;
   for (const TStep& step : steps) {

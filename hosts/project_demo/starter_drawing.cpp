@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace project_demo {
@@ -425,6 +426,40 @@ int FollowCoils(const QString& path, QString& error) {
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
     return -1;
+  }
+}
+
+bool ReadComponents(const QString& path, std::vector<TComponent>& components, QString& error) {
+  try {
+    std::unique_ptr<dk::DkDatabase> db = dk::readDrawingFile(path);
+    if (!db) {
+      error = QStringLiteral("cannot read %1").arg(path);
+      return false;
+    }
+    std::map<QString, TComponent> byMark;
+    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForRead);
+    for (dk::DkHandle h : space->entities()) {
+      const auto* reference = dynamic_cast<const dk::DkBlockReference*>(db->peek(h));
+      if (!reference || reference->isErased()) continue;
+      QString mark = AttributeText(*db, *reference, QStringLiteral("SIGLA"));
+      if (mark.isEmpty()) mark = AttributeText(*db, *reference, QStringLiteral("SIGLACAVO"));
+      if (mark.isEmpty()) continue;
+      TComponent& c = byMark[mark];
+      c.Mark = mark;
+      // The coil's or device's code and description win over those of its contacts.
+      const QString code = AttributeText(*db, *reference, QStringLiteral("CODICE2"));
+      if (!code.isEmpty() && c.Code.isEmpty()) c.Code = code, c.Description = AttributeText(*db, *reference, QStringLiteral("DESC1"));
+      const QString sheet = QString::number(reference->layer().mid(2).toInt());
+      if (!c.Sheets.contains(sheet)) c.Sheets << sheet;
+      if (!code.isEmpty()) ++c.Symbols;  // the pieces bought: a contact is part of its coil's device
+    }
+    space->close();
+    components.clear();
+    for (auto& [mark, c] : byMark) components.push_back(c);
+    return true;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+    return false;
   }
 }
 

@@ -42,4 +42,14 @@ bool PlaceStarter(const QString& path, int copies, QString& error);
 // the frame's grid) in CROSS_REF. Gives the number of contacts it updated, -1 with `error`.
 int FollowCoils(const QString& path, QString& error);
 
+// One marked component of the numbered drawing, as its symbols show it.
+struct TComponent {
+  QString Mark, Code, Description;
+  QStringList Sheets;  // the sheets its symbols stand on
+  int Symbols = 0;  // how many of its symbols carry an article code: the quantity
+};
+// The drawing's components by mark (contacts counted with their coil), in mark order; the
+// symbols without a mark are left out. False with `error` set.
+bool ReadComponents(const QString& path, std::vector<TComponent>& components, QString& error);
+
 }  // namespace project_demo

@@ -14,6 +14,7 @@ import sys
 
 import dbfread
 import ezdxf
+import openpyxl
 
 demo, convert, out = sys.argv[1:4]
 failures = []
@@ -126,6 +127,24 @@ if check(os.path.isfile(pdf), 'sheets published with a bookmark each', 'plotview
         check(mark in text, 'sheets published with a bookmark each', 'Drawcore', '%s not printed' % mark)
     check('Acquedotto Valsecca' in text, 'sheets published with a bookmark each', 'Drawcore',
           'the title blocks\' customer is not printed')
+
+# ---- the bill of materials in its workbook ----
+workbook = os.path.join(out, 'materials.xlsx')
+if check(os.path.isfile(workbook), 'bill of materials to a workbook', 'Partkit, Gridport', 'no materials.xlsx'):
+    sheet = openpyxl.load_workbook(workbook).worksheets[0]
+    rows = [tuple('' if v is None else str(v) for v in row) for row in sheet.iter_rows(values_only=True)]
+    check(rows[0] == ('Sigla', 'Codice', 'Descrizione', 'Quantita', 'Fogli'), 'bill of materials to a workbook',
+          'Partkit', 'titles %s' % (rows[0],))
+    by_mark = {r[0]: r for r in rows[1:]}
+    for block, mark, sheet_number in expected:
+        row = by_mark.get(mark)
+        if check(row is not None, 'bill of materials to a workbook', 'Partkit', '%s missing' % mark):
+            check(str(sheet_number) in row[4].split(', '), 'bill of materials to a workbook', 'Partkit',
+                  '%s: sheets "%s"' % (mark, row[4]))
+    check(by_mark.get('K1', ('',) * 5)[1:4] == ('KM-9A', 'Contattore motore', '1'), 'bill of materials to a workbook',
+          'Partkit', 'K1 (coil and its four contacts): %s' % (by_mark.get('K1'),))
+    check(by_mark.get('X1', ('',) * 5)[3] == '3', 'bill of materials to a workbook', 'Partkit',
+          'strip X1: %s' % (by_mark.get('X1'),))
 
 # ---- the tables written through Tablekit ----
 library = os.path.join(out, 'common', 'Lib', 'Lib001.ita')
