@@ -217,6 +217,10 @@ class CStarterPlacer {
   }
 
  private:
+  // A potential of this starter: each starter's control supply is its own.
+  QString Potential(const char* name) const {
+    return first_ == 1 ? QString::fromLatin1(name) : QStringLiteral("%1.%2").arg(QString::fromLatin1(name)).arg((first_ + 2) / 3);
+  }
   QString Layer(int sheetOffset, char kind = 'D') const {
     return QStringLiteral("%1_%2").arg(QLatin1Char(kind)).arg(first_ + sheetOffset, 6, 10, QLatin1Char('0'));
   }
@@ -315,14 +319,14 @@ class CStarterPlacer {
     // The control supply taken after the breaker, to sheet 2.
     Wire(x - 10, 195, 260, 195, 0);
     Wire(x + 10, 190, 260, 190, 0);
-    Insert("NPRIF1", 260, 195, 0, {{QStringLiteral("R1"), QStringLiteral("L1")}});
-    Insert("NPRIF1", 260, 190, 0, {{QStringLiteral("R1"), QStringLiteral("N")}});
+    Insert("NPRIF1", 260, 195, 0, {{QStringLiteral("R1"), Potential("L1")}});
+    Insert("NPRIF1", 260, 190, 0, {{QStringLiteral("R1"), Potential("N")}});
   }
 
   // Sheet 2: stop, start with the self-holding contact, the coil, the lamps.
   void Control() {
-    Insert("NARIF2", 20, 250, 1, {{QStringLiteral("R1"), QStringLiteral("L1")}});
-    Insert("NARIF2", 20, 60, 1, {{QStringLiteral("R1"), QStringLiteral("N")}});
+    Insert("NARIF2", 20, 250, 1, {{QStringLiteral("R1"), Potential("L1")}});
+    Insert("NARIF2", 20, 60, 1, {{QStringLiteral("R1"), Potential("N")}});
     Wire(26, 250, 300, 250, 1);
     Wire(26, 60, 300, 60, 1);
     const double x = 80;
