@@ -3,7 +3,6 @@
 // the same primitives drawn with QPainter straight from prepared arrays. The ratio display /
 // plain is reported as a counter of the plain run.
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "bench_drawing.h"
+#include "bench_gui_main.h"
 #include "bench_support.h"
 #include "platform/drawkit/dk_database.h"
 #include "platform/drawkit/render/dk_fonts.h"
@@ -61,7 +61,8 @@ void BM_DisplayRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayRedraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same primitives, prepared once: lines, arc paths, polyline points, text transforms.
+// The same primitives, prepared once: lines, arc paths, polyline points, text transforms (and
+// the strokes of texts of a stroke font).
 void BM_PlainQPainter(benchmark::State& state) {
   DkDatabase& db = drawing();
   const QTransform xf = extentsTransform();
@@ -69,13 +70,31 @@ void BM_PlainQPainter(benchmark::State& state) {
   std::vector<QPainterPath> arcs;
   std::vector<QPolygonF> polylines;
   std::vector<std::pair<QTransform, QString>> texts;
+  // Texts of a stroke font: their strokes as one path each, in font units.
+  std::vector<std::pair<QTransform, QPainterPath>> strokeTexts;
   const QString family = styleFamily(db, QStringLiteral("Standard"));
   const double cap = DkFontTable::instance().capHeight(family);
+  const DkStrokeFont* stroke = DkFontTable::instance().strokeFont(family);
   auto addText = [&](const DkText& t) {
     const double s = t.height / cap;
     QTransform m = xf;
     m.translate(t.position.x, t.position.y);
-    texts.emplace_back(QTransform::fromScale(s, -s) * m, t.text);
+    if (!stroke) {
+      texts.emplace_back(QTransform::fromScale(s, -s) * m, t.text);
+      return;
+    }
+    QPainterPath path;
+    stroke->layout(t.text, [&](const DkStrokeGlyph& g, double x) {
+      for (const auto& vertices : g.strokes) {
+        DkPolyline pl;
+        pl.vertices = vertices;
+        QPolygonF poly;
+        for (const auto& line : pl.outline(db.textMetrics()))
+          for (const DkPoint3& pt : line) poly << QPointF(pt.x + x, pt.y);
+        path.addPolygon(poly);
+      }
+    });
+    strokeTexts.emplace_back(QTransform::fromScale(s, s) * m, path);
   };
   const auto* ms = dynamic_cast<const DkBlockTableRecord*>(db.peek(db.modelSpaceId().handle));
   for (DkHandle h : ms->entities()) {
@@ -129,6 +148,10 @@ void BM_PlainQPainter(benchmark::State& state) {
       p.setTransform(m);
       p.drawText(QPointF(0, 0), text);
     }
+    for (const auto& [m, path] : strokeTexts) {
+      p.setTransform(m);
+      p.strokePath(path, pen);
+    }
     p.end();
     const double s = qn::bench::secondsSince(start);
     if (best == 0 || s < best) best = s;
@@ -140,11 +163,4 @@ BENCHMARK(BM_PlainQPainter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QN_BENCHMARK_MAIN_WITH_GUI()

@@ -56,7 +56,13 @@ _Static_assert(sizeof(FIELD4INFO) == 16, "FIELD4INFO is 16 bytes");
 _Static_assert(sizeof(TAG4INFO) == 28, "TAG4INFO is 28 bytes");
 #endif
 
-/* ---- Handles ---------------------------------------------------------------------- */
+/* ---- Handles ----------------------------------------------------------------------
+ * Every export checks each handle it is given against the handles the library issued and
+ * has not freed: a nil, made-up or freed handle, or one of another kind, is refused before
+ * anything is read or written, with the export's failure result: -1 for codes (-2 for
+ * DbOpenIndex, 60 for DbFixKeyForUtf8, -310 for DbTagAdd), 0 for numbers, counts and flags
+ * (1 for d4eof and d4bof), nil for handles and pointers, an empty text for f4 texts and
+ * file names; d4close and relate4free answer 0 and do nothing. DbType answers -1. */
 typedef struct TkDbData_* DBDATA;     /* one open table */
 typedef struct TkDbField_* DBFIELD;   /* a field of an open table (see Field handles) */
 typedef struct TkDbRelate_* DBRELATE; /* a relation (query) over a table */
@@ -230,9 +236,9 @@ QN_EXPORT DBFIELD d4fieldJ(DBDATA table, int32_t position);
 /* ---- Field handles ----------------------------------------------------------------
  * f4name's text stays valid until the next f4name call of the same thread; the other
  * texts point into the engine's field buffers, valid until the next call on the field.
- * A handle stays safe to pass until its table is closed with d4close: after a recovery
- * reopened (or failed to reopen) its table it is refused (empty texts, 0, assignments
- * answer 5); ask d4field again for a working one. */
+ * A field handle lives until its table is closed with d4close: after a recovery reopened
+ * (or failed to reopen) its table it is refused (empty texts, 0, assignments answer 5);
+ * ask d4field again for a working one. */
 QN_EXPORT const char* f4name(DBFIELD field);
 QN_EXPORT int32_t f4type(DBFIELD field);
 QN_EXPORT int32_t f4len(DBFIELD field);

@@ -322,7 +322,8 @@ QN_EXPORT int32_t CreaDalvoroStandard(void);
  *   current record (UTF-8) -> handle; 2 free; 3 value of key s2 in section s1 ("" when
  *   missing) -> text; 4 erase section s1; 5 write s3 to key s2 of section s1 (an empty s3
  *   is not written); 6 write the text back into memo field s2 of table s1's current record.
- * Ops 2 to 6 with a NULL handle, and unknown ops, do nothing and answer NULL. The text of
+ * Ops 2 to 6 with a NULL handle (or one not given out here, or freed), and unknown ops, do
+ * nothing and answer NULL. The text of
  * op 3 belongs to the handle and stays valid until the next call on it. */
 QN_EXPORT void* QnMemIni(int32_t op, void* ini, const void* s1, const tb_char16* s2, const tb_char16* s3);
 /* In-memory copy of an ini file, kept in its own encoding (UTF-16 with BOM or 8-bit):

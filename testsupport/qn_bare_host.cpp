@@ -76,7 +76,7 @@ QStringList StrayWrites(const QString& logFile, const QString& cwd) {
 }  // namespace
 
 TBareRun runBareHost(const QString& host, const QString& library, const QString& caseId, const QString& name,
-                     TDisplay display, bool traced, const QString& workDir) {
+                     TDisplay display, bool traced, const QString& workDir, int timeoutMs) {
   static std::atomic<int> runs{0};
   const int run = runs++;
   const QString cwd = workDir.isEmpty() ? freshDir(QStringLiteral("bare_host_%1").arg(run)) : workDir;
@@ -108,7 +108,7 @@ TBareRun runBareHost(const QString& host, const QString& library, const QString&
   process.start(program, args);
   TBareRun result;
   result.workDir = cwd;
-  if (!process.waitForFinished(180000)) {
+  if (!process.waitForFinished(timeoutMs)) {
     process.kill();
     process.waitForFinished();
     result.errors = QStringLiteral("time-out; ");

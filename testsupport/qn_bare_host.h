@@ -29,9 +29,10 @@ struct TBareRun {
 // with `name` ("<null>" for NULL), in the working folder `workDir` (a fresh one when empty).
 // Traced, the run goes under strace and every file created, opened for writing, renamed or
 // removed outside this test process's fresh folder, the program folder, /dev and /proc is
-// listed.
+// listed. A run still going after `timeoutMs` is killed.
 TBareRun runBareHost(const QString& host, const QString& library, const QString& caseId, const QString& name,
-                     TDisplay display, bool traced = false, const QString& workDir = QString());
+                     TDisplay display, bool traced = false, const QString& workDir = QString(),
+                     int timeoutMs = 180000);
 
 // One case of a host's table, run with `name`, and the answer expected of it.
 struct TBareCase {

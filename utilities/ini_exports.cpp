@@ -1,6 +1,8 @@
 // In-memory ini objects for the other deliverables: over a text or a memo field
 // (QnMemIni) and over an ini file (QnFileIni). A handle owns its object and the text its
-// last read handed out, which stays valid until the next call on that handle.
+// last read handed out, which stays valid until the next call on that handle. A handle this
+// library did not give out, or has freed, is refused like a NULL one.
+#include "common/collections/handle_registry.h"
 #include "platform/win/ini_file.h"
 #include "tables/project/db_ini.h"
 #include "toolbench.h"
@@ -11,14 +13,24 @@
 
 namespace {
 
-template <class Ini>
+template <class Ini, qn::THandleKind Kind>
 struct TIniHandle {
+  TIniHandle() { qn::IssueHandle(this, Kind); }
+  ~TIniHandle() { qn::RetireHandle(this); }
+  TIniHandle(const TIniHandle&) = delete;
+  TIniHandle& operator=(const TIniHandle&) = delete;
+
+  // The handle's object when `ini` is a live handle of this kind, else nil.
+  static TIniHandle* Live(void* ini) {
+    return qn::IsIssuedHandle(ini, Kind) ? static_cast<TIniHandle*>(ini) : nullptr;
+  }
+
   std::unique_ptr<Ini> Object;
   QString LastValue;  // the text of the last op 3, handed out by pointer
 };
 
-using TMemIniHandle = TIniHandle<qn::TMemoIni>;
-using TFileIniHandle = TIniHandle<win::TMemIniFile>;
+using TMemIniHandle = TIniHandle<qn::TMemoIni, qn::THandleKind::MemoIni>;
+using TFileIniHandle = TIniHandle<win::TMemIniFile, qn::THandleKind::FileIni>;
 
 QString Text(const tb_char16* text) { return text ? QString::fromUtf16(text) : QString(); }
 QString Text(const void* text) { return Text(static_cast<const tb_char16*>(text)); }
@@ -45,7 +57,7 @@ QN_EXPORT void* QnMemIni(int32_t op, void* ini, const void* s1, const tb_char16*
                           : std::make_unique<qn::TMemoIni>();
       return handle.release();
     }
-    auto* handle = static_cast<TMemIniHandle*>(ini);
+    auto* handle = TMemIniHandle::Live(ini);
     if (!handle) return nullptr;
     switch (op) {
       case 2:
@@ -77,7 +89,7 @@ QN_EXPORT void* QnFileIni(int32_t op, void* ini, const tb_char16* s1, const tb_c
       handle->Object = std::make_unique<win::TMemIniFile>(Text(s1));
       return handle.release();
     }
-    auto* handle = static_cast<TFileIniHandle*>(ini);
+    auto* handle = TFileIniHandle::Live(ini);
     if (!handle) return nullptr;
     switch (op) {
       case 2: {

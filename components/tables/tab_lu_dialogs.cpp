@@ -527,13 +527,12 @@ int32_t TabLuDialog(partkit_hwnd owner, PTabLu params) {
         KeepForm(TKeptFormSlot::TabLuEditor, editor, [](void* form) { delete static_cast<TFormTabLuEdit*>(form); });
         editor->Init(params);
       }
-      // A host may free the record it gave before: the editor writes into the newest one.
-      editor->UseRecord(params);
+      // The record the editor was made with stays in use until it is gone: a later call may
+      // pass a record that lives only for that call.
       editor->CheckList();
       return kDone;
     case 3:
       if (editor) {
-        editor->UseRecord(params);
         editor->UpdateCtrls();
         editor->show();
       }

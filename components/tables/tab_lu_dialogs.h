@@ -28,10 +28,9 @@ class TFormTabLuEdit : public TQnDlgForm {
   explicit TFormTabLuEdit(QWidget* owner = nullptr);
   ~TFormTabLuEdit() override;
 
-  // Makes `TabLuPar` the record in use and shows its blocks and points.
+  // Makes `TabLuPar` the record in use for the editor's whole life and shows its blocks and
+  // points.
   void Init(PTabLu TabLuPar);
-  // Makes `TabLuPar` the record in use (the host may give a new one on every call).
-  void UseRecord(PTabLu TabLuPar) { TabLu = TabLuPar; }
   // Visibility and prompts from the record's AttrList; unknown tags become extra rows.
   void CheckList();
   // The column width from the record, and a collapsed editor restored.

@@ -182,23 +182,25 @@ TEST(TabLuDialog, TheListFollowsTheBlockAndTheSearchText) {
   editor->ButtonedEditSearch->clear();
   EXPECT_EQ(editor->ListView->topLevelItemCount(), 120);
 
-  // A later call with a record of its own: the list and every write follow that record.
-  THostRecord second;
-  qn::TextListFree(second.record.AttrList);
-  qn::TextListAdd(second.record.AttrList, "POTASS", "P", "1");
-  EXPECT_EQ(second.Call(2), 2);
+  // A later call with a short-lived record of its own: the editor keeps the record it was
+  // made with, for the list and for every write, after that other record is gone.
+  auto second = std::make_unique<THostRecord>();
+  qn::TextListFree(second->record.AttrList);
+  qn::TextListAdd(second->record.AttrList, "POTASS", "P", "1");
+  EXPECT_EQ(second->Call(2), 2);
+  EXPECT_EQ(second->Call(3), 2);
+  second.reset();
   EXPECT_EQ(TabLuEditor(), editor);
-  EXPECT_FALSE(editor->MainList()[0]->Visible);
-  EXPECT_TRUE(editor->MainList()[8]->Visible);
-  EXPECT_EQ(editor->Record(), &second.record);
+  EXPECT_EQ(editor->Record(), &host.record);
+  EXPECT_TRUE(editor->MainList()[0]->Visible);
+  EXPECT_FALSE(editor->MainList()[8]->Visible);
   Select(editor, "POTASS");
   editor->LayerAction(tlLayerTable);
-  EXPECT_EQ(second.record.Operation, tlLayerTable);
-  EXPECT_EQ(host.record.Operation, 2);
+  EXPECT_EQ(host.record.Operation, tlLayerTable);
   // The host frees the editor: nothing reported.
-  EXPECT_EQ(second.Call(6), 2);
+  EXPECT_EQ(host.Call(6), 2);
   EXPECT_EQ(TabLuEditor(), nullptr);
-  EXPECT_EQ(second.record.Operation, 6);
+  EXPECT_EQ(host.record.Operation, 6);
 }
 
 TEST(TabLuDialog, CommandsReachTheHostInOrderAndCollapseWhenTheDrawingIsNeeded) {

@@ -6,11 +6,12 @@
 #include "common/trees/text_list.h"
 #include "drawcore.h"
 #include "engine/editor/selection.h"
-#include "engine/env/connector_manager.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/entity_utils.h"
+#include "engine/schema/current_connector.h"
 #include "engine/sheets/drawing_language.h"
+#include "engine/sheets/location_codes.h"
 #include "engine/sheets/schema_file.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/named_dictionaries.h"
@@ -41,10 +42,15 @@ void BuildContext(DcAttrEditContext& context, int32_t mode) {
   dk::DkDatabase* db = CurrentDatabase();
   if (!db) return;
   qn::CopyToBuffer(context.SchFilename, 260, GetSchemaFilePath(QStringLiteral(".SCH")));
-  TAttr* sections = nullptr;  // the record is packed: its fields bind to no reference
+  // The record is packed: its fields bind to no reference.
+  TAttr *locations = nullptr, *functions = nullptr, *sections = nullptr;
+  LoadLocFuncCodes(locations, QStringLiteral("QNUBIC"), db);
+  LoadLocFuncCodes(functions, QStringLiteral("QNFUNZ"), db);
   ReadWireSectionList(sections);
+  context.UbicList = locations;
+  context.FunzList = functions;
   context.SezList = sections;
-  context.Dbc = TheConnectorManager().connector;
+  context.Dbc = GetCurrentConnector();
   context.UseUbifun = DrawingVariable(QStringLiteral("USEUBIFUN"), 0, db);
   context.UseSheetUbiFun = DrawingVariable(QStringLiteral("UseSheetUbiFun"), 0, db) != 0 ? 1 : 0;
   context.OrderByDwg = DrawingVariable(QStringLiteral("ORD_BY_DWG"), 0, db) != 0 ? 1 : 0;

@@ -98,6 +98,8 @@ dk::DkPoint3 TQnEditor::WaitForInput(QString* text) {
     int& pending;
     ~Done() { --pending; }
   } done{pendingRequests_};
+  // What the command changed so far (a segment of LINE) is shown while it waits for more.
+  if (view_ && core_.device() && !core_.device()->isValid()) view_->Invalidate();
   for (;;) {
     // A view its host freed meanwhile answers nothing more: the request unwinds.
     if (view_ && view_->FreeRequested()) throw dk::DkEdCancel();

@@ -127,8 +127,9 @@ CDwg::~CDwg() {
 }
 
 void CDwg::Invalidate() {
-  if (canvasMode_ == CanvasDoubleBuffered)
-    if (const win::HWND window = win::WindowFromDC(canvas_)) win::PostMessage(window, win::WM_PAINT, 0, 0);
+  // The host's window paints the view in its WM_PAINT (UpdateDwg); several requests before it
+  // paints make one paint.
+  if (canvasMode_ == CanvasDoubleBuffered) win::InvalidateRect(win::WindowFromDC(canvas_), nullptr, false);
 }
 
 void CDwg::AttachCanvas(quintptr canvas, int32_t mode, void* userData, TDwgNotify notify) {
@@ -289,7 +290,7 @@ void CDwg::Draw() {
 
 void CDwg::RefreshAfterCameraChange() {
   if (canvasMode_ == CanvasWindow) Redraw();
-  else if (canvasMode_ == CanvasDoubleBuffered) win::InvalidateRect(win::WindowFromDC(canvas_), nullptr, false);
+  else Invalidate();
 }
 
 void CDwg::TargetRect(int32_t* rect, int op) {

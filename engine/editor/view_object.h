@@ -40,6 +40,13 @@ enum TCanvasMode : int32_t {
   CanvasDoubleBuffered = 2412,
 };
 
+// The engine's graphics context: embedded objects are always drawn through their servers,
+// whatever the drawing's OLESTARTUP says.
+class QnGiContextForDbDatabase : public dk::DkGiContextForDbDatabase {
+ public:
+  bool oleStartup() const override { return true; }
+};
+
 // One display context: the database it shows, its graphics module, graphics context and
 // layout device.
 struct TViewContext {

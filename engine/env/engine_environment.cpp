@@ -42,6 +42,8 @@ QString ReadLocalCommonDir() {
 
 void InitEngineEnvironment() {
   TQnEngineSettings& s = EngineSettings();
+  // The folders keep their case: file names are case-sensitive here, so an upper-cased
+  // folder would name another one.
   s.HostDir = qn::AddSlash(win::ProgramFolder());
   s.SuiteDir = ParentFolder(s.HostDir);
   s.KitCode = QStringLiteral("ODA");

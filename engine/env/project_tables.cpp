@@ -155,7 +155,9 @@ int ReadSymbolRecord(const QString& code) {
     return 0;
   }
   int result = 0;
-  if (FindLibraryBlockPath(code).isEmpty()) {
+  QString blockFile;
+  // Found in the library, the block's folder goes into PERCORSO.
+  if (FindLibraryBlockFile(code, blockFile) != 0) {
     record.PERCORSO = QStringLiteral("LIB\\");
     result = 1;
   } else {

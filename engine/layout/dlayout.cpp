@@ -186,14 +186,16 @@ bool ChangeNumbersValid(const TLayoutRequest& request, bool atRowStart) {
   return !std::isinf(gap) && std::isfinite(rotation) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
 }
 
-// Code 26: a template at the row start the module gives, after it by the gap (over D, as the
-// gap between the templates of a row). The replaced entity goes only once the new one stands.
+// Code 26: a template at the row start the module gives, as far along the row as the value at
+// 148 says: in this exchange the module gives it in drawing units, so it is not divided by
+// the scale divisor as the gap between a row's templates is. The replaced entity goes only
+// once the new one stands, so that a template that cannot be placed loses nothing.
 void ReplaceAtRowStart(CTemplatePlacement& placement, TLayoutRequest& request, const dk::DkObjectId& replaced) {
   if (!ChangeNumbersValid(request, true)) return;
-  const double divisor = ScaleDivisor(request);
+  const double offset = request.Gap;
   placement.Start = {request.Point[0], request.Point[1], request.Point[2]};
   placement.Angle = request.Rotation;
-  placement.Offset = request.Gap > 0 ? request.Gap / divisor : 0;
+  placement.Offset = std::isnan(offset) ? 0 : offset;
   if (placement.PlaceWithTexts(request, true) && !replaced.isNull()) EraseEntity(replaced);
   Invalidate();
 }
@@ -309,7 +311,6 @@ bool Perform(CDLayout& module, TLayoutRequest& request, CTemplatePlacement& plac
       CQnTableBase table;
       table.TableId = kLayoutPartsTableKind;
       DrawLayoutPartsTable(table);
-      request.Operation = loStoreScales;
       break;
     }
     case loWaitEnter:

@@ -45,8 +45,14 @@ bool IsConnectionTag(const QString& tag) {
   return true;
 }
 
+// Layer and linetype are not among them: ApplyDefinitionLayerAndStyle takes them only where
+// the drawing defines them.
 void CopyTextProperties(dk::DkAttribute& attribute, const dk::DkAttributeDefinition& definition) {
-  attribute.setPropertiesFrom(definition);
+  attribute.setColorIndex(definition.colorIndex());
+  if (definition.trueColor() >= 0) attribute.setTrueColor(definition.trueColor());
+  attribute.setLinetypeScale(definition.linetypeScale());
+  attribute.setVisible(definition.isVisible());
+  attribute.setLineWeight(definition.lineWeight());
   attribute.height = definition.height;
   attribute.rotation = definition.rotation;
   attribute.oblique = definition.oblique;
@@ -68,9 +74,7 @@ void ApplyDefinitionLayerAndStyle(dk::DkAttribute& attribute, const dk::DkAttrib
     if (linetypes && linetypes->has(definition.linetype())) attribute.setLinetype(definition.linetype());
     SetTextStyle(attribute, definition.style, db);
   }
-  const QString layer = attribute.layer();
   CopyTextProperties(attribute, definition);
-  attribute.setLayer(layer);
 }
 
 std::unique_ptr<dk::DkAttribute> NewAttributeFromDefinition(const dk::DkAttributeDefinition& definition, dk::DkDatabase* database) {
@@ -183,14 +187,15 @@ void ApplyDodirTags(const dk::DkBlockReference& reference) {
   QString onlyFlipText;
   const bool onlyFlip = !ReadIniString(SuitePaths().MainIniFile, QStringLiteral("AutoCAD"), QStringLiteral("OnlyFlip"), &onlyFlipText) ||
                         LeadingInteger(onlyFlipText) != 0;
-  // Whole items of the list: a tag that is only part of an item (LAC in SIGLAC) is not listed.
-  QStringList tags = dodir.split(QLatin1Char(','));
-  tags << QStringLiteral("SIGLAC") << QStringLiteral("LUN_CAV");
+  // A plain substring search: a tag that ends an item (LAC in SIGLAC) is listed too.
+  QString list = dodir;
+  if (!list.endsWith(QLatin1Char(','))) list += QLatin1Char(',');
+  list += QStringLiteral("SIGLAC,LUN_CAV,");
   dk::DkDatabase* db = reference.database();
   if (!db) return;
   for (dk::DkHandle h : reference.attributes()) {
     const auto* seen = dynamic_cast<const dk::DkAttribute*>(db->peek(h));
-    if (!seen || seen->isErased() || seen->tag.isEmpty() || !tags.contains(seen->tag)) continue;
+    if (!seen || seen->isErased() || !list.contains(seen->tag + QLatin1Char(','))) continue;
     WithAttributeForWrite(db->idOf(h), [&](dk::DkAttribute& attribute) {
       dk::DkPoint3 minimum, maximum, pivot;
       const bool extents = GetEntityExtents(&attribute, minimum, maximum);

@@ -86,6 +86,14 @@ STUB_EXPORT int32_t QnDdatteEx(uintptr_t, const char16_t* blockName, TAttr* list
   g_script.attrBlockName = blockName ? Text(blockName, 1024) : std::u16string();
   const auto* bytes = static_cast<const unsigned char*>(context);
   g_script.attrContext.assign(bytes, bytes + (context ? 584 : 0));
+  g_script.attrLocations.clear();
+  g_script.attrFunctions.clear();
+  if (context) {
+    TAttr* chains[2] = {};
+    std::memcpy(chains, bytes + 520, sizeof chains);
+    Record(chains[0], g_script.attrLocations, nullptr);
+    Record(chains[1], g_script.attrFunctions, nullptr);
+  }
   Record(list, g_script.attrSeen, &g_script.attrPrompts);
   if (g_script.attrAnswer) Apply(list, g_script.attrEdits);
   return g_script.attrAnswer;

@@ -32,6 +32,8 @@ struct TDialogScript {
   bool attrBlockNameNull = false;
   std::vector<unsigned char> attrContext;
   std::vector<std::u16string> attrPrompts;
+  // The location and function code chains of the context (offsets 520 and 528).
+  Pairs attrLocations, attrFunctions;
 };
 
 extern "C" TDialogScript* DialogScript();

@@ -268,10 +268,11 @@ class DLayoutChanges : public DLayoutRun {
   bool Erased(const dk::DkObjectId& id) { return Db().peek(id.handle)->isErased(); }
 };
 
-// Code 26 puts the template at the row start the module gives, the gap over D after it, and
-// shifts it so that its geometry begins there; the entity it replaces goes. A rotation or
-// point that is no number, or a template not found, places nothing and keeps the entity.
-TEST_F(DLayoutChanges, RowStartChangePlacesAfterTheGapOverTheDivisor) {
+// Code 26 puts the template at the row start the module gives, as far along as the value at
+// 148 itself (not over D), and shifts it so that its geometry begins there; the entity it
+// replaces goes. A rotation or point that is no number, or a template not found, places
+// nothing and keeps the entity.
+TEST_F(DLayoutChanges, RowStartChangePlacesTheOffsetAsGiven) {
   Define("LEFT");
   const dk::DkObjectId first = Add("TPL", {10, 10, 0});
   const dk::DkObjectId second = Add("TPL", {20, 10, 0});
@@ -290,10 +291,10 @@ TEST_F(DLayoutChanges, RowStartChangePlacesAfterTheGapOverTheDivisor) {
   ASSERT_EQ(Script().Calls, 9);
   EXPECT_EQ(Value(Script().Seen[8].Operation), 20);
   EXPECT_TRUE(log.Texts(2).join(QString()).contains(QStringLiteral("NOSUCH")));
-  // 1 for the gap of 10 over D, then 1 more: LEFT reaches 1 behind its insertion point. A
+  // 10 for the value at 148, then 1 more: LEFT reaches 1 behind its insertion point. A
   // handle without end names nothing: that template is placed, nothing erased.
   using P = std::tuple<double, double, double>;
-  EXPECT_EQ(Live("LEFT"), (std::vector<P>{P{202, 80, 0}, P{300, 82, std::round(dk::kPi / 2 * 1000) / 1000}, P{502, 80, 0}}));
+  EXPECT_EQ(Live("LEFT"), (std::vector<P>{P{211, 80, 0}, P{300, 91, std::round(dk::kPi / 2 * 1000) / 1000}, P{511, 80, 0}}));
   EXPECT_TRUE(Erased(first));
   EXPECT_TRUE(Erased(second));
   EXPECT_FALSE(Erased(kept));
@@ -686,14 +687,14 @@ TEST_F(LayoutPartsTable, AnUnterminatedValueIsCutAtItsBuffer) {
   EXPECT_EQ(PartNamed(QStringLiteral("K1")).isNull(), false);
 }
 
-// Operation 58 of the layout run draws the same table, and the run goes on storing the scales.
+// Operation 58 of the layout run draws the same table and leaves its code in the record.
 TEST_F(LayoutPartsTable, LayoutRunOperationDrawsTheTable) {
   PrepareParts();
   Steps({{0, 58}});
   Type(QStringLiteral("40,150"));
   Run(QStringLiteral("DLAYOUT"));
   ASSERT_EQ(Script().Calls, 2);
-  EXPECT_EQ(Value(Script().Seen[1].Operation), 20);
+  EXPECT_EQ(Value(Script().Seen[1].Operation), 58);
   EXPECT_EQ(Parts().Calls, 2);
   ASSERT_EQ(Anchors().size(), 1u);
   EXPECT_EQ(Anchors()[0].first, (dk::DkPoint3{40, 150, 0}));

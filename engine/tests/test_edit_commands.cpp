@@ -19,6 +19,7 @@
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/block_insertion.h"
 #include "engine/objects/entity_utils.h"
+#include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_frame.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/vars/drawing_variables.h"
@@ -690,6 +691,9 @@ TEST_F(EditCommands, DdaEditsOnePickedReferenceAndRetriesOnEmptySpace) {
   EXPECT_EQ(Sheetdesk().attrCalls, 0);
   EXPECT_TRUE(log.Texts(2).filter(QStringLiteral("Selezionare riferimento")).isEmpty());
 
+  // The drawing's location and function codes go to the editor with the context.
+  engine::AddLocFuncCode(QStringLiteral("U;+A1;Quadro A"), &Db());
+  engine::AddLocFuncCode(QStringLiteral("F;=F1;Comandi"), &Db());
   // DDA asks for a reference: empty space first, then the relay.
   Sheetdesk().attrEdits = {{u"SIGRIF", u"K7"}};
   Click(40, 55);
@@ -713,6 +717,10 @@ TEST_F(EditCommands, DdaEditsOnePickedReferenceAndRetriesOnEmptySpace) {
   EXPECT_EQ(At<int32_t>(context, 572), -1) << "DICT_INDEX";
   EXPECT_EQ(At<int32_t>(context, 580), 0) << "block attributes";
   EXPECT_EQ(At<uint64_t>(context, 552), 0u);
+  ASSERT_EQ(Sheetdesk().attrLocations.size(), 1u);
+  EXPECT_EQ(Sheetdesk().attrLocations[0].first, u"+A1");
+  ASSERT_EQ(Sheetdesk().attrFunctions.size(), 1u);
+  EXPECT_EQ(Sheetdesk().attrFunctions[0].first, u"=F1");
 
   // A reference without attributes ends the command with string 106; Esc ends it at once.
   Click(65, 40);

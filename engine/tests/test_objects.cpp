@@ -623,7 +623,7 @@ TEST_F(Settings, NoExtractMarkers) {
   }
 }
 
-TEST_F(Settings, DodirTagsTurnWholeItemsOnly) {
+TEST_F(Settings, DodirTagsFollowTheList) {
   const dk::DkObjectId block = MakeBlock(QStringLiteral("D"), {{QStringLiteral("SIGLA"), {}, QStringLiteral("K1")},
                                                                {QStringLiteral("LAC"), {}, QStringLiteral("K2")},
                                                                {QStringLiteral("SIGLAC"), {}, QStringLiteral("K3")}});
@@ -637,7 +637,7 @@ TEST_F(Settings, DodirTagsTurnWholeItemsOnly) {
     const double turned = flips ? dk::normalizeAngle(angle - dk::kPi) : angle;
     EXPECT_NEAR(Attribute(reference, QStringLiteral("SIGLA"))->rotation, turned, 1e-9) << angle;
     EXPECT_NEAR(Attribute(reference, QStringLiteral("SIGLAC"))->rotation, turned, 1e-9) << angle;
-    EXPECT_NEAR(Attribute(reference, QStringLiteral("LAC"))->rotation, angle, 1e-9) << "LAC is no item of the list";
+    EXPECT_NEAR(Attribute(reference, QStringLiteral("LAC"))->rotation, turned, 1e-9) << "LAC, occurs in SIGLAC,";
   }
   Ini("[AutoCAD]\r\nDodirTag=LAC,\r\nOnlyFlip=0\r\n");
   const dk::DkObjectId reference = Insert(block);
@@ -646,6 +646,35 @@ TEST_F(Settings, DodirTagsTurnWholeItemsOnly) {
   ApplyDodirTags(*opened);
   opened->close();
   EXPECT_NEAR(Attribute(reference, QStringLiteral("LAC"))->rotation, 0, 1e-9) << "OnlyFlip 0 makes it horizontal";
+}
+
+// An attribute takes the definition's layer and linetype only where the drawing defines
+// them, and its text properties always.
+TEST_F(Objects, AttributesTakeOnlyTheLinetypesTheDrawingDefines) {
+  CreateLayer(QStringLiteral("TESTI"), 3, &Db());
+  auto* linetypes = Db().open<dk::DkSymbolTable>(Db().linetypeTableId(), dk::DkOpenMode::kForWrite);
+  auto hidden = std::make_unique<dk::DkLinetypeTableRecord>();
+  hidden->setName(QStringLiteral("HIDDEN"));
+  hidden->dashes = {6.35, -3.175};
+  linetypes->add(std::move(hidden));
+  linetypes->close();
+  for (const auto& [layer, linetype, expectedLayer, expectedLinetype] :
+       {std::tuple{"TESTI", "HIDDEN", "TESTI", "HIDDEN"}, std::tuple{"ASSENTE", "DASHDOT", "0", "ByLayer"}}) {
+    dk::DkAttributeDefinition definition;
+    definition.setLayer(QLatin1String(layer));
+    definition.setLinetype(QLatin1String(linetype));
+    definition.setColorIndex(5);
+    definition.setLinetypeScale(2);
+    definition.tag = QStringLiteral("SIGLA");
+    definition.height = 3.5;
+    const std::unique_ptr<dk::DkAttribute> attribute = NewAttributeFromDefinition(definition, &Db());
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_EQ(attribute->layer(), QLatin1String(expectedLayer)) << layer;
+    EXPECT_EQ(attribute->linetype(), QLatin1String(expectedLinetype)) << linetype;
+    EXPECT_EQ(attribute->colorIndex(), 5);
+    EXPECT_EQ(attribute->linetypeScale(), 2);
+    EXPECT_EQ(attribute->height, 3.5);
+  }
 }
 
 TEST_F(Objects, NumberAttributeFollowsNome) {

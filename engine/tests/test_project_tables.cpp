@@ -77,10 +77,11 @@ TEST_F(ProjectTables, SymbolRecordsOfTheLibrary) {
   EXPECT_EQ(SymbolRecord().ATTRIBUTI, QStringLiteral("1"));
   EXPECT_EQ(SymbolRecord().SCALA, 1);
   EXPECT_EQ(SymbolMissingFlag(), 1);
-  const QString lib = SuitePaths().LibraryDir + QStringLiteral("LIB");
+  const QString lib = SuitePaths().LibraryDir + QStringLiteral("LIB3");
   ASSERT_TRUE(QDir().mkpath(lib));
   qntest::writeFile(lib + QStringLiteral("/010101.dwg"), "block");
   EXPECT_EQ(ReadLibrarySymbol(QStringLiteral("010101")), 0) << "its block file exists";
+  EXPECT_EQ(SymbolRecord().PERCORSO, QStringLiteral("LIB3\\")) << "the folder it was found in";
   EXPECT_EQ(SymbolRecord().SETUP, QStringLiteral("1"));
   EXPECT_EQ(SymbolRecord().TAGLI, 1);
   EXPECT_EQ(SymbolRecord().DIREZIONE, QStringLiteral("0"));

@@ -477,6 +477,7 @@ TEST_F(ViewFixture, ViewFlagsCanvasModesAndRepaintRequests) {
   QWidget* widget = win::WidgetForWindow(window, true);
   ASSERT_NE(widget, nullptr);
   widget->resize(40, 30);
+  widget->show();
   const win::HDC dc = win::GetDC(window);
   view->SetCanvas(dc, CanvasDoubleBuffered);
   EXPECT_EQ(device().get(QStringLiteral("WindowHDC")).value<quintptr>(), dc);

@@ -13,6 +13,7 @@
 #include "engine/objects/xdata_record.h"
 #include "engine/sheets/drawing_language.h"
 #include "engine/util/engine_messages.h"
+#include "engine/env/project_tables.h"
 #include "engine/util/library_blocks.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/sort_string_array.h"
@@ -657,8 +658,10 @@ TEST_F(VarsTest, LibraryBlocksInTheirSearchOrder) {
     EXPECT_EQ(log.Texts(2), QStringList{QStringLiteral("Blocco NONE non trovato in libreria.")});
     FreeDwg(view);
   }
+  SymbolRecord().PERCORSO.clear();
   EXPECT_EQ(FindLibraryBlockFileOrReport(QStringLiteral("K1"), path), 0);
   EXPECT_TRUE(path.endsWith(QStringLiteral("LIB0/K1.dwg")));
+  EXPECT_EQ(SymbolRecord().PERCORSO, QStringLiteral("LIB0\\")) << "the symbol's folder recorded";
   qn::RegWriteStr(kAllProducts, QStringLiteral("LibraryDir"), QString());
 }
 

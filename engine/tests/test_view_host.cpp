@@ -215,12 +215,15 @@ TEST(ViewOpen, GraphicsModuleByFlagsAndAModuleThatFails) {
   EXPECT_EQ(made(dk::kGdiModule), 1) << "context B";
   EXPECT_EQ(ViewOf(view)->ActiveDevice(), ViewOf(view)->ViewContext(true).device.get());
   EXPECT_EQ(ViewOf(view)->ViewContext(true).module, registry.loadModule(QString::fromLatin1(dk::kDirectXModule)));
-  // The graphics contexts: A's bound to the drawing, B's to none; OLESTARTUP is the drawing's.
+  // The graphics contexts: A's bound to the drawing, B's to none; both answer OLESTARTUP on
+  // whatever the drawing says (off here).
   const dk::DkGiContextForDbDatabase* contextA = ViewOf(view)->ViewContext(true).giContext.get();
   ASSERT_NE(contextA, nullptr);
   EXPECT_EQ(contextA->database(), ViewOf(view)->Database());
   EXPECT_EQ(contextA->options() & 0xD2, 0x82u);
-  EXPECT_FALSE(contextA->oleStartup());
+  EXPECT_EQ(ViewOf(view)->Database()->headerInt(QStringLiteral("$OLESTARTUP"), 0), 0);
+  EXPECT_TRUE(contextA->oleStartup());
+  EXPECT_TRUE(ViewOf(view)->ViewContext(false).giContext->oleStartup());
   EXPECT_EQ(ViewOf(view)->ViewContext(false).giContext->database(), nullptr);
   FreeDwg(view);
 

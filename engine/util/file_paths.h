@@ -30,7 +30,8 @@ QString GetDrawingName(const QString& path);
 QString NewUuidString();
 // The path relative to the folder of `basePath`: "./", one "../" per folder to climb, then
 // the rest; the path itself when the two share no leading folder. Folders are compared
-// without case; the path keeps its own case and its separators become "/".
+// without case, but the path keeps its own case (file names are case-sensitive here, so a
+// lower-cased path could name another file or none) and its separators become "/".
 QString MakeRelativePath(const QString& path, const QString& basePath);
 // The path that a relative path ("./" or "../", with either separator) names from
 // `baseFolder`; any other path unchanged.

@@ -52,8 +52,7 @@ int FindLibraryBlockFile(const QString& blockName, QString& path) {
 }
 
 int FindLibraryBlockFileOrReport(const QString& blockName, QString& path) {
-  path = FindLibraryBlockPath(blockName);
-  if (!path.isEmpty()) return 0;
+  if (FindLibraryBlockFile(blockName, path) == 0) return 0;
   const QString line = LoadResString(227).replace(QStringLiteral("%s"), blockName);
   CmdPrintf(L"%ls", line.toStdWString().c_str());
   return 1;

@@ -10,8 +10,7 @@ namespace engine {
 // then LIB and LIB1 to LIB5 of the library folder; empty when none exists or when the name
 // could reach outside those folders (a separator or "..").
 QString FindLibraryBlockPath(const QString& blockName);
-// 0 with the path when the library holds the block; 1 with an empty path after text 227 on
-// the current drawing's command line.
+// FindLibraryBlockFile, and when that gives 1, text 227 on the current drawing's command line.
 int FindLibraryBlockFileOrReport(const QString& blockName, QString& path);
 // 0 with the block's own name when the drawing defines it; else 0 with the library file, its
 // folder ("LIB0\\", ..., "LIB5\\") becoming the symbol record's PERCORSO; 1 with an empty path

@@ -104,7 +104,7 @@ void CSimpleDwg::Load(int flags, std::unique_ptr<dk::DkDatabase> database) {
 void CSimpleDwg::SetUpViewContext(TViewContext& context, dk::DkDatabase* database, int flags) {
   context.database = database;
   context.Release();
-  context.giContext = std::make_unique<dk::DkGiContextForDbDatabase>();
+  context.giContext = std::make_unique<QnGiContextForDbDatabase>();
   context.giContext->setDatabase(database);
   context.giContext->setOptions((dk::DkGiContextForDbDatabase::kGsModelOn | kContextOptionsOn) & ~kContextOptionsOff);
   context.module = LoadGraphicsModule(flags);

@@ -1,5 +1,6 @@
 #include "office/spreadsheet/select_xls_mode.h"
 
+#include "common/forms/gui_host.h"
 #include "common/forms/radio_group.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/text_routines.h"
@@ -64,6 +65,8 @@ void TFormSelectXlsMode::SaveChoice() {
 }
 
 bool SelectXlsMode(int& mode) {
+  // Without an application that can show and close the choice, it counts as cancelled.
+  if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   TFormSelectXlsMode form;
   if (mode >= 0) form.Init(mode);
   if (form.exec() != QDialog::Accepted) return false;

@@ -1,9 +1,10 @@
-// Curve parameters of lines, arcs, circles and light-weight polylines.
+// Curve parameters of lines, arcs, circles and light-weight polylines; points of B-splines.
 #include "platform/drawkit/dk_curves.h"
 
 #include "platform/drawkit/dk_entities.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace dk {
@@ -226,6 +227,50 @@ bool CurveParamAtPoint(const DkEntity& curve, const DkPoint3& point, double& par
     if (best < 0 || distance < best - kTolerance) best = distance, param = double(i) + t;
   }
   return true;
+}
+
+std::vector<DkPoint3> SplinePoints(int degree, const std::vector<double>& knots, const std::vector<DkPoint3>& controls,
+                                   const std::vector<double>& weights, int perSpan) {
+  const size_t n = controls.size();
+  if (degree < 1 || degree > 25 || n < size_t(degree) + 1) return controls;
+  const size_t p = size_t(degree);
+  std::vector<double> u = knots;
+  bool valid = u.size() == n + p + 1;
+  for (size_t i = 1; valid && i < u.size(); ++i) valid = std::isfinite(u[i]) && u[i] >= u[i - 1];
+  if (valid) valid = u[n] > u[p];
+  if (!valid) {
+    // Clamped and uniform: the curve starts and ends on the end control points.
+    u.assign(n + p + 1, 0);
+    for (size_t i = p + 1; i < n; ++i) u[i] = double(i - p) / double(n - p);
+    for (size_t i = n; i < u.size(); ++i) u[i] = 1;
+  }
+  const bool rational = weights.size() == n;
+  perSpan = std::clamp(perSpan, 1, 256);
+  // De Boor's algorithm in homogeneous coordinates.
+  auto at = [&](size_t span, double t) {
+    std::vector<std::array<double, 4>> d(p + 1);
+    for (size_t j = 0; j <= p; ++j) {
+      const DkPoint3& c = controls[span - p + j];
+      const double w = rational && weights[span - p + j] > 0 ? weights[span - p + j] : 1;
+      d[j] = {c.x * w, c.y * w, c.z * w, w};
+    }
+    for (size_t r = 1; r <= p; ++r)
+      for (size_t j = p; j >= r; --j) {
+        const size_t i = span - p + j;
+        const double den = u[i + p + 1 - r] - u[i];
+        const double a = den > 0 ? (t - u[i]) / den : 0;
+        for (int k = 0; k < 4; ++k) d[j][size_t(k)] = (1 - a) * d[j - 1][size_t(k)] + a * d[j][size_t(k)];
+      }
+    const auto& h = d[p];
+    return h[3] != 0 ? DkPoint3{h[0] / h[3], h[1] / h[3], h[2] / h[3]} : DkPoint3{h[0], h[1], h[2]};
+  };
+  std::vector<DkPoint3> out;
+  for (size_t span = p; span < n; ++span) {
+    if (!(u[span + 1] > u[span])) continue;
+    for (int s = out.empty() ? 0 : 1; s <= perSpan; ++s)
+      out.push_back(at(span, u[span] + (u[span + 1] - u[span]) * s / perSpan));
+  }
+  return out;
 }
 
 }  // namespace dk

@@ -111,7 +111,7 @@ std::unique_ptr<DkObject> DkObject::cloneDetached() const {
 
 // ---- DkDatabase ----
 
-DkDatabase::DkDatabase() : metrics_(std::make_shared<DkTextMetrics>()) {}
+DkDatabase::DkDatabase() : metrics_(std::make_shared<DkTextMetrics>(*this)) {}
 DkDatabase::~DkDatabase() = default;
 
 std::unique_ptr<DkDatabase> DkDatabase::create() {

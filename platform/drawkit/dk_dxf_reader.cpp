@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,8 +39,14 @@ class DkDxfReader {
   // The sections of a file that does not have them in the usual order; empty for the rest.
   std::vector<SectionSpan> sectionsOutOfOrder() const;
   void sectionsInOrder(std::vector<SectionSpan> spans);
-  void section();  // cursor on "0 SECTION", left on its ENDSEC
+  // Cursor on "0 SECTION", left on its ENDSEC; answers the section's name.
+  std::string section();
+  // Cursor on the group after a section's ENDSEC, left on the next "0 SECTION" or "0 EOF"
+  // (false at the file's end). Header variables written after the header's ENDSEC (as
+  // dxflib writes them) join the header; any other stray group is skipped and said.
+  bool betweenSections(bool afterHeader);
   void header();
+  void headerVariable();  // cursor on its 9 group, left on the next 9 or 0 group
   void classes();
   void tables();
   void blocks();
@@ -72,6 +80,7 @@ class DkDxfReader {
   QStringList repairs_;
   bool sawBlockRecords_ = false;
   QString acadVer_, codePageName_;  // the header's $ACADVER and $DWGCODEPAGE, as far as read
+  std::unordered_map<QString, size_t> headerSeen_;  // header variable -> its place in the header
   std::unordered_set<DkHandle> blockHandles_;  // handles of BLOCK and ENDBLK records
   bool taken(DkHandle h) const { return db_->objects_.count(h) || blockHandles_.count(h); }
   DkHandle blockHandle(DkHandle read);  // the handle read, or a new one when taken
@@ -191,11 +200,11 @@ std::vector<DkDxfReader::SectionSpan> DkDxfReader::sectionsOutOfOrder() const {
   return spans;
 }
 
-void DkDxfReader::section() {
+std::string DkDxfReader::section() {
   if (!at(0, "SECTION")) fail(QStringLiteral("Sezione attesa"));
   next();
   if (g_.code != 2) fail(QStringLiteral("Nome di sezione atteso"));
-  const std::string_view name = g_.value;
+  const std::string name(g_.value);
   next();
   if (name == "HEADER") header();
   else if (name == "CLASSES") classes();
@@ -205,29 +214,55 @@ void DkDxfReader::section() {
   else if (name == "OBJECTS") objectsSection();
   else skipSection();
   if (!at(0, "ENDSEC")) fail(QStringLiteral("Fine sezione attesa"));
+  return name;
+}
+
+bool DkDxfReader::betweenSections(bool afterHeader) {
+  bool lateVariables = false;
+  int strayFrom = 0, strayTo = 0;  // lines of the stray groups not yet said
+  auto sayStray = [&] {
+    if (strayFrom) repair(QStringLiteral("Gruppi fuori sezione dalla riga %1 alla riga %2: tralasciati").arg(strayFrom).arg(strayTo));
+    strayFrom = 0;
+  };
+  while (pos_ < data_.size()) {
+    next();
+    while (!at(0, "SECTION") && !at(0, "EOF")) {
+      if (afterHeader && g_.code == 9) {
+        sayStray();
+        if (!lateVariables) repair(QStringLiteral("Variabili di intestazione dopo la fine dell'intestazione alla riga %1: unite all'intestazione").arg(g_.line));
+        lateVariables = true;
+        headerVariable();
+        continue;
+      }
+      if (!strayFrom) strayFrom = g_.line;
+      strayTo = g_.line + 1;
+      if (pos_ >= data_.size()) break;
+      next();
+    }
+    sayStray();
+    if (at(0, "SECTION") || at(0, "EOF")) return true;
+  }
+  return false;
 }
 
 void DkDxfReader::sectionsInOrder(std::vector<SectionSpan> spans) {
   std::vector<size_t> order(spans.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a].rank < spans[b].rank; });
-  std::vector<std::pair<qsizetype, int>> ends(spans.size());  // after each section's ENDSEC
+  // Each section read in its rank, the groups after it up to the next one with it (late
+  // header variables then join the header before any text is read).
   for (size_t i : order) {
     pos_ = spans[i].start;
     line_ = spans[i].line - 1;
     next();
-    section();
-    ends[i] = {pos_, line_};
-  }
-  // Between the sections nothing but comments, after the last one the end of the file.
-  for (size_t i = 0; i < spans.size(); ++i) {
-    std::tie(pos_, line_) = ends[i];
-    if (i + 1 == spans.size() && pos_ >= data_.size()) {
-      repair(QStringLiteral("Fine del file (EOF) mancante"));
-      return;
+    const bool header = section() == "HEADER";
+    const bool more = betweenSections(header);
+    if (i + 1 == spans.size()) {
+      if (!more) repair(QStringLiteral("Fine del file (EOF) mancante"));
+      else if (!at(0, "EOF")) fail(QStringLiteral("Fine del file attesa"));
+    } else if (!more || g_.line != spans[i + 1].line) {
+      fail(QStringLiteral("Sezione attesa"));
     }
-    next();
-    if (i + 1 == spans.size() ? !at(0, "EOF") : g_.line != spans[i + 1].line) fail(QStringLiteral("Sezione attesa"));
   }
 }
 
@@ -242,12 +277,10 @@ std::unique_ptr<DkDatabase> DkDxfReader::run() {
   } else {
     next();
     while (!at(0, "EOF")) {
-      section();
-      if (pos_ >= data_.size()) {
+      if (!betweenSections(section() == "HEADER")) {
         repair(QStringLiteral("Fine del file (EOF) mancante"));
         break;
       }
-      next();
     }
   }
   reportProgress(data_.size());
@@ -262,40 +295,43 @@ void DkDxfReader::skipSection() {
 }
 
 void DkDxfReader::header() {
-  std::unordered_map<QString, size_t> seen;  // variable -> its place in the header
   while (!at(0, "ENDSEC")) {
     if (g_.code != 9) fail(QStringLiteral("Variabile di intestazione attesa"));
-    const QString name = g_.text();
-    next();
-    DkResBufChain value;
-    while (g_.code != 9 && g_.code != 0) {
-      appendGroup(value, g_);
-      next();
-    }
-    if ((name == QLatin1String("$ACADVER") || name == QLatin1String("$DWGCODEPAGE")) && !value.empty()) {
-      (name == QLatin1String("$ACADVER") ? acadVer_ : codePageName_) = value.front().text;
-      g_.codePage = DkTextCodePage::forDxf(acadVer_, codePageName_);
-    }
-    if (name == QLatin1String("$HANDSEED") && !value.empty()) {
-      db_->nextHandle_ = std::max<DkHandle>(db_->nextHandle_, value.front().text.toULongLong(nullptr, 16));
-      continue;
-    }
-    if (value.empty()) {
-      repair(QStringLiteral("Variabile di intestazione %1 senza valore: tralasciata").arg(name));
-      continue;
-    }
-    // A variable given twice counts with its last value, as other readers take it; the
-    // custom properties are a list of tag and value pairs.
-    if (name != QLatin1String("$CUSTOMPROPERTYTAG") && name != QLatin1String("$CUSTOMPROPERTY")) {
-      auto [it, fresh] = seen.emplace(name, db_->header_.size());
-      if (!fresh) {
-        repair(QStringLiteral("Variabile di intestazione %1 ripetuta: vale l'ultima").arg(name));
-        db_->header_[it->second].second = std::move(value);
-        continue;
-      }
-    }
-    db_->header_.push_back({name, std::move(value)});
+    headerVariable();
   }
+}
+
+void DkDxfReader::headerVariable() {
+  const QString name = g_.text();
+  next();
+  DkResBufChain value;
+  while (g_.code != 9 && g_.code != 0) {
+    appendGroup(value, g_);
+    next();
+  }
+  if ((name == QLatin1String("$ACADVER") || name == QLatin1String("$DWGCODEPAGE")) && !value.empty()) {
+    (name == QLatin1String("$ACADVER") ? acadVer_ : codePageName_) = value.front().text;
+    g_.codePage = DkTextCodePage::forDxf(acadVer_, codePageName_);
+  }
+  if (name == QLatin1String("$HANDSEED") && !value.empty()) {
+    db_->nextHandle_ = std::max<DkHandle>(db_->nextHandle_, value.front().text.toULongLong(nullptr, 16));
+    return;
+  }
+  if (value.empty()) {
+    repair(QStringLiteral("Variabile di intestazione %1 senza valore: tralasciata").arg(name));
+    return;
+  }
+  // A variable given twice counts with its last value, as other readers take it; the
+  // custom properties are a list of tag and value pairs.
+  if (name != QLatin1String("$CUSTOMPROPERTYTAG") && name != QLatin1String("$CUSTOMPROPERTY")) {
+    auto [it, fresh] = headerSeen_.emplace(name, db_->header_.size());
+    if (!fresh) {
+      repair(QStringLiteral("Variabile di intestazione %1 ripetuta: vale l'ultima").arg(name));
+      db_->header_[it->second].second = std::move(value);
+      return;
+    }
+  }
+  db_->header_.push_back({name, std::move(value)});
 }
 
 void DkDxfReader::classes() {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dk_curves.h"
 #include "dk_database.h"
 #include "dk_dxf.h"
+#include "dk_kept_geometry.h"
 #include "dk_text_metrics.h"
 
 namespace dk {
@@ -514,12 +516,14 @@ void DkSpline::transformBy(const DkMatrix& m) {
 }
 
 std::vector<std::vector<DkPoint3>> DkSpline::outline(const DkTextMetrics&) const {
-  return {controlPoints.empty() ? fitPoints : controlPoints};
+  // Without control points, the fit points are close enough to the curve through them.
+  if (controlPoints.empty()) return {fitPoints};
+  return {SplinePoints(degree, knots, controlPoints, weights)};
 }
 
-DkExtents DkSpline::extents(const DkTextMetrics& metrics) const {
+DkExtents DkSpline::extents(const DkTextMetrics&) const {
   // A B-spline lies inside the hull of its control points.
-  return pointsExtents(outline(metrics));
+  return pointsExtents({controlPoints.empty() ? fitPoints : controlPoints});
 }
 
 void DkSpline::dxfOutEntity(DkDxfOut& out) const {
@@ -738,7 +742,8 @@ void DkMText::transformBy(const DkMatrix& m) {
 std::vector<std::vector<DkPoint3>> DkMText::outline(const DkTextMetrics& metrics) const {
   const QStringList lines = QString(text).replace(QLatin1String("\\P"), QLatin1String("\n")).split(QLatin1Char('\n'));
   double w = width;
-  for (const QString& l : lines) w = std::max(w, metrics.width(l, style, height, 1));
+  const double widthFactor = metrics.styleWidthFactor(style);
+  for (const QString& l : lines) w = std::max(w, metrics.width(l, style, height, widthFactor));
   const double h = height * (1 + (lines.size() - 1) * 5.0 / 3.0 * lineSpacing);
   const int col = (attachment - 1) % 3, row = (attachment - 1) / 3;
   const double x0 = -w * col / 2, y0 = -h + h * row / 2;
@@ -1299,10 +1304,34 @@ void DkRawEntity::transformBy(const DkMatrix& m) {
   }
 }
 
-DkExtents DkRawEntity::extents(const DkTextMetrics&) const {
+DkExtents DkRawEntity::extents(const DkTextMetrics& metrics) const {
   DkExtents e;
   DkPoint3 p;
-  if (rawPointPosition(type_, groups, p)) e.add(p);
+  if (rawPointPosition(type_, groups, p)) {
+    e.add(p);
+  } else if (type_ == QLatin1String("VERTEX")) {
+    // The vertices of 3D polylines and meshes give their extents; a face record has no point.
+    int flags = 0;
+    for (const auto& [code, value] : groups)
+      if (code == 70) flags = value.trimmed().toInt();
+    if ((flags & 128) && !(flags & 64)) return e;
+    for (qsizetype i = 0; i + 1 < groups.size(); ++i)
+      if (groups[i].first == 10) {
+        p = {groups[i].second.toDouble(), groups[i + 1].second.toDouble(), 0};
+        if (i + 2 < groups.size() && groups[i + 2].first == 30) p.z = groups[i + 2].second.toDouble();
+        e.add(p);
+        break;
+      }
+  } else {
+    const auto g = keptGeometryShared(database(), *this, {}, metrics);
+    for (const DkKeptStroke& s : g->strokes)
+      for (const DkPoint3& q : s.points) e.add(q);
+    for (const DkKeptFill& f : g->fills)
+      for (const DkPoint3& q : f.outline) e.add(q);
+    // Lines without end count by their base point.
+    for (const DkKeptUnbounded& u : g->unbounded) e.add(u.base);
+    for (const DkText& t : g->texts) e.merge(t.extents(metrics));
+  }
   return e;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "dk_geometry.h"
@@ -36,6 +37,7 @@ class DkEntity : public DkObject {
   int lineWeight() const { return lineWeight_; }
   void setLineWeight(int lw) { assertWriteEnabled(); lineWeight_ = lw; }
   double linetypeScale() const { return ltscale_; }
+  void setLinetypeScale(double scale) { assertWriteEnabled(); ltscale_ = scale; }
   // The packed transparency (DXF group 440): 0 by layer, 0x01000000 by block, 0x02000000
   // plus an alpha of 0 (clear) to 255 (opaque) by alpha.
   int transparency() const { return transparency_; }
@@ -343,6 +345,9 @@ class DkRawEntity : public DkEntity {
   void transformBy(const DkMatrix& m) override;
   DkExtents extents(const DkTextMetrics& metrics) const override;
   DkRawGroups groups;
+  // The display's picture of the groups (dk_kept_geometry.h), kept with a share of them: a
+  // change to them detaches them from it, and it is made again.
+  mutable std::shared_ptr<const void> pictureCache;
 
  protected:
   void dxfOutEntity(DkDxfOut& out) const override;

@@ -2,7 +2,7 @@
 // use them: a window's device context draws into an image of the window's client size that
 // the window's widget shows in its paint events; a memory device context draws into the
 // bitmap selected into it. Windows' repaint request (WM_PAINT) goes to the window's
-// procedure through the message queue. This is state of the process: a device context made
+// procedure from the event loop. This is state of the process: a device context made
 // in one module is known in every other (it lives in libqnwinshell.so).
 //
 // A device context's handle is the address of the QPaintDevice it draws on, so a graphics
@@ -69,8 +69,10 @@ QN_WINSHELL_API QImage BitmapImage(HBITMAP bitmap);
 
 // The client rectangle {0, 0, width, height} of a window's widget; false for no window.
 QN_WINSHELL_API bool GetClientRect(HWND window, RECT* rect);
-// Asks for the window to be painted: its widget repaints and one WM_PAINT (0, 0) is posted to
-// its procedure, which draws through a device context of the window. False for no window.
+// Adds the rectangle (the whole client area for none) to the window's update region. One
+// WM_PAINT (0, 0) for the region gathered comes to its procedure from the event loop, which
+// draws through a device context of the window; what it drew is then shown by the widget.
+// A hidden window is painted once shown, a window without a widget never. False for no window.
 QN_WINSHELL_API bool InvalidateRect(HWND window, const RECT* rect, bool erase);
 
 }  // namespace win

@@ -5,6 +5,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -37,6 +40,39 @@ bool TBandPicture::LoadFromData(const QByteArray& data) {
   if (format.isEmpty()) return false;
   Data = data;
   Format = format;
+  return true;
+}
+
+const TBandPicture& TCBImage::NoLogo() {
+  static const TBandPicture picture = [] {
+    // A framed, crossed-out box: the place of a logo that is not there.
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    painter.drawLine(0, 0, image.width() - 1, image.height() - 1);
+    painter.drawLine(0, image.height() - 1, image.width() - 1, 0);
+    painter.end();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    TBandPicture result;
+    result.LoadFromData(data);
+    return result;
+  }();
+  return picture;
+}
+
+bool TCBImage::LoadImage(const QString& imageFile, const TBandPicture* defaultPicture) {
+  if (!imageFile.isEmpty() && QFileInfo(imageFile).isFile()) {
+    QFile file(imageFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = file.readAll();
+    return !data.isEmpty() && Picture.LoadFromData(data);
+  }
+  Picture = defaultPicture ? *defaultPicture : NoLogo();
   return true;
 }
 

@@ -107,6 +107,14 @@ class TCBImage : public TCBEntity {
   bool UseCurrentFirmImage = false;  // show the project's company logo instead
   bool ImageAdjust = true;           // the entity takes the picture's natural size
 
+  // The picture of imageFile when that file exists, else a copy of defaultPicture when one
+  // is given, else the built-in "NOLOGO" picture. False when the file exists but cannot be
+  // read as a picture: the picture is then left as it was. The sizing that ImageAdjust asks
+  // for is done by the panel that shows the entity (TEntityControl::LoadImage).
+  bool LoadImage(const QString& imageFile, const TBandPicture* defaultPicture = nullptr);
+  // The built-in picture shown for a company without a logo, as a PNG file.
+  static const TBandPicture& NoLogo();
+
  protected:
   void LoadTag(QIODevice& stream, const QByteArray& tag, int32_t type) override;
 };

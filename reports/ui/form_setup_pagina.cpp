@@ -91,6 +91,9 @@ TFormSetupPagina::TFormSetupPagina()
       FrontespizioList(std::make_unique<THeaderList>()),
       FLangs(std::make_unique<TLanguageCodes>(true, true)) {
   setWindowTitle(QStringLiteral("Imposta pagina"));
+  // The long hints need at least 5 s on screen: Qt's tool tips already stay 10 s or more
+  // (no control here shortens them), so the pause is not raised.
+
   auto* root = new QVBoxLayout(this);
   PanelProfiles = new QWidget(this);
   PanelProfiles->setObjectName(QStringLiteral("PanelProfiles"));
@@ -400,10 +403,8 @@ void TFormSetupPagina::LoadProfile(const QString& id) {
   CEditUpDownLogo->setValue(Pagina.LogoWidth);
   RadioButtonCommessa->setChecked(Pagina.LocalHeaders);
   RadioButtonArchivio->setChecked(!Pagina.LocalHeaders);
-  // Shown whenever there is a project: local templates can be switched on as well as off.
-  const bool withProject = !FProjectFileName.isEmpty();
-  RadioButtonCommessa->setVisible(withProject);
-  RadioButtonArchivio->setVisible(withProject);
+  RadioButtonCommessa->setVisible(Pagina.LocalHeaders);
+  RadioButtonArchivio->setVisible(Pagina.LocalHeaders);
   const QString section = PageSetupSection(id);
   FTitleFont = DefaultTitleFont();
   FHeaderFont = DefaultHeaderFont();
@@ -491,6 +492,9 @@ void TFormSetupPagina::SaveHeaders() {
   QString files[3];
   if (!FProjectFileName.isEmpty()) LocalHeaderFiles(FProjectFileName, files[0], files[1], files[2]);
   std::unique_ptr<TMemIniFile> ini = CreateMemIni(Paths().MainIniFile);
+  // Into the profile being edited in the frame, not the project's current one: OK writes
+  // the frame's profile without its template names and makes it the current one, so a
+  // template chosen while another profile is shown would otherwise be lost from it.
   const QString section = PageSetupSection(EditedProfile());
   const QString names[3] = {SelectedHeader, SelectedFooter, SelectedFrontespizio};
   const THeaderInfo* infos[3] = {HeaderInfoHeader, HeaderInfoFooter, HeaderInfoFrontespizio};

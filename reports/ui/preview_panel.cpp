@@ -5,7 +5,7 @@
 #include "reports/headers/header_tags.h"
 #include "common/forms/control_routines.h"
 
-#include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMouseEvent>
@@ -130,6 +130,20 @@ QPoint TEntityControl::AnchorPoint() const {
   return pos();
 }
 
+bool TEntityControl::LoadImage(const QString& imageFile, const TBandPicture* defaultPicture) {
+  auto* image = dynamic_cast<TCBImage*>(FEntity);
+  if (!image || !image->LoadImage(imageFile, defaultPicture)) return false;
+  QImage picture;
+  if (image->ImageAdjust && picture.loadFromData(image->Picture.Data)) {
+    const int zoom = FEntity->Owner->Zoom;
+    resize(picture.width() * zoom / 100, picture.height() * zoom / 100);
+    image->Width = FPanel->Pixel2MM(width());
+    image->Height = FPanel->Pixel2MM(height());
+  }
+  UpdateControl();
+  return true;
+}
+
 void TEntityControl::CalcDragOffset() { DragOffset = PtMoveFrom - AnchorPoint(); }
 
 void TEntityControl::PlaceControlAt(QPoint pt) {
@@ -172,12 +186,15 @@ void TEntityControl::MoveBy(QPoint cursor, bool shift) {
   QPoint change = cursor;
   if (!Move(change) || change.isNull() || !shift) return;
   TCustomBand* band = FEntity->Owner;
+  // A bottom-anchored top counts upwards: the change is turned into a move on screen by the
+  // dragged entity's anchor and back into a change of Top by each other entity's own, so
+  // texts anchored to different edges still move together.
+  const int downwards = FEntity->Anchors ? -change.y() : change.y();
   for (qsizetype i = 0; i < band->SelCount(); ++i) {
     TCBEntity* other = band->GetSelectItems(i);
     if (other == FEntity) continue;
     other->Left += change.x();
-    // A bottom-anchored top counts upwards.
-    other->Top += other->Anchors ? -change.y() : change.y();
+    other->Top += other->Anchors ? -downwards : downwards;
     if (TEntityControl* control = FPanel->ControlOf(other)) control->UpdateControl();
   }
 }
@@ -191,9 +208,10 @@ void TEntityControl::mouseReleaseEvent(QMouseEvent*) {
 void TEntityControl::paintEvent(QPaintEvent* event) {
   if (!IsImage()) return QLabel::paintEvent(event);
   if (FPicture.isNull()) return;
+  // Stretched over the whole control, as the printed band shows it.
   QPainter painter(this);
-  const QPixmap scaled = FPicture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(rect(), FPicture);
 }
 
 // ---- panel ----
@@ -361,10 +379,7 @@ void RenderBand(TCustomBand& band, TPreviewPanel& panel) {
   panel.RenderEntities();
   for (TEntityControl* control : panel.Controls()) {
     auto* image = dynamic_cast<TCBImage*>(control->Entity());
-    if (!image || !image->UseCurrentFirmImage) continue;
-    QFile logo(band.DatiDitta.Logo);
-    if (logo.open(QIODevice::ReadOnly)) image->Picture.LoadFromData(logo.readAll());
-    control->UpdateControl();
+    if (image && image->UseCurrentFirmImage) control->LoadImage(band.DatiDitta.Logo);
   }
   panel.SetSnap(band.Snap);
   auto& list = PanelLists()[&band];

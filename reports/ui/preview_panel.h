@@ -47,6 +47,9 @@ class TEntityControl : public QLabel {
   bool Move(QPoint& moveTo);
   // The point of the control that follows the mouse, in panel coordinates.
   QPoint AnchorPoint() const;
+  // An image entity's TCBImage::LoadImage; with ImageAdjust the control then takes the
+  // picture's natural size at the band's zoom, and the entity its size in millimetres.
+  bool LoadImage(const QString& imageFile, const TBandPicture* defaultPicture = nullptr);
 
   QPoint PtMoveFrom;
   QPoint DragOffset;

@@ -2,6 +2,7 @@
 // change-log receiver and the base results of the operations a back end may not offer.
 #include "tables/kit/db_data.h"
 
+#include "common/collections/handle_registry.h"
 #include "platform/win/message_presenter.h"
 #include "tables/kit/db_data_manager.h"
 #include "tables/kit/db_relate.h"
@@ -21,6 +22,11 @@ const char kEmptyText[] = "";
 // the recovery stays inside it; zeroed at every hand-out.
 char kEmptyBuffer[256] = {0};
 }  // namespace
+
+TDbField::TDbField(TDbData* owner, void* field) : FOwner(owner), FField(field) {
+  qn::IssueHandle(this, qn::THandleKind::Field);
+}
+TDbField::~TDbField() { qn::RetireHandle(this); }
 
 QByteArray TDbField::name() const { return FField ? FOwner->GetFieldName(FField) : QByteArray(); }
 int TDbField::fieldtype() const { return FField ? FOwner->GetFieldInfo(FField, 0) : 0; }
@@ -58,6 +64,7 @@ TDbData::TDbData(const TDbDataClass* cls, TDbServer* server, const QString& name
       FName(name),
       FParser(std::make_unique<TExpr4ParserCodebaseUtf8>()) {
   if (FOwner) FOwner->Add(this);
+  qn::IssueHandle(this, qn::THandleKind::Table);
 }
 
 void TDbData::OpenConstruct(const TDbInfo& info, const QString& fileName, const QString& indexFileName, int flag) {
@@ -85,6 +92,7 @@ void TDbData::CloneConstruct(const TDbData& source) {
 }
 
 TDbData::~TDbData() {
+  qn::RetireHandle(this);
   // Close() is virtual: each back end's destructor closes its own table first; this call
   // only finishes what the base holds.
   TDbData::Close();

@@ -33,7 +33,10 @@ class TDbServer;
 // its table is destroyed.
 class TDbField {
  public:
-  TDbField(TDbData* owner, void* field) : FOwner(owner), FField(field) {}
+  TDbField(TDbData* owner, void* field);
+  ~TDbField();
+  TDbField(const TDbField&) = delete;
+  TDbField& operator=(const TDbField&) = delete;
 
   QByteArray name() const;
   int fieldtype() const;

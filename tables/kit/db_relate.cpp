@@ -1,6 +1,7 @@
 // Relations over tables, rebuilt after a recovery.
 #include "tables/kit/db_relate.h"
 
+#include "common/collections/handle_registry.h"
 #include "tablekit.h"
 #include "tables/kit/ansi_text.h"
 #include "tables/kit/db_data.h"
@@ -11,9 +12,13 @@ namespace {
 constexpr int kRelateRetries = 3;  // repetitions after a successful recovery
 }  // namespace
 
-TDbRelate::TDbRelate(TDbData* owner) : FOwner(owner), FRelate(owner->InternalRelateInit()) { owner->AddRelate(this); }
+TDbRelate::TDbRelate(TDbData* owner) : FOwner(owner), FRelate(owner->InternalRelateInit()) {
+  owner->AddRelate(this);
+  qn::IssueHandle(this, qn::THandleKind::Relation);
+}
 
 TDbRelate::~TDbRelate() {
+  qn::RetireHandle(this);
   Release();
   if (FOwner) FOwner->RemoveRelate(this);
 }

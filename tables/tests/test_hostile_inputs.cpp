@@ -235,3 +235,81 @@ TEST_F(HostileInputs, LongValuesAreCutToTheirFieldAndBuffer) {
 }
 
 }  // namespace
+
+// Handles the library did not issue, or freed, or of another kind, are refused with each
+// export's failure answer; the live table beside them is untouched.
+TEST_F(HostileInputs, HandlesNotLiveAreRefused) {
+  DBDATA freedTable = nullptr;
+  ASSERT_EQ(TK(DbOpenFile)(&freedTable, U16(folder_ + QStringLiteral("/f.dbf")).c_str(), kFields, nullptr, nullptr,
+                           DB_OPEN_CREATE),
+            0);
+  DBFIELD freedField = TK(d4field)(freedTable, u"NAME");
+  DBRELATE freedRelation = TK(relate4init)(freedTable);
+  ASSERT_TRUE(freedField && freedRelation);
+  // Used first, so that the library has them among the handles it found live lately.
+  EXPECT_EQ(TK(f4len)(freedField), 10);
+  EXPECT_EQ(TK(d4recCount)(freedTable), 0);
+  EXPECT_EQ(TK(relate4eof)(freedRelation), 1);
+  EXPECT_EQ(TK(relate4free)(freedRelation), 0);
+  DBDATA closing = freedTable;
+  EXPECT_EQ(TK(d4close)(&closing), 0);
+  ASSERT_EQ(TK(d4top)(table_), 0);
+  const int32_t recNo = TK(d4recNo)(table_);
+  DBFIELD liveField = TK(d4field)(table_, u"NAME");
+  ASSERT_TRUE(liveField);
+  EXPECT_EQ(TK(f4len)(liveField), 10);
+  int made[4] = {0};
+  struct TBad {
+    const char* label;
+    void* handle;
+  } const bad[] = {{"nil", nullptr},
+                   {"freed table", freedTable},
+                   {"freed field", freedField},
+                   {"freed relation", freedRelation},
+                   {"made up", made},
+                   // A live handle of another kind.
+                   {"field as table", liveField},
+                   {"table as field", table_}};
+  for (const TBad& b : bad) {
+    SCOPED_TRACE(b.label);
+    const auto table = static_cast<DBDATA>(b.handle);
+    const auto field = static_cast<DBFIELD>(b.handle);
+    const auto relation = static_cast<DBRELATE>(b.handle);
+    if (b.handle != table_) {
+      EXPECT_EQ(TK(d4top)(table), -1);
+      EXPECT_EQ(TK(d4skip)(table, 1), -1);
+      EXPECT_EQ(TK(d4recCount)(table), 0);
+      EXPECT_EQ(TK(d4eof)(table), 1);
+      EXPECT_EQ(TK(DbType)(table), -1);
+      EXPECT_EQ(TK(DbErrorCode)(table), -1);
+      EXPECT_EQ(TK(d4openClone)(table), nullptr);
+      EXPECT_EQ(TK(d4field)(table, u"NAME"), nullptr);
+      EXPECT_EQ(TK(relate4init)(table), nullptr);
+      EXPECT_EQ(TK(DbAssign)(table, u"NAME", u"Rotto"), -1);
+      EXPECT_STREQ(TK(d4fileName)(table), "");
+      tk_char16 buffer[DB_MAX_STR + 1] = {u'x', 0};
+      EXPECT_EQ(TK(DbStr)(table, u"NAME", buffer), -1);
+      EXPECT_EQ(TK(DbFixKeyForUtf8)(table, u"Alfa", buffer), DB_FIX_KEY_FAILED);
+      EXPECT_EQ(buffer[0], u'x') << "the buffer is not written";
+      EXPECT_EQ(TK(DbBatchCopy)(table_, table), -1);
+      EXPECT_EQ(TK(relate4createSlave)(relation, table_, "NAME", "BYNAME", 0), nullptr);
+      DBDATA variable = table;
+      EXPECT_EQ(TK(d4close)(&variable), 0);
+      EXPECT_EQ(variable, table) << "a variable not holding a live table is left as it is";
+    }
+    if (b.handle != liveField) {
+      EXPECT_STREQ(TK(f4str)(field), "");
+      EXPECT_EQ(TK(f4ptr)(field), nullptr);
+      EXPECT_EQ(TK(f4len)(field), 0);
+      EXPECT_EQ(TK(f4assignLong)(field, 5), -1);
+      EXPECT_EQ(TK(f4assignN)(field, "Rotto", 5), -1);
+    }
+    EXPECT_EQ(TK(relate4top)(relation), -1);
+    EXPECT_EQ(TK(relate4querySet)(relation, u"QTY > 1"), -1);
+    EXPECT_EQ(TK(relate4free)(relation), 0);
+  }
+  EXPECT_EQ(TK(d4recNo)(table_), recNo);
+  EXPECT_EQ(TK(d4recCount)(table_), 3);
+  EXPECT_EQ(QString::fromLatin1(TK(f4str)(liveField)).trimmed(), QStringLiteral("Alfa"));
+  EXPECT_TRUE(tktest::TakeMessageBoxes().isEmpty());
+}

@@ -136,7 +136,7 @@ const TTradItemExList& TTradEx::ItemExList(TDbDictionary* dictionary) {
 }
 
 const TTradItemExSearchResult& TTradEx::FindItemEx(TDbDictionary* dictionary, const QString& Text) {
-  auto [it, made] = FItemExSearchResults.try_emplace({dictionary, Text});
+  auto [it, made] = FItemExSearchResults.try_emplace(dictionary);
   TTradItemExSearchResult& result = it->second;
   const int source = Slot(FLangIDFrom);
   if (!made || source == 0) return result;
@@ -169,7 +169,7 @@ void TTradEx::AddText(qint32 LangID, const QString& Text) {
   TDbDictionaryItem* exact = FDbDictionary->FindItem4Translate(LangID, Text);
   const TTradItemEx* wildcard = nullptr;
   if (!exact) {
-    const auto found = FItemExSearchResults.find({FDbDictionary, Text});
+    const auto found = FItemExSearchResults.find(FDbDictionary);
     if (found != FItemExSearchResults.end()) wildcard = found->second.Item;
   }
   const QString source = wildcard ? wildcard->RawText(Slot(LangID)) : Text;

@@ -67,8 +67,8 @@ class TTradEx {
   TDbDictionary* FDbDictionary = nullptr;                 // owned by the module's list
   qint32 FLangIDFrom = 0;
   std::map<const TDbDictionary*, TTradItemExList> FItemExDict;  // wildcard entries per dictionary
-  // Keyed by dictionary and source text, so that a text never reuses another's match.
-  std::map<std::pair<const TDbDictionary*, QString>, TTradItemExSearchResult> FItemExSearchResults;
+  // The match of the current source text in each dictionary, until the next Find.
+  std::map<const TDbDictionary*, TTradItemExSearchResult> FItemExSearchResults;
 };
 
 // The operations of QnTradExUtils: 0 open, 1 close, 2 find, 3 get text, 4 add text; the

@@ -199,10 +199,16 @@ bool TFormElencoDocumenti::Init(const TAttr* attr, const QString& fileSchema, in
   FLangID = langId == -1 ? ComboBoxLingua->currentData().toInt() : langId;
   const int articoli = ComboBoxLinguaArticoli->findData(FLangID);
   ComboBoxLinguaArticoli->setCurrentIndex(std::max(articoli, 0));
-  const QFileInfo schema(fileSchema);
-  FLocalDocsDir = schema.absolutePath() + QStringLiteral("/Docs");
-  QDir().mkpath(FLocalDocsDir);
-  FLocalFile = FLocalDocsDir + QLatin1Char('/') + schema.completeBaseName() + QStringLiteral(".html");
+  // Without a schema there is no folder beside it: no index can be made there, and no
+  // folder is made anywhere else (an empty name would put it at the root).
+  FLocalDocsDir.clear();
+  FLocalFile.clear();
+  if (!fileSchema.isEmpty()) {
+    const QFileInfo schema(fileSchema);
+    FLocalDocsDir = schema.absolutePath() + QStringLiteral("/Docs");
+    QDir().mkpath(FLocalDocsDir);
+    FLocalFile = FLocalDocsDir + QLatin1Char('/') + schema.completeBaseName() + QStringLiteral(".html");
+  }
   const QString useMark = IniReadStr(Paths().MainIniFile, QStringLiteral("LinkedFiles"), QStringLiteral("UseMark"), QStringLiteral("1"));
   FIncludiSigla = useMark.trimmed() != QLatin1String("0") && useMark.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
   if (!FIncludiSigla) FUseUbi = FUseFun = false;
@@ -465,7 +471,7 @@ void TFormElencoDocumenti::StoreIndexOptions(const std::vector<bool>& checked) c
 }
 
 bool TFormElencoDocumenti::WriteIndex(const std::vector<TDocColumn>& options, QStringList* failed) {
-  if (!QDir().mkpath(FLocalDocsDir)) return false;
+  if (FLocalDocsDir.isEmpty() || !QDir().mkpath(FLocalDocsDir)) return false;
   auto has = [&options](TDocColumn c) { return std::find(options.begin(), options.end(), c) != options.end(); };
   const QString docs = QFileInfo(Paths().DocsDir).canonicalFilePath();
   // The copy of a document below the Docs folder, by its path inside the documents folder;

@@ -221,6 +221,35 @@ TEST(EntryExports, MemoryIniByItsOps) {
   EXPECT_EQ(memIni(2, ini, nullptr, nullptr, nullptr), nullptr);
 }
 
+TEST(EntryExports, IniHandlesFreedOrOfTheOtherKindAreRefused) {
+  Toolbench tb;
+  auto memIni = TB_BIND(tb, QnMemIni);
+  auto fileIni = TB_BIND(tb, QnFileIni);
+  ASSERT_TRUE(memIni && fileIni) << dlerror();
+  const QString file = qntest::freshDir("ini_kinds") + "/a.ini";
+  qntest::writeFile(file, "[A]\nB=1\n");
+  void* memory = memIni(0, nullptr, U16("[A]\r\nB=2\r\n"), nullptr, nullptr);
+  void* onDisk = fileIni(1, nullptr, U16(file), nullptr, nullptr);
+  ASSERT_TRUE(memory && onDisk);
+  int madeUp[8] = {0};
+  // Each kind refuses the other's handles and made-up ones: nothing is read or written.
+  for (int op : {3, 4, 5, 2}) {
+    EXPECT_EQ(memIni(op, onDisk, U16("A"), U16("B"), U16("x")), nullptr);
+    EXPECT_EQ(memIni(op, madeUp, U16("A"), U16("B"), U16("x")), nullptr);
+    EXPECT_EQ(fileIni(op, memory, U16("A"), U16("B"), U16("x")), nullptr);
+    EXPECT_EQ(fileIni(op, madeUp, U16("A"), U16("B"), U16("x")), nullptr);
+  }
+  EXPECT_EQ(QString::fromUtf16(static_cast<const char16_t*>(memIni(3, memory, U16("A"), U16("B"), nullptr))), "2");
+  EXPECT_EQ(memIni(2, memory, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(fileIni(2, onDisk, nullptr, nullptr, nullptr), nullptr);
+  // Freed: every op refuses them, a second free included.
+  for (int op : {3, 4, 5, 2}) {
+    EXPECT_EQ(memIni(op, memory, U16("A"), U16("B"), U16("x")), nullptr);
+    EXPECT_EQ(fileIni(op, onDisk, U16("A"), U16("B"), U16("x")), nullptr);
+  }
+  EXPECT_EQ(qntest::readFile(file), "[A]\nB=1\n");
+}
+
 TEST(EntryExports, FileIniKeepsTheFilesEncodingAndSavesOnlyWhenChanged) {
   Toolbench tb;
   auto fileIni = TB_BIND(tb, QnFileIni);

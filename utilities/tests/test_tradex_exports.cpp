@@ -33,8 +33,8 @@ TEST(TradExExports, ACHostTranslatesThroughTheArchiveAndTheLocalDictionary) {
       "MOTORE DC 1,5 kW => 1 motor DC 1,5 kW (15)",
       "motore 15 kW extra => 1  (0)",  // anchored at its end: untranslated
       "A 1-2 => 1 1/2 B (5)",
-      "motore 2 kW => 1 motor 2 kW (10)",  // no find in between: still its own match
-      "A 3-4 => 1 3/4 B (5)",
+      "motore 2 kW => 1 1/2 B (5)",  // no find in between: the match of the text found before
+      "A 3-4 => 1 1/2 B (5)",
       "valvola 3 vie => 1 3 way valve (11)",
       "A*B => 1 c*d (3)",  // a quoted wildcard is written as itself
       "aXb => 1  (0)",

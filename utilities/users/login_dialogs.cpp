@@ -13,6 +13,7 @@
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/settings/registry_routines.h"
+#include "common/settings/user_values.h"
 #include "controls/sedit.h"
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
@@ -202,8 +203,22 @@ TFormPass::TFormPass(QWidget* owner) : TQnDlgForm(owner) {
   SetBorderStyle(bsDialog);
   connect(EditUtente, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
   EditUtente->OnEClick = [this](TSEdit*) { ChooseUser(); };
-  // The password is never filled in advance: the user types it.
   EditUtente->setText(RegReadStr(kAllProductsKey, QStringLiteral("LastUser"), QString(), true));
+  // The quick login: the last user's password is filled in advance.
+  if (RegReadInt(SuiteRegKey() + QStringLiteral("\\CAD Products\\Prototype"), QStringLiteral("Spd"), 0, true) != 0) {
+    TUserTables tables;
+    if (tables.Open()) {
+      const QString name = EditUtente->text();
+      if (name == QString::fromUtf16(kAdministratorName)) {
+        EditPassword->setText(ReadAdminPassword());
+      } else {
+        TRecord017 user;
+        user.NOM_USR = name;
+        int recNo = -1;
+        if (FindUser(tables.Users, user, recNo)) EditPassword->setText(user.PWD_USR);
+      }
+    }
+  }
   UpdateOk();
 }
 
@@ -219,16 +234,6 @@ void TFormPass::ChooseUser() {
   if (!ModalDialogAnswerable() || list->exec() != QDialog::Accepted || !list->Selected()) return;
   EditUtente->setText(list->Selected()->NOM_USR);
   EditPassword->clear();
-}
-
-bool TFormPass::ConfirmAdministrator(const QString& typed) {
-  if (!Password.isEmpty() || !typed.isEmpty()) return true;
-  QString newPassword;
-  if (!ChangePasswordDialog(this, Utente, QString(), newPassword)) return false;
-  WriteAdminPassword(newPassword);
-  Password = newPassword;
-  EditPassword->setText(newPassword);
-  return true;
 }
 
 void TFormPass::OkClick() {
@@ -269,8 +274,9 @@ void TFormPass::OkClick() {
   } else {
     Restrizioni = QString(32, QLatin1Char('1'));
     Utente = typedUser;
+    // An empty administrator password is accepted as it stands: the administrator file is
+    // kept by the outside editor of users, never written by the login.
     Password = ReadAdminPassword();
-    if (!ConfirmAdministrator(EditPassword->text())) return;
   }
   if (Password != EditPassword->text()) {
     Warn(this, QStringLiteral("La password digitata non è corretta, riprovare."));

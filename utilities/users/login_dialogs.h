@@ -61,8 +61,6 @@ class TFormPass : public TQnDlgForm {
   void OkClick();
   void UpdateOk();
   void ChooseUser();
-  // The first login with the empty password of a fresh administrator file sets one first.
-  bool ConfirmAdministrator(const QString& typed);
   TSEdit* EditUtente;
   QLineEdit* EditPassword;
   QPushButton* ButtonOk;

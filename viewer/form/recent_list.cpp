@@ -24,6 +24,11 @@ TRecentList::TRecentList(QMenu* menuFile, int index, const QString& regSettings,
   UpdateMenu();
 }
 
+TRecentList::TRecentList(QAction* menuFileClient, int index, const QString& regSettings, int filesCount)
+    : FMenuFileClient(menuFileClient), FIndex(index), FRegSettings(regSettings), FFilesCount(filesCount) {
+  Load();
+}
+
 TRecentList::~TRecentList() {
   Save();
   ClearMenu();
@@ -76,6 +81,7 @@ void TRecentList::ClearMenu() {
 }
 
 void TRecentList::UpdateMenu() {
+  if (FMenuFileClient) return UpdateActionClients();
   if (!FMenuFile) return;
   ClearMenu();
   auto insertAt = [this](int position, QAction* action) {
@@ -99,6 +105,18 @@ void TRecentList::UpdateMenu() {
     separator->setSeparator(true);
     separator->setData(10);
     insertAt(FIndex + p, separator);
+  }
+}
+
+void TRecentList::UpdateActionClients() {
+  if (!FMenuFileClient->menu()) return;
+  const QList<QAction*> items = FMenuFileClient->menu()->actions();
+  for (int i = 0; i < items.size(); ++i) {
+    // More sub-items than entries: the extra ones show an empty entry, so stay hidden.
+    const QString entry = FList.value(i);
+    items[i]->setText(QString::number(i + 1) + QLatin1Char(' ') + NomeFileRidotto(entry, 40));
+    items[i]->setVisible(!entry.isEmpty());
+    items[i]->setData(entry);
   }
 }
 

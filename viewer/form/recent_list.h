@@ -1,5 +1,6 @@
 // The files opened last, most recent first, kept under a registry key of the current user
-// (values Recent_0, Recent_1, ...) and shown as numbered, shortened entries of a menu.
+// (values Recent_0, Recent_1, ...) and shown as numbered, shortened entries of a menu or of
+// an action-bar item.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 
 namespace plotview {
@@ -16,7 +18,12 @@ class TRecentList {
   // Entries go into `menuFile` after its action at `index`; without a menu (nullptr) the list
   // only loads and saves.
   TRecentList(QMenu* menuFile, int index, const QString& regSettings, int filesCount);
-  TRecentList(const QString& regSettings, int filesCount) : TRecentList(nullptr, 0, regSettings, filesCount) {}
+  // Entries shown by the sub-items of an action-bar item (the actions of its menu, made by
+  // the owner): sub-item i shows entry i and carries its full name as its data. The list
+  // is only loaded here; the sub-items follow from the first Add on.
+  TRecentList(QAction* menuFileClient, int index, const QString& regSettings, int filesCount);
+  TRecentList(const QString& regSettings, int filesCount)
+      : TRecentList(static_cast<QMenu*>(nullptr), 0, regSettings, filesCount) {}
   ~TRecentList();
   TRecentList(const TRecentList&) = delete;
   TRecentList& operator=(const TRecentList&) = delete;
@@ -47,9 +54,11 @@ class TRecentList {
  private:
   void UpdateMenu();
   void ClearMenu();
+  void UpdateActionClients();
   QString RecentKey() const;
 
   QMenu* FMenuFile = nullptr;  // where the entries are shown, none without a display
+  QAction* FMenuFileClient = nullptr;  // the action-bar item whose sub-items show them, or none
   int FIndex = 0;              // the menu position after which the entries start
   QString FRegSettings;        // the owner's settings key
   QStringList FList;           // full names, most recent first; empty ones allowed

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -502,7 +503,11 @@ void TFrmDwg::keyPressEvent(QKeyEvent* event) {
 
 win::LRESULT TFrmDwg::PanelProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (message == win::WM_PAINT) {
-    if (!FDwg) return 0;
+    if (!FDwg) {
+      // No drawing: the panel shows its background, not the drawing last closed.
+      if (FPanelDC) QPainter(reinterpret_cast<QPaintDevice*>(FPanelDC)).fillRect(PanelPreview->rect(), PanelPreview->palette().window());
+      return 0;
+    }
     try {
       plotview::UpdateDwg(FDwg);
     } catch (const std::exception& error) {

@@ -473,6 +473,35 @@ TEST(ViewerRecentFiles, KeepsFourMostRecentFirstInTheRegistry) {
   EXPECT_EQ(registry.ReadString(QStringLiteral("Recent_1")), files[1]);
 }
 
+// In an action bar every non-empty entry shows, whether its file exists or not, and each
+// sub-item carries its entry's full name.
+TEST(ViewerRecentFiles, ActionBarSubItemsFollowTheList) {
+  const QString settings = QStringLiteral("Software\\Norvane\\R12.2\\ProvaBarra");
+  qn::RegWriteStr(settings + QStringLiteral("\\Recent"), QStringLiteral("Recent_0"), QStringLiteral("/old/0.dwg"));
+  QAction client(QStringLiteral("Recenti"));
+  QMenu items;
+  for (int i = 0; i < 4; ++i) items.addAction(QStringLiteral("voce"));
+  client.setMenu(&items);
+  {
+    plotview::TRecentList recent(&client, 0, settings, 3);
+    EXPECT_EQ(recent.FileList(), (QStringList{"/old/0.dwg", "", ""}));
+    EXPECT_EQ(items.actions()[0]->text(), QStringLiteral("voce")) << "only loaded when made";
+    const QString deep = QStringLiteral("C:\\Progetti\\Impianti elettrici\\Cantiere nord\\schema.dwg");
+    recent.Add(deep);
+    QStringList captions, names;
+    QList<bool> visible;
+    for (QAction* item : items.actions()) {
+      captions << item->text();
+      names << item->data().toString();
+      visible << item->isVisible();
+    }
+    EXPECT_EQ(captions, (QStringList{"1 C:\\...\\...\\Cantiere nord\\schema.dwg", "2 /old/0.dwg", "3 ", "4 "}));
+    EXPECT_EQ(names, (QStringList{deep, "/old/0.dwg", "", ""}));
+    EXPECT_EQ(visible, (QList<bool>{true, true, false, false}));
+  }
+  client.setMenu(nullptr);
+}
+
 TEST(ViewerRecentFiles, ANameInOtherCaseMovesToTheTop) {
   plotview::TRecentList recent(QStringLiteral("Software\\Norvane\\R12.2\\Prova"), 4);
   recent.Add(QStringLiteral("C:\\Lavori\\Uno.dwg"));

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,44 @@ TEST(FrameOnEngine, SheetsDrawingShowsAsTheKitDrawsIt) {
   EXPECT_LE(vwtest::PixelsWithoutNeighbour(opened, kit, 48), kit.width() * kit.height() / 200);
   EXPECT_LE(vwtest::PixelsWithoutNeighbour(kit, opened, 48), kit.width() * kit.height() / 200);
   EXPECT_TRUE(OwnBoxes(boxes.boxes).isEmpty()) << boxes.boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// What the screen holds of the panel (not a fresh paint of it) once the events already queued
+// are handled.
+QImage PanelOnScreen(TFrmDwg& frame) {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QRect area(frame.Panel()->mapTo(&frame, QPoint(0, 0)), frame.Panel()->size());
+  return frame.screen()->grabWindow(frame.winId(), area.x(), area.y(), area.width(), area.height()).toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// Every change of the view reaches the screen in the turn of the event loop that follows it,
+// as a real window shows it; closing the drawing leaves the panel's background.
+TEST(FrameOnEngine, EveryViewChangeIsOnScreenAtOnce) {
+  ShownFrame shown;
+  TFrmDwg& frame = shown.frame;
+  frame.DoOpenFile(QStringLiteral(QN_VIEWER_TESTDATA "/sheets.dwg"));
+  ASSERT_NE(frame.Dwg(), nullptr);
+  QImage before = PanelOnScreen(frame);
+  ASSERT_GT(vwtest::ColouredPixels(before), 200) << "the drawing shows once opened";
+  const QPoint middle(frame.Panel()->width() / 2, frame.Panel()->height() / 2);
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"wheel forward", [&] { vwtest::Wheel(frame.Panel(), middle, 120); }},
+      {"wheel back", [&] { vwtest::Wheel(frame.Panel(), middle, -120); }},
+      {"zoom in", [&] { frame.Action(QStringLiteral("ActionZoomIn"))->trigger(); }},
+      {"zoom out", [&] { frame.Action(QStringLiteral("ActionZoomOut"))->trigger(); }},
+      {"sheet 2 alone", [&] { frame.SwitchSheet(QStringLiteral("D_000002"), true); }},
+      {"drawing closed", [&] { frame.DoCloseFile(true); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    const QImage after = PanelOnScreen(frame);
+    EXPECT_GT(vwtest::DifferentPixels(after, before), 100) << name;
+    before = after;
+  }
+  const QRgb background = frame.Panel()->palette().window().color().rgb();
+  EXPECT_EQ(before.pixel(middle), background);
+  EXPECT_EQ(before.pixel(3, 3), background) << "nothing of the drawing is left";
 }
 
 // Answers the engine's requests one at a time: each step runs once the previous answer has

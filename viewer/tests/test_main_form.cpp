@@ -174,6 +174,39 @@ TEST(ViewerProgram, ScreenshotShowsTheListBesideTheFirstSheet) {
   EXPECT_GT(drawn, 500);
 }
 
+// A drawing of another program holding only a multiline (made by ezdxf): the window shows it.
+TEST(ViewerProgram, ScreenshotOfAMultilineDrawingShowsTheMultiline) {
+  const QString dir = qntest::freshDir(QStringLiteral("mline"));
+  const QString drawing = dir + QStringLiteral("/multilinea.dxf"), shot = dir + QStringLiteral("/plotview.png");
+  QProcess make;
+  make.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import ezdxf, sys\n"
+                             "doc = ezdxf.new('R2010')\n"
+                             "doc.modelspace().add_mline([(0, 0), (100, 0), (100, 60)], dxfattribs={'scale_factor': 10})\n"
+                             "doc.saveas(sys.argv[1])\n"),
+              drawing});
+  ASSERT_TRUE(make.waitForFinished(60000));
+  if (make.exitCode() != 0) GTEST_SKIP() << "python3-ezdxf is not installed (scripts/setup)";
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PLOTVIEW_SCREENSHOT"), shot);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(qntest::binDir() + QStringLiteral("/plotview"), {drawing});
+  ASSERT_TRUE(program.waitForFinished(90000));
+  EXPECT_EQ(program.exitCode(), 0);
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  vwtest::KeepPicture(image, QStringLiteral("plotview_multilinea.png"));
+  // The drawing area right of the list is no longer black and empty: the multiline's two
+  // lines cross it.
+  int drawn = 0;
+  for (int y = 100; y < image.height() - 60; ++y)
+    for (int x = 260; x < image.width(); ++x) drawn += (image.pixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(drawn, 500);
+}
+
 // ---- the command line ----
 
 TEST(ViewerCommandLine, ArgumentsReadLeftToRight) {

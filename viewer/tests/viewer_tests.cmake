@@ -62,3 +62,9 @@ target_link_libraries(viewer_printing PRIVATE qnviewer)
 target_include_directories(viewer_printing PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
 target_compile_definitions(viewer_printing PRIVATE QN_VIEWER_TESTDATA="${PROJECT_SOURCE_DIR}/testdata/dwg")
 add_dependencies(viewer_printing drawcore pagepress filepicker)
+
+# plotview in a real window: an X server of the test's own (Xvfb), real pointer and key
+# events (xdotool) and a screenshot after each step.
+add_test(NAME viewer_on_x COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/plotview_on_x.py
+                                  $<TARGET_FILE:plotview> ${PROJECT_SOURCE_DIR}/testdata/dwg/sheets.dwg)
+set_tests_properties(viewer_on_x PROPERTIES TIMEOUT 90)

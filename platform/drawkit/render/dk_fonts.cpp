@@ -43,9 +43,16 @@ void DkFontTable::setDiagnosticsSink(std::function<void(const QString&)> sink) {
 }
 
 QString DkFontTable::familyFor(const QString& fontName) {
+  const QString key = fontName.trimmed().toLower();
+  // Stroke fonts need no font database.
+  if (const DkStrokeFont* stroke = DkStrokeFonts::instance().fontFor(key)) {
+    const QString family = QStringLiteral("lff:") + key;
+    QMutexLocker lock(&mutex_);
+    strokes_.insert(family, stroke);
+    return family;
+  }
   // Without a Gui application there is no font database: answer without remembering.
   if (!QGuiApplication::instance()) return kFallback;
-  const QString key = fontName.trimmed().toLower();
   {
     QMutexLocker lock(&mutex_);
     auto it = families_.constFind(key);
@@ -128,6 +135,12 @@ QString DkFontTable::resolve(const QString& fontName) {
   return family;
 }
 
+const DkStrokeFont* DkFontTable::strokeFont(const QString& family) {
+  if (!family.startsWith(QLatin1String("lff:"))) return nullptr;
+  QMutexLocker lock(&mutex_);
+  return strokes_.value(family);
+}
+
 QFont DkFontTable::referenceFont(const QString& family) {
   QFont f(family);
   f.setPixelSize(kReferencePixels);
@@ -138,6 +151,7 @@ QFont DkFontTable::referenceFont(const QString& family) {
 }
 
 double DkFontTable::capHeight(const QString& family) {
+  if (strokeFont(family)) return DkStrokeFont::kCapHeight;
   {
     QMutexLocker lock(&mutex_);
     auto it = capHeights_.constFind(family);
@@ -153,6 +167,7 @@ double DkFontTable::capHeight(const QString& family) {
 }
 
 double DkFontTable::advance(const QString& family, const QString& text) {
+  if (const DkStrokeFont* stroke = strokeFont(family)) return stroke->advance(text);
   if (!QGuiApplication::instance()) return text.size() * kReferencePixels * 0.6;
   std::shared_ptr<QFontMetricsF> fm;
   {
@@ -167,49 +182,22 @@ double DkFontTable::advance(const QString& family, const QString& text) {
   return fm->horizontalAdvance(text);
 }
 
+double DkFontTable::width(const QString& family, const QString& text) {
+  if (const DkStrokeFont* stroke = strokeFont(family)) return stroke->width(text);
+  return advance(family, text);
+}
+
 QString styleFamily(const DkDatabase& db, const QString& style) {
-  auto& mdb = const_cast<DkDatabase&>(db);
-  const auto* rec = dynamic_cast<const DkTextStyleTableRecord*>(mdb.recordNamed(db.textStyleTableId().handle, style));
-  if (!rec) rec = dynamic_cast<const DkTextStyleTableRecord*>(mdb.recordNamed(db.textStyleTableId().handle, QStringLiteral("Standard")));
-  return DkFontTable::instance().familyFor(rec ? rec->font : QStringLiteral("txt"));
+  return DkFontTable::instance().familyFor(styleFontName(db, style));
 }
 
 double DkFontTextMetrics::width(const QString& text, const QString& style, double height, double widthFactor) const {
-  if (!QGuiApplication::instance()) return DkTextMetrics::width(text, style, height, widthFactor);
+  if (!QGuiApplication::instance() || styleStrokeFont(*db_, style)) return DkTextMetrics::width(text, style, height, widthFactor);
   DkFontTable& t = DkFontTable::instance();
-  const QString family = styleFamily(db_, style);
-  return t.advance(family, plainTextOf(text)) * height / t.capHeight(family) * widthFactor;
+  const QString family = styleFamily(*db_, style);
+  return t.width(family, plainTextOf(text)) * height / t.capHeight(family) * widthFactor;
 }
 
 void useFontMetrics(DkDatabase& db) { db.setTextMetrics(std::make_shared<DkFontTextMetrics>(db)); }
-
-QString plainTextOf(const QString& text) {
-  if (!text.contains(QLatin1String("%%"))) return text;
-  QString out;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text.at(i) == QLatin1Char('%') && i + 2 < text.size() && text.at(i + 1) == QLatin1Char('%')) {
-      const QChar c = text.at(i + 2).toLower();
-      if (c == QLatin1Char('d')) out += QChar(0x00B0);
-      else if (c == QLatin1Char('p')) out += QChar(0x00B1);
-      else if (c == QLatin1Char('c')) out += QChar(0x2300);
-      else if (c == QLatin1Char('%')) out += QLatin1Char('%');
-      else if (c == QLatin1Char('u') || c == QLatin1Char('o')) {}
-      else if (c.isDigit()) {
-        qsizetype j = i + 2;
-        int code = 0;
-        while (j < text.size() && j < i + 5 && text.at(j).isDigit()) code = code * 10 + text.at(j++).digitValue();
-        out += QChar(code);
-        i = j - 1;
-        continue;
-      } else {
-        out += text.mid(i, 3);
-      }
-      i += 2;
-      continue;
-    }
-    out += text.at(i);
-  }
-  return out;
-}
 
 }  // namespace dk

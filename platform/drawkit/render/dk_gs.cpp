@@ -374,7 +374,10 @@ void DkGsView::draw(QPainter& painter, const DkRenderStyle& style, bool drawData
     if (db_ && space_) {
       DkRenderer renderer(*db_, style);
       renderer.setFrozenLayers(frozen_);
+      const DkMatrix3d m = screenMatrix() * projectionMatrix() * worldToEyeMatrix();
+      renderer.setDepthDirection(QPointF(m.m[0][2], m.m[1][2]));
       renderer.drawBlock(painter, space_, xf);
+      device_.report_.merge(renderer.report());
     }
   }
   if (drawOverlay && db_) {
@@ -500,6 +503,7 @@ void DkGsDevice::paintInto(QPainter& painter, bool useCache) {
         cache_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         cache_.fill(Qt::transparent);
         QPainter cp(&cache_);
+        report_ = {};
         for (auto& v : views_) v->draw(cp, s, true, false);
         ++regens_;
         valid_ = true;
@@ -508,6 +512,7 @@ void DkGsDevice::paintInto(QPainter& painter, bool useCache) {
     if (useCache) painter.drawImage(QPointF(0, 0), cache_);
   }
   if (!useCache) {
+    report_ = {};
     for (auto& v : views_) v->draw(painter, s, true, false);
     ++regens_;
     valid_ = true;

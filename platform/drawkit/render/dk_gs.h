@@ -250,6 +250,8 @@ class DkGsDevice {
   bool isValid() const { return valid_; }
   // Number of times the database was drawn (the cache serves the other updates).
   int regenCount() const { return regens_; }
+  // What the last drawing of the database left out, over every view.
+  const DkRenderReport& renderReport() const { return report_; }
 
   // Finds the widget of a window handle ("WindowHWND"); without it the handle is only kept.
   static void setWindowResolver(std::function<QWidget*(quintptr)> resolver);
@@ -273,6 +275,7 @@ class DkGsDevice {
   QImage cache_;       // the drawn database, for double buffering
   bool valid_ = false;
   int regens_ = 0;
+  DkRenderReport report_;
 };
 
 // Sets up the device's views for a layout of the database: model space gives one view;

@@ -33,12 +33,13 @@ void registerGraphicsModules();
 class DkGiContextForDbDatabase {
  public:
   static constexpr uint32_t kGsModelOn = 0x02;
+  virtual ~DkGiContextForDbDatabase() = default;
   void setDatabase(DkDatabase* database) { database_ = database; }
   DkDatabase* database() const { return database_; }
   void setOptions(uint32_t options) { options_ = options; }
   uint32_t options() const { return options_; }
   // OLESTARTUP of the drawing: whether embedded objects start their servers to be drawn.
-  bool oleStartup() const;
+  virtual bool oleStartup() const;
 
  private:
   DkDatabase* database_ = nullptr;

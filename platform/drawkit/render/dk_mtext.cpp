@@ -171,15 +171,22 @@ std::vector<QString> mtextFragments(const QString& text) {
   return out;
 }
 
-DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing) {
+DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing,
+                          double widthFactor) {
   DkFontTable& fonts = DkFontTable::instance();
   Format base;
   base.family = family;
   base.height = height;
+  base.widthFactor = widthFactor > 0 && std::isfinite(widthFactor) ? widthFactor : 1;
   DkMTextLayout layout;
   layout.lines.emplace_back();
   auto measure = [&](DkMTextRun& r) {
     r.width = fonts.advance(r.family, r.text) * r.height / fonts.capHeight(r.family) * r.widthFactor;
+  };
+  // A run's extent up to its last character's right edge (a stroke font's letter spacing
+  // after it left out): what must fit the width.
+  auto inkWidth = [&](const DkMTextRun& r) {
+    return fonts.width(r.family, r.text) * r.height / fonts.capHeight(r.family) * r.widthFactor;
   };
   for (const Piece& piece : parse(text, base)) {
     if (piece.text == QLatin1String("\n")) {
@@ -208,7 +215,7 @@ DkMTextLayout layoutMText(const QString& text, const QString& family, double hei
       run.text = w;
       measure(run);
       DkMTextLine* line = &layout.lines.back();
-      if (width > 0 && !line->runs.empty() && line->width + run.width > width * 1.0001) {
+      if (width > 0 && !line->runs.empty() && line->width + inkWidth(run) > width * 1.0001) {
         layout.lines.emplace_back();
         line = &layout.lines.back();
         run.text = w.trimmed();
@@ -238,6 +245,7 @@ DkMTextLayout layoutMText(const QString& text, const QString& family, double hei
     if (h == 0) h = height;
     y += i == 0 ? h : h * 5.0 / 3.0 * (lineSpacing > 0 ? lineSpacing : 1);
     l.baseline = y;
+    if (!l.runs.empty()) l.width += inkWidth(l.runs.back()) - l.runs.back().width;
     layout.width = std::max(layout.width, l.width);
   }
   layout.height = y;

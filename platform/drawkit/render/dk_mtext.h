@@ -21,7 +21,7 @@ struct DkMTextRun {
 
 struct DkMTextLine {
   std::vector<DkMTextRun> runs;
-  double width = 0;
+  double width = 0;  // up to the last character's right edge
   double baseline = 0;  // below the top of the text
 };
 
@@ -37,6 +37,8 @@ QString plainMText(const QString& text);
 // the fragments a caller may replace in the coded text without touching its codes.
 std::vector<QString> mtextFragments(const QString& text);
 
-DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing);
+// `widthFactor` is the text style's, which inline codes change.
+DkMTextLayout layoutMText(const QString& text, const QString& family, double height, double width, double lineSpacing,
+                          double widthFactor = 1);
 
 }  // namespace dk

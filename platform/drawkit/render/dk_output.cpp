@@ -27,7 +27,7 @@ void applyBackground(DkGsDevice& device, DkColorRef background, bool monochrome)
   device.setLogicalPalette(p.data(), 256);
 }
 
-QImage renderImage(DkDatabase& db, const DkImageRequest& req) {
+QImage renderImage(DkDatabase& db, const DkImageRequest& req, DkRenderReport* report) {
   if (req.size.width() <= 0 || req.size.height() <= 0 || req.size.width() > 32768 || req.size.height() > 32768) return {};
   QImage image(req.size, QImage::Format_ARGB32_Premultiplied);
   image.fill(colorFromRef(req.monochrome ? 0xFFFFFF : req.background));
@@ -45,11 +45,12 @@ QImage renderImage(DkDatabase& db, const DkImageRequest& req) {
   QPainter painter(&image);
   device.paint(painter);
   painter.end();
+  if (report) report->merge(device.renderReport());
   return image;
 }
 
-bool savePng(DkDatabase& db, const QString& fileName, const DkImageRequest& req, QString* error) {
-  const QImage image = renderImage(db, req);
+bool savePng(DkDatabase& db, const QString& fileName, const DkImageRequest& req, QString* error, DkRenderReport* report) {
+  const QImage image = renderImage(db, req, report);
   if (image.isNull()) {
     if (error) *error = QStringLiteral("Dimensioni dell'immagine non valide");
     return false;
@@ -102,7 +103,7 @@ std::unordered_set<DkHandle> layersOutside(DkDatabase& db, const QStringList& na
 
 }  // namespace
 
-bool exportPdf(DkDatabase& db, const DkPdfRequest& req, QString* error) {
+bool exportPdf(DkDatabase& db, const DkPdfRequest& req, QString* error, DkRenderReport* report) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -158,6 +159,7 @@ bool exportPdf(DkDatabase& db, const DkPdfRequest& req, QString* error) {
       }
       if (model) {
         main->zoomToExtents(1.0);
+        device.paint(painter);
       } else {
         // Paper space at 1:1, its origin at the page's lower left corner.
         main->setView({w / 2, h / 2, 1}, {w / 2, h / 2, 0}, {0, 1, 0}, w, h);
@@ -166,9 +168,8 @@ bool exportPdf(DkDatabase& db, const DkPdfRequest& req, QString* error) {
         painter.setClipRect(QRectF(ml * ppm, mt * ppm, (w - ml - mr) * ppm, (h - mt - mb) * ppm));
         device.paint(painter);
         painter.restore();
-        continue;
       }
-      device.paint(painter);
+      if (report) report->merge(device.renderReport());
     }
     if (!painter.end()) return fail(QStringLiteral("Impossibile scrivere il file %1").arg(req.fileName));
   }

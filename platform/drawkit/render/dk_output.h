@@ -32,9 +32,11 @@ struct DkImageRequest {
   std::optional<std::pair<DkPoint3, DkPoint3>> window;
 };
 
-QImage renderImage(DkDatabase& db, const DkImageRequest& request);
+// `report`, when given, receives what the picture leaves out.
+QImage renderImage(DkDatabase& db, const DkImageRequest& request, DkRenderReport* report = nullptr);
 // The image as a PNG file; false with the reason in `error` when it cannot be written.
-bool savePng(DkDatabase& db, const QString& fileName, const DkImageRequest& request, QString* error = nullptr);
+bool savePng(DkDatabase& db, const QString& fileName, const DkImageRequest& request, QString* error = nullptr,
+             DkRenderReport* report = nullptr);
 
 // What a view shows, with its camera, device palette and background, drawn into an image
 // of the given size (the view's field fitted to it): preview and poster pictures.
@@ -59,6 +61,6 @@ struct DkPdfRequest {
 
 // Writes the PDF; false with the reason in `error` (Italian) when it cannot. A file that
 // cannot be finished leaves any earlier file of that name as it was.
-bool exportPdf(DkDatabase& db, const DkPdfRequest& request, QString* error = nullptr);
+bool exportPdf(DkDatabase& db, const DkPdfRequest& request, QString* error = nullptr, DkRenderReport* report = nullptr);
 
 }  // namespace dk

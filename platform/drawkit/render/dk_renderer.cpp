@@ -3,16 +3,33 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
+#include "platform/drawkit/dk_curves.h"
+#include "platform/drawkit/dk_kept_geometry.h"
 #include "platform/drawkit/dk_objects.h"
 #include "platform/drawkit/dk_tables.h"
 #include "platform/drawkit/render/dk_fonts.h"
 #include "platform/drawkit/render/dk_mtext.h"
+#include "platform/drawkit/render/dk_shapes.h"
+#include "platform/drawkit/dk_host_services.h"
 #include "platform/win/file_names.h"
 
 namespace dk {
+
+void DkRenderReport::merge(const DkRenderReport& other) {
+  for (const auto& [kind, count] : other.undrawn) undrawn[kind] += count;
+  for (const QString& line : other.missing)
+    if (!missing.contains(line)) missing << line;
+}
+
+QStringList DkRenderReport::lines() const {
+  QStringList out;
+  for (const auto& [kind, count] : undrawn) out << QStringLiteral("%1: %2 non disegnati").arg(kind).arg(count);
+  return out + missing;
+}
 
 namespace {
 
@@ -62,7 +79,10 @@ QString lower(const QString& s) { return s.toLower(); }
 
 }  // namespace
 
-DkRenderer::DkRenderer(const DkDatabase& db, const DkRenderStyle& style) : db_(db), style_(style) {
+DkRenderer::~DkRenderer() = default;
+
+DkRenderer::DkRenderer(const DkDatabase& db, const DkRenderStyle& style)
+    : db_(db), style_(style), keptStyles_(std::make_unique<DkKeptStyles>()) {
   ltscale_ = db.headerReal(QStringLiteral("$LTSCALE"), 1.0);
   if (!(ltscale_ > 0) || !std::isfinite(ltscale_)) ltscale_ = 1;
 }
@@ -99,6 +119,7 @@ const DkRenderer::StyleFont& DkRenderer::familyFont(const QString& family) {
     f.family = family;
     f.font = DkFontTable::instance().referenceFont(family);
     f.capHeight = DkFontTable::instance().capHeight(family);
+    f.stroke = DkFontTable::instance().strokeFont(family);
     it = familyFonts_.insert(family, f);
   }
   return *it;
@@ -111,9 +132,58 @@ const DkRenderer::StyleFont& DkRenderer::styleFont(const QString& style) {
 }
 
 void DkRenderer::applyFont(QPainter& p, const StyleFont& f) {
-  if (fontSet_ && fontSet_->family == f.family) return;
+  if (fontSet_ == f.family) return;
   p.setFont(f.font);
-  fontSet_ = &f;
+  fontSet_ = f.family;
+}
+
+const QPainterPath& DkRenderer::glyphPath(const DkStrokeGlyph& g) {
+  auto it = glyphPaths_.constFind(&g);
+  if (it != glyphPaths_.constEnd()) return *it;
+  QPainterPath path;
+  for (const std::vector<DkPolyVertex>& stroke : g.strokes) {
+    path.moveTo(stroke.front().point.x, stroke.front().point.y);
+    for (size_t i = 1; i < stroke.size(); ++i) {
+      const QPointF a(stroke[i - 1].point.x, stroke[i - 1].point.y), b(stroke[i].point.x, stroke[i].point.y);
+      if (stroke[i - 1].bulge == 0 || a == b) {
+        path.lineTo(b);
+        continue;
+      }
+      double cx, cy, r, a1, sweep;
+      bulgeArc(a, b, stroke[i - 1].bulge, cx, cy, r, a1, sweep);
+      addArc(path, cx, cy, r, a1, sweep, false);
+    }
+  }
+  return *glyphPaths_.insert(&g, path);
+}
+
+void DkRenderer::drawTextLine(QPainter& p, const StyleFont& f, const QString& text) {
+  if (!f.stroke) {
+    applyFont(p, f);
+    p.drawText(QPointF(0, 0), text);
+    return;
+  }
+  const QTransform line = p.transform();
+  const double advance = f.stroke->layout(text, [&](const DkStrokeGlyph& g, double x) {
+    if (g.strokes.empty()) return;
+    p.setTransform(QTransform::fromTranslate(x, 0) * line);
+    p.strokePath(glyphPath(g), p.pen());
+  });
+  p.setTransform(line);
+  // A PDF keeps the text searchable: drawn again unseen, as wide as the strokes.
+  if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf && advance > 0) {
+    const StyleFont& hidden = familyFont(DkFontTable::instance().familyFor(QStringLiteral("DejaVu Sans")));
+    const double hiddenAdvance = DkFontTable::instance().advance(hidden.family, text);
+    if (hidden.stroke || !(hiddenAdvance > 0)) return;
+    const QTransform keep = p.transform();
+    const QPen pen = p.pen();
+    p.setTransform(QTransform::fromScale(advance / hiddenAdvance, -f.capHeight / hidden.capHeight) * keep);
+    p.setPen(QPen(QColor(0, 0, 0, 0)));
+    applyFont(p, hidden);
+    p.drawText(QPointF(0, 0), text);
+    p.setPen(pen);
+    p.setTransform(keep);
+  }
 }
 
 std::unordered_set<DkHandle> DkRenderer::viewportFrozenLayers(const DkViewport& vp) {
@@ -169,7 +239,7 @@ QColor DkRenderer::colorOf(int index, int trueColor) const {
   return colorFromRef(style_.palette[size_t(index)]);
 }
 
-bool DkRenderer::entityPen(const DkEntity& e, const Context& ctx, Pen& pen, const LayerInfo** layerOut, bool reference) const {
+bool DkRenderer::entityPen(const DkEntity& e, const Context& ctx, Pen& pen, const LayerInfo** layerOut, bool reference) {
   const LayerInfo* layer = layerOf(e.layer());
   // Layer "0" inside a block stands for the reference's layer.
   const bool onZero = ctx.depth > 0 && ctx.layer && e.layer() == QLatin1String("0");
@@ -190,23 +260,114 @@ bool DkRenderer::entityPen(const DkEntity& e, const Context& ctx, Pen& pen, cons
   QString lt = e.linetype();
   if (lt.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0) lt = eff->linetype;
   else if (lt.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0) lt = ctx.linetype;
-  pen.dashes.clear();
-  if (!lt.isEmpty() && lt.compare(QLatin1String("Continuous"), Qt::CaseInsensitive) != 0) {
-    const QString key = lower(lt);
-    auto it = linetypes_.constFind(key);
-    if (it == linetypes_.constEnd()) {
-      std::vector<double> dashes;
-      if (const auto* rec = dynamic_cast<const DkLinetypeTableRecord*>(
-              const_cast<DkDatabase&>(db_).recordNamed(db_.linetypeTableId().handle, lt)))
-        dashes = rec->dashes;
-      it = linetypes_.insert(key, dashes);
-    }
-    const double scale = ltscale_ * e.linetypeScale() / ctx.unitScale;
-    for (double d : *it) pen.dashes.push_back(d * scale);
-  }
+  setLinetype(pen, lt, ltscale_ * e.linetypeScale() / ctx.unitScale);
   // An entity on a layer that is off is not drawn, but a reference on it still shows what
   // its block holds on other layers.
   return !off || reference;
+}
+
+const DkRenderer::Linetype& DkRenderer::linetypeOf(const QString& lt) {
+  const QString key = lower(lt);
+  auto it = linetypes_.constFind(key);
+  if (it != linetypes_.constEnd()) return *it;
+  Linetype type;
+  const auto* rec = key == QLatin1String("continuous") || key.isEmpty()
+                        ? nullptr
+                        : dynamic_cast<const DkLinetypeTableRecord*>(const_cast<DkDatabase&>(db_).recordNamed(db_.linetypeTableId().handle, lt));
+  if (rec) {
+    type.dashes = rec->dashes;
+    // The shapes and texts: after each dash's marker (-1), its element's groups.
+    int dash = -1;
+    LinetypeMark mark;
+    int kind = 0;
+    auto finish = [&]() {
+      if (dash < 0 || !(kind & 6)) return;
+      mark.text = kind & 2;
+      mark.absolute = kind & 1;
+      if (type.markOfDash.empty()) type.markOfDash.assign(type.dashes.size(), -1);
+      if (size_t(dash) < type.markOfDash.size()) {
+        type.markOfDash[size_t(dash)] = int(type.marks.size());
+        type.marks.push_back(mark);
+      }
+    };
+    const DkTextStyleTableRecord* style = nullptr;
+    for (const auto& [code, value] : rec->complexParts) {
+      switch (code) {
+        case -1: finish(); ++dash; mark = {}; kind = 0; style = nullptr; break;
+        case 74: kind = value.toInt(); break;
+        case 75: mark.shape = value.toInt(); break;
+        case 340:
+          style = dynamic_cast<const DkTextStyleTableRecord*>(db_.peek(value.trimmed().toULongLong(nullptr, 16)));
+          if (style) mark.style = style->name();
+          if (style && (kind & 4)) {
+            // The shape file the style names: where the host finds it, else beside the drawing.
+            QString path = hostServices().findFile(style->font, &db_, DkFindFileHint::kCompiledShapeFile);
+            if (path.isEmpty() && !db_.fileName().isEmpty())
+              path = win::resolveExistingPath(QFileInfo(db_.fileName()).dir().filePath(style->font));
+            if (QFileInfo(path).isFile()) mark.shapes = DkShapeFile::load(path);
+            if (!mark.shapes) {
+              const QString line = QStringLiteral("File di forme %1 non trovato (tipo di linea %2): disegnati i soli tratti")
+                                       .arg(style->font, rec->name());
+              if (!report_.missing.contains(line)) report_.missing << line;
+            }
+          }
+          // A style of a fixed height sets the text's height, scaled by S.
+          if (style && style->height > 0) mark.size = style->height * mark.size;
+          break;
+        case 46: mark.size = value.toDouble() * (style && style->height > 0 ? style->height : 1); break;
+        case 50: mark.rotation = value.toDouble() * kPi / 180; break;
+        case 44: mark.dx = value.toDouble(); break;
+        case 45: mark.dy = value.toDouble(); break;
+        case 9: mark.string = value; break;
+        default: break;
+      }
+    }
+    finish();
+  }
+  return *linetypes_.insert(key, type);
+}
+
+void DkRenderer::setLinetype(Pen& pen, const QString& lt, double scale) {
+  pen.dashes.clear();
+  pen.linetype = nullptr;
+  pen.patternScale = scale;
+  if (lt.isEmpty() || lt.compare(QLatin1String("Continuous"), Qt::CaseInsensitive) == 0) return;
+  const Linetype& type = linetypeOf(lt);
+  for (double d : type.dashes) pen.dashes.push_back(d * scale);
+  if (!type.marks.empty()) pen.linetype = &type;
+}
+
+void DkRenderer::drawMarks(QPainter& p, const std::vector<std::pair<size_t, QLineF>>& at, const Pen& pen,
+                           const Context& ctx) {
+  bool moved = false;
+  for (const auto& [dash, where] : at) {
+    const int index = pen.linetype->markOfDash[dash % pen.linetype->markOfDash.size()];
+    if (index < 0) continue;
+    const LinetypeMark& m = pen.linetype->marks[size_t(index)];
+    const QPointF dir = where.p2() - where.p1(), nrm(-dir.y(), dir.x());
+    const double s = pen.patternScale;
+    const QPointF origin = where.p1() + dir * (m.dx * s) + nrm * (m.dy * s);
+    const double angle = m.rotation + (m.absolute ? 0 : std::atan2(dir.y(), dir.x()));
+    if (m.text) {
+      DkText t;
+      t.text = m.string;
+      t.style = m.style;
+      t.height = m.size * s;
+      t.position = {origin.x(), origin.y(), 0};
+      t.rotation = angle;
+      drawText(p, t, pen, ctx);
+      moved = true;
+    } else if (m.shapes) {
+      if (moved) setTransform(p, ctx.xf), moved = false;
+      const QTransform place = QTransform().translate(origin.x(), origin.y()).rotateRadians(angle).scale(m.size * s, m.size * s);
+      for (const auto& stroke : m.shapes->strokes(m.shape)) {
+        QPolygonF poly;
+        for (const QPointF& q : stroke) poly << place.map(q);
+        p.drawPolyline(poly);
+      }
+    }
+  }
+  if (moved) setTransform(p, ctx.xf);
 }
 
 void DkRenderer::setTransform(QPainter& p, const QTransform& xf) {
@@ -235,22 +396,24 @@ void DkRenderer::applyPen(QPainter& p, const Pen& pen) {
 void DkRenderer::drawBlock(QPainter& p, DkHandle block, const QTransform& worldToDevice) {
   xfSet_ = false;
   penWidth_ = -1;
-  fontSet_ = nullptr;
+  fontSet_.clear();
   p.setRenderHint(QPainter::Antialiasing, style_.antialias);
   p.setBrush(Qt::NoBrush);
   Context ctx;
   ctx.xf = worldToDevice;
+  ctx.zDevice = depthDevice_;
   drawBlockContents(p, block, ctx);
 }
 
 void DkRenderer::drawEntity(QPainter& p, const DkEntity& e, const QTransform& worldToDevice) {
   xfSet_ = false;
   penWidth_ = -1;
-  fontSet_ = nullptr;
+  fontSet_.clear();
   p.setRenderHint(QPainter::Antialiasing, style_.antialias);
   p.setBrush(Qt::NoBrush);
   Context ctx;
   ctx.xf = worldToDevice;
+  ctx.zDevice = depthDevice_;
   drawIn(p, e, ctx);
 }
 
@@ -273,11 +436,41 @@ const DkEntity* asEntity(const DkObject* o) {
 void DkRenderer::drawBlockContents(QPainter& p, DkHandle block, const Context& ctx) {
   const auto* btr = dynamic_cast<const DkBlockTableRecord*>(db_.peek(block));
   if (!btr) return;
-  for (DkHandle h : btr->entities()) {
-    const DkEntity* e = asEntity(db_.peek(h));
+  const std::vector<DkHandle>& entities = btr->entities();
+  std::vector<const DkRawEntity*> sequence;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    const DkEntity* e = asEntity(db_.peek(entities[i]));
     if (!e || e->isErased() || !e->isVisible()) continue;
+    if (kindOf(*e) == Kind::kRaw && e->dxfName() == QLatin1String("POLYLINE")) {
+      // A 3D polyline or mesh kept as it came: its vertices follow it.
+      sequence.clear();
+      for (size_t k = i + 1; k < entities.size(); ++k) {
+        const auto* v = dynamic_cast<const DkRawEntity*>(db_.peek(entities[k]));
+        if (!v || v->dxfName() != QLatin1String("VERTEX")) break;
+        sequence.push_back(v);
+      }
+      sequence_ = &sequence;
+      drawIn(p, *e, ctx);
+      sequence_ = nullptr;
+      continue;
+    }
     drawIn(p, *e, ctx);
   }
+}
+
+std::vector<const DkRawEntity*> DkRenderer::sequenceOf(const DkRawEntity& polyline) const {
+  std::vector<const DkRawEntity*> out;
+  const auto* btr = dynamic_cast<const DkBlockTableRecord*>(db_.peek(polyline.ownerHandle()));
+  if (!btr) return out;
+  const std::vector<DkHandle>& entities = btr->entities();
+  auto it = std::find(entities.begin(), entities.end(), polyline.handle());
+  if (it == entities.end()) return out;
+  for (++it; it != entities.end(); ++it) {
+    const auto* v = dynamic_cast<const DkRawEntity*>(db_.peek(*it));
+    if (!v || v->dxfName() != QLatin1String("VERTEX")) break;
+    out.push_back(v);
+  }
+  return out;
 }
 
 void DkRenderer::drawIn(QPainter& p, const DkEntity& e, const Context& ctx) {
@@ -373,7 +566,7 @@ void DkRenderer::drawIn(QPainter& p, const DkEntity& e, const Context& ctx) {
     case Kind::kReference:
       break;
     case Kind::kRaw:
-      drawRaw(p, static_cast<const DkRawEntity&>(e), pen, ctx);
+      drawRaw(p, static_cast<const DkRawEntity&>(e), pen, layer, ctx);
       break;
     case Kind::kOther:
       // Ellipses, splines and any other kind: their outline.
@@ -410,6 +603,8 @@ void DkRenderer::drawReference(QPainter& p, const DkBlockReference& r, const Pen
   const DkMatrix m = r.blockTransform();
   inner.xf = toQt(m) * ctx.xf;
   inner.unitScale = ctx.unitScale * std::sqrt(std::fabs(m.determinant()));
+  // A unit along the block's z is the reference's z scale of the drawing's.
+  inner.zDevice = ctx.zDevice * r.scale.z;
   if (!(inner.unitScale > 0)) return;
   drawBlockContents(p, r.block, inner);
   // The attributes stand in drawing coordinates, with the reference's properties for
@@ -443,8 +638,13 @@ void DkRenderer::strokePolyline(QPainter& p, const QPolygonF& points, const Pen&
     p.drawPolyline(points);
     return;
   }
-  // Walk the polyline through the pattern: positive dashes drawn, negative gaps, zero dots.
+  // Walk the polyline through the pattern: positive dashes drawn, negative gaps, zero dots;
+  // where an element with a shape or text ends, its mark (position and unit direction).
   QVector<QLineF> dashes;
+  std::vector<std::pair<size_t, QLineF>> marks;
+  auto ended = [&](size_t dash, const QPointF& at, const QPointF& dir) {
+    if (pen.linetype) marks.emplace_back(dash, QLineF(at, at + dir));
+  };
   size_t k = 0;
   double left = std::fabs(pen.dashes[0]);
   const double dot = 0.5 / devScale;  // a dot is half a pixel long
@@ -464,10 +664,12 @@ void DkRenderer::strokePolyline(QPainter& p, const QPolygonF& points, const Pen&
       seg -= step;
       left -= step;
       if (left <= 1e-12) {
+        ended(k, a, dir);
         k = (k + 1) % pen.dashes.size();
         left = std::fabs(pen.dashes[k]);
         if (pen.dashes[k] == 0) {
           dashes << QLineF(a, a + dir * dot);
+          ended(k, a, dir);
           k = (k + 1) % pen.dashes.size();
           left = std::fabs(pen.dashes[k]);
         }
@@ -475,6 +677,7 @@ void DkRenderer::strokePolyline(QPainter& p, const QPolygonF& points, const Pen&
     }
   }
   p.drawLines(dashes);
+  if (!marks.empty()) drawMarks(p, marks, pen, ctx);
 }
 
 void DkRenderer::drawPolyline(QPainter& p, const DkPolyline& pl, const Pen& pen, const Context& ctx) {
@@ -564,7 +767,7 @@ void DkRenderer::drawText(QPainter& p, const DkText& t, const Pen& pen, const Co
   // The width is needed only to place texts not aligned at their start.
   double w = 0;
   if (t.hAlign != 0 || t.vAlign != 0 || (t.generation & 2)) {
-    const double advance = DkFontTable::instance().advance(font.family, text);
+    const double advance = DkFontTable::instance().width(font.family, text);
     if (advance <= 0) return;
     w = advance * height / cap * wf;
   }
@@ -594,21 +797,23 @@ void DkRenderer::drawText(QPainter& p, const DkText& t, const Pen& pen, const Co
   if (t.generation & 2) xf.scale(-1, 1), xf.translate(-w, 0);
   if (t.generation & 4) xf.scale(1, -1), xf.translate(0, -height);
   if (x0 != 0 || y0 != 0) xf.translate(x0, y0);
-  // Reference font pixels to text units, slanted by the oblique angle.
-  QTransform glyphs = QTransform::fromScale(s * wf, -s);
+  // Reference font units to text units (TrueType's y runs down), slanted by the oblique angle.
+  QTransform glyphs = QTransform::fromScale(s * wf, font.stroke ? s : -s);
   if (t.oblique != 0) glyphs *= QTransform(1, 0, std::tan(t.oblique), 1, 0, 0);
   xf = glyphs * xf;
   if (!std::isfinite(xf.m11()) || !std::isfinite(xf.m22()) || transformScale(xf) == 0) return;
   setTransform(p, xf);
-  applyFont(p, font);
-  p.drawText(QPointF(0, 0), text);
+  drawTextLine(p, font, text);
 }
 
 void DkRenderer::drawMText(QPainter& p, const DkMText& t, const Pen& pen, const Context& ctx) {
   if (!finite(t.location) || !finite(t.height) || !(t.height > 0) || !finite(t.width) || !finite(t.direction) ||
       !std::isfinite(t.lineSpacing))
     return;
-  const DkMTextLayout layout = layoutMText(t.text, styleFamily(db_, t.style), t.height, t.width, t.lineSpacing);
+  // The style's width factor applies; its oblique angle does not yet, as the style records
+  // hold it in degrees when read from a file and in radians when the engine makes them.
+  const DkMTextLayout layout = layoutMText(t.text, styleFamily(db_, t.style), t.height, t.width, t.lineSpacing,
+                                           db_.textMetrics().styleWidthFactor(t.style));
   if (layout.lines.empty()) return;
   const int col = (std::clamp(t.attachment, 1, 9) - 1) % 3, row = (std::clamp(t.attachment, 1, 9) - 1) / 3;
   // Lines are placed in the text's own width when it has one, else in the widest line.
@@ -628,15 +833,14 @@ void DkRenderer::drawMText(QPainter& p, const DkMText& t, const Pen& pen, const 
       const double s = run.height / cap;
       QTransform xf = base;
       xf.translate(x, -line.baseline);
-      xf = QTransform::fromScale(s * run.widthFactor, -s) * QTransform(1, 0, std::tan(run.oblique), 1, 0, 0) * xf;
+      xf = QTransform::fromScale(s * run.widthFactor, font.stroke ? s : -s) * QTransform(1, 0, std::tan(run.oblique), 1, 0, 0) * xf;
       x += run.width;
       if (run.text.isEmpty() || transformScale(xf) == 0 || !std::isfinite(xf.m11())) continue;
       setTransform(p, xf);
-      applyFont(p, font);
-      QColor c = pen.color;
-      if (!style_.monochrome && (run.colorIndex > 0 || run.trueColor >= 0)) c = colorOf(run.colorIndex, run.trueColor);
-      p.setPen(QPen(c));
-      p.drawText(QPointF(0, 0), run.text);
+      Pen runPen = pen;
+      if (!style_.monochrome && (run.colorIndex > 0 || run.trueColor >= 0)) runPen.color = colorOf(run.colorIndex, run.trueColor);
+      applyPen(p, runPen);
+      drawTextLine(p, font, run.text);
     }
   }
 }
@@ -691,18 +895,28 @@ void addEdgeLoop(QPainterPath& path, const DkRawGroups& g) {
         else path.lineTo(pt);
       }
     } else if (type == 4) {
-      // Splines through their control polygon: close enough for a hatch boundary.
-      bool any = false;
-      while (i < g.size() && g[i].first != 72 && g[i].first != 97) {
-        if (g[i].first == 10 && i + 1 < g.size() && g[i + 1].first == 20) {
-          const QPointF pt(g[i].second.toDouble(), g[i + 1].second.toDouble());
-          if (first && !any) path.moveTo(pt);
-          else path.lineTo(pt);
-          any = true;
-          i += 2;
-        } else {
-          ++i;
-        }
+      // A B-spline: degree, knots, control points with their weights; fit data (after a
+      // 97) only when no control points came.
+      int degree = 3;
+      std::vector<double> knots, weights;
+      std::vector<DkPoint3> controls, fits;
+      while (i < g.size() && g[i].first != 72) {
+        const int code = g[i].first;
+        const double v = g[i].second.toDouble();
+        if (code == 94) degree = int(v);
+        else if (code == 40) knots.push_back(v);
+        else if (code == 42) weights.push_back(v);
+        else if ((code == 10 || code == 11) && i + 1 < g.size() && g[i + 1].first == code + 10)
+          (code == 10 ? controls : fits).push_back({v, g[++i].second.toDouble(), 0});
+        else if (code == 97 && fits.empty() && i + 1 < g.size() && g[i + 1].first != 11)
+          break;  // the boundary objects' count: the loop's edges are done
+        ++i;
+      }
+      const std::vector<DkPoint3> pts = controls.empty() ? fits : SplinePoints(degree, knots, controls, weights, 32);
+      for (size_t k = 0; k < pts.size(); ++k) {
+        const QPointF pt(pts[k].x, pts[k].y);
+        if (first && k == 0) path.moveTo(pt);
+        else path.lineTo(pt);
       }
     }
     first = false;
@@ -799,6 +1013,7 @@ void DkRenderer::drawHatch(QPainter& p, const DkHatch& h, const Pen& pen, const 
     }
     Pen linePen = pen;
     linePen.dashes = pl.dashes;
+    linePen.linetype = nullptr;
     for (long long k = k0; k <= k1; ++k) {
       const QPointF origin = base + nrm * (double(k) * spacing) + dir * (double(k) * along);
       // The line through `origin`, long enough to cross the box, starting on the pattern.
@@ -814,7 +1029,7 @@ void DkRenderer::drawHatch(QPainter& p, const DkHatch& h, const Pen& pen, const 
   p.restore();
   xfSet_ = false;
   penWidth_ = -1;
-  fontSet_ = nullptr;
+  fontSet_.clear();
   setTransform(p, ctx.xf);
   applyPen(p, pen);
 }
@@ -852,8 +1067,19 @@ void DkRenderer::drawImage(QPainter& p, const DkRasterImage& img, const Pen& pen
   Q_UNUSED(pen);
 }
 
-void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, const Context& ctx) {
+void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, const LayerInfo* layer, const Context& ctx) {
   const QString type = e.dxfName();
+  if (type == QLatin1String("VERTEX") || type == QLatin1String("SEQEND")) return;  // drawn with their polyline
+  {
+    // A polyline drawn on its own (not in its block's walk) finds its vertices itself.
+    std::vector<const DkRawEntity*> found;
+    if (!sequence_ && type == QLatin1String("POLYLINE")) found = sequenceOf(e);
+    const auto g = keptGeometryShared(&db_, e, sequence_ ? *sequence_ : found, db_.textMetrics(), keptStyles_.get());
+    if (g->known) {
+      drawKept(p, *g, e, pen, layer, ctx);
+      return;
+    }
+  }
   auto point = [&](int code, QPointF& out) {
     bool gotX = false, gotY = false;
     for (const auto& [c, value] : e.groups) {
@@ -878,8 +1104,18 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
   } else if (type == QLatin1String("POINT")) {
     QPointF a;
     if (point(10, a)) p.drawPoint(a);
-  } else if (type == QLatin1String("DIMENSION")) {
-    // A dimension's picture is its anonymous block, in drawing coordinates.
+  } else if (type == QLatin1String("DIMENSION") || type == QLatin1String("ARC_DIMENSION") ||
+             type == QLatin1String("LARGE_RADIAL_DIMENSION") || type == QLatin1String("ACAD_TABLE")) {
+    // A dimension's picture is its anonymous block, in drawing coordinates; a table's is its
+    // block moved to the table's insertion point (its first point).
+    QPointF at;
+    if (type == QLatin1String("ACAD_TABLE")) {
+      qsizetype i = 0;
+      while (i + 1 < e.groups.size() && !(e.groups[i].first == 10 && e.groups[i + 1].first == 20)) ++i;
+      if (i + 1 >= e.groups.size()) return;
+      at = QPointF(e.groups[i].second.toDouble(), e.groups[i + 1].second.toDouble());
+      if (!finite(at.x()) || !finite(at.y())) return;
+    }
     for (const auto& [c, value] : e.groups)
       if (c == 2) {
         const auto* rec = const_cast<DkDatabase&>(db_).recordNamed(db_.blockTableId().handle, value);
@@ -887,6 +1123,7 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
           Context inner = ctx;
           inner.depth = ctx.depth + 1;
           inner.blockColor = pen.color;
+          inner.xf = QTransform::fromTranslate(at.x(), at.y()) * ctx.xf;
           drawBlockContents(p, rec->handle(), inner);
         }
         break;
@@ -897,7 +1134,120 @@ void DkRenderer::drawRaw(QPainter& p, const DkRawEntity& e, const Pen& pen, cons
       if (e.groups[i].first == 10 && e.groups[i + 1].first == 20)
         poly << QPointF(e.groups[i].second.toDouble(), e.groups[i + 1].second.toDouble());
     strokePolyline(p, poly, pen, ctx);
+  } else {
+    ++report_.undrawn[type];
   }
+}
+
+void DkRenderer::drawKept(QPainter& p, const DkKeptGeometry& g, const DkEntity& e, const Pen& pen, const LayerInfo* layer,
+                          const Context& ctx) {
+  // The pieces are drawn in device pixels: x and y through the block's transform, z the
+  // view's way (nothing in a plan view), so that any view projects them.
+  Context dev = ctx;
+  dev.xf = QTransform();
+  const double pixelsPerUnit = std::hypot(ctx.xf.m11(), ctx.xf.m12());
+  auto device = [&](const DkPoint3& q) { return ctx.xf.map(QPointF(q.x, q.y)) + ctx.zDevice * q.z; };
+  auto polygonOf = [&](const std::vector<DkPoint3>& pts, QPolygonF& out) {
+    out.clear();
+    out.reserve(qsizetype(pts.size()));
+    for (const DkPoint3& q : pts) {
+      if (!finite(q) || !std::isfinite(q.z)) return false;
+      out << device(q);
+    }
+    return true;
+  };
+  // Dash lengths from drawing units to pixels; shapes and texts of complex linetypes are
+  // left out of these pieces (the device's y runs down).
+  auto onDevice = [&](Pen in) {
+    for (double& d : in.dashes) d *= pixelsPerUnit;
+    in.linetype = nullptr;
+    return in;
+  };
+  // A piece's own colour: by layer the entity's layer's, by block the entity's.
+  auto colorFor = [&](int index, int trueColor) {
+    if (trueColor >= 0) return colorOf(index, trueColor);
+    if (index < 0 || index == kColorByBlock) return pen.color;
+    if (index == kColorByLayer) return colorOf(layer->colorIndex, layer->trueColor);
+    return colorOf(index, -1);
+  };
+  setTransform(p, dev.xf);
+  QPolygonF& poly = keptPoints_;
+  for (const DkKeptFill& f : g.fills) {
+    if (!polygonOf(f.outline, poly) || poly.size() < 3) continue;
+    if (style_.outlinesOnly || style_.highlight) {
+      // Previews and highlighting show where a fill or mask lies, not what it hides.
+      if (!f.background) p.drawPolyline(poly);
+      continue;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(f.background ? colorFromRef(style_.palette[0]) : colorFor(f.colorIndex, f.trueColor));
+    p.drawPolygon(poly);
+    p.setBrush(Qt::NoBrush);
+    penWidth_ = -1;  // the pen is to be set again
+  }
+  const Pen own0 = onDevice(pen);
+  // Continuous pieces are drawn as one batch of segments per colour: a multiline's elements
+  // alternate colours, and a pen change per piece costs more than its drawing.
+  auto& batches = keptBatches_;
+  for (auto& b : batches) b.second.erase(b.second.begin(), b.second.end());  // keeps the room
+  auto batch = [&](const Pen& pn) -> QVector<QLineF>& {
+    for (auto& b : batches)
+      if (b.first.color == pn.color) return b.second;
+    batches.emplace_back(pn, QVector<QLineF>());
+    return batches.back().second;
+  };
+  for (const DkKeptStroke& s : g.strokes) {
+    if (!polygonOf(s.points, poly) || poly.size() < 2) continue;
+    Pen own = own0;
+    if (s.colorIndex >= 0 || !s.linetype.isEmpty()) {
+      own = pen;
+      own.color = colorFor(s.colorIndex, s.trueColor);
+      if (s.linetype.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0)
+        setLinetype(own, layer->linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+      else if (!s.linetype.isEmpty() && s.linetype.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) != 0)
+        setLinetype(own, s.linetype, ltscale_ * e.linetypeScale() / ctx.unitScale);
+      own = onDevice(own);
+    }
+    if (own.dashes.empty()) {
+      QVector<QLineF>& lines = batch(own);
+      for (qsizetype i = 1; i < poly.size(); ++i) lines << QLineF(poly[i - 1], poly[i]);
+      continue;
+    }
+    applyPen(p, own);
+    strokePolyline(p, poly, own, dev);
+  }
+  for (auto& [pn, lines] : batches) {
+    if (lines.isEmpty()) continue;
+    applyPen(p, pn);
+    p.drawLines(lines);
+  }
+  // Few colours come again and again: the batches stay for the next entity, up to a few.
+  if (batches.size() > 8) batches.clear();
+  applyPen(p, own0);
+  if (!g.unbounded.empty() && p.device()) {
+    // Lines without end are drawn across what the device shows (Liang and Barsky's clip).
+    const QRectF shown(0, 0, p.device()->width(), p.device()->height());
+    for (const DkKeptUnbounded& u : g.unbounded) {
+      if (!finite(u.base) || !finite(u.direction)) continue;
+      const QPointF b = device(u.base);
+      const QPointF d = device({u.base.x + u.direction.x, u.base.y + u.direction.y, u.base.z + u.direction.z}) - b;
+      if (!std::isfinite(d.x()) || !std::isfinite(d.y()) || (d.x() == 0 && d.y() == 0)) continue;
+      double t0 = u.ray ? 0 : -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
+      const double dir[4] = {-d.x(), d.x(), -d.y(), d.y()};
+      const double room[4] = {b.x() - shown.left(), shown.right() - b.x(), b.y() - shown.top(), shown.bottom() - b.y()};
+      bool inside = true;
+      for (int k = 0; k < 4 && inside; ++k) {
+        if (dir[k] == 0) inside = room[k] >= 0;
+        else if (dir[k] < 0) t0 = std::max(t0, room[k] / dir[k]);
+        else t1 = std::min(t1, room[k] / dir[k]);
+      }
+      if (inside && t0 < t1 && std::isfinite(t0) && std::isfinite(t1))
+        strokePolyline(p, QPolygonF({b + d * t0, b + d * t1}), own0, dev);
+    }
+  }
+  setTransform(p, ctx.xf);
+  applyPen(p, pen);
+  for (const DkText& t : g.texts) drawText(p, t, pen, ctx);
 }
 
 }  // namespace dk

@@ -1,6 +1,6 @@
 // Curve parameters against values worked out by hand: a 3-4-5 line, a quarter arc and one
 // that wraps past 0, a circle off the origin, and polylines with a semicircle and a quarter
-// bulge.
+// bulge; B-splines by their known points.
 #include "platform/drawkit/dk_curves.h"
 #include "platform/drawkit/dk_entities.h"
 
@@ -130,3 +130,22 @@ TEST(Curves, PolylinesRunByVertexAndFollowTheirBulges) {
 }
 
 }  // namespace
+
+// B-splines: a clamped cubic of four control points is their Bezier curve (its middle at
+// (P0 + 3 P1 + 3 P2 + P3) / 8); a rational quadratic with the middle weight cos 45 degrees is a
+// quarter circle; knots that do not fit the control points give a clamped uniform vector.
+TEST(Curves, SplinesFollowTheirCurvesNotTheirControlPolygons) {
+  const std::vector<DkPoint3> bezier = {{0, 0, 0}, {0, 4, 0}, {8, 4, 0}, {8, 0, 0}};
+  const auto pts = dk::SplinePoints(3, {0, 0, 0, 0, 1, 1, 1, 1}, bezier, {}, 16);
+  ASSERT_EQ(pts.size(), 17u);
+  ExpectPoint(pts.front(), 0, 0, "start");
+  ExpectPoint(pts[8], 4, 3, "middle");
+  ExpectPoint(pts.back(), 8, 0, "end");
+  const auto quarter = dk::SplinePoints(2, {0, 0, 0, 1, 1, 1}, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {1, std::sqrt(0.5), 1}, 8);
+  for (const DkPoint3& p : quarter) EXPECT_NEAR(std::hypot(p.x, p.y), 1, 1e-9);
+  const auto unfitting = dk::SplinePoints(3, {0, 1}, bezier, {}, 16);
+  ASSERT_EQ(unfitting.size(), 17u);
+  ExpectPoint(unfitting[8], 4, 3, "clamped uniform knots");
+  // Too few control points for the degree: the control polygon itself.
+  EXPECT_EQ(dk::SplinePoints(3, {}, {{0, 0, 0}, {1, 1, 0}}, {}, 16).size(), 2u);
+}

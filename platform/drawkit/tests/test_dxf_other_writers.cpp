@@ -1,5 +1,6 @@
 // DXF files as other programs write them: comments anywhere, sections in another order or
 // left out, texts outside the code page, and the files ezdxf writes in each version.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -81,8 +82,13 @@ TEST(DrawkitDxfOtherWriters, CommentsLineEndsAndSectionOrderChangeNothing) {
       auto db = readClean(c.file, c.what);
       EXPECT_EQ(firstDifference(good, writeDxf(*db, version)), "") << c.what;
     }
-    // Something else than comments between two sections out of order is still an error.
-    EXPECT_THROW(readDxf(reversed.join("  0\nLINE\n") + tail), DkError);
+    // Something else than comments between two sections out of order is skipped and said
+    // (ezdxf reads such files too).
+    DkDxfReadReport report;
+    auto stray = readDxf(reversed.join("  0\nLINE\n") + tail, &report);
+    EXPECT_EQ(report.repairs.filter(QStringLiteral("Gruppi fuori sezione")).size(), sections.size() - 1)
+        << report.repairs.join('\n').toStdString();
+    EXPECT_EQ(firstDifference(good, writeDxf(*stray, version)), "");
   }
 }
 
@@ -255,4 +261,54 @@ TEST(DrawkitDxfOtherWriters, EzdxfFilesOfEveryVersionComeBackEqual) {
                                        << compare.readAllStandardError().toStdString();
     }
   }
+}
+
+// dxflib writes some header variables after the header's ENDSEC; they belong to the header.
+// Other groups between sections are skipped and said, never a refusal of a file ezdxf reads.
+TEST(DrawkitDxfOtherWriters, HeaderVariablesAfterTheHeadersEndJoinTheHeader) {
+  const QString path = QStringLiteral(DRAWKIT_TEST_DIR "/dxflib_late_header.dxf");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_TRUE(bytes.contains("ENDSEC\n  9\n$DIMASZ\n"));
+
+  QString err;
+  const QJsonObject dump = ezdxfDump(path, &err);
+  ASSERT_FALSE(dump.isEmpty()) << err.toStdString();
+  EXPECT_EQ(dump[QStringLiteral("modelspace")].toArray().size(), 1);
+
+  // The same file with the sections reordered (read by rank) reads the same way.
+  QByteArray tail;
+  const QList<QByteArray> sections = sectionsOf(bytes, &tail);
+  ASSERT_EQ(sections.size(), 3);
+  auto after = [&](int i) {  // section i with the groups that follow it up to the next one
+    const qsizetype from = bytes.indexOf(sections[i]);
+    return bytes.mid(from, (i + 1 < sections.size() ? bytes.indexOf(sections[i + 1]) : bytes.size() - tail.size()) - from);
+  };
+  const QByteArray reordered = after(2) + after(0) + after(1) + tail;
+  for (const QByteArray& f : {bytes, reordered}) {
+    DkDxfReadReport report;
+    auto db = readDxf(f, &report);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->headerReal(QStringLiteral("$DIMASZ")), 3.5);
+    EXPECT_EQ(db->headerReal(QStringLiteral("$DIMEXE")), 1.25);
+    EXPECT_EQ(db->headerReal(QStringLiteral("$DIMTXT")), 2.5);
+    ASSERT_TRUE(db->headerVariable(QStringLiteral("$ACADVER")));
+    EXPECT_EQ(db->headerVariables().back().first, QStringLiteral("$DIMTXT"));
+    ASSERT_EQ(report.repairs.size(), 2) << report.repairs.join('\n').toStdString();
+    EXPECT_TRUE(report.repairs[0].startsWith(QStringLiteral("Variabili di intestazione dopo la fine dell'intestazione alla riga")))
+        << report.repairs[0].toStdString();
+    EXPECT_TRUE(report.repairs[1].startsWith(QStringLiteral("Gruppi fuori sezione dalla riga"))) << report.repairs[1].toStdString();
+    auto* ms = db->open<DkBlockTableRecord>(db->modelSpaceId(), DkOpenMode::kForRead);
+    EXPECT_EQ(ms->entityIds().size(), 1u);
+    ms->close();
+  }
+  // Header variables after a section other than the header are stray groups.
+  QByteArray afterEntities = bytes;
+  afterEntities.replace("  0\nENDSEC\n  0\nEOF\n", "  0\nENDSEC\n  9\n$NONHEADER\n 40\n1.0\n  0\nSTRAY\n  0\nEOF\n");
+  ASSERT_NE(afterEntities, bytes);
+  DkDxfReadReport report;
+  auto db = readDxf(afterEntities, &report);
+  EXPECT_FALSE(db->headerVariable(QStringLiteral("$NONHEADER")));
+  EXPECT_EQ(report.repairs.filter(QStringLiteral("Gruppi fuori sezione")).size(), 2) << report.repairs.join('\n').toStdString();
 }

@@ -1,6 +1,7 @@
 // drawkit-convert IN OUT: opens a drawing (DWG or DXF, by the file's content) and saves it as
-// DXF, DWG, PNG or PDF by the extension of OUT. What reading left out and what the saved file
-// cannot hold are printed, kind by kind; a failure prints the kit's error and exits non-zero.
+// DXF, DWG, PNG or PDF by the extension of OUT. What reading left out, what the saved file
+// cannot hold and what a picture leaves undrawn are printed, kind by kind; a failure prints
+// the kit's error and exits non-zero.
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
@@ -21,7 +22,7 @@ int sourceVersion(const dk::DkDatabase& db) {
 
 // Saves the drawing as OUT's extension asks: DXF and DWG keep the source's version where
 // they can (a later one as the latest version written).
-dk::DkWriteReport save(dk::DkDatabase& db, const QString& out) {
+dk::DkWriteReport save(dk::DkDatabase& db, const QString& out, dk::DkRenderReport& drawn) {
   const QString ext = QFileInfo(out).suffix().toLower();
   const int version = sourceVersion(db);
   if (ext == QLatin1String("dxf"))
@@ -32,14 +33,14 @@ dk::DkWriteReport save(dk::DkDatabase& db, const QString& out) {
   if (ext == QLatin1String("png")) {
     dk::DkImageRequest request;
     request.size = {1600, 1200};
-    if (!dk::savePng(db, out, request, &error)) throw dk::DkError(dk::DkStatus::kFileError, error);
+    if (!dk::savePng(db, out, request, &error, &drawn)) throw dk::DkError(dk::DkStatus::kFileError, error);
     return {};
   }
   if (ext == QLatin1String("pdf")) {
     dk::DkPdfRequest request;
     request.fileName = out;
     request.title = QFileInfo(db.fileName()).completeBaseName();
-    if (!dk::exportPdf(db, request, &error)) throw dk::DkError(dk::DkStatus::kFileError, error);
+    if (!dk::exportPdf(db, request, &error, &drawn)) throw dk::DkError(dk::DkStatus::kFileError, error);
     return {};
   }
   throw dk::DkError(dk::DkStatus::kInvalidInput,
@@ -61,8 +62,10 @@ int main(int argc, char** argv) {
     dk::DkDwgReadReport read;
     auto db = dk::readDrawingFile(args[1], &read);
     for (const auto& [kind, count] : read.skipped) printLine(stdout, QStringLiteral("%1: %2 non letti dal file").arg(kind).arg(count));
-    const dk::DkWriteReport written = save(*db, args[2]);
+    dk::DkRenderReport drawn;
+    const dk::DkWriteReport written = save(*db, args[2], drawn);
     for (const QString& line : written.lines()) printLine(stdout, line);
+    for (const QString& line : drawn.lines()) printLine(stdout, line);
   } catch (const dk::DkError& e) {
     printLine(stderr, e.message());
     return 1;

@@ -1,25 +1,32 @@
 // Device contexts and bitmaps over QImage: one image per window, shown by its widget.
 #include "platform/win/device_context.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace win {
 namespace {
 
-// What a window's device contexts draw on.
+// What a window's device contexts draw on, and what of it waits for WM_PAINT.
 struct Surface {
-  QImage image;              // the client area's picture
+  QImage image;              // the client area's picture; null until a device context is taken
   QPointer<QWidget> widget;  // the widget that shows it
+  QObject* painter = nullptr;  // the SurfacePainter on the widget, owned by it
   int inUse = 0;             // device contexts of the window not yet released
+  QRegion invalid;           // the update region, waiting for WM_PAINT
+  bool paintQueued = false;  // a WM_PAINT is on its way from the event loop
+  bool painting = false;     // the window's WM_PAINT is running
 };
 
 struct DeviceContext {
@@ -58,24 +65,86 @@ QImage OwnPixel() {
   return one;
 }
 
-// Shows the window's image in its widget's paint events.
+// The one road of a repaint, as on Windows: InvalidateRect adds to the window's update region
+// and queues one WM_PAINT, which the event loop (or a wait for input) delivers after what is
+// already waiting; the procedure draws through its device context, and its widget then shows
+// the picture in Qt's next paint. Requests made before the WM_PAINT make one paint; one made
+// during it waits for the next. A window whose widget is hidden keeps its region until it is
+// shown. Qt's own paints (exposure, a resize) show the picture as it stands.
 class SurfacePainter : public QObject {
  public:
   explicit SurfacePainter(HWND window, QObject* parent) : QObject(parent), window_(window) {}
+
+  static QEvent::Type PaintKind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() != PaintKind()) return QObject::event(event);
+    SendPaint();
+    return true;
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Paint) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
+    if (event->type() == QEvent::Show) {
+      // A window coming on screen is invalid as a whole.
+      Invalidate(window_, widget->rect());
+      return false;
+    }
+    if (event->type() != QEvent::Paint) return false;
     Tables& t = State();
     std::lock_guard lock(t.mutex);
     auto it = t.surfaces.find(window_);
-    if (it == t.surfaces.end()) return false;
+    // A window that never took a device context is painted by its widget itself.
+    if (it == t.surfaces.end() || it->second.image.isNull()) return false;
     QPainter painter(widget);
     painter.drawImage(0, 0, it->second.image);
     return true;
   }
 
+  // Adds to the update region and queues the WM_PAINT, unless one is queued already or the
+  // widget is hidden.
+  static void Invalidate(HWND window, const QRect& area) {
+    Tables& t = State();
+    std::lock_guard lock(t.mutex);
+    auto it = t.surfaces.find(window);
+    if (it == t.surfaces.end() || area.isEmpty()) return;
+    Surface& surface = it->second;
+    surface.invalid += area;
+    if (surface.paintQueued || !surface.widget || !surface.widget->isVisible()) return;
+    surface.paintQueued = true;
+    QCoreApplication::postEvent(surface.painter, new QEvent(PaintKind()), Qt::LowEventPriority);
+  }
+
  private:
+  // The queued WM_PAINT: the region is taken (validated) first, the procedure runs without the
+  // lock, then the widget shows what it drew.
+  void SendPaint() {
+    Tables& t = State();
+    QRegion region;
+    QPointer<QWidget> widget;
+    {
+      std::lock_guard lock(t.mutex);
+      auto it = t.surfaces.find(window_);
+      if (it == t.surfaces.end()) return;
+      Surface& surface = it->second;
+      surface.paintQueued = false;
+      if (surface.invalid.isEmpty() || !surface.widget || !surface.widget->isVisible()) return;
+      region = std::exchange(surface.invalid, QRegion());
+      widget = surface.widget;
+      surface.painting = true;
+    }
+    SendMessage(window_, WM_PAINT, 0, 0);
+    {
+      std::lock_guard lock(t.mutex);
+      if (auto it = t.surfaces.find(window_); it != t.surfaces.end()) it->second.painting = false;
+    }
+    if (widget) widget->update(region);
+  }
+
   HWND window_;  // the window whose image this widget shows
 };
 
@@ -88,6 +157,20 @@ void ForgetSurface(HWND window) {
   t.surfaces.erase(window);
 }
 
+// The window's surface, made (with its painter on the widget) on first need; the caller holds
+// the lock.
+Surface& SurfaceOf(HWND window, QWidget* widget) {
+  Tables& t = State();
+  auto [it, made] = t.surfaces.try_emplace(window);
+  if (made) {
+    it->second.widget = widget;
+    it->second.painter = new SurfacePainter(window, widget);
+    widget->installEventFilter(it->second.painter);
+    QObject::connect(widget, &QObject::destroyed, [window] { ForgetSurface(window); });
+  }
+  return it->second;
+}
+
 }  // namespace
 
 HDC GetDC(HWND window) {
@@ -95,13 +178,7 @@ HDC GetDC(HWND window) {
   if (!widget) return 0;
   Tables& t = State();
   std::lock_guard lock(t.mutex);
-  auto [it, made] = t.surfaces.try_emplace(window);
-  Surface& surface = it->second;
-  if (made) {
-    surface.widget = widget;
-    widget->installEventFilter(new SurfacePainter(window, widget));
-    QObject::connect(widget, &QObject::destroyed, [window] { ForgetSurface(window); });
-  }
+  Surface& surface = SurfaceOf(window, widget);
   const QSize size = widget->size().expandedTo(QSize(1, 1));
   if (surface.inUse == 0 && surface.image.size() != size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -132,7 +209,8 @@ int ReleaseDC(HWND window, HDC dc) {
     auto s = t.surfaces.find(window);
     if (s != t.surfaces.end()) {
       --s->second.inUse;
-      widget = s->second.widget;
+      // Inside WM_PAINT the paint under way shows what was drawn.
+      if (!s->second.painting) widget = s->second.widget;
     }
   }
   if (widget) widget->update();
@@ -237,10 +315,19 @@ bool GetClientRect(HWND window, RECT* rect) {
   return true;
 }
 
-bool InvalidateRect(HWND window, const RECT*, bool) {
+bool InvalidateRect(HWND window, const RECT* rect, bool) {
   if (!IsWindow(window)) return false;
-  if (QWidget* widget = WidgetForWindow(window)) widget->update();
-  return PostMessage(window, WM_PAINT, 0, 0);
+  // A window without a widget is never shown: there is nothing to repaint.
+  QWidget* widget = WidgetForWindow(window);
+  if (!widget) return true;
+  {
+    Tables& t = State();
+    std::lock_guard lock(t.mutex);
+    SurfaceOf(window, widget);
+  }
+  SurfacePainter::Invalidate(window, rect ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
+                                          : widget->rect());
+  return true;
 }
 
 }  // namespace win

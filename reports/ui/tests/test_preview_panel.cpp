@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QMouseEvent>
 
 using namespace qn;
@@ -123,6 +124,72 @@ TEST(PreviewPanel, ShiftDragMovesTheOtherSelectedTexts) {
   EXPECT_EQ(labels[2]->Left, 97);
   EXPECT_EQ(labels[2]->Top, 9);
   EXPECT_EQ(f.band.SelCount(), 3);
+}
+
+// Whichever edge each text's top counts from, the others follow the dragged one on screen.
+TEST(PreviewPanel, ShiftDragMovesTheOthersTheSameWayWhateverTheirAnchors) {
+  struct Case { uint8_t dragged, other; };
+  for (const Case c : {Case{0, 0}, Case{0, 1}, Case{1, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(testing::Message() << "dragged " << int(c.dragged) << " other " << int(c.other));
+    Fixture f;
+    f.panel.SetSnap(1);
+    auto* dragged = f.band.New<TCBLabel>();
+    auto* other = f.band.New<TCBLabel>();
+    dragged->Text = QStringLiteral("Trascinato");
+    other->Text = QStringLiteral("Altro");
+    dragged->Anchors = c.dragged;
+    other->Anchors = c.other;
+    f.Add(dragged, 10, 15);
+    f.Add(other, 80, 15);
+    TEntityControl* control = f.panel.ControlOf(dragged);
+    TEntityControl* otherControl = f.panel.ControlOf(other);
+    const int draggedY = control->y(), otherY = otherControl->y();
+    f.band.Select(dragged, false);
+    f.band.Select(other, false);
+    const QPoint from = control->geometry().topLeft() + QPoint(2, 2);
+    Drag(control, from, from + QPoint(f.panel.Mm2Pixel(6), f.panel.Mm2Pixel(4)), Qt::ShiftModifier);
+    EXPECT_EQ(other->Left, 86);
+    EXPECT_EQ(other->Top, c.other ? 11 : 19);
+    EXPECT_GT(control->y(), draggedY);
+    EXPECT_NEAR(otherControl->y() - otherY, control->y() - draggedY, 1);
+  }
+}
+
+// The company logo: a firm without a logo shows the built-in picture; a picture adjusted to
+// its natural size takes it at the band's zoom, one not adjusted keeps the entity's size.
+TEST(PreviewPanel, CompanyLogoAndPictureSizes) {
+  Fixture f;
+  auto* logo = f.band.New<TCBImage>();
+  logo->UseCurrentFirmImage = true;
+  logo->Width = logo->Height = 10;
+  f.Add(logo, 5, 5);
+  EXPECT_EQ(logo->Picture.Data, TCBImage::NoLogo().Data);
+  EXPECT_EQ(logo->Picture.Format, QByteArray("PNG"));
+  EXPECT_EQ(logo->Width, 32);  // 120 x 60 pixels at 96 DPI
+  EXPECT_EQ(logo->Height, 16);
+
+  const QString file = qntest::tempDir() + QStringLiteral("/logo.png");
+  QImage picture(76, 38, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(file));
+  f.band.Zoom = 200;
+  TEntityControl* control = f.panel.ControlOf(logo);
+  ASSERT_TRUE(control->LoadImage(file));
+  EXPECT_EQ(control->size(), QSize(f.panel.Mm2Pixel(20), f.panel.Mm2Pixel(10)));  // 152 x 76 read back in mm
+  EXPECT_EQ(logo->Width, 20);
+  EXPECT_EQ(logo->Height, 10);
+
+  logo->ImageAdjust = false;
+  logo->Width = logo->Height = 30;
+  ASSERT_TRUE(control->LoadImage(QStringLiteral("/nonexistent/logo.png")));
+  EXPECT_EQ(logo->Picture.Data, TCBImage::NoLogo().Data);
+  EXPECT_EQ(control->size(), QSize(f.panel.Mm2Pixel(30), f.panel.Mm2Pixel(30)));
+  EXPECT_EQ(logo->Width, 30);
+
+  // A file that is no picture changes nothing.
+  qntest::writeFile(file, "testo");
+  EXPECT_FALSE(control->LoadImage(file));
+  EXPECT_EQ(logo->Picture.Data, TCBImage::NoLogo().Data);
 }
 
 TEST(PreviewPanel, RulersGridAndThePanelList) {

@@ -1,6 +1,6 @@
 // The page setup dialog: the height check with and without a printed RTF header, the
-// template radio buttons shown with a project (so local templates can be switched on), the
-// chosen templates written into the profile being edited, the page-numbering and watermark
+// template radio buttons shown for a profile with local templates, the chosen templates
+// written into the profile being edited, the page-numbering and watermark
 // controls, the logo's "(auto)", "Anteprima" (a screenshot) and the preferences page.
 #include <gtest/gtest.h>
 
@@ -102,18 +102,21 @@ TEST(SetupPagina, TemplatesOfTheEditedProfile) {
   win::ScriptedMessagePresenter boxes;
   qntest::writeFile(in.hdr + QStringLiteral("/Scelto_H.rtf"), RtfOfHeight(1));
   in.Profile(QStringLiteral("Page SetupList"), {{QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QStringLiteral("Secondo")}});
-  in.Profile(QStringLiteral("Page Setup.0123456789ABCDEF0123456789ABCDEF"), {{QStringLiteral("LocalHeaders"), QStringLiteral("0")}});
+  in.Profile(QStringLiteral("Page Setup.0123456789ABCDEF0123456789ABCDEF"), {{QStringLiteral("LocalHeaders"), QStringLiteral("1")}});
   TFormSetupPagina form;
   form.Setup(in.project, 0, QString());
-  // With a project both radio buttons show even with LocalHeaders off.
+  // The radio buttons show only for a profile that uses local templates.
   form.show();
-  EXPECT_TRUE(form.RadioButtonCommessa->isVisible());
-  EXPECT_TRUE(form.RadioButtonArchivio->isVisible());
+  EXPECT_FALSE(form.RadioButtonCommessa->isVisible());
+  EXPECT_FALSE(form.RadioButtonArchivio->isVisible());
   EXPECT_TRUE(form.RadioButtonArchivio->isChecked());
-  // The frame edits the second profile; the project's current one stays the default.
+  // The frame edits the second profile; the project's current one stays the default. The
+  // chosen templates go into the profile being edited, which OK makes the current one.
   form.Frame()->SetCurrentId(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
   ASSERT_EQ(form.Frame()->CurrentId(), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-  form.RadioButtonCommessa->click();
+  EXPECT_TRUE(form.RadioButtonCommessa->isVisible());
+  EXPECT_TRUE(form.RadioButtonArchivio->isVisible());
+  EXPECT_TRUE(form.RadioButtonCommessa->isChecked());
   form.SelectedHeader = QStringLiteral("Scelto");
   form.LoadTemplateLists();
   EXPECT_EQ(form.StaticTextIntestazione->text(), QStringLiteral("<del progetto corrente>"));

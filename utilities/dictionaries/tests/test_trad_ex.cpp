@@ -70,18 +70,34 @@ TEST_F(TradExTest, AnotherWritersTokenFreesTheWindowBeforeTheArchiveIsReadAgain)
   FreeModelessDictionaryWindow();
 }
 
-TEST_F(TradExTest, EachTextHasItsOwnMatchEvenWithoutANewFind) {
+// Each source text is found first: its wildcard match then serves every target language,
+// and the next text is matched after the next find only.
+TEST_F(TradExTest, EachFindMatchesItsTextOnceForEveryLanguage) {
   TTradEx job;
   ASSERT_TRUE(job.Init(QString()));
+  struct Case {
+    const char* text;
+    qint32 language;
+    const char* translated;
+  };
+  const Case cases[] = {
+      {"motore 15 kW", kEnglish, "motor 15 kW"},
+      {"A 1-2", kEnglish, "1/2 B"},
+      {"", kEnglish, ""},
+      {"valvola 3 vie", kEnglish, "3 way valve"},  // wider literal coverage
+      {"xzy", kEnglish, "firstzy"},                // equal coverage: the earlier entry
+      {"A 1-2", kGerman, ""},                      // no German pattern
+      {"motore 15 kW", 999, ""},                   // a language without a slot
+  };
+  for (const Case& c : cases) {
+    job.Find(kItalian);
+    EXPECT_EQ(job.GetText(c.language, c.text), c.translated) << c.text;
+  }
   job.Find(kItalian);
   EXPECT_EQ(job.GetText(kEnglish, "motore 15 kW"), "motor 15 kW");
   EXPECT_EQ(job.GetText(kGerman, "motore 15 kW"), "Motor 15 kW");
-  EXPECT_EQ(job.GetText(kEnglish, "A 1-2"), "1/2 B");
-  EXPECT_EQ(job.GetText(kEnglish, ""), "");
-  EXPECT_EQ(job.GetText(kEnglish, "valvola 3 vie"), "3 way valve");  // wider literal coverage
-  EXPECT_EQ(job.GetText(kEnglish, "xzy"), "firstzy");                // equal coverage: the earlier entry
-  EXPECT_EQ(job.GetText(kGerman, "A 1-2"), "");                      // no German pattern
-  EXPECT_EQ(job.GetText(999, "motore 15 kW"), "");                   // a language without a slot
+  // Without a new find the match of the text found before stands.
+  EXPECT_EQ(job.GetText(kEnglish, "motore 2 kW"), "motor 15 kW");
   job.Find(999);
   EXPECT_EQ(job.GetText(kEnglish, "motore 15 kW"), "");
 }

@@ -217,32 +217,49 @@ TEST_F(LoginTest, CancellingThePasswordChangeKeepsTheLoginOpenAndTheUserAsHeWas)
   EXPECT_EQ(SecondProcess({"1"}), "0");
 }
 
-TEST_F(LoginTest, AMissingAdministratorFileIsCreatedAndItsFirstLoginSetsAPassword) {
+TEST_F(LoginTest, AMissingAdministratorFileIsCreatedAndAcceptsTheEmptyPassword) {
   StandardArchive();
   ASSERT_FALSE(QFile::exists(AdminFile()));
   // Nobody logged in and a login required: the check shows the login; cancelled, no rights.
   qn::OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("ButtonAnnulla")->click(); });
   EXPECT_EQ(checkAccess(1, 0, 0), 0);
 
-  // The administrator's login reads the file, so makes it; its empty password is not
-  // enough: the first login sets one.
-  QByteArray fresh;
-  bool oldDisabled = false;
+  // The administrator's login reads the file, so makes it; its empty password logs in as it
+  // stands, and the file stays as it was made (only the outside editor sets a password).
   AnswerLogin("Administrator", "");
-  qn::OnNextModal([&](QWidget* change) {
-    fresh = qntest::readFile(AdminFile());
-    oldDisabled = !change->findChild<QLineEdit*>("EditVecchia")->isEnabled();
-    change->findChild<QLineEdit*>("EditNuova")->setText("capo");
-    change->findChild<QLineEdit*>("EditConferma")->setText("capo");
-    change->findChild<QPushButton*>("ButtonOk")->click();
-  });
   EXPECT_EQ(passDialog(0), 1);
   QByteArray expected(4096, '\0');
   expected[10] = 'Y';
-  EXPECT_EQ(fresh, expected);
-  EXPECT_TRUE(oldDisabled);
-  EXPECT_EQ(qntest::readFile(AdminFile()).mid(100, 5), Stored("capo") + '\0');
+  EXPECT_EQ(qntest::readFile(AdminFile()), expected);
   EXPECT_EQ(SecondProcess({"80000000", "1"}), "1 1");
+}
+
+// With the quick login of the setting Spd the last user's password is filled in advance.
+TEST_F(LoginTest, TheQuickLoginFillsInTheLastUsersPassword) {
+  StandardArchive();
+  QByteArray admin(4096, '\0');
+  admin[10] = 'Y';
+  admin.replace(100, 4, Stored("capo"));
+  qntest::writeFile(AdminFile(), admin);
+  const QString allProducts = QStringLiteral("Software\\Norvane\\R12.2\\All Products");
+  const QString prototype = QStringLiteral("Software\\Norvane\\R12.2\\CAD Products\\Prototype");
+  struct Case {
+    int spd;
+    QString lastUser, shown;
+  };
+  const Case cases[] = {{0, "rossi", ""}, {1, "rossi", "segreto"}, {1, "Administrator", "capo"}, {1, "ignoto", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastUser.toStdString());
+    qn::RegWriteInt(prototype, QStringLiteral("Spd"), c.spd);
+    qn::RegWriteStr(allProducts, QStringLiteral("LastUser"), c.lastUser);
+    QString shown = "not shown";
+    qn::OnNextModal([&](QWidget* dialog) {
+      shown = dialog->findChild<QLineEdit*>("EditPassword")->text();
+      dialog->findChild<QPushButton*>("ButtonAnnulla")->click();
+    });
+    EXPECT_EQ(passDialog(0), 2);
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 TEST_F(LoginTest, WithoutARequiredLoginEveryoneHasEveryRight) {

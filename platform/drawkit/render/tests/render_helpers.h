@@ -28,6 +28,15 @@ int countInk(const QImage& image, QRgb background);
 // Box of the pixels that differ from the background.
 QRect inkBox(const QImage& image, QRgb background);
 
+// A drawn pixel: clearly off white.
+bool drawn(QRgb p);
+// Share of the drawn pixels of `a` with no drawn pixel of `b` within `radius` pixels; `b` is
+// placed at `offset` in `a`'s coordinates.
+double unmatched(const QImage& a, const QImage& b, QPoint offset = {}, int radius = 2);
+// The mean distance, in pixels, from the drawn pixels of `a` to the nearest drawn pixel of
+// `b` (both of one size); -1 when either has none.
+double meanInkDistance(const QImage& a, const QImage& b);
+
 QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr);
 bool haveProgram(const QString& name);
 

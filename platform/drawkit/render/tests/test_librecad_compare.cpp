@@ -117,28 +117,6 @@ void hatchesAndBlocks(DkDatabase& db) {
   }
 }
 
-// A drawn pixel: clearly off white.
-bool drawn(QRgb p) { return std::min({qRed(p), qGreen(p), qBlue(p)}) < 200; }
-
-// Share of the drawn pixels of `a` with no drawn pixel of `b` within 2 pixels; `b` is
-// placed at `offset` in `a`'s coordinates.
-double unmatched(const QImage& a, const QImage& b, QPoint offset) {
-  int total = 0, missing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      if (!drawn(a.pixel(x, y))) continue;
-      ++total;
-      bool found = false;
-      for (int dy = -2; dy <= 2 && !found; ++dy)
-        for (int dx = -2; dx <= 2 && !found; ++dx) {
-          const QPoint q(x + dx - offset.x(), y + dy - offset.y());
-          found = b.rect().contains(q) && drawn(b.pixel(q));
-        }
-      if (!found) ++missing;
-    }
-  return total ? double(missing) / total : 1;
-}
-
 QRect drawnBox(const QImage& img) {
   QRect box;
   for (int y = 0; y < img.height(); ++y)

@@ -273,8 +273,8 @@ TEST(DrawkitRenderText, AFontThatMapsToNothingFallsBackAndIsSaidOnce) {
   struct Case {
     const char* font;
     const char* family;
-  } cases[] = {{"romans", "DejaVu Sans"},          {"simplex.shx", "DejaVu Sans"}, {"txt", "DejaVu Sans"},
-               {"isocp.shx", "DejaVu Sans"},       {"monotxt", "DejaVu Sans Mono"}, {"arial.ttf", "Liberation Sans"},
+  } cases[] = {{"romans", "lff:romans"},          {"simplex.shx", "lff:simplex.shx"}, {"TXT", "lff:txt"},
+               {"isocp.shx", "lff:isocp.shx"},     {"monotxt", "DejaVu Sans Mono"}, {"arial.ttf", "Liberation Sans"},
                {"TIMES.TTF", "Liberation Serif"}, {"cour.ttf", "Liberation Mono"},  {"nessuno_qn.shx", "DejaVu Sans"}};
   for (const Case& c : cases)
     EXPECT_EQ(DkFontTable::instance().familyFor(QString::fromLatin1(c.font)), QString::fromLatin1(c.family)) << c.font;

@@ -13,6 +13,7 @@
 
 #include "drawkit_helpers.h"
 #include "dwg_helpers.h"
+#include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dwg/dk_dwg.h"
 
 namespace {
@@ -101,6 +102,52 @@ TEST_F(Convert, DxfToPngDrawsTheDrawing) {
     for (int x = 0; x < image.width(); x += 4) inked += image.pixel(x, y) != qRgb(255, 255, 255);
   EXPECT_GT(inked, 1000);
   EXPECT_LT(inked, image.width() * image.height() / 16 / 2);
+}
+
+// Inked pixels of a picture, every fourth pixel of every fourth row looked at.
+int inkedPixels(const QImage& image) {
+  int inked = 0;
+  for (int y = 0; y < image.height(); y += 4)
+    for (int x = 0; x < image.width(); x += 4) inked += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return inked;
+}
+
+// A DWG of another program whose model space holds one multiline is drawn in PNG and PDF;
+// a kind still without a picture is named with its count.
+TEST(ConvertKeptKinds, AMultilineDrawingIsDrawnInPngAndPdfAndUndrawnKindsAreNamed) {
+  DK_OUTSIDE_MISSING(!dktest::haveEzdxf(), "python3-ezdxf not installed (scripts/setup)");
+  QTemporaryDir dir;
+  const QString dxf = dir.filePath("multilinea.dxf"), dwg = dir.filePath("multilinea.dwg");
+  QProcess make;
+  make.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import ezdxf, sys\ndoc = ezdxf.new('R2010')\n"
+                             "doc.modelspace().add_mline([(0, 0), (100, 0), (100, 60)], dxfattribs={'scale_factor': 10})\n"
+                             "doc.saveas(sys.argv[1])\n"),
+              dxf});
+  ASSERT_TRUE(make.waitForFinished(60000));
+  ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+  ASSERT_EQ(convert(dxf, dwg).exitCode, 0);
+  const Converted png = convert(dwg, dir.filePath("multilinea.png"));
+  ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
+  EXPECT_FALSE(png.out.contains(QStringLiteral("non disegnati"))) << png.out.toStdString();
+  EXPECT_GT(inkedPixels(QImage(dir.filePath("multilinea.png"))), 300);
+  ASSERT_EQ(convert(dwg, dir.filePath("multilinea.pdf")).exitCode, 0);
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), dir.filePath("multilinea.pdf"), dir.filePath("pagina")});
+  DK_OUTSIDE_MISSING(!raster.waitForStarted(60000), "pdftoppm not installed (poppler-utils, scripts/setup)");
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  EXPECT_GT(inkedPixels(QImage(dir.filePath("pagina.png"))), 100);
+  // A multileader has no picture yet: the converter says so.
+  auto db = dk::DkDatabase::create();
+  auto* ms = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
+  ms->appendEntity(std::make_unique<dk::DkRawEntity>(QStringLiteral("MULTILEADER")));
+  ms->close();
+  dk::writeDxfFile(*db, dir.filePath("richiamo.dxf"), dk::DkDxfVersion::kAC1027);
+  const Converted leader = convert(dir.filePath("richiamo.dxf"), dir.filePath("richiamo.png"));
+  EXPECT_EQ(leader.exitCode, 0) << leader.err.toStdString();
+  EXPECT_TRUE(leader.out.contains(QStringLiteral("MULTILEADER: 1 non disegnati"))) << leader.out.toStdString();
 }
 
 // Failures: the kit's own error text and a non-zero exit; no output file is left.
