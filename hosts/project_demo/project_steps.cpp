@@ -167,6 +167,9 @@ void PublishSheets(TProject& p) {
   QProcess run;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // Nothing of the run shows on the user's desktop (the export may offer to open its PDF).
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   run.start(viewer, {p.Drawing, QStringLiteral("/PDF"), pdf});

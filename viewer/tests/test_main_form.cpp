@@ -264,6 +264,18 @@ TEST(ViewerCommandLine, PdfConvertsWithABookmarkPerSheetAndCloses) {
   }
 }
 
+TEST(ViewerCommandLine, UnattendedTheOptionsAreConfirmedAsGiven) {
+  // Offscreen with no script waiting nobody can answer the options: the conversion the
+  // command line asks for goes ahead with them as they stand, and nothing is left waiting.
+  qntest::RecordingOpen opener;
+  const QString pdf = qntest::freshDir(QStringLiteral("unattended")) + QStringLiteral("/out.pdf");
+  ASSERT_FALSE(qn::ModalDialogAnswerable());
+  auto form = plotview::StartPlotview({"/PDF", pdf, Sheets()});
+  ASSERT_TRUE(WaitClosed(*form, 60000));
+  EXPECT_EQ(Outlines(pdf), (QStringList{"Schema di potenza>1", "Schema ausiliari>2", "Morsettiere>3"}));
+  EXPECT_FALSE(qn::ModalDialogAnswerable()) << "the answer was used";
+}
+
 TEST(ViewerCommandLine, ADamagedDrawingExportsNothingAndCloses) {
   const QString folder = qntest::freshDir(QStringLiteral("damaged"));
   const QString drawing = folder + QStringLiteral("/rotto.dwg");
