@@ -203,19 +203,34 @@ class CTableRows {
   std::vector<RTableRow> rows_;
 };
 
-// The bill of materials of the numbered drawing goes to a workbook through the components
-// library's table export; the choices a user makes in its two dialogs (the spreadsheet file
-// back end, the file name) are scripted here, where the user would make them.
-void ExportMaterials(TProject& p) {
+// The bill of materials of the numbered drawing: its column titles and one row per mark.
+const QStringList& MaterialsTitles() {
+  static const QStringList titles{QStringLiteral("Sigla"), QStringLiteral("Codice"), QStringLiteral("Descrizione"),
+                                  QStringLiteral("Quantita"), QStringLiteral("Fogli")};
+  return titles;
+}
+std::vector<TComponent> Materials(const TProject& p) {
   std::vector<TComponent> components;
   QString error;
   Require(ReadComponents(p.Drawing, components, error), error);
   Require(!components.empty(), QStringLiteral("the drawing has no marked component"));
+  return components;
+}
+
+// As the add-in draws a table the components library set up: the bill of materials on each
+// starter's third sheet.
+void DrawMaterials(TProject& p) {
+  QString error;
+  Require(DrawMaterialsTables(p.Drawing, p.Copies, MaterialsTitles(), Materials(p), error), error);
+}
+
+// The bill of materials goes to a workbook through the components library's table export;
+// the choices a user makes in its two dialogs (the spreadsheet file back end, the file name)
+// are scripted here, where the user would make them.
+void ExportMaterials(TProject& p) {
   CTableRows rows;
-  rows.Add({QStringLiteral("Sigla"), QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
-            QStringLiteral("Fogli")});
-  for (const TComponent& c : components)
-    rows.Add({c.Mark, c.Code, c.Description, QString::number(std::max(1, c.Symbols)), c.Sheets.join(QStringLiteral(", "))});
+  rows.Add(MaterialsTitles());
+  for (const TComponent& c : Materials(p)) rows.Add(MaterialsRow(c));
   auto exportTable = Bind<decltype(&QnEsportaTabellaInXls)>(kPartkit, "QnEsportaTabellaInXls");
   const QString workbook = p.Output + QStringLiteral("/materials.xlsx");
   QFile::remove(workbook);
@@ -289,6 +304,7 @@ bool MakeProject(const QString& output, int copies) {
          Require(contacts == 4 * q.Copies, QStringLiteral("%1 contacts linked to a coil, %2 drawn").arg(contacts).arg(4 * q.Copies));
        }},
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
+      {"bill of materials drawn on its sheet", "CAD add-in", DrawMaterials},
       {"sheets published with a bookmark each", "plotview, Drawcore, Partkit, Pagepress", PublishSheets},
       {"bill of materials to a workbook", "Partkit, Gridport", ExportMaterials},
   };

@@ -467,6 +467,56 @@ bool ReadComponents(const QString& path, std::vector<TComponent>& components, QS
   }
 }
 
+QStringList MaterialsRow(const TComponent& c) {
+  return {c.Mark, c.Code, c.Description, QString::number(std::max(1, c.Symbols)), c.Sheets.join(QStringLiteral(", "))};
+}
+
+bool DrawMaterialsTables(const QString& path, int copies, const QStringList& titles,
+                         const std::vector<TComponent>& components, QString& error) {
+  try {
+    std::unique_ptr<dk::DkDatabase> db = dk::readDrawingFile(path);
+    if (!db) {
+      error = QStringLiteral("cannot read %1").arg(path);
+      return false;
+    }
+    const double columns[] = {30, 60, 110, 250, 290};
+    constexpr double kTop = 260, kRow = 7;
+    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
+    auto text = [&](double x, double y, double height, const QString& value, const QString& layer) {
+      auto t = std::make_unique<dk::DkText>();
+      t->position = {x, y, 0}, t->height = height, t->text = value;
+      t->setLayer(layer);
+      space->appendEntity(std::move(t));
+    };
+    auto line = [&](double x1, double y1, double x2, double y2, const QString& layer) {
+      auto l = std::make_unique<dk::DkLine>();
+      l->start = {x1, y1, 0}, l->end = {x2, y2, 0};
+      l->setLayer(layer);
+      space->appendEntity(std::move(l));
+    };
+    for (int c = 0; c < copies; ++c) {
+      const QString layer = QStringLiteral("T_%1").arg(c * 3 + 3, 6, 10, QLatin1Char('0'));
+      const QStringList own{QString::number(c * 3 + 1), QString::number(c * 3 + 2)};
+      double y = kTop;
+      for (int i = 0; i < titles.size() && i < 5; ++i) text(columns[i], y, 3.5, titles[i], layer);
+      line(columns[0] - 2, y - 2, 400, y - 2, layer);
+      for (const TComponent& component : components) {
+        if (std::none_of(component.Sheets.begin(), component.Sheets.end(), [&](const QString& s) { return own.contains(s); }))
+          continue;
+        y -= kRow;
+        const QStringList cells = MaterialsRow(component);
+        for (int i = 0; i < cells.size() && i < 5; ++i) text(columns[i], y, 2.5, cells[i], layer);
+      }
+    }
+    space->close();
+    dk::writeDwgFile(*db, path);
+    return true;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+    return false;
+  }
+}
+
 const std::vector<TSymbolKind>& SymbolKinds() {
   static const std::vector<TSymbolKind> kinds = {
       {"QN_SEZ3", "Q", 0, "", "Sezionatore tripolare"},   {"QN_MTERM3", "F", 0, "", "Interruttore magnetotermico"},
@@ -483,7 +533,7 @@ std::vector<TSheetSpec> StarterSheets(int copies) {
   std::vector<TSheetSpec> sheets;
   for (int c = 0; c < copies; ++c) {
     const QString suffix = copies > 1 ? QStringLiteral(" %1").arg(c + 1) : QString();
-    const char* const titles[] = {"Schema di potenza", "Schema ausiliari", "Morsettiera e cavi"};
+    const char* const titles[] = {"Schema di potenza", "Schema ausiliari", "Distinta materiali"};
     for (int s = 0; s < 3; ++s) {
       const QString number = QString::number(c * 3 + s + 1);
       sheets.push_back({number, QString::fromLatin1(titles[s]) + suffix, QStringLiteral("+QE.") + number});

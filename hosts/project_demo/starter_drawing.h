@@ -52,4 +52,11 @@ struct TComponent {
 // symbols without a mark are left out. False with `error` set.
 bool ReadComponents(const QString& path, std::vector<TComponent>& components, QString& error);
 
+// Draws the bill of materials as a table on the third sheet of each starter: the rows of the
+// components standing on that starter's sheets, columns as `titles`. False with `error`.
+bool DrawMaterialsTables(const QString& path, int copies, const QStringList& titles,
+                         const std::vector<TComponent>& components, QString& error);
+// The cells of a component's row of the bill of materials.
+QStringList MaterialsRow(const TComponent& component);
+
 }  // namespace project_demo

@@ -50,7 +50,7 @@ def placed(block):
     return [(r, t, a) for r, t, a in inserts if r.dxf.name == block]
 
 
-sheets = [('1', 'Schema di potenza'), ('2', 'Schema ausiliari'), ('3', 'Morsettiera e cavi')]
+sheets = [('1', 'Schema di potenza'), ('2', 'Schema ausiliari'), ('3', 'Distinta materiali')]
 titles = {r.dxf.layer: t for r, t, _ in placed('QN_CART')}
 for number, title in sheets:
     layer = 'D_%06d' % int(number)
@@ -145,6 +145,14 @@ if check(os.path.isfile(workbook), 'bill of materials to a workbook', 'Partkit, 
           'Partkit', 'K1 (coil and its four contacts): %s' % (by_mark.get('K1'),))
     check(by_mark.get('X1', ('',) * 5)[3] == '3', 'bill of materials to a workbook', 'Partkit',
           'strip X1: %s' % (by_mark.get('X1'),))
+
+    # The same bill of materials drawn on sheet 3, printed on its page.
+    page3 = subprocess.run(['pdftotext', '-f', '3', '-l', '3', '-layout', pdf, '-'], capture_output=True, text=True,
+                           check=True).stdout
+    printed = {line.split()[0] for line in page3.splitlines() if line.split()}
+    for mark in by_mark:
+        check(mark in printed, 'bill of materials drawn on its sheet', 'CAD add-in, Drawcore',
+              '%s not on the materials page' % mark)
 
 # ---- the tables written through Tablekit ----
 library = os.path.join(out, 'common', 'Lib', 'Lib001.ita')
