@@ -15,18 +15,19 @@
 #include "tablekit.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QPushButton>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <functional>
+#include <memory>
 
 namespace project_demo {
 
@@ -41,7 +42,7 @@ constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine
 enum { drxSetUp = 0, drxSave = 1, drxRelease = 3, drxUpdateSheetRefs = 6, drxSyncSheets = 8 };
 
 struct TProject {
-  QString Output, Drawing, Schema, JobIni, Common;
+  QString Output, Drawing, JobIni, Common;
   int Copies = 1;
 };
 
@@ -56,8 +57,6 @@ Proc Bind(const char* library, const char* entry) {
   if (!proc) throw TStepError{QStringLiteral("%1 has no export %2").arg(QString::fromLatin1(library), QString::fromLatin1(entry))};
   return proc;
 }
-
-std::u16string Wide(const QString& text) { return text.toStdU16String(); }
 
 void Require(bool condition, const QString& why) {
   if (!condition) throw TStepError{why};
@@ -118,44 +117,38 @@ void WriteJob(TProject& p) {
   file.close();
   auto getJobIni = Bind<decltype(&QNGetCommessaIni)>(kLinkbase, "QNGetCommessaIni");
   char16_t buffer[256] = {};
-  const std::u16string drawing = Wide(p.Drawing);
+  const std::u16string drawing = p.Drawing.toStdU16String();
   std::copy_n(drawing.c_str(), std::min<size_t>(drawing.size(), 255), buffer);
   getJobIni(buffer);
   p.JobIni = QString::fromUtf16(buffer);
   Require(QFileInfo(p.JobIni) == QFileInfo(jobIni), QStringLiteral("the connector names the job file \"%1\" for %2").arg(p.JobIni, p.Drawing));
 }
 
-// The engine opens the drawing without a view, sets the project up, makes the sheets the
-// host lists (each with its title block filled from the job) and saves.
-void MakeSheets(TProject& p) {
+// The engine opens the drawing without a view and sets its project up, runs `code` with
+// `text` on it, saves the drawing in place and lets it go.
+void RunOnDrawing(TProject& p, int32_t code, const QString& text) {
   auto create = Bind<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
   auto operation = Bind<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
-  std::u16string path = Wide(p.Drawing);
+  std::u16string path = p.Drawing.toStdU16String(), argument = text.toStdU16String();
   void* db = create(nullptr, path.c_str());
   Require(db != nullptr, QStringLiteral("the engine cannot open %1").arg(p.Drawing));
   operation(db, drxSetUp, nullptr);
-  QString list;  // no supply/load file, then location, title and sheet of each sheet
-  for (const TSheetSpec& sheet : StarterSheets(p.Copies))
-    list += kSeparator + sheet.Location + kSeparator + sheet.Title + kSeparator + sheet.Number;
-  std::u16string text = Wide(list);
-  operation(db, drxSyncSheets, text.data());
+  operation(db, code, argument.data());
   operation(db, drxSave, path.data());
   operation(db, drxRelease, nullptr);
 }
 
-// The engine's sheet-reference pass: the connector numbers the components and wires, the
-// engine writes the marks and the cross references back; then saves.
-void Renumber(TProject& p) {
-  auto create = Bind<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
-  auto operation = Bind<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
-  std::u16string path = Wide(p.Drawing);
-  void* db = create(nullptr, path.c_str());
-  Require(db != nullptr, QStringLiteral("the engine cannot open %1").arg(p.Drawing));
-  operation(db, drxSetUp, nullptr);
-  operation(db, drxUpdateSheetRefs, nullptr);
-  operation(db, drxSave, path.data());
-  operation(db, drxRelease, nullptr);
+// The sheets the host lists, each with its title block filled from the job.
+void MakeSheets(TProject& p) {
+  QString list;  // no supply/load file, then location, title and sheet of each sheet
+  for (const TSheetSpec& sheet : StarterSheets(p.Copies))
+    list += kSeparator + sheet.Location + kSeparator + sheet.Title + kSeparator + sheet.Number;
+  RunOnDrawing(p, drxSyncSheets, list);
 }
+
+// The engine's sheet-reference pass: the connector numbers the components, the engine writes
+// the marks and the cross references back.
+void Renumber(TProject& p) { RunOnDrawing(p, drxUpdateSheetRefs, QString()); }
 
 // The viewer publishes every sheet into one PDF, Pagepress giving each page its sheet's
 // bookmark. It runs unattended (offscreen): its export options are confirmed as given.
@@ -278,9 +271,8 @@ bool MakeProject(const QString& output, int copies) {
   p.Output = output;
   p.Copies = copies;
   p.Drawing = output + QStringLiteral("/starter.dwg");
-  p.Schema = output + QStringLiteral("/starter.SCH");
   QDir().mkpath(output);
-  for (const QString& old : {p.Drawing, p.Schema}) QFile::remove(old);
+  QFile::remove(p.Drawing);
   const std::vector<TStep> steps = {
       {"installation and symbol library", "Tablekit", MakeInstallation},
       {"job and company data", "Linkbase", WriteJob},
