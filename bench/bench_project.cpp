@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -54,7 +55,10 @@ void BM_Project(benchmark::State& state) {
     state.SetIterationTime(seconds);
     best = std::min(best, seconds);
   }
-  gBestSeconds[copies] = best;
+  // The best over every repetition so far: one slow repetition of the small run does not
+  // make the large one look cheap.
+  auto [slot, fresh] = gBestSeconds.try_emplace(copies, best);
+  if (!fresh) slot->second = std::min(slot->second, best);
   state.counters["sheets"] = copies * 3;
   if (copies > 1 && gBestSeconds.count(1)) state.counters["ratio"] = best / gBestSeconds[1];
 }
