@@ -118,6 +118,8 @@ void TFormInfo::FillLists() {
 void TFormInfo::ActionSalvaExecute() {
   const QString folder = InstallRootDir();
   const QString text = FilesInfoText(Patches, Files);
+  // A file that was not written, or a clipboard that did not take the text, is said so:
+  // the notice of success is shown only for what happened.
   QString reason;
   if (!SaveFilesInfoText(folder + QStringLiteral("/Aboutbox.txt"), text, &reason)) {
     AppMessageBox(QStringLiteral("Impossibile salvare il file \"Aboutbox.txt\" nella directory \"%1\": %2").arg(folder, reason),

@@ -41,6 +41,11 @@ TQnHint::~TQnHint() { HideHint(); }
 bool TQnHint::OnHint(const QString& hintStr, const QPoint& pointer) {
   if (!HintEnabled || hintStr == LastHint) return false;
   LastHint = hintStr;
+  // A control without a hint text shows no window: only a text is ever shown.
+  if (hintStr.isEmpty()) {
+    HideHint();
+    return false;
+  }
   if (!hint_) {
     hint_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     // Pale yellows: (255, 255, 231) on a rich screen, (255, 255, 204) otherwise.

@@ -27,6 +27,7 @@ TQRLabel* AddText(TQRBand* band, double left, double top, const QString& text, c
 
 }  // namespace
 
+// File systems here have no short (8.3) names: a long folder keeps its two ends around "...".
 QString ShortFolder(const QString& folder) {
   if (folder.size() <= FOLDER_CHARS) return folder;
   const int kept = FOLDER_CHARS - 3;

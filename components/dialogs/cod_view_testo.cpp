@@ -5,12 +5,12 @@
 #include "common/trees/text_list.h"
 #include "components/common/archive_launchers.h"  // FieldText, SetFieldText
 #include "components/entry/export_startup.h"
+#include "controls/cedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -25,10 +25,14 @@ namespace {
 
 constexpr int kTextChars = 256;
 
-QDoubleSpinBox* NumberField(QWidget* parent) {
-  auto* edit = new QDoubleSpinBox(parent);
-  edit->setRange(0, 100);
-  edit->setDecimals(2);
+TCEditUpDown* NumberField(QWidget* parent) {
+  auto* edit = new TCEditUpDown(parent);
+  edit->SetDisplayFormat(QStringLiteral("#,###.##;(#,###.##);0"));
+  // The range 0-100 bounds the up-down's steps only: a record's value beyond it (a rotation
+  // of 270) is shown and goes back as it came, where a bounded edit would write 0 or 100.
+  edit->SetMaxValue(0);
+  edit->UpDown()->Min = 0;
+  edit->UpDown()->Max = 100 * 100;  // in hundredths, the edit's two decimals
   return edit;
 }
 
@@ -89,8 +93,8 @@ void TFormCodViewTesto::Initialize(const TRecCodView& record) {
   for (int i = 0; i < comboStile_->count(); ++i)
     if (comboStile_->itemText(i) == style) selected = i;  // the last of equal names
   comboStile_->setCurrentIndex(selected);
-  editAltezza_->setValue(record.Altezza);
-  editRotazione_->setValue(record.Rotazione);
+  editAltezza_->SetValue(record.Altezza);
+  editRotazione_->SetValue(record.Rotazione);
   Check(allineamento_, record.Allineamento);
   Check(carattere_, record.Carattere);
   checkSopralinea_->setChecked(record.Operazioni == 1);
@@ -99,8 +103,8 @@ void TFormCodViewTesto::Initialize(const TRecCodView& record) {
 
 void TFormCodViewTesto::Save(TRecCodView& record) const {
   if (comboStile_->currentIndex() >= 0) SetFieldText(record.Stile, kTextChars, comboStile_->currentText());
-  record.Altezza = editAltezza_->value();
-  record.Rotazione = editRotazione_->value();
+  record.Altezza = editAltezza_->Value();
+  record.Rotazione = editRotazione_->Value();
   if (allineamento_->checkedId() >= 0) record.Allineamento = allineamento_->checkedId();
   if (carattere_->checkedId() >= 0) record.Carattere = carattere_->checkedId();
   record.Operazioni = checkSottolinea_->isChecked() ? 2 : checkSopralinea_->isChecked() ? 1 : 0;

@@ -8,8 +8,11 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QPushButton;
+
+namespace qn {
+class TCEditUpDown;
+}
 
 namespace qn::partkit {
 
@@ -23,8 +26,8 @@ class TFormCodViewTesto : public TQnDlgForm {
   void Save(TRecCodView& record) const;
 
   QComboBox* ComboStile() const { return comboStile_; }
-  QDoubleSpinBox* EditAltezza() const { return editAltezza_; }
-  QDoubleSpinBox* EditRotazione() const { return editRotazione_; }
+  TCEditUpDown* EditAltezza() const { return editAltezza_; }
+  TCEditUpDown* EditRotazione() const { return editRotazione_; }
   QButtonGroup* Allineamento() const { return allineamento_; }
   QButtonGroup* Carattere() const { return carattere_; }
   QCheckBox* CheckSopralinea() const { return checkSopralinea_; }
@@ -33,7 +36,7 @@ class TFormCodViewTesto : public TQnDlgForm {
 
  private:
   QComboBox* comboStile_;
-  QDoubleSpinBox *editAltezza_, *editRotazione_;
+  TCEditUpDown *editAltezza_, *editRotazione_;
   QButtonGroup *allineamento_, *carattere_;
   QCheckBox *checkSopralinea_, *checkSottolinea_;
   QPushButton* buttonOk_;

@@ -392,7 +392,9 @@ void TFormTradUtils::FillLanguages() {
   FLangFromIndex = -1;
   const int count = LanguageCount(*TradParams);
   for (int i = 0; i < count; ++i) {
-    // The position counted from 1, as the activation step took it.
+    // The position counted from 1, as the activation step took it, with no cap at 5: capped,
+    // every unset language from the fifth on would share id 5, the main-language list could
+    // not tell them apart, and OK would hand back other ids than the ones shown.
     if (TradParams->A_Lingua_ID[i] == 0) TradParams->A_Lingua_ID[i] = i + 1;
     FParams->A_Lingua_ID[i] = TradParams->A_Lingua_ID[i];
     const qint32 id = TradParams->A_Lingua_ID[i];

@@ -5,12 +5,12 @@
 #include "common/trees/text_list.h"
 #include "components/common/archive_launchers.h"
 #include "components/dialogs/cod_view_testo.h"
+#include "controls/cedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(CodViewTesto, LoadsTheRecordAndWritesTheOperations) {
   const int result = record.Show([](TFormCodViewTesto* f) {
     EXPECT_EQ(f->windowTitle(), "CodView dizionario");
     EXPECT_EQ(f->ComboStile()->currentIndex(), 2);  // the last of equal names
-    EXPECT_DOUBLE_EQ(f->EditAltezza()->value(), 2.5);
+    EXPECT_DOUBLE_EQ(f->EditAltezza()->Value(), 2.5);
+    EXPECT_EQ(f->EditAltezza()->DisplayFormat(), "#,###.##;(#,###.##);0");
     EXPECT_EQ(f->Allineamento()->checkedId(), 2);
     EXPECT_EQ(f->Carattere()->checkedId(), 1);
     EXPECT_TRUE(f->CheckSopralinea()->isChecked());
@@ -89,7 +90,7 @@ TEST(CodViewTesto, CancelLeavesTheRecordAndTheOwnerComesWidenedWithItsSign) {
   std::memcpy(&before, &record.rec, sizeof before);
   EXPECT_EQ(record.Show(
                 [](TFormCodViewTesto* f) {
-                  f->EditAltezza()->setValue(9);
+                  f->EditAltezza()->SetValue(9);
                   f->reject();
                 },
                 int32_t(0xFFFFFFFF)),
@@ -97,4 +98,19 @@ TEST(CodViewTesto, CancelLeavesTheRecordAndTheOwnerComesWidenedWithItsSign) {
   EXPECT_EQ(std::memcmp(&before, &record.rec, sizeof before), 0);
   EXPECT_EQ(qn::HandleDll(), win::WindowId(-1));
   EXPECT_EQ(ShowCodViewTesto(0, nullptr), 2);
+}
+
+TEST(CodViewTesto, NumbersBeyondTheStepsOrWithMoreDecimalsGoBackAsTheyCame) {
+  TRecord record({"Standard"}, "Standard", 0);
+  record.rec.Rotazione = 270;
+  record.rec.Altezza = 2.125;
+  record.Show([](TFormCodViewTesto* f) {
+    const QChar dot = f->EditAltezza()->DecSeparator();
+    EXPECT_EQ(f->EditRotazione()->text(), "270");
+    EXPECT_EQ(f->EditAltezza()->text(), QString("2") + dot + "13");  // only the text is rounded
+    EXPECT_EQ(f->EditRotazione()->UpDown()->Max, 100 * 100);       // the steps stay within 0-100
+    f->ButtonOk()->click();
+  });
+  EXPECT_EQ(record.rec.Rotazione, 270);
+  EXPECT_EQ(record.rec.Altezza, 2.125);
 }

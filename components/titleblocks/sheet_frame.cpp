@@ -11,12 +11,12 @@
 #include "common/trees/text_list.h"
 #include "components/entry/export_startup.h"
 #include "components/titleblocks/title_block_grid.h"
+#include "controls/cedit.h"
 #include "partkit.h"
 #include "platform/win/ini_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,11 +45,10 @@ const char* const kFormats[] = {
     "Foglio/Riga numerica Colonna (es. 1/1A)",
 };
 
-QDoubleSpinBox* NewNumber(QWidget* parent) {
-  auto* edit = new QDoubleSpinBox(parent);
-  edit->setRange(-1e9, 1e9);
-  edit->setDecimals(2);
-  edit->setGroupSeparatorShown(true);
+// The edit keeps the value it is given: only its text is rounded by the display format.
+TCEdit* NewNumber(QWidget* parent, const char* format = "#,##0.##;-#,##0.##;0") {
+  auto* edit = new TCEdit(parent);
+  edit->SetDisplayFormat(QString::fromLatin1(format));
   return edit;
 }
 
@@ -68,7 +67,7 @@ QLabel* LabelOf(QWidget* control) {
 }
 
 // The numeric controls and the chain's tags they show.
-const std::pair<QDoubleSpinBox* TFormSquadratura::*, const char*> kNumberTags[] = {
+const std::pair<TCEdit* TFormSquadratura::*, const char*> kNumberTags[] = {
     {&TFormSquadratura::CEditLarghezzaFoglio, "SQD_XMAX"},     {&TFormSquadratura::CEditAltezzaFoglio, "SQD_YMAX"},
     {&TFormSquadratura::CEditSpessoreSquadratura, "SQD_SQD"}, {&TFormSquadratura::CEditLarghezzaColonne, "SQD_LCOL"},
     {&TFormSquadratura::CEditAltezzaRighe, "SQD_LRIGA"},      {&TFormSquadratura::CEditSquadraturaX, "SQD_XRIF"},
@@ -104,8 +103,8 @@ TFormSquadratura::TFormSquadratura(QWidget* owner) : TQnDlgForm(owner) {
 
   auto* sizesBox = new QGroupBox(ResourceText("Dimensioni delle zone"), this);
   auto* sizes = new QGridLayout(sizesBox);
-  CEditLarghezzaColonne = NewNumber(sizesBox);
-  CEditAltezzaRighe = NewNumber(sizesBox);
+  CEditLarghezzaColonne = NewNumber(sizesBox, "#,##0.##;;0");
+  CEditAltezzaRighe = NewNumber(sizesBox, "#,##0.##;;0");
   CEditSquadraturaX = NewNumber(sizesBox);
   CEditSquadraturaY = NewNumber(sizesBox);
   PickLarghezzaColonne = NewPick(sizesBox, "Seleziona la larghezza delle colonne");
@@ -175,7 +174,7 @@ TFormSquadratura::TFormSquadratura(QWidget* owner) : TQnDlgForm(owner) {
 void TFormSquadratura::SetDialog(TAttr* params) {
   FileNameBlocco.clear();
   Dati = params;
-  for (const auto& [edit, tag] : kNumberTags) (this->*edit)->setValue(TextListFloat(params, QLatin1String(tag)));
+  for (const auto& [edit, tag] : kNumberTags) (this->*edit)->SetValue(TextListFloat(params, QLatin1String(tag)));
   CheckBoxNumerazione->setChecked(TextListFloat(params, QStringLiteral("SQD_OFFSET")) != 0);
   bool isInteger = false;
   const int format = TextListValue(params, QStringLiteral("SQD_POS_COL")).trimmed().toInt(&isInteger);
@@ -184,7 +183,7 @@ void TFormSquadratura::SetDialog(TAttr* params) {
 }
 
 void TFormSquadratura::SetParams() {
-  for (const auto& [edit, tag] : kNumberTags) TextListSetFloat(Dati, QLatin1String(tag), (this->*edit)->value());
+  for (const auto& [edit, tag] : kNumberTags) TextListSetFloat(Dati, QLatin1String(tag), (this->*edit)->Value());
   TextListSetValue(Dati, QStringLiteral("SQD_OFFSET"), CheckBoxNumerazione->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   TextListSetValue(Dati, QStringLiteral("SQD_POS_COL"), QString::number(ComboBoxPosizioni->currentIndex()));
 }
@@ -198,7 +197,7 @@ void TFormSquadratura::SetData() {
     control->setEnabled(columns);
   for (QWidget* control : {static_cast<QWidget*>(CEditAltezzaRighe), static_cast<QWidget*>(PickAltezzaRighe)})
     control->setEnabled(rows);
-  for (QDoubleSpinBox* edit : {CEditLarghezzaColonne, CEditAltezzaRighe})
+  for (TCEdit* edit : {CEditLarghezzaColonne, CEditAltezzaRighe})
     if (QLabel* label = LabelOf(edit)) label->setEnabled(edit->isEnabled());
   CheckBoxNumerazione->setEnabled(columns);
   PickZona->setEnabled(PickLarghezzaColonne->isEnabled() && PickAltezzaRighe->isEnabled());
@@ -209,13 +208,13 @@ void TFormSquadratura::SaveSquadIni() {
   win::TIniFile ini(Paths().DefDir + QStringLiteral("/Squad.ini"));
   const QString& section = FileNameBlocco;
   ini.WriteInteger(section, QStringLiteral("Posizione"), ComboBoxPosizioni->currentIndex());
-  ini.WriteInteger(section, QStringLiteral("LargColonne"), int(std::trunc(CEditLarghezzaColonne->value())));
-  ini.WriteInteger(section, QStringLiteral("AltRighe"), int(std::trunc(CEditAltezzaRighe->value())));
-  ini.WriteString(section, QStringLiteral("SquadX"), FloatToStrDot(CEditSquadraturaX->value()));
-  ini.WriteString(section, QStringLiteral("SquadY"), FloatToStrDot(CEditSquadraturaY->value()));
+  ini.WriteInteger(section, QStringLiteral("LargColonne"), int(std::trunc(CEditLarghezzaColonne->Value())));
+  ini.WriteInteger(section, QStringLiteral("AltRighe"), int(std::trunc(CEditAltezzaRighe->Value())));
+  ini.WriteString(section, QStringLiteral("SquadX"), FloatToStrDot(CEditSquadraturaX->Value()));
+  ini.WriteString(section, QStringLiteral("SquadY"), FloatToStrDot(CEditSquadraturaY->Value()));
   ini.WriteBool(section, QStringLiteral("Numerazione"), CheckBoxNumerazione->isChecked());
-  ini.WriteString(section, QStringLiteral("LargFoglio"), FloatToStrDot(CEditLarghezzaFoglio->value()));
-  ini.WriteString(section, QStringLiteral("AltFoglio"), FloatToStrDot(CEditAltezzaFoglio->value()));
+  ini.WriteString(section, QStringLiteral("LargFoglio"), FloatToStrDot(CEditLarghezzaFoglio->Value()));
+  ini.WriteString(section, QStringLiteral("AltFoglio"), FloatToStrDot(CEditAltezzaFoglio->Value()));
   ini.UpdateFile();
 }
 

@@ -9,9 +9,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QPushButton;
 struct TAttr;
+
+namespace qn {
+class TCEdit;
+}
 
 namespace qn::partkit {
 
@@ -54,7 +57,7 @@ class TFormSquadratura : public TQnDlgForm {
   void CreaBlocco();
 
   QComboBox* ComboBoxPosizioni;
-  QDoubleSpinBox *CEditLarghezzaColonne, *CEditAltezzaRighe, *CEditSquadraturaX, *CEditSquadraturaY,
+  TCEdit *CEditLarghezzaColonne, *CEditAltezzaRighe, *CEditSquadraturaX, *CEditSquadraturaY,
       *CEditLarghezzaFoglio, *CEditAltezzaFoglio, *CEditSpessoreSquadratura;
   QCheckBox* CheckBoxNumerazione;
   QPushButton *PickLarghezzaColonne, *PickAltezzaRighe, *PickZona, *PickInizio, *PickLarghezzaFoglio,

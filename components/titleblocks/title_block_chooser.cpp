@@ -149,7 +149,8 @@ void TFormCartigli::AddCartiglio(const QString& cartName, int mode) {
       AppMessageBox(ResourceText("Il cartiglio esiste già. Sovrascrivere?"),
                     win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES)
     return;
-  // A failed copy is said and keeps the dialog open; a source without a drawing is no error.
+  // A failed copy is said and keeps the dialog open: answering "edit" would send the host to
+  // a title block that is not there. A source without a drawing is no error.
   if (!CopyFileChecked(DefFileName(CartiglioOld), def, true, true)) return;
   const QString sourceDwg = BlockDrawingFileName(CartiglioOld);
   if (QFile::exists(sourceDwg) && !CopyFileChecked(sourceDwg, dwg, true, true)) return;

@@ -11,6 +11,7 @@
 
 #include "drawcore.h"
 #include "linkbase.h"
+#include "pagepress.h"
 #include "partkit.h"
 #include "tablekit.h"
 
@@ -36,6 +37,7 @@ namespace {
 constexpr char kDrawcore[] = "Drawcore122.dll";
 constexpr char kLinkbase[] = "Linkbase122.dll";
 constexpr char kPartkit[] = "Partkit122.dll";
+constexpr char kPagepress[] = "Pagepress122.dll";
 constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine's host texts
 
 // Headless drawing operations of the engine.
@@ -150,8 +152,8 @@ void MakeSheets(TProject& p) {
 // the marks and the cross references back.
 void Renumber(TProject& p) { RunOnDrawing(p, drxUpdateSheetRefs, QString()); }
 
-// The viewer publishes every sheet into one PDF, Pagepress giving each page its sheet's
-// bookmark. It runs unattended (offscreen): its export options are confirmed as given.
+// The viewer publishes every sheet into one PDF. It runs unattended (offscreen): its export
+// options are confirmed as given.
 void PublishSheets(TProject& p) {
   const QString viewer = win::ProgramFolder() + QStringLiteral("/plotview");
   Require(QFileInfo(viewer).isExecutable(), QStringLiteral("no viewer %1").arg(viewer));
@@ -170,6 +172,16 @@ void PublishSheets(TProject& p) {
   Require(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
           QStringLiteral("the viewer ended with %1").arg(run.exitCode()));
   Require(QFileInfo(pdf).size() > 0, QStringLiteral("the viewer wrote no %1").arg(pdf));
+}
+
+// Each page of the sheets' PDF gets its sheet's bookmark, the titles the host gave the sheets.
+void BookmarkSheets(TProject& p) {
+  auto addBookmarks = Bind<decltype(&QnAddBookmarks)>(kPagepress, "QnAddBookmarks");
+  QStringList titles;
+  for (const TSheetSpec& sheet : StarterSheets(p.Copies)) titles << sheet.Title;
+  const std::u16string pdf = (p.Output + QStringLiteral("/sheets.pdf")).toStdU16String();
+  const std::u16string spec = titles.join(QLatin1Char(';')).toStdU16String();
+  Require(addBookmarks(0, pdf.c_str(), spec.c_str()) != 0, QStringLiteral("no bookmarks were added"));
 }
 
 // The table rows of the bill of materials as the host hands a table to the components
@@ -297,7 +309,8 @@ bool MakeProject(const QString& output, int copies) {
        }},
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
       {"bill of materials drawn on its sheet", "CAD add-in", DrawMaterials},
-      {"sheets published with a bookmark each", "plotview, Drawcore, Partkit, Pagepress", PublishSheets},
+      {"sheets published", "plotview, Drawcore, Partkit", PublishSheets},
+      {"a bookmark per sheet", "Pagepress", BookmarkSheets},
       {"bill of materials to a workbook", "Partkit, Gridport", ExportMaterials},
   };
   int n = 0;

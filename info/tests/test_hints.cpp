@@ -52,6 +52,10 @@ TEST(QnHint, ShownOnceHiddenAfterASecondPlacedBesideThePointer) {
   EXPECT_FALSE(hint.OnHint("Copia l'elenco", QPoint(100, 200)));  // the same text again
   EXPECT_TRUE(hint.OnHint("Chiudi", QPoint(0, 0)));
   EXPECT_TRUE(hint.OnHint("Copia l'elenco", QPoint(0, 0)));
+  // A control without a hint: no window, not even an empty one.
+  EXPECT_FALSE(hint.OnHint(QString(), QPoint(0, 0)));
+  EXPECT_EQ(hint.Hint(), nullptr);
+  EXPECT_TRUE(hint.OnHint("Copia l'elenco", QPoint(0, 0)));
 
   const QString longText = QString("parola ").repeated(200);
   ASSERT_TRUE(hint.OnHint(longText, QPoint(0, 0)));

@@ -31,8 +31,10 @@ double DotNumber(const QString& text) {
   return ok && std::isfinite(v) ? v : 0;
 }
 
-TPage ReadPageInfo(const std::vector<TAnnotationInfo>& annotations) {
+// A page without the sheet information keeps the drawing of the last page that had it.
+TPage ReadPageInfo(const std::vector<TAnnotationInfo>& annotations, const QString& lastDrawing) {
   TPage page;
+  page.Disegno = lastDrawing;
   for (const TAnnotationInfo& a : annotations) {
     if (!a.contents.startsWith(kInfoMarker)) continue;
     const QStringList parts = a.contents.split(QChar(0x00A6));
@@ -112,7 +114,8 @@ QString PdfDateToIsoUtc(const QString& pdfDate) {
     seconds = d.mid(pos, 2).toInt();
     pos += 2;
   }
-  // The zone: Z, or +HH'mm' / -HH'mm'; none means the time is taken as UTC.
+  // The zone: Z, or +HH'mm' / -HH'mm'; none means the time is taken as UTC. The zone and the
+  // seconds are read too: a local time labelled UTC as it stands would be off by its offset.
   int offset = 0;
   if (pos < d.size() && (d[pos] == u'+' || d[pos] == u'-')) {
     const int sign = d[pos] == u'-' ? -1 : 1;
@@ -134,12 +137,13 @@ bool ReadAnnotations(const QString& fileName, TQnPdfLink*& first) {
   if (pack.Load(fileName) != TLoadResult::Ok) return false;
   qn::TAcadPalette palette;
   TQnPdfLink* last = nullptr;
+  QString lastDrawing;
   for (int p = 1; p <= pack.PageCount(); ++p) {
     TPageFrame frame;
     if (!PageFrame(pack, p, frame)) continue;
     const std::vector<TAnnotationInfo> annotations = PageAnnotations(pack, p);
-    // A page without sheet information shows no known drawing.
-    const TPage page = ReadPageInfo(annotations);
+    const TPage page = ReadPageInfo(annotations, lastDrawing);
+    lastDrawing = page.Disegno;
     for (const TAnnotationInfo& a : annotations) {
       if ((a.flags & 3) != 0 || !Kinds().contains(a.subtype)) continue;
       auto* record = static_cast<TQnPdfLink*>(std::calloc(1, sizeof(TQnPdfLink)));
@@ -150,7 +154,9 @@ bool ReadAnnotations(const QString& fileName, TQnPdfLink*& first) {
       SetFieldText(record->Sigla, a.subtype);
       SetFieldText(record->Descrizione, a.contents);
       SetFieldText(record->Descrizione2, a.title);
-      SetFieldText(record->tip_blo, PdfDateToIsoUtc(a.date));
+      QString date = PdfDateToIsoUtc(a.date);
+      if (date.isEmpty()) date = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+      SetFieldText(record->tip_blo, date);
       record->minX = a.box.left;
       record->minY = a.box.top;
       record->maxX = a.box.left + a.box.width;

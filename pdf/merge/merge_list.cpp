@@ -52,6 +52,9 @@ class THourGlass {
 
 }  // namespace
 
+// An existing output is not erased up front: it is replaced only once the merged file is
+// written, so a merge that takes no source or fails to save leaves it as it was, and either
+// answers false rather than success.
 bool MergePdfList(TPdfDataList& list, const QString& output, bool pdfA, QStringList* rejectedOut) {
   for (const auto& entry : list) {
     if (SameFile(entry.path, output)) {

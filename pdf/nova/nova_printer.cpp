@@ -122,7 +122,8 @@ int32_t SetUp(const char16_t* fileName) {
   const QString title = target.isEmpty() ? QString() : QFileInfo(target).completeBaseName();
   const QString temp = qn::AppTempDir();
   g_options->vtbl->LoadProfile(g_options, kProfile, 0);
-  // The document's own title; no placeholder texts.
+  // The document's own title and no sample texts: fixed sample values would give every
+  // document the same made-up title, subject, author and keywords.
   SetText(u"Document Title", title);
   SetText(u"Document Subject", QString());
   SetText(u"Document Author", QString());
@@ -169,16 +170,14 @@ void Release() {
   g_comHeld = false;
 }
 
-// Up to about five seconds for the driver's "file saved": 1 when it came.
-int32_t WaitSaved() {
-  if (!g_options || !g_capture) return 0;
+// Up to about five seconds for the driver's "file saved"; the caller is not told whether it came.
+void WaitSaved() {
+  if (!g_options || !g_capture) return;
   for (int i = 0; i < 50; ++i) {
     ProcessMessages();
-    if (g_capture->Saved) return 1;
+    if (g_capture->Saved) return;
     QThread::msleep(100);
   }
-  ProcessMessages();
-  return g_capture->Saved ? 1 : 0;
 }
 
 }  // namespace
@@ -194,7 +193,8 @@ QN_EXPORT int32_t NovaOp(int32_t operation, const char16_t* fileName) {
       return result;
     }
     case 3:
-      return WaitSaved();
+      WaitSaved();
+      return 0;
     case 4:
       Release();
       return 0;
@@ -209,6 +209,8 @@ QN_EXPORT int32_t NovaInstall(void) {
   win::Process process;
   const QStringList arguments{QStringLiteral("/silent"), QStringLiteral("/nocancel"), QStringLiteral("/norestart"),
                               QStringLiteral("/printername=") + QString::fromUtf16(kPrinter)};
+  // An installer that did not run or failed, or left no printer behind, is reported: taking
+  // it as done would leave the host printing to a printer that is not there.
   int exitCode = -1;
   if (QFileInfo(installer).isFile() && win::StartProcess(installer, arguments, folder, &process)) {
     while (!process.wait(50)) ProcessMessages();

@@ -6,6 +6,7 @@
 #include "sheet_set_fixture.h"
 #include "testsupport/qn_test_env.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -115,17 +116,21 @@ TEST(Annotations, ReviewAnnotationsComeBackWithTheirSheetColourFontAndStrokes) {
   EXPECT_EQ(r[1]["colour"].toInt(), palette.FindColorIndex(qn::RGBColor(255, 0, 0)));
   EXPECT_EQ(r[1]["font"].toDouble(), 30);
   EXPECT_EQ(r[1]["date"].toString(), "2024-01-01T00:00:00.000Z");
-  // 10.5pt is no whole number: the default size; an unreadable date stays empty.
+  // 10.5pt is no whole number: the default size; an unreadable date is the time of reading.
   EXPECT_EQ(r[2]["font"].toDouble(), 30);
-  EXPECT_EQ(r[2]["date"].toString(), "");
+  const QDateTime read = QDateTime::fromString(r[2]["date"].toString(), Qt::ISODateWithMs);
+  EXPECT_TRUE(read.isValid()) << r[2]["date"].toString().toStdString();
+  EXPECT_LT(std::abs(read.secsTo(QDateTime::currentDateTimeUtc())), 600);
+  EXPECT_TRUE(r[2]["date"].toString().endsWith("Z"));
   // Two strokes.
   const QString ink = r[3]["ink"].toString();
   EXPECT_EQ(ink.count("-1|-1|"), 2) << ink.toStdString();
   EXPECT_TRUE(ink.startsWith("-1|-1|25.4|")) << ink.toStdString();
   EXPECT_EQ(ink.split('|', Qt::SkipEmptyParts).size(), 2 + 4 + 2 + 6);
 
-  // The page without sheet information shows no drawing, and the default frame.
-  EXPECT_EQ(r[4]["drawing"].toString(), "");
+  // The page without sheet information keeps the drawing of the page before it, with no
+  // sheet and the default frame.
+  EXPECT_EQ(r[4]["drawing"].toString(), "Impianto.dwg");
   EXPECT_EQ(r[4]["sheet"].toString(), "");
   ExpectFrame(r[4], {5.8, 17.8, kPageW - 5.8, kPageH - 17.8});
   EXPECT_EQ(r[4]["border"].toDouble(), 3);

@@ -89,7 +89,10 @@ TEST(Nova, SetUpWritesTheProfileInOrder) {
   EXPECT_TRUE(calls.contains("Text Save Folder=" + out + "/ (Norvane Profile,0)"));
   EXPECT_TRUE(calls.contains("Text Save File=A.pdf (Norvane Profile,0)"));
 
-  EXPECT_EQ(op(3, nullptr), 1);  // right after set-up: saved already counts
+  QElapsedTimer quick;
+  quick.start();
+  EXPECT_EQ(op(3, nullptr), 0);  // right after set-up: saved already counts, so no wait
+  EXPECT_LT(quick.elapsed(), 400);
   EXPECT_EQ(op(5, nullptr), 0);
   ClearNovaCalls();
   EXPECT_EQ(op(4, nullptr), 0);
@@ -142,7 +145,7 @@ TEST(Nova, TheSaveWaitEndsWithTheDriversMessageOrGivesUpAfterFiveSeconds) {
     win::PostMessage(window, win::RegisterWindowMessage("NOVAPDF2_FILESAVED"), 0, 0);
   });
   clock.restart();
-  EXPECT_EQ(op(3, nullptr), 1);
+  EXPECT_EQ(op(3, nullptr), 0);  // the wait ends with the message, the answer stays 0
   EXPECT_LT(clock.elapsed(), 4500);
   driver.join();
 }

@@ -50,6 +50,23 @@ void ChangeRange(GpBook* b, int32_t row1, int32_t col1, int32_t row2, int32_t co
 
 bool EndsWithXls(const QString& fileName) { return fileName.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive); }
 
+// The cell takes a new value: its formula and what was kept of it go.
+Cell& ValueCell(GpBook* b, int32_t row, int32_t col) {
+  Sheet& sheet = b->book.sheet();
+  if (sheet.dropFormula(row, col)) b->book.formulasDropped = true;
+  sheet.cellAttributes.erase({row, col});
+  Cell& cell = sheet.cellRef(row, col);
+  cell.sharedString = -1;
+  return cell;
+}
+
+// Rows and columns are about to move: formulas stop being shared (a group's cells would no
+// longer sit in its range) and the calculation chain no longer holds.
+void BeforeMove(GpBook* b, Sheet& sheet) {
+  sheet.unshareFormulas();
+  b->book.formulasDropped = true;
+}
+
 }  // namespace
 
 #define BOOK(result) \
@@ -74,9 +91,9 @@ void XlsOpen(XlsHandle h, const char16_t* FileName) {
   const QByteArray head = probe.read(8);
   probe.close();
   // By content, not by name: a workbook saved with the other extension still opens.
-  const bool ok = head.startsWith("PK") ? ReadXlsx(name, b->book)
-                  : head.startsWith("\xD0\xCF\x11\xE0") ? ReadXls(name, b->book)
-                                                        : false;
+  const bool compound = head.startsWith("\xD0\xCF\x11\xE0");
+  // A password-protected workbook is a compound file too: the .xls reader refuses it.
+  const bool ok = head.startsWith("PK") ? ReadXlsx(name, b->book) : compound && ReadXls(name, b->book);
   b->lastError = ok ? XLS_OK : XLS_ERR_FORMAT;
 }
 
@@ -129,19 +146,24 @@ double XlsGetCellValueDouble(XlsHandle h, int32_t Row, int32_t Col) {
   BOOK(0);
   const Cell* cell = b->book.sheet().cellAt(Row, Col);
   if (!cell) return 0;
-  return cell->kind == Cell::Number || cell->kind == Cell::Boolean ? cell->number : cell->text.toDouble();
+  switch (cell->kind) {
+    case Cell::Number:
+    case Cell::Boolean: return cell->number;
+    case Cell::Text: return cell->text.toDouble();
+    default: return 0;
+  }
 }
 void XlsSetCellValue(XlsHandle h, int32_t Row, int32_t Col, const char16_t* Value) {
   BOOK();
   if (!IsCell(Row, Col)) return;
-  Cell& cell = b->book.sheet().cellRef(Row, Col);
+  Cell& cell = ValueCell(b, Row, Col);
   cell.text = Text(Value);
   cell.kind = cell.text.isEmpty() ? Cell::Empty : Cell::Text;
 }
 void XlsSetCellValueDouble(XlsHandle h, int32_t Row, int32_t Col, double Value) {
   BOOK();
   if (!IsCell(Row, Col) || !std::isfinite(Value)) return;
-  Cell& cell = b->book.sheet().cellRef(Row, Col);
+  Cell& cell = ValueCell(b, Row, Col);
   cell.kind = Cell::Number;
   cell.number = Value;
   cell.text.clear();
@@ -278,21 +300,59 @@ void XlsSetRowHeight(XlsHandle h, int32_t Row, int32_t Value) {
 }
 
 namespace {
+// The entries of a map by row (or column) moved for `count` rows inserted before `at`
+// (count > 0) or deleted from `at` on (count < 0); `key` gives an entry's row.
+template <typename Map, typename Key>
+void MoveKeys(Map& map, int at, int count, Key key) {
+  Map moved;
+  for (auto& [k, value] : map) {
+    auto place = k;
+    int& n = key(place);
+    if (n >= at) {
+      if (count < 0 && n < at - count) continue;
+      n += count;
+    }
+    moved.emplace(place, std::move(value));
+  }
+  map = std::move(moved);
+}
+int& Itself(int& n) { return n; }
+int& RowOf(std::pair<int, int>& cell) { return cell.first; }
+int& ColOf(std::pair<int, int>& cell) { return cell.second; }
+
+void MoveRows(Sheet& sheet, int at, int count) {
+  MoveKeys(sheet.rowHeights, at, count, Itself);
+  MoveKeys(sheet.rowAttributes, at, count, Itself);
+  MoveKeys(sheet.cellAttributes, at, count, RowOf);
+}
+
+// A copy of a cell of the sheet `rows` and `cols` away: its formula moved with it.
+Cell CopiedCell(Sheet& sheet, const Cell& cell, int rows, int cols) {
+  Cell copy = cell;
+  copy.formula = -1;
+  if (cell.formula >= 0) sheet.setFormula(copy, MovedFormula(sheet.formulaOf(cell), rows, cols));
+  return copy;
+}
+
 // Rows [first, last] copied `count` times from `dest` on, the rows from `dest` moved down.
-void InsertRows(Sheet& sheet, int first, int last, int dest, int count) {
+void InsertRows(GpBook* b, Sheet& sheet, int first, int last, int dest, int count) {
   if (first < 1 || last < first || dest < 1 || count < 1 || last > 1048576) return;
   const int span = last - first + 1;
   if (static_cast<long long>(span) * count > 100000) return;
+  BeforeMove(b, sheet);
   std::vector<std::vector<Cell>> copies;
   for (int r = first; r <= last; ++r)
     copies.push_back(r <= static_cast<int>(sheet.rows.size()) ? sheet.rows[r - 1] : std::vector<Cell>());
   if (dest - 1 > static_cast<int>(sheet.rows.size())) sheet.rows.resize(dest - 1);
   std::vector<std::vector<Cell>> inserted;
-  for (int n = 0; n < count; ++n) inserted.insert(inserted.end(), copies.begin(), copies.end());
+  for (int n = 0; n < count; ++n)
+    for (const auto& cells : copies) {
+      std::vector<Cell> row;
+      for (const Cell& cell : cells) row.push_back(CopiedCell(sheet, cell, dest - first + n * span, 0));
+      inserted.push_back(std::move(row));
+    }
   sheet.rows.insert(sheet.rows.begin() + (dest - 1), inserted.begin(), inserted.end());
-  std::map<int, double> heights;
-  for (const auto& [row, height] : sheet.rowHeights) heights[row >= dest ? row + span * count : row] = height;
-  sheet.rowHeights = std::move(heights);
+  MoveRows(sheet, dest, span * count);
 }
 }  // namespace
 
@@ -302,12 +362,13 @@ void XlsInsertAndCopyRange(XlsHandle h, int32_t FirstRow, int32_t FirstCol, int3
   if (!IsCell(FirstRow, FirstCol) || !IsCell(LastRow, LastCol) || !IsCell(DestRow, DestCol) || DestCount < 1) return;
   Sheet& sheet = b->book.sheet();
   if (FlxInsertMode == XLS_IM_SHIFT_ROWS_DOWN) {
-    InsertRows(sheet, FirstRow, LastRow, DestRow, DestCount);
+    InsertRows(b, sheet, FirstRow, LastRow, DestRow, DestCount);
     return;
   }
   // The other modes copy the range over the destination without moving anything.
   const int rows = LastRow - FirstRow + 1, cols = LastCol - FirstCol + 1;
   if (static_cast<long long>(rows) * cols * DestCount > 1000000) return;
+  BeforeMove(b, sheet);
   std::vector<Cell> source;
   for (int r = FirstRow; r <= LastRow; ++r)
     for (int c = FirstCol; c <= LastCol; ++c) {
@@ -318,19 +379,32 @@ void XlsInsertAndCopyRange(XlsHandle h, int32_t FirstRow, int32_t FirstCol, int3
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) {
         const int tr = DestRow + n * rows + r, tc = DestCol + c;
-        if (IsCell(tr, tc)) sheet.cellRef(tr, tc) = source[r * cols + c];
+        if (!IsCell(tr, tc)) continue;
+        sheet.cellAttributes.erase({tr, tc});
+        const Cell copy = CopiedCell(sheet, source[r * cols + c], tr - (FirstRow + r), tc - (FirstCol + c));
+        sheet.cellRef(tr, tc) = copy;
       }
 }
 void XlsInsertAndCopyRows(XlsHandle h, int32_t FirstRow, int32_t LastRow, int32_t DestRow, int32_t aCount) {
   BOOK();
-  InsertRows(b->book.sheet(), FirstRow, LastRow, DestRow, aCount);
+  InsertRows(b, b->book.sheet(), FirstRow, LastRow, DestRow, aCount);
 }
 void XlsInsertAndCopySheets(XlsHandle h, int32_t CopyFrom, int32_t InsertBefore, int32_t aSheetCount) {
   BOOK();
   const Sheet* from = b->book.sheetAt(CopyFrom);
   if (!from || aSheetCount < 1 || aSheetCount > 255) return;
   const int at = std::clamp(InsertBefore, 1, static_cast<int>(b->book.sheets.size()) + 1) - 1;
-  const Sheet copy = *from;
+  Sheet copy = *from;
+  // A copy is a sheet of its own: a new part, and none of the original's related parts
+  // (drawing, comments, tables), whose elements go with them; its pictures are written anew.
+  copy.part.clear();
+  copy.bookEntry.clear();
+  copy.relationshipId.clear();
+  copy.relationships.clear();
+  copy.drawingPart.clear();
+  copy.picturesRead = 0;
+  copy.readSelected = false;
+  std::erase_if(copy.kept, [](const KeptElement& e) { return e.xml.contains(":id=\""); });
   for (int n = 0; n < aSheetCount; ++n) {
     Sheet sheet = copy;
     sheet.name = b->book.uniqueSheetName(copy.name.left(28));
@@ -379,6 +453,20 @@ void XlsDeleteCols(XlsHandle h, int32_t Col, int32_t Count) {
   BOOK();
   if (Col < 1 || Count < 1) return;
   Sheet& sheet = b->book.sheet();
+  BeforeMove(b, sheet);
+  MoveKeys(sheet.cellAttributes, Col, -Count, ColOf);
+  std::vector<ColumnRun> runs;
+  for (ColumnRun run : sheet.columns) {
+    const int last = Col + Count - 1;
+    if (run.last < Col) { runs.push_back(run); continue; }
+    if (run.first > last) { run.first -= Count; run.last -= Count; runs.push_back(run); continue; }
+    const int kept = (run.last - run.first + 1) - (std::min(run.last, last) - std::max(run.first, Col) + 1);
+    if (kept <= 0) continue;
+    run.first = std::min(run.first, Col);
+    run.last = run.first + kept - 1;
+    runs.push_back(run);
+  }
+  sheet.columns = std::move(runs);
   for (auto& cells : sheet.rows)
     if (Col <= static_cast<int>(cells.size()))
       cells.erase(cells.begin() + (Col - 1), cells.begin() + std::min<int>(Col - 1 + Count, cells.size()));
@@ -392,13 +480,10 @@ void XlsDeleteRows(XlsHandle h, int32_t Row, int32_t Count) {
   BOOK();
   if (Row < 1 || Count < 1) return;
   Sheet& sheet = b->book.sheet();
+  BeforeMove(b, sheet);
   if (Row <= static_cast<int>(sheet.rows.size()))
     sheet.rows.erase(sheet.rows.begin() + (Row - 1), sheet.rows.begin() + std::min<int>(Row - 1 + Count, sheet.rows.size()));
-  std::map<int, double> heights;
-  for (const auto& [row, height] : sheet.rowHeights)
-    if (row < Row) heights[row] = height;
-    else if (row >= Row + Count) heights[row - Count] = height;
-  sheet.rowHeights = std::move(heights);
+  MoveRows(sheet, Row, -Count);
 }
 int32_t XlsGetImageCount(XlsHandle h) { BOOK(0); return static_cast<int32_t>(b->book.sheet().pictures.size()); }
 // The picture in a block from malloc: its size as 8 bytes (little-endian), then its bytes.
@@ -474,7 +559,12 @@ void XlsSetColHAlignment(XlsHandle h, int32_t Col, int32_t Value) {
   BOOK();
   ChangeColumn(b, Col, [&](CellStyle& s) { s.hAlign = std::clamp(Value, 0, 7); });
 }
-void XlsDefaultColWidth(XlsHandle h, int32_t Width) { BOOK(); if (Width > 0) b->book.defaultColWidth = std::min(Width, 255 * 7 + 5); }
+void XlsDefaultColWidth(XlsHandle h, int32_t Width) {
+  BOOK();
+  if (Width <= 0) return;
+  b->book.defaultColWidth = std::min(Width, 255 * 7 + 5);
+  b->book.defaultColWidthSet = true;
+}
 uint16_t XlsGetRowFontStyle(XlsHandle h, int32_t Row) {
   BOOK(0);
   const CellStyle& s = RowStyle(b, Row);
@@ -568,9 +658,15 @@ void XlsCellDrawImage(XlsHandle h, int32_t Row, int32_t Col, int32_t ImgHeight, 
 void XlsClearSheet(XlsHandle h) {
   BOOK();
   Sheet& sheet = b->book.sheet();
-  const QString name = sheet.name;
-  sheet = Sheet();
-  sheet.name = name;
+  // The sheet keeps its place in the package: its part, its entry and their names.
+  Sheet cleared;
+  cleared.name = sheet.name;
+  cleared.part = sheet.part;
+  cleared.rootTag = sheet.rootTag;
+  cleared.bookEntry = sheet.bookEntry;
+  cleared.relationshipId = sheet.relationshipId;
+  sheet = std::move(cleared);
+  b->book.formulasDropped = true;
 }
 XlsBool XlsCellMerged(XlsHandle h, int32_t Row, int32_t Col) {
   int32_t rows = 0, cols = 0;

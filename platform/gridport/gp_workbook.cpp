@@ -1,5 +1,6 @@
 #include "gp_workbook.h"
 
+#include "gp_xml.h"
 #include "gridport.h"
 
 #include <cmath>
@@ -13,13 +14,13 @@ bool CellStyle::operator==(const CellStyle& o) const {
          std::equal(borderStyle, borderStyle + 4, o.borderStyle) &&
          std::equal(borderColor, borderColor + 4, o.borderColor) && hAlign == o.hAlign &&
          vAlign == o.vAlign && wrap == o.wrap && rotation == o.rotation &&
-         numberFormat == o.numberFormat;
+         numberFormat == o.numberFormat && source == o.source;
 }
 
 size_t qHash(const CellStyle& s, size_t seed) {
   return ::qHashMulti(seed, s.fontName, s.fontSize, s.fontColor, s.bold, s.italic, s.fillColor,
                       s.borderStyle[0], s.borderStyle[1], s.borderStyle[2], s.borderStyle[3],
-                      s.hAlign, s.vAlign, s.rotation, s.numberFormat);
+                      s.hAlign, s.vAlign, s.rotation, s.numberFormat, s.source);
 }
 
 const Cell* Sheet::cellAt(int row, int col) const {
@@ -61,10 +62,117 @@ int Sheet::colCount() const {
   return last;
 }
 
+namespace {
+
+// The parts of a formula element as read.
+struct FormulaParts {
+  QByteArray type, ref, group;
+  QString text;
+};
+
+FormulaParts ParseFormula(QByteArrayView element) {
+  FormulaParts parts;
+  XmlCursor xml(element);
+  if (xml.next() != XmlCursor::StartTag) return parts;
+  parts.type = xml.attribute("t").toByteArray();
+  parts.ref = xml.attribute("ref").toByteArray();
+  parts.group = xml.attribute("si").toByteArray();
+  parts.text = xml.elementText();
+  return parts;
+}
+
+QByteArray FormulaElement(const QString& text) {
+  QByteArray out = "<f>";
+  AppendXmlEscaped(out, text);
+  return out + "</f>";
+}
+
+bool ParseRange(QStringView ref, int& row1, int& col1, int& row2, int& col2);
+
+}  // namespace
+
+QByteArrayView Sheet::formulaOf(const Cell& cell) const {
+  if (cell.formula < 0 || cell.formula >= static_cast<int>(formulaSpans.size())) return {};
+  const auto [at, length] = formulaSpans[cell.formula];
+  return QByteArrayView(formulaText).sliced(at, length);
+}
+
+void Sheet::setFormula(Cell& cell, const QByteArray& element) {
+  if (element.isEmpty() || formulaText.size() + element.size() > 0x7FFFFFFF) {
+    cell.formula = -1;
+    return;
+  }
+  // Copies of a cell name its entry too: a new formula is a new entry.
+  cell.formula = static_cast<int>(formulaSpans.size());
+  formulaSpans.push_back({static_cast<uint32_t>(formulaText.size()), static_cast<uint32_t>(element.size())});
+  formulaText += element;
+}
+
+bool Sheet::dropFormula(int row, int col) {
+  if (row < 1 || col < 1 || row > static_cast<int>(rows.size()) || col > static_cast<int>(rows[row - 1].size()))
+    return false;
+  Cell& cell = rows[row - 1][col - 1];
+  if (cell.formula < 0) return false;
+  FormulaParts master;
+  try {
+    master = ParseFormula(formulaOf(cell));
+  } catch (const ReadError&) {
+  }
+  cell.formula = -1;
+  int row1, col1, row2, col2;
+  if (master.type != "shared" || master.ref.isEmpty() ||
+      !ParseRange(QString::fromLatin1(master.ref), row1, col1, row2, col2))
+    return true;
+  // The group's other cells hold no text of their own: each gets the master's, moved.
+  for (int r = row1; r <= std::min(row2, static_cast<int>(rows.size())); ++r)
+    for (int c = col1; c <= std::min(col2, static_cast<int>(rows[r - 1].size())); ++c) {
+      Cell& member = rows[r - 1][c - 1];
+      if (member.formula < 0 || !formulaOf(member).contains("shared")) continue;
+      try {
+        const FormulaParts parts = ParseFormula(formulaOf(member));
+        if (parts.type == "shared" && parts.group == master.group && parts.ref.isEmpty())
+          setFormula(member, FormulaElement(ShiftFormula(master.text, r - row, c - col)));
+      } catch (const ReadError&) {
+      }
+    }
+  return true;
+}
+
+void Sheet::unshareFormulas() {
+  for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
+    for (int c = 1; c <= static_cast<int>(rows[r - 1].size()); ++c) {
+      Cell& cell = rows[r - 1][c - 1];
+      if (cell.formula < 0 || !formulaOf(cell).contains("shared")) continue;
+      FormulaParts parts;
+      try {
+        parts = ParseFormula(formulaOf(cell));
+      } catch (const ReadError&) {
+        continue;
+      }
+      if (parts.type != "shared" || parts.ref.isEmpty()) continue;
+      dropFormula(r, c);
+      setFormula(cell, FormulaElement(parts.text));
+    }
+}
+
 Workbook::Workbook() { reset(1); }
 
 void Workbook::reset(int sheetCount) {
   sheets.clear();
+  parts.clear();
+  workbookXml.clear();
+  contentTypes.clear();
+  workbookRelationships.clear();
+  workbookPart.clear();
+  stylesPart.clear();
+  sharedStringsPart.clear();
+  readActive = 0;
+  fileStyles = FileStyles();
+  sharedStrings.clear();
+  richStrings.clear();
+  formulasDropped = false;
+  date1904 = false;
+  defaultColWidthSet = false;
   styles.clear();
   styleIds_.clear();
   styleIndex(CellStyle());
@@ -75,6 +183,14 @@ void Workbook::reset(int sheetCount) {
   }
   active = 0;
   defaultColWidth = 64;
+}
+
+void Workbook::setFileStyles(std::vector<CellStyle> fileStyles) {
+  if (fileStyles.empty()) return;
+  styles = std::move(fileStyles);
+  styleIds_.clear();
+  for (size_t i = 0; i < styles.size(); ++i)
+    if (!styleIds_.contains(styles[i])) styleIds_.insert(styles[i], static_cast<int>(i));
 }
 
 Sheet* Workbook::sheetAt(int index) {
@@ -114,10 +230,10 @@ double WidthPixelsToChars(int pixels) {
   return std::trunc(pixels / 7.0 * 256) / 256;
 }
 
-QString NumberText(double value) {
-  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-    return QString::number(static_cast<long long>(value));
-  return QString::number(value, 'g', 15);
+QString ColumnLetters(int col) {
+  QString name;
+  for (int c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar('A' + (c - 1) % 26));
+  return name;
 }
 
 QString CellText(const Cell& cell) {
@@ -129,6 +245,222 @@ QString CellText(const Cell& cell) {
     case Cell::Empty: break;
   }
   return {};
+}
+
+QString BuiltInNumberFormat(int id) {
+  static const char* const codes[] = {
+      "General", "0", "0.00", "#,##0", "#,##0.00", "\"$\"#,##0_);(\"$\"#,##0)",
+      "\"$\"#,##0_);[Red](\"$\"#,##0)", "\"$\"#,##0.00_);(\"$\"#,##0.00)",
+      "\"$\"#,##0.00_);[Red](\"$\"#,##0.00)", "0%", "0.00%", "0.00E+00", "# ?/?", "# ?\?/?\?",
+      "mm-dd-yy", "d-mmm-yy", "d-mmm", "mmm-yy", "h:mm AM/PM", "h:mm:ss AM/PM", "h:mm", "h:mm:ss",
+      "m/d/yy h:mm", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+      nullptr, nullptr, nullptr, nullptr, nullptr, "#,##0_);(#,##0)", "#,##0_);[Red](#,##0)",
+      "#,##0.00_);(#,##0.00)", "#,##0.00_);[Red](#,##0.00)",
+      "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)",
+      "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)",
+      "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"?\?_);_(@_)",
+      "_(\"$\"* #,##0.00_)_(\"$\"* \\(#,##0.00\\)_(\"$\"* \"-\"?\?_)_(@_)", "mm:ss", "[h]:mm:ss",
+      "mm:ss.0", "##0.0E+0", "@"};
+  if (id < 0 || id >= static_cast<int>(std::size(codes)) || !codes[id]) return {};
+  return QString::fromLatin1(codes[id]);
+}
+
+namespace {
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$' || c == '.' || c == '\\'; }
+
+// A column's letters as a number, 0 when they name none.
+int ColumnNumber(QStringView letters) {
+  if (letters.isEmpty() || letters.size() > 3) return 0;
+  int col = 0;
+  for (QChar ch : letters) {
+    if (ch.unicode() >= 128 || !ch.isLetter()) return 0;
+    col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
+  }
+  return col <= 16384 ? col : 0;
+}
+
+// One reference part ("$B12", "C", "$7") moved; empty when it leaves the sheet.
+QString ShiftReference(QStringView word, int rows, int cols, bool& isReference, bool rangeNeighbour) {
+  isReference = false;
+  qsizetype i = 0;
+  const bool colAbsolute = i < word.size() && word[i] == '$';
+  if (colAbsolute) ++i;
+  const qsizetype lettersStart = i;
+  while (i < word.size() && word[i].unicode() < 128 && word[i].isLetter()) ++i;
+  const QStringView letters = word.mid(lettersStart, i - lettersStart);
+  const bool rowAbsolute = i < word.size() && word[i] == '$';
+  if (rowAbsolute) ++i;
+  const qsizetype digitsStart = i;
+  while (i < word.size() && word[i].isDigit()) ++i;
+  if (i != word.size()) return {};
+  const QStringView digits = word.mid(digitsStart);
+  int col = letters.isEmpty() ? 0 : ColumnNumber(letters);
+  if (!letters.isEmpty() && col == 0) return {};
+  const int row = digits.isEmpty() ? 0 : digits.toInt();
+  if (letters.isEmpty() && digits.isEmpty()) return {};
+  if ((letters.isEmpty() || digits.isEmpty()) && !rangeNeighbour) return {};  // a whole column or row only in a range
+  if (letters.isEmpty() && colAbsolute) return {};
+  if (!digits.isEmpty() && (row < 1 || row > 1048576)) return {};
+  isReference = true;
+  QString out;
+  if (col > 0) {
+    if (!colAbsolute) col += cols;
+    if (col < 1 || col > 16384) return QStringLiteral("#REF!");
+    out += colAbsolute ? QStringLiteral("$") : QString();
+    out += ColumnLetters(col);
+  }
+  if (row > 0) {
+    const int moved = rowAbsolute ? row : row + rows;
+    if (moved < 1 || moved > 1048576) return QStringLiteral("#REF!");
+    if (rowAbsolute) out += QLatin1Char('$');
+    out += QString::number(moved);
+  }
+  return out;
+}
+
+bool ParseRange(QStringView ref, int& row1, int& col1, int& row2, int& col2) {
+  const qsizetype colon = ref.indexOf(':');
+  auto one = [](QStringView name, int& row, int& col) {
+    qsizetype i = 0;
+    while (i < name.size() && name[i].unicode() < 128 && name[i].isLetter()) ++i;
+    col = ColumnNumber(name.left(i));
+    bool ok = false;
+    row = name.mid(i).toInt(&ok);
+    return col > 0 && ok && row >= 1 && row <= 1048576;
+  };
+  if (colon < 0) {
+    if (!one(ref, row1, col1)) return false;
+    row2 = row1;
+    col2 = col1;
+    return true;
+  }
+  return one(ref.left(colon), row1, col1) && one(ref.mid(colon + 1), row2, col2) && row1 <= row2 && col1 <= col2;
+}
+
+}  // namespace
+
+QString ShiftFormula(const QString& formula, int rows, int cols) {
+  QString out;
+  out.reserve(formula.size() + 8);
+  qsizetype i = 0;
+  const qsizetype n = formula.size();
+  while (i < n) {
+    const QChar c = formula[i];
+    if (c == '"' || c == '\'') {
+      // A text, or a quoted sheet name: copied whole, doubled quotes included.
+      qsizetype j = i + 1;
+      while (j < n) {
+        if (formula[j] == c) {
+          if (j + 1 < n && formula[j + 1] == c) { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      out += formula.mid(i, j + 1 - i);
+      i = j + 1;
+      continue;
+    }
+    if (c == '[') {
+      // A table's structured reference or an outside workbook's number.
+      int depth = 0;
+      qsizetype j = i;
+      for (; j < n; ++j) {
+        if (formula[j] == '[') ++depth;
+        else if (formula[j] == ']' && --depth == 0) break;
+      }
+      out += formula.mid(i, j + 1 - i);
+      i = j + 1;
+      continue;
+    }
+    if (!IsWordChar(c)) {
+      out += c;
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    while (j < n && IsWordChar(formula[j])) ++j;
+    const QStringView word = QStringView(formula).mid(i, j - i);
+    const bool call = j < n && formula[j] == '(';
+    const bool sheetName = j < n && formula[j] == '!';
+    const bool afterName = i > 0 && (formula[i - 1].isLetterOrNumber());
+    const bool rangeNeighbour = (j < n && formula[j] == ':') || (i > 0 && formula[i - 1] == ':');
+    bool isReference = false;
+    QString moved;
+    if (!call && !sheetName && !afterName) moved = ShiftReference(word, rows, cols, isReference, rangeNeighbour);
+    out += isReference ? moved : word.toString();
+    i = j;
+  }
+  return out;
+}
+
+QByteArray MovedFormula(QByteArrayView element, int rows, int cols) {
+  try {
+    const FormulaParts parts = ParseFormula(element);
+    return FormulaElement(ShiftFormula(parts.text, rows, cols));
+  } catch (const ReadError&) {
+    return {};
+  }
+}
+
+namespace {
+int HexDigit(QChar c) {
+  const ushort u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+// The code of an escape "_xHHHH_" at `i`, -1 when there is none.
+int EscapeAt(const QString& text, qsizetype i) {
+  if (i + 7 > text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_') return -1;
+  int code = 0;
+  for (int k = 2; k < 6; ++k) {
+    const int d = HexDigit(text[i + k]);
+    if (d < 0) return -1;
+    code = code * 16 + d;
+  }
+  return code;
+}
+}  // namespace
+
+QString DecodeEscapes(const QString& text) {
+  if (!text.contains(QLatin1String("_x"))) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int code = EscapeAt(text, i);
+    if (code < 0) { out += text[i]; continue; }
+    out += QChar(static_cast<char16_t>(code));
+    i += 6;
+  }
+  return out;
+}
+
+QString EncodeEscapes(const QString& text) {
+  QString out;
+  bool changed = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    const bool unfit = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+    if (!unfit && !(c == '_' && EscapeAt(text, i) >= 0)) {
+      if (changed) out += text[i];
+      continue;
+    }
+    if (!changed) {
+      out.reserve(text.size() + 16);
+      out += QStringView(text).left(i);
+      changed = true;
+    }
+    out += QStringLiteral("_x") + QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper() + QLatin1Char('_');
+  }
+  return changed ? out : text;
+}
+
+QString NumberText(double value) {
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+    return QString::number(static_cast<long long>(value));
+  return QString::number(value, 'g', 15);
 }
 
 int32_t IndexedColor(int index, int32_t fallback) {
@@ -143,22 +475,6 @@ int32_t IndexedColor(int index, int32_t fallback) {
   if (index < 0 || index >= 64) return fallback;
   const uint32_t rgb = palette[index < 8 ? index : index - 8];
   return static_cast<int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16));
-}
-
-QString BuiltinNumberFormat(int id) {
-  static const QHash<int, QString> formats = {
-      {0, QStringLiteral("General")}, {1, QStringLiteral("0")}, {2, QStringLiteral("0.00")},
-      {3, QStringLiteral("#,##0")}, {4, QStringLiteral("#,##0.00")}, {9, QStringLiteral("0%")},
-      {10, QStringLiteral("0.00%")}, {11, QStringLiteral("0.00E+00")}, {12, QStringLiteral("# ?/?")},
-      {13, QStringLiteral("# ?\?/?\?")}, {14, QStringLiteral("mm-dd-yy")}, {15, QStringLiteral("d-mmm-yy")},
-      {16, QStringLiteral("d-mmm")}, {17, QStringLiteral("mmm-yy")}, {18, QStringLiteral("h:mm AM/PM")},
-      {19, QStringLiteral("h:mm:ss AM/PM")}, {20, QStringLiteral("h:mm")}, {21, QStringLiteral("h:mm:ss")},
-      {22, QStringLiteral("m/d/yy h:mm")}, {37, QStringLiteral("#,##0 ;(#,##0)")},
-      {38, QStringLiteral("#,##0 ;[Red](#,##0)")}, {39, QStringLiteral("#,##0.00;(#,##0.00)")},
-      {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")}, {45, QStringLiteral("mm:ss")},
-      {46, QStringLiteral("[h]:mm:ss")}, {47, QStringLiteral("mmss.0")}, {48, QStringLiteral("##0.0E+0")},
-      {49, QStringLiteral("@")}};
-  return formats.value(id);
 }
 
 bool FormatShowsDate(const QString& format) {

@@ -270,7 +270,7 @@ struct StyleRecords {
       style.fontColor = color(f.color, 0);
     }
     const uint16_t format = u16(2);
-    style.numberFormat = formats.contains(format) ? formats.value(format) : BuiltinNumberFormat(format);
+    style.numberFormat = formats.contains(format) ? formats.value(format) : BuiltInNumberFormat(format);
     if (style.numberFormat == QLatin1String("General")) style.numberFormat.clear();
     const uint8_t align = static_cast<uint8_t>(p[6]), rotation = static_cast<uint8_t>(p[7]);
     style.hAlign = align & 7;

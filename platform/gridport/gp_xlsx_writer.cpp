@@ -1,18 +1,22 @@
-// Writing .xlsx: the parts every reader needs (content types, relationships, workbook,
-// styles, shared strings, one part per sheet) and the drawing parts of pictures.
+// Writing .xlsx. A workbook read from a package is written back over what it kept: the other
+// parts as they came, the styles part with the new styles appended, the workbook part with
+// its sheet list renewed, each sheet's kept elements in the schema's order around what the
+// model writes; content types and relationships are edited for the parts added or dropped.
+// A workbook made here starts from the few parts every reader needs.
 #include "gp_xlsx.h"
+#include "gp_xml.h"
 
 #include "gridport.h"
+#include "platform/win/settings_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QXmlStreamWriter>
+#include <QSet>
 
-#include <zip.h>
+#include <zlib.h>
 
+#include <charconv>
+#include <cstring>
 #include <cmath>
-#include <memory>
+#include <map>
 
 namespace gridport {
 
@@ -20,8 +24,9 @@ namespace {
 
 constexpr char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr char kRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr char kPkgRel[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr char kDocRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr char kTypePrefix[] = "application/vnd.openxmlformats-officedocument.";
 
 const char* BorderStyleName(int code) {
   static const char* names[] = {nullptr, "thin", "medium", "dashed", "dotted", "thick", "double",
@@ -41,223 +46,34 @@ const char* VAlignName(int code) {
   return code >= 0 && code < 5 ? names[code] : nullptr;
 }
 
-QString ColumnName(int col) {
-  QString name;
-  for (int c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar('A' + (c - 1) % 26));
-  return name;
+// The target of a relationship from a part in `folder` to `part`.
+QString RelativeTarget(const QString& folder, const QString& part) {
+  if (part.startsWith(folder)) return part.mid(folder.size());
+  QString up;
+  QString from = folder;
+  while (!from.isEmpty() && !part.startsWith(from)) {
+    from = FolderOf(from.left(from.size() - 1));
+    up += QStringLiteral("../");
+  }
+  return up + part.mid(from.size());
 }
 
-// The parts of a package, kept until the zip is closed (libzip reads them then).
-class Package {
- public:
-  void add(const char* name, QByteArray bytes) { parts_.push_back({name, std::move(bytes)}); }
-  bool write(const QString& fileName) const;
-  // The zip's bytes; empty when it cannot be made.
-  QByteArray bytes() const;
-
- private:
-  bool addTo(zip_t* zip) const;  // false (the zip discarded) when a part cannot be added
-
-  struct Part { QByteArray name, bytes; };
-  std::vector<Part> parts_;
-};
-
-bool Package::write(const QString& fileName) const {
-  // libzip itself writes into a temporary file beside the target and renames it over the
-  // target at zip_close, so a failure leaves the old file whole.
-  int error = 0;
-  zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!zip || !addTo(zip)) return false;
-  if (zip_close(zip) != 0) {
-    zip_discard(zip);
-    return false;
-  }
-  return true;
+QByteArray Escaped(const QString& text) {
+  QByteArray out;
+  AppendXmlEscaped(out, text);
+  return out;
 }
 
-QByteArray Package::bytes() const {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-  zip_error_fini(&error);
-  if (!zip) {
-    if (buffer) zip_source_free(buffer);
-    return {};
-  }
-  zip_source_keep(buffer);  // the written archive outlives the zip that writes it
-  QByteArray result;
-  if (addTo(zip)) {
-    if (zip_close(zip) == 0) {
-      zip_stat_t stat;
-      if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
-        result.resize(static_cast<qsizetype>(stat.size));
-        if (zip_source_read(buffer, result.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) result.clear();
-        zip_source_close(buffer);
-      }
-    } else {
-      zip_discard(zip);
-    }
-  }
-  zip_source_free(buffer);
-  return result;
+void AppendNumber(QByteArray& out, double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr - buffer);
 }
 
-bool Package::addTo(zip_t* zip) const {
-  for (const Part& part : parts_) {
-    zip_source_t* source = zip_source_buffer(zip, part.bytes.constData(), part.bytes.size(), 0);
-    const zip_int64_t index = source ? zip_file_add(zip, part.name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-      if (source) zip_source_free(source);
-      zip_discard(zip);
-      return false;
-    }
-    // zlib's usual level, as other writers of these files use: libzip's own default packs
-    // harder at several times the cost, for a few per cent of size.
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
-  }
-  return true;
-}
-
-class XmlPart {
- public:
-  XmlPart() : xml_(&bytes_) { xml_.writeStartDocument(QStringLiteral("1.0"), true); }
-  QXmlStreamWriter& operator*() { return xml_; }
-  QXmlStreamWriter* operator->() { return &xml_; }
-  QByteArray take() { xml_.writeEndDocument(); return std::move(bytes_); }
-
- private:
-  QByteArray bytes_;
-  QXmlStreamWriter xml_;
-};
-
-struct StyleTables {
-  std::vector<int> fontOf, fillOf, borderOf, formatOf;  // per workbook style
-  QByteArray xml;
-};
-
-QString Number(double value) { return QString::number(value, 'g', 17); }
-
-StyleTables WriteStyles(const Workbook& book) {
-  StyleTables t;
-  QHash<QString, int> fonts, fills, borders, formats;
-  QStringList fontXml, fillXml, borderXml;
-  std::vector<std::pair<int, QString>> customFormats;
-  fillXml << QStringLiteral("<fill><patternFill patternType=\"none\"/></fill>")
-          << QStringLiteral("<fill><patternFill patternType=\"gray125\"/></fill>");
-  auto intern = [](QHash<QString, int>& table, QStringList& list, const QString& xml) {
-    auto it = table.constFind(xml);
-    if (it != table.constEnd()) return it.value();
-    const int id = static_cast<int>(list.size());
-    table.insert(xml, id);
-    list << xml;
-    return id;
-  };
-  for (const CellStyle& s : book.styles) {
-    QString font = QStringLiteral("<font>");
-    if (s.bold) font += QStringLiteral("<b/>");
-    if (s.italic) font += QStringLiteral("<i/>");
-    if (s.strikeOut) font += QStringLiteral("<strike/>");
-    if (s.underline) font += QStringLiteral("<u/>");
-    font += QStringLiteral("<sz val=\"%1\"/><color rgb=\"%2\"/><name val=\"%3\"/></font>")
-                .arg(Number(s.fontSize), ColorToArgb(s.fontColor), s.fontName.toHtmlEscaped());
-    t.fontOf.push_back(intern(fonts, fontXml, font));
-
-    if (s.fillColor < 0) {
-      t.fillOf.push_back(0);
-    } else {
-      const QString fill = QStringLiteral("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"%1\"/><bgColor indexed=\"64\"/></patternFill></fill>")
-                               .arg(ColorToArgb(s.fillColor));
-      t.fillOf.push_back(intern(fills, fillXml, fill));
-    }
-
-    QString border = QStringLiteral("<border>");
-    static const char* sides[] = {"left", "right", "top", "bottom"};
-    static const int sideIndex[] = {0, 2, 1, 3};  // the file's order of the sides
-    for (int k = 0; k < 4; ++k) {
-      const int i = sideIndex[k];
-      if (const char* style = BorderStyleName(s.borderStyle[i]))
-        border += QStringLiteral("<%1 style=\"%2\"><color rgb=\"%3\"/></%1>")
-                      .arg(QLatin1String(sides[k]), QLatin1String(style), ColorToArgb(s.borderColor[i]));
-      else
-        border += QStringLiteral("<%1/>").arg(QLatin1String(sides[k]));
-    }
-    border += QStringLiteral("<diagonal/></border>");
-    t.borderOf.push_back(intern(borders, borderXml, border));
-
-    if (s.numberFormat.isEmpty() || s.numberFormat == QLatin1String("General")) {
-      t.formatOf.push_back(0);
-    } else if (s.numberFormat == QLatin1String("@")) {
-      t.formatOf.push_back(49);
-    } else {
-      auto it = formats.constFind(s.numberFormat);
-      if (it == formats.constEnd()) {
-        it = formats.insert(s.numberFormat, 164 + static_cast<int>(customFormats.size()));
-        customFormats.push_back({it.value(), s.numberFormat});
-      }
-      t.formatOf.push_back(it.value());
-    }
-  }
-
-  QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                     "<styleSheet xmlns=\"" + QByteArray(kMain) + "\">";
-  if (!customFormats.empty()) {
-    bytes += "<numFmts count=\"" + QByteArray::number(static_cast<qsizetype>(customFormats.size())) + "\">";
-    for (const auto& [id, code] : customFormats)
-      bytes += QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(id).arg(code.toHtmlEscaped()).toUtf8();
-    bytes += "</numFmts>";
-  }
-  // The fragments are complete elements: they go in as they are.
-  auto list = [](const char* name, const QStringList& items) {
-    return QStringLiteral("<%1 count=\"%2\">%3</%1>")
-        .arg(QLatin1String(name)).arg(items.size()).arg(items.join(QString())).toUtf8();
-  };
-  QByteArray tail = list("fonts", fontXml) + list("fills", fillXml) + list("borders", borderXml) +
-                    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
-  tail += "<cellXfs count=\"" + QByteArray::number(static_cast<qsizetype>(book.styles.size())) + "\">";
-  for (size_t i = 0; i < book.styles.size(); ++i) {
-    const CellStyle& s = book.styles[i];
-    QString xf = QStringLiteral("<xf numFmtId=\"%1\" fontId=\"%2\" fillId=\"%3\" borderId=\"%4\" xfId=\"0\"")
-                     .arg(t.formatOf[i]).arg(t.fontOf[i]).arg(t.fillOf[i]).arg(t.borderOf[i]);
-    if (i > 0) xf += QStringLiteral(" applyNumberFormat=\"1\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\"");
-    const char* h = HAlignName(s.hAlign);
-    const char* v = VAlignName(s.vAlign);
-    const bool vDefault = s.vAlign == 2;
-    if (h || !vDefault || s.wrap || s.rotation != 0) {
-      xf += QStringLiteral("><alignment");
-      if (h) xf += QStringLiteral(" horizontal=\"%1\"").arg(QLatin1String(h));
-      if (!vDefault && v) xf += QStringLiteral(" vertical=\"%1\"").arg(QLatin1String(v));
-      if (s.wrap) xf += QStringLiteral(" wrapText=\"1\"");
-      if (s.rotation > 0) xf += QStringLiteral(" textRotation=\"%1\"").arg(std::min(s.rotation, 90));
-      if (s.rotation < 0) xf += QStringLiteral(" textRotation=\"%1\"").arg(90 - std::max(s.rotation, -90));
-      xf += QStringLiteral("/></xf>");
-    } else {
-      xf += QStringLiteral("/>");
-    }
-    tail += xf.toUtf8();
-  }
-  tail += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
-  t.xml = bytes + tail;
-  return t;
-}
-
-// Text for XML content and attribute values.
-void AppendEscaped(QByteArray& out, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  for (const char ch : utf8) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      default:
-        // Characters XML 1.0 cannot hold are left out.
-        if (static_cast<unsigned char>(ch) >= 0x20 || ch < 0) out += ch;
-    }
-  }
+QByteArray NumberBytes(double value) {
+  QByteArray out;
+  AppendNumber(out, value);
+  return out;
 }
 
 void AppendCellName(QByteArray& out, int row, int col) {
@@ -268,132 +84,839 @@ void AppendCellName(QByteArray& out, int row, int col) {
   out += QByteArray::number(row);
 }
 
-// The sheet part is built by hand: it holds nearly all of a large workbook, and a stream
-// writer's per-call cost is several times that of the compression behind it.
-QByteArray WriteSheet(const Workbook& book, const Sheet& sheet, bool selected,
-                      QHash<QString, int>& strings, QStringList& stringList, int drawingId) {
-  QByteArray out;
-  out.reserve(64 * 1024);
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
-  out += kMain;
-  out += "\" xmlns:r=\"";
-  out += kRel;
-  out += "\"><sheetViews><sheetView";
-  if (selected) out += " tabSelected=\"1\"";
-  out += " workbookViewId=\"0\"";
-  if (sheet.freezeRow > 1 || sheet.freezeCol > 1) {
-    out += "><pane";
-    if (sheet.freezeCol > 1) out += " xSplit=\"" + QByteArray::number(sheet.freezeCol - 1) + '"';
-    if (sheet.freezeRow > 1) out += " ySplit=\"" + QByteArray::number(sheet.freezeRow - 1) + '"';
-    out += " topLeftCell=\"";
-    AppendCellName(out, std::max(1, sheet.freezeRow), std::max(1, sheet.freezeCol));
-    out += "\" activePane=\"";
-    out += sheet.freezeRow > 1 && sheet.freezeCol > 1 ? "bottomRight" : sheet.freezeRow > 1 ? "bottomLeft" : "topRight";
-    out += "\" state=\"frozen\"/></sheetView>";
-  } else {
-    out += "/>";
+// Edits of a part at byte offsets, applied from the last one back.
+class Edits {
+ public:
+  void replace(qsizetype at, qsizetype length, QByteArray with) {
+    edits_.push_back({at, length, std::move(with), edits_.size()});
   }
-  out += "</sheetViews><sheetFormatPr baseColWidth=\"8\" defaultColWidth=\"" +
-         Number(WidthPixelsToChars(book.defaultColWidth)).toUtf8() + "\" defaultRowHeight=\"15\"/>";
+  void insert(qsizetype at, QByteArray with) { replace(at, 0, std::move(with)); }
+  // Insertions at one place come out in the order they were made.
+  QByteArray applyTo(QByteArray bytes) {
+    std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+      return a.at != b.at ? a.at > b.at : a.order > b.order;
+    });
+    for (const Edit& e : edits_) bytes.replace(e.at, e.length, e.with);
+    return bytes;
+  }
 
-  if (!sheet.colWidths.empty()) {
-    out += "<cols>";
-    for (const auto& [col, pixels] : sheet.colWidths) {
-      out += "<col min=\"" + QByteArray::number(col) + "\" max=\"" + QByteArray::number(col) + "\" width=\"" +
-             Number(WidthPixelsToChars(pixels)).toUtf8() + '"';
-      if (pixels == 0) out += " hidden=\"1\"";
-      out += " customWidth=\"1\"/>";
+ private:
+  struct Edit { qsizetype at, length; QByteArray with; size_t order; };
+  std::vector<Edit> edits_;
+};
+
+// The range of the root element's end tag (or of a root that closes itself).
+struct RootEnd {
+  qsizetype at = -1, length = 0;
+  bool selfClosing = false;
+  QByteArray name;
+};
+RootEnd FindRootEnd(const QByteArray& xml) {
+  XmlCursor cursor(xml);
+  RootEnd end;
+  int depth = 0;
+  while (cursor.next() != XmlCursor::End) {
+    if (cursor.token() == XmlCursor::StartTag) {
+      if (depth == 0) {
+        end.name = cursor.qualifiedName().toByteArray();
+        if (cursor.emptyElement()) {
+          end.selfClosing = true;
+          end.at = cursor.tokenEnd() - 2;
+          end.length = 2;
+          return end;
+        }
+      }
+      ++depth;
+    } else if (cursor.token() == XmlCursor::EndTag && --depth == 0) {
+      end.at = cursor.tokenBegin();
+      end.length = cursor.tokenEnd() - cursor.tokenBegin();
+      return end;
     }
-    out += "</cols>";
+  }
+  throw ReadError();
+}
+
+// The root element with an end tag of its own, where it closed itself.
+QByteArray WithRootEnd(const QByteArray& xml) {
+  const RootEnd end = FindRootEnd(xml);
+  if (!end.selfClosing) return xml;
+  QByteArray out = xml;
+  return out.replace(end.at, end.length, "></" + end.name + ">");
+}
+
+// `content` added as the root element's last children.
+QByteArray AppendToRoot(const QByteArray& xml, const QByteArray& content) {
+  if (content.isEmpty()) return xml;
+  const RootEnd end = FindRootEnd(xml);
+  QByteArray out = xml;
+  if (end.selfClosing) out.replace(end.at, end.length, ">" + content + "</" + end.name + ">");
+  else out.insert(end.at, content);
+  return out;
+}
+
+// The elements named `name` for which `drop` holds, taken out.
+template <typename Drop>
+QByteArray RemoveElements(const QByteArray& xml, const char* name, Drop drop) {
+  XmlCursor cursor(xml);
+  Edits edits;
+  while (cursor.next() != XmlCursor::End) {
+    if (!cursor.isStart(name)) continue;
+    const qsizetype start = cursor.tokenBegin();
+    const bool remove = drop(cursor);
+    const qsizetype end = cursor.skipElement();
+    if (remove) edits.replace(start, end - start, {});
+  }
+  return edits.applyTo(xml);
+}
+
+// ---- relationships and content types
+
+QString AddRelationship(QByteArray& rels, const char* type, const QString& target) {
+  QSet<QString> ids;
+  XmlCursor cursor(rels);
+  while (cursor.next() != XmlCursor::End)
+    if (cursor.isStart("Relationship")) ids << cursor.attributeText("Id");
+  int n = static_cast<int>(ids.size()) + 1;
+  while (ids.contains(QStringLiteral("rId%1").arg(n))) ++n;
+  const QString id = QStringLiteral("rId%1").arg(n);
+  rels = AppendToRoot(rels, "<Relationship Id=\"" + id.toUtf8() + "\" Type=\"" + QByteArray(kDocRel) + type +
+                                "\" Target=\"" + Escaped(target) + "\"/>");
+  return id;
+}
+
+// The target part of the first relationship of that type, empty when there is none.
+QString RelationshipTarget(const QByteArray& rels, const char* type, const QString& folder) {
+  XmlCursor cursor(rels);
+  while (cursor.next() != XmlCursor::End)
+    if (cursor.isStart("Relationship") && cursor.attributeText("Type").section('/', -1) == QLatin1String(type) &&
+        cursor.attribute("TargetMode") != "External")
+      return ResolveTarget(folder, cursor.attributeText("Target"));
+  return {};
+}
+
+QByteArray RemoveRelationships(const QByteArray& rels, const char* type) {
+  return RemoveElements(rels, "Relationship", [&](const XmlCursor& c) {
+    return c.attributeText("Type").section('/', -1) == QLatin1String(type);
+  });
+}
+
+void AddOverride(QByteArray& types, const QString& part, const QByteArray& contentType) {
+  const QString name = '/' + part;
+  XmlCursor cursor(types);
+  while (cursor.next() != XmlCursor::End)
+    if (cursor.isStart("Override") && cursor.attributeText("PartName") == name) return;
+  types = AppendToRoot(types, "<Override PartName=\"" + Escaped(name) + "\" ContentType=\"" + contentType + "\"/>");
+}
+
+void AddDefault(QByteArray& types, const QString& extension, const QByteArray& contentType) {
+  XmlCursor cursor(types);
+  while (cursor.next() != XmlCursor::End)
+    if (cursor.isStart("Default") && cursor.attributeText("Extension").compare(extension, Qt::CaseInsensitive) == 0) return;
+  types = AppendToRoot(types, "<Default Extension=\"" + Escaped(extension) + "\" ContentType=\"" + contentType + "\"/>");
+}
+
+QByteArray RemoveOverride(const QByteArray& types, const QString& part) {
+  const QString name = '/' + part;
+  return RemoveElements(types, "Override", [&](const XmlCursor& c) { return c.attributeText("PartName") == name; });
+}
+
+// ---- styles
+
+QByteArray FontXml(const CellStyle& s) {
+  QByteArray font = "<font>";
+  if (s.bold) font += "<b/>";
+  if (s.italic) font += "<i/>";
+  if (s.strikeOut) font += "<strike/>";
+  if (s.underline) font += "<u/>";
+  font += "<sz val=\"" + NumberBytes(s.fontSize) + "\"/><color rgb=\"" + ColorToArgb(s.fontColor).toLatin1() +
+          "\"/><name val=\"" + Escaped(s.fontName) + "\"/></font>";
+  return font;
+}
+
+QByteArray FillXml(const CellStyle& s) {
+  if (s.fillColor < 0) return "<fill><patternFill patternType=\"none\"/></fill>";
+  return "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" + ColorToArgb(s.fillColor).toLatin1() +
+         "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
+}
+
+QByteArray BorderXml(const CellStyle& s) {
+  QByteArray border = "<border>";
+  static const char* sides[] = {"left", "right", "top", "bottom"};
+  static const int sideIndex[] = {0, 2, 1, 3};  // the file's order of the sides
+  for (int k = 0; k < 4; ++k) {
+    const int i = sideIndex[k];
+    if (const char* style = BorderStyleName(s.borderStyle[i]))
+      border += QByteArray("<") + sides[k] + " style=\"" + style + "\"><color rgb=\"" +
+                ColorToArgb(s.borderColor[i]).toLatin1() + "\"/></" + sides[k] + ">";
+    else
+      border += QByteArray("<") + sides[k] + "/>";
+  }
+  return border + "<diagonal/></border>";
+}
+
+QByteArray AlignmentXml(const CellStyle& s) {
+  const char* h = HAlignName(s.hAlign);
+  const char* v = VAlignName(s.vAlign);
+  if (!h && s.vAlign == 2 && !s.wrap && s.rotation == 0) return {};
+  QByteArray xml = "<alignment";
+  if (h) xml += QByteArray(" horizontal=\"") + h + '"';
+  if (s.vAlign != 2 && v) xml += QByteArray(" vertical=\"") + v + '"';
+  if (s.wrap) xml += " wrapText=\"1\"";
+  if (s.rotation > 0) xml += " textRotation=\"" + QByteArray::number(std::min(s.rotation, 90)) + '"';
+  if (s.rotation < 0) xml += " textRotation=\"" + QByteArray::number(90 - std::max(s.rotation, -90)) + '"';
+  return xml + "/>";
+}
+
+bool SameFont(const CellStyle& a, const CellStyle& b) {
+  return a.fontName == b.fontName && a.fontSize == b.fontSize && a.fontColor == b.fontColor && a.bold == b.bold &&
+         a.italic == b.italic && a.underline == b.underline && a.strikeOut == b.strikeOut;
+}
+bool SameBorder(const CellStyle& a, const CellStyle& b) {
+  return std::equal(a.borderStyle, a.borderStyle + 4, b.borderStyle) && std::equal(a.borderColor, a.borderColor + 4, b.borderColor);
+}
+bool SameAlignment(const CellStyle& a, const CellStyle& b) {
+  return a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.wrap == b.wrap && a.rotation == b.rotation;
+}
+
+const char kMadeStyles[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><color rgb=\"FF000000\"/><name val=\"Calibri\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+// The styles part: the file's as it came, the styles made since appended with the fonts,
+// fills, borders and number formats they need (those of the style they came from where
+// they did not change).
+QByteArray StylesXml(const Workbook& book) {
+  const FileStyles& file = book.fileStyles;
+  const bool made = file.xml.isEmpty();
+  const size_t fileCount = made ? 1 : file.formats.size();
+  const QByteArray xml = WithRootEnd(made ? QByteArray(kMadeStyles) : file.xml);
+  if (book.styles.size() <= fileCount) return xml;
+
+  static const char* const order[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
+                                      "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
+  struct Section {
+    qsizetype start = -1, startEnd = 0, end = 0;  // start tag, its end, the end tag's start
+    bool selfClosing = false;
+    int children = 0;
+    QByteArray startAttributes;
+  };
+  std::map<QByteArray, Section> sections;
+  qsizetype rootEnd = -1;
+  {
+    XmlCursor cursor(xml);
+    int depth = 0;
+    Section* current = nullptr;
+    while (cursor.next() != XmlCursor::End) {
+      if (cursor.token() == XmlCursor::StartTag) {
+        ++depth;
+        if (depth == 2) {
+          current = &sections[cursor.name().toByteArray()];
+          current->start = cursor.tokenBegin();
+          current->startEnd = cursor.tokenEnd();
+          current->selfClosing = cursor.emptyElement();
+          current->startAttributes = AttributesExcept(cursor, {"count"});
+        } else if (depth == 3 && current) {
+          ++current->children;
+        }
+      } else if (cursor.token() == XmlCursor::EndTag) {
+        if (depth == 2 && current) current->end = cursor.tokenBegin();
+        if (depth == 1) rootEnd = cursor.tokenBegin();
+        --depth;
+      }
+    }
+    if (rootEnd < 0) throw ReadError();
   }
 
+  std::vector<FileStyles::Format> formats = file.formats;
+  if (made) formats = {{0, 0, 0, 0, "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"}};
+  QHash<QByteArray, int> newFonts, newFills, newBorders;
+  QByteArray fontsXml, fillsXml, bordersXml, formatsXml, xfsXml;
+  int fontCount = sections["fonts"].children, fillCount = sections["fills"].children;
+  int borderCount = sections["borders"].children;
+  int formatCount = sections["numFmts"].children;
+  int nextFormat = 164;
+  for (auto it = file.numberFormats.begin(); it != file.numberFormats.end(); ++it) nextFormat = std::max(nextFormat, it.key() + 1);
+  QHash<QString, int> codes;
+  for (auto it = file.numberFormats.begin(); it != file.numberFormats.end(); ++it) codes.insert(it.value(), it.key());
+  auto intern = [](QHash<QByteArray, int>& table, QByteArray& list, int& count, const QByteArray& item) {
+    auto it = table.constFind(item);
+    if (it != table.constEnd()) return it.value();
+    list += item;
+    table.insert(item, count);
+    return count++;
+  };
+  // A part without cell formats gives no base: every part of a style is written anew.
+  const CellStyle none = [] {
+    CellStyle s;
+    s.fontName.clear();
+    s.fontSize = -1;
+    s.fillColor = -2;
+    s.borderStyle[0] = -1;
+    s.hAlign = -1;
+    s.numberFormat = QStringLiteral("\x01");
+    return s;
+  }();
+  const FileStyles::Format noFormat{0, 0, 0, 0, "<xf xfId=\"0\"/>"};
+  for (size_t i = fileCount; i < book.styles.size(); ++i) {
+    const CellStyle& s = book.styles[i];
+    const int baseIndex = s.source >= 0 && static_cast<size_t>(s.source) < fileCount ? s.source : 0;
+    const bool hasBase = fileCount > 0;
+    const CellStyle& base = hasBase ? book.styles[baseIndex] : none;
+    const FileStyles::Format& baseFormat = hasBase ? formats[baseIndex] : noFormat;
+    const int font = SameFont(s, base) ? baseFormat.font : intern(newFonts, fontsXml, fontCount, FontXml(s));
+    const int fill = s.fillColor == base.fillColor ? baseFormat.fill
+                     : s.fillColor < 0 && fillCount > 0 ? 0
+                                                        : intern(newFills, fillsXml, fillCount, FillXml(s));
+    const int border = SameBorder(s, base) ? baseFormat.border : intern(newBorders, bordersXml, borderCount, BorderXml(s));
+    int format = baseFormat.numberFormat;
+    if (s.numberFormat != base.numberFormat) {
+      format = -1;
+      if (s.numberFormat.isEmpty() || s.numberFormat == QLatin1String("General")) format = 0;
+      for (int id = 1; id < 50 && format < 0; ++id)
+        if (BuiltInNumberFormat(id) == s.numberFormat) format = id;
+      if (format < 0) format = codes.value(s.numberFormat, -1);
+      if (format < 0) {
+        format = nextFormat++;
+        codes.insert(s.numberFormat, format);
+        formatsXml += "<numFmt numFmtId=\"" + QByteArray::number(format) + "\" formatCode=\"" + Escaped(s.numberFormat) + "\"/>";
+        ++formatCount;
+      }
+    }
+    // The base format's other attributes and children (protection, quote prefix) stay.
+    QByteArray alignment, rest, attributes;
+    XmlCursor cursor(baseFormat.xml);
+    if (cursor.next() == XmlCursor::StartTag) {
+      attributes = AttributesExcept(cursor, {"numFmtId", "fontId", "fillId", "borderId", "applyNumberFormat",
+                                             "applyFont", "applyFill", "applyBorder", "applyAlignment"});
+      if (!cursor.emptyElement()) {
+        while (cursor.next() != XmlCursor::End) {
+          if (cursor.token() != XmlCursor::StartTag) continue;
+          const bool isAlignment = cursor.is("alignment");
+          const QByteArray element = cursor.elementBytes();
+          (isAlignment ? alignment : rest) += element;
+        }
+      }
+    }
+    if (!SameAlignment(s, base)) alignment = AlignmentXml(s);
+    QByteArray xf = "<xf numFmtId=\"" + QByteArray::number(format) + "\" fontId=\"" + QByteArray::number(font) +
+                    "\" fillId=\"" + QByteArray::number(fill) + "\" borderId=\"" + QByteArray::number(border) + '"' +
+                    attributes +
+                    " applyNumberFormat=\"1\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\"";
+    if (!attributes.contains("xfId=")) xf += " xfId=\"0\"";
+    xf += alignment.isEmpty() && rest.isEmpty() ? QByteArray("/>") : ">" + alignment + rest + "</xf>";
+    xfsXml += xf;
+  }
+
+  Edits edits;
+  const int xfCount = static_cast<int>(book.styles.size());
+  auto grow = [&](const char* name, const QByteArray& items, int count) {
+    if (items.isEmpty()) return;
+    const auto found = sections.find(name);
+    if (found == sections.end() || found->second.start < 0) {
+      // A section the part lacks goes before the first one that follows it in the schema.
+      qsizetype at = rootEnd;
+      bool after = false;
+      for (const char* other : order) {
+        if (QByteArrayView(other) == QByteArrayView(name)) { after = true; continue; }
+        const auto next = sections.find(other);
+        if (after && next != sections.end() && next->second.start >= 0) { at = next->second.start; break; }
+      }
+      edits.insert(at, QByteArray("<") + name + " count=\"" + QByteArray::number(count) + "\">" + items + "</" + name + ">");
+      return;
+    }
+    const Section& s = found->second;
+    const QByteArray start = QByteArray("<") + name + " count=\"" + QByteArray::number(count) + '"' + s.startAttributes + '>';
+    if (s.selfClosing) {
+      edits.replace(s.start, s.startEnd - s.start, start + items + "</" + name + ">");
+    } else {
+      edits.replace(s.start, s.startEnd - s.start, start);
+      edits.insert(s.end, items);
+    }
+  };
+  grow("numFmts", formatsXml, formatCount);
+  grow("fonts", fontsXml, fontCount);
+  grow("fills", fillsXml, fillCount);
+  grow("borders", bordersXml, borderCount);
+  grow("cellXfs", xfsXml, xfCount);
+  return edits.applyTo(xml);
+}
+
+// The package as a zip archive made in memory, each part deflated as it is given, so that
+// a sheet's XML never needs to be whole in memory beside the model. Entries carry their sizes
+// in the local headers (patched once a part ends) and UTF-8 names; a part or an archive past
+// 4 GiB (which would need zip64) fails the save.
+class ZipWriter {
+ public:
+  ZipWriter() {
+    failed_ = deflateInit2(&stream_, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK;
+  }
+  ~ZipWriter() { deflateEnd(&stream_); }
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  bool has(const QString& name) const { return names_.contains(name); }
+  void add(const QString& name, const QByteArray& bytes) {
+    begin(name);
+    write(bytes);
+    end();
+  }
+  // A part given in pieces: begin, write as often as needed, end.
+  void begin(const QString& name) {
+    names_.insert(name);
+    Entry entry{name.toUtf8(), static_cast<quint64>(out_.size()), crc32(0, nullptr, 0), 0, 0};
+    header(out_, 0x04034b50, entry, false);
+    entries_.push_back(entry);
+    deflateReset(&stream_);
+  }
+  void write(QByteArrayView bytes) {
+    Entry& entry = entries_.back();
+    entry.crc = crc32_z(entry.crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<z_size_t>(bytes.size()));
+    entry.size += static_cast<quint64>(bytes.size());
+    deflateChunk(bytes, Z_NO_FLUSH);
+  }
+  void end() {
+    deflateChunk({}, Z_FINISH);
+    Entry& entry = entries_.back();
+    entry.packed = static_cast<quint64>(out_.size()) - entry.offset - 30 - static_cast<quint64>(entry.name.size());
+    QByteArray fixed;
+    header(fixed, 0x04034b50, entry, false);
+    std::memcpy(out_.data() + entry.offset, fixed.constData(), static_cast<size_t>(fixed.size()));
+  }
+  // The archive's bytes; empty when it could not be made.
+  QByteArray finish() {
+    const quint64 directory = static_cast<quint64>(out_.size());
+    for (const Entry& entry : entries_) header(out_, 0x02014b50, entry, true);
+    const quint64 directorySize = static_cast<quint64>(out_.size()) - directory;
+    put32(out_, 0x06054b50);
+    put16(out_, 0);
+    put16(out_, 0);
+    put16(out_, static_cast<quint16>(entries_.size()));
+    put16(out_, static_cast<quint16>(entries_.size()));
+    put32(out_, static_cast<quint32>(directorySize));
+    put32(out_, static_cast<quint32>(directory));
+    put16(out_, 0);
+    if (failed_ || entries_.size() > 0xFFFF || static_cast<quint64>(out_.size()) > 0xFFFFFFFFu) return {};
+    return std::move(out_);
+  }
+
+ private:
+  struct Entry {
+    QByteArray name;
+    quint64 offset;
+    uLong crc;
+    quint64 size, packed;
+  };
+  static void put16(QByteArray& out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); }
+  static void put32(QByteArray& out, quint32 v) { put16(out, quint16(v & 0xFFFF)); put16(out, quint16(v >> 16)); }
+  // A local header, or with `central` the entry of the central directory.
+  void header(QByteArray& out, quint32 signature, const Entry& e, bool central) {
+    if (e.size > 0xFFFFFFFFu || e.packed > 0xFFFFFFFFu || e.offset > 0xFFFFFFFFu) failed_ = true;
+    put32(out, signature);
+    if (central) put16(out, 20);
+    put16(out, 20);       // version needed: deflate
+    put16(out, 0x0800);   // the name is UTF-8
+    put16(out, 8);        // deflated
+    put16(out, 0);        // 00:00
+    put16(out, 0x21);     // 1 January 1980
+    put32(out, static_cast<quint32>(e.crc));
+    put32(out, static_cast<quint32>(e.packed));
+    put32(out, static_cast<quint32>(e.size));
+    put16(out, static_cast<quint16>(e.name.size()));
+    put16(out, 0);        // no extra field
+    if (central) {
+      put16(out, 0);      // no comment
+      put16(out, 0);      // disk
+      put16(out, 0);      // internal attributes
+      put32(out, 0);      // external attributes
+      put32(out, static_cast<quint32>(e.offset));
+    }
+    out += e.name;
+  }
+  void deflateChunk(QByteArrayView bytes, int flush) {
+    if (failed_) return;
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream_.avail_in = static_cast<uInt>(bytes.size());
+    char buffer[64 * 1024];
+    int result = Z_OK;
+    do {
+      stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream_.avail_out = sizeof buffer;
+      result = deflate(&stream_, flush);
+      if (result == Z_STREAM_ERROR) { failed_ = true; return; }
+      out_.append(buffer, static_cast<qsizetype>(sizeof buffer - stream_.avail_out));
+    } while (stream_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+  }
+
+  z_stream stream_{};
+  QByteArray out_;
+  std::vector<Entry> entries_;
+  QSet<QString> names_;
+  bool failed_ = false;
+};
+
+// ---- shared strings
+
+class SharedStrings {
+ public:
+  explicit SharedStrings(const Workbook& book) : book_(book) {}
+  int indexOf(const Cell& cell) {
+    if (cell.sharedString >= 0 && cell.sharedString < book_.sharedStrings.size()) return cell.sharedString;
+    if (!indexed_) {
+      for (qsizetype i = 0; i < book_.sharedStrings.size(); ++i)
+        if (!book_.richStrings.contains(static_cast<int>(i)) && !index_.contains(book_.sharedStrings[i]))
+          index_.insert(book_.sharedStrings[i], static_cast<int>(i));
+      indexed_ = true;
+    }
+    auto it = index_.constFind(cell.text);
+    if (it != index_.constEnd()) return it.value();
+    const int id = static_cast<int>(book_.sharedStrings.size() + added_.size());
+    index_.insert(cell.text, id);
+    added_ << cell.text;
+    return id;
+  }
+  QByteArray xml() const {
+    QByteArray out = kDeclaration;
+    out += "<sst xmlns=\"" + QByteArray(kMain) + "\" uniqueCount=\"" +
+           QByteArray::number(book_.sharedStrings.size() + added_.size()) + "\">";
+    for (qsizetype i = 0; i < book_.sharedStrings.size(); ++i) {
+      const auto rich = book_.richStrings.constFind(static_cast<int>(i));
+      if (rich != book_.richStrings.constEnd()) out += "<si>" + rich.value() + "</si>";
+      else append(out, book_.sharedStrings[i]);
+    }
+    for (const QString& text : added_) append(out, text);
+    return out + "</sst>";
+  }
+
+ private:
+  static void append(QByteArray& out, const QString& text) {
+    const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    out += keepSpaces ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+    AppendXmlEscaped(out, EncodeEscapes(text));
+    out += "</t></si>";
+  }
+
+  const Workbook& book_;
+  QHash<QString, int> index_;
+  bool indexed_ = false;
+  QStringList added_;
+};
+
+// ---- sheets
+
+// <cols>: the runs as read where the model's widths did not change, the changed columns
+// split out with their new widths, and the columns given widths here.
+QByteArray ColumnsXml(const Sheet& sheet) {
+  struct Out { int first, last; QByteArray attributes; };
+  std::vector<Out> out;
+  std::vector<int> covered;
+  auto widthAttributes = [](int pixels) {
+    return " width=\"" + NumberBytes(WidthPixelsToChars(pixels)) + '"' + (pixels == 0 ? QByteArray(" hidden=\"1\"") : QByteArray()) +
+           " customWidth=\"1\"";
+  };
+  for (const ColumnRun& run : sheet.columns) {
+    std::vector<int> changed;
+    if (run.pixels >= 0) {
+      for (int c = run.first; c <= run.last; ++c) {
+        const auto it = sheet.colWidths.find(c);
+        if (it == sheet.colWidths.end() || it->second != run.pixels) changed.push_back(c);
+      }
+    } else {
+      for (auto it = sheet.colWidths.lower_bound(run.first); it != sheet.colWidths.end() && it->first <= run.last; ++it)
+        changed.push_back(it->first);
+    }
+    int from = run.first;
+    for (int c : changed) {
+      if (c > from) out.push_back({from, c - 1, run.attributes});
+      const auto it = sheet.colWidths.find(c);
+      QByteArray attributes = FilterAttributes(run.attributes, {"width", "customWidth", "hidden"});
+      if (it != sheet.colWidths.end()) attributes += widthAttributes(it->second);
+      out.push_back({c, c, attributes});
+      from = c + 1;
+    }
+    if (from <= run.last) out.push_back({from, run.last, run.attributes});
+    covered.push_back(run.first);
+    covered.push_back(run.last);
+  }
+  for (const auto& [col, pixels] : sheet.colWidths) {
+    bool inRun = false;
+    for (size_t k = 0; k + 1 < covered.size(); k += 2)
+      if (col >= covered[k] && col <= covered[k + 1]) { inRun = true; break; }
+    if (!inRun) out.push_back({col, col, widthAttributes(pixels)});
+  }
+  if (out.empty()) return {};
+  std::stable_sort(out.begin(), out.end(), [](const Out& a, const Out& b) { return a.first < b.first; });
+  QByteArray xml = "<cols>";
+  for (const Out& o : out)
+    xml += "<col min=\"" + QByteArray::number(o.first) + "\" max=\"" + QByteArray::number(o.last) + '"' + o.attributes + "/>";
+  return xml + "</cols>";
+}
+
+QByteArray SheetViewsXml(const Sheet& sheet, bool selected) {
+  const bool panesKept = sheet.freezeRow == sheet.readFreezeRow && sheet.freezeCol == sheet.readFreezeCol;
+  if (!sheet.views.isEmpty() && panesKept && selected == sheet.readSelected) return sheet.views;
+  QByteArray attributes = " workbookViewId=\"0\"";
+  qsizetype start = -1, startEnd = 0, end = 0;
+  bool selfClosing = false;
+  if (!sheet.views.isEmpty()) {
+    XmlCursor cursor(sheet.views);
+    while (cursor.next() != XmlCursor::End)
+      if (cursor.isStart("sheetView")) {
+        attributes = AttributesExcept(cursor, {"tabSelected"});
+        start = cursor.tokenBegin();
+        startEnd = cursor.tokenEnd();
+        selfClosing = cursor.emptyElement();
+        end = cursor.skipElement();
+        break;
+      }
+  }
+  QByteArray view = "<sheetView";
+  if (selected) view += " tabSelected=\"1\"";
+  view += attributes;
+  if (start >= 0 && panesKept) {
+    // Only the selection changed: the view's children stay.
+    QByteArray views = sheet.views;
+    return views.replace(start, startEnd - start, view + (selfClosing ? "/>" : ">"));
+  }
+  if (sheet.freezeRow > 1 || sheet.freezeCol > 1) {
+    view += "><pane";
+    if (sheet.freezeCol > 1) view += " xSplit=\"" + QByteArray::number(sheet.freezeCol - 1) + '"';
+    if (sheet.freezeRow > 1) view += " ySplit=\"" + QByteArray::number(sheet.freezeRow - 1) + '"';
+    view += " topLeftCell=\"";
+    AppendCellName(view, std::max(1, sheet.freezeRow), std::max(1, sheet.freezeCol));
+    view += "\" activePane=\"";
+    view += sheet.freezeRow > 1 && sheet.freezeCol > 1 ? "bottomRight" : sheet.freezeRow > 1 ? "bottomLeft" : "topRight";
+    view += "\" state=\"frozen\"/></sheetView>";
+  } else {
+    view += "/>";
+  }
+  if (start < 0) return "<sheetViews>" + view + "</sheetViews>";
+  QByteArray views = sheet.views;
+  return views.replace(start, end - start, view);
+}
+
+// The ranges of a reference list ("A1:B3 D4") less one cell.
+QByteArray WithoutCell(const QByteArray& sqref, int row, int col, bool& changed) {
+  QList<QByteArray> out;
+  for (const QByteArray& piece : sqref.split(' ')) {
+    if (piece.isEmpty()) continue;
+    const QList<QByteArray> ends = piece.split(':');
+    int r1, c1, r2, c2;
+    if (!ParseCellName(QString::fromLatin1(ends[0]), r1, c1) ||
+        !ParseCellName(QString::fromLatin1(ends.size() > 1 ? ends[1] : ends[0]), r2, c2) ||
+        row < r1 || row > r2 || col < c1 || col > c2) {
+      out << piece;
+      continue;
+    }
+    changed = true;
+    auto add = [&](int a, int b, int c, int d) {
+      if (a > c || b > d) return;
+      QByteArray range;
+      AppendCellName(range, a, b);
+      if (a != c || b != d) { range += ':'; AppendCellName(range, c, d); }
+      out << range;
+    };
+    add(r1, c1, row - 1, c2);
+    add(row + 1, c1, r2, c2);
+    add(row, c1, row, col - 1);
+    add(row, col + 1, row, c2);
+  }
+  return out.join(' ');
+}
+
+QByteArray ValidationsXml(const Sheet& sheet) {
+  QByteArray items;
+  int count = 0;
+  for (const QByteArray& element : sheet.keptValidations) {
+    XmlCursor cursor(element);
+    cursor.next();
+    QByteArray sqref = cursor.attribute("sqref").toByteArray();
+    bool changed = false;
+    for (const ListValidation& v : sheet.validations) sqref = WithoutCell(sqref, v.row, v.col, changed);
+    if (!changed) { items += element; ++count; continue; }
+    if (sqref.isEmpty()) continue;
+    QByteArray copy = element;
+    copy.replace(cursor.tokenBegin(), cursor.tokenEnd() - cursor.tokenBegin(),
+                 "<" + cursor.qualifiedName().toByteArray() + AttributesExcept(cursor, {"sqref"}) + " sqref=\"" + sqref +
+                     (cursor.emptyElement() ? "\"/>" : "\">"));
+    items += copy;
+    ++count;
+  }
+  for (const ListValidation& v : sheet.validations) {
+    items += "<dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"0\" showErrorMessage=\"0\" sqref=\"";
+    AppendCellName(items, v.row, v.col);
+    items += "\"><formula1>";
+    QStringList quoted;
+    for (QString item : v.items) quoted << item.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    AppendXmlEscaped(items, '"' + quoted.join(QLatin1Char(',')) + '"');
+    items += "</formula1></dataValidation>";
+    ++count;
+  }
+  if (count == 0) return {};
+  return "<dataValidations count=\"" + QByteArray::number(count) + "\">" + items + "</dataValidations>";
+}
+
+// The used range, for <dimension>.
+QByteArray DimensionXml(const Sheet& sheet) {
+  int lastRow = 0, lastCol = 0;
+  for (int r = 1; r <= static_cast<int>(sheet.rows.size()); ++r)
+    for (int c = static_cast<int>(sheet.rows[r - 1].size()); c >= 1; --c) {
+      const Cell& cell = sheet.rows[r - 1][c - 1];
+      if (cell.kind != Cell::Empty || cell.style != 0 || cell.formula >= 0) {
+        lastRow = r;
+        lastCol = std::max(lastCol, c);
+        break;
+      }
+    }
+  QByteArray dimension = "<dimension ref=\"A1";
+  if (lastRow > 1 || lastCol > 1) {
+    dimension += ':';
+    AppendCellName(dimension, lastRow, lastCol);
+  }
+  return dimension + "\"/>";
+}
+
+// Sheet XML goes to the archive in pieces of this size.
+constexpr qsizetype kPiece = 256 * 1024;
+
+void AppendSheetData(QByteArray& out, ZipWriter& zip, const Sheet& sheet, SharedStrings& strings,
+                     const std::vector<bool>& shiftedDates) {
   out += "<sheetData>";
-  const int rowTotal = std::max<int>(static_cast<int>(sheet.rows.size()),
-                                     sheet.rowHeights.empty() ? 0 : sheet.rowHeights.rbegin()->first);
+  const int rowTotal = std::max({static_cast<int>(sheet.rows.size()),
+                                 sheet.rowHeights.empty() ? 0 : sheet.rowHeights.rbegin()->first,
+                                 sheet.rowAttributes.empty() ? 0 : sheet.rowAttributes.rbegin()->first});
+  auto rowAttributes = sheet.rowAttributes.begin();
+  auto cellAttributes = sheet.cellAttributes.begin();
   for (int r = 1; r <= rowTotal; ++r) {
     const auto height = sheet.rowHeights.find(r);
+    while (rowAttributes != sheet.rowAttributes.end() && rowAttributes->first < r) ++rowAttributes;
+    const RowAttributes* kept = rowAttributes != sheet.rowAttributes.end() && rowAttributes->first == r ? &rowAttributes->second : nullptr;
     const bool hasCells = r <= static_cast<int>(sheet.rows.size()) && !sheet.rows[r - 1].empty();
-    if (!hasCells && height == sheet.rowHeights.end()) continue;
+    if (!hasCells && height == sheet.rowHeights.end() && !kept) continue;
     out += "<row r=\"" + QByteArray::number(r) + '"';
-    if (height != sheet.rowHeights.end()) {
-      out += " ht=\"" + Number(height->second).toUtf8() + '"';
-      if (height->second == 0) out += " hidden=\"1\"";
-      out += " customHeight=\"1\"";
+    const double modelHeight = height != sheet.rowHeights.end() ? height->second : -1;
+    if (kept && kept->height == modelHeight) {
+      out += kept->attributes;
+    } else {
+      if (modelHeight >= 0) {
+        out += " ht=\"";
+        AppendNumber(out, modelHeight);
+        out += '"';
+        if (modelHeight == 0) out += " hidden=\"1\"";
+        out += " customHeight=\"1\"";
+      }
+      if (kept) out += FilterAttributes(kept->attributes, modelHeight >= 0 ? std::initializer_list<const char*>{"ht", "customHeight", "hidden"}
+                                                                          : std::initializer_list<const char*>{"customHeight", "hidden"});
     }
     out += '>';
     if (hasCells) {
       const auto& cells = sheet.rows[r - 1];
       for (int c = 1; c <= static_cast<int>(cells.size()); ++c) {
         const Cell& cell = cells[c - 1];
-        if (cell.kind == Cell::Empty && cell.style == 0) continue;
+        while (cellAttributes != sheet.cellAttributes.end() && cellAttributes->first < std::pair(r, c)) ++cellAttributes;
+        const bool hasExtra = cellAttributes != sheet.cellAttributes.end() && cellAttributes->first == std::pair(r, c);
+        if (cell.kind == Cell::Empty && cell.style == 0 && cell.formula < 0 && !hasExtra) continue;
         out += "<c r=\"";
         AppendCellName(out, r, c);
         out += '"';
         if (cell.style != 0) out += " s=\"" + QByteArray::number(cell.style) + '"';
-        if (cell.kind == Cell::Text) {
-          auto it = strings.constFind(cell.text);
-          if (it == strings.constEnd()) {
-            it = strings.insert(cell.text, static_cast<int>(stringList.size()));
-            stringList << cell.text;
-          }
-          out += " t=\"s\"><v>" + QByteArray::number(it.value()) + "</v></c>";
-        } else if (cell.kind == Cell::Number) {
-          out += "><v>" + Number(cell.number).toUtf8() + "</v></c>";
-        } else if (cell.kind == Cell::Boolean) {
-          out += cell.number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
-        } else if (cell.kind == Cell::Error) {
-          out += " t=\"e\"><v>" + cell.text.toHtmlEscaped().toUtf8() + "</v></c>";
-        } else {
-          out += "/>";
+        switch (cell.kind) {
+          case Cell::Text: out += cell.formula < 0 ? " t=\"s\"" : " t=\"str\""; break;
+          case Cell::Boolean: out += " t=\"b\""; break;
+          case Cell::Error: out += " t=\"e\""; break;
+          default: break;
         }
+        if (hasExtra) out += cellAttributes->second;
+        if (cell.kind == Cell::Empty && cell.formula < 0) {
+          out += "/>";
+          continue;
+        }
+        out += '>';
+        out.append(sheet.formulaOf(cell));
+        switch (cell.kind) {
+          case Cell::Text:
+            out += "<v>";
+            if (cell.formula < 0) out += QByteArray::number(strings.indexOf(cell));
+            else AppendXmlEscaped(out, EncodeEscapes(cell.text));
+            out += "</v>";
+            break;
+          case Cell::Error:
+            out += "<v>";
+            AppendXmlEscaped(out, cell.text);
+            out += "</v>";
+            break;
+          case Cell::Boolean: out += cell.number != 0 ? "<v>1</v>" : "<v>0</v>"; break;
+          case Cell::Number:
+            out += "<v>";
+            AppendNumber(out, shiftedDates[cell.style] ? cell.number - kDays1904 : cell.number);
+            out += "</v>";
+            break;
+          case Cell::Empty: break;
+        }
+        out += "</c>";
       }
     }
     out += "</row>";
+    if (out.size() >= kPiece) {
+      zip.write(out);
+      out.resize(0);
+    }
   }
   out += "</sheetData>";
-
-  if (!sheet.merges.empty()) {
-    out += "<mergeCells count=\"" + QByteArray::number(static_cast<qsizetype>(sheet.merges.size())) + "\">";
-    for (const auto& m : sheet.merges) {
-      out += "<mergeCell ref=\"";
-      AppendCellName(out, m.row1, m.col1);
-      out += ':';
-      AppendCellName(out, m.row2, m.col2);
-      out += "\"/>";
-    }
-    out += "</mergeCells>";
-  }
-  if (!sheet.validations.empty()) {
-    out += "<dataValidations count=\"" + QByteArray::number(static_cast<qsizetype>(sheet.validations.size())) + "\">";
-    for (const ListValidation& v : sheet.validations) {
-      out += "<dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"0\" showErrorMessage=\"0\" sqref=\"";
-      AppendCellName(out, v.row, v.col);
-      out += "\"><formula1>";
-      QStringList quoted;
-      for (QString item : v.items) quoted << item.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-      AppendEscaped(out, '"' + quoted.join(QLatin1Char(',')) + '"');
-      out += "</formula1></dataValidation>";
-    }
-    out += "</dataValidations>";
-  }
-  if (drawingId > 0) out += "<drawing r:id=\"rId1\"/>";
-  out += "</worksheet>";
-  return out;
 }
 
-QByteArray Relationships(const std::vector<std::pair<QString, QString>>& typeAndTarget) {
-  XmlPart xml;
-  xml->writeStartElement(QStringLiteral("Relationships"));
-  xml->writeDefaultNamespace(QLatin1String(kPkgRel));
-  int id = 1;
-  for (const auto& [type, target] : typeAndTarget) {
-    xml->writeEmptyElement(QStringLiteral("Relationship"));
-    xml->writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
-    xml->writeAttribute(QStringLiteral("Type"), type.startsWith(QLatin1String("http")) ? type : QLatin1String(kDocRel) + type);
-    xml->writeAttribute(QStringLiteral("Target"), target);
+void WriteSheet(ZipWriter& zip, const QString& part, const Workbook& book, const Sheet& sheet, bool selected,
+                SharedStrings& strings, const std::vector<bool>& shiftedDates, const QByteArray& newDrawing) {
+  zip.begin(part);
+  QByteArray out;
+  out.reserve(kPiece + 64 * 1024);
+  out += kDeclaration;
+  QByteArray root = sheet.rootTag;
+  if (root.isEmpty()) root = "<worksheet xmlns=\"" + QByteArray(kMain) + "\" xmlns:r=\"" + QByteArray(kRel) + "\">";
+  // The elements written here carry no prefix: the main namespace must be the default one.
+  if (!root.contains("xmlns=\"")) root.insert(root.indexOf(' ') < 0 ? root.size() - 1 : root.indexOf(' '), " xmlns=\"" + QByteArray(kMain) + '"');
+  const QByteArray rootName = root.mid(1, root.indexOf(' ') > 0 ? root.indexOf(' ') - 1 : root.size() - 2);
+  out += root;
+  for (int slot = 0; slot <= WorksheetSlot("extLst"); ++slot) {
+    switch (slot) {
+      case 1: out += DimensionXml(sheet); break;
+      case 2: out += SheetViewsXml(sheet, selected); break;
+      case 3:
+        if (!sheet.formatProperties.isEmpty() && !book.defaultColWidthSet) out += sheet.formatProperties;
+        else out += "<sheetFormatPr baseColWidth=\"8\" defaultColWidth=\"" + NumberBytes(WidthPixelsToChars(book.defaultColWidth)) +
+                    "\" defaultRowHeight=\"15\"/>";
+        break;
+      case 4: out += ColumnsXml(sheet); break;
+      case 5: AppendSheetData(out, zip, sheet, strings, shiftedDates); break;
+      case 14:
+        if (!sheet.merges.empty()) {
+          out += "<mergeCells count=\"" + QByteArray::number(static_cast<qsizetype>(sheet.merges.size())) + "\">";
+          for (const auto& m : sheet.merges) {
+            out += "<mergeCell ref=\"";
+            AppendCellName(out, m.row1, m.col1);
+            out += ':';
+            AppendCellName(out, m.row2, m.col2);
+            out += "\"/>";
+          }
+          out += "</mergeCells>";
+        }
+        break;
+      case 17: out += ValidationsXml(sheet); break;
+      case 29: out += newDrawing; break;
+      default: break;
+    }
+    for (const KeptElement& kept : sheet.kept)
+      if (kept.slot == slot) out += kept.xml;
   }
-  xml->writeEndElement();
-  return xml.take();
+  out += "</" + rootName + ">";
+  zip.write(out);
+  zip.end();
 }
 
 const char* PictureExtension(int type) {
@@ -409,59 +932,215 @@ const char* PictureExtension(int type) {
   }
 }
 
-// One drawing part per sheet with pictures, each anchored at its top-left cell.
-QByteArray WriteDrawing(const Sheet& sheet, int firstImage) {
-  XmlPart xml;
-  const QString xdr = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing");
-  const QString a = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
-  xml->writeNamespace(xdr, QStringLiteral("xdr"));
-  xml->writeNamespace(a, QStringLiteral("a"));
-  xml->writeNamespace(QLatin1String(kRel), QStringLiteral("r"));
-  xml->writeStartElement(xdr, QStringLiteral("wsDr"));
-  constexpr long long emuPerPixel = 9525;
-  for (size_t i = 0; i < sheet.pictures.size(); ++i) {
-    const Picture& p = sheet.pictures[i];
-    xml->writeStartElement(xdr, QStringLiteral("oneCellAnchor"));
-    xml->writeStartElement(xdr, QStringLiteral("from"));
-    xml->writeTextElement(xdr, QStringLiteral("col"), QString::number(p.col - 1));
-    xml->writeTextElement(xdr, QStringLiteral("colOff"), QStringLiteral("0"));
-    xml->writeTextElement(xdr, QStringLiteral("row"), QString::number(p.row - 1));
-    xml->writeTextElement(xdr, QStringLiteral("rowOff"), QStringLiteral("0"));
-    xml->writeEndElement();
-    xml->writeEmptyElement(xdr, QStringLiteral("ext"));
-    xml->writeAttribute(QStringLiteral("cx"), QString::number(p.width * emuPerPixel));
-    xml->writeAttribute(QStringLiteral("cy"), QString::number(p.height * emuPerPixel));
-    xml->writeStartElement(xdr, QStringLiteral("pic"));
-    xml->writeStartElement(xdr, QStringLiteral("nvPicPr"));
-    xml->writeEmptyElement(xdr, QStringLiteral("cNvPr"));
-    xml->writeAttribute(QStringLiteral("id"), QString::number(i + 2));
-    xml->writeAttribute(QStringLiteral("name"), p.name.isEmpty() ? QStringLiteral("Picture %1").arg(i + 1) : p.name);
-    xml->writeEmptyElement(xdr, QStringLiteral("cNvPicPr"));
-    xml->writeEndElement();
-    xml->writeStartElement(xdr, QStringLiteral("blipFill"));
-    xml->writeEmptyElement(a, QStringLiteral("blip"));
-    xml->writeAttribute(QLatin1String(kRel), QStringLiteral("embed"), QStringLiteral("rId%1").arg(i + 1));
-    xml->writeStartElement(a, QStringLiteral("stretch"));
-    xml->writeEmptyElement(a, QStringLiteral("fillRect"));
-    xml->writeEndElement();
-    xml->writeEndElement();
-    xml->writeStartElement(xdr, QStringLiteral("spPr"));
-    xml->writeStartElement(a, QStringLiteral("prstGeom"));
-    xml->writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
-    xml->writeEndElement();
-    xml->writeEndElement();
-    xml->writeEndElement();  // pic
-    xml->writeEmptyElement(xdr, QStringLiteral("clientData"));
-    xml->writeEndElement();  // anchor
+QByteArray PictureContentType(int type) {
+  switch (type) {
+    case XLS_IMG_EMF: return "image/x-emf";
+    case XLS_IMG_WMF: return "image/x-wmf";
+    case XLS_IMG_JPEG: return "image/jpeg";
+    case XLS_IMG_BMP: return "image/bmp";
+    case XLS_IMG_TIFF: return "image/tiff";
+    case XLS_IMG_GIF: return "image/gif";
+    case XLS_IMG_SVG: return "image/svg+xml";
+    default: return "image/png";
   }
-  xml->writeEndElement();
-  Q_UNUSED(firstImage);
-  return xml.take();
+}
+
+// An anchor of one picture at its top-left cell, declaring the namespaces it uses so that it
+// fits any drawing part.
+QByteArray PictureAnchor(const Picture& p, int id, const QString& imageId) {
+  constexpr long long emuPerPixel = 9525;
+  return "<xdr:oneCellAnchor xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" + QByteArray(kRel) + "\">"
+         "<xdr:from><xdr:col>" + QByteArray::number(p.col - 1) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" +
+         QByteArray::number(p.row - 1) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"
+         "<xdr:ext cx=\"" + QByteArray::number(p.width * emuPerPixel) + "\" cy=\"" + QByteArray::number(p.height * emuPerPixel) + "\"/>"
+         "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + QByteArray::number(id) + "\" name=\"" +
+         Escaped(p.name.isEmpty() ? QStringLiteral("Picture %1").arg(id) : p.name) + "\"/><xdr:cNvPicPr/></xdr:nvPicPr>"
+         "<xdr:blipFill><a:blip r:embed=\"" + imageId.toLatin1() + "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>"
+         "<xdr:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>";
+}
+
+// A part name not yet taken: prefix + number + suffix.
+QString FreePart(const QSet<QString>& taken, const QString& prefix, const QString& suffix) {
+  for (int n = 1;; ++n) {
+    const QString name = prefix + QString::number(n) + suffix;
+    if (!taken.contains(name)) return name;
+  }
+}
+
+QByteArray PackageBytes(const Workbook& book) {
+  const bool made = book.workbookXml.isEmpty();
+  const QString workbookPart = made ? QStringLiteral("xl/workbook.xml") : book.workbookPart;
+  const QString folder = FolderOf(workbookPart);
+  QByteArray types = made ? QByteArray(kDeclaration) +
+                                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                                "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"
+                          : book.contentTypes;
+  QByteArray bookRels = made ? QByteArray(kDeclaration) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>"
+                             : book.workbookRelationships;
+  QByteArray workbookXml = made ? QByteArray(kDeclaration) + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel +
+                                      "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets/></workbook>"
+                                : book.workbookXml;
+  if (made) AddOverride(types, workbookPart, QByteArray(kTypePrefix) + "spreadsheetml.sheet.main+xml");
+
+  // Every part name of the package, for naming new ones.
+  QSet<QString> taken;
+  std::map<QString, QByteArray> keptParts;  // those whose bytes change
+  for (const PackagePart& part : book.parts) taken << part.name;
+  for (const Sheet& sheet : book.sheets) {
+    if (!sheet.part.isEmpty()) taken << sheet.part << RelationshipsPartOf(sheet.part);
+  }
+  taken << workbookPart << book.stylesPart << book.sharedStringsPart;
+  auto keptBytes = [&](const QString& name) -> QByteArray {
+    if (auto it = keptParts.find(name); it != keptParts.end()) return it->second;
+    for (const PackagePart& part : book.parts)
+      if (part.name == name) return part.bytes;
+    return {};
+  };
+
+  std::vector<bool> shiftedDates;
+  for (const CellStyle& style : book.styles) shiftedDates.push_back(book.date1904 && FormatShowsDate(style.numberFormat));
+  SharedStrings strings(book);
+  ZipWriter zip;
+  QByteArray entries;
+  int sheetId = 0;
+  {
+    XmlCursor cursor(workbookXml);
+    while (cursor.next() != XmlCursor::End)
+      if (cursor.isStart("sheet")) sheetId = std::max(sheetId, cursor.attribute("sheetId").toByteArray().toInt());
+  }
+  for (size_t i = 0; i < book.sheets.size(); ++i) {
+    const Sheet& sheet = book.sheets[i];
+    QString part = sheet.part, relationshipId = sheet.relationshipId;
+    if (part.isEmpty()) {
+      part = FreePart(taken, folder + QStringLiteral("worksheets/sheet"), QStringLiteral(".xml"));
+      taken << part;
+      relationshipId = AddRelationship(bookRels, "worksheet", RelativeTarget(folder, part));
+      AddOverride(types, part, QByteArray(kTypePrefix) + "spreadsheetml.worksheet+xml");
+    }
+    // Its entry in the workbook: the one read (state, id) under the sheet's present name.
+    if (!sheet.bookEntry.isEmpty()) {
+      XmlCursor cursor(sheet.bookEntry);
+      cursor.next();
+      entries += "<" + cursor.qualifiedName().toByteArray() + " name=\"" + Escaped(sheet.name) + '"' +
+                 AttributesExcept(cursor, {"name"}) + "/>";
+    } else {
+      entries += "<sheet name=\"" + Escaped(sheet.name) + "\" sheetId=\"" + QByteArray::number(++sheetId) + "\" r:id=\"" +
+                 relationshipId.toUtf8() + "\"/>";
+    }
+    QByteArray rels = sheet.relationships;
+    if (!sheet.rawPart.isEmpty()) {
+      zip.add(part, sheet.rawPart);
+      if (!rels.isEmpty()) zip.add(RelationshipsPartOf(part), rels);
+      continue;
+    }
+    // Pictures placed since the read: added to the sheet's drawing, or to a new one.
+    QByteArray newDrawing;
+    if (static_cast<int>(sheet.pictures.size()) > sheet.picturesRead) {
+      QString drawing = sheet.drawingPart;
+      QByteArray drawingXml = drawing.isEmpty() ? QByteArray() : keptBytes(drawing);
+      if (drawingXml.isEmpty()) {
+        drawing = FreePart(taken, folder + QStringLiteral("drawings/drawing"), QStringLiteral(".xml"));
+        taken << drawing;
+        drawingXml = QByteArray(kDeclaration) +
+                     "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"/>";
+        AddOverride(types, drawing, QByteArray(kTypePrefix) + "drawing+xml");
+        if (rels.isEmpty()) rels = QByteArray(kDeclaration) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+        newDrawing = "<drawing r:id=\"" + AddRelationship(rels, "drawing", RelativeTarget(FolderOf(part), drawing)).toUtf8() + "\"/>";
+      }
+      const QString drawingRelsPart = RelationshipsPartOf(drawing);
+      QByteArray drawingRels = keptBytes(drawingRelsPart);
+      if (drawingRels.isEmpty()) drawingRels = QByteArray(kDeclaration) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+      QByteArray anchors;
+      for (size_t k = static_cast<size_t>(sheet.picturesRead); k < sheet.pictures.size(); ++k) {
+        const Picture& p = sheet.pictures[k];
+        const QString extension = QLatin1String(PictureExtension(p.type));
+        const QString media = FreePart(taken, folder + QStringLiteral("media/image"), '.' + extension);
+        taken << media;
+        zip.add(media, p.bytes);
+        AddDefault(types, extension, PictureContentType(p.type));
+        const QString imageId = AddRelationship(drawingRels, "image", RelativeTarget(FolderOf(drawing), media));
+        anchors += PictureAnchor(p, 1000 + static_cast<int>(k), imageId);
+      }
+      keptParts[drawing] = AppendToRoot(drawingXml, anchors);
+      keptParts[drawingRelsPart] = drawingRels;
+      taken << drawingRelsPart;
+    }
+    WriteSheet(zip, part, book, sheet, static_cast<int>(i) == book.active, strings, shiftedDates, newDrawing);
+    if (!rels.isEmpty()) zip.add(RelationshipsPartOf(part), rels);
+  }
+
+  // The calculation chain names formula cells; one that names a cell that lost its formula
+  // makes the file damaged in the spreadsheet's eyes, so it goes and is made again there.
+  QSet<QString> dropped;
+  if (book.formulasDropped) {
+    const QString chain = RelationshipTarget(bookRels, "calcChain", folder);
+    if (!chain.isEmpty()) {
+      dropped << chain;
+      bookRels = RemoveRelationships(bookRels, "calcChain");
+      types = RemoveOverride(types, chain);
+    }
+  }
+  QString stylesPart = book.stylesPart, stringsPart = book.sharedStringsPart;
+  if (stylesPart.isEmpty()) {
+    stylesPart = folder + QStringLiteral("styles.xml");
+    AddRelationship(bookRels, "styles", RelativeTarget(folder, stylesPart));
+    AddOverride(types, stylesPart, QByteArray(kTypePrefix) + "spreadsheetml.styles+xml");
+  }
+  if (stringsPart.isEmpty()) {
+    stringsPart = folder + QStringLiteral("sharedStrings.xml");
+    AddRelationship(bookRels, "sharedStrings", RelativeTarget(folder, stringsPart));
+    AddOverride(types, stringsPart, QByteArray(kTypePrefix) + "spreadsheetml.sharedStrings+xml");
+  }
+  zip.add(stylesPart, StylesXml(book));
+  zip.add(stringsPart, strings.xml());
+
+  // The workbook part: its sheet list renewed, the active sheet's tab set.
+  {
+    XmlCursor cursor(workbookXml);
+    Edits edits;
+    bool firstView = true;
+    while (cursor.next() != XmlCursor::End) {
+      if (cursor.isStart("workbookView") && firstView) {
+        firstView = false;
+        edits.replace(cursor.tokenBegin(), cursor.tokenEnd() - cursor.tokenBegin(),
+                      "<" + cursor.qualifiedName().toByteArray() + AttributesExcept(cursor, {"activeTab"}) + " activeTab=\"" +
+                          QByteArray::number(book.active) + (cursor.emptyElement() ? "\"/>" : "\">"));
+      } else if (cursor.isStart("sheets")) {
+        const QByteArray name = cursor.qualifiedName().toByteArray();
+        const qsizetype start = cursor.tokenBegin();
+        const qsizetype end = cursor.skipElement();
+        edits.replace(start, end - start, "<" + name + ">" + entries + "</" + name + ">");
+      }
+    }
+    workbookXml = edits.applyTo(workbookXml);
+  }
+
+  // The sheets and media went first, as they were made; the parts that name them follow.
+  zip.add(QStringLiteral("[Content_Types].xml"), types);
+  if (made) {
+    zip.add(QStringLiteral("_rels/.rels"),
+            QByteArray(kDeclaration) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                       "<Relationship Id=\"rId1\" Type=\"" + kDocRel + "officeDocument\" Target=\"" +
+                                       workbookPart.toUtf8() + "\"/></Relationships>");
+  }
+  zip.add(workbookPart, workbookXml);
+  zip.add(RelationshipsPartOf(workbookPart), bookRels);
+  for (const PackagePart& part : book.parts) {
+    if (dropped.contains(part.name)) continue;
+    const auto changed = keptParts.find(part.name);
+    zip.add(part.name, changed != keptParts.end() ? changed->second : part.bytes);
+  }
+  for (const auto& [name, bytes] : keptParts)
+    if (!zip.has(name)) zip.add(name, bytes);
+  return zip.finish();
 }
 
 }  // namespace
 
-QString CellName(int row, int col) { return ColumnName(col) + QString::number(row); }
+QString CellName(int row, int col) { return ColumnLetters(col) + QString::number(row); }
 
 QString ColorToArgb(int32_t color) {
   const auto c = static_cast<uint32_t>(color);
@@ -472,107 +1151,17 @@ QString ColorToArgb(int32_t color) {
       .toUpper();
 }
 
-namespace {
-
-Package PackageOf(const Workbook& book) {
-  Package package;
-  QHash<QString, int> strings;
-  size_t cellCount = 0;
-  for (const Sheet& sheet : book.sheets)
-    for (const auto& cells : sheet.rows) cellCount += cells.size();
-  strings.reserve(static_cast<qsizetype>(std::min<size_t>(cellCount, 1u << 22)));
-  QStringList stringList;
-  QByteArray types =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Default Extension=\"png\" ContentType=\"image/png\"/>"
-      "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
-      "<Default Extension=\"gif\" ContentType=\"image/gif\"/>"
-      "<Default Extension=\"bmp\" ContentType=\"image/bmp\"/>"
-      "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
-      "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
-      "<Default Extension=\"tiff\" ContentType=\"image/tiff\"/>"
-      "<Default Extension=\"svg\" ContentType=\"image/svg+xml\"/>"
-      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-      "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
-
-  std::vector<std::pair<QString, QString>> bookRels;
-  int drawings = 0, images = 0;
-  for (size_t i = 0; i < book.sheets.size(); ++i) {
-    const Sheet& sheet = book.sheets[i];
-    const QString name = QStringLiteral("sheet%1.xml").arg(i + 1);
-    int drawingId = 0;
-    if (!sheet.pictures.empty()) {
-      drawingId = ++drawings;
-      std::vector<std::pair<QString, QString>> imageRels;
-      for (const Picture& p : sheet.pictures) {
-        const QString media = QStringLiteral("image%1.%2").arg(++images).arg(QLatin1String(PictureExtension(p.type)));
-        package.add(("xl/media/" + media).toUtf8().constData(), p.bytes);
-        imageRels.push_back({QStringLiteral("image"), QStringLiteral("../media/") + media});
-      }
-      const QString drawing = QStringLiteral("drawing%1.xml").arg(drawingId);
-      package.add(("xl/drawings/" + drawing).toUtf8().constData(), WriteDrawing(sheet, images));
-      package.add(("xl/drawings/_rels/" + drawing + ".rels").toUtf8().constData(), Relationships(imageRels));
-      package.add(("xl/worksheets/_rels/" + name + ".rels").toUtf8().constData(),
-                  Relationships({{QStringLiteral("drawing"), QStringLiteral("../drawings/") + drawing}}));
-      types += "<Override PartName=\"/xl/drawings/" + drawing.toUtf8() +
-               "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>";
-    }
-    package.add(("xl/worksheets/" + name).toUtf8().constData(),
-                WriteSheet(book, sheet, static_cast<int>(i) == book.active, strings, stringList, drawingId));
-    types += "<Override PartName=\"/xl/worksheets/" + name.toUtf8() +
-             "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-    bookRels.push_back({QStringLiteral("worksheet"), QStringLiteral("worksheets/") + name});
+QByteArray XlsxBytes(const Workbook& book) {
+  try {
+    return PackageBytes(book);
+  } catch (const ReadError&) {
+    return {};  // a kept part that no longer parses
   }
-  types += "</Types>";
-  bookRels.push_back({QStringLiteral("styles"), QStringLiteral("styles.xml")});
-  bookRels.push_back({QStringLiteral("sharedStrings"), QStringLiteral("sharedStrings.xml")});
-
-  package.add("[Content_Types].xml", types);
-  package.add("_rels/.rels", Relationships({{QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml")}}));
-  package.add("xl/_rels/workbook.xml.rels", Relationships(bookRels));
-
-  XmlPart wb;
-  wb->writeStartElement(QStringLiteral("workbook"));
-  wb->writeDefaultNamespace(QLatin1String(kMain));
-  wb->writeNamespace(QLatin1String(kRel), QStringLiteral("r"));
-  wb->writeStartElement(QStringLiteral("bookViews"));
-  wb->writeEmptyElement(QStringLiteral("workbookView"));
-  wb->writeAttribute(QStringLiteral("activeTab"), QString::number(book.active));
-  wb->writeEndElement();
-  wb->writeStartElement(QStringLiteral("sheets"));
-  for (size_t i = 0; i < book.sheets.size(); ++i) {
-    wb->writeEmptyElement(QStringLiteral("sheet"));
-    wb->writeAttribute(QStringLiteral("name"), book.sheets[i].name);
-    wb->writeAttribute(QStringLiteral("sheetId"), QString::number(i + 1));
-    wb->writeAttribute(QLatin1String(kRel), QStringLiteral("id"), QStringLiteral("rId%1").arg(i + 1));
-  }
-  wb->writeEndElement();
-  wb->writeEndElement();
-  package.add("xl/workbook.xml", wb.take());
-
-  package.add("xl/styles.xml", WriteStyles(book).xml);
-
-  QByteArray ss = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\"" + QByteArray(kMain) +
-                  "\" uniqueCount=\"" + QByteArray::number(stringList.size()) + "\">";
-  for (const QString& text : stringList) {
-    const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-    ss += keepSpaces ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-    AppendEscaped(ss, text);
-    ss += "</t></si>";
-  }
-  ss += "</sst>";
-  package.add("xl/sharedStrings.xml", ss);
-  return package;
 }
 
-}  // namespace
-
-bool WriteXlsx(const Workbook& book, const QString& fileName) { return PackageOf(book).write(fileName); }
-
-QByteArray XlsxBytes(const Workbook& book) { return PackageOf(book).bytes(); }
+bool WriteXlsx(const Workbook& book, const QString& fileName) {
+  const QByteArray bytes = XlsxBytes(book);
+  return !bytes.isEmpty() && win::replaceFileAtomically(fileName, bytes, nullptr);
+}
 
 }  // namespace gridport

@@ -567,6 +567,8 @@ bool TFrmDwg::PanelMouse(QEvent* event) {
       if (mouse->button() == Qt::LeftButton) {
         FPt = p;
         if ((FZoomState & kZoomArmed) && (FZoomState & kDragging)) {
+          // No "Zoom error" box: the engine's exports keep their errors to themselves, so
+          // the zoom to the window has none to hand back.
           plotview::DrawZoomRect(FDwg, DcPoint{x, y}, -1);
           ForceUpdate();
         } else {

@@ -47,6 +47,7 @@ QString PdfBookmarkSpec(const TSheetItems& sheets) {
   QStringList texts;
   for (const TSheetItem& sheet : sheets) {
     QString title = sheet.Title.isEmpty() ? QStringLiteral("Foglio ") + sheet.Text : sheet.Title;
+    // The list's separators inside a title would split it into items of other pages.
     title.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QLatin1Char('|'), QLatin1Char(' '));
     texts << title;
   }
@@ -55,12 +56,13 @@ QString PdfBookmarkSpec(const TSheetItems& sheets) {
 
 void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
   TSheetItems selected, all;
-  // The unattended conversion passes no sheets (it exports all of them) but still wants the
-  // titles of the list for its bookmarks.
-  if (OnGetSelectedSheet) OnGetSelectedSheet(this, selected, all);
+  // A conversion to a given file asks the list for nothing: it exports every sheet and its
+  // file gets no sheet bookmarks.
   QString sheetText;
-  if (pdfFileName.isEmpty())
+  if (pdfFileName.isEmpty() && OnGetSelectedSheet) {
+    OnGetSelectedSheet(this, selected, all);
     for (const TSheetItem& sheet : selected) sheetText += sheet.Text + QLatin1Char(';');
+  }
   const QDateTime start = QDateTime::currentDateTime();
   if (!pdfFileName.isEmpty() && FDwg) ConfirmUnattendedExportOptions();
   SendDwgCommand(FDwg, QStringLiteral("PDFEXPORT"), {pdfFileName, sheetText}, 1);

@@ -7,6 +7,7 @@
 #include "common/trees/text_list.h"
 #include "components/entry/export_startup.h"
 #include "components/titleblocks/sheet_frame.h"
+#include "controls/cedit.h"
 #include "components_test_helpers.h"
 #include "partkit.h"
 #include "platform/win/message_presenter.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,11 +82,11 @@ TEST_F(SheetFrame, TheChainReadAndWrittenBack) {
                 [](TFormSquadratura* form) {
                   EXPECT_EQ(form->windowTitle(), QStringLiteral("Parametri squadratura"));
                   EXPECT_EQ(form->ComboBoxPosizioni->currentIndex(), 7);
-                  EXPECT_EQ(form->CEditLarghezzaColonne->value(), 12.7);
-                  EXPECT_EQ(form->CEditAltezzaRighe->value(), 0);  // no number
+                  EXPECT_EQ(form->CEditLarghezzaColonne->Value(), 12.7);
+                  EXPECT_EQ(form->CEditAltezzaRighe->Value(), 0);  // no number
                   EXPECT_TRUE(form->CheckBoxNumerazione->isChecked());
                   parttest::Screenshot(form, QStringLiteral("sheet_frame"));
-                  form->CEditLarghezzaFoglio->setValue(594);
+                  form->CEditLarghezzaFoglio->SetValue(594);
                   form->ButtonAnnulla->click();
                 }),
             2);
@@ -109,7 +109,7 @@ TEST_F(SheetFrame, TheChainReadAndWrittenBack) {
     Params each = FullParams();
     EXPECT_EQ(Run(each,
                   [button = button](TFormSquadratura* form) {
-                    form->CEditLarghezzaFoglio->setValue(594.25);
+                    form->CEditLarghezzaFoglio->SetValue(594.25);
                     form->CheckBoxNumerazione->setChecked(false);
                     form->ComboBoxPosizioni->setCurrentIndex(10);
                     (form->*button)->click();
@@ -136,6 +136,28 @@ TEST_F(SheetFrame, TheChainReadAndWrittenBack) {
   Params outOfRange{{"SQD_POS_COL", "11"}};
   EXPECT_EQ(Run(outOfRange, [](TFormSquadratura* form) { form->ButtonOk->click(); }), 1);
   EXPECT_EQ(outOfRange["SQD_POS_COL"], QStringLiteral("-1"));
+}
+
+TEST_F(SheetFrame, NumbersShowThroughTheirFormatsAndGoBackWhole) {
+  Params params{{"SQD_XMAX", "420"}, {"SQD_LCOL", "12.7"}, {"SQD_XRIF", "10.125"}, {"SQD_YRIF", "-3"},
+                {"SQD_SQD", "0"}};
+  EXPECT_EQ(Run(params,
+                [](TFormSquadratura* form) {
+                  const QChar dot = form->CEditLarghezzaColonne->DecSeparator();
+                  EXPECT_EQ(form->CEditLarghezzaColonne->DisplayFormat(), QStringLiteral("#,##0.##;;0"));
+                  EXPECT_EQ(form->CEditAltezzaRighe->DisplayFormat(), QStringLiteral("#,##0.##;;0"));
+                  EXPECT_EQ(form->CEditSquadraturaX->DisplayFormat(), QStringLiteral("#,##0.##;-#,##0.##;0"));
+                  EXPECT_EQ(form->CEditLarghezzaFoglio->text(), QStringLiteral("420"));
+                  EXPECT_EQ(form->CEditLarghezzaColonne->text(), QStringLiteral("12") + dot + u'7');
+                  EXPECT_EQ(form->CEditSquadraturaX->text(), QStringLiteral("10") + dot + QStringLiteral("13"));
+                  EXPECT_EQ(form->CEditSquadraturaY->text(), QStringLiteral("-3"));
+                  EXPECT_EQ(form->CEditSpessoreSquadratura->text(), QStringLiteral("0"));
+                  form->ButtonOk->click();
+                }),
+            1);
+  // Only the text is rounded: a value the user did not touch goes back as it came.
+  EXPECT_EQ(params["SQD_XRIF"], QStringLiteral("10.125"));
+  EXPECT_EQ(params["SQD_LCOL"], QStringLiteral("12.7"));
 }
 
 TEST_F(SheetFrame, EachFormatEnablesTheControlsItUses) {
@@ -166,7 +188,7 @@ TEST_F(SheetFrame, AFrameBlockSavedIntoSquadIni) {
   messages.queueAnswer(win::IDNO);  // not the default frame
   EXPECT_EQ(Run(
                 params,
-                [this](TFormSquadratura* form) {
+                [](TFormSquadratura* form) {
                   AnswerInput(QStringLiteral("SQ_A3"));
                   form->ButtonCreaBlocco->click();
                 },
@@ -188,7 +210,7 @@ TEST_F(SheetFrame, AFrameBlockSavedIntoSquadIni) {
   std::memcpy(blockName, u"intatto", 16);
   EXPECT_EQ(Run(
                 params,
-                [this](TFormSquadratura* form) {
+                [](TFormSquadratura* form) {
                   AnswerInput(QStringLiteral("SQ_A4"));
                   form->ButtonCreaBlocco->click();
                   EXPECT_TRUE(form->isVisible());
@@ -207,7 +229,7 @@ TEST_F(SheetFrame, AFrameBlockSavedIntoSquadIni) {
   messages.queueAnswer(win::IDYES);
   EXPECT_EQ(Run(
                 params,
-                [this](TFormSquadratura* form) {
+                [](TFormSquadratura* form) {
                   AnswerInput(QStringLiteral("SQ_A4"));
                   form->ButtonCreaBlocco->click();
                 },

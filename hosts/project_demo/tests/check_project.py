@@ -115,17 +115,17 @@ for potential in ['L1', 'N']:
 
 # ---- the sheets' PDF ----
 pdf = os.path.join(out, 'sheets.pdf')
-if check(os.path.isfile(pdf), 'sheets published with a bookmark each', 'plotview, Drawcore', 'no sheets.pdf'):
+if check(os.path.isfile(pdf), 'sheets published', 'plotview, Drawcore', 'no sheets.pdf'):
     outline = json.loads(subprocess.run(['qpdf', '--json', pdf], capture_output=True, text=True, check=True).stdout)
     marks = [(o['title'], o['destpageposfrom1']) for o in outline.get('outlines', [])]
-    check(marks == [(title, int(n)) for n, title in sheets], 'sheets published with a bookmark each', 'Pagepress',
+    check(marks == [(title, int(n)) for n, title in sheets], 'a bookmark per sheet', 'Pagepress',
           'bookmarks %s' % marks)
-    check(len(outline['pages']) == 3, 'sheets published with a bookmark each', 'Drawcore',
+    check(len(outline['pages']) == 3, 'sheets published', 'Drawcore',
           '%d pages' % len(outline['pages']))
     text = subprocess.run(['pdftotext', '-layout', pdf, '-'], capture_output=True, text=True, check=True).stdout
     for _, mark, _ in expected:
-        check(mark in text, 'sheets published with a bookmark each', 'Drawcore', '%s not printed' % mark)
-    check('Acquedotto Valsecca' in text, 'sheets published with a bookmark each', 'Drawcore',
+        check(mark in text, 'sheets published', 'Drawcore', '%s not printed' % mark)
+    check('Acquedotto Valsecca' in text, 'sheets published', 'Drawcore',
           'the title blocks\' customer is not printed')
 
 # ---- the bill of materials in its workbook ----

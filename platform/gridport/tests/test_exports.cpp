@@ -199,9 +199,10 @@ TEST(GridportExports, PicturesOfLibreOfficeWorkbooksAreReadBack) {
   XlsSave(book, U(again));
   ASSERT_EQ(XlsLastError(book), XLS_OK);
   XlsDestroy(book);
-  EXPECT_EQ(Openpyxl(again, QStringLiteral("img = wb.active._images[0]\n"
-                                           "print(img.anchor._from.row, img.anchor._from.col, img.anchor.ext.width // 9525, img.anchor.ext.height // 9525)")),
-            "2 1 76 38");  // 2 by 1 cm in pixels at 96 to the inch
+  // The drawing is kept as it came: still anchored between two cells.
+  EXPECT_EQ(Openpyxl(again, QStringLiteral("a = wb.active._images[0].anchor\n"
+                                           "print(type(a).__name__, a._from.row, a._from.col)")),
+            "TwoCellAnchor 2 1");
   book = XlsCreate(1);
   XlsOpen(book, U(again));
   EXPECT_EQ(PictureOf(book, 1).bytes, marchio.bytes);

@@ -135,6 +135,8 @@ class TFormStorageLink : public TQnDlgForm {
     });
     connect(ButtonCopiaQR, &QPushButton::clicked, this, [this] { ButtonCopiaQRClick(); });
     connect(ButtonSalvaQr, &QPushButton::clicked, this, [this] { ButtonSalvaQrClick(); });
+    // The copy buttons say so when the clipboard did not take the data: "copied" would
+    // otherwise be shown for a copy that never happened.
     connect(SpeedButtonCopiaLink, &QToolButton::clicked, this, [this] {
       const QString link = FLink.isEmpty() ? LinkLabel->text() : FLink;
       Info(CopyText(link) ? QStringLiteral("Link copiato negli appunti.")
@@ -278,11 +280,14 @@ QImage MakeQrImage(const QString& text) {
   return image;
 }
 
+// The service's dates are UTC: compared with the local clock a link would count as valid,
+// or as expired, for as many hours as the local offset.
 bool LinkStillValid(const TAcronisStorage::TAcFileLink& link, const QDateTime& nowUtc) {
   const double now = UtcDayNumber(nowUtc);
   return (link.Expired == 0 || link.Expired > now) && (link.Deleted == 0 || link.Deleted > now);
 }
 
+// A name that already ends in ".png" keeps it: "qr.png" is not saved as "qr.png.png".
 QString QrPngFileName(const QString& chosen) {
   return chosen.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".png");
 }
