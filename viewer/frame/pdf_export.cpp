@@ -3,12 +3,15 @@
 #include "viewer/frame/frm_dwg.h"
 
 #include "common/files/program_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "viewer/engine/dwg_engine.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QWidget>
 
 namespace plotview {
 namespace {
@@ -23,6 +26,19 @@ constexpr int kShowNormal = 1;
 bool WrittenSince(const QString& fileName, const QDateTime& start) {
   const QFileInfo info(fileName);
   return info.isFile() && info.lastModified() >= start.addMSecs(-100);
+}
+
+// The conversion of the command line run where nobody can answer its export options (offscreen,
+// no script waiting): they are confirmed as given, as the user who typed the command would.
+void ConfirmUnattendedExportOptions() {
+  if (qn::ModalDialogAnswerable()) return;
+  qn::OnNextModal([](QWidget* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+        button->click();
+        return;
+      }
+  });
 }
 
 }  // namespace
@@ -48,6 +64,7 @@ void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
     for (const TSheetItem& sheet : selected) sheetText += sheet.Text + QLatin1Char(';');
   }
   const QDateTime start = QDateTime::currentDateTime();
+  if (!pdfFileName.isEmpty() && FDwg) ConfirmUnattendedExportOptions();
   SendDwgCommand(FDwg, QStringLiteral("PDFEXPORT"), {pdfFileName, sheetText}, 1);
 
   const QString key = QString::fromLatin1(kPdfExportKey);

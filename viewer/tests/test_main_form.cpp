@@ -265,6 +265,19 @@ TEST(ViewerCommandLine, PdfConvertsEverySheetWithoutSheetBookmarksAndCloses) {
   }
 }
 
+TEST(ViewerCommandLine, UnattendedTheOptionsAreConfirmedAsGiven) {
+  // Offscreen with no script waiting nobody can answer the options: the conversion the
+  // command line asks for goes ahead with them as they stand, and nothing is left waiting.
+  qntest::RecordingOpen opener;
+  const QString pdf = qntest::freshDir(QStringLiteral("unattended")) + QStringLiteral("/out.pdf");
+  ASSERT_FALSE(qn::ModalDialogAnswerable());
+  auto form = plotview::StartPlotview({"/PDF", pdf, Sheets()});
+  ASSERT_TRUE(WaitClosed(*form, 60000));
+  ASSERT_TRUE(QFile::exists(pdf));
+  for (int page = 1; page <= 3; ++page) EXPECT_GT(InkOnPage(pdf, page), 200) << page;
+  EXPECT_FALSE(qn::ModalDialogAnswerable()) << "the answer was used";
+}
+
 TEST(ViewerCommandLine, ADamagedDrawingExportsNothingAndCloses) {
   const QString folder = qntest::freshDir(QStringLiteral("damaged"));
   const QString drawing = folder + QStringLiteral("/rotto.dwg");

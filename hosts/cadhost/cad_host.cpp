@@ -1,5 +1,5 @@
 // The CAD host stand-in's window, record and command-queue handling.
-#include "platform/cadhost/cad_host.h"
+#include "hosts/cadhost/cad_host.h"
 
 #include "common/cad/drag_ini.h"
 #include "common/paths/install_root.h"

@@ -1,6 +1,6 @@
 // cadhost: the CAD host stand-in program (see cad_host.h). Prints "READY <main window>" when
 // it listens; with --quit-on-eof it ends when its standard input closes.
-#include "platform/cadhost/cad_host.h"
+#include "hosts/cadhost/cad_host.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,0 +1,334 @@
+#include "hosts/project_demo/project_steps.h"
+
+#include "common/forms/modal_script.h"
+#include "common/modules/module_loader.h"
+#include "common/settings/registry_routines.h"
+#include "hosts/project_demo/starter_drawing.h"
+#include "platform/win/library_loader.h"
+#include "tables/project/articles/symbol_library.h"
+#include "tables/project/db_fields.h"
+#include "tables/project/db_open.h"
+
+#include "drawcore.h"
+#include "linkbase.h"
+#include "pagepress.h"
+#include "partkit.h"
+#include "tablekit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace project_demo {
+
+namespace {
+
+constexpr char kDrawcore[] = "Drawcore122.dll";
+constexpr char kLinkbase[] = "Linkbase122.dll";
+constexpr char kPartkit[] = "Partkit122.dll";
+constexpr char kPagepress[] = "Pagepress122.dll";
+constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine's host texts
+
+// Headless drawing operations of the engine.
+enum { drxSetUp = 0, drxSave = 1, drxRelease = 3, drxUpdateSheetRefs = 6, drxSyncSheets = 8 };
+
+struct TProject {
+  QString Output, Drawing, JobIni, Common;
+  int Copies = 1;
+};
+
+// A failed step: what, through which library, and why.
+struct TStepError {
+  QString Why;
+};
+
+template <typename Proc>
+Proc Bind(const char* library, const char* entry) {
+  auto proc = qn::GetLibProc<Proc>(QString::fromLatin1(library), entry);
+  if (!proc) throw TStepError{QStringLiteral("%1 has no export %2").arg(QString::fromLatin1(library), QString::fromLatin1(entry))};
+  return proc;
+}
+
+void Require(bool condition, const QString& why) {
+  if (!condition) throw TStepError{why};
+}
+
+// Presses the OK button of a dialog, as its user would.
+void ClickOk(QWidget* dialog) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+      button->click();
+      return;
+    }
+  dialog->close();
+}
+
+// ---- the steps ----
+
+// The installation's shared folder and the symbol library the numbering takes its IEC letters
+// from, written through the table library.
+void MakeInstallation(TProject& p) {
+  p.Common = p.Output + QStringLiteral("/common");
+  for (const QString& folder : {p.Common + QStringLiteral("/Lib"), p.Common + QStringLiteral("/Library/Lib")}) {
+    Require(QDir().mkpath(folder), QStringLiteral("cannot make %1").arg(folder));
+  }
+  qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\All Products"), QStringLiteral("CommonDir"), p.Common);
+  for (const QString& folder : {p.Common + QStringLiteral("/Lib"), p.Common + QStringLiteral("/Library/Lib")}) {
+    DBDATA table = nullptr;
+    void* companion = nullptr;
+    Require(qn::OpenLib001(table, companion, DB_OPEN_CREATE, folder), QStringLiteral("the symbol library cannot be made in %1").arg(folder));
+    for (const TSymbolKind& kind : SymbolKinds()) {
+      qn::DbfAppendBlank(table);
+      qn::DbfSetStr(table, QStringLiteral("FUNZIONE"), QString::fromLatin1(kind.Block));
+      qn::DbfSetStr(table, QStringLiteral("MESSAGGIO"), QString::fromLatin1(kind.Description));
+      qn::DbfSetDouble(table, QStringLiteral("TIP_SIM"), kind.Kind);
+      // A contact is no main symbol: it takes the mark of the coil it belongs to.
+      qn::DbfSetStr(table, QStringLiteral("TIP_BLO"), QString::fromLatin1(kind.BlockType));
+      for (const char* column : {"LETTERA", "LET_346", "L81_346", "LIEC346"})
+        qn::DbfSetStr(table, QString::fromLatin1(column), QString::fromLatin1(kind.Letter));
+      d4append(table);
+    }
+    d4flush(table);
+    qn::DbfClose(table, companion);
+  }
+}
+
+// The job and company data the title blocks show: the job file beside the drawing, as the
+// project manager writes it, which the connector must then name for the drawing.
+void WriteJob(TProject& p) {
+  const QString jobIni = QFileInfo(p.Drawing).absolutePath() + QStringLiteral("/Commessa.ini");
+  QFile file(jobIni);
+  Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), QStringLiteral("cannot write %1").arg(jobIni));
+  QTextStream out(&file);
+  out << "[Commessa]\r\nCommessa=C-2026-017\r\nTitolo=Avviamento diretto pompa P1\r\nCliente=Acquedotto Valsecca\r\n"
+         "Luogo=Centrale di sollevamento\r\nOperatore=M. Ferri\r\nData=29/12/2026\r\nDitta=Elettrotecnica Norvane\r\n"
+         "[Firm]\r\nValid=1\r\nCompany=Elettrotecnica Norvane s.r.l.\r\nCountry=Bergamo, Italia\r\n";
+  out.flush();
+  Require(out.status() == QTextStream::Ok && file.flush(), QStringLiteral("cannot write %1").arg(jobIni));
+  file.close();
+  auto getJobIni = Bind<decltype(&QNGetCommessaIni)>(kLinkbase, "QNGetCommessaIni");
+  char16_t buffer[256] = {};
+  const std::u16string drawing = p.Drawing.toStdU16String();
+  std::copy_n(drawing.c_str(), std::min<size_t>(drawing.size(), 255), buffer);
+  getJobIni(buffer);
+  p.JobIni = QString::fromUtf16(buffer);
+  Require(QFileInfo(p.JobIni) == QFileInfo(jobIni), QStringLiteral("the connector names the job file \"%1\" for %2").arg(p.JobIni, p.Drawing));
+}
+
+// The engine opens the drawing without a view and sets its project up, runs `code` with
+// `text` on it, saves the drawing in place and lets it go.
+void RunOnDrawing(TProject& p, int32_t code, const QString& text) {
+  auto create = Bind<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
+  auto operation = Bind<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
+  std::u16string path = p.Drawing.toStdU16String(), argument = text.toStdU16String();
+  void* db = create(nullptr, path.c_str());
+  Require(db != nullptr, QStringLiteral("the engine cannot open %1").arg(p.Drawing));
+  operation(db, drxSetUp, nullptr);
+  operation(db, code, argument.data());
+  operation(db, drxSave, path.data());
+  operation(db, drxRelease, nullptr);
+}
+
+// The sheets the host lists, each with its title block filled from the job.
+void MakeSheets(TProject& p) {
+  QString list;  // no supply/load file, then location, title and sheet of each sheet
+  for (const TSheetSpec& sheet : StarterSheets(p.Copies))
+    list += kSeparator + sheet.Location + kSeparator + sheet.Title + kSeparator + sheet.Number;
+  RunOnDrawing(p, drxSyncSheets, list);
+}
+
+// The engine's sheet-reference pass: the connector numbers the components, the engine writes
+// the marks and the cross references back.
+void Renumber(TProject& p) { RunOnDrawing(p, drxUpdateSheetRefs, QString()); }
+
+// The viewer publishes every sheet into one PDF. It runs unattended (offscreen): its export
+// options are confirmed as given.
+void PublishSheets(TProject& p) {
+  const QString viewer = win::ProgramFolder() + QStringLiteral("/plotview");
+  Require(QFileInfo(viewer).isExecutable(), QStringLiteral("no viewer %1").arg(viewer));
+  const QString pdf = p.Output + QStringLiteral("/sheets.pdf");
+  QFile::remove(pdf);
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // Nothing of the run shows on the user's desktop (the export may offer to open its PDF).
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  run.start(viewer, {p.Drawing, QStringLiteral("/PDF"), pdf});
+  Require(run.waitForFinished(120000), QStringLiteral("the viewer did not end within 120 s"));
+  Require(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+          QStringLiteral("the viewer ended with %1").arg(run.exitCode()));
+  Require(QFileInfo(pdf).size() > 0, QStringLiteral("the viewer wrote no %1").arg(pdf));
+}
+
+// Each page of the sheets' PDF gets its sheet's bookmark, the titles the host gave the sheets.
+void BookmarkSheets(TProject& p) {
+  auto addBookmarks = Bind<decltype(&QnAddBookmarks)>(kPagepress, "QnAddBookmarks");
+  QStringList titles;
+  for (const TSheetSpec& sheet : StarterSheets(p.Copies)) titles << sheet.Title;
+  const std::u16string pdf = (p.Output + QStringLiteral("/sheets.pdf")).toStdU16String();
+  const std::u16string spec = titles.join(QLatin1Char(';')).toStdU16String();
+  Require(addBookmarks(0, pdf.c_str(), spec.c_str()) != 0, QStringLiteral("no bookmarks were added"));
+}
+
+// The table rows of the bill of materials as the host hands a table to the components
+// library: the column titles first, every cell ended by the separator.
+class CTableRows {
+ public:
+  void Add(const QStringList& cells) {
+    QString data;
+    for (const QString& cell : cells) data += cell + kSeparator;
+    texts_.push_back(data.toStdU16String());
+  }
+  RTableRow* Chain() {
+    rows_.assign(texts_.size(), RTableRow{});
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      rows_[i].Enabled = 1;
+      rows_[i].RowData = texts_[i].c_str();
+      rows_[i].Next = i + 1 < texts_.size() ? &rows_[i + 1] : nullptr;
+    }
+    return rows_.empty() ? nullptr : rows_.data();
+  }
+
+ private:
+  std::vector<std::u16string> texts_;
+  std::vector<RTableRow> rows_;
+};
+
+// The bill of materials of the numbered drawing: its column titles and one row per mark.
+const QStringList& MaterialsTitles() {
+  static const QStringList titles{QStringLiteral("Sigla"), QStringLiteral("Codice"), QStringLiteral("Descrizione"),
+                                  QStringLiteral("Quantita"), QStringLiteral("Fogli")};
+  return titles;
+}
+std::vector<TComponent> Materials(const TProject& p) {
+  std::vector<TComponent> components;
+  QString error;
+  Require(ReadComponents(p.Drawing, components, error), error);
+  Require(!components.empty(), QStringLiteral("the drawing has no marked component"));
+  return components;
+}
+
+// As the add-in draws a table the components library set up: the bill of materials on each
+// starter's third sheet.
+void DrawMaterials(TProject& p) {
+  QString error;
+  Require(DrawMaterialsTables(p.Drawing, p.Copies, MaterialsTitles(), Materials(p), error), error);
+}
+
+// The bill of materials goes to a workbook through the components library's table export;
+// the choices a user makes in its two dialogs (the spreadsheet file back end, the file name)
+// are scripted here, where the user would make them.
+void ExportMaterials(TProject& p) {
+  CTableRows rows;
+  rows.Add(MaterialsTitles());
+  for (const TComponent& c : Materials(p)) rows.Add(MaterialsRow(c));
+  auto exportTable = Bind<decltype(&QnEsportaTabellaInXls)>(kPartkit, "QnEsportaTabellaInXls");
+  const QString workbook = p.Output + QStringLiteral("/materials.xlsx");
+  QFile::remove(workbook);
+  // The file back end, as the user picks it in the mode dialog (which shows the stored one).
+  qn::RegWriteInt(QStringLiteral("Software\\Norvane\\R12.2\\Plc"), QStringLiteral("ImportMode"), 2);
+  qn::OnNextModal([workbook](QWidget* modeDialog) {
+    qn::OnNextModal([workbook](QWidget* fileDialog) {
+      if (auto* files = qobject_cast<QFileDialog*>(fileDialog)) {
+        files->selectFile(workbook);
+        QMetaObject::invokeMethod(files, "accept");
+      } else {
+        fileDialog->close();
+      }
+    });
+    ClickOk(modeDialog);
+  });
+  auto options = std::make_unique<RTableOptions>();
+  std::memset(options.get(), 0, sizeof(RTableOptions));
+  options->ExportEnabled = 1;
+  options->ExportTo = 2;
+  options->Rows = rows.Chain();
+  exportTable(0, options.get());
+  Require(QFileInfo(workbook).size() > 0, QStringLiteral("no workbook %1 was written").arg(workbook));
+}
+
+struct TStep {
+  const char* What;
+  const char* Library;
+  std::function<void(TProject&)> Run;
+};
+
+}  // namespace
+
+void UsePrivateSettings(const QString& output) {
+  const QString settings = output + QStringLiteral("/settings");
+  for (const char* sub : {"registry", "home", "tmp"}) QDir().mkpath(settings + QLatin1Char('/') + QLatin1String(sub));
+  ::setenv("QN_REGISTRY_DIR", QFile::encodeName(settings + QStringLiteral("/registry")).constData(), 1);
+  ::setenv("HOME", QFile::encodeName(settings + QStringLiteral("/home")).constData(), 1);
+  ::setenv("XDG_CONFIG_HOME", QFile::encodeName(settings + QStringLiteral("/home/.config")).constData(), 1);
+  ::setenv("TMPDIR", QFile::encodeName(settings + QStringLiteral("/tmp")).constData(), 1);
+}
+
+bool MakeProject(const QString& output, int copies) {
+  TProject p;
+  p.Output = output;
+  p.Copies = copies;
+  p.Drawing = output + QStringLiteral("/starter.dwg");
+  QDir().mkpath(output);
+  QFile::remove(p.Drawing);
+  const std::vector<TStep> steps = {
+      {"installation and symbol library", "Tablekit", MakeInstallation},
+      {"job and company data", "Linkbase", WriteJob},
+      {"base drawing", "CAD",
+       [](TProject& q) {
+         QString error;
+         Require(WriteBaseDrawing(q.Drawing, error), error);
+       }},
+      {"sheets and title blocks", "Drawcore", MakeSheets},
+      {"symbols placed", "CAD",
+       [](TProject& q) {
+         QString error;
+         Require(PlaceStarter(q.Drawing, q.Copies, error), error);
+       }},
+      {"numbering and cross references", "Drawcore, Linkbase", Renumber},
+      {"contacts follow their coil", "CAD add-in",
+       [](TProject& q) {
+         QString error;
+         const int contacts = FollowCoils(q.Drawing, error);
+         Require(contacts >= 0, error);
+         Require(contacts == 4 * q.Copies, QStringLiteral("%1 contacts linked to a coil, %2 drawn").arg(contacts).arg(4 * q.Copies));
+       }},
+      {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
+      {"bill of materials drawn on its sheet", "CAD add-in", DrawMaterials},
+      {"sheets published", "plotview, Drawcore, Partkit", PublishSheets},
+      {"a bookmark per sheet", "Pagepress", BookmarkSheets},
+      {"bill of materials to a workbook", "Partkit, Gridport", ExportMaterials},
+  };
+  int n = 0;
+  for (const TStep& step : steps) {
+    ++n;
+    try {
+      step.Run(p);
+      std::printf("step %d %s (%s): done\n", n, step.What, step.Library);
+      std::fflush(stdout);
+    } catch (const TStepError& e) {
+      std::fprintf(stderr, "FAILED step %d %s (%s): %s\n", n, step.What, step.Library, qPrintable(e.Why));
+      return false;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "FAILED step %d %s (%s): %s\n", n, step.What, step.Library, e.what());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace project_demo

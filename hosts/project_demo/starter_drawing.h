@@ -1,0 +1,62 @@
+// The CAD's own part of the motor-starter project: what a CAD and its add-in draw before and
+// after the suite works on the drawing. The symbols are our own, drawn in IEC style as blocks
+// that carry the attributes the suite reads (SIGLA, CODICE2, DESC1, pins C1.., NMAXC on the
+// coil, F1/S1/R1 on the cross references); the title block CART carries the job and company
+// tags that the engine fills. Nothing here numbers or cross-references anything: the suite does.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace project_demo {
+
+// One symbol of our set: its block name, the symbol library's family letter and kind.
+struct TSymbolKind {
+  const char* Block;
+  const char* Letter;  // IEC letter the numbering takes from the symbol library
+  int Kind;            // symbol library TIP_SIM: 1 a command (coil), 2 a contact, 0 other
+  const char* BlockType;  // symbol library TIP_BLO: "C" a contact, "M" a terminal, else ""
+  const char* Description;
+};
+const std::vector<TSymbolKind>& SymbolKinds();
+
+// The sheets of the project: number, title and the location code each sheet is listed under.
+struct TSheetSpec {
+  QString Number, Title, Location;
+};
+std::vector<TSheetSpec> StarterSheets(int copies);
+
+// A drawing with the drawing variables, the title block and the symbol blocks defined and no
+// sheet yet, written as DWG. False with `error` set.
+bool WriteBaseDrawing(const QString& path, QString& error);
+
+// Places the starter's symbols, wires and cross references on the sheets the engine made
+// (`copies` starters, three sheets each), then writes the drawing again. The marks are left
+// empty for the suite to give. False with `error` set.
+bool PlaceStarter(const QString& path, int copies, QString& error);
+
+// What the CAD add-in does once the suite numbered the drawing: every contact linked to a coil
+// takes the coil's mark, and coil and contacts show where the others are ("sheet.column" of
+// the frame's grid) in CROSS_REF. Gives the number of contacts it updated, -1 with `error`.
+int FollowCoils(const QString& path, QString& error);
+
+// One marked component of the numbered drawing, as its symbols show it.
+struct TComponent {
+  QString Mark, Code, Description;
+  QStringList Sheets;  // the sheets its symbols stand on
+  int Symbols = 0;  // how many of its symbols carry an article code: the quantity
+};
+// The drawing's components by mark (contacts counted with their coil), in mark order; the
+// symbols without a mark are left out. False with `error` set.
+bool ReadComponents(const QString& path, std::vector<TComponent>& components, QString& error);
+
+// Draws the bill of materials as a table on the third sheet of each starter: the rows of the
+// components standing on that starter's sheets, columns as `titles`. False with `error`.
+bool DrawMaterialsTables(const QString& path, int copies, const QStringList& titles,
+                         const std::vector<TComponent>& components, QString& error);
+// The cells of a component's row of the bill of materials.
+QStringList MaterialsRow(const TComponent& component);
+
+}  // namespace project_demo

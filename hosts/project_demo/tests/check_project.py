@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Runs project_demo into a fresh folder and reads what it made with outside tools: ezdxf on
+the drawing (turned into DXF by drawkit-convert), qpdf and pdftotext on the sheets' PDF,
+dbfread on the tables written through Tablekit. A failure names the step and the library
+that went wrong.
+
+    check_project.py PROJECT_DEMO DRAWKIT_CONVERT OUTPUT_FOLDER
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+import dbfread
+import ezdxf
+import openpyxl
+
+demo, convert, out = sys.argv[1:4]
+failures = []
+
+
+def fail(step, library, why):
+    failures.append('step "%s" (%s): %s' % (step, library, why))
+
+
+def check(condition, step, library, why):
+    if not condition:
+        fail(step, library, why)
+    return condition
+
+
+shutil.rmtree(out, ignore_errors=True)
+run = subprocess.run([demo, out], capture_output=True, text=True, timeout=600)
+if run.returncode != 0:
+    failed = [line for line in run.stderr.splitlines() if line.startswith('FAILED')]
+    sys.exit('project_demo failed: %s' % (failed[0] if failed else run.stderr[-2000:]))
+
+# ---- the drawing ----
+dxf = os.path.join(out, 'starter.dxf')
+subprocess.run([convert, os.path.join(out, 'starter.dwg'), dxf], check=True, capture_output=True)
+doc = ezdxf.readfile(dxf)
+inserts = []
+for ref in doc.modelspace().query('INSERT'):
+    tags = {a.dxf.tag: a for a in ref.attribs}
+    inserts.append((ref, {t: a.dxf.text for t, a in tags.items()}, tags))
+
+
+def placed(block):
+    return [(r, t, a) for r, t, a in inserts if r.dxf.name == block]
+
+
+sheets = [('1', 'Schema di potenza'), ('2', 'Schema ausiliari'), ('3', 'Distinta materiali')]
+titles = {r.dxf.layer: t for r, t, _ in placed('QN_CART')}
+for number, title in sheets:
+    layer = 'D_%06d' % int(number)
+    t = titles.get(layer)
+    if not check(t is not None, 'sheets and title blocks', 'Drawcore', 'no title block on sheet %s' % number):
+        continue
+    want = {'FOG': number, 'TOTFOG': '3', 'TITOLO': title, 'DITTA': 'Elettrotecnica Norvane s.r.l.',
+            'CLIENTE': 'Acquedotto Valsecca', 'IMPIANTO': 'C-2026-017', 'DISEGN': 'M. Ferri'}
+    for tag, text in want.items():
+        check(t.get(tag) == text, 'sheets and title blocks', 'Drawcore',
+              'sheet %s: %s is "%s", not "%s"' % (number, tag, t.get(tag), text))
+
+# Every component with the mark the connector gave it, on its sheet.
+expected = [('QN_SEZ3', 'Q1', 1), ('QN_MTERM3', 'F1', 1), ('QN_KM3', 'K1', 1), ('QN_TERM3', 'F2', 1),
+            ('QN_MOT3', 'M1', 1), ('QN_PULS_NC', 'S1', 2), ('QN_PULS_NO', 'S2', 2), ('QN_BOB', 'K1', 2),
+            ('QN_LAMP', 'H1', 2), ('QN_LAMP', 'H2', 2)]
+for block, mark, sheet in expected:
+    found = [(r, t) for r, t, _ in placed(block) if t.get('SIGLA') == mark]
+    if check(found, 'numbering and cross references', 'Linkbase',
+             '%s: no %s; marks given: %s' % (block, mark, [t.get('SIGLA') for _, t, _ in placed(block)])):
+        check(found[0][0].dxf.layer == 'D_%06d' % sheet, 'symbols placed', 'CAD',
+              '%s on layer %s' % (mark, found[0][0].dxf.layer))
+contacts = placed('QN_CONT_NO') + placed('QN_CONT_NC') + placed('QN_KM3')
+check(len(contacts) == 4, 'symbols placed', 'CAD', '%d contacts' % len(contacts))
+for _, t, _ in contacts:
+    check(t.get('SIGLA') == 'K1', 'contacts numbered with their coil', 'Linkbase',
+          'contact "%s" carries %s' % (t.get('DESC1'), t.get('SIGLA')))
+
+
+def grid(ref):
+    # sheet/<row A-F><column 0-9> of the frame's grid (XRIF 0, YRIF 297, LCOL 42, LRIGA 49.5)
+    x, y = ref.dxf.insert[0], ref.dxf.insert[1]
+    return '%d/%s%d' % (int(ref.dxf.layer[2:]), 'ABCDEF'[int((297 - y) // 49.5)], int(x // 42))
+
+
+coil = [(r, t, a) for r, t, a in placed('QN_BOB')]
+if check(len(coil) == 1, 'symbols placed', 'CAD', '%d coils' % len(coil)):
+    coil_ref, coil_texts, coil_attribs = coil[0]
+    listed = sorted(coil_texts.get('CROSS_REF', '').split())
+    check(listed == sorted(grid(r) for r, _, _ in contacts), 'contacts follow their coil', 'CAD add-in',
+          'coil K1 lists %s' % listed)
+    for r, t, a in contacts:
+        check(t.get('CROSS_REF') == grid(coil_ref), 'contacts follow their coil', 'CAD add-in',
+              'contact "%s" points at %s' % (t.get('DESC1'), t.get('CROSS_REF')))
+    # The cross reference text stands by its symbol.
+    x, y = coil_attribs['CROSS_REF'].dxf.insert[0], coil_attribs['CROSS_REF'].dxf.insert[1]
+    check(abs(x - coil_ref.dxf.insert[0]) < 20 and abs(y - coil_ref.dxf.insert[1]) < 20, 'contacts follow their coil',
+          'CAD add-in', 'the coil\'s cross reference stands at %.0f,%.0f' % (x, y))
+
+# The potentials leaving sheet 1 and arriving on sheet 2 point at each other.
+departures = {t['R1']: (r, t) for r, t, _ in placed('NPRIF1')}
+arrivals = {t['R1']: (r, t) for r, t, _ in placed('NARIF2')}
+for potential in ['L1', 'N']:
+    if not check(potential in departures and potential in arrivals, 'symbols placed', 'CAD',
+                 'potential %s not drawn on both sheets' % potential):
+        continue
+    (dr, dt), (ar, at) = departures[potential], arrivals[potential]
+    check(dt.get('F1') == grid(ar), 'numbering and cross references', 'Drawcore',
+          'departure %s shows "%s", its arrival is at %s' % (potential, dt.get('F1'), grid(ar)))
+    check(at.get('F1') == grid(dr), 'numbering and cross references', 'Drawcore',
+          'arrival %s shows "%s", its departure is at %s' % (potential, at.get('F1'), grid(dr)))
+
+# ---- the sheets' PDF ----
+pdf = os.path.join(out, 'sheets.pdf')
+if check(os.path.isfile(pdf), 'sheets published', 'plotview, Drawcore', 'no sheets.pdf'):
+    outline = json.loads(subprocess.run(['qpdf', '--json', pdf], capture_output=True, text=True, check=True).stdout)
+    marks = [(o['title'], o['destpageposfrom1']) for o in outline.get('outlines', [])]
+    check(marks == [(title, int(n)) for n, title in sheets], 'a bookmark per sheet', 'Pagepress',
+          'bookmarks %s' % marks)
+    check(len(outline['pages']) == 3, 'sheets published', 'Drawcore',
+          '%d pages' % len(outline['pages']))
+    text = subprocess.run(['pdftotext', '-layout', pdf, '-'], capture_output=True, text=True, check=True).stdout
+    for _, mark, _ in expected:
+        check(mark in text, 'sheets published', 'Drawcore', '%s not printed' % mark)
+    check('Acquedotto Valsecca' in text, 'sheets published', 'Drawcore',
+          'the title blocks\' customer is not printed')
+
+# ---- the bill of materials in its workbook ----
+workbook = os.path.join(out, 'materials.xlsx')
+if check(os.path.isfile(workbook), 'bill of materials to a workbook', 'Partkit, Gridport', 'no materials.xlsx'):
+    sheet = openpyxl.load_workbook(workbook).worksheets[0]
+    rows = [tuple('' if v is None else str(v) for v in row) for row in sheet.iter_rows(values_only=True)]
+    check(rows[0] == ('Sigla', 'Codice', 'Descrizione', 'Quantita', 'Fogli'), 'bill of materials to a workbook',
+          'Partkit', 'titles %s' % (rows[0],))
+    by_mark = {r[0]: r for r in rows[1:]}
+    for block, mark, sheet_number in expected:
+        row = by_mark.get(mark)
+        if check(row is not None, 'bill of materials to a workbook', 'Partkit', '%s missing' % mark):
+            check(str(sheet_number) in row[4].split(', '), 'bill of materials to a workbook', 'Partkit',
+                  '%s: sheets "%s"' % (mark, row[4]))
+    check(by_mark.get('K1', ('',) * 5)[1:4] == ('KM-9A', 'Contattore motore', '1'), 'bill of materials to a workbook',
+          'Partkit', 'K1 (coil and its four contacts): %s' % (by_mark.get('K1'),))
+    check(by_mark.get('X1', ('',) * 5)[3] == '3', 'bill of materials to a workbook', 'Partkit',
+          'strip X1: %s' % (by_mark.get('X1'),))
+
+    # The same bill of materials drawn on sheet 3, printed on its page.
+    page3 = subprocess.run(['pdftotext', '-f', '3', '-l', '3', '-layout', pdf, '-'], capture_output=True, text=True,
+                           check=True).stdout
+    printed = {line.split()[0] for line in page3.splitlines() if line.split()}
+    for mark in by_mark:
+        check(mark in printed, 'bill of materials drawn on its sheet', 'CAD add-in, Drawcore',
+              '%s not on the materials page' % mark)
+
+# ---- the tables written through Tablekit ----
+library = os.path.join(out, 'common', 'Lib', 'Lib001.ita')
+if check(os.path.isfile(library), 'installation and symbol library', 'Tablekit', 'no Lib001.ita'):
+    rows = {r['FUNZIONE'].strip(): r for r in dbfread.DBF(library, load=True)}
+    for block, letter in [('QN_SEZ3', 'Q'), ('QN_BOB', 'K'), ('QN_LAMP', 'H'), ('QN_MORS', 'X')]:
+        check(block in rows and rows[block]['LETTERA'].strip() == letter, 'installation and symbol library',
+              'Tablekit', '%s: %s' % (block, rows.get(block)))
+
+if failures:
+    sys.exit('\n'.join(failures))
+print('project checked: %d components, 3 sheets, 3 bookmarks' % len(expected))
