@@ -1103,7 +1103,7 @@ TEST(MacroInstruction, ReadByPositionWithItsDefaultsAndTheBlockName) {
   const struct {
     const char* path;
     const char* name;
-  } names[] = {{"C:\\lib\\M.12.dwg", "M.12"}, {"D:M1.dwg", "M1"}, {".hidden", ".hidden"}, {"a/b/c.dwg", "a/b/c"}, {"plain", "plain"}};
+  } names[] = {{"C:\\lib\\M.12.dwg", "M.12"}, {"D:M1.dwg", "M1"}, {".hidden", ".hidden"}, {"a/b/c.dwg", "c"}, {"/lib/LibMacro/M.1.dwg", "M.1"}, {"a.b/c", "c"}, {"plain", "plain"}};
   for (const auto& c : names) EXPECT_EQ(MacroBlockNameOf(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
 
   qntest::writeFile(EngineSettings().DragIniFile, QByteArray("[General]\r\nFileName=x.dwg\r\n"));
@@ -1282,7 +1282,7 @@ TEST_F(MacroSteps, TwoMacrosAdvanceAlongTheSheetAndAreAnsweredWithTheirPoints) {
   const QStringList data = Values(asked);
   ASSERT_GE(data.size(), 14);
   EXPECT_EQ(data[0], QStringLiteral("M1"));
-  EXPECT_EQ(data[2], MacroBlockNameOf(file)) << "only \\ and : end a folder";
+  EXPECT_EQ(data[2], QStringLiteral("MOTORE")) << "the drawing's name, without its folder";
   EXPECT_EQ(data[4], QStringLiteral("S2"));
   EXPECT_EQ(data[6], QStringLiteral("1")) << "the sheet's second macro";
   EXPECT_EQ(data[11], QStringLiteral("1"));
