@@ -68,6 +68,8 @@ void TCComboBox::UpdateText() {
   const QChar thousands = decSeparator_ == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
   SetTextQuietly(FormatFloat(displayFormat_, value_, decSeparator_, thousands));
   QPalette pal = lineEdit()->palette();
+  // The colour follows the value both ways: a positive value left in the negative colour reads as a
+  // negative one.
   pal.setColor(QPalette::Text, value_ < 0 ? negColor_ : palette().color(QPalette::Text));
   lineEdit()->setPalette(pal);
 }

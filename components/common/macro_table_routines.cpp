@@ -99,10 +99,10 @@ QString MacroVariantPath(const QString& name) {
 }
 
 QString MakeUniqueMacroName(DBDATA table, const QString& name, int n) {
-  if (!table) return n > 0 ? QStringLiteral("%1_%2").arg(name).arg(n) : name;
+  if (!table) return n > 0 ? QStringLiteral("%1_%2").arg(name, QString::number(n)) : name;
   DbfSelectTag(table, QStringLiteral("TAG01"));
   for (;; ++n) {
-    const QString candidate = n > 0 ? QStringLiteral("%1_%2").arg(name).arg(n) : name;
+    const QString candidate = n > 0 ? QStringLiteral("%1_%2").arg(name, QString::number(n)) : name;
     // TAG01 begins with STR(TIP_MAC,2,0): the groups' keys begin with " 1".
     const QString key = QStringLiteral("%1").arg(kMacroGroupType, 2) + PadRight(candidate, kMacroNameWidth);
     bool taken = false;

@@ -65,7 +65,7 @@ void ImportSheetAsMacro(DBDATA sheets, DBDATA db039, DBDATA db040, TImportGroup&
   QString base = group.Name;
   for (QChar c : {QChar('\\'), QChar('/'), QChar('.')}) base.replace(c, QChar('-'));
   QString name;
-  do name = QStringLiteral("%1-%2").arg(base).arg(++group.Counter);
+  do name = QStringLiteral("%1-%2").arg(base, QString::number(++group.Counter));
   while (QFile::exists(partkit::MacroVariantPath(name)));
   // QFile::copy never overwrites: a target that appeared meanwhile makes the copy fail.
   if (!QFile::copy(drawing, partkit::MacroVariantPath(name))) return;

@@ -30,7 +30,8 @@ struct TSheetImportResult {
 TSheetImportResult ImportSheetLibrary();
 
 // The text the browser shows after an import: "Importazione della Libreria Fogli
-// completata." when it ran, else the failure naming the table.
+// completata." when it ran, else the failure naming the table: an import that did not run is
+// not reported as done.
 QString SheetLibraryImportMessage(const TSheetImportResult& AResult);
 
 }  // namespace qn::macrolib

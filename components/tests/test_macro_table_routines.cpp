@@ -70,6 +70,7 @@ TEST(MacroTable, CategoriesSubCategoriesAndUniqueNames) {
   def.Add("Motore", 0, "B", "S2");
   def.Add("Vuoto", 0, "");
   def.Add("Tolto", 0, "A2", "TOLTA", "", true);
+  def.Add("Q%1", 1, "");  // a name is text: its "%1" stays
   EXPECT_EQ(DbfRead(dir + "/Def039.dbf", "r['NOM_CAT'] for r in t if not r['NOM_CAT'] == ''"), "A10|A2|A2|B");
 
   EXPECT_EQ(FillMacroCategories(def.table), (QStringList{"A2", "A10", "B"}));
@@ -80,6 +81,8 @@ TEST(MacroTable, CategoriesSubCategoriesAndUniqueNames) {
   EXPECT_EQ(MakeUniqueMacroName(def.table, "Quadro"), "Quadro_2");
   EXPECT_EQ(MakeUniqueMacroName(def.table, "Pompa"), "Pompa");
   EXPECT_EQ(MakeUniqueMacroName(def.table, "Nuovo"), "Nuovo");
+  EXPECT_EQ(MakeUniqueMacroName(def.table, "Q%1"), "Q%1_1");
+  EXPECT_EQ(MakeUniqueMacroName(nullptr, "Q%1", 2), "Q%1_2");
   EXPECT_EQ(GetMacroNameByCode("C-2", def.table), "Quadro_1");
   EXPECT_EQ(GetMacroNameByCode("C-9", def.table), "");
 }

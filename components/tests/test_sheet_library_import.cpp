@@ -145,6 +145,14 @@ TEST(SheetLibraryImport, ATableThatDoesNotOpenIsNamedAndNothingIsWritten) {
   EXPECT_EQ(LiveRows(folders.Database + "/Def039.dbf", "NOM_MAC"), "");
 }
 
+TEST(SheetLibraryImport, AGroupNameIsTakenAsItStandsInItsVariantFiles) {
+  const TFolders folders = FreshLibrary("sheet_import_percent");
+  WriteDef037({{"G1", "", 1, {"Q%1", "", "", ""}}, {"S1", "G1", 0, {"Fronte", "", "", ""}}});
+  WriteFile(folders.Sheets + "/S1.dwg", "S1");
+  EXPECT_TRUE(ImportSheetLibrary().Ran);
+  EXPECT_EQ(QDir(folders.Macros).entryList({"*.dwg"}, QDir::Files), QStringList({"Q%1-1.dwg"}));
+}
+
 TEST(SheetLibraryImport, Def037IsRegisteredWithItsStoredPath) {
   qn::TDbInfo* info = qn::FindDbInfo("Def037.dbf");
   ASSERT_NE(info, nullptr);

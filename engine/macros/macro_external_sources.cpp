@@ -84,7 +84,7 @@ class CMarkRefMacroExternalSource : public CMacroExternalSource {
       auto* reference = OpenOrNull<dk::DkBlockReference>(id, dk::DkOpenMode::kForRead);
       if (!reference) continue;
       if (dk::DkAttribute* mark = FindBlockAttribute(*reference, QStringLiteral("SIGLA"), true)) {
-        mark->text = QStringLiteral("%1#%2").arg(mark->text).arg(Counter);
+        mark->text = QStringLiteral("%1#%2").arg(mark->text, QString::number(Counter));
         mark->close();
       }
       reference->close();

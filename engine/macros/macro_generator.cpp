@@ -560,7 +560,10 @@ bool CMacroGenerator::SendDrawingMacros() {
 }
 
 QString MacroBlockNameOf(const QString& path) {
-  const qsizetype folder = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':')));
+  // "/" ends a folder too: the library's own paths are written with it here, and a block name
+  // that kept them would name the folder, not the drawing.
+  const qsizetype folder =
+      std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))});
   QString name = path.mid(folder + 1);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot > 0) name.truncate(dot);

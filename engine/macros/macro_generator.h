@@ -104,7 +104,7 @@ struct TMacroInstruction {
   QStringList Variants;
 };
 TMacroInstruction ReadMacroInstruction();
-// The file name without folder ("\" or ":") and without extension (a leading dot is none).
+// The file name without folder ("\", "/" or ":") and without extension (a leading dot is none).
 QString MacroBlockNameOf(const QString& path);
 // The instruction of the hand-off file carried out in the current drawing.
 void ExecuteMacroInstruction();

@@ -13,6 +13,7 @@
 
 #include "platform/drawkit/dk_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -344,7 +345,10 @@ bool FillBlock(REntData& r, const dk::DkBlockReference& reference, TQnSchemaBase
   int32_t upeIndex = -1;
   if (GetUpeLink(reference.objectId(), upeName, upeIndex, upePath)) {
     PutField(r.RAG_UTE, upeName, 23);
-    PutField(r.FIL_UPE, upePath.mid(std::max(upePath.lastIndexOf(QLatin1Char('\\')), upePath.lastIndexOf(QLatin1Char(':'))) + 1), 67);
+    // "/" ends a folder too: the link's path is read back with this system's separator.
+    const qsizetype folder = std::max({upePath.lastIndexOf(QLatin1Char('\\')), upePath.lastIndexOf(QLatin1Char('/')),
+                                       upePath.lastIndexOf(QLatin1Char(':'))});
+    PutField(r.FIL_UPE, upePath.mid(folder + 1), 67);
     r.LNK_UTE = upeIndex;
     if (upeIndex == 10) PutField(r.COL_MOR, QStringLiteral("EXT"));
   }

@@ -193,7 +193,7 @@ void WriteRows(const dk::DkObjectId& block, TSingleLineContext& context, TSingle
   const TDeviceSlot* slot = item.Slot;
   const QString off = LoadResString(kOffText);
 
-  set("SIGUTE", item.NUM_CAR > 1 ? QStringLiteral("%1 (x%2)").arg(item.SIG_UTE).arg(item.NUM_CAR) : item.SIG_UTE);
+  set("SIGUTE", item.NUM_CAR > 1 ? QStringLiteral("%1 (x%2)").arg(item.SIG_UTE, QString::number(item.NUM_CAR)) : item.SIG_UTE);
   set("DENOM", item.DES_UNO);
   set("DENOM2", item.DES_DUE);
   set("DENOM3", item.DES_TRE);

@@ -1103,7 +1103,7 @@ TEST(MacroInstruction, ReadByPositionWithItsDefaultsAndTheBlockName) {
   const struct {
     const char* path;
     const char* name;
-  } names[] = {{"C:\\lib\\M.12.dwg", "M.12"}, {"D:M1.dwg", "M1"}, {".hidden", ".hidden"}, {"a/b/c.dwg", "a/b/c"}, {"plain", "plain"}};
+  } names[] = {{"C:\\lib\\M.12.dwg", "M.12"}, {"D:M1.dwg", "M1"}, {".hidden", ".hidden"}, {"a/b/c.dwg", "c"}, {"/lib/LibMacro/M.1.dwg", "M.1"}, {"a.b/c", "c"}, {"plain", "plain"}};
   for (const auto& c : names) EXPECT_EQ(MacroBlockNameOf(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
 
   qntest::writeFile(EngineSettings().DragIniFile, QByteArray("[General]\r\nFileName=x.dwg\r\n"));
@@ -1199,7 +1199,7 @@ class MacroSteps : public MacroView {
     return WriteMacroDrawing(folder, [](dk::DkDatabase& db) {
       const dk::DkObjectId relay = AddBlock(db, QStringLiteral("RELE"), {QStringLiteral("SIGLA"), QStringLiteral("NMAXC")});
       double x = 100;
-      for (const char* mark : {"K1", "K1", "K2"}) {
+      for (const char* mark : {"K1", "K1", "K2%1"}) {  // a mark is text: its "%1" stays
         const dk::DkObjectId reference = AddReference(db, relay, {x, 10, 0}, QStringLiteral("D_000007"));
         SetBlockAttribute(reference, QStringLiteral("SIGLA"), QLatin1String(mark));
         x += 20;
@@ -1282,7 +1282,7 @@ TEST_F(MacroSteps, TwoMacrosAdvanceAlongTheSheetAndAreAnsweredWithTheirPoints) {
   const QStringList data = Values(asked);
   ASSERT_GE(data.size(), 14);
   EXPECT_EQ(data[0], QStringLiteral("M1"));
-  EXPECT_EQ(data[2], MacroBlockNameOf(file)) << "only \\ and : end a folder";
+  EXPECT_EQ(data[2], QStringLiteral("MOTORE")) << "the drawing's name, without its folder";
   EXPECT_EQ(data[4], QStringLiteral("S2"));
   EXPECT_EQ(data[6], QStringLiteral("1")) << "the sheet's second macro";
   EXPECT_EQ(data[11], QStringLiteral("1"));
@@ -1432,7 +1432,7 @@ TEST_F(MacroSteps, TheSourcesLinkTheCopyNameTheDeviceAndNumberTheMarks) {
   int linked = 0;
   const QStringList marks = LinksAndMarks(*copy, linked);
   EXPECT_EQ(linked, int(copy->EntityIds.size())) << "every entity carries the link";
-  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
+  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2%1#7")}));
 }
 
 TEST_F(MacroView, OperationElevenThroughTheEngineShowsSheetOneAndAsksTheComponentsLibrary) {
@@ -1612,7 +1612,7 @@ TEST_F(MacroPair, TheAuxiliariesAreDrawnOnANewSheetTheSourcesLinkAndNumberAndThe
   int linked = 0;
   const QStringList marks = LinksAndMarks(*copy, linked);
   EXPECT_EQ(linked, int(copy->EntityIds.size()));
-  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2#7")}));
+  EXPECT_EQ(marks, (QStringList{QStringLiteral("K1#6"), QStringLiteral("K1#6"), QStringLiteral("K2%1#7")}));
 
   // The plain macro's request again as an update: the copy takes the new value where it
   // stands, no sheet is made, and the auxiliary's copy, older now, keeps its marks.

@@ -15,6 +15,7 @@
 #include "engine/schema/schema_manager.h"
 #include "engine/schema/wire_loader.h"
 #include "engine/sheets/sheet_layers.h"
+#include "engine/singleline/upe_link.h"
 #include "engine/util/named_dictionaries.h"
 #include "tables/project/articles/symbol_library.h"
 #include "tables/project/db_fields.h"
@@ -183,6 +184,19 @@ TEST_F(Schema, PinsGiveTheirListsAndNodes) {
   EXPECT_EQ(t.flags, dbcQuery);
   EXPECT_TRUE(g_tapped.back().null);
   EXPECT_EQ(g_tapped.back().flags, dbcQuery | dbcEndBatch);
+}
+
+// The supply/load link: its name, index and the linked file's name without its folder.
+TEST_F(Schema, SupplyLoadLinkGivesTheLinkedFileName) {
+  const dk::DkObjectId block = Block(QStringLiteral("RELE"), {{"SIGLA", "K1"}});
+  SetUpeLink(block, QStringLiteral("R1"), 10, QStringLiteral("/prj/Impianti/Loads.upe"), true);  // answers nothing usable
+  Scan();
+  ASSERT_EQ(g_tapped.size(), 2u);
+  const REntData& r = First().record;
+  EXPECT_EQ(FieldText(r.RAG_UTE), QStringLiteral("R1"));
+  EXPECT_EQ(FieldText(r.FIL_UPE), QStringLiteral("Loads.upe"));
+  EXPECT_EQ(+r.LNK_UTE, 10);
+  EXPECT_EQ(FieldText(r.COL_MOR), QStringLiteral("EXT"));
 }
 
 TEST_F(Schema, BookmarkRecordEqualsTheGoldenOneByteForByte) {

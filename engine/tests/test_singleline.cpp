@@ -1857,7 +1857,7 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
   EXPECT_FALSE(handle.isEmpty());
 
   TSingleLineItem transformer;
-  transformer.SIG_UTE = QStringLiteral("Q2");
+  transformer.SIG_UTE = QStringLiteral("Q%2");  // a tag is text, never a pattern: its "%2" stays
   transformer.NUM_CAR = 3;
   transformer.PRE_TRF = 1;
   transformer.POT_TRF = 630;
@@ -1903,7 +1903,7 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
   for (const auto& [tag, text] : rows) EXPECT_EQ(Attribute(a, QString::fromLatin1(tag)), text) << tag;
   const QString b = Find(inserts, QStringLiteral("DESC_FULL 200 "));
   const std::pair<const char*, QString> transformerRows[] = {
-      {"SIGUTE", "Q2 (x3)"}, {"VNOM", "20 kV"}, {"POTTOT", "630 kVA"}, {"CODICE", "|"}, {"TIPLIN", ""}, {"SEZLIN", ""},
+      {"SIGUTE", "Q%2 (x3)"}, {"VNOM", "20 kV"}, {"POTTOT", "630 kVA"}, {"CODICE", "|"}, {"TIPLIN", ""}, {"SEZLIN", ""},
       {"LUNLIN", ""}, {"NUMPOS", "-"}, {"TIPPOS", ""}, {"DATTRF", "630 kVA 20000/400 6%"},
       {"DAT_TA", "2xTA 100/5 5VA 5P10"}, {"RELTIP", "TR1"}, {"RELTAR", "80"}, {"NORPDI", "Ics-EN60898"},
       {"FUSTAR", ""}, {"CONTIP", ""}};

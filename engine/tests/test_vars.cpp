@@ -441,12 +441,12 @@ TEST_F(VarsTest, TitleBlockDefinitionFiles) {
 
   // Three fields stored over the older four: the fourth stays behind the end mark.
   qn::TextListFree(fields);
-  qn::TextListAdd(fields, QStringLiteral("C"), QString(), QStringLiteral("3"));
+  qn::TextListAdd(fields, QStringLiteral("C"), QString(), QStringLiteral("3%4"));  // a value is text: "%4" stays
   qn::TextListAdd(fields, QStringLiteral("B"), QString(), QStringLiteral("2"));
   qn::TextListAdd(fields, QStringLiteral("A"), QString(), QStringLiteral("1"));
   EXPECT_TRUE(StoreTitleBlockDef(fields, db.get()));
   qn::TextListFree(fields);
-  EXPECT_EQ(GetXrecordString(stored, QStringLiteral("2")), QStringLiteral("C¦3¦¦-1¦1"));
+  EXPECT_EQ(GetXrecordString(stored, QStringLiteral("2")), QStringLiteral("C¦3%4¦¦-1¦1"));
   EXPECT_EQ(GetXrecordString(stored, QStringLiteral("3")), QString());
   EXPECT_TRUE(GetXrecordString(stored, QStringLiteral("4")).isEmpty());
   double unused = 0;

@@ -79,9 +79,8 @@ bool StoreTitleBlockDef(const TAttr* fields, dk::DkDatabase* database) {
   for (const TAttr* node = fields; node; node = node->Next, ++k)
     SetXrecordString(definitions, QString::number(k),
                      QStringLiteral("%1\u00A6%2\u00A6%3\u00A6%4\u00A6%5")
-                         .arg(qn::AttrTag(*node), qn::AttrValue(*node), qn::AttrPrompt(*node))
-                         .arg(node->Index)
-                         .arg(node->Visible));
+                         .arg(qn::AttrTag(*node), qn::AttrValue(*node), qn::AttrPrompt(*node),
+                              QString::number(node->Index), QString::number(node->Visible)));
   SetXrecordString(definitions, QString::number(k), QString());
   definitions->downgradeOpen();
   return true;
