@@ -1,5 +1,6 @@
 #include "office/spreadsheet/select_xls_mode.h"
 
+#include "common/forms/modal_script.h"
 #include "common/forms/radio_group.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/text_routines.h"
@@ -66,7 +67,7 @@ void TFormSelectXlsMode::SaveChoice() {
 bool SelectXlsMode(int& mode) {
   TFormSelectXlsMode form;
   if (mode >= 0) form.Init(mode);
-  if (form.exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(form) != QDialog::Accepted) return false;
   // Only a confirmed choice is remembered: Cancel leaves the stored one.
   form.SaveChoice();
   mode = form.GetMode();

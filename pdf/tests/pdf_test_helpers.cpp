@@ -1,4 +1,5 @@
 // Shared parts of the Pagepress tests.
+#include "common/forms/modal_script.h"
 #include "pdf_test_helpers.h"
 
 #include "common/paths/install_root.h"
@@ -30,17 +31,9 @@ void Link(const QString& target, const QString& link) { ASSERT_TRUE(QFile::link(
 }  // namespace
 
 void OnNextWidget(const char* className, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, className, act = std::move(act)] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (!w->isVisible() || (!w->inherits(className) && w->objectName() != QLatin1String(className))) continue;
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-      return;
-    }
+  qn::OnNextModal(std::move(act), [className](QWidget* modal) {
+    return modal->inherits(className) || modal->objectName() == QLatin1String(className);
   });
-  timer->start(10);
 }
 
 

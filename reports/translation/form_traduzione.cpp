@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/user_values.h"
 #include "controls/find_edit.h"
@@ -182,13 +183,13 @@ void TFormTraduzione::ButtonOKClick() {
 void ShowTranslationPreferences() {
   IncUsageCounter(QStringLiteral("TraduzioniStampe"));
   std::unique_ptr<TFormTraduzione> form(NewForm<TFormTraduzione>());
-  form->exec();
+  qn::ExecModal(*form);
 }
 
 void ShowTranslationDetails(const QStringList& details) {
   std::unique_ptr<TFormTraduzione> form(NewForm<TFormTraduzione>());
   form->FilterDetails(details);
-  form->exec();
+  qn::ExecModal(*form);
 }
 
 }  // namespace qn

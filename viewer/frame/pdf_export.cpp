@@ -37,7 +37,7 @@ QString PdfBookmarkSpec(const TSheetItems& sheets) {
   return texts.join(QLatin1Char(';'));
 }
 
-void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
+bool TFrmDwg::DoPDFExport(const QString& pdfFileName, bool preview) {
   TSheetItems selected, all;
   // The unattended conversion passes no sheets (it exports all of them) but still wants the
   // titles of the list for its bookmarks.
@@ -50,7 +50,7 @@ void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
 
   const QString key = QString::fromLatin1(kPdfExportKey);
   const QString fileName = qn::RegReadStr(key, QStringLiteral("FileName"), QString(), false);
-  if (fileName.isEmpty() || !WrittenSince(fileName, start)) return;
+  if (fileName.isEmpty() || !WrittenSince(fileName, start)) return false;
   const bool onlySelected = qn::RegReadInt(key, QStringLiteral("Selected"), 0, false) > 0;
   const TSheetItems& used = onlySelected ? selected : all;
 
@@ -59,8 +59,9 @@ void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
     const std::u16string file = fileName.toStdU16String(), spec = PdfBookmarkSpec(used).toStdU16String();
     add(uint64_t(win::WindowForWidget(window())), file.c_str(), spec.c_str());
   }
-  if (qn::RegReadInt(key, QStringLiteral("Preview"), 0, false) > 0 && !(onlySelected && selected.empty()))
+  if (preview && qn::RegReadInt(key, QStringLiteral("Preview"), 0, false) > 0 && !(onlySelected && selected.empty()))
     qn::RunDocument(fileName, kShowNormal);
+  return true;
 }
 
 }  // namespace plotview
