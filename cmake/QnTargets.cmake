@@ -64,6 +64,10 @@ function(qn_module target file_name)
   set(map $<IF:$<BOOL:$<TARGET_PROPERTY:QN_EXPORT_MAP>>,$<TARGET_PROPERTY:QN_EXPORT_MAP>,${PROJECT_SOURCE_DIR}/cmake/flat_exports.map>)
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--version-script=${map})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  # Once loaded, a module stays until the process ends, as it always did while its template
+  # instances were shared (a unique symbol keeps a module loaded): the objects it keeps for
+  # the process stay reachable, and what Qt holds of it (meta types, post routines) stays valid.
+  target_link_options(${target} PRIVATE -Wl,-z,nodelete)
   qn_version_note(${target})
 endfunction()
 
