@@ -30,6 +30,20 @@ void Link(const QString& target, const QString& link) { ASSERT_TRUE(QFile::link(
 
 }  // namespace
 
+void OnNextWindow(const char* className, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, className, act = std::move(act)] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || (!w->inherits(className) && w->objectName() != QLatin1String(className))) continue;
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+      return;
+    }
+  });
+  timer->start(10);
+}
+
 void OnNextWidget(const char* className, std::function<void(QWidget*)> act) {
   qn::OnNextModal(std::move(act), [className](QWidget* modal) {
     return modal->inherits(className) || modal->objectName() == QLatin1String(className);
