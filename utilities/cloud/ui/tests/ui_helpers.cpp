@@ -139,7 +139,7 @@ ZeResult CloudDialog::RunLikeZeDeder(int mode, const QString& file, const QList<
     result.modal = 2;
     return result;
   }
-  AnswerModal(nullptr, [this, form, script](QWidget*) {
+  AnswerModal(nullptr, [form, script](QWidget*) {
     WaitFor([&] { return Idle(form) && form->LVFiles->topLevelItemCount() > 0; });
     script(form);
     if (form->isVisible()) form->ButtonCancelClick();
