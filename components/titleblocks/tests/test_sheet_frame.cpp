@@ -166,7 +166,7 @@ TEST_F(SheetFrame, AFrameBlockSavedIntoSquadIni) {
   messages.queueAnswer(win::IDNO);  // not the default frame
   EXPECT_EQ(Run(
                 params,
-                [this](TFormSquadratura* form) {
+                [](TFormSquadratura* form) {
                   AnswerInput(QStringLiteral("SQ_A3"));
                   form->ButtonCreaBlocco->click();
                 },
@@ -188,7 +188,7 @@ TEST_F(SheetFrame, AFrameBlockSavedIntoSquadIni) {
   std::memcpy(blockName, u"intatto", 16);
   EXPECT_EQ(Run(
                 params,
-                [this](TFormSquadratura* form) {
+                [](TFormSquadratura* form) {
                   AnswerInput(QStringLiteral("SQ_A4"));
                   form->ButtonCreaBlocco->click();
                   EXPECT_TRUE(form->isVisible());
@@ -207,7 +207,7 @@ TEST_F(SheetFrame, AFrameBlockSavedIntoSquadIni) {
   messages.queueAnswer(win::IDYES);
   EXPECT_EQ(Run(
                 params,
-                [this](TFormSquadratura* form) {
+                [](TFormSquadratura* form) {
                   AnswerInput(QStringLiteral("SQ_A4"));
                   form->ButtonCreaBlocco->click();
                 },
