@@ -39,6 +39,15 @@ function(qn_static_library target)
   qn_target_defaults(${target})
 endfunction()
 
+# A target whose sources include qpdf's headers. This qpdf's JSON header does not compile
+# under clang in C++20 (a vector of a type still incomplete): clang builds such a target as
+# C++17; g++ takes it as C++20 like the rest.
+function(qn_qpdf_sources target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_target_properties(${target} PROPERTIES CXX_STANDARD 17)
+  endif()
+endfunction()
+
 # A deliverable's shared library under its installed file name (for example "Dbfcore65.so").
 function(qn_module target file_name)
   add_library(${target} SHARED ${ARGN})
@@ -47,6 +56,18 @@ function(qn_module target file_name)
   # Deliverables export the same flat names (the table library and the engine both have
   # d4top, f4str, ...): a module's calls to its own functions must bind to itself.
   target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+  # Only the flat exports are visible. What the static units bring is local to the module,
+  # and so are the C++ names its own objects define: the template instances and type
+  # information of the standard library, Qt and qpdf that the compiler emits with default
+  # visibility (a module's type information is its own; types are compared by name). A
+  # module that hides more names sets QN_EXPORT_MAP to a script of its own that does both.
+  set(map $<IF:$<BOOL:$<TARGET_PROPERTY:QN_EXPORT_MAP>>,$<TARGET_PROPERTY:QN_EXPORT_MAP>,${PROJECT_SOURCE_DIR}/cmake/flat_exports.map>)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  # Once loaded, a module stays until the process ends, as it always did while its template
+  # instances were shared (a unique symbol keeps a module loaded): the objects it keeps for
+  # the process stay reachable, and what Qt holds of it (meta types, post routines) stays valid.
+  target_link_options(${target} PRIVATE -Wl,-z,nodelete)
   qn_version_note(${target})
 endfunction()
 

@@ -1,5 +1,6 @@
 // The CAD colour index table and the nearest-colour search.
 #include "controls/acad_palette.h"
+#include "common/forms/modal_script.h"
 
 #include <QColorDialog>
 
@@ -71,7 +72,7 @@ bool TAcadPalette::ColorDialogExecute(QWidget* parent, int& colorIndex) {
   FColorDialog->setParent(parent, FColorDialog->windowFlags() | Qt::Dialog);
   const TColor current = GetColors(colorIndex);
   FColorDialog->setCurrentColor(QColor(int(current & 0xFF), int(current >> 8 & 0xFF), int(current >> 16 & 0xFF)));
-  const bool chosen = FColorDialog->exec() == QDialog::Accepted;
+  const bool chosen = qn::ExecModal(*FColorDialog) == QDialog::Accepted;
   FColorDialog->setParent(nullptr, FColorDialog->windowFlags());
   if (!chosen) return false;
   const QColor picked = FColorDialog->selectedColor();

@@ -4,6 +4,7 @@
 
 #include "common/forms/form_placement.h"
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/settings/registry_routines.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -879,8 +879,8 @@ void TFormSMDialog::CellButtonClicked(TSMField& f) {
     return;
   }
   if (f.SMType != smColor || f.ReadOnly) return;
-  const QColor chosen = QColorDialog::getColor(WinColor(unsigned(data_->GetInt(f.Name))), this);
-  if (!chosen.isValid()) return;
+  QColor chosen = WinColor(unsigned(data_->GetInt(f.Name)));
+  if (!qn::ChooseColor(chosen, this)) return;
   data_->SetValue(f.Name, int(unsigned(chosen.red()) | unsigned(chosen.green()) << 8 | unsigned(chosen.blue()) << 16));
   Refresh();
 }
@@ -996,7 +996,7 @@ TFormSMDialog* CreateDodirDataDialog(TDodirData& data, QWidget* parent, bool par
 bool ShowDodirDataDialog(TDodirData& data) {
   std::unique_ptr<TFormSMDialog> dialog(CreateDodirDataDialog(data, nullptr, false));
   if (!data.FocusOnField.isEmpty()) dialog->FocusField(data.FocusOnField);
-  return dialog->exec() == QDialog::Accepted;
+  return qn::ExecModal(*dialog) == QDialog::Accepted;
 }
 
 }  // namespace qn

@@ -385,7 +385,6 @@ class TQnListView : public QTreeView {
   };
   std::vector<TListGroup> groups_;
   bool groupView_ = false;
-  bool regroupPending_ = false;     // a regroup waits for EndUpdate
   mutable TRowPaint rowPaint_;
   mutable QPainter* canvas_ = nullptr;  // while a row is painted
 };

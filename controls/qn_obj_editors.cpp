@@ -3,6 +3,7 @@
 #include "controls/qn_obj_editors.h"
 
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "controls/qn_storage.h"
@@ -214,7 +215,7 @@ bool TQnObjListEditorBase::Show() {
   auto* list = static_cast<TQnObjList*>(Obj);
   std::unique_ptr<TFormQnObjList> form(NewForm<TFormQnObjList>());
   form->Init(list, QString(), false);
-  const bool ok = form->exec() == QDialog::Accepted;
+  const bool ok = qn::ExecModal(*form) == QDialog::Accepted;
   if (ok) list->Save(list->StorageClass());
   return ok;
 }
@@ -233,7 +234,7 @@ bool TQnRefSelectorBase::Show() {
   }
   std::unique_ptr<TFormQnObjList> form(NewForm<TFormQnObjList>());
   form->Init(&list, ref->InternalId(), true);
-  const bool ok = form->exec() == QDialog::Accepted;
+  const bool ok = qn::ExecModal(*form) == QDialog::Accepted;
   if (ok) {
     if (form->Modified()) list.Save(ref->StorageClass());
     if (TQnObject* item = form->ObjSelected()) {

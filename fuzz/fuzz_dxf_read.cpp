@@ -2,6 +2,7 @@
 // the kit's error, and what reads writes back to a file that reads to the same text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/drawkit/dk_database.h"
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<dk::DkDatabase> again;
     try {
       again = dk::readDxf(text);
-    } catch (const dk::DkError&) {
+    } catch (const dk::DkError& e) {
+      std::fprintf(stderr, "our own output does not read: %s\n", e.what());
       std::abort();  // our own output must read
     }
     if (dk::writeDxf(*again, v) != text) std::abort();  // and write back unchanged

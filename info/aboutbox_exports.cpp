@@ -64,7 +64,7 @@ void ShowHiddenForm(uint64_t owner, const std::function<std::unique_ptr<QDialog>
   try {
     std::unique_ptr<QDialog> form = make();
     OwnBy(*form, owner);
-    form->exec();
+    qn::ExecModal(*form);
   } catch (const std::exception&) {
   }
   qn::PopOwnerWindow();
@@ -89,7 +89,7 @@ QN_EXPORT void QnAboutBox(uint64_t parent, void* module, void* icon, const char1
     OwnBy(box, parent);
     qn::PushOwnerWindow(win::WindowId(parent));
     QObject::connect(box.ButtonInfo, &QAbstractButton::clicked, &box, [] { GetFilesInfo(qn::HandleDll()); });
-    box.exec();
+    qn::ExecModal(box);
     qn::PopOwnerWindow();
   } catch (const std::exception&) {
   }
@@ -107,7 +107,7 @@ QN_EXPORT int32_t GetFilesInfo(uint64_t owner) {
     {
       qn::info::TFormInfo form(nullptr);
       OwnByFocusWindow(form, owner);
-      form.exec();
+      qn::ExecModal(form);
     }
     qn::PopOwnerWindow();
   } catch (const std::exception&) {

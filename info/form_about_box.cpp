@@ -63,7 +63,7 @@ TFormAboutBox::TFormAboutBox(QWidget* parent, win::HMODULE module, const QIcon& 
     random = [generator](int n) { return int(generator->bounded(n)); };
   }
   game_ = std::make_unique<TSlotMachine>(
-      random, SYMBOL_COUNT, [this](const QString& text, unsigned flags) { AppMessageBox(text, flags, 0); },
+      random, SYMBOL_COUNT, [](const QString& text, unsigned flags) { AppMessageBox(text, flags, 0); },
       [] { QApplication::beep(); });
   symbols_ = MakeSymbols();
   separator_ = QPixmap(SYMBOL_SIZE, GAP);

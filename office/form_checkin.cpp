@@ -1,5 +1,6 @@
 #include "office/form_checkin.h"
 
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "platform/win/ini_file.h"
 #include "platform/win/message_presenter.h"
@@ -85,7 +86,7 @@ void TFormCheckin::OkClick() {
 int RunCheckinDialog(const QString& fileIni) {
   std::unique_ptr<TFormCheckin> form(NewForm<TFormCheckin>());
   form->FFileIni = fileIni;
-  return form->exec() == QDialog::Accepted ? 1 : 0;
+  return qn::ExecModal(*form) == QDialog::Accepted ? 1 : 0;
 }
 
 }  // namespace qn

@@ -2,6 +2,7 @@
 
 #include "common/forms/accelerators.h"
 #include "common/forms/control_props.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/radio_group.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
@@ -209,7 +210,7 @@ TFormSetAmb* gKeptDialog = nullptr;  // kept while the user measures on the plan
 int RunSetAmbDialog(TAttr* data) {
   if (!gKeptDialog) gKeptDialog = NewForm<TFormSetAmb>();
   gKeptDialog->SetData(data);
-  const int result = gKeptDialog->exec();
+  const int result = qn::ExecModal(*gKeptDialog);
   if (result != kSetAmbMeasure) FreeSetAmbDialog();
   return result;
 }

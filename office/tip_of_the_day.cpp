@@ -1,5 +1,6 @@
 #include "office/tip_of_the_day.h"
 
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/paths/install_root.h"
 #include "platform/win/code_page.h"
@@ -145,7 +146,7 @@ void TTipOfTheDayDlg::Execute() {
   std::unique_ptr<TTipOfTheDayForm> form(NewForm<TTipOfTheDayForm>());
   form->TipFileName = TipFile;
   form->LoadTips();
-  form->exec();
+  qn::ExecModal(*form);
 }
 
 void TTipOfTheDayDlg::SingleExecute() {

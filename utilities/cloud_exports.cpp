@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/forms/modal_script.h"
 #include "common/modules/common_dialogs.h"
 #include "toolbench.h"
 #include "utilities/cloud/ui/storage_files_dialog.h"
@@ -40,12 +41,14 @@ QN_EXPORT int32_t ZeDederStorage(uintptr_t ownerWindow, int32_t mode, tb_char16*
                                  int32_t* flag, TbCloudBeforeUpload beforeUpload) {
   if (flag) *flag = 0;
   return qn::RunOwnedExport(qn::TOwnerWay::Set, ownerWindow, qn::TShowsWindows::Yes, int32_t(0), [&] {
+    // Its login and files windows, shown to nobody, would hold the caller: no window, 0.
+    if (!qn::ModalDialogAnswerable()) return int32_t(0);
     qn::InitDll();
     std::unique_ptr<qn::cloud::TFormStorageFiles> form(qn::NewForm<qn::cloud::TFormStorageFiles>());
     form->SetDialog(nullptr, mode, false, fileName ? qn::BufferText(fileName, TB_CLOUD_FILE_BUFFER_CHARS) : QString(),
                     FileTypes(masks), beforeUpload);
     if (!form->CheckLogin()) return int32_t(2);
-    const int32_t modal = form->exec();
+    const int32_t modal = qn::ExecModal(*form);
     if (fileName) qn::CopyToBuffer(fileName, TB_CLOUD_FILE_BUFFER_CHARS, form->GetDialogFileName());
     if (flag) *flag = form->FSendingSuccess ? 1 : 0;
     if (mode == 2 && modal == 1) {

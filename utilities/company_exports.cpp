@@ -16,7 +16,7 @@ QN_EXPORT int32_t GestioneDitte(uintptr_t ownerWindow, int32_t* recNo, int32_t t
     std::unique_ptr<qn::TFormDitte> form(qn::NewForm<qn::TFormDitte>(nullptr, true));
     form->ResultBuffer = recNo ? *recNo : 0;
     form->SetArchivio(tipoArchivio);
-    if (form->exec() != QDialog::Accepted) return int32_t(0);
+    if (qn::ExecModal(*form) != QDialog::Accepted) return int32_t(0);
     if (recNo) *recNo = form->ResultBuffer;
     return int32_t(1);
   });

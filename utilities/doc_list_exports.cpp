@@ -23,6 +23,6 @@ QN_EXPORT int32_t QnStampaElencoDocumenti(uintptr_t ownerWindow, TAttr* attribut
     }
     if (!qn::ModalDialogAnswerable()) return 0;
     // "Chiudi" is the form's cancel result.
-    return form->exec() == QDialog::Accepted ? qn::mrOk : qn::mrCancel;
+    return qn::ExecModal(*form) == QDialog::Accepted ? qn::mrOk : qn::mrCancel;
   });
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWindow>
 
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "toolbench.h"
 #include "utilities/library_entry.h"
@@ -22,7 +23,7 @@ QN_EXPORT int32_t QnSelectImageFile(uintptr_t ownerWindow, void*, const tb_char1
       dialog.winId();
       if (dialog.windowHandle()) dialog.windowHandle()->setTransientParent(owner);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int32_t(0);
+    if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int32_t(0);
     const QImage picture(dialog.selectedFiles().first());
     if (picture.isNull()) return int32_t(0);
     QApplication::clipboard()->setImage(picture);

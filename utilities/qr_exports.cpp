@@ -25,7 +25,7 @@ QN_EXPORT int32_t QnQRGenerator(uintptr_t ownerWindow, const void* company, tb_c
     if (!qn::ModalDialogAnswerable()) return int32_t(0);
     std::unique_ptr<qn::TFormQRGenerator> form(qn::NewForm<qn::TFormQRGenerator>());
     if (company) form->FillFromCompany(*static_cast<const qn::RDatiDitta*>(company));
-    if (form->exec() != QDialog::Accepted) return int32_t(0);
+    if (qn::ExecModal(*form) != QDialog::Accepted) return int32_t(0);
     if (fileName) qn::CopyToBuffer(fileName, kQrFileNameChars, form->GetQRFileName());
     return int32_t(1);
   });

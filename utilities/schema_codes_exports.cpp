@@ -1,5 +1,6 @@
 // The picker of the article codes a project already uses.
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/startup/runtime_init.h"
 #include "tables/project/articles/ui/form_articoli_schema.h"
@@ -19,7 +20,7 @@ QN_EXPORT int32_t SelectCodeFromSchema(uintptr_t ownerWindow, void* connector, t
     {
       std::unique_ptr<qn::TFormArticoliSchema> form(qn::NewForm<qn::TFormArticoliSchema>());
       form->UpdateList(connector);
-      ok = form->exec() == QDialog::Accepted;
+      ok = qn::ExecModal(*form) == QDialog::Accepted;
       result = form->Logic().ResultCode;
     }
     qn::SetHandleDll(previous);

@@ -18,7 +18,7 @@ QN_EXPORT int32_t QnPassDialog(uintptr_t ownerWindow) {
     qn::InitDll();
     if (!qn::ModalDialogAnswerable()) return int32_t(0);
     std::unique_ptr<qn::TFormPass> form(qn::NewForm<qn::TFormPass>());
-    return int32_t(form->exec() == QDialog::Accepted ? 1 : 2);
+    return int32_t(qn::ExecModal(*form) == QDialog::Accepted ? 1 : 2);
   });
 }
 

@@ -35,6 +35,11 @@ void ScreenshotWhenShown(plotview::TFormQnSheet* form, const QString& fileName) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started where no display is named (a script, a machine without one): offscreen, where
+  // no dialog waits for an answer, rather than ending on a display that is not there.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();

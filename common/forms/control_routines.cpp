@@ -2,6 +2,7 @@
 #include "common/forms/control_routines.h"
 
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/forms/scale_math.h"
@@ -162,7 +163,7 @@ bool SelectFolderDialog(win::WindowId owner, const QString& title, QString& fold
   dialog.winId();
   if (QWindow* window = QWindowOfHandle(owner); window && dialog.windowHandle())
     dialog.windowHandle()->setTransientParent(window);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString chosen = dialog.selectedFiles().first();
   if (!QFileInfo(chosen).isDir()) return false;
   folder = chosen;

@@ -3,6 +3,7 @@
 
 #include "common/forms/control_props.h"
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/scale_math.h"
 #include "common/messages/app_message_box.h"
@@ -90,7 +91,7 @@ class TInputQueryForm : public TQnDlgForm {
 bool InputQueryOwned(const QString& caption, const QString& prompt, QString& value) {
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TInputQueryForm> form(NewForm<TInputQueryForm>(caption, prompt, value));
-  if (form->exec() != mrOk) return false;
+  if (qn::ExecModal(*form) != mrOk) return false;
   value = form->Text();
   return true;
 }
@@ -124,7 +125,7 @@ int TaskDialogMessage(win::HWND owner, const QString& mainInstruction, const QSt
     }
   }
   OwnBy(&box, owner);
-  const int answer = box.exec() == QMessageBox::Yes ? win::IDYES : win::IDNO;
+  const int answer = qn::ExecModal(box) == QMessageBox::Yes ? win::IDYES : win::IDNO;
   if (dontAskAgain && check) *dontAskAgain = check->isChecked();
   return answer;
 }
@@ -144,7 +145,7 @@ int TaskDialogChoice(win::HWND owner, const QString& caption, const QString& mai
   QList<QAbstractButton*> buttons;
   for (const QString& choice : choices) buttons << box.addButton(choice, QMessageBox::ActionRole);
   OwnBy(&box, owner);
-  box.exec();
+  qn::ExecModal(box);
   return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
@@ -160,7 +161,7 @@ void TaskDialogVerify(win::HWND owner, const QString& caption, const QString& ma
   check->setChecked(verified);
   box.setCheckBox(check);
   OwnBy(&box, owner);
-  box.exec();
+  qn::ExecModal(box);
   verified = check->isChecked();
 }
 
@@ -254,7 +255,7 @@ TFormPropDict::TFormPropDict(QWidget* owner) : TQnDlgForm(owner), prop_(LoadProp
 bool ShowDictionaryPropertiesDialog() {
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TFormPropDict> form(NewForm<TFormPropDict>(nullptr));
-  return form->exec() == mrOk;
+  return qn::ExecModal(*form) == mrOk;
 }
 
 }  // namespace qn

@@ -1,7 +1,11 @@
-// Scripted answers to modal dialogs.
+// Modal dialogs where someone can answer them, and scripted answers.
 #include "common/forms/modal_script.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDebug>
+#include <QDialog>
+#include <QFontDialog>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -19,12 +23,12 @@ void AddPending(int delta) {
 
 }  // namespace
 
-void OnNextModal(std::function<void(QWidget*)> act) {
+void OnNextModal(std::function<void(QWidget*)> act, std::function<bool(QWidget*)> wanted) {
   AddPending(1);
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act), wanted = std::move(wanted)] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
+    if (!modal || !modal->isVisible() || (wanted && !wanted(modal))) return;
     timer->stop();
     timer->deleteLater();
     AddPending(-1);
@@ -39,6 +43,26 @@ bool ModalDialogAnswerable() {
   const QString platform = QGuiApplication::platformName();
   if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) return true;
   return app->property(kPendingScripts).toInt() > 0;
+}
+
+int ExecModal(QDialog& dialog, int cancelled) {
+  if (ModalDialogAnswerable()) return dialog.exec();
+  qInfo().noquote() << QStringLiteral("dialog without anyone to answer it [%1] -> %2").arg(dialog.windowTitle()).arg(cancelled);
+  return cancelled;
+}
+
+bool ChooseColor(QColor& colour, QWidget* owner) {
+  QColorDialog dialog(colour, owner);
+  if (ExecModal(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid()) return false;
+  colour = dialog.selectedColor();
+  return true;
+}
+
+bool ChooseFont(QFont& font, QWidget* owner) {
+  QFontDialog dialog(font, owner);
+  if (ExecModal(dialog) != QDialog::Accepted) return false;
+  font = dialog.selectedFont();
+  return true;
 }
 
 }  // namespace qn

@@ -3,6 +3,7 @@
 #include "common/modules/common_dialogs.h"
 
 #include "common/files/path_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/modules/module_loader.h"
 #include "common/modules/module_owner.h"
@@ -185,7 +186,7 @@ bool ShowSaveDialogRequest(TQnDialogRequest& request) {
   dialog.winId();
   if (QWindow* window = QWindowOfHandle(static_cast<win::HWND>(request.Owner)); window && dialog.windowHandle())
     dialog.windowHandle()->setTransientParent(window);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   CopyToBuffer(request.FileName, QN_DIALOG_TEXT, dialog.selectedFiles().first());
   return true;
 }

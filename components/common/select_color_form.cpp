@@ -2,6 +2,7 @@
 #include "components/common/select_color_form.h"
 
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 
@@ -109,7 +110,7 @@ QString TFormSelectColor::ChosenText() const {
 bool SelectWireColor(QString& result) {
   if (!FormsAvailable()) return false;
   auto form = std::unique_ptr<TFormSelectColor>(NewForm<TFormSelectColor>());
-  if (form->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;
   const QString chosen = form->ChosenText();
   if (chosen.isEmpty()) return false;
   result = chosen;

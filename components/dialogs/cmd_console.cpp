@@ -1,6 +1,7 @@
 #include "components/dialogs/cmd_console.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
@@ -132,7 +133,7 @@ int RunSetupCmdConsole(quintptr owner, int32_t freeConsole, int32_t* out) {
     console = NewForm<TFormCmdConsole>();
     KeepForm(TKeptFormSlot::CmdConsole, console, [](void* kept) { delete static_cast<TFormCmdConsole*>(kept); });
   }
-  const int modal = console->exec();
+  const int modal = qn::ExecModal(*console);
   if (modal == QDialog::Accepted) result = console->Params;
   if (modal == kConsolePreferences) result = console->Selected;
   return modal == QDialog::Rejected ? 2 : modal;

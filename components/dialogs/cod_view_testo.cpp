@@ -2,6 +2,7 @@
 #include "components/dialogs/cod_view_testo.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/trees/text_list.h"
 #include "components/common/archive_launchers.h"  // FieldText, SetFieldText
 #include "components/entry/export_startup.h"
@@ -117,7 +118,7 @@ int32_t ShowCodViewTesto(int32_t owner, TRecCodView* record) {
   StoreOwnerWindow(static_cast<win::HWND>(static_cast<intptr_t>(owner)));
   std::unique_ptr<TFormCodViewTesto> form(NewForm<TFormCodViewTesto>());
   form->Initialize(*record);
-  if (form->exec() != QDialog::Accepted) return 2;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return 2;
   form->Save(*record);
   return 1;
 }

@@ -2,6 +2,7 @@
 #include "components/dialogs/edit_acad_text.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/settings/registry_routines.h"
 #include "common/startup/runtime_init.h"
@@ -151,14 +152,14 @@ int32_t EditAcadText(win::HWND owner, TAttr* items, bool isNew) {
   InitRuntime(owner);
   std::unique_ptr<TFormEditAcadText> form(NewForm<TFormEditAcadText>());
   form->Initialize(items, isNew);
-  return form->exec() == QDialog::Accepted ? 1 : 2;
+  return qn::ExecModal(*form) == QDialog::Accepted ? 1 : 2;
 }
 
 int32_t EditAcadColor(win::HWND owner, int32_t* colorIndex) {
   if (!colorIndex || !EnsureGuiHost(TGuiNeed::ModalDialog)) return 2;
   InitRuntime(owner);
   std::unique_ptr<TFormEditAcadColor> form(NewForm<TFormEditAcadColor>(*colorIndex));
-  if (form->exec() != QDialog::Accepted) return 2;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return 2;
   *colorIndex = form->ComboColor()->ColorSelect();
   return 1;
 }

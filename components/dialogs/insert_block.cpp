@@ -1,6 +1,7 @@
 #include "components/dialogs/insert_block.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
@@ -58,7 +59,7 @@ bool ShowOpenDialogRequest(TQnDialogRequest& request) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilters(filters);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   CopyToBuffer(request.FileName, QN_DIALOG_TEXT, dialog.selectedFiles().first());
   return true;
 }
@@ -188,7 +189,7 @@ int RunInsertAcadBlock(quintptr owner, TInsertBlock* block) {
   InitRuntime(owner);
   std::unique_ptr<TFormInsertBlock> dialog(NewForm<TFormInsertBlock>());
   dialog->LoadRecord(*block);
-  if (dialog->exec() != QDialog::Accepted) return 2;
+  if (qn::ExecModal(*dialog) != QDialog::Accepted) return 2;
   dialog->SaveRecord(*block);
   return 1;
 }

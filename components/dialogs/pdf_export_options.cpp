@@ -1,6 +1,7 @@
 #include "components/dialogs/pdf_export_options.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
@@ -163,7 +164,7 @@ int RunDWG2PDFExport(quintptr owner, TDWG2PDFParams* params) {
   InitRuntime(owner);
   std::unique_ptr<TFormDWG2PDF> dialog(NewForm<TFormDWG2PDF>());
   dialog->LoadRecord(*params);
-  const int result = dialog->exec() == QDialog::Accepted ? 1 : 2;
+  const int result = qn::ExecModal(*dialog) == QDialog::Accepted ? 1 : 2;
   if (result == 1)
     dialog->SaveRecord(*params);
   else

@@ -2,6 +2,7 @@
 
 #include "common/forms/gui_host.h"
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/messages/ui_language.h"
 #include "common/modules/common_dialogs.h"
@@ -376,7 +377,7 @@ int RunQnSceltaComando(quintptr owner, int group) {
   form->Prepare(title);
   form->ButtonOk->hide();
   form->ButtonCancel->setText(ResourceText("Chiudi"));
-  if (form->exec() != QDialog::Accepted) return 0;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return 0;
   return form->SelectedIndex + 1;
 }
 

@@ -1,6 +1,7 @@
 #include "components/dialogs/remove_constraints.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/radio_group.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -91,7 +92,7 @@ int RunRimuoviVincoli(quintptr owner, REliminaVin* flags) {
   LoadPathsFromInstallRoot();
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;
   std::unique_ptr<TFormRimuvoiVincoli> dialog(NewForm<TFormRimuvoiVincoli>(flags));
-  return dialog->exec() == QDialog::Accepted ? 1 : 0;
+  return qn::ExecModal(*dialog) == QDialog::Accepted ? 1 : 0;
 }
 
 }  // namespace qn::partkit

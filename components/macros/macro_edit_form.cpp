@@ -3,6 +3,7 @@
 #include "common/files/path_routines.h"
 #include "common/forms/dialog_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "components/common/select_color_form.h"
 #include "components/tables/order_items.h"
@@ -101,7 +102,7 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
   ProfileDialogProc = [](QWidget* owner, int operation, TMacro& macro, TMacroProfileResult& result) {
     std::unique_ptr<TFormMacroProfile> form(NewForm<TFormMacroProfile>(owner));
     form->Init(&macro, operation);
-    return form->exec() == QDialog::Accepted && form->GetResult(result.PrID, result.PrName, result.PrIDCopy);
+    return qn::ExecModal(*form) == QDialog::Accepted && form->GetResult(result.PrID, result.PrName, result.PrIDCopy);
   };
   AddNewVariantProc = [](QWidget* owner, TMacro& macro, int index, const QString& initialName) {
     return AddNewVariant(owner, macro, index, initialName);

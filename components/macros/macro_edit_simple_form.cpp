@@ -1,5 +1,6 @@
 #include "components/macros/macro_edit_simple_form.h"
 
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -307,7 +308,7 @@ void TFormMacroEditSimple::ActionModifyExecute() {
   if (!member) return;
   TFormMacroGroupItem dialog(this);
   dialog.Load(*FMDb, *member);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(dialog) != QDialog::Accepted) return;
   TMacroData edited;
   edited.Assign(*member);
   dialog.Save(edited);

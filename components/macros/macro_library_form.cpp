@@ -3,6 +3,7 @@
 #include "common/cad/cad_command.h"
 #include "common/forms/dialog_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
@@ -205,7 +206,7 @@ void TFormMacroLibrary::CreateActions() {
   connect(ActionImportShLibrary, &QAction::triggered, this, [this] { ActionImportShLibraryExecute(); });
   connect(ActionOptions, &QAction::triggered, this, [this] {
     TFormMacroOptions options(FRegKeyBase, this);
-    options.exec();
+    qn::ExecModal(options);
   });
   connect(ActionPLCProfile, &QAction::triggered, this, [this] { qn::macros::TSD4MacroPLC(FRegKey).ShowDialog(); });
   connect(ActionViewVisibility, &QAction::triggered, this, [this] { SendCommand(QStringLiteral("_MACROVIS")); });

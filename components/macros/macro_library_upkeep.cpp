@@ -2,6 +2,7 @@
 // copies, deletion with the clean-up of group memberships, and the CAD's results.
 #include "components/macros/macro_library_upkeep.h"
 
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -110,7 +111,7 @@ bool ApplyCadData(int Operation, TMacro* macro, const TAttr* chain) {
 bool RunMacroEditor(TMacro& AMacro, TAttr* ASectionList, bool IsACopy, bool NoLoadFromDb, QWidget* owner) {
   TFormMacroEdit editor(owner);
   if (!editor.Init(AMacro, IsACopy, NoLoadFromDb, ASectionList)) return false;
-  if (editor.exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(editor) != QDialog::Accepted) return false;
   AMacro.Assign(editor.Macro());
   try {
     editor.StartPendingOperations();
@@ -246,7 +247,7 @@ void TFormMacroLibrary::RequestNewVariant(int Operation) {
 bool TFormMacroLibrary::EditGroup(TMacro& macro, bool IsACopy) {
   TFormMacroEditSimple editor(this);
   editor.Load(macro, IsACopy);
-  if (editor.exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(editor) != QDialog::Accepted) return false;
   if (!editor.Save(macro, true)) {
     AppMessageBox(Text("Impossibile salvare il macroblocco \"%1\" nella libreria.").arg(macro.NOM_MAC),
                   win::MB_OK | win::MB_ICONERROR, Handle());
@@ -287,7 +288,7 @@ void TFormMacroLibrary::ActionModifyExecute() {
   }
   TFormMacroEditSimple editor(this);
   for (const auto& [macro, row] : selected) editor.Load(*macro, false);
-  if (editor.exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(editor) != QDialog::Accepted) return;
   const bool several = selected.size() > 1;
   if (several) tree.Tree().BeginUpdate();
   QStringList failed;

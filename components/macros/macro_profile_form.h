@@ -6,9 +6,10 @@
 //   std::unique_ptr<TFormMacroProfile> form(NewForm<TFormMacroProfile>());
 //   form->Init(&macro, TFormMacroProfile::opRename);
 //   QString id, name, copyFrom;
-//   if (form->exec() == QDialog::Accepted && form->GetResult(id, name, copyFrom)) ...
+//   if (qn::ExecModal(*form) == QDialog::Accepted && form->GetResult(id, name, copyFrom)) ...
 #pragma once
 
+#include "common/forms/modal_script.h"
 #include "common/forms/qn_dlg_form.h"
 
 #include <QString>

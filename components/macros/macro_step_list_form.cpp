@@ -2,6 +2,7 @@
 
 #include "common/forms/dialog_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/settings/registry_routines.h"
@@ -684,7 +685,7 @@ bool EditStepList(TMacroStepList& AStepList, bool UseSheetUbiFun, double XMin, d
   std::unique_ptr<TFormMacroStepList> form(NewForm<TFormMacroStepList>(RevisionChecking, APickers));
   form->Init(UseSheetUbiFun, XMin, YMin, XMax, YMax);
   form->Load(AStepList);
-  if (form->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;
   form->Save(AStepList);
   return true;
 }

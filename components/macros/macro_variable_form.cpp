@@ -1,6 +1,7 @@
 #include "components/macros/macro_variable_form.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
 #include "components/dialogs/dialog_buttons.h"
@@ -135,7 +136,7 @@ class TMacroVariableDialog : public qn::macros::TMacroVariableForm {
     FForm->LabelTIP_VAR->setEnabled(false);
     FForm->ComboBoxTIP_VAR->setEnabled(false);
   }
-  bool ShowModal() override { return FForm->exec() == QDialog::Accepted; }
+  bool ShowModal() override { return qn::ExecModal(*FForm) == QDialog::Accepted; }
   int TypeIndex() const override { return FForm->ComboBoxTIP_VAR->currentIndex(); }
   QString NameText() const override { return FForm->ComboBoxNOM_VAR->currentText(); }
   QString DescriptionText() const override { return FForm->EditDES_VAR->text(); }

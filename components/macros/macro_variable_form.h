@@ -4,9 +4,10 @@
 // Usage (EditMacroVariable does this through the macro services):
 //   std::unique_ptr<TFormMacroVariable> form(NewForm<TFormMacroVariable>());
 //   form->Init(name, description, value, kind, profiled, nameCheck, profileDisabled);
-//   if (form->exec() == QDialog::Accepted) ... read ComboBoxTIP_VAR, ComboBoxNOM_VAR, ...
+//   if (qn::ExecModal(*form) == QDialog::Accepted) ... read ComboBoxTIP_VAR, ComboBoxNOM_VAR, ...
 #pragma once
 
+#include "common/forms/modal_script.h"
 #include "common/forms/qn_dlg_form.h"
 #include "components/macros/macro_services.h"
 

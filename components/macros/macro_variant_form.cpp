@@ -1,6 +1,7 @@
 #include "components/macros/macro_variant_form.h"
 
 #include "common/files/path_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
@@ -115,7 +116,7 @@ QString InputVariantName(QWidget* Owner, const QString& InitialName) {
   (void)Owner;  // the dialog is owned by the module's window like every form
   std::unique_ptr<TFormMacroVariant> form(NewForm<TFormMacroVariant>());
   form->ComboBoxNOM_VAR->setEditText(InitialName);
-  if (form->exec() != QDialog::Accepted) return QString();
+  if (qn::ExecModal(*form) != QDialog::Accepted) return QString();
   return AllTrim(form->ComboBoxNOM_VAR->currentText());
 }
 

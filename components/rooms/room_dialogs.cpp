@@ -59,7 +59,7 @@ QHBoxLayout* ButtonRow(QPushButton*& ok, QPushButton*& cancel, QDialog* dialog) 
 QString TFormLocationEdit::Various() { return ResourceText("<Varie>"); }
 
 TFormLocationEdit::TFormLocationEdit(const QStringList* posList, int32_t standard, QWidget* owner)
-    : TQnDlgForm(owner), FPosList(posList), FStandard(standard) {
+    : TQnDlgForm(owner), FPosList(posList) {
   setWindowTitle(ResourceText("Edita locali"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
@@ -130,7 +130,7 @@ void TFormLocationEdit::StoreEditDialog(TQnLocationData& record) const {
 
 bool TFormLocationEdit::TryAccept() {
   for (QLineEdit* edit : {EditId, EditName, EditDescription}) edit->setText(edit->text().trimmed());
-  const auto refuse = [this](const char* message, QLineEdit* field) {
+  const auto refuse = [](const char* message, QLineEdit* field) {
     AppMessageBox(ResourceText(message), win::MB_ICONINFORMATION, HandleDll());
     field->setFocus();
     return false;

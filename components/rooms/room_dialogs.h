@@ -51,7 +51,6 @@ class TFormLocationEdit : public TQnDlgForm {
 
  private:
   const QStringList* FPosList;  // not owned
-  int32_t FStandard;
 };
 
 class TFormLocationOption : public TQnDlgForm {

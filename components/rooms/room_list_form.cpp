@@ -4,6 +4,7 @@
 #include "common/cad/cad_command.h"
 #include "common/forms/control_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -104,7 +105,7 @@ TFormLocation::TFormLocation(TPropEditorCallback propertyCallback, QWidget* owne
   ActionUpdateList = action("&Duzidura la lista locali", [this] { DoCommand(kLocCmdRefresh, false, nullptr); });
   ActionOptions = action("&Opzioni...", [this] {
     std::unique_ptr<TFormLocationOption> options(NewForm<TFormLocationOption>(this));
-    options->exec();
+    qn::ExecModal(*options);
   });
   ActionSelectAll = action("&Seleziona tutto", [this] { ListView->selectAll(); });
   ActionCEI648 = action("&Verifica dei locali secondo CEI 64-8", [this] {
@@ -379,7 +380,7 @@ void TFormLocation::NewRoom(int32_t command, const TQnLocationData* model) {
   dialog->PosizioneModifica.clear();
   dialog->EditId->setText(NextFreePosition(FPosList));
   dialog->EditId->setEnabled(true);
-  if (dialog->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*dialog) != QDialog::Accepted) return;
   if (!DoCommand(kLocCmdNew, false, nullptr) || !FLocChainAddr) return;
   dialog->StoreEditDialog(*FLocChainAddr);
   DoCommand(command, false, FLocChainAddr);
@@ -390,7 +391,7 @@ void TFormLocation::Modify() {
   if (records.empty()) return;
   std::unique_ptr<TFormLocationEdit> dialog(NewForm<TFormLocationEdit>(&FPosList, FStandard, this));
   dialog->LoadEditDialog({records.begin(), records.end()});
-  if (dialog->exec() == QDialog::Accepted)
+  if (qn::ExecModal(*dialog) == QDialog::Accepted)
     for (int i = 0; i < ListView->Count(); ++i) {
       PQnLocationData record = RecordOf(ListView->Item(i));
       record->Selected = ListView->Item(i)->Selected() ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "common/forms/dialog_routines.h"
 #include "common/forms/gui_host.h"
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
@@ -555,7 +556,7 @@ int RunQnAutoComp(quintptr owner) {
     if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 2;
     form.reset(NewForm<TFormMFogli>());
   }
-  return form->exec() == QDialog::Accepted ? 1 : 2;
+  return qn::ExecModal(*form) == QDialog::Accepted ? 1 : 2;
 }
 
 }  // namespace qn::partkit

@@ -4,6 +4,7 @@
 #include "common/cad/drag_ini.h"
 #include "common/debug/debug_log.h"
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -101,7 +102,7 @@ TFormSymbolEditor::TFormSymbolEditor(QWidget* owner) : TQnDlgForm(owner) {
   ActionInsOverall = action("&Su ingombro", [this] { HandOff(6); });
   ActionInsSequence = action("&Sequenza", [this] { HandOff(5); });
   ActionInsPin = action("&Crea pin", [this] {
-    if (PinEditor()->exec() == QDialog::Accepted) HandOff(4);
+    if (qn::ExecModal(*PinEditor()) == QDialog::Accepted) HandOff(4);
   });
   ActionEPin = action("Edita componente", [] { SendCadCommand(QStringLiteral("_EPIN"), HandleDll(), true); });
   ActionBase = action("Punto &base", [] { SendCadCommand(QStringLiteral("_base"), HandleDll(), true); });
@@ -323,7 +324,7 @@ bool TFormSymbolEditor::RunAttributeDialog(PAttrEx shown, bool locked, PAttrEx t
   std::unique_ptr<TFormAttributeEditor> dialog(NewForm<TFormAttributeEditor>(this));
   dialog->Init(&Rows.LocalAttrs(), FActiveProfile);
   dialog->Load(shown, locked);
-  if (dialog->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*dialog) != QDialog::Accepted) return false;
   dialog->Save(target);
   return true;
 }
@@ -382,7 +383,7 @@ void TFormSymbolEditor::NewProfile(bool duplicate) {
   if (!FProfiles || (duplicate && !FActiveProfile)) return;
   std::unique_ptr<TFormProfileEditor> dialog(NewForm<TFormProfileEditor>(this));
   dialog->Init(FProfiles.get(), nullptr);
-  if (dialog->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*dialog) != QDialog::Accepted) return;
   auto profile = std::make_unique<TAttrProfile>();
   profile->Name = dialog->EditName->text().trimmed();
   profile->Desc = dialog->EditDesc->text().trimmed();
@@ -401,7 +402,7 @@ void TFormSymbolEditor::ModifyProfile() {
   if (!FActiveProfile || Locked()) return;
   std::unique_ptr<TFormProfileEditor> dialog(NewForm<TFormProfileEditor>(this));
   dialog->Init(FProfiles.get(), FActiveProfile);
-  if (dialog->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*dialog) != QDialog::Accepted) return;
   const QString previous = FActiveProfile->Name;
   FActiveProfile->Name = dialog->EditName->text().trimmed();
   FActiveProfile->Desc = dialog->EditDesc->text().trimmed();

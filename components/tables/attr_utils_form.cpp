@@ -2,6 +2,7 @@
 #include "components/tables/attr_utils_form.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/settings/registry_routines.h"
 #include "common/trees/text_list.h"
 #include "components/common/archive_launchers.h"  // FieldText, SetFieldText
@@ -519,7 +520,7 @@ int32_t AttrUtils(win::HWND owner, PAttrUtilsVar params) {
   if (created) keptForm = NewForm<TFormAttrUtils>();
   keptForm->SetDialog(params);
   if (created) keptForm->LoadSettings();
-  const int result = keptForm->exec();
+  const int result = qn::ExecModal(*keptForm);
   keptForm->DuziduraListaTag();
   return result == QDialog::Rejected ? int(arClose) : result;  // closed by its window
 }

@@ -2,6 +2,7 @@
 
 #include "common/forms/accelerators.h"
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/messages/ui_language.h"
@@ -170,7 +171,7 @@ int RunExcOptions(win::HWND owner) {
   InitExportCall();
   StoreOwnerWindow(owner);
   std::unique_ptr<TFormExcOptions> form(NewForm<TFormExcOptions>());
-  return form->exec() == QDialog::Accepted ? 1 : 0;
+  return qn::ExecModal(*form) == QDialog::Accepted ? 1 : 0;
 }
 
 }  // namespace qn::partkit

@@ -3,6 +3,7 @@
 
 #include "common/forms/form_placement.h"
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "controls/extended_grid.h"
@@ -206,7 +207,7 @@ void TFormConditions::ButtonOKClick() {
 bool ExecuteAdvancedSearch(TConditions* conditions, const QString& regKey) {
   TFormConditions dialog;
   if (!dialog.Init(conditions, regKey)) return false;
-  return dialog.exec() == QDialog::Accepted;
+  return qn::ExecModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace qn::partkit

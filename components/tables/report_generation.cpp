@@ -5,6 +5,7 @@
 #include "common/forms/form_placement.h"
 #include "common/forms/gui_host.h"
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/progress_form.h"
 #include "common/messages/app_message_box.h"
@@ -316,7 +317,7 @@ void TFormReportProfile::ActionAddExecute() {
   if (!ActionAdd->isEnabled()) return;
   std::unique_ptr<TFormAddTables> form(NewForm<TFormAddTables>(this));
   form->Init(&FBook);
-  if (form->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return;
   for (const TRuzUdidavDef* def : form->CheckedDefs()) FBook.AddReport(*def);
   RefreshGrid();
   UpdateActionAdd();

@@ -2,6 +2,7 @@
 #include "components/tables/tab_lu_dialogs.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -518,7 +519,7 @@ int32_t TabLuDialog(partkit_hwnd owner, PTabLu params) {
       if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return kDone;
       std::unique_ptr<TFormSelectTabLu> form(NewForm<TFormSelectTabLu>());
       form->SetForm(params);
-      return form->exec() == QDialog::Accepted ? 1 : kDone;
+      return qn::ExecModal(*form) == QDialog::Accepted ? 1 : kDone;
     }
     case 2:
       if (!editor) {

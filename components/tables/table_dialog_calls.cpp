@@ -2,6 +2,7 @@
 #include "components/tables/table_dialog_calls.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "components/entry/export_startup.h"
 #include "components/entry/kept_forms.h"
 #include "components/tables/form_setup_tabella.h"
@@ -39,7 +40,7 @@ int SetupTabella(partkit_hwnd owner, RTableOptions* options) {
     KeepForm(TKeptFormSlot::TableSetup, form, FreeSetupForm);
   }
   if (!form->Setup(options, light) || options->Rendering) return 1;
-  return form->exec();
+  return qn::ExecModal(*form);
 }
 
 int FiltraTabella(partkit_hwnd owner, RTableOptions* options) {
@@ -54,7 +55,7 @@ int FiltraTabella(partkit_hwnd owner, RTableOptions* options) {
   if (!qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return 0;
   std::unique_ptr<TFormFiltraTabella> form(qn::NewForm<TFormFiltraTabella>());
   form->Setup(options);
-  return form->exec() == QDialog::Accepted ? 1 : 0;
+  return qn::ExecModal(*form) == QDialog::Accepted ? 1 : 0;
 }
 
 

@@ -1,6 +1,7 @@
 // The options dialogs of table kinds.
 #include "components/tables/table_options_dialogs.h"
 
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/debug_module.h"
 #include "common/settings/registry_routines.h"
@@ -182,13 +183,13 @@ void ShowTableOptions(win::HWND owner, RTableOptions& options, const QString& re
     case 36: {
       TFormRevisOptions form;
       form.Setup(options);
-      if (form.exec() == QDialog::Accepted) SetFieldText(options.UserString, form.RevisionText());
+      if (qn::ExecModal(form) == QDialog::Accepted) SetFieldText(options.UserString, form.RevisionText());
       break;
     }
     case 7: {
       TFormElSimbOptions form;
       form.ShowFlags(options.UserQta);
-      if (form.exec() == QDialog::Accepted) options.UserQta = form.Flags(options.UserQta);
+      if (qn::ExecModal(form) == QDialog::Accepted) options.UserQta = form.Flags(options.UserQta);
       break;
     }
     case 16:
@@ -202,7 +203,7 @@ void ShowTableOptions(win::HWND owner, RTableOptions& options, const QString& re
       values.Read(key);
       TFormDuctUtOptions form;
       form.Show(values);
-      if (form.exec() == QDialog::Accepted) form.Values().Write(key);
+      if (qn::ExecModal(form) == QDialog::Accepted) form.Values().Write(key);
       break;
     }
     default:

@@ -2,6 +2,7 @@
 #include "components/tables/table_update_list.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/trees/text_list.h"
 #include "components/dialogs/dialog_buttons.h"
@@ -85,7 +86,7 @@ int32_t EditTableList(partkit_hwnd owner, TAttr* list) {
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;
   std::unique_ptr<TFormEditTableList> form(NewForm<TFormEditTableList>());
   form->Init(list);
-  return form->exec() == QDialog::Accepted ? 1 : 0;
+  return qn::ExecModal(*form) == QDialog::Accepted ? 1 : 0;
 }
 
 }  // namespace qn::partkit

@@ -2,6 +2,7 @@
 #include "components/tables/translator_form.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/modules/common_dialogs.h"
 #include "common/paths/path_table.h"
@@ -468,7 +469,7 @@ void TFormTradUtils::SavePairs() { SaveTradProfile(comboProfile_->currentText(),
 
 void TFormTradUtils::NewProfile() {
   std::unique_ptr<TFormAddAttr> editor(NewForm<TFormAddAttr>(QString(), TTradPair{}, this));
-  if (editor->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*editor) != QDialog::Accepted) return;
   SaveTradProfile(editor->Profile(), {editor->Pair()});
   LoadProfiles(editor->Profile());
 }
@@ -494,7 +495,7 @@ void TFormTradUtils::RestoreDefaultProfile() {
 void TFormTradUtils::AddPair() {
   if (comboProfile_->currentText().isEmpty()) return;
   std::unique_ptr<TFormAddAttr> editor(NewForm<TFormAddAttr>(comboProfile_->currentText(), TTradPair{}, this));
-  if (editor->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*editor) != QDialog::Accepted) return;
   new QTreeWidgetItem(listPairs_, {editor->Pair().FromAttr, editor->Pair().ToAttr});
   SavePairs();
 }
@@ -504,7 +505,7 @@ void TFormTradUtils::EditPair() {
   if (comboProfile_->currentText().isEmpty() || !item) return;
   std::unique_ptr<TFormAddAttr> editor(
       NewForm<TFormAddAttr>(comboProfile_->currentText(), TTradPair{item->text(0), item->text(1)}, this));
-  if (editor->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*editor) != QDialog::Accepted) return;
   item->setText(0, editor->Pair().FromAttr);
   item->setText(1, editor->Pair().ToAttr);
   SavePairs();
@@ -579,7 +580,7 @@ int32_t Traduttore(win::HWND owner, PTradParams params) {
   InitExportCall();
   std::unique_ptr<TFormTradUtils> form(NewForm<TFormTradUtils>());
   form->SetDialog(params);
-  const int result = form->exec();
+  const int result = qn::ExecModal(*form);
   return result == QDialog::Rejected ? 2 : result;  // "Annulla" and closing the window
 }
 

@@ -4,6 +4,7 @@
 #include "common/cad/drag_ini.h"
 #include "common/files/path_routines.h"
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -120,7 +121,7 @@ TFormVariant::TFormVariant(QWidget* owner) : TQnDlgForm(owner) {
   connect(ButtonSfoglia, &QPushButton::clicked, this, [this] { Browse(); });
   connect(ButtonOpzioni, &QPushButton::clicked, this, [this] {
     std::unique_ptr<TFormExcOptions> options(NewForm<TFormExcOptions>(this));
-    options->exec();
+    qn::ExecModal(*options);
   });
   connect(ButtonOk, &QPushButton::clicked, this, [this] { Confirm(vrGenerate); });
   connect(ButtonApri, &QPushButton::clicked, this, [this] { Confirm(vrOpen); });
@@ -277,7 +278,7 @@ int RunVariant(win::HWND owner, int op, const QString& text) {
   if (op == 0) {
     std::unique_ptr<TFormVariant> form(NewForm<TFormVariant>());
     form->Init(text);
-    const int result = form->exec();
+    const int result = qn::ExecModal(*form);
     return result == vrGenerate || result == vrOpen ? result : vrCancel;
   }
   TFormEditVariant* window = KeptEditVariant();

@@ -1,16 +1,17 @@
 // What the library's tests share: screenshots kept with the test output, pending events run.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <functional>
 
+#include "common/forms/modal_script.h"
 #include "platform/win/window.h"
 #include "qn_cad_host_process.h"
 
@@ -36,16 +37,12 @@ struct TProgramRun {
 TProgramRun RunInLocale(const QString& program, const QStringList& arguments, const QString& locale,
                         const QStringList& variables = {});
 
-// Runs `act` on the modal dialog of type T once it is shown; a dialog that never comes
-// fails the test instead of hanging it.
+// Runs `act` on the modal dialog of type T once it is shown (a scripted answer: the dialog
+// is shown offscreen).
 template <typename T>
-void WhenShown(std::function<void(T*)> act, int attempts = 200) {
-  QTimer::singleShot(10, [act, attempts] {
-    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) return act(dialog);
-    if (attempts > 0) return WhenShown<T>(act, attempts - 1);
-    ADD_FAILURE() << "the dialog was not shown";
-    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
-  });
+void WhenShown(std::function<void(T*)> act) {
+  qn::OnNextModal([act](QWidget* modal) { act(dynamic_cast<T*>(modal)); },
+                  [](QWidget* modal) { return dynamic_cast<T*>(modal) != nullptr; });
 }
 
 // Runs a python3 script with its arguments; its standard output, trimmed (a failing run

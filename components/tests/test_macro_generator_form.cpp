@@ -2,30 +2,11 @@
 // mode, read back by openpyxl): the CAD's data, the usage counters, scans of the drawing
 // sorted into sheets, the final operations and their messages, the PLC switch kept between
 // openings, the docked window reached by the dispatcher, and grabs of both windows.
-#include "answer_file_dialog.h"
-#include "common/cad/drag_ini.h"
-#include "common/paths/path_table.h"
-#include "common/settings/ini_routines.h"
-#include "common/settings/registry_routines.h"
-#include "common/settings/user_values.h"
-#include "common/trees/text_list.h"
-#include "components/common/attr_routines.h"
-#include "components_test_helpers.h"
-#include "components/entry/kept_forms.h"
-#include "components/entry/macro_dispatcher.h"
-#include "components/macros/macro_database.h"
-#include "components/macros/macro_generator_form.h"
-#include "components/macros/macro_library_services.h"
-#include "components/macros/macro_step_list_form.h"
-#include "components/macros/macro_xls_io.h"
-#include "gridport_helpers.h"
-#include "platform/win/message_presenter.h"
-#include "qn_recording_open.h"
-#include "qn_test_env.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
-#include <QFileDialog>
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -35,7 +16,27 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
+#include "answer_file_dialog.h"
+#include "common/cad/drag_ini.h"
+#include "common/forms/modal_script.h"
+#include "common/paths/path_table.h"
+#include "common/settings/ini_routines.h"
+#include "common/settings/registry_routines.h"
+#include "common/settings/user_values.h"
+#include "common/trees/text_list.h"
+#include "components/common/attr_routines.h"
+#include "components/entry/kept_forms.h"
+#include "components/entry/macro_dispatcher.h"
+#include "components/macros/macro_database.h"
+#include "components/macros/macro_generator_form.h"
+#include "components/macros/macro_library_services.h"
+#include "components/macros/macro_step_list_form.h"
+#include "components/macros/macro_xls_io.h"
+#include "components_test_helpers.h"
+#include "gridport_helpers.h"
+#include "platform/win/message_presenter.h"
+#include "qn_recording_open.h"
+#include "qn_test_env.h"
 
 using namespace qn::macrolib;
 
@@ -86,15 +87,8 @@ QString WrittenOperation() { return qn::IniReadStr(qn::DragIniFileName(), "Gener
 
 // What the user does in the step-list editor once it shows.
 void OnModalEditor(std::function<void(TFormMacroStepList*)> act) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* form = dynamic_cast<TFormMacroStepList*>(QApplication::activeModalWidget());
-    if (!form) return;
-    poll->stop();
-    poll->deleteLater();
-    act(form);
-  });
-  poll->start(10);
+  qn::OnNextModal([act](QWidget* modal) { act(dynamic_cast<TFormMacroStepList*>(modal)); },
+                  [](QWidget* modal) { return dynamic_cast<TFormMacroStepList*>(modal) != nullptr; });
 }
 
 class MacroGeneratorForm : public ::testing::Test {

@@ -1,7 +1,24 @@
 // The library browser on a real library: tabs and settings, selection and variants, the
 // action states, letter keys, insertion into the CAD (by the action and by a drop), groups,
 // the picker with its quantity and sub-type boxes, and the exports that show it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <cstddef>
+#include <cstring>
+
 #include "common/cad/drag_ini.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/paths/path_table.h"
 #include "common/settings/registry_routines.h"
@@ -25,23 +42,6 @@
 #include "qn_test_env.h"
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTimer>
-#include <QToolButton>
-
-#include <gtest/gtest.h>
-
-#include <cstddef>
-#include <cstring>
 
 using namespace qn;
 using namespace qn::macrolib;
@@ -129,15 +129,8 @@ QStringList ComboItems(const QComboBox* box) {
 
 // Runs `step` on the modal dialog once it is up.
 void WhenModal(std::function<void(TFormMacroLibrary&)> step) {
-  QTimer::singleShot(0, [step = std::move(step)] {
-    for (int i = 0; i < 200; ++i) {
-      if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        step(*static_cast<TFormMacroLibrary*>(form));
-        return;
-      }
-      parttest::RunEvents(10);
-    }
-  });
+  qn::OnNextModal([step = std::move(step)](QWidget* modal) { step(*static_cast<TFormMacroLibrary*>(modal)); },
+                  [](QWidget* modal) { return qobject_cast<QDialog*>(modal) != nullptr; });
 }
 
 class Services {

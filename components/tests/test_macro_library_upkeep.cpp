@@ -2,24 +2,7 @@
 // into new or edited macros, changes one by one and together, copies, deletion with the
 // groups' memberships (the tables read back by python3-dbfread), and the group editor with
 // its member dialog.
-#include "common/cad/drag_ini.h"
-#include "common/forms/owner_window.h"
-#include "common/paths/path_table.h"
-#include "common/trees/text_list.h"
-#include "components/entry/kept_forms.h"
-#include "components/macros/macro_database.h"
-#include "components/macros/macro_library_services.h"
-#include "components/macros/macro_services.h"
-#include "components/macros/macro_edit_form.h"
-#include "components/macros/macro_edit_simple_form.h"
-#include "components/macros/macro_library_form.h"
-#include "components/macros/macro_library_upkeep.h"
-#include "components/macros/macro_variant_form.h"
-#include "components_test_helpers.h"
-#include "controls/qn_list_view.h"
-#include "platform/win/message_presenter.h"
-#include "partkit.h"
-#include "qn_test_env.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,10 +17,27 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include "common/cad/drag_ini.h"
+#include "common/forms/modal_script.h"
+#include "common/forms/owner_window.h"
+#include "common/paths/path_table.h"
+#include "common/trees/text_list.h"
+#include "components/entry/kept_forms.h"
+#include "components/macros/macro_database.h"
+#include "components/macros/macro_edit_form.h"
+#include "components/macros/macro_edit_simple_form.h"
+#include "components/macros/macro_library_form.h"
+#include "components/macros/macro_library_services.h"
+#include "components/macros/macro_library_upkeep.h"
+#include "components/macros/macro_services.h"
+#include "components/macros/macro_variant_form.h"
+#include "components_test_helpers.h"
+#include "controls/qn_list_view.h"
+#include "partkit.h"
+#include "platform/win/message_presenter.h"
+#include "qn_test_env.h"
 
 using namespace qn;
 using namespace qn::macrolib;
@@ -139,17 +139,13 @@ void SelectRows(TFormMacroLibrary& form, const QStringList& texts) {
 // Runs `step` on the first modal dialog of type T once it is up; `ran` tells it did.
 template <class T>
 void WhenModal(std::function<void(T&)> step, bool* ran = nullptr) {
-  QTimer::singleShot(0, [step = std::move(step), ran] {
-    for (int i = 0; i < 300; ++i) {
-      if (auto* form = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+  qn::OnNextModal(
+      [step = std::move(step), ran](QWidget* modal) {
         parttest::RunEvents(10);
         if (ran) *ran = true;
-        step(*form);
-        return;
-      }
-      parttest::RunEvents(10);
-    }
-  });
+        step(*dynamic_cast<T*>(modal));
+      },
+      [](QWidget* modal) { return dynamic_cast<T*>(modal) != nullptr; });
 }
 
 TAttr* Chain(const QStringList& values) {

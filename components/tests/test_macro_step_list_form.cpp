@@ -1,17 +1,7 @@
 // The step-list editor on a real library: macros and groups from scripted pickers, insertion
 // and renumbering, moves, copy and paste with master links and the copy limit, the dimension
 // check and its row colours, revision mode and the close question.
-#include "components/macros/macro_step_list_form.h"
-
-#include "common/paths/path_table.h"
-#include "common/settings/registry_routines.h"
-#include "components/macros/macro_database.h"
-#include "components/macros/macro_options_form.h"
-#include "components/tables/form_conditions.h"
-#include "components_test_helpers.h"
-#include "controls/qn_list_view.h"
-#include "platform/win/message_presenter.h"
-#include "qn_test_env.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -22,10 +12,20 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <functional>
+
+#include "common/forms/modal_script.h"
+#include "common/paths/path_table.h"
+#include "common/settings/registry_routines.h"
+#include "components/macros/macro_database.h"
+#include "components/macros/macro_options_form.h"
+#include "components/macros/macro_step_list_form.h"
+#include "components/tables/form_conditions.h"
+#include "components_test_helpers.h"
+#include "controls/qn_list_view.h"
+#include "platform/win/message_presenter.h"
+#include "qn_test_env.h"
 
 using namespace qn;
 using namespace qn::macrolib;
@@ -171,11 +171,8 @@ QColor RowColour(TFormMacroStepList& form, int row) {
 
 // What the user does in the editor once it is shown modally.
 void OnModalEditor(std::function<void(TFormMacroStepList*)> act) {
-  QTimer::singleShot(0, [act] {
-    auto* form = dynamic_cast<TFormMacroStepList*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(form);
-    act(form);
-  });
+  qn::OnNextModal([act](QWidget* modal) { act(dynamic_cast<TFormMacroStepList*>(modal)); },
+                  [](QWidget* modal) { return dynamic_cast<TFormMacroStepList*>(modal) != nullptr; });
 }
 
 }  // namespace
@@ -432,11 +429,8 @@ TEST(MacroStepListForm, RevisionModeListsExpiredStepsTicked) {
   EXPECT_TRUE(form->RowTicked(0) && form->RowTicked(2));
 
   form->show();
-  QTimer::singleShot(0, [] {
-    auto* search = dynamic_cast<partkit::TFormConditions*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(search);
-    search->ButtonOKClick();
-  });
+  qn::OnNextModal([](QWidget* modal) { dynamic_cast<partkit::TFormConditions*>(modal)->ButtonOKClick(); },
+                  [](QWidget* modal) { return dynamic_cast<partkit::TFormConditions*>(modal) != nullptr; });
   form->ActionFind->trigger();
   EXPECT_FALSE(form->ListView->Item(0)->Selected() || form->ListView->Item(2)->Selected());
   EXPECT_TRUE(form->ListView->Item(1)->Selected()) << "the row on sheet K6";

@@ -1,15 +1,17 @@
 // The order list and its dialog: the starting order, the moves, the sorts, drops, OK and
 // Cancel, and the dialog's kept size.
-#include "common/settings/registry_routines.h"
-#include "components/tables/form_sort_dialog.h"
-#include "components/tables/order_items.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
+
+#include "common/forms/modal_script.h"
+#include "common/settings/registry_routines.h"
+#include "components/tables/form_sort_dialog.h"
+#include "components/tables/order_items.h"
 
 using namespace qn::partkit;
 
@@ -35,9 +37,8 @@ QStringList Codes(const TOrderItems& items) {
 
 // Runs `act` on the dialog as soon as ShowDialog shows it.
 void WhenShown(std::function<void(TFormSortDialog*)> act) {
-  QTimer::singleShot(0, [act] {
-    if (auto* dialog = dynamic_cast<TFormSortDialog*>(QApplication::activeModalWidget())) act(dialog);
-  });
+  qn::OnNextModal([act](QWidget* modal) { act(dynamic_cast<TFormSortDialog*>(modal)); },
+                  [](QWidget* modal) { return dynamic_cast<TFormSortDialog*>(modal) != nullptr; });
 }
 
 }  // namespace

@@ -74,35 +74,26 @@ QStringList Titles(TFormReportProfile* form) {
 // Runs `act` once on the first modal dialog of type T (the dialog under it may be modal too).
 template <typename T>
 void AnswerNext(std::function<void(T*)> act) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    act(dialog);
-  });
-  poll->start(10);
+  qn::OnNextModal([act](QWidget* modal) { act(dynamic_cast<T*>(modal)); },
+                  [](QWidget* modal) { return dynamic_cast<T*>(modal) != nullptr; });
 }
 
 // Answers the next input boxes with the names in turn (each box once).
 void AnswerInputBoxes(const QStringList& names) {
-  auto* poll = new QTimer;
-  auto left = std::make_shared<QStringList>(names);
-  QObject::connect(poll, &QTimer::timeout, [poll, left] {
-    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || dynamic_cast<TFormReportProfile*>(box) || box->property("answered").toBool()) return;
-    auto* edit = box->findChild<QLineEdit*>();
-    if (!edit) return;
-    box->setProperty("answered", true);
-    edit->setText(left->takeFirst());
-    if (left->isEmpty()) {
-      poll->stop();
-      poll->deleteLater();
-    }
-    box->accept();
-  });
-  poll->start(10);
+  if (names.isEmpty()) return;
+  qn::OnNextModal(
+      [names](QWidget* modal) {
+        auto* box = static_cast<QDialog*>(modal);
+        box->setProperty("answered", true);
+        box->findChild<QLineEdit*>()->setText(names.first());
+        AnswerInputBoxes(names.mid(1));  // the next box is scripted before this one closes
+        box->accept();
+      },
+      [](QWidget* modal) {
+        auto* box = qobject_cast<QDialog*>(modal);
+        return box && !dynamic_cast<TFormReportProfile*>(box) && !box->property("answered").toBool() &&
+               box->findChild<QLineEdit*>();
+      });
 }
 
 }  // namespace

@@ -60,17 +60,14 @@ void OnSetupShown(std::function<void(TFormSetupTabella*)> act) {
 
 // Answers the next modal file dialog with `choose`.
 void AnswerFileDialog(const QString& choose, QString* filterSeen) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, choose, filterSeen] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    *filterSeen = dialog->selectedNameFilter();
-    dialog->selectFile(choose);
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  poll->start(10);
+  qn::OnNextModal(
+      [choose, filterSeen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        *filterSeen = dialog->selectedNameFilter();
+        dialog->selectFile(choose);
+        static_cast<QDialog*>(dialog)->accept();
+      },
+      [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; });
 }
 
 // Answers the next input box with `name`.

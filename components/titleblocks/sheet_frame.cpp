@@ -3,6 +3,7 @@
 
 #include "common/forms/dialog_routines.h"
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
@@ -260,7 +261,7 @@ int RunSquadratura(quintptr owner, TAttr* params, int mode, char16_t* blockName)
   if (mode > 0) {
     if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return srCancel;
     std::unique_ptr<TFormAnteprima> preview(NewForm<TFormAnteprima>());
-    const int result = preview->exec();
+    const int result = qn::ExecModal(*preview);
     return result == srPreviewClosed ? srPreviewClosed : srCancel;
   }
   if (!params) {
@@ -276,7 +277,7 @@ int RunSquadratura(quintptr owner, TAttr* params, int mode, char16_t* blockName)
   }
   TFormSquadratura* dialog = g_keptDialog;
   dialog->SetDialog(params);
-  int result = dialog->exec();
+  int result = qn::ExecModal(*dialog);
   if (result == QDialog::Rejected) result = srCancel;
   if ((result == srBlockSaved || result == srBlockSavedDefault) && blockName)
     CopyToBuffer(blockName, PARTKIT_BLOCKNAME_CHARS, dialog->FileNameBlocco);

@@ -190,7 +190,7 @@ int RunCartigli(quintptr owner, char16_t* cartName) {
   g_keptChooser = NewForm<TFormCartigli>();
   TFormCartigli* chooser = g_keptChooser;
   chooser->SetDialog(BufferText(cartName, PARTKIT_CARTNAME_CHARS));
-  const int result = chooser->exec();
+  const int result = qn::ExecModal(*chooser);
   if (g_keptChooser != chooser) return kCartigliClosed;  // freed by a nested call
   if (result == kCartigliClosed || result == QDialog::Rejected) return kCartigliClosed;
   CopyToBuffer(cartName, PARTKIT_CARTNAME_CHARS, chooser->Cartiglio);

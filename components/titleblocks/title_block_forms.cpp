@@ -119,7 +119,7 @@ bool TFormDefAttr::GetSelectedAttr(QList<TAttrDef>& attrs) const {
 
 bool SelectPredefinedAttributes(QList<TAttrDef>& attrs) {
   TFormDefAttr* form = NewForm<TFormDefAttr>();
-  const bool confirmed = ModalDialogAnswerable() && form->exec() == QDialog::Accepted && form->GetSelectedAttr(attrs);
+  const bool confirmed = qn::ExecModal(*form) == QDialog::Accepted && form->GetSelectedAttr(attrs);
   delete form;
   return confirmed;
 }
@@ -252,7 +252,7 @@ void TTitleBlockGridView::Refresh() {
 void TTitleBlockGridView::NuovoAttributo() {
   TFormEditaCartiglio* form = NewForm<TFormEditaCartiglio>(grid_, this);
   form->CEditDim()->setValue(50);
-  if (ModalDialogAnswerable() && form->exec() == QDialog::Accepted) {
+  if (qn::ExecModal(*form) == QDialog::Accepted) {
     grid_.AppendAttribute(form->Edit());
     Refresh();
   }
@@ -271,7 +271,7 @@ void TTitleBlockGridView::ModificaAttributo() {
     form->EditTag()->setReadOnly(true);
     form->EditTag()->setBackgroundRole(QPalette::Button);
   }
-  if (ModalDialogAnswerable() && form->exec() == QDialog::Accepted) {
+  if (qn::ExecModal(*form) == QDialog::Accepted) {
     grid_.ApplyEdit(form->Edit());
     Refresh();
   }

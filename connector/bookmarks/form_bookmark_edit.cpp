@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "common/forms/accelerators.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/radio_group.h"
 #include "common/messages/resource_text.h"
@@ -246,7 +247,7 @@ void TFormBookmarkEdit::ButtonOkClick() {
 
 namespace {
 
-int RunEditor(TFormBookmarkEdit* form) { return form->exec() == QDialog::Accepted ? 1 : 0; }
+int RunEditor(TFormBookmarkEdit* form) { return qn::ExecModal(*form) == QDialog::Accepted ? 1 : 0; }
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "common/cad/drag_ini.h"
 #include "common/forms/control_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/ini_routines.h"
@@ -551,7 +552,7 @@ void TFormBookmarkList::ClearPdfAnnots() {
 void TFormBookmarkList::ImportPdfAnnots(const QString& fileName) {
   std::unique_ptr<TFormBookmarkPdfAnnots> form(NewForm<TFormBookmarkPdfAnnots>());
   form->SetupImport(FDbc ? FDbc->FileSchemaSch() : QString(), fileName, AnnotLayerIndexArray(FDbc));
-  if (form->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return;
   form->WriteImportHandOff();
   form.reset();
   SendBookmarkCommand(QStringLiteral("_DRAGCMD"));

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "common/cad/drag_ini.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
@@ -225,7 +226,7 @@ bool ManageAnnotLayers(TLinkbase* dbc) {
   CollectAnnotLayerIndexes(dbc, indexes);
   form->ShowIndexes(indexes);
   bool result = false;
-  if (form->exec() == QDialog::Accepted) {
+  if (qn::ExecModal(*form) == QDialog::Accepted) {
     form->StoreIndexes(indexes);
     WriteActiveAnnotLayers(indexes);
     result = true;

@@ -25,7 +25,7 @@ void CopyOut(char16_t* out, int32_t length, const QString& text) {
 
 // Opens a proxy on the caller's buffer, reads its four items, appends a reply and leaves the
 // buffer to its owner. The items read, joined by "|".
-extern "C" QN_EXPORT int32_t ClientReadAndReply(void* handle, char16_t* out, int32_t length) {
+QN_EXPORT int32_t ClientReadAndReply(void* handle, char16_t* out, int32_t length) {
   try {
     TDataBufferProxy proxy(handle);
     const int32_t i = proxy.ReadInt();
@@ -42,7 +42,7 @@ extern "C" QN_EXPORT int32_t ClientReadAndReply(void* handle, char16_t* out, int
 }
 
 // Makes a buffer of its own, hands its handle to the caller's reader and frees it after.
-extern "C" QN_EXPORT void* ClientMakeAndShow(void (*reader)(void* handle)) {
+QN_EXPORT void* ClientMakeAndShow(void (*reader)(void* handle)) {
   try {
     TDataBufferProxy proxy;
     proxy.Write(int32_t(7));
@@ -56,7 +56,7 @@ extern "C" QN_EXPORT void* ClientMakeAndShow(void (*reader)(void* handle)) {
 
 // Points this module's loader at a folder without Linkbase and tries a proxy: the messages
 // shown and the error, joined by "|".
-extern "C" QN_EXPORT int32_t ClientWithoutLinkbase(const char16_t* folder, char16_t* out, int32_t length) {
+QN_EXPORT int32_t ClientWithoutLinkbase(const char16_t* folder, char16_t* out, int32_t length) {
   const TPathTable saved = Paths();
   TPathTable paths = saved;
   paths.ModulesDir = QString::fromUtf16(folder);

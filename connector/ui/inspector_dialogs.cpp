@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
@@ -81,7 +82,7 @@ TFormInspOptions::TFormInspOptions(QWidget* owner) : TQnDlgForm(owner) {
 bool ShowInspectorOptions() {
   TFormInspOptions* form = NewForm<TFormInspOptions>(nullptr);
   OptionsSlot() = form;
-  const bool ok = form->exec() == QDialog::Accepted;
+  const bool ok = qn::ExecModal(*form) == QDialog::Accepted;
   delete form;
   return ok;
 }
@@ -145,7 +146,7 @@ void ShowDbcDebugger(TLinkbase* dbc, QWidget* parent) {
   DebuggerSlot() = form;
   form->SetDialog(dbc);
   form->UpdateDebugger();
-  form->exec();
+  qn::ExecModal(*form);
   delete form;
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/forms/gui_host.h"
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
@@ -81,7 +82,7 @@ int TCmdManager::ShowMenu(TAttr* attr) {
   const QPoint pointer = QCursor::pos();
   ShowFirstRadialMenuIfDue();
   form->SetPosition(pointer.x(), pointer.y());
-  const bool chosen = form->exec() == QDialog::Accepted;
+  const bool chosen = qn::ExecModal(*form) == QDialog::Accepted;
   int result = -1;
   if (chosen && form->ResultIndex() >= 0 && form->ResultIndex() < Count()) {
     const TCmd* command = Items(form->ResultIndex());
@@ -200,7 +201,7 @@ QString RadialMenuFirstKey() { return SuiteRegKey() + QStringLiteral("\\User\\Ge
 void ShowFirstRadialMenuIfDue() {
   if (RegReadInt(RadialMenuFirstKey(), QStringLiteral("RadialMenuFirst"), 0, true) != 0) return;
   TFormFirstRadialMenu* form = NewForm<TFormFirstRadialMenu>(nullptr);
-  if (form->exec() == QDialog::Accepted) RegWriteInt(RadialMenuFirstKey(), QStringLiteral("RadialMenuFirst"), 1);
+  if (qn::ExecModal(*form) == QDialog::Accepted) RegWriteInt(RadialMenuFirstKey(), QStringLiteral("RadialMenuFirst"), 1);
   delete form;
 }
 

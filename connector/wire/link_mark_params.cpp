@@ -245,7 +245,7 @@ bool EditLinkMarkerParamText(QString& text) {
   if (!FormsAvailable() || !ModalDialogAnswerable()) return false;
   std::unique_ptr<TFormLinkMarkerParamText> form(NewForm<TFormLinkMarkerParamText>());
   form->SetParamText(text);
-  if (form->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;
   text = form->ParamText();
   return true;
 }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "common/forms/control_props.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/resource_text.h"
 #include "common/paths/path_table.h"
@@ -444,7 +445,7 @@ int RunRinvii(RRinvioData* data, TLinkbase* dbc, const QString& sheet, const QSt
     form->SetSlot(i, phase, FieldText(data->Descr[i]), locked);
   }
   form->ShowDetail();
-  const int answer = form->exec();
+  const int answer = qn::ExecModal(*form);
   if (answer == mrOk) {
     SetField(data->Block, CurrentReturnBlock());
     for (int i = 0; i < TFormRinvii::kSlots; ++i) {

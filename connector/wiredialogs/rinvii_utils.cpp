@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/cad/drag_ini.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
@@ -42,7 +43,7 @@ int ShowReturnsList(TQnLinkManager& manager, const QString& handle) {
   std::unique_ptr<TFormShowLinks> form(NewForm<TFormShowLinks>());
   form->SetForm(&manager);
   form->SelectNode(handle);
-  return form->exec();
+  return qn::ExecModal(*form);
 }
 
 }  // namespace

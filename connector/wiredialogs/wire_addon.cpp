@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "common/forms/modal_script.h"
 #include "common/trees/text_list.h"
 #include "connector/linkbase_core.h"
 #include "connector/wiredialogs/form_wire_addon.h"
@@ -33,7 +34,7 @@ int RunWireAddOn(int kind, TLinkbase* dbc, const QString& dwg, const QString& sh
     tree.Init(ptList, ptCount < 0 ? 0 : ptCount);
   }
   form->Init(&tree, broker);
-  const int answer = form->exec();
+  const int answer = qn::ExecModal(*form);
   if (answer == 1) {
     std::unique_ptr<TDbcLocker> lock = dbc ? std::make_unique<TDbcLocker>(*dbc) : nullptr;
     tree.SaveParams();

@@ -1,5 +1,6 @@
 // The CAD colour palette and its combo box: the colour table, the nearest-index search, the
 // list items and what a choice in the list does.
+#include "common/forms/modal_script.h"
 #include "controls/acad_color_combo_box.h"
 #include "controls_test_helpers.h"
 
@@ -116,20 +117,18 @@ TEST(AcadColorComboBox, OtherColoursThroughTheHandlerOrTheColourDialog) {
   box.SetColorSelect(3);
 
   // The colour dialog cancelled: the value stays, the event fires once.
-  QTimer::singleShot(0, [] {
-    if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) dialog->reject();
-  });
+  qn::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
   box.ListSelectionChanged(9);
   EXPECT_EQ(box.ColorSelect(), 3);
   EXPECT_EQ(box.currentText(), "Verde");
   EXPECT_EQ(changes, 1);
 
   // Confirmed with a colour: its nearest index.
-  QTimer::singleShot(0, [] {
-    if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-      dialog->setCurrentColor(QColor(204, 51, 0));
-      dialog->accept();
-    }
+  qn::OnNextModal([](QWidget* modal) {
+    auto* dialog = qobject_cast<QColorDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCurrentColor(QColor(204, 51, 0));
+    dialog->accept();
   });
   box.ListSelectionChanged(9);
   EXPECT_EQ(box.ColorSelect(), 22);

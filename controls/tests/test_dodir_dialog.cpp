@@ -4,6 +4,7 @@
 // editors and buttons of each kind of cell, the active row, images before descriptions,
 // pictures from the resources, the validation message of an embedded dialog, and both
 // colour sets.
+#include "common/forms/modal_script.h"
 #include "common/forms/image_lists.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/format_settings.h"
@@ -381,12 +382,12 @@ TEST(DodirDialog, EditorsButtonsAndTheActiveRow) {
 
   // The colour button opens the colour dialog on the present colour.
   QColor offered;
-  QTimer::singleShot(0, [&offered] {
-    if (auto* box = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-      offered = box->currentColor();
-      box->setCurrentColor(QColor(0, 128, 255));
-      box->accept();
-    }
+  qn::OnNextModal([&offered](QWidget* modal) {
+    auto* box = qobject_cast<QColorDialog*>(modal);
+    ASSERT_NE(box, nullptr);
+    offered = box->currentColor();
+    box->setCurrentColor(QColor(0, 128, 255));
+    box->accept();
   });
   data.SetValue("Colore", 0x0000FF);
   dialog->Refresh();

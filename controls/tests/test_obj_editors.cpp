@@ -80,15 +80,7 @@ class TSupplierIni : public TIniStorage {
 
 // Runs `act` on the next modal window other than `outer` (for dialogs opened from dialogs).
 void OnModalBesides(QWidget* outer, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, outer, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == outer || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start(10);
+  qn::OnNextModal(std::move(act), [outer](QWidget* modal) { return modal != outer; });
 }
 
 QTreeView* Grid(QWidget* dialog) { return dialog->findChild<QTreeView*>("PropertyGrid"); }

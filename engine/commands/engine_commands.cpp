@@ -2,6 +2,7 @@
 // commands bound in sibling libraries, the random selection test and the layer dialog.
 #include "engine/commands/engine_commands.h"
 
+#include "common/forms/modal_script.h"
 #include "engine/layout/dlayout.h"
 #include "engine/objects/block_insertion.h"
 #include "engine/commands/sheet_frame_command.h"
@@ -161,7 +162,7 @@ void CmdLAYERS(dk::DkDbCommandContext&) {
     if (QWindow* window = qn::QWindowOfHandle(owner); window && dialog.windowHandle())
       dialog.windowHandle()->setTransientParent(window);
   }
-  dialog.exec();
+  qn::ExecModal(dialog);
 }
 
 }  // namespace engine::commands

@@ -5,7 +5,7 @@
 #include "engine/util/engine_messages.h"
 
 #include <cstring>
-#include <iterator>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -19,7 +19,7 @@ void ShowLayoutPanelList(const TLayoutRequest& request) {
   const auto list = GetLibraryProc<TQnPanelList>(kPanelLibrary, QStringLiteral("QnPanelList"));
   if (!list) return;
   // The module may leave the field without terminator: hand on a bounded copy.
-  char16_t text[std::size(request.Code2) + 1] = {};
+  char16_t text[std::extent_v<decltype(TLayoutRequest::Code2)> + 1] = {};
   std::memcpy(text, request.Code2, sizeof request.Code2);
   if (list(uintptr_t(MessageOwnerWindow()), text)) DragSymbolsFromIni();
 }

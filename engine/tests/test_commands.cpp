@@ -328,18 +328,14 @@ TEST_F(Commands, SiblingAndServiceCommands) {
   // PDF3DPARAMS and SETAMB show the utilities library's parameter and settings dialogs:
   // closed as soon as they show.
   QStringList closed;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&closed] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
+  for (int i = 0; i < 3; ++i)
+    qn::OnNextModal([&closed](QWidget* dialog) {
       closed << dialog->windowTitle();
       dialog->close();
-    }
-  });
-  closer.start(20);
+    });
   for (const char* command : {"CARP", "SAGOME", "DGUIDE", "DCANAL", "DLAYOUT", "PDF3DPARAMS", "NCV7",
                               "TEST", "PDFEXPORT", "PDF3DEXPORT", "SETAMB"})
     EXPECT_EQ(Run(QString::fromLatin1(command)), 1) << command;
-  closer.stop();
   EXPECT_EQ(closed, (QStringList{"Parametri di esportazione PDF 3D", "Salva in PDF 3D", "Setup ambiente"}));
   const QString owner = QString::number(quintptr(canvas));
   EXPECT_EQ(Panelform().Calls(), QStringLiteral("Db027Show(%1,1);QnSagome(%1);").arg(owner));

@@ -4,6 +4,7 @@
 // variables and their special names, visibility and wire sections, headless operation 12
 // through the loaded engine, the faults mended and bad input; the saved drawings are read back
 // by ezdxf and drawn by drawkit-convert.
+#include "common/forms/modal_script.h"
 #include "engine/tests/drawcore_host.h"
 #include "engine/tests/host_window.h"
 #include "engine/tests/dialog_stubs.h"
@@ -1802,9 +1803,7 @@ TEST_F(MacroPair, TheGeneratorWindowBuildsTheDrawingFromACalcProjectAndBringsThe
   for (QAction* action : window->findChildren<QAction*>())
     if (action->text() == QStringLiteral("&Modalità di lavoro con Excel")) mode = action;
   ASSERT_NE(mode, nullptr);
-  QTimer::singleShot(0, [] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_NE(dialog, nullptr);
+  qn::OnNextModal([](QWidget* dialog) {
     const QList<QRadioButton*> modes = dialog->findChildren<QRadioButton*>();
     ASSERT_EQ(modes.size(), 3);
     modes.last()->click();

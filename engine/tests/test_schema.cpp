@@ -583,8 +583,8 @@ TEST_F(Schema, TheConnectorKeepsWhatTheEngineWrote) {
                                        {"TIP_BLO", offsetof(REntData, TIP_BLO), 4}, {"FOG_RIF", offsetof(REntData, FOG_RIF), 12},
                                        {"DWG_NOM", offsetof(REntData, DWG_NOM), 68}, {"IDE_RIF", offsetof(REntData, IDE_RIF), 20},
                                        {"NOM_BLK", offsetof(REntData, NOM_BLK), 36}}) {
-      auto text = [&](const REntData& r) {
-        return FieldText(reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(&r) + offset), size_t(width));
+      auto text = [at = offset, chars = width](const REntData& r) {
+        return FieldText(reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(&r) + at), size_t(chars));
       };
       EXPECT_EQ(text(*kept), text(sent)) << name;
     }

@@ -1,6 +1,7 @@
 #include "office/spreadsheet/select_xls_mode.h"
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/radio_group.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/text_routines.h"
@@ -69,7 +70,7 @@ bool SelectXlsMode(int& mode) {
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   TFormSelectXlsMode form;
   if (mode >= 0) form.Init(mode);
-  const bool chosen = form.exec() == QDialog::Accepted;
+  const bool chosen = qn::ExecModal(form) == QDialog::Accepted;
   // Without a preset the shown choice is remembered however the dialog closed.
   form.SaveChoice();
   if (!chosen) return false;

@@ -1,4 +1,5 @@
 // The annotation reader and its trial form.
+#include "common/forms/modal_script.h"
 #include "pagepress.h"
 
 #include "common/forms/gui_host.h"
@@ -39,5 +40,5 @@ QN_EXPORT void TestAnnot(void) {
   qn::InitRuntime(0);
   if (!qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return;
   std::unique_ptr<pdf::TFormTestAnnot> form(qn::NewForm<pdf::TFormTestAnnot>());
-  form->exec();
+  qn::ExecModal(*form);
 }

@@ -308,9 +308,10 @@ int AttachDocuments(TConversion& c, int firstPage) {
         row.FDesc = data.Descr;
         row.FCostruttore = data.Costruttore;
         row.FQnPdfLink = link;
+        const auto& placed = link;  // not every compiler lets a lambda capture a structured binding
         const bool known = std::any_of(rows.begin(), rows.end(), [&](const TDocData& r) {
-          return FieldText(r.FQnPdfLink->Ubicazione) == FieldText(link->Ubicazione) &&
-                 FieldText(r.FQnPdfLink->Sigla) == FieldText(link->Sigla) && r.FCodice2 == code && r.FileName == name;
+          return FieldText(r.FQnPdfLink->Ubicazione) == FieldText(placed->Ubicazione) &&
+                 FieldText(r.FQnPdfLink->Sigla) == FieldText(placed->Sigla) && r.FCodice2 == code && r.FileName == name;
         });
         if (!known) rows.push_back(std::move(row));
       }

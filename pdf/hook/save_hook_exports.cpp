@@ -1,5 +1,6 @@
 // The save-hook exports over the module's PDF printer-driver hook, and the module's load
 // and unload: the hook is made at load and freed before the virtual printer is let go.
+#include "common/forms/modal_script.h"
 #include "pagepress.h"
 
 #include "common/forms/gui_host.h"
@@ -28,7 +29,7 @@ int32_t OwnSaveDialog(char16_t* fileName) {
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   const QString proposed = win::TextFromBuffer(fileName, PP_FILE_NAME_CHARS);
   if (!proposed.isEmpty()) dialog.selectFile(proposed);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+  if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   const QString chosen = dialog.selectedFiles().first();
   // A path the caller's buffer cannot hold whole is refused, never cut into another name.
   if (chosen.size() > PP_FILE_NAME_CHARS - 1) {

@@ -2,6 +2,7 @@
 #include "pdf/import/form_import_pdf.h"
 
 #include "common/forms/accelerators.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/modules/data_buffer_proxy.h"
@@ -331,7 +332,7 @@ bool RunImportPdfDialog(void* buffer, const QString& fileName) {
   form->FFileName = fileName;
   form->EditFilePdf->setText(fileName);
   form->LoadImportPdf(fileName);
-  if (form->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;
   form->SaveAnswers();
   qn::TDataBufferProxy proxy(buffer);
   proxy.Write(form->FFileName);

@@ -3,6 +3,7 @@
 
 #include "common/forms/gui_host.h"
 #include "common/forms/accelerators.h"
+#include "common/forms/modal_script.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,7 +61,7 @@ bool ShowMessageList(const QString& title, const QStringList& items) {
   if (items.isEmpty() || !qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TFormMessages> form(qn::NewForm<TFormMessages>());
   form->Fill(title, items);
-  form->exec();
+  qn::ExecModal(*form);
   return true;
 }
 

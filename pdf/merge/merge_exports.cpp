@@ -1,4 +1,5 @@
 // The merge exports: a list given as text, or the merge dialog.
+#include "common/forms/modal_script.h"
 #include "pagepress.h"
 
 #include "common/forms/gui_host.h"
@@ -31,6 +32,6 @@ QN_EXPORT uint8_t QnConcatenateFileList(uint64_t owner) {
   qn::InitRuntime(static_cast<win::HWND>(owner));
   if (!qn::EnsureGuiHost(qn::TGuiNeed::ModalDialog)) return 1;
   std::unique_ptr<pdf::TFormFiles> form(qn::NewForm<pdf::TFormFiles>());
-  form->exec();
+  qn::ExecModal(*form);
   return 1;
 }

@@ -1,4 +1,5 @@
 // Shared parts of the Pagepress tests.
+#include "common/forms/modal_script.h"
 #include "pdf_test_helpers.h"
 
 #include "common/paths/install_root.h"
@@ -29,7 +30,7 @@ void Link(const QString& target, const QString& link) { ASSERT_TRUE(QFile::link(
 
 }  // namespace
 
-void OnNextWidget(const char* className, std::function<void(QWidget*)> act) {
+void OnNextWindow(const char* className, std::function<void(QWidget*)> act) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, timer, [timer, className, act = std::move(act)] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -41,6 +42,12 @@ void OnNextWidget(const char* className, std::function<void(QWidget*)> act) {
     }
   });
   timer->start(10);
+}
+
+void OnNextWidget(const char* className, std::function<void(QWidget*)> act) {
+  qn::OnNextModal(std::move(act), [className](QWidget* modal) {
+    return modal->inherits(className) || modal->objectName() == QLatin1String(className);
+  });
 }
 
 

@@ -44,10 +44,12 @@ QString Opened();
 
 std::u16string U(const QString& text);
 
-// Runs `act` once on the first visible top-level widget of that class or object name (as
-// soon as one shows),
-// from the event loop.
+// Runs `act` once on the first modal window of that class or object name as soon as it
+// shows, from the event loop (a scripted answer).
 void OnNextWidget(const char* className, std::function<void(QWidget*)> act);
+// The same for a window that is not modal (a progress form): the first visible top-level
+// widget of that class or object name.
+void OnNextWindow(const char* className, std::function<void(QWidget*)> act);
 
 // The module's message boxes while it lives.
 using BoxLog = qntest::BoxLog;

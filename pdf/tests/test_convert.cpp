@@ -443,7 +443,7 @@ TEST(Convert, ACancelDuringTheSheetOutlinesStillSaves) {
   bool clicked = false;
   // The progress form's cancel button, pressed as soon as the form shows; the question that
   // follows is answered with its default, Yes.
-  OnNextWidget("QDialog", [&](QWidget* form) {
+  OnNextWindow("QDialog", [&](QWidget* form) {
     for (auto* button : form->findChildren<QPushButton*>())
       if (button->text().contains("Annulla")) {
         button->click();

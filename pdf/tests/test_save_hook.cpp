@@ -1,5 +1,6 @@
 // The save-hook exports against a stand-in of the printer driver's interface library, and
 // the module's load and unload.
+#include "common/forms/modal_script.h"
 #include "pagepress.h"
 #include "pdf_test_helpers.h"
 #include "testsupport/qn_test_env.h"
@@ -146,13 +147,9 @@ TEST(SaveHook, OwnDialogWithoutProposedNameAndRefusingLongPaths) {
   for (const auto& c : cases) {
     QString proposed = "unset";
     QString title;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QFileDialog* dialog = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-      if (!dialog) return;
-      poll.stop();
+    qn::OnNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
       title = dialog->windowTitle();
       proposed = dialog->selectedFiles().value(0);
       if (c.choose.isEmpty()) {
@@ -162,7 +159,6 @@ TEST(SaveHook, OwnDialogWithoutProposedNameAndRefusingLongPaths) {
         static_cast<QDialog*>(dialog)->accept();
       }
     });
-    poll.start(10);
     char16_t buffer[PP_FILE_NAME_CHARS] = {};
     BoxLog log;
     EXPECT_EQ(saveAs(buffer, nullptr), c.result);

@@ -336,6 +336,9 @@ void DkDxfReader::headerVariable() {
 
 void DkDxfReader::classes() {
   while (!at(0, "ENDSEC")) {
+    // The classes are kept as they came and written back so: a section opening inside them
+    // is a section end gone missing, not a class.
+    if (at(0, "SECTION") || at(0, "EOF")) fail(QStringLiteral("Fine sezione attesa"));
     db_->classes.append({g_.code, g_.text()});
     next();
   }

@@ -1,6 +1,7 @@
 // The common-dialogs module on Qt's file dialogs. The dialogs are Qt's own widgets (never a
 // desktop portal), so they behave the same with and without a display, and tests can drive
 // them. Every text written back is cut to its fixed buffer.
+#include "common/forms/modal_script.h"
 #include "filepicker.h"
 
 #include "platform/win/text_buffer.h"
@@ -59,7 +60,7 @@ int32_t RunFileDialog(TQnDialogRequest* request, Kind kind) {
   const QString fileName = win::TextFromBuffer(request->FileName, QN_DIALOG_TEXT);
   if (!fileName.isEmpty()) dialog.selectFile(QFileInfo(fileName).fileName());
 
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+  if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   // A path cut to the field would name another file: refused as cancelled.
   const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
   if (chosen.size() >= QN_DIALOG_TEXT) return 0;
@@ -106,7 +107,7 @@ QN_EXPORT int32_t QnSelectFolder(uint64_t owner, char16_t* folder, int32_t flags
   if (title) dialog.setWindowTitle(QString::fromUtf16(title));
   const QString start = win::TextFromBuffer(folder, QN_FOLDER_TEXT);
   if (!start.isEmpty()) dialog.setDirectory(start);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+  if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   win::CopyTextToBuffer(folder, QN_FOLDER_TEXT, dialog.selectedFiles().first());
   return 1;
 }

@@ -1,6 +1,7 @@
 // The report builder: construction, columns, controls, data source and output.
 #include "reports/engine/report.h"
 
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/qn_error.h"
 #include "platform/pdfprinter/pdf_driver_config.h"
@@ -566,7 +567,7 @@ void TReport::Preview() {
   CountPagesWhenNeeded();
   FQuickRep->Prepare();
   TReportPreview preview(this);
-  preview.exec();
+  qn::ExecModal(preview);
 }
 
 bool TReport::PrintTo(QPrinter& printer) {

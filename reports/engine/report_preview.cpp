@@ -1,5 +1,6 @@
 // Report preview: the prepared page pictures drawn at the zoom, with the output commands.
 #include "reports/engine/report_preview.h"
+#include "common/forms/modal_script.h"
 
 #include "reports/engine/report.h"
 #include "reports/engine/report_printers.h"
@@ -69,8 +70,10 @@ bool TReportPreview::SavePdfCommand() {
   TReportPdfSettings& pdf = ReportPdfSettings();
   // A module that installed no PDF hooks: our own dialog, then the file.
   if (!pdf.SaveAsHook) {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Salva PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
-    return !file.isEmpty() && SavePdf(file);
+    QFileDialog dialog(this, QStringLiteral("Salva PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return SavePdf(dialog.selectedFiles().first());
   }
   if (pdf.InitHook) pdf.InitHook();
   const QString printer = ReportPdfPrinter();

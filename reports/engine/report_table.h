@@ -26,6 +26,7 @@ enum class TCellAlignment {
 class TReportCell {
  public:
   TReportCell(TReportTable* owner, int row, int col);
+  virtual ~TReportCell() = default;
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool enabled) { FEnabled = enabled; }
@@ -93,6 +94,7 @@ class TReportTable {
   TReportTable(TReport* owner, TQRBand* band);
   TReportTable(const TReportTable&) = delete;
   TReportTable& operator=(const TReportTable&) = delete;
+  virtual ~TReportTable() = default;
 
   TReport* Owner() const { return FOwner; }
   TQRBand* Band() const { return FBand; }

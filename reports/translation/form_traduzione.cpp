@@ -17,6 +17,7 @@
 #include <set>
 
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
@@ -247,13 +248,13 @@ bool CallQnTranslator(win::HWND owner, TAttr* list) {
 void ShowTranslationPreferences() {
   IncUsageCounter(QStringLiteral("TraduzioniStampe"));
   std::unique_ptr<TFormTraduzione> form(NewForm<TFormTraduzione>());
-  form->exec();
+  qn::ExecModal(*form);
 }
 
 void ShowTranslationDetails(const QStringList& details) {
   std::unique_ptr<TFormTraduzione> form(NewForm<TFormTraduzione>());
   form->FilterDetails(details);
-  form->exec();
+  qn::ExecModal(*form);
 }
 
 }  // namespace qn

@@ -2,6 +2,7 @@
 
 #include "common/debug/debug_log.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/module_owner.h"
 #include "platform/win/message_presenter.h"
@@ -101,7 +102,7 @@ bool EditRtfDocument(win::HWND owner, const QString& fileName, const TEtichetta*
     }
   }
   for (;;) {
-    if (form.exec() != QDialog::Accepted) return false;
+    if (qn::ExecModal(form) != QDialog::Accepted) return false;
     if (form.Operation(QN_EDITOR_SAVE_RTF, fileName)) return true;
     AppMessageBox(QStringLiteral("Impossibile salvare il file \"%1\".").arg(fileName), win::MB_ICONWARNING,
                   form.Handle());
@@ -114,7 +115,7 @@ bool EditTypedDocument(win::HWND owner, const QString& source, const QString& ta
   if (!form.Init(owner, labels, readOnly, DebugEnabled() != 0)) return true;
   form.FFileNameRvf = source;
   form.Operation(kind, source);
-  if (form.exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(form) != QDialog::Accepted) return false;
   form.Operation(kind == kDocKindTyped16 ? QN_EDITOR_SAVE_KIND16 : QN_EDITOR_SAVE_KIND17, target);
   return true;
 }

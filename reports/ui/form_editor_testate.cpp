@@ -1,6 +1,7 @@
 #include "reports/ui/form_editor_testate.h"
 
 #include "common/files/path_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/paths/path_table.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -328,9 +328,7 @@ TFormEditorTestate::TFormEditorTestate() : CustomBand(std::make_unique<TCustomBa
     TBandFont current;
     ForSelected<TCBLabel>([&current](TCBLabel* l) { current = l->Font; });
     QFont font(current.Name, current.Size);
-    bool ok = false;
-    font = QFontDialog::getFont(&ok, font, this);
-    if (ok) {
+    if (qn::ChooseFont(font, this)) {
       ForSelected<TCBLabel>([&font](TCBLabel* l) {
         l->Font.Name = font.family();
         l->Font.Size = std::max(1, font.pointSize());
@@ -767,7 +765,7 @@ void EditHeaderTemplate(const QString& name, const QString& fileName, const QStr
                         TOpenedAs openedAs) {
   TFormEditorTestate form;
   form.OpenHeader(name, fileName, projectName, readOnly, openedAs);
-  form.exec();
+  qn::ExecModal(form);
 }
 
 }  // namespace qn

@@ -2,6 +2,7 @@
 
 #include "common/forms/control_routines.h"
 #include "common/forms/dialog_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "platform/win/message_presenter.h"
 #include "reports/engine/report.h"
@@ -321,7 +322,7 @@ void TFormPreviewHF::Importa() {
 bool ChooseHeaderTemplate(QString& selected, const QString& projectFile, const QString& ext1, const QString& ext2) {
   TFormPreviewHF form;
   form.Init(selected, projectFile, ext1, ext2);
-  if (form.exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(form) != QDialog::Accepted) return false;
   selected = form.FSelected;
   return true;
 }

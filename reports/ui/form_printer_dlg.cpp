@@ -1,6 +1,7 @@
 #include "reports/ui/form_printer_dlg.h"
 
 #include "common/cad/drag_ini.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/modules/debug_module.h"
@@ -321,7 +322,7 @@ int RunPrinterDialog(const QString& fileSchema, TAttr* listaFogli, TAttr* listaF
     dialog->Init(fileSchema, listaFogli, listaFogliSelezionati);
   }
   dialog->SetInfo();
-  const int result = dialog->exec();
+  const int result = qn::ExecModal(*dialog);
   return result == QDialog::Rejected ? kPrinterDlgCancel : result;
 }
 

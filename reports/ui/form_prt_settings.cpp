@@ -1,6 +1,7 @@
 #include "reports/ui/form_prt_settings.h"
 
 #include "common/files/path_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/settings/registry_routines.h"
@@ -330,7 +331,7 @@ void TFormPrtSettings::ChooseFilter() {
   const int tipo = id == SheetsByLocation ? 0 : id == SheetsByFunction ? 1 : 2;
   std::unique_ptr<TFormSelectFromList> form(NewForm<TFormSelectFromList>());
   form->Init(FData, tipo, &FGroupList, FSeparators);
-  if (form->exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return;
   FSheets->button(SheetsByLocation + tipo)->setChecked(true);
   FSeparators = form->Separators();
   ApplyCloudRule();
@@ -461,7 +462,7 @@ int RunPrinterSettings(TQnPrinterSettings* settings, bool silent, bool onlySetup
     form.reset();
     return 0;
   }
-  if (form->exec() == QDialog::Accepted) return 1;
+  if (qn::ExecModal(*form) == QDialog::Accepted) return 1;
   form.reset();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "common/debug/debug_log.h"
 #include "common/forms/control_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/debug_module.h"
 #include "common/paths/path_table.h"
@@ -24,12 +25,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -205,9 +204,8 @@ TFormSetupPagina::TFormSetupPagina()
     row->addWidget(button);
     fontsLayout->addWidget(group);
     connect(button, &QPushButton::clicked, this, [this, sample, font] {
-      bool ok = false;
-      const QFont chosen = QFontDialog::getFont(&ok, reports::ReportFontToQFont(*font), this);
-      if (!ok) return;
+      QFont chosen = reports::ReportFontToQFont(*font);
+      if (!qn::ChooseFont(chosen, this)) return;
       *font = FromQFont(chosen, *font);
       ShowFont(sample, *font);
     });
@@ -298,8 +296,8 @@ TFormSetupPagina::TFormSetupPagina()
   connect(CheckBoxStampaColori, &QCheckBox::toggled, PanelColor, &QWidget::setVisible);
   connect(PanelColor, &QPushButton::clicked, this, [this] {
     const int c = FFrameColour;
-    const QColor color = QColorDialog::getColor(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), this);
-    if (color.isValid()) SetFrameColour(color.red() | (color.green() << 8) | (color.blue() << 16));
+    QColor color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    if (qn::ChooseColor(color, this)) SetFrameColour(color.red() | (color.green() << 8) | (color.blue() << 16));
   });
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{RadioButtonPaginaNo, RadioButtonPaginaDa,
                                                                     CheckBoxTotale, CheckBoxForzaTotale})
@@ -327,14 +325,13 @@ TFormSetupPagina::TFormSetupPagina()
   connect(ButtonFont, &QPushButton::clicked, this, [this] {
     TWatermark* w = SelectedWatermark();
     if (!w) return;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, reports::ReportFontToQFont(w->Font), this);
-    if (ok) w->Font = FromQFont(chosen, w->Font);
+    QFont chosen = reports::ReportFontToQFont(w->Font);
+    if (qn::ChooseFont(chosen, this)) w->Font = FromQFont(chosen, w->Font);
   });
   connect(ButtonStampante, &QPushButton::clicked, this, [this] {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    dialog.exec();
+    qn::ExecModal(dialog);
   });
   connect(ButtonAnteprima, &QPushButton::clicked, this, [this] { Anteprima(); });
   connect(ButtonOK, &QPushButton::clicked, this, [this] {
@@ -708,7 +705,7 @@ void TFormSetupPagina::Anteprima() {
 int RunPageSetup(const QString& projectFileName, int param, const QString& regSettings) {
   TFormSetupPagina form;
   form.Setup(projectFileName, param, regSettings);
-  const int result = form.exec();
+  const int result = qn::ExecModal(form);
   return result == 1 ? 1 : 2;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/ui/pdf_publish_params.h"
 
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/forms/owner_window.h"
@@ -69,7 +70,7 @@ void RegisterPdfPublishParams() {
           QColorDialog dialog(start);
           dialog.winId();
           if (QWindow* owner = QWindowOfHandle(HandleDll())) dialog.windowHandle()->setTransientParent(owner);
-          if (dialog.exec() != QDialog::Accepted) return false;
+          if (qn::ExecModal(dialog) != QDialog::Accepted) return false;
           const QColor chosen = dialog.selectedColor();
           params->SetBkgColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
           return true;
@@ -163,7 +164,7 @@ int RunPdfPublish(char16_t* fileName, qsizetype bufferChars) {
   IncUsageCounter(QStringLiteral("PDF3D"));
   std::unique_ptr<TFormPdfPublish> form(NewForm<TFormPdfPublish>());
   form->SetFileName(win::TextFromBuffer(fileName, bufferChars));
-  if (form->exec() != QDialog::Accepted) return 0;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return 0;
   win::CopyTextToBuffer(fileName, bufferChars, form->FileName());
   return 1;
 }

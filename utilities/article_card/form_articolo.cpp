@@ -17,6 +17,7 @@
 #include "common/cad/cad_command.h"
 #include "common/forms/control_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "utilities/article_card/columns_edit_simple.h"
@@ -282,7 +283,7 @@ void TFormArticolo::ActionTitlesExecute() {
   frame->SetSortable(true);
   frame->Init(false);
   dialog.AfterConstruction();
-  const int result = RunColumnsEditor ? RunColumnsEditor(dialog) : dialog.exec();
+  const int result = RunColumnsEditor ? RunColumnsEditor(dialog) : qn::ExecModal(dialog);
   if (result != QDialog::Accepted) return;
   frame->Save();
   SaveColumnWidths();

@@ -155,7 +155,7 @@ QStringList ProvinceList() {
   return out;
 }
 
-bool RunModal(QDialog* dialog) { return ModalDialogAnswerable() && dialog->exec() == QDialog::Accepted; }
+bool RunModal(QDialog* dialog) { return qn::ExecModal(*dialog) == QDialog::Accepted; }
 
 // The one editor that may be open.
 bool g_editorOpen = false;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/progress_form.h"
 #include "common/messages/app_message_box.h"
@@ -32,7 +33,7 @@ bool ShowExportDbDialog(const QString& fileName, bool wholeProject, QString& zip
   form->CheckBoxZip->setText(wholeProject ? QStringLiteral("Archivia l'intero progetto")
                                           : QStringLiteral("Archivia l'intero schema"));
   form->SEditFile->setText(ProjectBase(fileName) + QStringLiteral(".zip"));
-  if (form->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;
   if (form->CheckBoxZip->isChecked()) zipName = form->SEditFile->text().trimmed();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "common/files/file_routines.h"
 #include "common/files/path_routines.h"
 #include "common/files/program_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
@@ -219,7 +220,7 @@ bool SelectWorkFolder(QString& folder) {
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
   std::unique_ptr<TFormSelectPath> form(NewForm<TFormSelectPath>());
   form->EditPath->setText(folder);
-  if (form->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;
   folder = AddSlash(TrimTrailingSpaces(form->EditPath->text()));
   return true;
 }

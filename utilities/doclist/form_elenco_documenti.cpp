@@ -2,6 +2,7 @@
 
 #include "common/files/path_routines.h"
 #include "common/files/program_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
 #include "common/paths/path_table.h"
@@ -435,7 +436,7 @@ void TFormElencoDocumenti::Stampa() {
   connect(buttons->addButton(QStringLiteral("Sì"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, &ask, &QDialog::accept);
   connect(buttons->addButton(QStringLiteral("No"), QDialogButtonBox::RejectRole), &QPushButton::clicked, &ask, &QDialog::reject);
   layout->addWidget(buttons);
-  if (ask.exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(ask) != QDialog::Accepted) return;
   QString pdfFile;
   if (asPdf->isChecked()) {
     char16_t buffer[PP_FILE_NAME_CHARS] = {};
@@ -586,7 +587,7 @@ void TFormElencoDocumenti::CreaIndice() {
   connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
   layout->addWidget(buttons);
-  if (ask.exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(ask) != QDialog::Accepted) return;
   std::vector<TDocColumn> chosen;
   for (size_t i = 0; i < options.size(); ++i) {
     checked[i] = list->item(int(i))->checkState() == Qt::Checked;

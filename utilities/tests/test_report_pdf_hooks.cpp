@@ -2,24 +2,23 @@
 // printer ("Salva PDF" in its preview) offers its title, without the characters a file name
 // cannot hold, in the common-dialogs module's PDF dialog, through the PDF services and the
 // printer driver's interface library; the file chosen is written and offered for opening.
-#include "reports/engine/report.h"
-#include "reports/engine/report_preview.h"
-#include "reports/engine/report_printers.h"
-#include "utilities/pdf_save_hooks.h"
-
-#include "platform/pdfprinter/pdf_driver_config.h"
-#include "platform/win/message_presenter.h"
-#include "platform/win/process.h"
-#include "toolbench_helpers.h"
-
-#include "qn_test_env.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include "common/forms/modal_script.h"
+#include "platform/pdfprinter/pdf_driver_config.h"
+#include "platform/win/message_presenter.h"
+#include "platform/win/process.h"
+#include "qn_test_env.h"
+#include "reports/engine/report.h"
+#include "reports/engine/report_preview.h"
+#include "reports/engine/report_printers.h"
+#include "toolbench_helpers.h"
+#include "utilities/pdf_save_hooks.h"
 
 using namespace qn::reports;
 
@@ -33,22 +32,19 @@ QString Tool(const QString& tool, const QStringList& arguments) {
 
 // Answers the next file dialog with `choose` (empty: cancels), keeping the name it offered.
 void AnswerNextFileDialog(QString* offered, const QString& choose) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, offered, choose] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    const QStringList selected = dialog->selectedFiles();
-    *offered = selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
-    if (choose.isEmpty()) {
-      dialog->reject();
-    } else {
-      dialog->selectFile(choose);
-      static_cast<QDialog*>(dialog)->accept();
-    }
-  });
-  poll->start(10);
+  qn::OnNextModal(
+      [offered, choose](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        const QStringList selected = dialog->selectedFiles();
+        *offered = selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
+        if (choose.isEmpty()) {
+          dialog->reject();
+        } else {
+          dialog->selectFile(choose);
+          static_cast<QDialog*>(dialog)->accept();
+        }
+      },
+      [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; });
 }
 
 TEST(ReportPdfHooks, SalvaPdfAsksThroughTheDialogWritesTheFileAndOffersToOpenIt) {

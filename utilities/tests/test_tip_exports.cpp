@@ -1,6 +1,7 @@
 // The tips of the day as another module shows them: the first tip, stepping both ways, the
 // rotation and the flag written back in the encoding read, the start-up exports following
 // the flag once per process, and files that are missing or too short left alone.
+#include "common/forms/modal_script.h"
 #include "qn_test_env.h"
 #include "toolbench.h"
 #include "toolbench_helpers.h"
@@ -25,14 +26,12 @@ const QString kTitle = QStringLiteral("Il consiglio di oggi");
 // Runs `act` on the tip window once it is shown; counts the showings.
 int g_shown = 0;
 void WhenShown(const std::function<void(QWidget*)>& act) {
-  QTimer::singleShot(20, [act] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->windowTitle() == kTitle) {
+  qn::OnNextModal(
+      [act](QWidget* w) {
         ++g_shown;
-        return act(w);
-      }
-    WhenShown(act);
-  });
+        act(w);
+      },
+      [](QWidget* modal) { return modal->windowTitle() == kTitle; });
 }
 
 void Click(QWidget* window, const QString& text) {

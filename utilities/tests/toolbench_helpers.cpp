@@ -1,3 +1,4 @@
+#include "common/forms/modal_script.h"
 #include "toolbench_helpers.h"
 
 #include <QApplication>
@@ -39,11 +40,7 @@ QString RunPython(const QString& script, const QStringList& args) {
 }
 
 void WhenShown(const QString& title, const std::function<void(QWidget*)>& act) {
-  QTimer::singleShot(20, [title, act] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->windowTitle() == title) return act(w);
-    WhenShown(title, act);
-  });
+  qn::OnNextModal(act, [title](QWidget* modal) { return modal->windowTitle() == title; });
 }
 
 QPushButton* Button(QWidget* window, const QString& text) {

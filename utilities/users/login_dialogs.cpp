@@ -110,7 +110,7 @@ QString TFormModificaPassword::NewPassword() const { return EditNuova->text(); }
 bool ChangePasswordDialog(QWidget* owner, const QString& userName, const QString& oldPassword,
                           QString& newPassword) {
   std::unique_ptr<TFormModificaPassword> form(NewForm<TFormModificaPassword>(owner, userName, oldPassword, newPassword));
-  if (!ModalDialogAnswerable() || form->exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;
   newPassword = form->NewPassword();
   return true;
 }
@@ -231,7 +231,7 @@ void TFormPass::UpdateOk() { ButtonOk->setEnabled(!EditUtente->text().trimmed().
 
 void TFormPass::ChooseUser() {
   std::unique_ptr<TFormUsersRes> list(NewForm<TFormUsersRes>(this));
-  if (!ModalDialogAnswerable() || list->exec() != QDialog::Accepted || !list->Selected()) return;
+  if (qn::ExecModal(*list) != QDialog::Accepted || !list->Selected()) return;
   EditUtente->setText(list->Selected()->NOM_USR);
   EditPassword->clear();
 }

@@ -2,9 +2,9 @@
 #include "viewer/dialogs/dwg_form_prop.h"
 
 #include "common/forms/control_routines.h"
+#include "common/forms/modal_script.h"
 #include "viewer/engine/dwg_engine.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -40,12 +40,7 @@ TFormDwgProp::TFormDwgProp(QWidget* owner) : qn::TQnDlgForm(owner) {
   ChooseFolder = [](QWidget* dialogOwner, const QString& title, QString& folder) {
     return qn::SelectFolderDialog(win::WindowForWidget(dialogOwner), title, folder);
   };
-  ChooseColor = [](QWidget* dialogOwner, QColor& colour) {
-    const QColor chosen = QColorDialog::getColor(colour, dialogOwner);
-    if (!chosen.isValid()) return false;
-    colour = chosen;
-    return true;
-  };
+  ChooseColor = [](QWidget* dialogOwner, QColor& colour) { return qn::ChooseColor(colour, dialogOwner); };
 
   auto* layout = new QVBoxLayout(this);
   Pages = new QTabWidget(this);
@@ -177,7 +172,7 @@ bool ShowDwgSettings(QWidget* owner) {
   TFormDwgProp* form = qn::NewForm<TFormDwgProp>(owner);
   form->EditPath->setText(Settings().FontDir);
   if (DialogHook()) DialogHook()(*form);
-  const bool confirmed = form->exec() == QDialog::Accepted;
+  const bool confirmed = qn::ExecModal(*form) == QDialog::Accepted;
   delete form;
   return confirmed;
 }

@@ -1,5 +1,6 @@
 // The column chooser.
 #include "viewer/dialogs/form_cols.h"
+#include "common/forms/modal_script.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -131,7 +132,7 @@ void TFormColonne::MenuSelectNoneClick() {
 bool ShowColumnChooser(TColumnList& list, QWidget* owner) {
   TFormColonne form(owner);
   form.ImpostaForm(list);
-  return form.exec() == QDialog::Accepted;
+  return qn::ExecModal(form) == QDialog::Accepted;
 }
 
 }  // namespace plotview

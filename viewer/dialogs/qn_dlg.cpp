@@ -1,6 +1,7 @@
 // The common-dialogs bridge of the viewer.
 #include "viewer/dialogs/qn_dlg.h"
 
+#include "common/forms/modal_script.h"
 #include "common/modules/common_dialogs.h"
 #include "common/modules/module_loader.h"
 #include "platform/win/library_loader.h"
@@ -58,7 +59,7 @@ int32_t StandardDialog(TQnDialogRequest& request, bool save) {
   if (!defaultExt.isEmpty()) dialog.setDefaultSuffix(defaultExt);
   const QString name = win::TextFromBuffer(request.FileName, QN_DIALOG_TEXT);
   if (!name.isEmpty()) dialog.selectFile(name);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+  if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
   // A path cut to the field would name another file: refused as cancelled.
   if (chosen.size() >= QN_DIALOG_TEXT) return 0;

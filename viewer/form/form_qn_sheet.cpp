@@ -4,6 +4,7 @@
 #include "common/debug/debug_log.h"
 #include "common/forms/dialog_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/splitter_helper.h"
 #include "common/messages/app_message_box.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,12 +25,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace plotview {
 namespace {
@@ -462,7 +466,7 @@ void TFormQnSheet::ShowMeterPos(int32_t percent) {
 int32_t TFormQnSheet::AskDrawingPassword(int32_t* length, char16_t* buffer) {
   if (!buffer) return 0;
   TFormPwd form(this);
-  if (form.exec() != QDialog::Accepted) return 0;
+  if (qn::ExecModal(form) != QDialog::Accepted) return 0;
   const QString text = form.EditPwd->text().toUpper().left(kPasswordChars);
   form.EditPwd->setText(text);
   if (length) *length = int32_t(text.size());
@@ -482,8 +486,50 @@ void TFormQnSheet::TimerColumnBugTimer() {
   if (g_cmdDwgFileName.isEmpty()) return;
   FrmDwg->DoOpenFile(g_cmdDwgFileName);
   if (g_cmdPdfFileName.isEmpty()) return;
-  FrmDwg->DoPDFExport(g_cmdPdfFileName);
+  const int exitCode = ConvertCommandLinePdf();
   close();
+  QCoreApplication::exit(exitCode);
+}
+
+namespace {
+
+// Why `fileName` cannot be read, or written, in the system's words ("No such file or
+// directory"); a file made by the probe is removed again.
+QString FileProblem(const QString& fileName, QIODevice::OpenMode mode) {
+  const bool existed = QFileInfo::exists(fileName);
+  QFile file(fileName);
+  if (file.open(mode)) {
+    file.close();
+    if (!existed) file.remove();
+    return QString();
+  }
+  return file.errorString();
+}
+
+void TellError(const QString& text) { std::fprintf(stderr, "plotview: %s\n", text.toLocal8Bit().constData()); }
+
+// Presses the options dialog's default button, OK, leaving every option as it was shown.
+void ConfirmUnchanged(QWidget* dialog) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+    if (button->isDefault()) return button->click();
+}
+
+}  // namespace
+
+int TFormQnSheet::ConvertCommandLinePdf() {
+  if (!FrmDwg->Dwg()) {
+    const QString why = FileProblem(g_cmdDwgFileName, QIODevice::ReadOnly);
+    TellError(why.isEmpty() ? QStringLiteral("Impossibile aprire il file \"%1\".").arg(g_cmdDwgFileName)
+                            : QStringLiteral("Impossibile aprire il file \"%1\": %2").arg(g_cmdDwgFileName, why));
+    return 1;
+  }
+  const bool unattended = !qn::ModalDialogAnswerable();
+  if (unattended) qn::OnNextModal(ConfirmUnchanged);
+  if (FrmDwg->DoPDFExport(g_cmdPdfFileName, !unattended)) return 0;
+  const QString why = FileProblem(g_cmdPdfFileName, QIODevice::WriteOnly | QIODevice::Append);
+  TellError(why.isEmpty() ? QStringLiteral("Esportazione PDF fallita.")
+                          : QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(g_cmdPdfFileName, why));
+  return 1;
 }
 
 void TFormQnSheet::closeEvent(QCloseEvent* event) {

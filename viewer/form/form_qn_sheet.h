@@ -66,8 +66,14 @@ class TFormQnSheet : public qn::TQnDlgStdForm {
   // The registered engine functions.
   int32_t AskDrawingPassword(int32_t* length, char16_t* buffer);
   void ShowMeterPos(int32_t percent);
-  // The deferred open of the command line's drawing and, with a PDF path, the conversion.
+  // The deferred open of the command line's drawing and, with a PDF path, the conversion,
+  // whose outcome ends the program (ConvertCommandLinePdf).
   void TimerColumnBugTimer();
+  // The command line's conversion. Where nobody can confirm the options (no display) they
+  // are taken as last stored, as if OK were pressed unchanged, and the PDF is not opened. A
+  // drawing that does not open or a PDF not written is told on standard error. 0 when the
+  // PDF was written, else 1: the program's exit code.
+  int ConvertCommandLinePdf();
   // The save question, when the drawing was changed: false when the user cancels.
   bool AskSaveChanges();
 

@@ -59,8 +59,9 @@ class TFrmDwg : public QWidget {
   void DoPrint();
   // The engine's PDF export of the drawing, then a bookmark per sheet and the preview. An
   // empty name exports what the user picks in the sheet list; a name is the unattended
-  // conversion of all sheets.
-  void DoPDFExport(const QString& pdfFileName);
+  // conversion of all sheets. `preview` false leaves the finished PDF unopened whatever the
+  // options say. True when this export wrote the PDF.
+  bool DoPDFExport(const QString& pdfFileName, bool preview = true);
   void SwitchSheet(const QString& sheetName, bool isLayerName);
   void SettingsDwg();
   void ForceUpdate();

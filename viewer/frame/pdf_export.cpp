@@ -3,14 +3,12 @@
 #include "viewer/frame/frm_dwg.h"
 
 #include "common/files/program_routines.h"
-#include "common/forms/modal_script.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "viewer/engine/dwg_engine.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QWidget>
 
 namespace plotview {
@@ -28,19 +26,6 @@ bool WrittenSince(const QString& fileName, const QDateTime& start) {
   return info.isFile() && info.lastModified() >= start.addMSecs(-100);
 }
 
-// The conversion of the command line run where nobody can answer its export options (offscreen,
-// no script waiting): they are confirmed as given, as the user who typed the command would.
-void ConfirmUnattendedExportOptions() {
-  if (qn::ModalDialogAnswerable()) return;
-  qn::OnNextModal([](QWidget* dialog) {
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-      if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
-        button->click();
-        return;
-      }
-  });
-}
-
 }  // namespace
 
 QString PdfBookmarkSpec(const TSheetItems& sheets) {
@@ -54,7 +39,7 @@ QString PdfBookmarkSpec(const TSheetItems& sheets) {
   return texts.join(QLatin1Char(';'));
 }
 
-void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
+bool TFrmDwg::DoPDFExport(const QString& pdfFileName, bool preview) {
   TSheetItems selected, all;
   // A conversion to a given file asks the list for nothing: it exports every sheet and its
   // file gets no sheet bookmarks.
@@ -64,12 +49,11 @@ void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
     for (const TSheetItem& sheet : selected) sheetText += sheet.Text + QLatin1Char(';');
   }
   const QDateTime start = QDateTime::currentDateTime();
-  if (!pdfFileName.isEmpty() && FDwg) ConfirmUnattendedExportOptions();
   SendDwgCommand(FDwg, QStringLiteral("PDFEXPORT"), {pdfFileName, sheetText}, 1);
 
   const QString key = QString::fromLatin1(kPdfExportKey);
   const QString fileName = qn::RegReadStr(key, QStringLiteral("FileName"), QString(), false);
-  if (fileName.isEmpty() || !WrittenSince(fileName, start)) return;
+  if (fileName.isEmpty() || !WrittenSince(fileName, start)) return false;
   const bool onlySelected = qn::RegReadInt(key, QStringLiteral("Selected"), 0, false) > 0;
   const TSheetItems& used = onlySelected ? selected : all;
 
@@ -78,8 +62,9 @@ void TFrmDwg::DoPDFExport(const QString& pdfFileName) {
     const std::u16string file = fileName.toStdU16String(), spec = PdfBookmarkSpec(used).toStdU16String();
     add(uint64_t(win::WindowForWidget(window())), file.c_str(), spec.c_str());
   }
-  if (qn::RegReadInt(key, QStringLiteral("Preview"), 0, false) > 0 && !(onlySelected && selected.empty()))
+  if (preview && qn::RegReadInt(key, QStringLiteral("Preview"), 0, false) > 0 && !(onlySelected && selected.empty()))
     qn::RunDocument(fileName, kShowNormal);
+  return true;
 }
 
 }  // namespace plotview

@@ -1,6 +1,7 @@
 // The print dialog.
 #include "viewer/print/form_stampa.h"
 
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
@@ -140,7 +141,7 @@ void TFormStampa::ButtonSetupClick() {
   connect(box, &QDialogButtonBox::accepted, &setup, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, &setup, &QDialog::reject);
   layout->addWidget(box);
-  if (setup.exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(setup) != QDialog::Accepted) return;
   win::Printer().SetPrinterIndex(printers->currentIndex());
   win::Printer().SetOrientationLandscape(landscape->isChecked());
   UpdateForm();

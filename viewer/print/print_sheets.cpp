@@ -3,6 +3,7 @@
 #include "viewer/print/print_sheets.h"
 
 #include "common/debug/debug_log.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "platform/win/library_loader.h"
 #include "platform/win/print/printing.h"
@@ -102,7 +103,7 @@ void TFormQnSheet::PrintSheets() {
   TFormStampa dialog(this);
   dialog.CheckSelected->setEnabled(!selected.isEmpty());
   dialog.CheckSelected->setChecked(!selected.isEmpty());
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (qn::ExecModal(dialog) != QDialog::Accepted) return;
   const bool onlySelected = dialog.CheckSelected->isChecked();
   const bool colours = dialog.CheckColor->isChecked();
   const bool thickness = dialog.CheckThickness->isChecked();

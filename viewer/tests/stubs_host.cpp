@@ -2,6 +2,7 @@
 // frame makes and their order, the command texts, the input turned into interaction codes,
 // the notify codes, the read-only modes, a missing engine library, and the file dialogs with
 // and without the common-dialogs module.
+#include "common/forms/modal_script.h"
 #include "viewer/dialogs/dwg_form_prop.h"
 #include "viewer/dialogs/qn_dlg.h"
 #include "viewer/engine/dwg_engine.h"
@@ -403,8 +404,8 @@ TEST(SettingsDialog, OkAppliesFontsAndBackgroundToTheView) {
 
 // Answers the next standard file dialog with `file`, or cancels it when `file` is empty.
 void AnswerFileDialog(const QString& file, QStringList* filters) {
-  QTimer::singleShot(0, [file, filters] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  qn::OnNextModal([file, filters](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog) return;
     if (filters) *filters = dialog->nameFilters();
     if (file.isEmpty()) {

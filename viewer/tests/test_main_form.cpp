@@ -300,6 +300,72 @@ TEST(ViewerCommandLine, AnUnwritableOutputFailsWithoutFileOrBookmarks) {
   EXPECT_TRUE(form->FrmDwg->CommandHistory()->toPlainText().contains(QStringLiteral("Esportazione PDF fallita.")));
 }
 
+// ---- the command line's conversion as a program, without a display ----
+
+struct TProgramRun {
+  bool ended = false;
+  int exitCode = -1;
+  QString errors;
+};
+
+// plotview run offscreen with the arguments, bounded: a dialog that waited for an answer
+// would show as a run that never ends.
+TProgramRun RunPlotview(const QStringList& arguments) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(qntest::binDir() + QStringLiteral("/plotview"), arguments);
+  TProgramRun run;
+  run.ended = program.waitForFinished(120000);
+  if (!run.ended) program.kill();
+  program.waitForFinished();
+  run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  run.errors = QString::fromLocal8Bit(program.readAllStandardError());
+  return run;
+}
+
+TEST(ViewerProgram, PdfWithoutADisplayConvertsWithTheStoredOptions) {
+  // Stored by an earlier confirmation: black and white off, the preview on (nobody to see it).
+  qn::RegWriteInt(kPdfExportKey, QStringLiteral("Monochrome"), 0);
+  qn::RegWriteInt(kPdfExportKey, QStringLiteral("Preview"), 1);
+  const QString pdf = qntest::freshDir(QStringLiteral("program")) + QStringLiteral("/fogli.pdf");
+  const TProgramRun run = RunPlotview({"/PDF", pdf, Sheets()});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_TRUE(Tool(QStringLiteral("qpdf"), {"--check", pdf}).contains(QLatin1String("No syntax or stream encoding errors")));
+  EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+  EXPECT_TRUE(PageText(pdf, 1).contains(QLatin1String("Schema di potenza")));
+  EXPECT_EQ(Outlines(pdf), (QStringList{"Schema di potenza>1", "Schema ausiliari>2", "Morsettiere>3"}));
+  // Confirmed unchanged: the options stay as stored, the file is the one given.
+  EXPECT_EQ(qn::RegReadInt(kPdfExportKey, QStringLiteral("Monochrome"), -1, false), 0);
+  EXPECT_EQ(qn::RegReadStr(kPdfExportKey, QStringLiteral("FileName"), QString(), false), pdf);
+}
+
+TEST(ViewerProgram, PdfWithoutADisplayFailsOnStandardError) {
+  const QString folder = qntest::freshDir(QStringLiteral("program_fails"));
+  struct {
+    const char* what;
+    QString drawing, pdf;
+    const char* told;
+  } const cases[] = {
+      {"no drawing", folder + QStringLiteral("/assente.dwg"), folder + QStringLiteral("/a.pdf"),
+       "Impossibile aprire il file \"%1/assente.dwg\": No such file or directory"},
+      {"no folder for the PDF", Sheets(), folder + QStringLiteral("/manca/b.pdf"),
+       "Impossibile scrivere il file \"%1/manca/b.pdf\": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const TProgramRun run = RunPlotview({c.drawing, "/PDF", c.pdf});
+    ASSERT_TRUE(run.ended) << c.what;
+    EXPECT_NE(run.exitCode, 0) << c.what;
+    EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.told).arg(folder))) << c.what << ": " << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(c.pdf)) << c.what;
+  }
+}
+
 // ---- the menu's export ----
 
 // The sample copied into a fresh folder and opened: the export offers the PDF beside it.

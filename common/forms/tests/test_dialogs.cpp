@@ -1,3 +1,4 @@
+#include "common/forms/control_props.h"
 #include "common/forms/dialog_routines.h"
 #include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
@@ -5,7 +6,9 @@
 #include "forms_test_helpers.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,42 @@ QPushButton* ButtonCaptioned(QWidget* dialog, const QString& caption) {
 }
 
 }  // namespace
+
+// Offscreen nobody answers a dialog unless a script waits for it: unscripted, the dialog is
+// not shown and answers the cancelled value asked for; scripted, it runs and the script's
+// answer comes back; a script that wants another dialog passes the one below it by.
+TEST(ExecModal, RunsOnlyWhereSomeoneAnswers) {
+  QDialog dialog;
+  dialog.setWindowTitle(QStringLiteral("Nessuno"));
+  bool shown = false;
+  QObject::connect(&dialog, &QDialog::finished, [&shown] { shown = true; });
+  EXPECT_FALSE(ModalDialogAnswerable());
+  EXPECT_EQ(ExecModal(dialog), QDialog::Rejected);
+  EXPECT_EQ(ExecModal(dialog, mrCancel), mrCancel);
+  EXPECT_FALSE(shown);
+
+  OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->done(7); });
+  EXPECT_TRUE(ModalDialogAnswerable());
+  EXPECT_EQ(ExecModal(dialog), 7);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(ModalDialogAnswerable());
+
+  // The outer dialog opens an inner one; only the inner one is wanted by the second script.
+  QDialog inner(&dialog);
+  inner.setWindowTitle(QStringLiteral("Interno"));
+  OnNextModal([&inner](QWidget* modal) {
+    OnNextModal([](QWidget* wanted) { static_cast<QDialog*>(wanted)->accept(); },
+                [&inner](QWidget* candidate) { return candidate == &inner; });
+    static_cast<QDialog*>(modal)->done(ExecModal(inner) == QDialog::Accepted ? 3 : 4);
+  });
+  EXPECT_EQ(ExecModal(dialog), 3);
+
+  QColor colour(Qt::red);
+  QFont font;
+  EXPECT_FALSE(ChooseColor(colour, nullptr));
+  EXPECT_FALSE(ChooseFont(font, nullptr));
+  EXPECT_EQ(colour, QColor(Qt::red));
+}
 
 TEST(InputQuery, TakesAtMost255CharactersAndKeepsTheValueOnCancel) {
   QString value = "vecchio";

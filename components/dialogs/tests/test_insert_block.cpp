@@ -1,14 +1,6 @@
 // The block insertion dialog: the record into the controls and back, the pick rules, the
 // refusal of a missing file, Cancel through the export, the browse button through the real
 // common-dialogs module, and the record as a C host lays it out.
-#include "common/modules/common_dialogs.h"
-#include "common/paths/path_table.h"
-#include "components/dialogs/insert_block.h"
-#include "controls/cedit.h"
-#include "platform/win/library_loader.h"
-#include "platform/win/message_presenter.h"
-#include "qn_test_env.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,10 +12,18 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cmath>
 #include <cstring>
 #include <numbers>
+
+#include "common/forms/modal_script.h"
+#include "common/modules/common_dialogs.h"
+#include "common/paths/path_table.h"
+#include "components/dialogs/insert_block.h"
+#include "controls/cedit.h"
+#include "platform/win/library_loader.h"
+#include "platform/win/message_presenter.h"
+#include "qn_test_env.h"
 
 namespace {
 
@@ -50,15 +50,8 @@ double AngleOf(const TInsertBlock& block) {
 // Runs `act` on the next modal widget of type T once it is shown.
 template <typename T, typename Act>
 void OnNextModal(Act act) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* widget = dynamic_cast<T*>(QApplication::activeModalWidget());
-    if (!widget) return;
-    poll->stop();
-    poll->deleteLater();
-    act(widget);
-  });
-  poll->start(10);
+  qn::OnNextModal([act](QWidget* modal) { act(dynamic_cast<T*>(modal)); },
+                  [](QWidget* modal) { return dynamic_cast<T*>(modal) != nullptr; });
 }
 
 class InsertBlock : public ::testing::Test {

@@ -180,7 +180,7 @@ TEST_F(TitleBlockChooser, TheExportsBufferAndKeptDialog) {
   EXPECT_EQ(QnCartigli(0, nullptr), 1);
 
   // A new one: its definition made empty, the name in the buffer.
-  qn::OnNextModal([this](QWidget* dialog) {
+  qn::OnNextModal([](QWidget* dialog) {
     AnswerInput(QStringLiteral("NUOVO"));
     dynamic_cast<TFormCartigli*>(dialog)->ActionNuovoCartiglio->trigger();
   });

@@ -25,6 +25,7 @@
 #include "common/cad/drag_ini.h"
 #include "common/forms/dialog_routines.h"
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
@@ -370,7 +371,7 @@ void TFormCollectorsNavigator::ManageColumns(bool main) {
   };
   TFormSortObjects* form = NewForm<TFormSortObjects>(QStringLiteral("Gestione colonne"), getData, setData);
   form->AddColumns(copy);
-  if (form->exec() == QDialog::Accepted) {
+  if (qn::ExecModal(*form) == QDialog::Accepted) {
     cols.Assign(copy);
     cols.NormalizePositions();
     ApplyColumns(main);
@@ -659,7 +660,7 @@ void TFormCollectorsNavigator::EditLoadItems(const TWLoadData* entry) {
     if (changed) FElementChanged = true;
     return changed;
   };
-  form->exec();
+  qn::ExecModal(*form);
   delete form;
   if (FElementChanged) Refresh();
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/radio_group.h"
 #include "common/messages/app_message_box.h"
@@ -347,7 +348,7 @@ bool TFormMark::ApplyAndWrite(bool saveProfile, const QString& profileId) {
 int ShowMarkDialog(TQnMarkDatabase* database, bool setupOnly) {
   auto* form = NewForm<TFormMark>();
   form->Init(database, setupOnly);
-  const int result = form->exec();
+  const int result = qn::ExecModal(*form);
   if (result == 1 && database) database->Params()->Assign(*form->Params());
   delete form;
   return result;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/forms/modal_script.h"
 #include "common/forms/radio_group.h"
 #include "common/messages/resource_text.h"
 #include "connector/marks/mark_params.h"
@@ -89,7 +90,7 @@ void TFormMarkParams::Apply() {
 bool ShowMarkParams(TQnMarkParams& params) {
   auto* form = NewForm<TFormMarkParams>();
   form->Init(&params);
-  const bool ok = form->exec() == QDialog::Accepted;
+  const bool ok = qn::ExecModal(*form) == QDialog::Accepted;
   delete form;
   return ok;
 }

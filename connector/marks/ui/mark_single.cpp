@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -300,7 +301,7 @@ void TFormMarkDlg::UpdateInfo() { LabelInfo->setText(FParser->Prompt(FParser->Pa
 bool ShowMarkSingleDialog(TParamStringParserIndexed& parser, TDodirData* smData) {
   auto* form = NewForm<TFormMarkDlg>();
   form->Init(&parser, smData);
-  const bool ok = form->exec() == QDialog::Accepted;
+  const bool ok = qn::ExecModal(*form) == QDialog::Accepted;
   delete form;
   return ok;
 }

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -146,7 +147,7 @@ void TFormMarkUser::AddSelectedParam() {
 bool EditMarkUser(TParamStringParserStored& parser, const QString& storedName) {
   auto* form = NewForm<TFormMarkUser>();
   form->Init(&parser, storedName);
-  const bool ok = form->exec() == QDialog::Accepted;
+  const bool ok = qn::ExecModal(*form) == QDialog::Accepted;
   delete form;
   return ok;
 }

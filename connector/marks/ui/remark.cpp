@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -147,7 +148,7 @@ int32_t RemarkOperation(TLinkbase* dbc, const QString& cidRif, lb_char* newMark,
   if (!TFormRemark::RenamableEntity(dbc, cidRif) || !EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;
   auto* form = NewForm<TFormRemark>();
   int32_t result = 0;
-  if (form->Init(dbc, cidRif, newMark, cids)) result = form->exec() == QDialog::Accepted ? -1 : 0;
+  if (form->Init(dbc, cidRif, newMark, cids)) result = qn::ExecModal(*form) == QDialog::Accepted ? -1 : 0;
   delete form;
   return result;
 }

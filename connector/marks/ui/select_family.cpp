@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/user_values.h"
 
@@ -229,7 +230,7 @@ bool TFormSelectFamily::eventFilter(QObject* watched, QEvent* event) {
 bool SelectFamily(int standard, TFam81346& family) {
   auto* form = NewForm<TFormSelectFamily>(standard);
   bool ok = false;
-  if (form->exec() == QDialog::Accepted) {
+  if (qn::ExecModal(*form) == QDialog::Accepted) {
     if (const TFam81346* r = form->Selected()) {
       family = *r;
       ok = true;

@@ -178,7 +178,7 @@ TEST_F(LinkMarkParams, TheExportSavesOnlyWhenConfirmed) {
     if (cell.isValid()) {
       EXPECT_EQ(cell.data().toString(), QStringLiteral("%s2:%p2"));
       // Answers the format editor that the click opens.
-      OnNextModal([dialog](QWidget* inner) {
+      OnNextModal([](QWidget* inner) {
         auto* form = dynamic_cast<TFormLinkMarkerParamText*>(inner);
         EXPECT_NE(form, nullptr);
         if (!form) return;

@@ -254,6 +254,11 @@ TEST(DrawkitDxfBadInput, DamagedSectionsNameTheirLine) {
        QStringLiteral("Fine tabella attesa alla riga %1").arg(at("\n  0\nENDTAB\n  0\nENDSEC\n"))},
       {"block without its end", replaced(good, "\n  0\nENDBLK\n", "\n  0\nENDSEC\n"),
        QStringLiteral("Fine blocco o sezione inattesa alla riga %1").arg(at("\n  0\nENDBLK\n"))},
+      // Classes are written back as they came: one running into the next section would
+      // write a section inside the classes.
+      {"classes without their end",
+       replaced(good, "\n  0\nSECTION\n  2\nTABLES", "\n  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n  1\nX\n  0\nSECTION\n  2\nTABLES"),
+       QStringLiteral("Fine sezione attesa alla riga %1").arg(at("\n  0\nSECTION\n  2\nTABLES") + 8)},
       {"group code cut off", replaced(good, "\n 10\n0.1\n", "\n \n0.1\n"),
        QStringLiteral("Codice di gruppo non valido alla riga %1").arg(at("\n 10\n0.1\n"))},
       {"binary garbage", replaced(good, "\n  0\nLINE\n", QByteArray("\n\x01\xFF\x00z\nLINE\n", 10)),

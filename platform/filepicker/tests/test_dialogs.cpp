@@ -1,11 +1,6 @@
 // The common dialogs through the loader and our Filepicker122.so: the request as filled and
 // read back, the filter index, the fixed buffers, and real Qt file dialogs driven by a script.
-#include "common/modules/common_dialogs.h"
-#include "common/modules/module_loader.h"
-#include "common/paths/path_table.h"
-#include "platform/win/message_presenter.h"
-#include "platform/win/text_buffer.h"
-#include "qn_test_env.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -13,10 +8,16 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
+
+#include "common/forms/modal_script.h"
+#include "common/modules/common_dialogs.h"
+#include "common/modules/module_loader.h"
+#include "common/paths/path_table.h"
+#include "platform/win/message_presenter.h"
+#include "platform/win/text_buffer.h"
+#include "qn_test_env.h"
 
 extern "C" int FilepickerRequestSizeFromC(void);
 extern "C" int FilepickerPdfEntryFromC(const char* modulePath);
@@ -74,25 +75,22 @@ struct Seen {
 // Answers the next modal file dialog: `choose` is selected and accepted, or (empty) the
 // dialog is cancelled.
 void AnswerNextDialog(Seen* seen, const QString& choose) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, seen, choose] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    seen->shown = true;
-    seen->directory = dialog->directory().absolutePath();
-    seen->nameFilter = dialog->selectedNameFilter();
-    seen->defaultSuffix = dialog->defaultSuffix();
-    seen->mode = dialog->acceptMode();
-    if (choose.isEmpty()) {
-      dialog->reject();
-    } else {
-      dialog->selectFile(choose);
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name
-    }
-  });
-  poll->start(10);
+  qn::OnNextModal(
+      [seen, choose](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        seen->shown = true;
+        seen->directory = dialog->directory().absolutePath();
+        seen->nameFilter = dialog->selectedNameFilter();
+        seen->defaultSuffix = dialog->defaultSuffix();
+        seen->mode = dialog->acceptMode();
+        if (choose.isEmpty()) {
+          dialog->reject();
+        } else {
+          dialog->selectFile(choose);
+          static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name
+        }
+      },
+      [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; });
 }
 
 void Touch(const QString& path) {
@@ -214,18 +212,15 @@ TEST_F(FileDialogs, SeveralFilesComeAsZeroSeparatedPaths) {
   const QString dir = projects_ + "/quadri elettrici";
   Touch(dir + "/uno.pdf");
   Touch(dir + "/due due.pdf");
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, dir] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-    dialog->setDirectory(dir);
-    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("\"uno.pdf\" \"due due.pdf\"");
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
-  poll->start(10);
+  qn::OnNextModal(
+      [dir](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        dialog->setDirectory(dir);
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("\"uno.pdf\" \"due due.pdf\"");
+        QMetaObject::invokeMethod(dialog, "accept");
+      },
+      [](QWidget* modal) { return qobject_cast<QFileDialog*>(modal) != nullptr; });
   QStringList files;
   ASSERT_TRUE(qn::OpenFileListDialog(0, "File PDF (*.pdf)|*.pdf", "pdf", &files));
   EXPECT_EQ(files, (QStringList{dir + "/uno.pdf", dir + "/due due.pdf"}));

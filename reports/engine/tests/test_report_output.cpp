@@ -1,5 +1,6 @@
 // Report output checked by outside readers: PDF through qpdf, poppler and pypdf, the printed
 // height of rich text, paper through a CUPS queue, and the preview window.
+#include "common/forms/modal_script.h"
 #include "reports/engine/report.h"
 #include "reports/engine/report_preview.h"
 #include "reports/engine/report_printers.h"
@@ -269,11 +270,9 @@ TEST(ReportOutput, PreviewShowsPagesZoomsAndDisablesOtherWindows) {
   bool otherDisabled = false;
   int pages = 0, pageAfterNext = -1;
   double zoomAfter = 0;
-  QTimer::singleShot(0, [&] {
+  qn::OnNextModal([&](QWidget* modal) {
     otherDisabled = !other.isEnabled();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* preview = dynamic_cast<TReportPreview*>(w);
-      if (!preview) continue;
+    if (auto* preview = dynamic_cast<TReportPreview*>(modal)) {
       pages = preview->PageCountShown();
       preview->findChild<QPushButton*>(QStringLiteral("NextPage"))->click();
       pageAfterNext = preview->PageIndex();

@@ -1,6 +1,7 @@
 // The language-pair form and the routine that runs it.
 #include "tables/project/ui/move_lang_dialog.h"
 
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "tables/project/language_codes.h"
@@ -71,7 +72,7 @@ bool ShowMoveLangDialog(const TLanguageCodes& Codes, qint32& FromLang, qint32& T
   std::unique_ptr<TFormMoveLang> form(NewForm<TFormMoveLang>());
   form->LanguageCodes = &Codes;
   form->FillLanguages(FromLang, ToLang);
-  const bool ok = form->exec() == QDialog::Accepted;
+  const bool ok = qn::ExecModal(*form) == QDialog::Accepted;
   // The boxes are read back whatever the answer: the caller acts only on OK.
   FromLang = TFormMoveLang::SelectedId(form->ComboBoxDaLingua);
   if (form->ComboBoxALingua->currentIndex() >= 0) ToLang = TFormMoveLang::SelectedId(form->ComboBoxALingua);

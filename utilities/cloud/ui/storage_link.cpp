@@ -2,6 +2,7 @@
 #include "utilities/cloud/ui/storage_link.h"
 
 #include "common/files/program_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/messages/app_message_box.h"
@@ -237,7 +238,7 @@ class TFormStorageLink : public TQnDlgForm {
     QFileDialog dialog(this, kTitle, QString(), QStringLiteral("Image files (*.png)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (qn::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString name = QrPngFileName(dialog.selectedFiles().first());
     if (FQr.isNull() || !FQr.save(name, "PNG"))
       AppMessageBox(QStringLiteral("Impossibile salvare il Qrcode in \"%1\".").arg(name), win::MB_ICONWARNING,
@@ -298,7 +299,7 @@ void ShowStorageLink(TAcronisStorage* AStorage, TStorageOptions* AOptions, const
   form.AfterConstruction();
   form.Init(AStorage, AOptions, ANodeID);
   form.setWindowTitle(kTitle + QStringLiteral(" - ") + QStringLiteral("Collegamento a \"%1\"").arg(AFileName));
-  form.exec();
+  qn::ExecModal(form);
 }
 
 // ---- balloon hint ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "utilities/cloud/ui/storage_options.h"
 
 #include "common/files/program_routines.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/ui_language.h"
@@ -268,7 +269,7 @@ bool RequestStorageLogin(const QString& RegKey, int Flag, QString& UserName, QSt
   form.EditUserName->setText(UserName);
   form.EditPassword->setText(Password);
   form.CheckBoxStore->setChecked(keep);
-  if (form.exec() != win::IDOK) {
+  if (qn::ExecModal(form) != win::IDOK) {
     // A cancelled prompt is the user's no: nothing is logged in with what was stored.
     DialogResult = drCancelled;
     return false;
@@ -288,7 +289,7 @@ bool InputStorageName(const QString& ACaption, QString& AName) {
   form.AfterConstruction();
   if (!ACaption.isEmpty()) form.setWindowTitle(form.windowTitle() + QStringLiteral(" - ") + ACaption);
   form.EditName->setText(AName);
-  if (form.exec() != win::IDOK) return false;
+  if (qn::ExecModal(form) != win::IDOK) return false;
   AName = form.EditName->text().trimmed();
   return true;
 }

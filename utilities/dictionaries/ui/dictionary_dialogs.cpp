@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/forms/accelerators.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
 #include "common/text/string_list.h"
@@ -130,7 +131,7 @@ namespace {
 
 bool RunCopyDict(TFormCopyDict& form, bool dictionary, qint32& dictIndex, qint32& languageId, QString& fileName) {
   form.FillLanguages();
-  if (form.exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(form) != QDialog::Accepted) return false;
   if (dictionary) {
     if (form.SelectedDictionary() >= 0) dictIndex = form.SelectedDictionary();
   } else {
@@ -220,7 +221,7 @@ void TFormSortCols::ApplyOrder() {
 
 bool ShowSortColsDialog(TLanguageCodes& languages) {
   std::unique_ptr<TFormSortCols> form(NewForm<TFormSortCols>(languages));
-  return form->exec() == QDialog::Accepted;
+  return qn::ExecModal(*form) == QDialog::Accepted;
 }
 
 }  // namespace qn

@@ -1,5 +1,6 @@
 #include "utilities/dictionaries/ui/dictionary_windows.h"
 
+#include "common/forms/modal_script.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
 #include "tables/project/dictionary_list.h"
@@ -75,7 +76,7 @@ int ShowDictionaryArchiveModal(TDictionaryPick& pick) {
     archive.SetSelectedLanguageID(language->LanguageId);
   form.SetSearchTextQuietly(pick.SearchText);
   form.LoadDizionari(index);
-  const int result = form.exec();
+  const int result = qn::ExecModal(form);
   if (result == 1) {
     if (const TDbDictionary* dictionary = archive.GetSelectedDictionary()) pick.DictIndex = dictionary->DictInfo().DictIndex;
     if (const TDbDictionaryItem* item = archive.Item(form.CurrentRow())) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
@@ -57,7 +58,7 @@ bool SelectTranslation(const QString& names, int& fromIndex, int& toIndex) {
   for (QString rest = names; !rest.isEmpty();) list << CutToken(rest, QChar(u'\u00A6'));
   TFormTrad form;
   form.Init(list);
-  if (form.exec() != QDialog::Accepted) return false;
+  if (qn::ExecModal(form) != QDialog::Accepted) return false;
   fromIndex = form.FromBox()->currentIndex();
   toIndex = form.ToBox()->currentIndex();
   return true;

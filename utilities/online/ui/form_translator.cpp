@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/forms/form_placement.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/user_values.h"
@@ -42,7 +43,7 @@ bool ProbeAnswers(const QString& url) {
 bool TTranslatorManager::ShowDialog() {
   TFormTranslator form;
   form.Init(*this);
-  return form.exec() == QDialog::Accepted;
+  return qn::ExecModal(form) == QDialog::Accepted;
 }
 
 TFormTranslator::TFormTranslator(QWidget* owner) : TQnDlgStdForm(owner), FLanguages(false, false) {

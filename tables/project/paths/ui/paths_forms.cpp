@@ -429,7 +429,7 @@ void TFormSelectServer::OkClick() {
 
 bool EditServerEntry(win::HWND owner, TServerList& list, qint32& index) {
   std::unique_ptr<TFormSelectServer> form(NewForm<TFormSelectServer>(list, index));
-  if (form->exec() != QDialog::Accepted) return false;  // a new entry goes with the form
+  if (qn::ExecModal(*form) != QDialog::Accepted) return false;  // a new entry goes with the form
   index = qint32(form->Logic().Confirm());
   return true;
 }
@@ -445,7 +445,7 @@ bool ShowNetworkPathsDialog(win::HWND owner, bool noRestartMessage, bool advance
   std::unique_ptr<TFormDirector> form(NewForm<TFormDirector>());
   form->ShowPage(advancedPage);
   form->Logic().WithMsg = !noRestartMessage;
-  return form->exec() == QDialog::Accepted;
+  return qn::ExecModal(*form) == QDialog::Accepted;
 }
 
 }  // namespace qn

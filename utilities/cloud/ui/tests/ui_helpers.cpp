@@ -1,4 +1,5 @@
 // Fixture of the cloud files dialog tests.
+#include "common/forms/modal_script.h"
 #include "ui_helpers.h"
 
 #include "common/settings/protected_values.h"
@@ -70,15 +71,7 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 void AnswerModal(QWidget* except, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, except, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == except || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start(10);
+  qn::OnNextModal(std::move(act), [except](QWidget* modal) { return modal != except; });
 }
 
 void CloudDialog::SetUpTestSuite() { stub_ = new cloudtest::CloudStub; }
@@ -146,7 +139,7 @@ ZeResult CloudDialog::RunLikeZeDeder(int mode, const QString& file, const QList<
     result.modal = 2;
     return result;
   }
-  AnswerModal(nullptr, [this, form, script](QWidget*) {
+  AnswerModal(nullptr, [form, script](QWidget*) {
     WaitFor([&] { return Idle(form) && form->LVFiles->topLevelItemCount() > 0; });
     script(form);
     if (form->isVisible()) form->ButtonCancelClick();
