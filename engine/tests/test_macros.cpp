@@ -29,6 +29,7 @@
 #include "engine/util/settings_access.h"
 #include "engine/vars/drawing_variables.h"
 
+#include "common/messages/resource_text.h"
 #include "common/trees/text_list.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
@@ -1373,6 +1374,15 @@ TEST_F(MacroSteps, TheOtherActionsAnswerAsTheProtocolSays) {
   Step(generator, PlaceStep(QStringLiteral("GONE"), 0, 0, true, WriteMacroDrawing(folder)), &result);
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(CommandLine().contains(QStringLiteral("Macro blocco non rilevato nello schema: GONE"))) << CommandLine().toStdString();
+
+  // The generator's messages come from the string table, so a translated table speaks for them.
+  qn::SetResourceTranslator([](const QString& text) {
+    return text == QStringLiteral("Macro blocco non rilevato nello schema") ? QStringLiteral("Bloco macro não encontrado no esquema") : QString();
+  });
+  const auto untranslated = qScopeGuard([] { qn::SetResourceTranslator({}); });
+  Step(generator, PlaceStep(QStringLiteral("LOST"), 0, 0, true, WriteMacroDrawing(folder)), &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Bloco macro não encontrado no esquema: LOST"))) << CommandLine().toStdString();
 }
 
 TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {
