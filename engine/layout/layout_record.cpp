@@ -1,7 +1,6 @@
 // The layout record, the parent-id list, the panel-table holders and the "DbLayout" request.
 #include "engine/layout/layout_record.h"
 
-#include "engine/editor/selection.h"
 #include "engine/env/project_tables.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/settings_access.h"
@@ -83,8 +82,6 @@ bool OpenPanelTable(TNDatabase& holder) {
   }
   if (!OpenProjectTable(holder.Name, holder.Table)) {
     holder.Table = nullptr;
-    // Without a word the user would not know why nothing was placed.
-    CmdPrintf(L"\nImpossibile aprire la tabella %ls", holder.Name.toStdWString().c_str());
     return false;
   }
   holder.UseCount = 1;
@@ -112,8 +109,8 @@ bool LoadLayoutSettings(const QString& dragIniFile) {
   layout.StructuresMode = flag(QStringLiteral("Structures"));
   layout.NumberGuides = flag(QStringLiteral("NumberGuide"));
   const bool structuresOpen = layout.StructuresMode && OpenPanelTable(Def029Table());
-  // Every step needs the tables: one that does not open was named once, and nothing is tried.
-  for (int n = 0; archiveOpen && (structuresOpen || !layout.StructuresMode); ++n) {
+  // A step whose table does not open is skipped; the next entry is still tried.
+  for (int n = 0;; ++n) {
     const QString entry = win::GetPrivateProfileString(QStringLiteral("DbLayout"), QString::number(n), kMissing, dragIniFile);
     if (entry == kMissing || entry.isEmpty()) break;
     layout.Code = entry;

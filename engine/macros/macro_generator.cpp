@@ -16,6 +16,7 @@
 #include "engine/singleline/attr_chain.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/settings_access.h"
+#include "engine/util/string_table.h"
 
 #include "common/trees/text_list.h"
 
@@ -28,6 +29,29 @@
 namespace engine {
 
 namespace {
+
+// The generator's messages, from the engine's string table so that a translated table
+// speaks for them too.
+constexpr int kSheet = 400;
+constexpr int kNotInDrawing = 869;
+constexpr int kSheetNotCreated = 871;
+constexpr int kNoMacroBlock = 877;
+constexpr int kAlreadyInDrawing = 894;
+constexpr int kRepresentationChanged = 895;
+constexpr int kNotReplaceable = 952;
+
+// Text `id` with its "%s" filled in order by `arguments`.
+QString ResText(int id, const QStringList& arguments) {
+  QString text = LoadResString(id);
+  qsizetype from = 0;
+  for (const QString& argument : arguments) {
+    const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+    if (at < 0) break;
+    text.replace(at, 2, argument);
+    from = at + argument.size();
+  }
+  return text;
+}
 
 using TCallback = int32_t (*)(void*, int32_t, TAttr**);
 
@@ -317,7 +341,7 @@ bool CMacroGenerator::PlaceMacro(TAttr* chain, TAttr*& answer) {
       existing->ParentInstanceId = Block.ParentInstanceId;
       return UpdateExistingMacro(*existing, Block);
     }
-    Log(QStringLiteral("Macro blocco già presente nel disegno"), existing->MacroName);
+    Log(LoadResString(kAlreadyInDrawing), existing->MacroName);
     dk::DkPoint3 base;
     const bool hasBase = ReadBasePoint(*existing, base);
     if (!RevisionReplacement) {
@@ -342,7 +366,7 @@ bool CMacroGenerator::PlaceMacro(TAttr* chain, TAttr*& answer) {
         origin = {low.x + (existing->InsertionPoint.x - existing->ExtentsMin.x) * fx,
                   low.y + (existing->InsertionPoint.y - existing->ExtentsMin.y) * fy, 0};
       } else {
-        Report(QStringLiteral("Controllo revisione: macroblocco %1 non duzidurabile.").arg(existing->MacroName));
+        Report(ResText(kNotReplaceable, {existing->MacroName}));
         return false;
       }
     }
@@ -351,14 +375,14 @@ bool CMacroGenerator::PlaceMacro(TAttr* chain, TAttr*& answer) {
         entity->erase();
         entity->close();
       }
-    Report(QStringLiteral("Rappresentazione modificata da %1 a %2").arg(existing->BlockName, Block.BlockName));
+    Report(ResText(kRepresentationChanged, {existing->BlockName, Block.BlockName}));
   } else if (UpdateOnly) {
-    Log(QStringLiteral("Macro blocco non rilevato nello schema"), Block.InstanceId);
+    Log(LoadResString(kNotInDrawing), Block.InstanceId);
     return false;
   }
 
   if (variantPath.isEmpty()) {
-    Report(QStringLiteral("La macro %1 non prevede l'inserimento di un macro blocco").arg(Block.MacroName));
+    Report(ResText(kNoMacroBlock, {Block.MacroName}));
     return true;
   }
   if (!RevisionReplacement) Block.Sequence = place.Count;
@@ -404,9 +428,9 @@ bool CMacroGenerator::CreateSheet(TAttr* chain, TAttr*& answer) {
     if (ContinueNumbering && !LastSheet.isEmpty()) code = NextSheetText(LastSheet);
     if (code.isEmpty()) GetNextSheetText(&code, location, function);
   }
-  Log(QStringLiteral("Foglio"), FormatSheetReference(code, code, location, function, CurrentDatabase(), false));
+  Log(LoadResString(kSheet), FormatSheetReference(code, code, location, function, CurrentDatabase(), false));
   if (!CreateNewSheet(0, code, 0, location, function)) {
-    Log(QStringLiteral("Errore di creazione foglio"), FormatSheetReference(code, code, location, function, CurrentDatabase(), false));
+    Log(LoadResString(kSheetNotCreated), FormatSheetReference(code, code, location, function, CurrentDatabase(), false));
     FreeAttrChain(&items);
     return false;
   }

@@ -55,18 +55,9 @@ bool IsCurve(const dk::DkEntity& entity) {
          dynamic_cast<const dk::DkEllipse*>(&entity) || dynamic_cast<const dk::DkSpline*>(&entity);
 }
 
-// A setting of the macro library: on unless stored as 0 (a text by its number; a value of
-// another kind by its first four bytes, longer ones on).
-bool ReadLibrarySetting(const win::TRegistry* key, const QString& name) {
-  if (!key) return true;
-  try {
-    const win::RegType type = key->GetDataType(name);
-    if (type == win::RegType::String || type == win::RegType::ExpandString) return LeadingInteger(key->ReadString(name)) != 0;
-  } catch (const std::exception&) {
-    return true;
-  }
-  return ReadRegInt32(key, name, 1) != 0;
-}
+// A setting of the macro library: its value read as four bytes, on unless they are all zero
+// (a missing or longer value is on; a text is read by its bytes, so the text 0 is on).
+bool ReadLibrarySetting(const win::TRegistry* key, const QString& name) { return ReadRegInt32(key, name, 1) != 0; }
 
 std::vector<dk::DkObjectId> ModelSpaceIds(dk::DkDatabase& db) {
   const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db.peek(db.modelSpaceId().handle));

@@ -30,6 +30,7 @@
 #include "engine/util/settings_access.h"
 #include "engine/vars/drawing_variables.h"
 
+#include "common/messages/resource_text.h"
 #include "common/trees/text_list.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
@@ -1029,14 +1030,14 @@ TEST_F(MacroView, AParameterModuleUnloadedAfterARequestIsBoundAgain) {
   EXPECT_EQ(library.RequestParameter(QStringLiteral("$P4")), QStringLiteral("P4=1"));
 }
 
-TEST_F(MacroView, ASettingStoredAsTheTextZeroIsOff) {
+TEST_F(MacroView, ASettingIsReadByItsFirstFourBytesSoTheTextZeroIsOn) {
   LoadPartkit();
   Open();
   {
     std::unique_ptr<win::TRegistry> key = OpenSettingsKey(QStringLiteral("\\Partkit\\Macro\\Library"), false);
     ASSERT_NE(key, nullptr);
     key->WriteString(QStringLiteral("GroupMacroblock"), QStringLiteral("0"));
-    key->WriteString(QStringLiteral("UbicFunzSheet"), QStringLiteral("1"));
+    key->WriteInteger(QStringLiteral("UbicFunzSheet"), 0);
   }
   // The settings go again with the case: the later ones read the defaults.
   const auto defaults = qScopeGuard([] {
@@ -1051,8 +1052,8 @@ TEST_F(MacroView, ASettingStoredAsTheTextZeroIsOff) {
   int groups = 0;
   for (dk::DkHandle h : Db().handles())
     if (const auto* g = dynamic_cast<const dk::DkGroup*>(Db().peek(h)); g && !g->isErased()) ++groups;
-  EXPECT_EQ(groups, 0);
-  EXPECT_EQ(Attribute(block, QStringLiteral("UBIC1")), QStringLiteral("L1")) << "the text 1 is on";
+  EXPECT_EQ(groups, 1) << "the text 0 has a non-zero first byte: on";
+  EXPECT_EQ(Attribute(block, QStringLiteral("UBIC1")), QString()) << "the number 0 is off";
 }
 
 // ---- the macro instruction and the generator's steps ----
@@ -1374,6 +1375,15 @@ TEST_F(MacroSteps, TheOtherActionsAnswerAsTheProtocolSays) {
   Step(generator, PlaceStep(QStringLiteral("GONE"), 0, 0, true, WriteMacroDrawing(folder)), &result);
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(CommandLine().contains(QStringLiteral("Macro blocco non rilevato nello schema: GONE"))) << CommandLine().toStdString();
+
+  // The generator's messages come from the string table, so a translated table speaks for them.
+  qn::SetResourceTranslator([](const QString& text) {
+    return text == QStringLiteral("Macro blocco non rilevato nello schema") ? QStringLiteral("Bloco macro não encontrado no esquema") : QString();
+  });
+  const auto untranslated = qScopeGuard([] { qn::SetResourceTranslator({}); });
+  Step(generator, PlaceStep(QStringLiteral("LOST"), 0, 0, true, WriteMacroDrawing(folder)), &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(CommandLine().contains(QStringLiteral("Bloco macro não encontrado no esquema: LOST"))) << CommandLine().toStdString();
 }
 
 TEST_F(MacroSteps, ANewSheetIsMadeWithTheNextNumberAndItsTitleBlockItems) {

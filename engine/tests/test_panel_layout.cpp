@@ -266,12 +266,12 @@ TEST_F(PanelLayout, PanelTablesAreSharedByNestedUsers) {
   EXPECT_EQ(archive.UseCount, 0);
   EXPECT_EQ(archive.Table, nullptr);
 
-  // A table that does not open is named on the command line and left unopened.
+  // A table that does not open is left unopened, without a word: its step is skipped.
   engine::TNDatabase missing{QStringLiteral("NOTABLE.DBF")};
   log.calls.clear();
   EXPECT_FALSE(engine::OpenPanelTable(missing));
   EXPECT_EQ(missing.UseCount, 0);
-  EXPECT_EQ(CommandLine().filter(QStringLiteral("NOTABLE.DBF")).size(), 1) << CommandLine().join(u'|').toStdString();
+  EXPECT_TRUE(CommandLine().filter(QStringLiteral("NOTABLE.DBF")).isEmpty()) << CommandLine().join(u'|').toStdString();
 }
 
 // ---- guide texts ----

@@ -391,13 +391,13 @@ TEST_F(VarsTest, TitleBlockDefinitionsOfTheComponentsLibraryReadBack) {
   qntest::writeFile(def + QStringLiteral("/cart7.def"), qn::partkit::FormatDefText(entries));
   TAttr* fields = nullptr;
   ASSERT_TRUE(ReadTitleBlockDef(fields, QStringLiteral("CART7")));
-  // Tags as far as the engine's ten columns go, the code of the group mark, the description
+  // Tags as far as the engine's ten columns go, the code as written (G or a blank), the description
   // trimmed (the manager keeps its leading blanks, the engine shows it without), 30 for an
   // empty size, in file order.
-  EXPECT_EQ(FieldLines(fields), (QStringList{QStringLiteral("DITTA;;Ragione sociale;-1;40"),
-                                             QStringLiteral("NOTE;;Note già scritte;-1;30"),
+  EXPECT_EQ(FieldLines(fields), (QStringList{QStringLiteral("DITTA; ;Ragione sociale;-1;40"),
+                                             QStringLiteral("NOTE; ;Note già scritte;-1;30"),
                                              QStringLiteral("pg;G;Gruppo;-1;8"),
-                                             QStringLiteral("DISEGNATOR;;Disegnatore;-1;20")}));
+                                             QStringLiteral("DISEGNATOR; ;Disegnatore;-1;20")}));
   qn::TextListFree(fields);
 }
 

@@ -59,7 +59,10 @@ bool ReadTitleBlockDef(TAttr*& fields, const QString& name) {
   for (const QString& line : ReadLines(DecodeDefinitionFile(file.readAll()))) {
     if (!line.startsWith(QLatin1Char('P'))) continue;
     const int width = LeadingInteger(TrimBlanks(line.mid(22, 10)));
-    TAttr* node = qn::TextListAdd(fields, TrimBlanks(line.mid(2, 10)), TrimBlanks(line.mid(32)), TrimBlanks(line.mid(1, 1)));
+    // The code is the character as it stands (a blank too); a line that ends after the P has none.
+    QString code = line.mid(1, 1);
+    if (code == QLatin1String("\r") || code == QLatin1String("\n")) code.clear();
+    TAttr* node = qn::TextListAdd(fields, TrimBlanks(line.mid(2, 10)), TrimBlanks(line.mid(32)), code);
     if (node) node->Visible = width > 0 ? width : kDefaultWidth;
   }
   qn::TextListReverse(fields);
