@@ -339,7 +339,8 @@ TEST(ViewerProgram, PdfWithoutADisplayConvertsWithTheStoredOptions) {
   EXPECT_TRUE(Tool(QStringLiteral("qpdf"), {"--check", pdf}).contains(QLatin1String("No syntax or stream encoding errors")));
   EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
   EXPECT_TRUE(PageText(pdf, 1).contains(QLatin1String("Schema di potenza")));
-  EXPECT_EQ(Outlines(pdf), (QStringList{"Schema di potenza>1", "Schema ausiliari>2", "Morsettiere>3"}));
+  // A conversion to a given file asks the sheet list for nothing: no sheet bookmarks.
+  EXPECT_TRUE(Outlines(pdf).isEmpty());
   // Confirmed unchanged: the options stay as stored, the file is the one given.
   EXPECT_EQ(qn::RegReadInt(kPdfExportKey, QStringLiteral("Monochrome"), -1, false), 0);
   EXPECT_EQ(qn::RegReadStr(kPdfExportKey, QStringLiteral("FileName"), QString(), false), pdf);
