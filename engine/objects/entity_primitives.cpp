@@ -59,7 +59,7 @@ namespace {
 
 // A line (or, with `withReferences`, a block reference) that is shown and whose layer may be
 // worked on: what the wire and window routines take from model space.
-bool IsWorkableLine(const dk::DkDatabase& db, const dk::DkEntity* entity, bool withReferences) {
+bool IsWorkableLine(dk::DkDatabase& db, const dk::DkEntity* entity, bool withReferences) {
   if (!entity || entity->isErased() || !entity->isVisible()) return false;
   const bool kind = typeid(*entity) == typeid(dk::DkLine) || (withReferences && typeid(*entity) == typeid(dk::DkBlockReference));
   if (!kind) return false;
