@@ -403,6 +403,18 @@ void DkDatabase::notifyErased(DkObject& object, bool erased) {
 }
 
 std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi) {
+  // A block definition whose base point or entities changed moves every reference to it.
+  for (auto it = touchedBlocks_.begin(); it != touchedBlocks_.end();) {
+    const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(it->first));
+    if (!block || block->origin != it->second.origin || block->entities() != it->second.entities) spatial_.clear();
+    // One still open for write may change after this query: compared again at the next.
+    if (block && block->openMode() == DkOpenMode::kForWrite) {
+      it->second = {block->origin, block->entities()};
+      ++it;
+    } else {
+      it = touchedBlocks_.erase(it);
+    }
+  }
   for (auto& index : spatial_)
     if (index->space() == space) return index->query(lo, hi);
   spatial_.push_back(std::make_unique<DkSpatialIndex>(*this, space));
@@ -410,6 +422,14 @@ std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& 
 }
 
 void DkDatabase::spatialTouched(const DkObject& object) {
+  // A space's own record changes only by the entities it is given, told one by one below. A
+  // block definition opened for write is often left as it was (an insert reads its attribute
+  // definitions that way): its state is kept to be compared at the next query, also while no
+  // index is there yet, since it may change after the query that makes one.
+  if (const auto* block = dynamic_cast<const DkBlockTableRecord*>(&object)) {
+    if (!block->isLayout()) touchedBlocks_.try_emplace(block->handle(), BlockShape{block->origin, block->entities()});
+    return;
+  }
   if (spatial_.empty()) return;
   auto inLayout = [&](DkHandle owner) {
     const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(owner));
@@ -427,11 +447,6 @@ void DkDatabase::spatialTouched(const DkObject& object) {
     }
     // An entity of a block definition: every reference to the block may have moved.
     spatial_.clear();
-    return;
-  }
-  // A space's own record changes only by the entities it is given, told one by one above.
-  if (const auto* block = dynamic_cast<const DkBlockTableRecord*>(&object)) {
-    if (!block->isLayout()) spatial_.clear();
     return;
   }
   if (dynamic_cast<const DkTextStyleTableRecord*>(&object)) spatial_.clear();
@@ -473,6 +488,7 @@ void DkDatabase::forgetUndo(DkHandle handle) {
 void DkDatabase::restore(std::vector<UndoEntry>& entries, std::vector<UndoEntry>& opposite) {
   // States come back by replacing objects whole; the indexes are laid again when next asked.
   spatial_.clear();
+  touchedBlocks_.clear();
   replaying_ = true;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     auto cur = objects_.find(it->handle);

@@ -165,6 +165,11 @@ class DkDatabase {
   std::vector<DkDatabaseReactor*> reactors_;
   std::shared_ptr<const DkTextMetrics> metrics_;
   std::vector<std::unique_ptr<DkSpatialIndex>> spatial_;  // one per space asked, made on demand
+  struct BlockShape {
+    DkPoint3 origin;
+    std::vector<DkHandle> entities;
+  };
+  std::unordered_map<DkHandle, BlockShape> touchedBlocks_;  // definitions opened since the last query, as they were
   QString fileName_;
 };
 

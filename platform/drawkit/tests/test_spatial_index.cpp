@@ -124,6 +124,13 @@ TEST(DrawkitSpatialIndex, AnswersAsAWalkThroughEveryChange) {
   first->close();
   expectSameAsWalk(*db, random, "block redrawn", {{{p.x + 60, p.y + 60, 0}, {p.x + 61, p.y + 61, 0}}});
 
+  // Its base point moved: every reference shifts the other way, its record alone opened.
+  definition = openWrite<DkBlockTableRecord>(*db, block);
+  expectSameAsWalk(*db, random, "block open");
+  definition->origin = {-300, -300, 0};
+  definition->close();
+  expectSameAsWalk(*db, random, "base point moved", {{{p.x + 300, p.y + 300, 0}, {p.x + 301, p.y + 301, 0}}});
+
   // An attribute moved on its own stretches its reference's extents.
   auto* reference = openWrite<DkBlockReference>(*db, ids[5]);
   auto attribute = std::make_unique<DkAttribute>();
