@@ -76,6 +76,14 @@ void CollectModelSpaceLines(std::vector<dk::DkObjectId>& ids, bool withReference
     if (IsWorkableLine(*db, dynamic_cast<const dk::DkEntity*>(db->peek(id.handle)), withReferences)) ids.push_back(id);
 }
 
+void CollectModelSpaceLinesInBox(std::vector<dk::DkObjectId>& ids, bool withReferences, const dk::DkPoint3& lo,
+                                 const dk::DkPoint3& hi, dk::DkDatabase* database) {
+  dk::DkDatabase* db = Resolve(database);
+  if (!db) return;
+  for (dk::DkHandle h : db->entitiesInBox(db->modelSpaceId().handle, lo, hi))
+    if (IsWorkableLine(*db, dynamic_cast<const dk::DkEntity*>(db->peek(h)), withReferences)) ids.push_back({db, h});
+}
+
 namespace {
 
 // Erases the entities whose extents meet the window without enclosing it: lines (unless
@@ -86,10 +94,11 @@ bool EraseInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, boo
   if (!db) return false;
   const double x1 = std::min(corner1.x, corner2.x), x2 = std::max(corner1.x, corner2.x);
   const double y1 = std::min(corner1.y, corner2.y), y2 = std::max(corner1.y, corner2.y);
+  std::vector<dk::DkObjectId> ids;
+  CollectModelSpaceLinesInBox(ids, true, {x1, y1, 0}, {x2, y2, 0}, db);
   bool erased = false;
-  for (dk::DkHandle h : db->entitiesInBox(db->modelSpaceId().handle, {x1, y1, 0}, {x2, y2, 0})) {
-    const auto* entity = dynamic_cast<const dk::DkEntity*>(db->peek(h));
-    if (!IsWorkableLine(*db, entity, true)) continue;
+  for (const dk::DkObjectId& id : ids) {
+    const auto* entity = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle));
     if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(entity)) {
       const QString name = reference->blockName().toUpper();
       if (!name.startsWith(QLatin1String("NARIF")) && !name.startsWith(QLatin1String("NPRIF"))) continue;
@@ -101,7 +110,7 @@ bool EraseInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, boo
     const bool encloses = minimum.x < x1 && maximum.x > x2 && minimum.y < y1 && maximum.y > y2;
     const bool apart = maximum.x < x1 || minimum.x > x2 || maximum.y < y1 || minimum.y > y2;
     if (encloses || apart) continue;
-    if (EraseEntity({db, h})) erased = true;
+    if (EraseEntity(id)) erased = true;
   }
   return erased;
 }
