@@ -6,6 +6,8 @@
 #include "engine/util/engine_messages.h"
 #include "platform/drawkit/dk_operations.h"
 
+#include <unordered_map>
+
 namespace engine {
 namespace {
 
@@ -58,30 +60,48 @@ dk::DkBlockReference* FindBlockReferenceOnLayer(const QString& block, dk::DkData
 namespace {
 
 // A line (or, with `withReferences`, a block reference) that is shown and whose layer may be
-// worked on: what the wire and window routines take from model space.
-bool IsWorkableLine(dk::DkDatabase& db, const dk::DkEntity* entity, bool withReferences) {
-  if (!entity || entity->isErased() || !entity->isVisible()) return false;
-  const bool kind = typeid(*entity) == typeid(dk::DkLine) || (withReferences && typeid(*entity) == typeid(dk::DkBlockReference));
-  if (!kind) return false;
-  const dk::DkLayerTableRecord* layer = LayerRecord(db, entity->layer());
-  return !(layer && (layer->isFrozen() || layer->isLocked() || layer->isOff()));
-}
+// worked on: what the wire and window routines take from model space. Each layer's state is
+// looked up once: the sheets lie over one another, so many entities near a point share a few
+// layers.
+class TWorkableLines {
+ public:
+  TWorkableLines(dk::DkDatabase& db, bool withReferences) : db_(db), withReferences_(withReferences) {}
+  bool operator()(const dk::DkEntity* entity) {
+    if (!entity || entity->isErased() || !entity->isVisible()) return false;
+    const bool kind =
+        typeid(*entity) == typeid(dk::DkLine) || (withReferences_ && typeid(*entity) == typeid(dk::DkBlockReference));
+    if (!kind) return false;
+    auto [it, fresh] = layers_.try_emplace(entity->layer(), true);
+    if (fresh) {
+      const dk::DkLayerTableRecord* layer = LayerRecord(db_, it->first);
+      it->second = !(layer && (layer->isFrozen() || layer->isLocked() || layer->isOff()));
+    }
+    return it->second;
+  }
+
+ private:
+  dk::DkDatabase& db_;
+  bool withReferences_;
+  std::unordered_map<QString, bool> layers_;
+};
 
 }  // namespace
 
 void CollectModelSpaceLines(std::vector<dk::DkObjectId>& ids, bool withReferences, dk::DkDatabase* database) {
   dk::DkDatabase* db = Resolve(database);
   if (!db) return;
+  TWorkableLines workable(*db, withReferences);
   for (const dk::DkObjectId& id : ModelSpaceIds(*db))
-    if (IsWorkableLine(*db, dynamic_cast<const dk::DkEntity*>(db->peek(id.handle)), withReferences)) ids.push_back(id);
+    if (workable(dynamic_cast<const dk::DkEntity*>(db->peek(id.handle)))) ids.push_back(id);
 }
 
 void CollectModelSpaceLinesInBox(std::vector<dk::DkObjectId>& ids, bool withReferences, const dk::DkPoint3& lo,
                                  const dk::DkPoint3& hi, dk::DkDatabase* database) {
   dk::DkDatabase* db = Resolve(database);
   if (!db) return;
+  TWorkableLines workable(*db, withReferences);
   for (dk::DkHandle h : db->entitiesInBox(db->modelSpaceId().handle, lo, hi))
-    if (IsWorkableLine(*db, dynamic_cast<const dk::DkEntity*>(db->peek(h)), withReferences)) ids.push_back({db, h});
+    if (workable(dynamic_cast<const dk::DkEntity*>(db->peek(h)))) ids.push_back({db, h});
 }
 
 namespace {
