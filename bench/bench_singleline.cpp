@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 #include "bench_engine_host.h"
@@ -19,6 +20,7 @@
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_tables.h"
 #include "engine/vars/drawing_variables.h"
+#include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_tables.h"
 
@@ -89,6 +91,12 @@ void BM_LayOutColumns(benchmark::State& state) {
     for (int n = 1; n <= lines; ++n) LayOutSingleLine(context, items[size_t(n)]);
     seconds += qn::bench::secondsSince(start);
     state.PauseTiming();
+    const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(db->modelSpaceId().handle));
+    // What the run drew: a bench that draws nothing (its library not found) measures nothing.
+    state.counters["entities"] = space ? double(space->entities().size()) : 0;
+    // The drawing as DXF, for comparing what two builds draw (ezdxf_dump.py of each).
+    if (const char* dump = getenv("QN_BENCH_SINGLELINE_DXF"))
+      dk::writeDxfFile(*db, QStringLiteral("%1/S%2.dxf").arg(QString::fromLocal8Bit(dump)).arg(lines), dk::DkDxfVersion::kAC1027);
     SetCurrentDrxDb(nullptr);
     state.ResumeTiming();
   }

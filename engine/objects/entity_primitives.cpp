@@ -6,6 +6,8 @@
 #include "engine/util/engine_messages.h"
 #include "platform/drawkit/dk_operations.h"
 
+#include <unordered_map>
+
 namespace engine {
 namespace {
 
@@ -55,43 +57,76 @@ dk::DkBlockReference* FindBlockReferenceOnLayer(const QString& block, dk::DkData
   return nullptr;
 }
 
+namespace {
+
+// A line (or, with `withReferences`, a block reference) that is shown and whose layer may be
+// worked on: what the wire and window routines take from model space. Each layer's state is
+// looked up once: the sheets lie over one another, so many entities near a point share a few
+// layers.
+class TWorkableLines {
+ public:
+  TWorkableLines(dk::DkDatabase& db, bool withReferences) : db_(db), withReferences_(withReferences) {}
+  bool operator()(const dk::DkEntity* entity) {
+    if (!entity || entity->isErased() || !entity->isVisible()) return false;
+    const bool kind =
+        typeid(*entity) == typeid(dk::DkLine) || (withReferences_ && typeid(*entity) == typeid(dk::DkBlockReference));
+    if (!kind) return false;
+    auto [it, fresh] = layers_.try_emplace(entity->layer(), true);
+    if (fresh) {
+      const dk::DkLayerTableRecord* layer = LayerRecord(db_, it->first);
+      it->second = !(layer && (layer->isFrozen() || layer->isLocked() || layer->isOff()));
+    }
+    return it->second;
+  }
+
+ private:
+  dk::DkDatabase& db_;
+  bool withReferences_;
+  std::unordered_map<QString, bool> layers_;
+};
+
+}  // namespace
+
 void CollectModelSpaceLines(std::vector<dk::DkObjectId>& ids, bool withReferences, dk::DkDatabase* database) {
   dk::DkDatabase* db = Resolve(database);
   if (!db) return;
-  for (const dk::DkObjectId& id : ModelSpaceIds(*db)) {
-    const auto* entity = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle));
-    if (!entity || entity->isErased() || !entity->isVisible()) continue;
-    const bool kind = typeid(*entity) == typeid(dk::DkLine) || (withReferences && typeid(*entity) == typeid(dk::DkBlockReference));
-    if (!kind) continue;
-    const dk::DkLayerTableRecord* layer = LayerRecord(*db, entity->layer());
-    if (layer && (layer->isFrozen() || layer->isLocked() || layer->isOff())) continue;
-    ids.push_back(id);
-  }
+  TWorkableLines workable(*db, withReferences);
+  for (const dk::DkObjectId& id : ModelSpaceIds(*db))
+    if (workable(dynamic_cast<const dk::DkEntity*>(db->peek(id.handle)))) ids.push_back(id);
+}
+
+void CollectModelSpaceLinesInBox(std::vector<dk::DkObjectId>& ids, bool withReferences, const dk::DkPoint3& lo,
+                                 const dk::DkPoint3& hi, dk::DkDatabase* database) {
+  dk::DkDatabase* db = Resolve(database);
+  if (!db) return;
+  TWorkableLines workable(*db, withReferences);
+  for (dk::DkHandle h : db->entitiesInBox(db->modelSpaceId().handle, lo, hi))
+    if (workable(dynamic_cast<const dk::DkEntity*>(db->peek(h)))) ids.push_back({db, h});
 }
 
 namespace {
 
 // Erases the entities whose extents meet the window without enclosing it: lines (unless
-// `referencesOnly`) and the references of blocks NARIF* and NPRIF*.
+// `referencesOnly`) and the references of blocks NARIF* and NPRIF*. Only what lies near the
+// window is looked at, so drawing a feeder costs the same on the last sheet as on the first.
 bool EraseInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, bool referencesOnly, dk::DkDatabase* database) {
   dk::DkDatabase* db = Resolve(database);
   if (!db) return false;
   const double x1 = std::min(corner1.x, corner2.x), x2 = std::max(corner1.x, corner2.x);
   const double y1 = std::min(corner1.y, corner2.y), y2 = std::max(corner1.y, corner2.y);
   std::vector<dk::DkObjectId> ids;
-  CollectModelSpaceLines(ids, true, db);
+  CollectModelSpaceLinesInBox(ids, true, {x1, y1, 0}, {x2, y2, 0}, db);
   bool erased = false;
   for (const dk::DkObjectId& id : ids) {
     const auto* entity = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle));
-    const auto* reference = dynamic_cast<const dk::DkBlockReference*>(entity);
-    if (reference) {
+    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(entity)) {
       const QString name = reference->blockName().toUpper();
       if (!name.startsWith(QLatin1String("NARIF")) && !name.startsWith(QLatin1String("NPRIF"))) continue;
     } else if (referencesOnly) {
       continue;
     }
     dk::DkPoint3 minimum, maximum;
-    if (!entity || !GetEntityExtents(entity, minimum, maximum)) continue;
+    if (!GetEntityExtents(entity, minimum, maximum)) continue;
     const bool encloses = minimum.x < x1 && maximum.x > x2 && minimum.y < y1 && maximum.y > y2;
     const bool apart = maximum.x < x1 || minimum.x > x2 || maximum.y < y1 || minimum.y > y2;
     if (encloses || apart) continue;

@@ -26,6 +26,10 @@ dk::DkBlockReference* FindBlockReferenceOnLayer(const QString& block, dk::DkData
 // The visible lines of model space on layers neither off, frozen nor locked; with
 // `withReferences` the block references too.
 void CollectModelSpaceLines(std::vector<dk::DkObjectId>& ids, bool withReferences, dk::DkDatabase* database = nullptr);
+// The same, of those whose extents meet the box from `lo` to `hi` (x and y), in handle order:
+// found near the box, so that the cost follows what lies there rather than the drawing's size.
+void CollectModelSpaceLinesInBox(std::vector<dk::DkObjectId>& ids, bool withReferences, const dk::DkPoint3& lo,
+                                 const dk::DkPoint3& hi, dk::DkDatabase* database = nullptr);
 // Erases the lines (and the references of blocks NARIF* and NPRIF*) whose extents meet the
 // window spanned by the two points without enclosing it; true when anything was erased.
 bool EraseEntitiesInWindow(const dk::DkPoint3& corner1, const dk::DkPoint3& corner2, dk::DkDatabase* database = nullptr);

@@ -18,6 +18,7 @@
 #include "platform/drawkit/dk_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -168,6 +169,33 @@ void BreakLinesAtBox(const std::vector<dk::DkObjectId>& ids, const dk::DkPoint3&
   for (const dk::DkObjectId& id : ids) BreakLine(id, p1, p2, p3, p4, box);
 }
 
+namespace {
+
+// The edges p1-p2 and p3-p4 a symbol cuts the wires at.
+using TCut = std::array<dk::DkPoint3, 4>;
+
+// Cuts the model-space wires at each pair of edges in turn. The wires are gathered once,
+// before the first cut, from those meeting the box around every edge: a wire that meets
+// none of the edges is left as it is by every cut, so walking the whole space would find no
+// more to cut.
+void BreakLinesAtCuts(const std::vector<TCut>& cuts, dk::DkDatabase* db) {
+  if (cuts.empty()) return;
+  // The edges' own crossing test allows a tolerance; the box is widened well past it.
+  constexpr double kReach = 1e-6;
+  TBox hull = BoundingBox({cuts[0][0], cuts[0][1], cuts[0][2], cuts[0][3]});
+  for (const TCut& cut : cuts) {
+    const TBox box = BoundingBox({cut[0], cut[1], cut[2], cut[3]});
+    hull = {std::min(hull.x0, box.x0), std::min(hull.y0, box.y0), std::max(hull.x1, box.x1), std::max(hull.y1, box.y1)};
+  }
+  std::vector<dk::DkObjectId> lines;
+  CollectModelSpaceLinesInBox(lines, false, {hull.x0 - kReach, hull.y0 - kReach, 0}, {hull.x1 + kReach, hull.y1 + kReach, 0},
+                              db);
+  if (lines.empty()) return;
+  for (const TCut& cut : cuts) BreakLinesAtBox(lines, cut[0], cut[1], cut[2], cut[3]);
+}
+
+}  // namespace
+
 void BreakLinesAtEntity(const dk::DkObjectId& entity) {
   const auto* opened = OpenOrNull<dk::DkEntity>(entity, dk::DkOpenMode::kForRead);
   if (!opened) return;
@@ -175,11 +203,9 @@ void BreakLinesAtEntity(const dk::DkObjectId& entity) {
   const bool hasExtents = GetEntityExtents(opened, lo, hi);
   const_cast<dk::DkEntity*>(opened)->close();
   if (!hasExtents) return;
-  std::vector<dk::DkObjectId> lines;
-  CollectModelSpaceLines(lines, false, entity.db);
-  if (lines.empty()) return;
-  BreakLinesAtBox(lines, {lo.x, hi.y, 0}, {hi.x, hi.y, 0}, {lo.x, lo.y, 0}, {hi.x, lo.y, 0});
-  BreakLinesAtBox(lines, {lo.x, hi.y, 0}, {lo.x, lo.y, 0}, {hi.x, hi.y, 0}, {hi.x, lo.y, 0});
+  BreakLinesAtCuts({{{{lo.x, hi.y, 0}, {hi.x, hi.y, 0}, {lo.x, lo.y, 0}, {hi.x, lo.y, 0}}},
+                    {{{lo.x, hi.y, 0}, {lo.x, lo.y, 0}, {hi.x, hi.y, 0}, {hi.x, lo.y, 0}}}},
+                   entity.db);
 }
 
 void BreakLinesAtEntityAndPoint(const dk::DkObjectId& reference, const dk::DkPoint3& point, double scale) {
@@ -189,28 +215,25 @@ void BreakLinesAtEntityAndPoint(const dk::DkObjectId& reference, const dk::DkPoi
     return;
   }
   if (symbol.TAGLI == 0 || symbol.LUNGHEZZA == 0) return;
-  std::vector<dk::DkObjectId> lines;
-  CollectModelSpaceLines(lines, false, reference.db);
-  if (lines.empty()) return;
   const double L = scale * symbol.LUNGHEZZA, P = scale * symbol.PASSO, h = L / 2, m = kBoxMargin;
   const double span = (symbol.TAGLI - 1) * P;
   const double x = point.x, y = point.y;
   const bool symmetric = symbol.SIMMETRICO.trimmed().toInt() != 0;
   const int direction = symbol.DIREZIONE.trimmed().toInt();
+  std::vector<TCut> cuts;
   if (direction == 0 || direction == 2) {
     if (symmetric)
-      BreakLinesAtBox(lines, {x - h - m, y + h + m, 0}, {x + h + m, y + h + m, 0}, {x - h - m, y - h - m, 0},
-                      {x + h + m, y - h - m, 0});
+      cuts.push_back({{{x - h - m, y + h + m, 0}, {x + h + m, y + h + m, 0}, {x - h - m, y - h - m, 0}, {x + h + m, y - h - m, 0}}});
     else
-      BreakLinesAtBox(lines, {x - m, y, 0}, {x + span + m, y, 0}, {x - m, y - L, 0}, {x + span + m, y - L, 0});
+      cuts.push_back({{{x - m, y, 0}, {x + span + m, y, 0}, {x - m, y - L, 0}, {x + span + m, y - L, 0}}});
   }
   if (direction == 1 || direction == 2) {
     if (symmetric)
-      BreakLinesAtBox(lines, {x - h - m, y + h + m, 0}, {x - h - m, y - h - m, 0}, {x + h + m, y + h + m, 0},
-                      {x + h + m, y - h - m, 0});
+      cuts.push_back({{{x - h - m, y + h + m, 0}, {x - h - m, y - h - m, 0}, {x + h + m, y + h + m, 0}, {x + h + m, y - h - m, 0}}});
     else
-      BreakLinesAtBox(lines, {x, y + m, 0}, {x, y - span - m, 0}, {x + L, y + m, 0}, {x + L, y - span - m, 0});
+      cuts.push_back({{{x, y + m, 0}, {x, y - span - m, 0}, {x + L, y + m, 0}, {x + L, y - span - m, 0}}});
   }
+  BreakLinesAtCuts(cuts, reference.db);
 }
 
 bool InsertSymbolBlock(const dk::DkPoint3& point, dk::DkObjectId& reference) {

@@ -1,5 +1,6 @@
 #include "dk_database.h"
 
+#include "dk_entities.h"
 #include "dk_tables.h"
 
 #include <algorithm>
@@ -225,6 +226,7 @@ DkObjectId DkDatabase::addObject(std::unique_ptr<DkObject> object, DkHandle owne
     btr->endBlockEntity = nextHandle_++;
   }
   recordForUndo(o, true);
+  spatialTouched(o);
   for (DkDatabaseReactor* r : reactors_) r->objectAppended(o);
   return {this, h};
 }
@@ -236,7 +238,9 @@ const DkObject* DkDatabase::peek(DkHandle h) const {
 
 DkObject* DkDatabase::peekMutable(DkHandle h) {
   auto it = objects_.find(h);
-  return it == objects_.end() ? nullptr : it->second.get();
+  if (it == objects_.end()) return nullptr;
+  spatialTouched(*it->second);
+  return it->second.get();
 }
 
 DkObject* DkDatabase::openObject(DkObjectId id, DkOpenMode mode, bool openErased) {
@@ -389,11 +393,63 @@ void DkDatabase::removeReactor(DkDatabaseReactor* reactor) {
 
 void DkDatabase::notifyOpenedForModify(DkObject& object) {
   recordForUndo(object, false);
+  spatialTouched(object);
   for (DkDatabaseReactor* r : reactors_) r->objectOpenedForModify(object);
 }
 
 void DkDatabase::notifyErased(DkObject& object, bool erased) {
+  spatialTouched(object);
   for (DkDatabaseReactor* r : reactors_) r->objectErased(object, erased);
+}
+
+std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi) {
+  // A block definition whose base point or entities changed moves every reference to it.
+  for (auto it = touchedBlocks_.begin(); it != touchedBlocks_.end();) {
+    const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(it->first));
+    if (!block || block->origin != it->second.origin || block->entities() != it->second.entities) spatial_.clear();
+    // One still open for write may change after this query: compared again at the next.
+    if (block && block->openMode() == DkOpenMode::kForWrite) {
+      it->second = {block->origin, block->entities()};
+      ++it;
+    } else {
+      it = touchedBlocks_.erase(it);
+    }
+  }
+  for (auto& index : spatial_)
+    if (index->space() == space) return index->query(lo, hi);
+  spatial_.push_back(std::make_unique<DkSpatialIndex>(*this, space));
+  return spatial_.back()->query(lo, hi);
+}
+
+void DkDatabase::spatialTouched(const DkObject& object) {
+  // A space's own record changes only by the entities it is given, told one by one below. A
+  // block definition opened for write is often left as it was (an insert reads its attribute
+  // definitions that way): its state is kept to be compared at the next query, also while no
+  // index is there yet, since it may change after the query that makes one.
+  if (const auto* block = dynamic_cast<const DkBlockTableRecord*>(&object)) {
+    if (!block->isLayout()) touchedBlocks_.try_emplace(block->handle(), BlockShape{block->origin, block->entities()});
+    return;
+  }
+  if (spatial_.empty()) return;
+  auto inLayout = [&](DkHandle owner) {
+    const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(owner));
+    return !block || block->isLayout();
+  };
+  if (const auto* entity = dynamic_cast<const DkEntity*>(&object)) {
+    DkHandle h = entity->handle();
+    // An attribute or a vertex moves with the entity that holds it.
+    if (const auto* holder = dynamic_cast<const DkEntity*>(peek(entity->ownerHandle()))) h = holder->handle();
+    const DkObject* held = peek(h);
+    if (!held || inLayout(held->ownerHandle())) {
+      // Told to every index: an entity handed from one space to another leaves one, joins the other.
+      for (auto& index : spatial_) index->touch(h);
+      return;
+    }
+    // An entity of a block definition: every reference to the block may have moved.
+    spatial_.clear();
+    return;
+  }
+  if (dynamic_cast<const DkTextStyleTableRecord*>(&object)) spatial_.clear();
 }
 
 // ---- undo ----
@@ -430,6 +486,9 @@ void DkDatabase::forgetUndo(DkHandle handle) {
 }
 
 void DkDatabase::restore(std::vector<UndoEntry>& entries, std::vector<UndoEntry>& opposite) {
+  // States come back by replacing objects whole; the indexes are laid again when next asked.
+  spatial_.clear();
+  touchedBlocks_.clear();
   replaying_ = true;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     auto cur = objects_.find(it->handle);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dk_objects.h"
+#include "dk_spatial_index.h"
 #include "dk_tables.h"
 #include "dk_text_metrics.h"
 
@@ -49,6 +50,7 @@ class DkDatabase {
   }
   // The object without opening it (for reading by the kit's own operations), or null.
   const DkObject* peek(DkHandle h) const;
+  // The same for a change made without opening: the object counts as opened for write.
   DkObject* peekMutable(DkHandle h);
   DkObjectId idOf(DkHandle h) { return {this, h}; }
 
@@ -99,7 +101,17 @@ class DkDatabase {
   void removeReactor(DkDatabaseReactor* reactor);
 
   const DkTextMetrics& textMetrics() const { return *metrics_; }
-  void setTextMetrics(std::shared_ptr<const DkTextMetrics> metrics) { metrics_ = std::move(metrics); }
+  void setTextMetrics(std::shared_ptr<const DkTextMetrics> metrics) {
+    metrics_ = std::move(metrics);
+    spatial_.clear();
+  }
+
+  // The entities of the layout block record `space` (model or a paper space) that are not erased and
+  // whose extents meet the box from `lo` to `hi` (x and y), in handle order, from an index
+  // kept with the database; entities without extents are always among them. Answers what a
+  // walk of the space checking each entity's extents would find, at the cost of what lies
+  // near the box.
+  std::vector<DkHandle> entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi);
 
   QString fileName() const { return fileName_; }
   void setFileName(const QString& name) { fileName_ = name; }
@@ -130,6 +142,9 @@ class DkDatabase {
   void restore(std::vector<UndoEntry>& entries, std::vector<UndoEntry>& opposite);
   void notifyOpenedForModify(DkObject& object);
   void notifyErased(DkObject& object, bool erased);
+  // Tells the spatial indexes that `object` may have changed place, or drops them where the
+  // change can move entities they cannot tell (a block definition, a text style).
+  void spatialTouched(const DkObject& object);
   DkHandle adopt(std::unique_ptr<DkObject> object, DkHandle handle, DkHandle owner);
   // Gives each object whose owner is not in the database the container that holds it; one
   // that nothing holds (the extension dictionary of an object a file left out) goes with
@@ -149,6 +164,12 @@ class DkDatabase {
   bool replaying_ = false;          // while undo or redo restores states
   std::vector<DkDatabaseReactor*> reactors_;
   std::shared_ptr<const DkTextMetrics> metrics_;
+  std::vector<std::unique_ptr<DkSpatialIndex>> spatial_;  // one per space asked, made on demand
+  struct BlockShape {
+    DkPoint3 origin;
+    std::vector<DkHandle> entities;
+  };
+  std::unordered_map<DkHandle, BlockShape> touchedBlocks_;  // definitions opened since the last query, as they were
   QString fileName_;
 };
 
