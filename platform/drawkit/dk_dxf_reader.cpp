@@ -32,6 +32,7 @@ class DkDxfReader {
     if (at(0, "SECTION") || at(0, "EOF")) fail(QStringLiteral("Fine sezione attesa"));
   }
   void repair(const QString& what) { repairs_.push_back(what); }
+  bool objectsRead_ = false;  // the objects section was read
 
   // Where a section starts in the file: its "0 SECTION" group, and its place in reading.
   struct SectionSpan {
@@ -632,6 +633,10 @@ std::unique_ptr<DkObject> DkDxfReader::makeObject(const QString& type) {
 }
 
 void DkDxfReader::objectsSection() {
+  // One objects section, opened by the root dictionary: a second one would bring a second
+  // root, and the file is damaged.
+  if (objectsRead_) fail(QStringLiteral("Sezione degli oggetti ripetuta"));
+  objectsRead_ = true;
   bool first = true;
   while (!at(0, "ENDSEC")) {
     if (g_.code != 0) fail(QStringLiteral("Oggetto atteso"));

@@ -262,6 +262,8 @@ TEST(DrawkitDxfBadInput, DamagedSectionsNameTheirLine) {
       {"objects without their end",
        replaced(good, "\n  0\nENDSEC\n  0\nEOF", "\n  0\nSECTION\n  2\nOBJECTS\n  0\nENDSEC\n  0\nEOF"),
        QStringLiteral("Fine sezione attesa alla riga %1").arg(at("\n  0\nENDSEC\n  0\nEOF"))},
+      {"objects twice", replaced(good, "\n  0\nEOF", "\n  0\nSECTION\n  2\nOBJECTS\n  0\nENDSEC\n  0\nEOF"),
+       QStringLiteral("Sezione degli oggetti ripetuta alla riga %1").arg(at("\n  0\nEOF") + 4)},
       {"group code cut off", replaced(good, "\n 10\n0.1\n", "\n \n0.1\n"),
        QStringLiteral("Codice di gruppo non valido alla riga %1").arg(at("\n 10\n0.1\n"))},
       {"binary garbage", replaced(good, "\n  0\nLINE\n", QByteArray("\n\x01\xFF\x00z\nLINE\n", 10)),
