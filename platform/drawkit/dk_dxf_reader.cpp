@@ -28,7 +28,13 @@ class DkDxfReader {
   bool readLine(std::string_view& out);  // the next line without its end; false at the end
   [[noreturn]] void fail(const QString& what) const;
   bool at(int code, std::string_view value) const { return g_.code == code && g_.value == value; }
+  // A section opening (or the file ending) among the records of a section is that section's
+  // end gone missing, never a record: kept as it came, it would be written inside the section.
+  void refuseSectionStart() const {
+    if (at(0, "SECTION") || at(0, "EOF")) fail(QStringLiteral("Fine sezione attesa"));
+  }
   void repair(const QString& what) { repairs_.push_back(what); }
+  bool objectsRead_ = false;  // the objects section was read
 
   // Where a section starts in the file: its "0 SECTION" group, and its place in reading.
   struct SectionSpan {
@@ -336,9 +342,7 @@ void DkDxfReader::headerVariable() {
 
 void DkDxfReader::classes() {
   while (!at(0, "ENDSEC")) {
-    // The classes are kept as they came and written back so: a section opening inside them
-    // is a section end gone missing, not a class.
-    if (at(0, "SECTION") || at(0, "EOF")) fail(QStringLiteral("Fine sezione attesa"));
+    refuseSectionStart();
     db_->classes.append({g_.code, g_.text()});
     next();
   }
@@ -547,6 +551,7 @@ void DkDxfReader::readEntities(DkBlockTableRecord* block, bool stopAtEndblk) {
       if (stopAtEndblk != at(0, "ENDBLK")) fail(QStringLiteral("Fine blocco o sezione inattesa"));
       return;
     }
+    refuseSectionStart();
     const QString type = g_.text();
     // Where an entity of the model-space stream goes: paper space when it says so.
     auto targetOf = [&](DkObject* o) {
@@ -664,9 +669,14 @@ std::unique_ptr<DkObject> DkDxfReader::makeObject(const QString& type) {
 }
 
 void DkDxfReader::objectsSection() {
+  // One objects section, opened by the root dictionary: a second one would bring a second
+  // root, and the file is damaged.
+  if (objectsRead_) fail(QStringLiteral("Sezione degli oggetti ripetuta"));
+  objectsRead_ = true;
   bool first = true;
   while (!at(0, "ENDSEC")) {
     if (g_.code != 0) fail(QStringLiteral("Oggetto atteso"));
+    refuseSectionStart();
     DkObject* o = readObject(makeObject(g_.text()), 0);
     if (first && dynamic_cast<DkDictionary*>(o)) db_->namedObjects_ = o->handle();
     first = false;
