@@ -67,4 +67,5 @@ add_dependencies(viewer_printing drawcore pagepress filepicker)
 # events (xdotool) and a screenshot after each step.
 add_test(NAME viewer_on_x COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/plotview_on_x.py
                                   $<TARGET_FILE:plotview> ${PROJECT_SOURCE_DIR}/testdata/dwg/sheets.dwg)
-set_tests_properties(viewer_on_x PROPERTIES TIMEOUT 90)
+# A program's whole run needs the whole build: the optimised unload build leaves it out.
+set_tests_properties(viewer_on_x PROPERTIES TIMEOUT 90 LABELS whole_build)
