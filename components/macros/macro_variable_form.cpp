@@ -68,8 +68,11 @@ TFormMacroVariable::TFormMacroVariable(QWidget* owner) : TQnDlgForm(owner) {
   ButtonCancel = buttons.cancel;
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ComboBoxTIP_VAR, &QComboBox::currentIndexChanged, this, [this] { KindChange(); });
-  // A name picked from the list brings the description it has in the library.
+  // A name picked from the list brings the description it has in the library. Closing the
+  // dialog takes the focus from the name box, which then reports its library name as picked:
+  // once accepted, the description the user pressed OK on stays.
   connect(ComboBoxNOM_VAR, &QComboBox::activated, this, [this](int index) {
+    if (result() == QDialog::Accepted) return;
     if (index >= 0 && index < FDescs.size()) EditDES_VAR->setText(FDescs[index]);
   });
   LabelTIP_VAR->setBuddy(ComboBoxTIP_VAR);

@@ -277,6 +277,9 @@ TEST_F(DodirMacroPanel, NewChangedAndDeletedVariablesReachEveryMacroThatHasThem)
   WhenShown<TFormMacroVariable>([](TFormMacroVariable* dialog) {
     EXPECT_FALSE(dialog->CheckBoxVAR_PRO->isEnabled());
     dialog->EditDES_VAR->setText("Alfa nuova");
+    // The name box keeps the focus up to OK: closing ends its editing on a library name.
+    QApplication::setActiveWindow(dialog);
+    dialog->ComboBoxNOM_VAR->setFocus();
     dialog->ButtonOK->click();
   });
   panel->ActionModifyExecute();

@@ -273,4 +273,12 @@ TEST(DrawkitDxfBadInput, DamagedSectionsNameTheirLine) {
     const QString err = errorOf(c.file);
     EXPECT_TRUE(err.startsWith(c.expected)) << c.what << ": " << err.toStdString() << " / " << c.expected.toStdString();
   }
+  // A section of a name the kit does not know is passed over, whole: the drawing is the one
+  // without it, and writes back the same.
+  const QByteArray unknown = replaced(good, "\n  0\nEOF", "\n  0\nSECTION\n  2\nOBJECT\n  0\nENDSEC\n  0\nEOF");
+  for (DkDxfVersion v : {DkDxfVersion::kAC1015, DkDxfVersion::kAC1027}) {
+    const QByteArray text = writeDxf(*readDxf(unknown), v);
+    EXPECT_EQ(firstDifference(text, writeDxf(*readDxf(good), v)), "");
+    EXPECT_EQ(firstDifference(text, writeDxf(*readDxf(text), v)), "");
+  }
 }
