@@ -12,20 +12,17 @@
 namespace qn {
 namespace {
 
-// Set when the registry is destroyed (the library unloads): an object freed later, by a
-// static holder destroyed after it, has nothing to leave. Constant-initialized, so it
-// outlives every destructor.
-bool registryGone = false;
-
 struct TRegistry {
   std::mutex lock;
   std::unordered_map<const void*, THandleKind> live;
-  ~TRegistry() { registryGone = true; }
 };
 
+// Never destroyed: holders of other modules close their tables from their own static
+// destructors at exit, after this module's statics would be gone, and a handle refused
+// then would leave its table unclosed.
 TRegistry& Registry() {
-  static TRegistry registry;
-  return registry;
+  static TRegistry* registry = new TRegistry;
+  return *registry;
 }
 
 // Handles found live lately, each with its kind in the low bits, which no object's address
@@ -49,14 +46,12 @@ std::atomic<std::uintptr_t>* Set(const void* handle) {
 }  // namespace
 
 void IssueHandle(const void* object, THandleKind kind) {
-  if (registryGone) return;
   TRegistry& r = Registry();
   const std::lock_guard<std::mutex> guard(r.lock);
   r.live[object] = kind;
 }
 
 void RetireHandle(const void* object) {
-  if (registryGone) return;
   TRegistry& r = Registry();
   const std::lock_guard<std::mutex> guard(r.lock);
   r.live.erase(object);
@@ -84,7 +79,7 @@ namespace {
 
 bool IsIssuedHandle(const void* handle, THandleKind kind) {
   // An address no object can have is refused before it could pass for a remembered one.
-  if (!handle || (reinterpret_cast<std::uintptr_t>(handle) & kKindBits) != 0 || registryGone) return false;
+  if (!handle || (reinterpret_cast<std::uintptr_t>(handle) & kKindBits) != 0) return false;
   const std::uintptr_t tagged = Tagged(handle, kind);
   std::atomic<std::uintptr_t>* set = Set(handle);
   if (set[0].load(std::memory_order_acquire) == tagged || set[1].load(std::memory_order_acquire) == tagged)

@@ -403,6 +403,8 @@ void DkDatabase::notifyErased(DkObject& object, bool erased) {
 }
 
 std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi) {
+  if (spatialStale_) spatial_.clear();
+  spatialStale_ = false;
   // A block definition whose base point or entities changed moves every reference to it.
   for (auto it = touchedBlocks_.begin(); it != touchedBlocks_.end();) {
     const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(it->first));
@@ -446,10 +448,10 @@ void DkDatabase::spatialTouched(const DkObject& object) {
       return;
     }
     // An entity of a block definition: every reference to the block may have moved.
-    spatial_.clear();
+    spatialStale_ = true;
     return;
   }
-  if (dynamic_cast<const DkTextStyleTableRecord*>(&object)) spatial_.clear();
+  if (dynamic_cast<const DkTextStyleTableRecord*>(&object)) spatialStale_ = true;
 }
 
 // ---- undo ----

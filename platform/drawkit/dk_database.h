@@ -165,6 +165,9 @@ class DkDatabase {
   std::vector<DkDatabaseReactor*> reactors_;
   std::shared_ptr<const DkTextMetrics> metrics_;
   std::vector<std::unique_ptr<DkSpatialIndex>> spatial_;  // one per space asked, made on demand
+  // Set where a change drops the indexes: they go at the next query, never in the middle of
+  // one (measuring an entity can touch others, as a nested reference's attributes).
+  bool spatialStale_ = false;
   struct BlockShape {
     DkPoint3 origin;
     std::vector<DkHandle> entities;

@@ -117,15 +117,18 @@ void DkSpatialIndex::unfile(DkHandle h) {
 // filed again, since its caller may change it after this query.
 void DkSpatialIndex::settle() {
   if (dirty_.empty()) return;
-  std::unordered_set<DkHandle> open;
-  for (DkHandle h : dirty_) {
+  std::unordered_set<DkHandle> open, work;
+  // Measuring an entity may tell of others (a reference's attributes): those join dirty_
+  // afresh, for the next query, while this one walks its own set.
+  work.swap(dirty_);
+  for (DkHandle h : work) {
     unfile(h);
     const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
     if (!entity || entity->isErased() || entity->ownerHandle() != space_) continue;
     file(h, *entity);
     if (entity->openMode() == DkOpenMode::kForWrite) open.insert(h);
   }
-  dirty_ = std::move(open);
+  dirty_.insert(open.begin(), open.end());
   // A space that has grown well past the grid it was laid for gets a grid of its size.
   if (entries_.size() > 2 * builtFor_ + 64) build();
 }
