@@ -385,7 +385,8 @@ TEST(FrameNotify, CodesAsTheEngineSendsThem) {
 TEST(SettingsDialog, OkAppliesFontsAndBackgroundToTheView) {
   OpenFrame open;
   plotview::SetDwgSettingsHook([](plotview::TFormDwgProp& form) {
-    QTimer::singleShot(0, &form, [&form] {
+    // The answer waits as a modal script: a dialog nobody answers is not shown.
+    qn::OnNextModal([&form](QWidget*) {
       form.EditPath->setText(QStringLiteral("/caratteri/a;/caratteri/b"));
       form.ComboBoxBgMode->setCurrentIndex(1);
       form.ComboBoxBgModeChange();
