@@ -43,6 +43,12 @@ constexpr int kMaxDashes = 200000;
 bool finite(double v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordinate; }
 bool finite(const DkPoint3& p) { return finite(p.x) && finite(p.y); }
 
+// Painters whose output keeps texts as texts: a PDF, or a picture that may be played into one.
+bool keepsTextSearchable(const QPainter& p) {
+  const QPaintEngine* engine = p.paintEngine();
+  return engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::Picture);
+}
+
 QTransform toQt(const DkMatrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
 
 double transformScale(const QTransform& xf) { return std::sqrt(std::fabs(xf.determinant())); }
@@ -170,8 +176,9 @@ void DkRenderer::drawTextLine(QPainter& p, const StyleFont& f, const QString& te
     p.strokePath(glyphPath(g), p.pen());
   });
   p.setTransform(line);
-  // A PDF keeps the text searchable: drawn again unseen, as wide as the strokes.
-  if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf && advance > 0) {
+  // A PDF keeps the text searchable: drawn again unseen, as wide as the strokes. A recorded
+  // picture gets it too, for the PDF it may be played into (a printed page is one).
+  if (keepsTextSearchable(p) && advance > 0) {
     const StyleFont& hidden = familyFont(DkFontTable::instance().familyFor(QStringLiteral("DejaVu Sans")));
     const double hiddenAdvance = DkFontTable::instance().advance(hidden.family, text);
     if (hidden.stroke || !(hiddenAdvance > 0)) return;

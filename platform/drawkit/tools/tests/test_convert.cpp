@@ -100,7 +100,9 @@ TEST_F(Convert, DxfToPngDrawsTheDrawing) {
   int inked = 0;
   for (int y = 0; y < image.height(); y += 4)
     for (int x = 0; x < image.width(); x += 4) inked += image.pixel(x, y) != qRgb(255, 255, 255);
-  EXPECT_GT(inked, 1000);
+  // Thin lines and the stroke font's text "valore" (ezdxf's own drawing of the file shows the
+  // same): about 500 of the 120,000 samples are ink.
+  EXPECT_GT(inked, 300);
   EXPECT_LT(inked, image.width() * image.height() / 16 / 2);
 }
 
