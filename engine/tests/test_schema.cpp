@@ -637,8 +637,10 @@ def relay(layer, at, alias, uid):
         r.add_attrib('VINCOLO', 'A')
     if uid:
         r.set_xdata('NorvaneUniqueId', [(1000, uid)])
-relay('D_000001', (50, 250), None, '')
-relay('D_000002', (50, 250), 'A5', '')
+# Every relay has its identifier: the connector takes unmarked relays in identifier order,
+# so identifiers made afresh at random would decide which formation the IEC relay joins.
+relay('D_000001', (50, 250), None, '11111111111111111111111111111111')
+relay('D_000002', (50, 250), 'A5', '22222222222222222222222222222222')
 relay('D_000003', (170, 220), None, '0123456789abcdef0123456789abcdef')
 for name, layer, at in [('NPRIF1', 'D_000001', (100, 250)), ('NARIF2', 'D_000003', (170, 220))]:
     ref = msp.add_blockref(name, at, dxfattribs={'layer': layer})
