@@ -267,6 +267,9 @@ bool DrawEarthElement(const TGNDrawing& e, TGroundNetLoad& load, bool draw) {
   if (asConductor) {
     dk::DkObjectId polyline;
     dk::DkPoint3 first, last;
+    // The conductor closes when the user comes back to its first point; the flag this call
+    // takes is the one that would lift the polyline to the first point picked, so it stays off
+    // for a closed conductor too and the element keeps its own elevation.
     const dk::DkObjectId id = DrawEarthConductor(polyline, first, last, colour, false, elevation,
                                                  e.LineWidth > 0 ? e.LineWidth : 0, e.LayerName);
     if (id.isNull()) return false;
