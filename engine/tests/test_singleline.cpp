@@ -429,6 +429,13 @@ TEST_F(SingleLine, SingleLineSupplyData) {
   EXPECT_EQ(run.Supply.Type, 1);
   EXPECT_EQ(run.Supply.Title, QStringLiteral("Media tensione"));
   EXPECT_EQ(UpeIniPath(QStringLiteral("C:\\a.b\\file")), QStringLiteral("C:\\a.b\\file.ini"));
+  // A value as long as the service's buffer takes comes back cut to the title's 255 characters.
+  QFile ini(run.IniPath);
+  ASSERT_TRUE(ini.open(QIODevice::Append));
+  ini.write("F2_NomeFornitura=" + QByteArray(2000, 'N') + "\r\n");
+  ini.close();
+  ReadSupplyData(run, 2);
+  EXPECT_EQ(run.Supply.Title, QString(255, u'N'));
 
   // The drawn supply block's handle goes back to the supply's section.
   const dk::DkObjectId block = AppendToModelSpace(std::make_unique<dk::DkLine>());
