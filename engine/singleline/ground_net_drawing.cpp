@@ -311,13 +311,24 @@ bool PlaceEarthSymbols(const TGNDrawing& e, bool markExisting) {
       }
       if (!placed || reference.isNull()) break;
       ids.push_back(reference);
+      double lift = 0;
+      std::vector<dk::DkHandle> attributes;
       if (auto* r = OpenOrNull<dk::DkBlockReference>(reference, dk::DkOpenMode::kForWrite)) {
         if (!e.LayerName.isEmpty()) r->setLayer(e.LayerName);
         if (!e.DrawAtZero) {
-          r->position.z = MetresToDrawingUnits(e.Elevation);
+          lift = MetresToDrawingUnits(e.Elevation) - r->position.z;
+          r->position.z += lift;
+          attributes = r->attributes();
         }
         r->close();
       }
+      // The block's texts go up or down with it.
+      for (dk::DkHandle h : attributes)
+        if (auto* a = OpenOrNull<dk::DkAttribute>(dk::DkObjectId{reference.db, h}, dk::DkOpenMode::kForWrite)) {
+          a->position.z += lift;
+          a->alignPoint.z += lift;
+          a->close();
+        }
       SetSymbolTexts(reference, e);
     } while (e.Type == gnSymbols);
   }
