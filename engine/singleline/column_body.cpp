@@ -11,8 +11,10 @@
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/single_line_blocks.h"
+#include "engine/singleline/single_line_run.h"
 #include "engine/singleline/single_line_settings.h"
 #include "engine/singleline/single_line_tables.h"
+#include "engine/singleline/symbol_tags.h"
 #include "engine/util/string_table.h"
 #include "engine/util/text_format.h"
 #include "engine/vars/drawing_variables.h"
@@ -91,6 +93,7 @@ int DrawColumnBody(TSingleLineContext& context, int leadIn, dk::DkObjectId& symb
 
 int DrawSupplyHead(TSingleLineContext& context, dk::DkPoint3& c, dk::DkPoint3& e, double baseOffset) {
   TSingleLineLayout& layout = SingleLineLayout();
+  SingleLineItem().Clear();
   const TSupplyData& supply = context.Supply.Supply;
   const QString symbol = supply.Type == 0 ? QStringLiteral("080403") : supply.Type == 1 ? QStringLiteral("060901")
                                                                                           : QStringLiteral("030202");
@@ -103,6 +106,7 @@ int DrawSupplyHead(TSingleLineContext& context, dk::DkPoint3& c, dk::DkPoint3& e
   if (result == 1) {
     DrawSupplyReference(context);
     DrawShortCircuitText(context, false);
+    WriteSupplyTags(context, symbolBlock);
     WriteSupplyBlockAttributes(context.Supply, descriptionBlock);
     c = layout.C;
     e = layout.E;

@@ -365,15 +365,14 @@ void FillDescriptiveTable(const dk::DkObjectId& block, QString& handleOut, TSing
   NormalizeFitAttributes(block);
 }
 
-void FillCouplerDescriptiveTable(const dk::DkObjectId& block, const QString& deviceCode, TSingleLineContext& context,
-                                 TSingleLineItem& item) {
+void FillCouplerDescriptiveTable(const dk::DkObjectId& block, const QString& deviceCode, TSingleLineContext& context) {
   TDeviceCatalogueUse catalogue;
   void* table = SingleLineDeviceCatalogue();
   if (!catalogue.Open() || !SelectTableTag(table, QStringLiteral("TAG03")) || !SeekPaddedKey(table, deviceCode.left(32), 32))
     return;
+  // The coupler's only data is its switch: the table is filled from an empty item, whose
+  // handle text is not kept (the repeated line keeps the identifiers its record holds).
   TSingleLineItem coupler;
-  coupler.Line = item.Line;
-  coupler.RAG_UTE = item.RAG_UTE;
   coupler.Slot[0].Kind = QStringLiteral("S");
   coupler.Slot[0].MakerCode = GetFieldString(table, QStringLiteral("COD_COS"));
   coupler.MakerName1 = GetCodeDescription(coupler.Slot[0].MakerCode);
@@ -381,7 +380,7 @@ void FillCouplerDescriptiveTable(const dk::DkObjectId& block, const QString& dev
   coupler.NUM_POL = GetFieldString(table, QStringLiteral("NUM_POL"));
   coupler.COR_NOM = GetFieldDouble(table, QStringLiteral("COR_NOM"));
   coupler.POT_CA1 = GetFieldDouble(table, QStringLiteral("ICN_F98"));
-  FillDescriptiveTable(block, item.IDE_UTE, context, coupler);
+  FillDescriptiveTable(block, coupler.IDE_UTE, context, coupler);
 }
 
 QString LookupCableCode(const QString& cableCode, QString& descriptionOut) {

@@ -16,8 +16,9 @@ dk::DkObjectId& SingleLineDescriptionBlock();
 
 void FillDescriptiveTable(const dk::DkObjectId& block, QString& handleOut, TSingleLineContext& context,
                           TSingleLineItem& item);
-void FillCouplerDescriptiveTable(const dk::DkObjectId& block, const QString& deviceCode, TSingleLineContext& context,
-                                 TSingleLineItem& item);
+// The table of a bus coupler: its switch from the device catalogue by the code, nothing of the
+// line's item.
+void FillCouplerDescriptiveTable(const dk::DkObjectId& block, const QString& deviceCode, TSingleLineContext& context);
 // The catalogue code of a cable (DB030 CODICE2) with its description; both empty when the
 // code is empty, the table does not open or the code is not there.
 QString LookupCableCode(const QString& cableCode, QString& descriptionOut);

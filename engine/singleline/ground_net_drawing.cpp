@@ -267,6 +267,9 @@ bool DrawEarthElement(const TGNDrawing& e, TGroundNetLoad& load, bool draw) {
   if (asConductor) {
     dk::DkObjectId polyline;
     dk::DkPoint3 first, last;
+    // The conductor closes when the user comes back to its first point; the flag this call
+    // takes is the one that would lift the polyline to the first point picked, so it stays off
+    // for a closed conductor too and the element keeps its own elevation.
     const dk::DkObjectId id = DrawEarthConductor(polyline, first, last, colour, false, elevation,
                                                  e.LineWidth > 0 ? e.LineWidth : 0, e.LayerName);
     if (id.isNull()) return false;
@@ -308,13 +311,24 @@ bool PlaceEarthSymbols(const TGNDrawing& e, bool markExisting) {
       }
       if (!placed || reference.isNull()) break;
       ids.push_back(reference);
+      double lift = 0;
+      std::vector<dk::DkHandle> attributes;
       if (auto* r = OpenOrNull<dk::DkBlockReference>(reference, dk::DkOpenMode::kForWrite)) {
         if (!e.LayerName.isEmpty()) r->setLayer(e.LayerName);
         if (!e.DrawAtZero) {
-          r->position.z = MetresToDrawingUnits(e.Elevation);
+          lift = MetresToDrawingUnits(e.Elevation) - r->position.z;
+          r->position.z += lift;
+          attributes = r->attributes();
         }
         r->close();
       }
+      // The block's texts go up or down with it.
+      for (dk::DkHandle h : attributes)
+        if (auto* a = OpenOrNull<dk::DkAttribute>(dk::DkObjectId{reference.db, h}, dk::DkOpenMode::kForWrite)) {
+          a->position.z += lift;
+          a->alignPoint.z += lift;
+          a->close();
+        }
       SetSymbolTexts(reference, e);
     } while (e.Type == gnSymbols);
   }

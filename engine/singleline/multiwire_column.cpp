@@ -15,6 +15,7 @@
 #include "engine/singleline/single_line_run.h"
 #include "engine/singleline/single_line_settings.h"
 #include "engine/singleline/single_line_tables.h"
+#include "engine/singleline/supply_data.h"
 #include "engine/vars/drawing_variables.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ bool DrawLoadColumn(TSingleLineContext& context, TSingleLineItem& item) {
     if (SeekTableKey(context.LoadsTable, item.PAD_UTE)) {
       ReadSingleLineItem(context.LoadsTable, upstream, false);
     } else {
+      ReadSupplyData(context.Supply, FindSupplyIndex(context.Supply, item.NUM_FOR));
       const TSupplyData& supply = context.Supply.Supply;
       upstream.SIG_UTE = supply.Present ? supply.Title : QStringLiteral("Fornitura");
       upstream.RAG_UTE = QStringLiteral("-2");
@@ -131,7 +133,7 @@ bool DrawLoadColumn(TSingleLineContext& context, TSingleLineItem& item) {
   } else {
     newSheet = record == 0 && context.LoadsDrawn > 0;
   }
-  if (boardStart && !SingleLineSeams().StartBoardSheet(context, QString())) return false;
+  if (boardStart && !SingleLineSeams().StartBoardSheet(context, false)) return false;
   if (newSheet && !MakeColumnSheet(context)) return false;
   if (context.SheetStarted && context.WithUbic) {
     context.SheetStarted = false;
@@ -224,7 +226,7 @@ bool DrawLoadColumn(TSingleLineContext& context, TSingleLineItem& item) {
     else if (item.Line.LineRepeated == 0)
       FillDescriptiveTable(description, item.IDE_UTE, context, item);
     else if (!item.COD_CNJ.isEmpty())
-      FillCouplerDescriptiveTable(description, item.COD_CNJ, context, item);
+      FillCouplerDescriptiveTable(description, item.COD_CNJ, context);
   }
   if (SeekTableKey(context.LoadsTable, item.RAG_UTE)) {
     AssignSingleLineField(context.LoadsTable, QStringLiteral("IDE_UTE"), item.IDE_UTE);

@@ -185,7 +185,7 @@ void ReadLocationCodes() {
 // The first single-line sheet of a drawing run; false when the board or the sheet failed.
 bool StartFirstSheet(TSingleLineContext& context, TSingleLineItem& item) {
   const TSingleLineSeams& seams = SingleLineSeams();
-  if (!seams.StartBoardSheet(context, context.TitlePage ? context.FromSheet : QString())) return false;
+  if (!seams.StartBoardSheet(context, context.TitlePage)) return false;
   QString sheet, location;
   if (!context.TitlePage) {
     sheet = context.FromSheet;
@@ -235,7 +235,7 @@ TSingleLineSeams& SingleLineSeams() {
       [](TSingleLineContext&) { ResetSingleLineLayout(); },
       [](double x, double y) { SingleLineLayout().P = {x, y, 0}; },
       [](const TSingleLineContext& context) { return context.CurrentGeometry().ColumnStartX; },
-      [](TSingleLineContext& context, const QString& titleSheet) { return StartBoardSheet(context, !titleSheet.isEmpty()); },
+      StartBoardSheet,
       LayOutSingleLine,
       DrawLoadColumn,
       DrawAuxiliaryMacros,
@@ -263,7 +263,7 @@ TSingleLineSeams& SingleLineSeams() {
         return handle;
       },
       [](TSingleLineContext& context, TSingleLineItem& item) {
-        FillCouplerDescriptiveTable(SingleLineDescriptionBlock(), item.COD_CNJ, context, item);
+        FillCouplerDescriptiveTable(SingleLineDescriptionBlock(), item.COD_CNJ, context);
       },
       DrawLineEnd};
   return seams;
@@ -385,6 +385,7 @@ void GenerateSingleLineDiagram(const QString& upeFileName, int mode) {
 
   TRunProgress progress;
   progress.Open(int(context.Lines.size()));
+  SingleLineLayout().OriginTableDue = true;
   std::vector<int> drawnRecords;
   bool sheetFailed = false;
   for (context.LineIndex = 0; context.LineIndex < context.Lines.size(); ++context.LineIndex) {

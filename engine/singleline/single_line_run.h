@@ -40,7 +40,7 @@ struct TSingleLineSeams {
   void (*ResetLayout)(TSingleLineContext& context) = nullptr;
   void (*SetCurrentPoint)(double x, double y) = nullptr;
   double (*ColumnStartX)(const TSingleLineContext& context) = nullptr;
-  bool (*StartBoardSheet)(TSingleLineContext& context, const QString& titleSheet) = nullptr;
+  bool (*StartBoardSheet)(TSingleLineContext& context, bool useFromSheet) = nullptr;
   TLayOutResult (*LayOutSingleLine)(TSingleLineContext& context, TSingleLineItem& item) = nullptr;
   bool (*DrawLoadColumn)(TSingleLineContext& context, TSingleLineItem& item) = nullptr;
   void (*DrawAuxiliaryMacros)(TSingleLineContext& context) = nullptr;

@@ -55,7 +55,8 @@ STUB_EXPORT int32_t QnUpeIniUtils(void** handle, int32_t operation, const char16
       return 1;
     case 2: {
       if (!file || !third) return 0;
-      const QString value = win::GetPrivateProfileString(Text(first), Text(second), Text(fourth), *file).left(255);
+      // The caller's buffer holds 2048 characters, its terminator included.
+      const QString value = win::GetPrivateProfileString(Text(first), Text(second), Text(fourth), *file).left(2047);
       std::memcpy(third, value.utf16(), size_t(value.size()) * sizeof(char16_t));
       third[value.size()] = 0;
       return 1;

@@ -23,8 +23,9 @@ for name in ("NPRIF1", "NPRIF2", "NARIF1", "NARIF2", "NPRIF1D_V", "NARIF1D_V"):
     block(name, arrow, ["R1", "S1", "DESC1"])
 block("021701H", [((0, 0), (1, 0))], ["IK"])
 # The supply and load symbols: a vertical device of length 10 below its insertion point.
-for name in ("080403", "060901", "010101", "Q01"):
+for name in ("060901", "010101", "Q01"):
     block(name, [((0, 0), (0, -10)), ((-2, -3), (2, -7))], ["SIGLA", "VINCOLO"], 4.0)
+block("080403", [((0, 0), (0, -10)), ((-2, -3), (2, -7))], ["SIGLA", "VINCOLO", "FUNZIONE"], 4.0)
 block("030202", [((-1, 0), (1, 0))], ["UBIC1", "SIGLA", "C1"])
 block("021503", [((-2, 0), (2, 0)), ((-1, -1), (1, -1))], [])
 block("111102", [((0, 0), (0, -2))], [])

@@ -300,6 +300,12 @@ TEST_F(GroundNet, SymbolsRepeatWhileTypeIsOneAtTheElevation) {
   ASSERT_EQ(references.size(), 2u);
   for (const dk::DkBlockReference* r : references) {
     EXPECT_EQ(r->position.z, -800);
+    ASSERT_FALSE(r->attributes().empty());
+    for (dk::DkHandle h : r->attributes()) {
+      const auto* text = dynamic_cast<const dk::DkAttribute*>(Db().peek(h));
+      ASSERT_TRUE(text);
+      EXPECT_EQ(text->position.z, -800) << "the texts go with the block";
+    }
     const dk::DkObjectId id = Db().idOf(r->handle());
     EXPECT_EQ(engine::GetAttributeText(id, QStringLiteral("SIGLAC")), QStringLiteral("PZ"));
     EXPECT_EQ(engine::GetAttributeText(id, QStringLiteral("CODICE2C")), QStringLiteral("C-01"));

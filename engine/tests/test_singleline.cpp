@@ -103,12 +103,12 @@ bool SeeAndDraw(TSingleLineContext&, TSingleLineItem& item) {
   return true;
 }
 bool ThrowWhileDrawing(TSingleLineContext&, TSingleLineItem&) { throw std::runtime_error("kit error"); }
-bool FailBoard(TSingleLineContext&, const QString&) { return false; }
-bool CountBoard(TSingleLineContext&, const QString&) {
+bool FailBoard(TSingleLineContext&, bool) { return false; }
+bool CountBoard(TSingleLineContext&, bool) {
   g_seen << QStringLiteral("board");
   return true;
 }
-bool MediumVoltageBoard(TSingleLineContext& context, const QString&) {
+bool MediumVoltageBoard(TSingleLineContext& context, bool) {
   context.VoltageKind = 1;
   return true;
 }
@@ -232,6 +232,41 @@ TEST_F(SingleLine, SingleLineDrawingRunReadsOnceAndShowsProgress) {
   EXPECT_EQ(tags, (QStringList{"Q1", "Q2"}));
   EXPECT_EQ(EngineSettings().ReactWire, 1);
   EXPECT_EQ(CommandListRequest(), QStringLiteral("7"));
+}
+
+// The single-line layout of a run begins with the origin table due.
+TEST_F(SingleLine, SingleLineLayoutBeginsWithTheOriginTableDue) {
+  static QStringList due;
+  due.clear();
+  SingleLineSeams().StartBoardSheet = CountBoard;
+  SingleLineSeams().LayOutSingleLine = [](TSingleLineContext&, TSingleLineItem&) {
+    due << QString::number(SingleLineLayout().OriginTableDue);
+    SingleLineLayout().OriginTableDue = false;
+    return TLayOutResult::kDone;
+  };
+  QByteArray drag = kDrag;
+  drag.replace("Multif=1", "Multif=0");
+  EXPECT_EQ(Run({1064}, drag), 1064);
+  EXPECT_EQ(due, (QStringList{"1", "0", "0"}));
+}
+
+// The first board takes the run option FromSheet for its title page whenever there is a title
+// page, also when the option is empty (the sheet then comes after the last one).
+TEST_F(SingleLine, SingleLineFirstBoardUsesFromSheetForItsTitlePage) {
+  static QStringList used;
+  for (const char* titlePage : {"1", "0"}) {
+    used.clear();
+    qntest::writeFile(SuitePaths().MainIniFile,
+                      QByteArray("[AutoCAD]\r\nCommandListRequest=7\r\n[Calculation]\r\nTitlePage=") + titlePage + "\r\n");
+    SingleLineSeams().StartBoardSheet = [](TSingleLineContext&, bool useFromSheet) {
+      used << QString::number(useFromSheet);
+      return true;
+    };
+    QByteArray drag = kDrag;
+    drag.replace("WithUbic=0", "WithUbic=1").replace("FromSheet=10", "FromSheet=");
+    EXPECT_EQ(Run({1064}, drag), 1064);
+    EXPECT_EQ(used.value(0), QString::fromLatin1(titlePage)) << titlePage;
+  }
 }
 
 // The board's voltage picks the sheet kind: the medium-voltage sheet carries the internal
@@ -394,6 +429,13 @@ TEST_F(SingleLine, SingleLineSupplyData) {
   EXPECT_EQ(run.Supply.Type, 1);
   EXPECT_EQ(run.Supply.Title, QStringLiteral("Media tensione"));
   EXPECT_EQ(UpeIniPath(QStringLiteral("C:\\a.b\\file")), QStringLiteral("C:\\a.b\\file.ini"));
+  // A value as long as the service's buffer takes comes back cut to the title's 255 characters.
+  QFile ini(run.IniPath);
+  ASSERT_TRUE(ini.open(QIODevice::Append));
+  ini.write("F2_NomeFornitura=" + QByteArray(2000, 'N') + "\r\n");
+  ini.close();
+  ReadSupplyData(run, 2);
+  EXPECT_EQ(run.Supply.Title, QString(255, u'N'));
 
   // The drawn supply block's handle goes back to the supply's section.
   const dk::DkObjectId block = AppendToModelSpace(std::make_unique<dk::DkLine>());
@@ -1399,17 +1441,28 @@ TEST_F(SingleLineColumns, SingleLineLinksAndReferences) {
   EXPECT_TRUE(summary.contains(QStringLiteral("010101 D_000001 170 260 ")));
   EXPECT_TRUE(summary.contains(QStringLiteral("DESC_BT D_000001 170 40 "))) << "the description block at Y1 + YDESTABINT";
 
-  // The supply head: its outgoing reference names the supply's type, its text the fault current.
+  // The supply head: its outgoing reference names the supply's type, its text the fault current,
+  // its symbol the voltage and frequency; the run's item is cleared first.
   context.Supply.Supply.TypeText = QStringLiteral("BASSA TENSIONE");
   context.Supply.Supply.IccTri = 6;
+  context.Supply.Supply.V2 = 400;
+  context.Supply.Supply.Frequency = 50;
+  SingleLineItem().SIG_UTE = QStringLiteral("W1");
   SingleLineLayout().P = {300, 200, 0};
   dk::DkPoint3 c, e;
   EXPECT_EQ(DrawSupplyHead(context, c, e, 0), 1);
   EXPECT_EQ(SingleLineLayout().P.x, 350);
+  EXPECT_TRUE(SingleLineItem().SIG_UTE.isEmpty());
   const QString head = Summary(QStringLiteral("head"));
   EXPECT_TRUE(head.contains(QStringLiteral("NPRIF1 D_000001 310 50 R1=BASSA TENSIONE IK=-"))) << head.toStdString();
   EXPECT_TRUE(head.contains(QStringLiteral("021701H D_000001 300 160 R1=- IK=Ik=6 kA")));
   EXPECT_TRUE(head.contains(QStringLiteral("NARIF2 D_000001 290 210 R1=Fornitura IK=-")));
+  const QString headSymbol = dctest::RunPython(
+      QStringLiteral("import ezdxf,sys\n"
+                     "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"080403\"]'):\n"
+                     "  print('%g %g %s' % (e.dxf.insert.x, e.dxf.insert.y, e.get_attrib_text('FUNZIONE')))\n"),
+      {lastDxf});
+  EXPECT_TRUE(headSymbol.contains(QStringLiteral("300 200 400V 50Hz"))) << headSymbol.toStdString();
 
   // A ring switch: its feeder, the parent's reference half a module on, the triangle and two
   // hidden lines under the body.
@@ -1917,6 +1970,35 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
   EXPECT_TRUE(QString::fromUtf8(Plantdesk().Proc<const char* (*)()>("StubOutsideCalls")()).startsWith(QStringLiteral("posa(3,0,U);")));
 }
 
+// A bus coupler's table shows its switch from the device catalogue and nothing of the
+// repeated line it stands in: no tag, no link to its record, its identifiers untouched.
+TEST_F(SingleLineSlots, CouplerTableFromTheDeviceCatalogue) {
+  Fill(u"DEF008.DBF", QString(),
+       {{{{u"CODICE2", "CNJ1"}, {u"COD_COS", "ABB"}, {u"SIG_COS", "OT63"}, {u"NUM_POL", "3"}, {u"COR_NOM", "63"},
+          {u"ICN_F98", "10"}}}});
+  TSingleLineItem& item = FreshItem();
+  item.RAG_UTE = QStringLiteral("R7");
+  item.SIG_UTE = QStringLiteral("Q9");
+  item.IDE_UTE = QStringLiteral("1F");
+  item.COD_CNJ = QStringLiteral("CNJ1");
+  context.UpeFile = upe;
+  const dk::DkObjectId coupler = Insert("DESC_FULL", {100, 100, 0});
+  FillCouplerDescriptiveTable(coupler, item.COD_CNJ, context);
+  const dk::DkObjectId unknown = Insert("DESC_FULL", {200, 100, 0});
+  FillCouplerDescriptiveTable(unknown, QStringLiteral("NONE"), context);
+  EXPECT_EQ(item.IDE_UTE, QStringLiteral("1F"));
+  QString code, path;
+  int32_t kind = 0;
+  EXPECT_FALSE(GetUpeLink(coupler, code, kind, path)) << code.toStdString();
+  const QStringList inserts = Inserts(QStringLiteral("coupler"));
+  const QString drawn = Find(inserts, QStringLiteral("DESC_FULL 100 "));
+  const std::pair<const char*, const char*> rows[] = {
+      {"SIGUTE", ""}, {"INTNPO", "3"}, {"SZ_TIP", "OT63"}, {"INTPOL", "3x63"}, {"INTTIP", "OT63"}, {"QUANT", "1"}};
+  for (const auto& [tag, text] : rows) EXPECT_EQ(Attribute(drawn, QString::fromLatin1(tag)), QString::fromLatin1(text)) << tag;
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("DESC_FULL 200 ")), QStringLiteral("SIGUTE")), QStringLiteral("-"))
+      << "a code the catalogue lacks writes nothing";
+}
+
 // Setting values relative to the base current or in A, ranges from the archive library.
 TEST_F(SingleLineSlots, ProtectionSettingsAndRanges) {
   Recorddesk();
@@ -2276,7 +2358,7 @@ TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
     return TUpeRecord(fields);
   };
   const std::vector<TUpeRecord> records = {
-      load("A", "WA", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("3")}}),
+      load("A", "WA", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("3")}, {u"NUM_FOR", QStringLiteral("7")}}),
       load("B", "WB", {{u"COL_UTE", QStringLiteral("0")}, {u"DIS_NEU", QStringLiteral("2")}}),
       load("C", "WC", {{u"COL_UTE", QStringLiteral("1")}, {u"PRE_UPS", QStringLiteral("1")}, {u"ISO_TRF", QStringLiteral("1")}}),
       load("D", "WD", {{u"COL_UTE", QStringLiteral("4")}}),
@@ -2285,6 +2367,11 @@ TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
   };
   const QString diagram = job + QStringLiteral("/Impianti/Multi.upex");
   QFile::copy(job + QStringLiteral("/Impianti/Prova.ini"), job + QStringLiteral("/Impianti/Multi.ini"));
+  // A fed by supply number 7, the third supply; the others by the first.
+  QFile ini(job + QStringLiteral("/Impianti/Multi.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::Append));
+  ini.write("NumForniture=3\r\nF2_NumFornitura=7\r\n");
+  ini.close();
   const QString upeTable = Fill(u"PROJECT.UPE", diagram, records);
   // D is a sub-feeder in the last column of its sheet.
   const QByteArray drag =
@@ -2317,6 +2404,10 @@ TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
             "105@270 115@260 125@250 135@240 160@270 170@260 180@250 215@270 225@250 235@250 245@240 265@270 275@260")
       << summary.toStdString();
   EXPECT_LE(rightmost, 295) << "the sub-feeder in the last column does not reach a next column";
+  // Loads fed straight by a supply name the supply of their number at their feeding stubs.
+  const QStringList arriving = Matching(summary, QStringLiteral("NARIF2 D_000001 "));
+  EXPECT_TRUE(arriving.filter(QStringLiteral("R1=Media tensione-L1 ")).size() == 1) << arriving.join(u'\n').toStdString();
+  EXPECT_FALSE(arriving.filter(QStringLiteral("R1=Rete-L1 ")).isEmpty()) << arriving.join(u'\n').toStdString();
   // The fifth load on a new sheet with its own PE line, dashed, between its references.
   EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000002 25 80 290 80 HIDDEN"))) << summary.toStdString();
   EXPECT_TRUE(summary.contains(QStringLiteral("LINE F_000001 25 80 290 80 HIDDEN")));

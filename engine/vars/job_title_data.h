@@ -63,7 +63,7 @@ class TUpeIniFile {
                                      const char16_t* second, char16_t* third, const char16_t* fourth);
   TQnUpeIniUtils utils_ = nullptr;  // the bound service, or null
   void* handle_ = nullptr;          // the service's handle of the open file; null when closed
-  char16_t result_[256] = {};       // answer of a read
+  char16_t result_[2048] = {};      // answer of a read: the service fills up to 2048 characters
 };
 
 // The key's value (at most 255 characters): through the open ini service when one is given,
