@@ -3,6 +3,7 @@
 
 #include "engine/macros/macro_generator.h"
 #include "engine/macros/macro_library.h"
+#include "engine/objects/entity_primitives.h"
 
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
@@ -91,6 +92,8 @@ int32_t DrxOperation(dk::DkDatabase* database, int32_t code, char16_t* text) {
       SaveDatabase(*database, TextArgument(text));
       return 0;
     case drxShowDiagnostics:
+      ShowModelSpaceLayers(current);
+      ShowLayerList(current);
       return 0;
     case drxRelease:
       if (!database) return 0;

@@ -415,6 +415,12 @@ TEST_F(Schema, HeadlessOperations) {
   EXPECT_EQ(engine::DrxOperation(nullptr, drxGetResult, buffer), 0);
   EXPECT_EQ(buffer[0], u'\0') << "nothing before operation 8";
   EXPECT_EQ(engine::DrxOperation(nullptr, drxSyncSheets, nullptr), 0);
+  {
+    win::ScriptedMessagePresenter presenter;
+    EXPECT_EQ(engine::DrxOperation(first, drxShowDiagnostics, nullptr), 0);
+    ASSERT_EQ(presenter.shown().size(), 2u) << "the entities with their layers, then the layers";
+    EXPECT_TRUE(presenter.shown()[1].text.contains(QStringLiteral("0  "))) << presenter.shown()[1].text.toStdString();
+  }
   char16_t hasundo[] = u"hasundo";
   EXPECT_EQ(engine::DrxOperation(first, drxQueryUndo, hasundo), 0);
   EXPECT_EQ(engine::DrxOperation(nullptr, drxSave, nullptr), 0) << "no database: nothing saved";
