@@ -25,7 +25,6 @@
 namespace engine {
 namespace {
 
-void* g_hostWindow = nullptr;
 QString g_resultText;
 
 void SetExternalParameter(dk::DkDatabase* db, const QString& text) {
@@ -64,7 +63,8 @@ std::unique_ptr<dk::DkDatabase> OpenOrCreateDatabase(const QString& path) {
 }
 
 dk::DkDatabase* DrxCreateDb(void* owner, const QString& path) {
-  if (owner) g_hostWindow = owner;
+  // The owner of message boxes while no view exists.
+  if (owner) SetCachedHostWindow(reinterpret_cast<win::WindowId>(owner));
   std::unique_ptr<dk::DkDatabase> db;
   try {
     db = OpenOrCreateDatabase(path);

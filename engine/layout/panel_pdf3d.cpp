@@ -56,15 +56,7 @@ TAttr* BlockProperties(const dk::DkObjectId& id, bool titleBlock, bool unnamed) 
     const QString value = GetAttributeText(id, tag);
     if (value.isEmpty()) continue;
     const QString name = Text(p.textId);
-    TAttr* node = qn::TextListAdd(chain, name.isEmpty() ? tag : name, QString(), value);
-    // TextListAdd appends: move the new node to the front.
-    if (node && node != chain) {
-      TAttr* before = chain;
-      while (before->Next != node) before = before->Next;
-      before->Next = nullptr;
-      node->Next = chain;
-      chain = node;
-    }
+    qn::TextListAdd(chain, name.isEmpty() ? tag : name, QString(), value);  // in front
   }
   return chain;
 }
