@@ -237,6 +237,7 @@ bool ExportPanelLayoutPdf3D(QString& path, bool open) {
       }
       written = true;
     } else {
+      // Said on the command line, so that a command that writes nothing does not look as if it worked.
       CmdPrintf(L"%ls", QStringLiteral("Nessuna pagina 3D prodotta: il file non è stato scritto.").toStdWString().c_str());
     }
   }
