@@ -74,6 +74,12 @@ QAction* NewEditorAction(QWidget* owner, const char* caption, bool withHint) {
   return action;
 }
 
+QAction* NewSeparatorAction(QWidget* owner) {
+  auto* action = new QAction(owner);
+  action->setSeparator(true);
+  return action;
+}
+
 QString MacroEditRegKey() { return MacroSettingsKey() + QStringLiteral("\\Edit"); }
 
 QString PendingMacroID() { return g_pendingMacroID; }

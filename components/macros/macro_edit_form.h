@@ -55,6 +55,8 @@ class TMacroDatabase;
 // An action of the editor's lists: the translated caption and, unless `withHint` is false,
 // the caption stripped of "...", ":", a final "." and "&" as its hint.
 QAction* NewEditorAction(QWidget* owner, const char* caption, bool withHint = true);
+// A separator among the actions of a list's pop-up menu.
+QAction* NewSeparatorAction(QWidget* owner);
 
 // The editor's settings key: "Edit" under the macro library's key.
 QString MacroEditRegKey();

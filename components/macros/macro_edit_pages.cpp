@@ -152,8 +152,9 @@ void TFormMacroEdit::BuildMainPage() {
   vlayout->addWidget(toolbar);
   ListViewVariants = new QListWidget(variants);
   ListViewVariants->setContextMenuPolicy(Qt::ActionsContextMenu);
-  ListViewVariants->addActions({ActionOpenDWG, ActionNewDWG, ActionNewDWGWithSel, ActionNewDWGWithSheet, ActionAddDWG,
-                                ActionCopyDWG, ActionDelDWG, ActionUp, ActionDown});
+  ListViewVariants->addActions({ActionOpenDWG, NewSeparatorAction(variants), ActionNewDWG, ActionNewDWGWithSel,
+                                ActionNewDWGWithSheet, ActionAddDWG, NewSeparatorAction(variants), ActionCopyDWG,
+                                ActionDelDWG, NewSeparatorAction(variants), ActionUp, ActionDown});
   vlayout->addWidget(ListViewVariants);
   layout->addWidget(variants, 1);
   PageControl->addTab(page, Text("Generale"));

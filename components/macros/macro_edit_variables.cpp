@@ -53,8 +53,9 @@ void TFormMacroEdit::BuildVariablesPage() {
   layout->addWidget(toolbar);
   ListViewVariables = new QListWidget(page);
   ListViewVariables->setContextMenuPolicy(Qt::ActionsContextMenu);
-  ListViewVariables->addActions({ActionNewVar, ActionEditVar, ActionCopyVar, ActionDelVar, ActionImportVariables,
-                                 ActionPLCCompleteVariables, ActionVarUp, ActionVarDown, ActionAlphaNum});
+  ListViewVariables->addActions({ActionNewVar, ActionEditVar, ActionCopyVar, ActionDelVar, NewSeparatorAction(page),
+                                 ActionImportVariables, ActionPLCCompleteVariables, NewSeparatorAction(page),
+                                 ActionVarUp, ActionVarDown, ActionAlphaNum});
   layout->addWidget(ListViewVariables);
   PageControl->addTab(page, ResourceText("Variabili"));
 

@@ -184,6 +184,28 @@ TEST(MacroEditForm, PagesByPlantTypeAndTheRememberedPage) {
   }
 }
 
+// The pop-up menus of the two lists, separators ("-") where their groups part.
+TEST(MacroEditForm, ListMenusInTheirGroups) {
+  FreshLibrary("menus");
+  TMacro macro;
+  macro.NOM_MAC = QStringLiteral("MENU");
+  auto form = OpenForm(macro);
+  const auto layout = [](const QWidget* list) {
+    QStringList captions;
+    for (const QAction* action : list->actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+  };
+  EXPECT_EQ(layout(form->ListViewVariables),
+            (QStringList{"&Nuova variabile...", "&Modifica variabile...", "&Duplica variabile...", "&Cancella variabile", "-",
+                         "&Importa lista variabili...", "Aggiungi variabili PLC", "-", "&Muovi su", "M&uovi giu",
+                         "Ordinamento alfanumerico"}));
+  EXPECT_EQ(layout(form->ListViewVariants),
+            (QStringList{"&Apri il disegno per la modifica...", "-", "Nuova &variante grafica...",
+                         "Nuova v&ariante con selezione da disegno...", "Nuova variante da &foglio corrente...",
+                         "&Nuova variante da disegno esistente...", "-", "&Duplica...", "&Elimina", "-", "&Muovi su",
+                         "M&uovi giu"}));
+}
+
 TEST(MacroEditForm, OkChecksInOrderAndTheSavedRows) {
   const QString dir = FreshLibrary("ok");
   const QString existing = StoreMacro("ESISTE");

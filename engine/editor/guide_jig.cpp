@@ -109,7 +109,8 @@ bool QnGuideJig::Run(dk::DkBlockReference& reference, bool interactive, bool exi
       tracker.SetBasePoint(basePoint);
       io.setBasePoint(basePoint);
       const dk::DkPoint3 answer = io.getPoint(QStringLiteral("Estensione guida:"), 128, nullptr, QString(), &tracker);
-      // A typed point counts as the last cursor position.
+      // A typed point counts as the last cursor position: the extent is the answer's, so that
+      // typed coordinates place the guide as well as a click does.
       tracker.setValue(answer);
     } catch (const dk::DkEdException&) {
       return false;  // a new reference goes with `fresh`; an existing one is untouched

@@ -4,6 +4,9 @@
 #include "engine/editor/view_object.h"
 #include "engine/env/engine_environment.h"
 #include "engine/env/suite_paths.h"
+#include "engine/objects/entity_utils.h"
+#include "engine/tables/drawn_table.h"
+#include "engine/util/library_blocks.h"
 #include "engine/util/engine_messages.h"
 #include "engine/util/named_dictionaries.h"
 #include "engine/util/settings_access.h"
@@ -16,6 +19,7 @@ namespace {
 QString g_lastDrawingName;
 dk::DkDatabase* g_currentDrxDb = nullptr;
 QString g_setupConfigName;
+QString g_structureVersions[3];  // QnGetInfo's answers for the kinds 1, 2 and 3
 
 using TQnGetInfo = int32_t (*)(int32_t kind, char16_t* buffer);
 constexpr int kInfoChars = 256;
@@ -53,6 +57,12 @@ void PrepareDrawingVariables(dk::DkDatabase* db) {
   }
   db->setHeaderReal(QStringLiteral("$LTSCALE"), 15);
   db->setHeaderInt(QStringLiteral("$INSUNITS"), 70, 4);
+  // The point block comes from the symbol library when the library holds it. A library
+  // without it is left unreported: nothing in the suite places that block, and a box on the
+  // first set-up of every new drawing would only be noise.
+  const QString point = QStringLiteral("PUNTO");
+  dk::DkObjectId block;
+  if (FindBlockDefinition(point, db).isNull() && !FindLibraryBlockPath(point).isEmpty()) GetLibraryBlock(point, block, db);
 }
 
 }  // namespace
@@ -64,15 +74,18 @@ void PrepareDrawingDatabase(const QString& drawingName, dk::DkDatabase* database
     auto getInfo = GetLibraryProc<TQnGetInfo>(kToolbenchLibrary, QStringLiteral("QnGetInfo"));
     if (!getInfo) continue;
     char16_t text[kInfoChars] = {};
-    getInfo(code, text);
+    if (getInfo(code, text)) g_structureVersions[code - 1] = QString::fromUtf16(text);
   }
   if (!drawingName.isEmpty()) g_lastDrawingName = drawingName;
   dk::DkDatabase* db = database ? database : CurrentDatabase();
   PrepareDrawingVariables(db);
+  UpdateTextStylesFromVars(db);
   for (const QString& application : {QStringLiteral("NorvaneUniqueId"), QStringLiteral("QnLayout"),
                                      QStringLiteral("QnLayoutParentIds")})
     EnsureRegApp(application, db);
 }
+
+QString ProjectStructureVersion(int kind) { return kind >= 1 && kind <= 3 ? g_structureVersions[kind - 1] : QString(); }
 
 QString LastDrawingName() { return g_lastDrawingName; }
 void PrepareLastDrawingName(const QString& name) {

@@ -10,12 +10,17 @@
 namespace engine {
 
 // (drawing name) the environment (InitEngineEnvironment), the suite folders
-// (LoadSuitePaths), QnGetInfo of the utilities library for codes 1, 2 and 3; a non-empty
+// (LoadSuitePaths), QnGetInfo of the utilities library for codes 1, 2 and 3 (each answer
+// kept); a non-empty
 // name becomes the last known drawing name. The database (none: the current one), when not
 // prepared before (DICT_CONFIG 0), gets its drawing variables from the job's settings
 // section, LTSCALE 15 and INSUNITS 4; the suite's extended-data applications are registered
-// in it.
+// in it, with the point block PUNTO when the symbol library holds it; its text styles follow
+// its variables.
 void PrepareDrawingDatabase(const QString& drawingName, dk::DkDatabase* database = nullptr);
+// The project structure version of kind 1, 2 or 3 the utilities library last gave a set-up
+// (empty before any answer).
+QString ProjectStructureVersion(int kind);
 QString LastDrawingName();
 // A non-empty name becomes the last known drawing name.
 void PrepareLastDrawingName(const QString& name);

@@ -3,6 +3,7 @@
 
 #include "engine/macros/macro_generator.h"
 #include "engine/macros/macro_library.h"
+#include "engine/objects/entity_primitives.h"
 
 #include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
@@ -24,7 +25,6 @@
 namespace engine {
 namespace {
 
-void* g_hostWindow = nullptr;
 QString g_resultText;
 
 void SetExternalParameter(dk::DkDatabase* db, const QString& text) {
@@ -63,7 +63,8 @@ std::unique_ptr<dk::DkDatabase> OpenOrCreateDatabase(const QString& path) {
 }
 
 dk::DkDatabase* DrxCreateDb(void* owner, const QString& path) {
-  if (owner) g_hostWindow = owner;
+  // The owner of message boxes while no view exists.
+  if (owner) SetCachedHostWindow(reinterpret_cast<win::WindowId>(owner));
   std::unique_ptr<dk::DkDatabase> db;
   try {
     db = OpenOrCreateDatabase(path);
@@ -91,6 +92,8 @@ int32_t DrxOperation(dk::DkDatabase* database, int32_t code, char16_t* text) {
       SaveDatabase(*database, TextArgument(text));
       return 0;
     case drxShowDiagnostics:
+      ShowModelSpaceLayers(current);
+      ShowLayerList(current);
       return 0;
     case drxRelease:
       if (!database) return 0;

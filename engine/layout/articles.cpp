@@ -98,14 +98,13 @@ bool CDbLayout::InsertArticle() {
   return placed;
 }
 
-// Each article without template gets a section of its own, so that several in one request
-// are all listed; `Selected` counts them.
+// The first article without template of a request goes to "db070-0" with `Selected` 1,
+// whatever the file held before. Each further one of the same request gets the next section,
+// so that several are all handed back and listed rather than each replacing the one before.
 void CDbLayout::HandBackWithoutTemplate() {
   const QString file = EngineSettings().DragIniFile;
   if (file.isEmpty()) return;
-  const int count = std::max(0, win::GetPrivateProfileInt(QStringLiteral("drag"), QStringLiteral("Selected"), 0, file));
-  int index = 0;
-  while (index < count && !win::GetPrivateProfileKeys(QStringLiteral("db070-%1").arg(index), file).isEmpty()) ++index;
+  const int index = handedBack_++;
   const QString section = QStringLiteral("db070-%1").arg(index);
   const std::pair<const char*, QString> entries[] = {
       {"CODICE1", QString()}, {"CODICE2", Code},    {"DES_ART", Description2}, {"UNI_MIS", QStringLiteral("PCE")},

@@ -123,9 +123,12 @@ bool CControlPanelGrid::LayOutCell(TLayoutRequest& request, double divisor, dk::
   }
   const int32_t columns = request.GridColumns;
   if (columns <= 0) return false;
-  // The cells follow each other in rows of the grid's columns, sized like the drawn cells.
-  start = {x + column_ * c, y - (row_ + 0.5) * d, 0};
-  end = {start.x + c, start.y, 0};
+  // The cells follow each other in rows of the grid's columns. Their sizes are taken as the
+  // record holds them, not over D: without a drawn grid they are the cell the user picked in
+  // the drawing (operation 5), already in drawing units.
+  const double width = request.CellWidth, height = request.CellHeight;
+  start = {x + column_ * width, y - (row_ + 0.5) * height, 0};
+  end = {start.x + width, start.y, 0};
   if (++column_ >= columns) {
     column_ = 0;
     ++row_;

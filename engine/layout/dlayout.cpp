@@ -131,10 +131,11 @@ void ReportEntity(CDLayout& module, TLayoutRequest& request, const dk::DkObjectI
   TAttr* chain = ReadBlockAttributes(&reference, 0);
   QString linkName, linkPath;
   int32_t linkIndex = 0;
+  // Pushed in front one after the other: the index ends up first.
   if (GetUpeLink(id, linkName, linkIndex, linkPath)) {
-    qn::TextListAdd(chain, QStringLiteral("LNK_UTE"), QString(), QString::asprintf("%d", linkIndex));
-    qn::TextListAdd(chain, QStringLiteral("FIL_UPE"), QString(), linkPath);
     qn::TextListAdd(chain, QStringLiteral("RAG_UTE"), QString(), linkName);
+    qn::TextListAdd(chain, QStringLiteral("FIL_UPE"), QString(), linkPath);
+    qn::TextListAdd(chain, QStringLiteral("LNK_UTE"), QString(), QString::asprintf("%d", linkIndex));
   }
   request.ChainB = chain;
   module.Call(&request, false);

@@ -72,6 +72,7 @@ class CDbLayout : public CDbLayoutObject {
 
  private:
   void HandBackWithoutTemplate();
+  int32_t handedBack_ = 0;  // articles without template this object handed back
 };
 
 // The parent-id list of a placed template: one 1000 item per id, in the chain's order.

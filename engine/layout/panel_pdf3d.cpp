@@ -56,15 +56,7 @@ TAttr* BlockProperties(const dk::DkObjectId& id, bool titleBlock, bool unnamed) 
     const QString value = GetAttributeText(id, tag);
     if (value.isEmpty()) continue;
     const QString name = Text(p.textId);
-    TAttr* node = qn::TextListAdd(chain, name.isEmpty() ? tag : name, QString(), value);
-    // TextListAdd appends: move the new node to the front.
-    if (node && node != chain) {
-      TAttr* before = chain;
-      while (before->Next != node) before = before->Next;
-      before->Next = nullptr;
-      node->Next = chain;
-      chain = node;
-    }
+    qn::TextListAdd(chain, name.isEmpty() ? tag : name, QString(), value);  // in front
   }
   return chain;
 }
@@ -245,6 +237,7 @@ bool ExportPanelLayoutPdf3D(QString& path, bool open) {
       }
       written = true;
     } else {
+      // Said on the command line, so that a command that writes nothing does not look as if it worked.
       CmdPrintf(L"%ls", QStringLiteral("Nessuna pagina 3D prodotta: il file non è stato scritto.").toStdWString().c_str());
     }
   }

@@ -147,7 +147,9 @@ bool SameRotation(double a, double b) {
 }
 
 // A NOME longer than 95 % of the template along its direction: shrunk (mode 1) or fitted
-// between the two ends of that length. A template without length leaves it as it is.
+// between the two ends of that length. A template without length leaves it as it is. The
+// direction is the text's: X for a text across the page (turned by 0 or by pi), Y for one
+// that runs up or down, so that a row laid right to left is measured along its own length.
 void FitName(dk::DkAttribute& attribute, int32_t mode, double referenceRotation, const dk::DkPoint3& minimum,
              const dk::DkPoint3& maximum) {
   if (attribute.text.isEmpty() || !SameRotation(attribute.rotation, referenceRotation)) return;

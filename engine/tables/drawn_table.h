@@ -171,8 +171,9 @@ int SetTableIdXData(const dk::DkObjectId& entity, const QString& identity);
 bool GetTableIdXData(const dk::DkEntity& entity, QString& key);
 // A reference of the block TABRIF (the dynamic block's own name for a dynamic block).
 bool IsReferenceTable(const dk::DkEntity& entity);
-// The drawing's standard text styles ALT2, ALT3, ALT4, ALT0 and SIMPLEX from its variables.
-void UpdateTextStylesFromVars();
+// The drawing's standard text styles ALT2, ALT3, ALT4, ALT0 and SIMPLEX from its variables
+// (no database: the current drawing).
+void UpdateTextStylesFromVars(dk::DkDatabase* database = nullptr);
 // The node's value (empty at the end); the cursor moves to the next node.
 QString NextAttrValue(const TAttr*& cursor);
 

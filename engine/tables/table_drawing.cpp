@@ -41,7 +41,9 @@ QStringList Cells(const QString& row) {
   return cells;
 }
 
-double Number(const QString& name) { return GetDrawingVariableText(name).trimmed().toDouble(); }
+double Number(const QString& name, dk::DkDatabase* db = nullptr) {
+  return GetDrawingVariableText(name, db).trimmed().toDouble();
+}
 
 }  // namespace
 
@@ -148,8 +150,8 @@ void CQnTableBase::Draw(dk::DkPoint3& upperLeft, dk::DkPoint3& lowerRight) {
   lowerRight = {x0 + tableWidth, y, z0};
 }
 
-void UpdateTextStylesFromVars() {
-  dk::DkDatabase* db = CurrentDatabase();
+void UpdateTextStylesFromVars(dk::DkDatabase* database) {
+  dk::DkDatabase* db = database ? database : CurrentDatabase();
   if (!db) return;
   const double scale = GetDrawingScale(db);
   struct TStyleRow {
@@ -157,14 +159,14 @@ void UpdateTextStylesFromVars() {
     int variables;  // the number after TEXTFONT, TEXTHEIGHT, ...
   };
   auto make = [&](const QString& name, int n, const QString& font) {
-    CreateTextStyle(name, font, Number(QStringLiteral("TEXTHEIGHT%1").arg(n)) * scale,
-                    Number(QStringLiteral("TEXTWIDHT%1").arg(n)),
-                    Number(QStringLiteral("TEXTOBLIQUE%1").arg(n)) * M_PI / 180, db);
+    CreateTextStyle(name, font, Number(QStringLiteral("TEXTHEIGHT%1").arg(n), db) * scale,
+                    Number(QStringLiteral("TEXTWIDHT%1").arg(n), db),
+                    Number(QStringLiteral("TEXTOBLIQUE%1").arg(n), db) * M_PI / 180, db);
   };
   for (const TStyleRow& row : {TStyleRow{"ALT2", 2}, TStyleRow{"ALT3", 3}, TStyleRow{"ALT4", 4}, TStyleRow{"ALT0", 1}})
-    make(QString::fromLatin1(row.name), row.variables, GetDrawingVariableText(QStringLiteral("TEXTFONT%1").arg(row.variables)));
+    make(QString::fromLatin1(row.name), row.variables, GetDrawingVariableText(QStringLiteral("TEXTFONT%1").arg(row.variables), db));
 
-  const QString simplexFont = GetDrawingVariableText(QStringLiteral("TEXTFONT5"));
+  const QString simplexFont = GetDrawingVariableText(QStringLiteral("TEXTFONT5"), db);
   if (simplexFont.isEmpty()) return;
   const QString simplex = QStringLiteral("SIMPLEX");
   const dk::DkObjectId id = GetTextStyleId(simplex, db);
@@ -176,9 +178,9 @@ void UpdateTextStylesFromVars() {
   if (!style) return;
   if (GetFileTitle(style->font).compare(simplexFont, Qt::CaseInsensitive) != 0) {
     style->font = simplexFont + QStringLiteral(".ttf");
-    style->height = Number(QStringLiteral("TEXTHEIGHT5")) * scale;
-    style->widthFactor = Number(QStringLiteral("TEXTWIDHT5"));
-    style->oblique = Number(QStringLiteral("TEXTOBLIQUE5")) * M_PI / 180;
+    style->height = Number(QStringLiteral("TEXTHEIGHT5"), db) * scale;
+    style->widthFactor = Number(QStringLiteral("TEXTWIDHT5"), db);
+    style->oblique = Number(QStringLiteral("TEXTOBLIQUE5"), db) * M_PI / 180;
   }
   style->close();
 }

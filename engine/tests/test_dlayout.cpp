@@ -11,6 +11,7 @@
 #include "engine/objects/unique_ids.h"
 #include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_layers.h"
+#include "engine/singleline/upe_link.h"
 #include "engine/tables/drawn_table.h"
 #include "engine/vars/drawing_variables.h"
 #include "engine/vars/project_binding.h"
@@ -143,6 +144,9 @@ TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
   engine::CDbLayout record;
   record.TemplateType = 3;
   ASSERT_TRUE(record.WriteRecord(carpentry));
+  const dk::DkObjectId linked = ReferenceOf(QStringLiteral("TPL"));
+  ASSERT_FALSE(linked.isNull());
+  engine::SetUpeLink(linked, QStringLiteral("U7"), 3, QStringLiteral("/loads/P.upex"), true);
   Steps({{0, 21}});
   Run(QStringLiteral("DLAYOUT"));
   // 1 start, 30, three reports 22, then the call after the export.
@@ -160,7 +164,11 @@ TEST_F(DLayoutRun, ExportReportsTheSheetsLayoutObjects) {
                    .arg(Script().ChainCount[call])
                    .arg(QString::fromLatin1(Script().ChainTags[call][0]));
   }
-  EXPECT_EQ(reports, (QStringList{"GUIDE_02 6 0 ", "TPL -2 1 NOME", "CARP_1 3 0 "}));
+  EXPECT_EQ(reports, (QStringList{"GUIDE_02 6 0 ", "TPL -2 4 LNK_UTE", "CARP_1 3 0 "}));
+  // The loads link's three nodes, each pushed in front of the attributes in turn.
+  QStringList tags;
+  for (int i = 0; i < 4; ++i) tags << QString::fromLatin1(Script().ChainTags[3][i]);
+  EXPECT_EQ(tags, (QStringList{"LNK_UTE", "FIL_UPE", "RAG_UTE", "NOME"}));
   EXPECT_EQ(Value(Script().Seen[5].Operation), 23);
 }
 

@@ -149,10 +149,15 @@ TEST_F(LayoutLocations, RelatedSymbolsJoinTheChosenOnes) {
   request->LayoutScale = 25;
   TLocations locations(request.get());
   for (size_t i = 0; i < 3; ++i) locations.AddId(UniqueIdOf(i));
+  QStringList reversed = locations.UniqueIds;
+  std::reverse(reversed.begin(), reversed.end());
   EXPECT_TRUE(locations.AskRelatedSymbols());
   const TLayoutRequest& asked = Script().Seen[0];
   EXPECT_EQ(Value(asked.Operation), 29);
   EXPECT_EQ(Script().ChainCount[0], 3);
+  QStringList sent;
+  for (int i = 0; i < 3; ++i) sent << QString::fromLatin1(Script().ChainValues[0][i]);
+  EXPECT_EQ(sent, reversed) << "each id pushed in front of the chain";
   EXPECT_EQ(Value(asked.LayoutScale), 0.0);
   EXPECT_EQ(Script().Releases, 1);
   EXPECT_EQ(locations.UniqueIds.size(), 5);

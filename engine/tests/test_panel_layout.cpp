@@ -444,7 +444,9 @@ TEST_F(PanelLayout, DuctsUseTheDefaultBlockAndScanStretchesTheFirst) {
 
 TEST_F(PanelLayout, ArticlesOfTheRequest) {
   WriteRequest("0=G600\r\n1=G0\r\n2=TPL" + kSep + "B7\r\n3=BOX0\r\n4=BOX3\r\n5=NOTPL1\r\n6=NOTPL2\r\n7=NIENTE\r\n"
-               "8=LUNGOLLLLLLLLLLLLLLLLLLLLLLLLLLL12345678\r\n9=TPL" + kSep + "\r\n11=G600\r\n");
+               "8=LUNGOLLLLLLLLLLLLLLLLLLLLLLLLLLL12345678\r\n9=TPL" + kSep + "\r\n11=G600\r\n"
+               // A hand-back of an earlier drag still in the file.
+               "[drag]\r\nSelected=2\r\n[db070-0]\r\nCODICE2=VECCHIO\r\n[db070-1]\r\nCODICE2=VECCHIO\r\n");
   Type(QStringLiteral("50,50"));                               // G600: the point only
   Type(QStringLiteral("50,100"));                              // G0: the point
   Type(QStringLiteral("50,400"));                              // and the length, upwards
@@ -488,7 +490,8 @@ TEST_F(PanelLayout, ArticlesOfTheRequest) {
   EXPECT_TRUE(lines.contains(QStringLiteral("L'articolo di carpenteria NOTPL2 ha una o più dimensioni non definite"))) << "not numbers";
   EXPECT_TRUE(lines.contains(QStringLiteral("Articolo NIENTE non trovato in archivio carpenteria")));
 
-  // Both articles without template are handed back, each in its own section.
+  // Both articles without template are handed back, each in its own section, from the first
+  // section on: what an earlier drag left is replaced, not added to.
   const QString ini = engine::EngineSettings().DragIniFile;
   EXPECT_EQ(win::GetPrivateProfileString(QStringLiteral("drag"), QStringLiteral("Selected"), QString(), ini), QStringLiteral("2"));
   EXPECT_EQ(win::GetPrivateProfileString(QStringLiteral("db070-0"), QStringLiteral("CODICE2"), QString(), ini), QStringLiteral("NOTPL1"));
@@ -496,6 +499,7 @@ TEST_F(PanelLayout, ArticlesOfTheRequest) {
   EXPECT_EQ(win::GetPrivateProfileString(QStringLiteral("db070-1"), QStringLiteral("DES_ART"), QString(), ini), QStringLiteral("Secondo"));
   EXPECT_EQ(win::GetPrivateProfileString(QStringLiteral("db070-1"), QStringLiteral("UNI_MIS"), QString(), ini), QStringLiteral("PCE"));
   EXPECT_TRUE(lines.contains(QStringLiteral("Articolo con codice NOTPL2 privo di sagoma.")));
+  EXPECT_FALSE(lines.contains(QStringLiteral("VECCHIO")));
   EXPECT_EQ(engine::Def027Table().UseCount, 0) << "closed at the end";
   EXPECT_EQ(engine::Def027Table().Table, nullptr);
 }

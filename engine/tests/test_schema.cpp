@@ -3,6 +3,7 @@
 // records; the batch's flags and end; marks and reference texts written back; the headless
 // operations; the current drawing's connector kept per file.
 #include "common/settings/registry_routines.h"
+#include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/suite_paths.h"
@@ -404,7 +405,12 @@ TEST_F(Schema, ReferenceTextSeenFromTheSheet) {
 TEST_F(Schema, HeadlessOperations) {
   SetCurrentDrxDb(nullptr);
   const QString last = LastDrawingName();
+  int owner = 0;
+  dk::DkDatabase* owned = engine::DrxCreateDb(&owner, QString());
+  EXPECT_EQ(CachedHostWindow(), reinterpret_cast<win::WindowId>(&owner)) << "the owner of boxes without a view";
+  engine::DrxOperation(owned, drxRelease, nullptr);
   dk::DkDatabase* first = engine::DrxCreateDb(nullptr, QString());
+  EXPECT_EQ(CachedHostWindow(), reinterpret_cast<win::WindowId>(&owner)) << "no owner keeps the one before";
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(LastDrawingName(), last) << "an empty path leaves the last name";
   dk::DkDatabase* second = engine::DrxCreateDb(nullptr, QString());
@@ -415,6 +421,12 @@ TEST_F(Schema, HeadlessOperations) {
   EXPECT_EQ(engine::DrxOperation(nullptr, drxGetResult, buffer), 0);
   EXPECT_EQ(buffer[0], u'\0') << "nothing before operation 8";
   EXPECT_EQ(engine::DrxOperation(nullptr, drxSyncSheets, nullptr), 0);
+  {
+    win::ScriptedMessagePresenter presenter;
+    EXPECT_EQ(engine::DrxOperation(first, drxShowDiagnostics, nullptr), 0);
+    ASSERT_EQ(presenter.shown().size(), 2u) << "the entities with their layers, then the layers";
+    EXPECT_TRUE(presenter.shown()[1].text.contains(QStringLiteral("0  "))) << presenter.shown()[1].text.toStdString();
+  }
   char16_t hasundo[] = u"hasundo";
   EXPECT_EQ(engine::DrxOperation(first, drxQueryUndo, hasundo), 0);
   EXPECT_EQ(engine::DrxOperation(nullptr, drxSave, nullptr), 0) << "no database: nothing saved";

@@ -658,9 +658,10 @@ TEST_F(GridAndGuidePlacement, CancelledGridDrawsAndPlacesNothing) {
   EXPECT_EQ(ReadBack(), QStringList());
 }
 
-// Without a drawn grid the cells follow each other, sized over D like the drawn ones: 3 x 2
-// fills (0,0), (1,0), (2,0), (0,1), (1,1), (2,1), each template centred in its cell when the
-// next cell is chosen or the row ends; a row end starts again at the first cell.
+// Without a drawn grid the cells follow each other at the sizes the record holds (40 x 20,
+// not over D: the cell picked in the drawing): 3 x 2 fills (0,0), (1,0), (2,0), (0,1), (1,1),
+// (2,1), each template centred in its cell when the next cell is chosen or the row ends; a row
+// end starts again at the first cell.
 TEST_F(GridAndGuidePlacement, CellsFollowEachOtherWithoutATable) {
   auto request = Request(3);
   request->ScaleDivisor = 10;
@@ -675,7 +676,7 @@ TEST_F(GridAndGuidePlacement, CellsFollowEachOtherWithoutATable) {
     ASSERT_TRUE(placement.PlaceNextTemplate(*request)) << cell;
   }
   EXPECT_EQ(References(QStringLiteral("TPL")),
-            (QStringList{"1,-1 0", "5,-1 0", "9,-1 0", "1,-3 0", "5,-3 0", "9,-3 0", "0,-1 0"}));
+            (QStringList{"19,-10 0", "59,-10 0", "99,-10 0", "19,-30 0", "59,-30 0", "99,-30 0", "0,-10 0"}));
 }
 
 // Grid counts and cell sizes that are no usable numbers: the cell is refused and no template

@@ -10,6 +10,8 @@
 #include "engine/editor/view_object.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/env/suite_paths.h"
+#include "engine/objects/entity_utils.h"
+#include "engine/objects/text_primitives.h"
 #include "engine/objects/xdata_record.h"
 #include "engine/sheets/drawing_language.h"
 #include "engine/util/engine_messages.h"
@@ -884,6 +886,55 @@ TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
   EXPECT_EQ(GetDrawingVariableText(QStringLiteral("LCOL")), QStringLiteral("33"));
   FreeDwg(view);
   qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QString());
+}
+
+// The set-up of a drawing never set up: the structure versions the utilities library
+// answers (a failed answer keeps the one before), the point block when the symbol library
+// holds it (else nothing said), and the text styles of the drawing being set up, made from its
+// new variables.
+TEST_F(VarsTest, SetUpKeepsVersionsLoadsThePointBlockAndMakesTheTextStyles) {
+  const win::HMODULE loaded = win::GetModuleHandle(QStringLiteral("Toolbench122.dll"));
+  if (loaded && loaded != win::LoadLibrary(QStringLiteral(QN_TRANSLATE_STUB))) GTEST_SKIP() << "another utilities library is loaded";
+  ASSERT_NE(win::LoadLibrary(QStringLiteral(QN_TRANSLATE_STUB)), nullptr);
+  const QString library = qntest::freshDir(QStringLiteral("library"));
+  qn::RegWriteStr(kAllProducts, QStringLiteral("LibraryDir"), library);
+  LoadSuitePaths();
+  WriteSetup("[Job]\r\nText1=romans\r\nAltezza1=3\r\n");
+  qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QStringLiteral("Job"));
+  win::ScriptedMessagePresenter presenter;
+  auto style = [](dk::DkDatabase& drawing, const char* name) {
+    const dk::DkObjectId id = GetTextStyleId(QLatin1String(name), &drawing);
+    return id.isNull() ? dk::DkTextStyleTableRecord() : *dynamic_cast<const dk::DkTextStyleTableRecord*>(drawing.peek(id.handle));
+  };
+
+  PrepareDrawingDatabase(QString());
+  EXPECT_EQ(ProjectStructureVersion(1), QStringLiteral("024"));
+  EXPECT_EQ(ProjectStructureVersion(2), QStringLiteral("016"));
+  EXPECT_EQ(ProjectStructureVersion(3), QString()) << "a failed answer stores nothing";
+  EXPECT_TRUE(FindBlockDefinition(QStringLiteral("PUNTO"), db.get()).isNull());
+  const auto told = [&presenter] {
+    QStringList texts;
+    for (const auto& box : presenter.shown()) texts << box.text;
+    return texts.join(u'|');
+  };
+  EXPECT_FALSE(told().contains(QStringLiteral("PUNTO"))) << "a library without the point block is not reported";
+  EXPECT_EQ(style(*db, "ALT2").font, QStringLiteral("romans"));
+  EXPECT_DOUBLE_EQ(style(*db, "ALT2").height, 3);
+
+  // A second drawing set up while the first is current gets the block and its own styles.
+  auto side = dk::DkDatabase::create();
+  auto line = std::make_unique<dk::DkLine>();
+  line->end = {1, 1, 0};
+  AppendToModelSpace(std::move(line), side.get());
+  QDir().mkpath(library + QStringLiteral("/LIB"));
+  dk::writeDwgFile(*side, library + QStringLiteral("/LIB/PUNTO.dwg"), dk::DkDwgVersion::kAC1015);
+  std::unique_ptr<dk::DkDatabase> second = dk::DkDatabase::create();
+  PrepareDrawingDatabase(QString(), second.get());
+  EXPECT_FALSE(FindBlockDefinition(QStringLiteral("PUNTO"), second.get()).isNull());
+  EXPECT_EQ(style(*second, "ALT2").font, QStringLiteral("romans"));
+  EXPECT_FALSE(told().contains(QStringLiteral("PUNTO")));
+  qn::RegWriteStr(QStringLiteral("Software\\Norvane\\R12.2\\Ruzirede"), QStringLiteral("Config"), QString());
+  qn::RegWriteStr(kAllProducts, QStringLiteral("LibraryDir"), QString());
 }
 
 TEST_F(VarsTest, DamagedVariablesNeverFailAnOpen) {

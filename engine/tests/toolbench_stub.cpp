@@ -14,6 +14,14 @@ std::string g_record;  // "info N" and "counter TEXT" lines, in order
 QN_EXPORT int32_t QnGetInfo(int32_t kind, char16_t* buffer) {
   g_record += "info " + std::to_string(kind) + "\n";
   if (buffer) buffer[0] = 0;
+#ifdef STUB_HAS_TRANSLATE
+  // Kinds 1 and 2 answer; kind 3 fails.
+  const char16_t* versions[] = {u"024", u"016"};
+  if (buffer && (kind == 1 || kind == 2)) {
+    std::memcpy(buffer, versions[kind - 1], 4 * sizeof(char16_t));
+    return 1;
+  }
+#endif
   return 0;
 }
 
