@@ -9,6 +9,7 @@
 #include "engine/vars/drawing_variables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -53,7 +54,16 @@ long long Trunc(double value) {
 // a / b, 0 for a divisor of 0: such a frame puts every point in column or row 0.
 double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 
-QString Percent(double value) { return QString::asprintf("%2.f", value); }
+// printf's "%2.f" (a whole number, rounded as printf rounds, at least two characters), made
+// without printf's cost: every record of a scan makes two.
+QString Percent(double value) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 0);
+  if (!std::isfinite(value) || error != std::errc()) return QString::asprintf("%2.f", value);
+  QString percent = QString::fromLatin1(text, end - text);
+  if (percent.size() < 2) percent.prepend(QLatin1Char(' '));
+  return percent;
+}
 
 // The column number; with more than 10 columns a one-digit number gets a leading zero.
 QString ColumnNumber(long long column, long long columns) {
