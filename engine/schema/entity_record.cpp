@@ -43,7 +43,7 @@ bool IsPinTag(const QString& tag) {
   if (tag.isEmpty() || tag.size() >= 5 || !QStringLiteral("CDEFJ").contains(tag.at(0).toUpper())) return false;
   int digits = 0;
   while (1 + digits < tag.size() && tag.at(1 + digits).isDigit()) ++digits;
-  return digits > 0 && tag.mid(1, digits).toInt() >= 1;
+  return digits > 0 && QStringView(tag).mid(1, digits).toInt() >= 1;
 }
 
 // The point an attribute stands at: its alignment point unless justified at the default.
@@ -566,7 +566,7 @@ int TQnSchemaBase::UpdateEntity(const dk::DkEntity& entity, int32_t flags, int32
   const auto* reference = dynamic_cast<const dk::DkBlockReference*>(&entity);
   r.Erased = entity.isErased() ? 1 : 0;
   if (reference && !r.Erased && !reference->isVisible()) r.Erased = 2;
-  const bool curve = IsCurve(entity);
+  const bool curve = !reference && IsCurve(entity);
   if (curve && (entity.isErased() || !entity.isVisible())) r.Erased = 1;
   bool make = false;
   if (r.Erased != 1) {

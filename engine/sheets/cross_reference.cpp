@@ -99,15 +99,12 @@ void Ordinary(double x, double y, const QString& sheet, const TSheetFrame& frame
   out.RowPercent = Percent(Ratio((frame.RefY - row * frame.RowHeight - y) * 99, frame.RowHeight));
   const QString number = ColumnNumber(column, columns);
 
-  QString sheetNumber = sheet;
-  if (sheet.size() == 8 || (sheet.size() > 1 && sheet[1] == QLatin1Char('_')))
-    SheetNumberFromLayerName(sheet, sheetNumber, frame.SheetPad, drawing.Pads().Total);
-  out.SheetNumber = sheetNumber.left(kTextChars);
-  const TCrossRefCache::TSheetTexts& texts = drawing.Sheet(sheetNumber);
-  out.SheetText = texts.SheetText;
-  out.Location = texts.Location;
-  out.Function = texts.Function;
-  const QString reference = FormatSheetReference(sheetNumber, out.SheetText, out.Location, out.Function, drawing.Form());
+  const TCrossRefCache::TSheetReference& onSheet = drawing.Reference(sheet, frame.SheetPad);
+  out.SheetNumber = onSheet.SheetNumber.left(kTextChars);
+  out.SheetText = onSheet.Texts->SheetText;
+  out.Location = onSheet.Texts->Location;
+  out.Function = onSheet.Texts->Function;
+  const QString& reference = onSheet.Reference;
 
   QString zone;
   switch (style) {
@@ -205,6 +202,21 @@ const TCrossRefCache::TSheetTexts& TCrossRefCache::Sheet(const QString& sheetNum
       at->second = {true, SheetField(data.SheetText), SheetField(data.Location), SheetField(data.Function)};
   }
   return at->second;
+}
+
+const TCrossRefCache::TSheetReference& TCrossRefCache::Reference(const QString& sheet, int sheetPad) {
+  auto [at, added] = references_.try_emplace(sheet);
+  TSheetReference& known = at->second;
+  if (added || known.SheetPad != sheetPad) {
+    known.SheetPad = sheetPad;
+    known.SheetNumber = sheet;
+    if (sheet.size() == 8 || (sheet.size() > 1 && sheet[1] == QLatin1Char('_')))
+      SheetNumberFromLayerName(sheet, known.SheetNumber, sheetPad, pads_.Total);
+    known.Texts = &Sheet(known.SheetNumber);
+    known.Reference =
+        FormatSheetReference(known.SheetNumber, known.Texts->SheetText, known.Texts->Location, known.Texts->Function, form_);
+  }
+  return known;
 }
 
 void MakeCrossRefText(const dk::DkPoint3& point, const QString& sheet, const TSheetFrame* frame, TCrossRefText& out,
