@@ -6,6 +6,8 @@
 #include "engine/objects/res_buf.h"
 #include "engine/util/file_paths.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -48,17 +50,17 @@ int GetEntityUniqueId(const dk::DkObjectId& entity, QString& identifier, QString
   if (!object || object->isErased()) return uidNone;
   if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(object); reference && blockName)
     *blockName = reference->blockName().left(255);
-  if (TResBuf* data = ReadData(*object)) {
-    int result = uidNone;
-    for (const TResBuf* node = data; node; node = node->Next)
-      if (node->RestType == 1000) {
-        identifier = ResBufText(*node).left(255);
-        result = uidRead;
-        break;
-      }
-    FreeResBufList(data);
-    return result;
-  }
+  // Read in place: every record of a drawing asks for its identifier.
+  bool read = false;
+  const bool hasData = VisitIdentifierData(*object, [&](const dk::DkResBuf& item) {
+    if (item.code != 1000) return true;
+    // As the item's C text reads: up to a terminator.
+    const qsizetype end = item.text.indexOf(QChar(0));
+    identifier = item.text.left(std::min<qsizetype>(end < 0 ? item.text.size() : end, 255));
+    read = true;
+    return false;
+  });
+  if (hasData) return read ? uidRead : uidNone;
   if (!make) return uidNone;
   identifier = NewUuidString();
   TResBuf* data = NewIdentifierData(identifier);

@@ -13,6 +13,20 @@ inline constexpr char16_t kUniqueIdApplication[] = u"NorvaneUniqueId";
 
 enum TUniqueIdResult : int { uidNone = 0, uidRead = 1, uidMade = 2 };
 
+// Calls `visit` with each item of the object's identifier data in place (what
+// xData(kUniqueIdApplication) copies), until it answers false. False when the object has none.
+template <class Visit>
+bool VisitIdentifierData(const dk::DkObject& object, Visit visit) {
+  bool in = false, any = false;
+  for (const dk::DkResBuf& item : object.xData()) {
+    if (item.code == 1001) in = QStringView(item.text).compare(QStringView(kUniqueIdApplication), Qt::CaseInsensitive) == 0;
+    if (!in) continue;
+    any = true;
+    if (!visit(item)) break;
+  }
+  return any;
+}
+
 // The identifier of the entity (at most 255 characters) and, for a block reference, its block
 // name. Without data: with `make` a new identifier is stored (uidMade; uidNone, the identifier
 // still given, when the entity cannot be written); else uidNone.

@@ -13,6 +13,8 @@
 
 #include "platform/drawkit/dk_tables.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +27,7 @@ const QChar kBar(0x00A6);
 // A copy of the text on the library's own heap, freed with the record.
 lb_char* HeapText(const QString& text) {
   auto* copy = static_cast<lb_char*>(std::calloc(size_t(text.size()) + 1, sizeof(lb_char)));
-  if (copy) std::memcpy(copy, text.utf16(), size_t(text.size()) * sizeof(lb_char));
+  if (copy) std::memcpy(copy, text.constData(), size_t(text.size()) * sizeof(lb_char));
   return copy;
 }
 
@@ -41,7 +43,7 @@ bool IsPinTag(const QString& tag) {
   if (tag.isEmpty() || tag.size() >= 5 || !QStringLiteral("CDEFJ").contains(tag.at(0).toUpper())) return false;
   int digits = 0;
   while (1 + digits < tag.size() && tag.at(1 + digits).isDigit()) ++digits;
-  return digits > 0 && tag.mid(1, digits).toInt() >= 1;
+  return digits > 0 && QStringView(tag).mid(1, digits).toInt() >= 1;
 }
 
 // The point an attribute stands at: its alignment point unless justified at the default.
@@ -51,15 +53,37 @@ dk::DkPoint3 AttributePoint(const dk::DkAttribute& attribute) {
 
 QString Handle(const dk::DkObject& object) { return QString::number(object.handle(), 16).toUpper(); }
 
-QString DrawingNameOf(const dk::DkEntity& entity) {
+const QString kIdentifierApplication = QString::fromUtf16(kUniqueIdApplication);
+
+// The scan the entity's record is made in: its drawing's values are read once for all.
+const TSchemaScan* ScanOf(const dk::DkEntity& entity, const TQnSchemaBase& schema) {
+  return schema.Scan && entity.database() && schema.Scan->CrossRefs.Database() == entity.database() ? schema.Scan : nullptr;
+}
+
+TCrossRefCache* CrossRefsOf(const TQnSchemaBase& schema) { return schema.Scan ? &schema.Scan->CrossRefs : nullptr; }
+
+QString DrawingNameOf(const dk::DkEntity& entity, const TQnSchemaBase& schema) {
+  if (const TSchemaScan* scan = ScanOf(entity, schema)) return scan->DrawingName;
   char16_t name[256] = {};
   GetDrawingName(name, 256, entity.database());
   return QString::fromUtf16(name);
 }
 
+// The frame kept under the record's drawing name.
+const TSheetFrame* FrameOf(const REntData& r, const dk::DkEntity& entity, TQnSchemaBase& schema) {
+  if (const TSchemaScan* scan = ScanOf(entity, schema)) return scan->Frame;
+  return schema.SheetFrames.FindSheetFrame(FieldText(r.DWG_NOM), false);
+}
+
+// A field still empty.
+template <size_t N>
+bool Blank(const char16_t (&field)[N]) {
+  return field[0] == 0;
+}
+
 // The identifier of an entity the kit keeps as erased (GetEntityUniqueId sees live ones only).
 QString ErasedIdentifier(const dk::DkEntity& entity) {
-  const dk::DkResBufChain data = entity.xData(QString::fromUtf16(kUniqueIdApplication));
+  const dk::DkResBufChain data = entity.xData(kIdentifierApplication);
   for (const dk::DkResBuf& item : data)
     if (item.code == 1000) return item.text.left(255);
   return {};
@@ -102,7 +126,7 @@ void FillCable(REntData& r, const dk::DkBlockReference& reference, const QString
     scan.pinText = QLatin1Char('|') + AttributeText(reference, QStringLiteral("FIL_CAV")).left(255);
   } else {
     PutField(r.TIP_BLO, QStringLiteral("VW"));
-    r.Erased = FieldText(r.SIG_RIF).isEmpty() ? 1 : 0;
+    r.Erased = Blank(r.SIG_RIF) ? 1 : 0;
   }
 }
 
@@ -110,14 +134,17 @@ void FillPin(REntData& r, const dk::DkAttribute& attribute, const QString& tag, 
   const QChar letter = tag.at(0).toUpper();
   const dk::DkPoint3 point = AttributePoint(attribute);
   if (letter == QLatin1Char('C')) {
-    scan.pinText += QLatin1Char('|') + (value.isEmpty() ? QStringLiteral("?") : value);
+    scan.pinText += QLatin1Char('|');
+    scan.pinText += value.isEmpty() ? QStringLiteral("?") : value;
     auto* pin = static_cast<TQnPin*>(std::calloc(1, sizeof(TQnPin)));
     if (pin) {
       PutField(pin->Tag, tag, 7);
       PutField(pin->Value, value, 42);
       pin->X = point.x, pin->Y = point.y, pin->Rot = attribute.rotation;
       TAttr* data = nullptr;
-      ReadEntityXrecordList(attribute.objectId(), QStringLiteral("QNPIN"), data, false);
+      // Most pins keep no data: without an extension dictionary there is nothing to open.
+      if (!attribute.extensionDictionary().isNull())
+        ReadEntityXrecordList(attribute.objectId(), QStringLiteral("QNPIN"), data, false);
       std::memcpy(&pin->Data, &data, sizeof data);
       pin->Next = r.Pins;
       r.Pins = pin;
@@ -128,6 +155,10 @@ void FillPin(REntData& r, const dk::DkAttribute& attribute, const QString& tag, 
   if (!scan.tagList.isEmpty()) {
     scan.tagList += kBar;
     scan.valueList += kBar;
+  } else {
+    // Room for a block's usual pins at once, rather than growing at each.
+    scan.tagList.reserve(64);
+    scan.valueList.reserve(256);
   }
   scan.tagList += tag;
   scan.valueList += value;
@@ -135,129 +166,197 @@ void FillPin(REntData& r, const dk::DkAttribute& attribute, const QString& tag, 
   scan.points.push_back(point.y);
 }
 
-// One attribute by the first row of the tag table that matches.
+// The tag in upper case; most are written so already and are taken as they stand.
+QString UpperTag(const QString& tag) {
+  for (const QChar c : tag)
+    if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) return tag.toUpper();
+  return tag;
+}
+
+// The rows of the tag table; a tag names one row at most.
+enum class TTagRow {
+  kCodice2, kCodice2C, kBalloon, kCodice1, kCodMor, kNote, kLocation, kFunction, kVincolo, kGruppo, kLivMor,
+  kNotMor, kNMaxC, kRMaxC, kCrossRef, kSigla, kSiglaC, kAlias, kR1, kF1, kNome, kFog, kSigUte, kSiglaPeI,
+  kFirstDescription, kSecondDescription, kCable, kCableWay, kUbic, kRifOpe, kBookmark, kBmDesc, kBmResp, kBmCat,
+  kBmPriority, kBmState, kCoeUti, kBmLevel, kSigFog,
+};
+
+// The row of an upper-case tag, looked up once per attribute rather than row by row.
+const TTagRow* TagRow(const QString& tag) {
+  static const QHash<QString, TTagRow> rows = [] {
+    struct TRowTags {
+      TTagRow row;
+      const char* tags[4];  // the first ones, the rest null
+    };
+    const TRowTags table[] = {
+        {TTagRow::kCodice2, {"CODICE2"}},
+        {TTagRow::kCodice2C, {"CODICE2C"}},
+        {TTagRow::kBalloon, {"BALLOON_ID"}},
+        {TTagRow::kCodice1, {"CODICE1", "CODICE1C"}},
+        {TTagRow::kCodMor, {"COD_MOR"}},
+        {TTagRow::kNote, {"NOTE", "NOTEC"}},
+        {TTagRow::kLocation, {"UBIC1", "UBICC", "UBI_CAR"}},
+        {TTagRow::kFunction, {"FUNZ1", "FUNZ1C", "FUN_CAR"}},
+        {TTagRow::kVincolo, {"VINCOLO", "VINCOLOC"}},
+        {TTagRow::kGruppo, {"GRUPPO", "GRP_MOR"}},
+        {TTagRow::kLivMor, {"LIV_MOR"}},
+        {TTagRow::kNotMor, {"NOT_MOR"}},
+        {TTagRow::kNMaxC, {"NMAXC"}},
+        {TTagRow::kRMaxC, {"RMAXC"}},
+        {TTagRow::kCrossRef, {"CROSS_REF"}},
+        {TTagRow::kSigla, {"SIGLA"}},
+        {TTagRow::kSiglaC, {"SIGLAC"}},
+        {TTagRow::kAlias, {"ALIAS"}},
+        {TTagRow::kR1, {"R1"}},
+        {TTagRow::kF1, {"F1"}},
+        {TTagRow::kNome, {"NOME"}},
+        {TTagRow::kFog, {"FOG"}},
+        {TTagRow::kSigUte, {"SIGUTE"}},
+        {TTagRow::kSiglaPeI, {"SIGLA_P&I"}},
+        {TTagRow::kFirstDescription, {"FUNZIONE", "DESC1", "TITOLO", "DENOM"}},
+        {TTagRow::kSecondDescription, {"FUNZIONE2", "DESC2", "IMPIANTO", "DENOM2"}},
+        {TTagRow::kCable, {"SIGLACAVO", "CBLMARK"}},
+        {TTagRow::kCableWay, {"CBLWAY"}},
+        {TTagRow::kUbic, {"UBIC"}},
+        {TTagRow::kRifOpe, {"RIF_OPE", "RIF_C1"}},
+        {TTagRow::kBookmark, {"QNBOOKMARK"}},
+        {TTagRow::kBmDesc, {"BM_DESC"}},
+        {TTagRow::kBmResp, {"BM_RESP"}},
+        {TTagRow::kBmCat, {"BM_CAT"}},
+        {TTagRow::kBmPriority, {"BM_PRIORITY"}},
+        {TTagRow::kBmState, {"BM_STATE"}},
+        {TTagRow::kCoeUti, {"BM_DATE", "COE_UTI"}},
+        {TTagRow::kBmLevel, {"BM_LEVEL"}},
+        {TTagRow::kSigFog, {"SIGFOG"}},
+    };
+    QHash<QString, TTagRow> map;
+    for (const TRowTags& entry : table)
+      for (const char* tag : entry.tags)
+        if (tag) map.insert(QString::fromLatin1(tag), entry.row);
+    return map;
+  }();
+  const auto found = rows.constFind(tag);
+  return found == rows.cend() ? nullptr : &found.value();
+}
+
+// One attribute by the row of the tag table its tag names; a pin tag (no named row is one)
+// by the pin rules.
 void FillAttribute(REntData& r, const dk::DkBlockReference& reference, const dk::DkAttribute& attribute,
                    TBlockScan& scan) {
-  const QString original = attribute.tag;
-  const QString t = original.toUpper();
+  const QString& original = attribute.tag;
+  const QString t = UpperTag(original);
   const QString& v = attribute.text;
-  auto is = [&](std::initializer_list<const char*> tags) {
-    for (const char* tag : tags)
-      if (t == QLatin1String(tag)) return true;
-    return false;
-  };
   auto setForMaz = [&] {
     if (!r.FOR_MAZ && !v.isEmpty()) r.FOR_MAZ = HeapText(v);
   };
-  if (is({"CODICE2"})) {
-    PutField(r.CODICE2, v, 127);
-    if (FieldText(r.ARE_SIM).isEmpty()) PutField(r.ARE_SIM, QStringLiteral("S"));
-  } else if (is({"CODICE2C"})) {
-    PutField(r.CODICE2, v, 127);
-    PutField(r.ARE_SIM, QStringLiteral("I"));
-  } else if (is({"BALLOON_ID"})) {
-    PutField(r.ARE_SIM, QStringLiteral("B"));
-    PutField(r.TIP_BLO, QStringLiteral("B"));
-    PutField(r.SIG_RIF, v, 35);
-  } else if (is({"CODICE1", "CODICE1C"})) {
-    PutField(r.CODICE1, v, 23);
-  } else if (is({"COD_MOR"})) {
-    PutField(r.COD_MOR, v, 23);
-  } else if (is({"NOTE", "NOTEC"})) {
-    PutField(r._NOT_RIF, v, 43);
-  } else if (is({"UBIC1", "UBICC", "UBI_CAR"})) {
-    PutField(r.UBI_RIF, v, 43);
-    if (t == QLatin1String("UBIC1")) scan.locationSeen = true;
-  } else if (is({"FUNZ1", "FUNZ1C", "FUN_CAR"})) {
-    PutField(r.FUN_RIF, v, 23);
-    if (t == QLatin1String("FUNZ1")) scan.functionSeen = true;
-  } else if (is({"VINCOLO", "VINCOLOC"})) {
-    PutField(r.VIN_RIF, v, 23);
-  } else if (is({"GRUPPO", "GRP_MOR"})) {
-    PutField(r.GRP_COM, v, 11);
-  } else if (is({"LIV_MOR"})) {
-    PutField(r.LIV_MOR, v, 7);
-  } else if (is({"NOT_MOR"})) {
-    PutField(r.NOT_MOR, v, 7);
-    scan.commonNote = true;
-  } else if (is({"NMAXC"})) {
-    r.IsComando = 1;
-    setForMaz();
-  } else if (is({"RMAXC"})) {
-    setForMaz();
-  } else if (is({"CROSS_REF"})) {
-    PutField(r.TIP_BLO, QStringLiteral("O"));
-  } else if (is({"SIGLA"})) {
-    PutField(r.SIG_RIF, v, 35);
-    if (FieldText(r.TIP_BLO).isEmpty()) PutField(r.TIP_BLO, QStringLiteral("AP"));
-    r.HasSigla = 1;
-  } else if (is({"SIGLAC"})) {
-    PutField(r.SIG_RIF, v, 35);
-    r.HasSigla = 1;
-  } else if (is({"ALIAS"})) {
-    PutField(r.ALI_RIF, v, 35);
-  } else if (is({"R1"})) {
-    if (r.HasSigla == 0) {
-      PutField(r.SIG_RIF, v, 35);
-      PutField(r.ARE_SIM, QStringLiteral("S"));
-      PutField(r.TIP_BLO, QStringLiteral("V"));
+  const TTagRow* row = TagRow(t);
+  if (!row) {
+    if (IsPinTag(t)) FillPin(r, attribute, original, v, scan);
+  } else {
+    switch (*row) {
+      case TTagRow::kCodice2:
+        PutField(r.CODICE2, v, 127);
+        if (Blank(r.ARE_SIM)) PutField(r.ARE_SIM, QStringLiteral("S"));
+        break;
+      case TTagRow::kCodice2C:
+        PutField(r.CODICE2, v, 127);
+        PutField(r.ARE_SIM, QStringLiteral("I"));
+        break;
+      case TTagRow::kBalloon:
+        PutField(r.ARE_SIM, QStringLiteral("B"));
+        PutField(r.TIP_BLO, QStringLiteral("B"));
+        PutField(r.SIG_RIF, v, 35);
+        break;
+      case TTagRow::kCodice1: PutField(r.CODICE1, v, 23); break;
+      case TTagRow::kCodMor: PutField(r.COD_MOR, v, 23); break;
+      case TTagRow::kNote: PutField(r._NOT_RIF, v, 43); break;
+      case TTagRow::kLocation:
+        PutField(r.UBI_RIF, v, 43);
+        if (t == QLatin1String("UBIC1")) scan.locationSeen = true;
+        break;
+      case TTagRow::kFunction:
+        PutField(r.FUN_RIF, v, 23);
+        if (t == QLatin1String("FUNZ1")) scan.functionSeen = true;
+        break;
+      case TTagRow::kVincolo: PutField(r.VIN_RIF, v, 23); break;
+      case TTagRow::kGruppo: PutField(r.GRP_COM, v, 11); break;
+      case TTagRow::kLivMor: PutField(r.LIV_MOR, v, 7); break;
+      case TTagRow::kNotMor:
+        PutField(r.NOT_MOR, v, 7);
+        scan.commonNote = true;
+        break;
+      case TTagRow::kNMaxC:
+        r.IsComando = 1;
+        setForMaz();
+        break;
+      case TTagRow::kRMaxC: setForMaz(); break;
+      case TTagRow::kCrossRef: PutField(r.TIP_BLO, QStringLiteral("O")); break;
+      case TTagRow::kSigla:
+        PutField(r.SIG_RIF, v, 35);
+        if (Blank(r.TIP_BLO)) PutField(r.TIP_BLO, QStringLiteral("AP"));
+        r.HasSigla = 1;
+        break;
+      case TTagRow::kSiglaC:
+        PutField(r.SIG_RIF, v, 35);
+        r.HasSigla = 1;
+        break;
+      case TTagRow::kAlias: PutField(r.ALI_RIF, v, 35); break;
+      case TTagRow::kR1:
+        if (r.HasSigla == 0) {
+          PutField(r.SIG_RIF, v, 35);
+          PutField(r.ARE_SIM, QStringLiteral("S"));
+          PutField(r.TIP_BLO, QStringLiteral("V"));
+        }
+        break;
+      case TTagRow::kF1: PutField(r._NOT_RIF, v, 43); break;
+      case TTagRow::kNome:
+        PutField(r.SIG_RIF, v, 35);
+        PutField(r.ARE_SIM, QStringLiteral("L"));
+        break;
+      case TTagRow::kFog:
+        PutField(r.SIG_RIF, v, 35);
+        PutField(r.ARE_SIM, QStringLiteral("C"));
+        break;
+      case TTagRow::kSigUte:
+        PutField(r.SIG_RIF, v, 35);
+        PutField(r.ARE_SIM, QStringLiteral("A"));
+        PutField(r.TIP_BLO, QStringLiteral("T"));
+        PutField(r.COL_MOR, QStringLiteral("EXT"));
+        break;
+      case TTagRow::kSiglaPeI: PutField(r.SIG_PEI, v, 35); break;
+      case TTagRow::kFirstDescription:
+        if (!scan.firstDescription) {
+          PutField(r._DES_RIF, v, 67);
+          if (t == QLatin1String("FUNZIONE")) scan.firstDescription = true;
+        }
+        break;
+      case TTagRow::kSecondDescription:
+        if (!scan.secondDescription) {
+          PutField(r._DE2_RIF, v, 67);
+          if (t == QLatin1String("FUNZIONE2")) scan.secondDescription = true;
+        }
+        break;
+      case TTagRow::kCable: FillCable(r, reference, t, v, scan); break;
+      case TTagRow::kCableWay:
+        PutField(r.ARE_SIM, QStringLiteral("S"));
+        PutField(r.TIP_BLO, QStringLiteral("VF"));
+        PutField(r.SIG_RIF, v, 35);
+        break;
+      case TTagRow::kUbic: PutField(r.COL_MOR, v, 11); break;
+      case TTagRow::kRifOpe: PutField(r.RIF_OPE, v, 43); break;
+      case TTagRow::kBookmark:
+        PutField(r._DES_RIF, v, 67);
+        PutField(r.ARE_SIM, QStringLiteral("K"));
+        break;
+      case TTagRow::kBmDesc: setForMaz(); break;
+      case TTagRow::kBmResp: PutField(r._DE2_RIF, v, 67); break;
+      case TTagRow::kBmCat: PutField(r.FUN_RIF, v, 23); break;
+      case TTagRow::kBmPriority: PutField(r.SIG_APP, v, 36); break;
+      case TTagRow::kBmState: PutField(r.SIG_MOR, v, 36); break;
+      case TTagRow::kCoeUti: PutField(r.COE_UTI, v, 44); break;
+      case TTagRow::kBmLevel: PutField(r.NOT_MOR, v, 8); break;
+      case TTagRow::kSigFog: PutField(r.MAC_MAS, v, 43); break;
     }
-  } else if (is({"F1"})) {
-    PutField(r._NOT_RIF, v, 43);
-  } else if (is({"NOME"})) {
-    PutField(r.SIG_RIF, v, 35);
-    PutField(r.ARE_SIM, QStringLiteral("L"));
-  } else if (is({"FOG"})) {
-    PutField(r.SIG_RIF, v, 35);
-    PutField(r.ARE_SIM, QStringLiteral("C"));
-  } else if (is({"SIGUTE"})) {
-    PutField(r.SIG_RIF, v, 35);
-    PutField(r.ARE_SIM, QStringLiteral("A"));
-    PutField(r.TIP_BLO, QStringLiteral("T"));
-    PutField(r.COL_MOR, QStringLiteral("EXT"));
-  } else if (is({"SIGLA_P&I"})) {
-    PutField(r.SIG_PEI, v, 35);
-  } else if (is({"FUNZIONE", "DESC1", "TITOLO", "DENOM"})) {
-    if (!scan.firstDescription) {
-      PutField(r._DES_RIF, v, 67);
-      if (t == QLatin1String("FUNZIONE")) scan.firstDescription = true;
-    }
-  } else if (is({"FUNZIONE2", "DESC2", "IMPIANTO", "DENOM2"})) {
-    if (!scan.secondDescription) {
-      PutField(r._DE2_RIF, v, 67);
-      if (t == QLatin1String("FUNZIONE2")) scan.secondDescription = true;
-    }
-  } else if (is({"SIGLACAVO", "CBLMARK"})) {
-    FillCable(r, reference, t, v, scan);
-  } else if (is({"CBLWAY"})) {
-    PutField(r.ARE_SIM, QStringLiteral("S"));
-    PutField(r.TIP_BLO, QStringLiteral("VF"));
-    PutField(r.SIG_RIF, v, 35);
-  } else if (is({"UBIC"})) {
-    PutField(r.COL_MOR, v, 11);
-  } else if (is({"RIF_OPE", "RIF_C1"})) {
-    PutField(r.RIF_OPE, v, 43);
-  } else if (is({"QNBOOKMARK"})) {
-    PutField(r._DES_RIF, v, 67);
-    PutField(r.ARE_SIM, QStringLiteral("K"));
-  } else if (is({"BM_DESC"})) {
-    setForMaz();
-  } else if (is({"BM_RESP"})) {
-    PutField(r._DE2_RIF, v, 67);
-  } else if (is({"BM_CAT"})) {
-    PutField(r.FUN_RIF, v, 23);
-  } else if (is({"BM_PRIORITY"})) {
-    PutField(r.SIG_APP, v, 36);
-  } else if (is({"BM_STATE"})) {
-    PutField(r.SIG_MOR, v, 36);
-  } else if (is({"BM_DATE", "COE_UTI"})) {
-    PutField(r.COE_UTI, v, 44);
-  } else if (is({"BM_LEVEL"})) {
-    PutField(r.NOT_MOR, v, 8);
-  } else if (IsPinTag(t)) {
-    FillPin(r, attribute, original, v, scan);
-  } else if (is({"SIGFOG"})) {
-    PutField(r.MAC_MAS, v, 43);
   }
   const TQnEngineSettings& settings = EngineSettings();
   for (int i = 0; i < 4; ++i)
@@ -304,13 +403,13 @@ void Place(REntData& r, const dk::DkBlockReference& reference, TQnSchemaBase& sc
   r.x = reference.position.x;
   r.y = reference.position.y;
   PutField(r.IDE_RIF, Handle(reference));
-  PutField(r.DWG_NOM, DrawingNameOf(reference), 67);
+  PutField(r.DWG_NOM, DrawingNameOf(reference, schema), kDrawingNameChars);
   PutField(r.FOG_RIF, reference.layer(), 11);
-  const QString area = FieldText(r.ARE_SIM);
-  if (area.size() == 1 && QStringLiteral("SLCIUFAK").contains(area)) {
-    if (const TSheetFrame* frame = schema.SheetFrames.FindSheetFrame(FieldText(r.DWG_NOM), false)) {
+  const QStringView area = FieldView(r.ARE_SIM);
+  if (area.size() == 1 && QLatin1String("SLCIUFAK").contains(area)) {
+    if (const TSheetFrame* frame = FrameOf(r, reference, schema)) {
       TCrossRefText cross;
-      MakeCrossRefText(reference.position, FieldText(r.FOG_RIF), frame, cross, reference.database(), schema.CrossRefs);
+      MakeCrossRefText(reference.position, FieldText(r.FOG_RIF), frame, cross, reference.database(), CrossRefsOf(schema));
       PutField(r.FOG_RIF, cross.SheetNumber, 11);
       PutField(r.POS_RIF, cross.CrossReference, 71);
       PutField(r.CEL_RIF, cross.Zone, 11);
@@ -323,7 +422,7 @@ void Place(REntData& r, const dk::DkBlockReference& reference, TQnSchemaBase& sc
       PutField(r.PAG_RIF, QString(kBar) + kBar, 63);
     }
   }
-  if (area == QLatin1String("A") && FieldText(r.UBI_RIF).isEmpty() && FieldText(r.FUN_RIF).isEmpty()) {
+  if (area == QLatin1String("A") && Blank(r.UBI_RIF) && Blank(r.FUN_RIF)) {
     TSheetData sheet{};
     if (ReadSheetDataByName(FieldText(r.FOG_RIF), sheet, reference.database())) {
       PutField(r.UBI_RIF, SheetField(sheet.Location), 43);
@@ -339,11 +438,12 @@ bool FillBlock(REntData& r, const dk::DkBlockReference& reference, TQnSchemaBase
     const auto* attribute = dynamic_cast<const dk::DkAttribute*>(db->peek(handle));
     if (attribute && !attribute->isErased()) FillAttribute(r, reference, *attribute, scan);
   }
-  if (!scan.commonNote && !FieldText(r._NOT_RIF).isEmpty()) PutField(r.NOT_MOR, FieldText(r._NOT_RIF), 7);
+  if (!scan.commonNote && !Blank(r._NOT_RIF)) PutField(r.NOT_MOR, FieldText(r._NOT_RIF), 7);
   if (scan.pinText.startsWith(QLatin1Char('|'))) PutField(r.PIN_RIF, scan.pinText.mid(1), 43);
   QString upeName, upePath;
   int32_t upeIndex = -1;
-  if (GetUpeLink(reference.objectId(), upeName, upeIndex, upePath)) {
+  // The link is kept in the extension dictionary: most references have none to open.
+  if (!reference.extensionDictionary().isNull() && GetUpeLink(reference.objectId(), upeName, upeIndex, upePath)) {
     PutField(r.RAG_UTE, upeName, 23);
     // "/" ends a folder too: the link's path is read back with this system's separator.
     const qsizetype folder = std::max({upePath.lastIndexOf(QLatin1Char('\\')), upePath.lastIndexOf(QLatin1Char('/')),
@@ -352,8 +452,8 @@ bool FillBlock(REntData& r, const dk::DkBlockReference& reference, TQnSchemaBase
     r.LNK_UTE = upeIndex;
     if (upeIndex == 10) PutField(r.COL_MOR, QStringLiteral("EXT"));
   }
-  if (FieldText(r.ARE_SIM).isEmpty()) KindFromBlock(r, reference, scan);
-  if (!FieldText(r.ARE_SIM).isEmpty()) Place(r, reference, schema);
+  if (Blank(r.ARE_SIM)) KindFromBlock(r, reference, scan);
+  if (!Blank(r.ARE_SIM)) Place(r, reference, schema);
   if (!scan.tagList.isEmpty()) {
     r.TAG_RIF = HeapText(scan.tagList);
     r.PN2_RIF = HeapText(scan.valueList);
@@ -379,9 +479,12 @@ bool FillBlock(REntData& r, const dk::DkBlockReference& reference, TQnSchemaBase
 bool FillWire(REntData& r, const dk::DkEntity& curve, TQnSchemaBase& schema) {
   PutField(r.ARE_SIM, QStringLiteral("W"));
   PutField(r.IDE_RIF, Handle(curve));
-  PutField(r.DWG_NOM, DrawingNameOf(curve), 67);
+  PutField(r.DWG_NOM, DrawingNameOf(curve, schema), kDrawingNameChars);
   QString sheet;
-  PadSheetNumber(curve.layer(), sheet, curve.database());
+  if (const TSchemaScan* scan = ScanOf(curve, schema))
+    SheetNumberFromLayerName(curve.layer(), sheet, scan->CrossRefs.Pads().Digits, scan->CrossRefs.Pads().Total);
+  else
+    PadSheetNumber(curve.layer(), sheet, curve.database());
   PutField(r.FOG_RIF, sheet, 11);
   r.ColorIndex = uint16_t(curve.colorIndex());
   if (!curve.layer().startsWith(QLatin1String("F_"))) {
@@ -417,13 +520,14 @@ bool FillWire(REntData& r, const dk::DkEntity& curve, TQnSchemaBase& schema) {
   }
   std::vector<double> values;
   QString zones;
-  const TSheetFrame* frame = schema.SheetFrames.FindSheetFrame(FieldText(r.DWG_NOM), false);
+  const TSheetFrame* frame = FrameOf(r, curve, schema);
+  const QString sheetNumber = FieldText(r.FOG_RIF);
   for (const TWireSegment& s : segments) {
     values.insert(values.end(), {s.start.x, s.start.y, s.end.x, s.end.y, s.radius, double(s.index)});
     TCrossRefText cross;
     if (frame)
-      MakeCrossRefText({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2, 0}, FieldText(r.FOG_RIF), frame, cross,
-                       curve.database(), schema.CrossRefs);
+      MakeCrossRefText({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2, 0}, sheetNumber, frame, cross,
+                       curve.database(), CrossRefsOf(schema));
     if (!zones.isEmpty()) zones += kBar;
     zones += cross.ColumnLabel + kBar + cross.RowLabel;
   }
@@ -440,16 +544,15 @@ bool IsCurve(const dk::DkEntity& entity) {
 
 // The links "n:text" of the identifier's data fill the parent slots.
 void FillParents(REntData& r, const dk::DkEntity& entity) {
-  for (const dk::DkResBuf& item : entity.xData(QString::fromUtf16(kUniqueIdApplication))) {
-    if (item.code != 1000) continue;
-    const qsizetype colon = item.text.indexOf(QLatin1Char(':'));
-    if (colon < 1) continue;
+  VisitIdentifierData(entity, [&](const dk::DkResBuf& item) {
+    const qsizetype colon = item.code == 1000 ? item.text.indexOf(QLatin1Char(':')) : -1;
+    if (colon < 1) return true;
     bool number = false;
-    int slot = item.text.left(colon).toInt(&number);
+    int slot = QStringView(item.text).left(colon).toInt(&number);
     if (!number) slot = 0;
-    if (slot < 0 || slot > 4) continue;
-    PutField(r.CID_PRN[slot], item.text.mid(colon + 1), 43);
-  }
+    if (slot >= 0 && slot <= 4) PutField(r.CID_PRN[slot], item.text.mid(colon + 1), 43);
+    return true;
+  });
 }
 
 }  // namespace
@@ -463,7 +566,7 @@ int TQnSchemaBase::UpdateEntity(const dk::DkEntity& entity, int32_t flags, int32
   const auto* reference = dynamic_cast<const dk::DkBlockReference*>(&entity);
   r.Erased = entity.isErased() ? 1 : 0;
   if (reference && !r.Erased && !reference->isVisible()) r.Erased = 2;
-  const bool curve = IsCurve(entity);
+  const bool curve = !reference && IsCurve(entity);
   if (curve && (entity.isErased() || !entity.isVisible())) r.Erased = 1;
   bool make = false;
   if (r.Erased != 1) {
@@ -497,13 +600,13 @@ int TQnSchemaBase::UpdateEntity(const dk::DkEntity& entity, int32_t flags, int32
   FillRecord(&r);
   int32_t sendFlags = flags;
   if (reference && manager.IsMarkForced(identifier, true)) sendFlags |= dbcForceMark;
-  if (FieldText(r.TIP_BLO) == QLatin1String("V")) {
+  if (FieldView(r.TIP_BLO) == QLatin1String("V")) {
     if (blockName.startsWith(QLatin1String("NPRIF")) || blockName.startsWith(QLatin1String("NARIF")))
       PutField(r.TIP_BLO, QStringLiteral("R"));
     else if (blockName.startsWith(QLatin1String("BRIF")))
       PutField(r.TIP_BLO, QStringLiteral("VB"));
   }
-  if (FieldText(r.ARE_SIM).startsWith(QLatin1Char('S')))
+  if (r.ARE_SIM[0] == u'S')
     for (const QString& terminal : TerminalBlockNames)
       if (!terminal.isEmpty() && terminal.compare(blockName, Qt::CaseInsensitive) == 0) {
         PutField(r.TIP_BLO, QStringLiteral("M"));

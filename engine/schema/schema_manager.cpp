@@ -20,7 +20,8 @@ namespace engine {
 void PutField(char16_t* field, size_t width, const QString& text, size_t cut) {
   std::memset(field, 0, width * sizeof(char16_t));
   const size_t n = std::min({size_t(text.size()), cut, width});
-  std::memcpy(field, text.utf16(), n * sizeof(char16_t));
+  // constData, not utf16: a literal's text would be copied to gain a terminator not needed here.
+  std::memcpy(field, text.constData(), n * sizeof(char16_t));
 }
 
 QString FieldText(const char16_t* field, size_t width) {
@@ -96,16 +97,16 @@ void TQnSchemaBase::LoadCodes(dk::DkDatabase* database) {
 void TQnSchemaBase::FillRecord(REntData* record) {
   if (!record) return;
   int position = 0;
-  const QString location = FieldText(record->UBI_RIF);
-  if (LocationIndex.GetSize() && LocationIndex.Search(location, 0, LocationIndex.GetSize() - 1, position)) {
+  if (LocationIndex.GetSize() &&
+      LocationIndex.Search(FieldText(record->UBI_RIF), 0, LocationIndex.GetSize() - 1, position)) {
     const auto* entry = static_cast<const TAttr*>(LocationIndex.GetPointerAt(position));
     record->UBI_IDX = uint32_t(entry->Index);
     record->UBI_TIP = uint32_t(entry->Visible);
   } else {
     record->UBI_IDX = record->UBI_TIP = uint32_t(-1);
   }
-  const QString function = FieldText(record->FUN_RIF);
-  if (FunctionIndex.GetSize() && FunctionIndex.Search(function, 0, FunctionIndex.GetSize() - 1, position))
+  if (FunctionIndex.GetSize() &&
+      FunctionIndex.Search(FieldText(record->FUN_RIF), 0, FunctionIndex.GetSize() - 1, position))
     record->FUN_IDX = uint32_t(static_cast<const TAttr*>(FunctionIndex.GetPointerAt(position))->Index);
   else
     record->FUN_IDX = uint32_t(-1);
@@ -123,8 +124,12 @@ void ScanModelSpaceForSchema(TQnManagerBase* manager, TQnSchemaBase* schema, voi
   if (!manager || !schema || !connector || !db) return;
   schema->LoadDrawing(db);
   // The sheets stay as they are during the scan: their records are read once each.
-  TCrossRefCache crossRefs(db);
-  schema->CrossRefs = &crossRefs;
+  TSchemaScan scan(db);
+  char16_t name[256] = {};
+  GetDrawingName(name, 256, db);
+  scan.DrawingName = QString::fromUtf16(name);
+  scan.Frame = schema->SheetFrames.FindSheetFrame(scan.DrawingName.left(kDrawingNameChars), false);
+  schema->Scan = &scan;
   const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(db->modelSpaceId().handle));
   int32_t counter = 0;
   if (space) {
@@ -136,7 +141,7 @@ void ScanModelSpaceForSchema(TQnManagerBase* manager, TQnSchemaBase* schema, voi
       schema->UpdateEntity(*entity, flags, counter++, connector, *manager);
     }
   }
-  schema->CrossRefs = nullptr;
+  schema->Scan = nullptr;
   SendRecord(*manager, connector, nullptr, flags | dbcEndBatch, 0);
 }
 

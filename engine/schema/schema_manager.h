@@ -25,6 +25,17 @@ enum TDbcUpdateFlags : int32_t {
   dbcEndBatch = 0x10,
 };
 
+constexpr size_t kDrawingNameChars = 67;  // of a record's DWG_NOM
+
+// What every record of one model-space scan shares, read once when the scan starts: the
+// drawing's cross-reference values, its name as the records carry it and its frame.
+struct TSchemaScan {
+  explicit TSchemaScan(dk::DkDatabase* database) : CrossRefs(database) {}
+  TCrossRefCache CrossRefs;
+  QString DrawingName;                // GetDrawingName's, at most 255 characters
+  const TSheetFrame* Frame = nullptr;  // the frame kept under the record's DWG_NOM, if any
+};
+
 // The catalogue of one scan; lives on the caller's stack.
 class TQnSchemaBase {
  public:
@@ -53,8 +64,8 @@ class TQnSchemaBase {
   CSortStringArray FunctionIndex{false};
   bool CodesLoaded = false;
   TSheetFrames SheetFrames;
-  // The drawing's cross-reference values, kept while a model-space scan runs (null outside).
-  TCrossRefCache* CrossRefs = nullptr;
+  // The scan's shared values, kept while a model-space scan runs (null outside).
+  TSchemaScan* Scan = nullptr;
   QString TerminalBlockNames[5];  // NMORSSTD, NBLCMORS1 .. NBLCMORS4, 63 characters at most
 
   // The loader of every wire of the scan, made at the first one.
@@ -84,6 +95,13 @@ QString FieldText(const char16_t* field, size_t width);
 template <size_t N>
 QString FieldText(const char16_t (&field)[N]) {
   return FieldText(field, N);
+}
+// The field's text up to its terminator, viewed in place.
+template <size_t N>
+QStringView FieldView(const char16_t (&field)[N]) {
+  size_t n = 0;
+  while (n < N && field[n]) ++n;
+  return QStringView(field, qsizetype(n));
 }
 
 // The record's owned parts freed and cleared.

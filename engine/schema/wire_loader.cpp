@@ -7,6 +7,7 @@
 
 #include "platform/drawkit/dk_tables.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +58,13 @@ bool FirstText(const dk::DkEntity& entity, const QString& application, QString& 
   return true;
 }
 
+// The value as its "%.3f" text reads back; to_chars and from_chars round as printf and
+// strtod do, at a fraction of their cost. A text longer than the old buffer is cut as it was.
 double Thousandth(double v) {
   char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text - 1, v, std::chars_format::fixed, 3);
+  double read = 0;
+  if (std::isfinite(v) && error == std::errc() && std::from_chars(text, end, read).ec == std::errc()) return read;
   std::snprintf(text, sizeof text, "%.3f", v);
   return std::strtod(text, nullptr);
 }

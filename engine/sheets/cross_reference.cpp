@@ -9,6 +9,7 @@
 #include "engine/vars/drawing_variables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -53,7 +54,16 @@ long long Trunc(double value) {
 // a / b, 0 for a divisor of 0: such a frame puts every point in column or row 0.
 double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 
-QString Percent(double value) { return QString::asprintf("%2.f", value); }
+// printf's "%2.f" (a whole number, rounded as printf rounds, at least two characters), made
+// without printf's cost: every record of a scan makes two.
+QString Percent(double value) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 0);
+  if (!std::isfinite(value) || error != std::errc()) return QString::asprintf("%2.f", value);
+  QString percent = QString::fromLatin1(text, end - text);
+  if (percent.size() < 2) percent.prepend(QLatin1Char(' '));
+  return percent;
+}
 
 // The column number; with more than 10 columns a one-digit number gets a leading zero.
 QString ColumnNumber(long long column, long long columns) {
@@ -89,15 +99,12 @@ void Ordinary(double x, double y, const QString& sheet, const TSheetFrame& frame
   out.RowPercent = Percent(Ratio((frame.RefY - row * frame.RowHeight - y) * 99, frame.RowHeight));
   const QString number = ColumnNumber(column, columns);
 
-  QString sheetNumber = sheet;
-  if (sheet.size() == 8 || (sheet.size() > 1 && sheet[1] == QLatin1Char('_')))
-    SheetNumberFromLayerName(sheet, sheetNumber, frame.SheetPad, drawing.Pads().Total);
-  out.SheetNumber = sheetNumber.left(kTextChars);
-  const TCrossRefCache::TSheetTexts& texts = drawing.Sheet(sheetNumber);
-  out.SheetText = texts.SheetText;
-  out.Location = texts.Location;
-  out.Function = texts.Function;
-  const QString reference = FormatSheetReference(sheetNumber, out.SheetText, out.Location, out.Function, drawing.Form());
+  const TCrossRefCache::TSheetReference& onSheet = drawing.Reference(sheet, frame.SheetPad);
+  out.SheetNumber = onSheet.SheetNumber.left(kTextChars);
+  out.SheetText = onSheet.Texts->SheetText;
+  out.Location = onSheet.Texts->Location;
+  out.Function = onSheet.Texts->Function;
+  const QString& reference = onSheet.Reference;
 
   QString zone;
   switch (style) {
@@ -195,6 +202,21 @@ const TCrossRefCache::TSheetTexts& TCrossRefCache::Sheet(const QString& sheetNum
       at->second = {true, SheetField(data.SheetText), SheetField(data.Location), SheetField(data.Function)};
   }
   return at->second;
+}
+
+const TCrossRefCache::TSheetReference& TCrossRefCache::Reference(const QString& sheet, int sheetPad) {
+  auto [at, added] = references_.try_emplace(sheet);
+  TSheetReference& known = at->second;
+  if (added || known.SheetPad != sheetPad) {
+    known.SheetPad = sheetPad;
+    known.SheetNumber = sheet;
+    if (sheet.size() == 8 || (sheet.size() > 1 && sheet[1] == QLatin1Char('_')))
+      SheetNumberFromLayerName(sheet, known.SheetNumber, sheetPad, pads_.Total);
+    known.Texts = &Sheet(known.SheetNumber);
+    known.Reference =
+        FormatSheetReference(known.SheetNumber, known.Texts->SheetText, known.Texts->Location, known.Texts->Function, form_);
+  }
+  return known;
 }
 
 void MakeCrossRefText(const dk::DkPoint3& point, const QString& sheet, const TSheetFrame* frame, TCrossRefText& out,

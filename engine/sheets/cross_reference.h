@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -63,13 +64,23 @@ class TCrossRefCache {
     QString SheetText, Location, Function;
   };
   const TSheetTexts& Sheet(const QString& sheetNumber);
+  // What a cross reference on `sheet` (a sheet text or a layer name) shows of its sheet, with
+  // the frame's SHEETPAD: worked out at the first reference on it.
+  struct TSheetReference {
+    int SheetPad = 0;
+    QString SheetNumber;                 // the sheet's number, padded
+    const TSheetTexts* Texts = nullptr;  // Sheet(SheetNumber)
+    QString Reference;                   // FormatSheetReference's text
+  };
+  const TSheetReference& Reference(const QString& sheet, int sheetPad);
 
  private:
   dk::DkDatabase* database_ = nullptr;
   TSheetPads pads_;
   TSheetReferenceForm form_;
   bool zoneAfterDot_ = false;
-  std::map<QString, TSheetTexts> sheets_;
+  std::map<QString, TSheetTexts> sheets_;  // kept in place: references point into it
+  std::unordered_map<QString, TSheetReference> references_;
 };
 
 // The cross reference of the point on the sheet `sheet` (a sheet text or the entity's layer
