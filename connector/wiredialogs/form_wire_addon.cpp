@@ -244,9 +244,8 @@ void TFormVincoli::GridEndCellEdit(int dataCol, int dataRow) {
   const QString value = Grid->CellText(dataCol, dataRow).trimmed();
   obj->SetValue(tag, value);
   if (!CheckBoxCompatible->isChecked() || dataCol == 3) return;
-  // A point without wire has no wire to share: its empty identifier matches no other row.
+  // Points where no wire was found share the empty identifier, so they count as one wire.
   const QString wire = obj->GetValue(kTagWWID);
-  if (wire.isEmpty()) return;
   for (int row = 1; row <= Grid->Rows(); ++row) {
     TWPointObject* other = RowObject(row);
     if (row == dataRow || !other || other->GetValue(kTagWWID) != wire) continue;

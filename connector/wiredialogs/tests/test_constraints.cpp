@@ -220,10 +220,12 @@ TEST_F(ConstraintsDialog, CompatibleCopiesAMarkToTheRowsOfTheSameWire) {
   Type(3, 1, QStringLiteral("2"));
   EXPECT_EQ(tree.Point(0)->GetValue(kTagLIV), QStringLiteral("2"));
   EXPECT_EQ(Cell(3, 2), QString());
-  // Points where no wire was found share no wire.
+  // Points where no wire was found have the same empty wire, so they share the mark too;
+  // the rows on the wire keep theirs.
   Type(2, 4, QStringLiteral("Z1"));
-  EXPECT_EQ(Cell(2, 5), QString());
-  EXPECT_EQ(tree.Point(4)->GetValue(kTagVIN), QString());
+  EXPECT_EQ(Cell(2, 5), QStringLiteral("Z1"));
+  EXPECT_EQ(tree.Point(4)->GetValue(kTagVIN), QStringLiteral("Z1"));
+  EXPECT_EQ(tree.Point(0)->GetValue(kTagVIN), QStringLiteral("K5"));
   // Unticked, nothing is copied.
   form->CheckBoxCompatible->setChecked(false);
   Type(2, 2, QStringLiteral("K6"));
