@@ -76,16 +76,26 @@ TEST(SimpleList, DefaultCommandsDeletionAndDoubleClick) {
   EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
-TEST(SimpleList, MoveCommandsStayHiddenEvenWhenAskedFor) {
+TEST(SimpleList, MoveCommandsShowWhenAskedForAndDoNothing) {
+  TNamed a(QStringLiteral("A")), b(QStringLiteral("B"));
   std::unique_ptr<TFormSimpleList> form(NewForm<TFormSimpleList>());
+  form->AssignObjects({&a, &b});
+  form->OnSetItem = [](QTreeWidgetItem* row, void* data) { row->setText(0, static_cast<TNamed*>(data)->Name); };
   form->ActiveActions = slEdit | slUpDown;
   bool help = false;
   form->SetOnHelp([&] { help = true; });
   form->show();
   EXPECT_TRUE(form->ActionEdit->isVisible());
   EXPECT_FALSE(form->ActionNew->isVisible());
-  EXPECT_FALSE(form->ActionUp->isVisible());
-  EXPECT_FALSE(form->ActionDown->isVisible());
+  EXPECT_TRUE(form->ActionUp->isVisible());
+  EXPECT_TRUE(form->ActionDown->isVisible());
+  // The rows keep the order they were given: the move commands never become usable.
+  form->ListView->topLevelItem(1)->setSelected(true);
+  EXPECT_TRUE(form->ActionEdit->isEnabled());
+  EXPECT_FALSE(form->ActionUp->isEnabled());
+  EXPECT_FALSE(form->ActionDown->isEnabled());
+  form->ActionUp->trigger();
+  EXPECT_EQ(Rows(*form), (QStringList{"A", "B"}));
   EXPECT_TRUE(form->ButtonHelp->isVisible());
   form->ButtonHelp->click();
   EXPECT_TRUE(help);
@@ -139,4 +149,26 @@ TEST(SortObjects, FixedItemsHoldTheirPlaceAndTheResultIsNumberedByGroup) {
   form.findChild<QPushButton*>(QStringLiteral("ButtonDefault"))->click();
   EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
   EXPECT_EQ(form.AllBox()->checkState(), Qt::Checked);
+}
+
+TEST(SortObjects, WithEveryItemFixedTheAllBoxKeepsItsStateAndChangesNothing) {
+  std::map<void*, std::pair<int, bool>> written;
+  TFormSortObjects form(
+      QStringLiteral("Ordina"),
+      [](void* obj, QString& title, int& position, bool& fixed, bool& active, bool) {
+        title = QString::number(quintptr(obj));
+        position = int(quintptr(obj));
+        fixed = true;
+        active = true;
+      },
+      [&](void* obj, int position, bool active) { written[obj] = {position, active}; });
+  for (quintptr i = 1; i <= 2; ++i) form.Add(reinterpret_cast<void*>(i));
+  form.AllBox()->setCheckState(Qt::Unchecked);
+  form.show();
+  EXPECT_EQ(form.AllBox()->checkState(), Qt::Unchecked);
+  form.AllBox()->click();
+  EXPECT_EQ(form.List()->item(0)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(form.List()->item(1)->checkState(), Qt::PartiallyChecked);
+  form.Apply();
+  EXPECT_EQ(written[reinterpret_cast<void*>(quintptr(2))], std::make_pair(1, true));
 }

@@ -205,6 +205,8 @@ void TFormSortObjects::UpdateAllBox() {
     if (Grayed(item)) continue;
     (item->checkState() == Qt::Checked ? on : off)++;
   }
+  // Only fixed items: nothing for the box to say, so it keeps its state.
+  if (!on && !off) return;
   FUpdatingAll = true;
   CheckBoxAll->setTristate(on && off);
   CheckBoxAll->setCheckState(on && off ? Qt::PartiallyChecked : (off ? Qt::Unchecked : Qt::Checked));
