@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,12 @@ TEST(SortObjects, FixedItemsHoldTheirPlaceAndTheResultIsNumberedByGroup) {
   form.Move(TFormSortObjects::mvTop);
   EXPECT_EQ(titles(), (QStringList{"F", "B", "A", "C"}));
   form.Move(TFormSortObjects::mvDown);
+  EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
+  // A click on the dialog's background is the top command.
+  form.List()->setCurrentItem(form.List()->item(3));
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  EXPECT_EQ(titles(), (QStringList{"F", "C", "A", "B"}));
+  form.Move(TFormSortObjects::mvBottom);
   EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
   form.AllBox()->setCheckState(Qt::Checked);
   EXPECT_EQ(form.List()->item(0)->checkState(), Qt::PartiallyChecked);  // the fixed one untouched

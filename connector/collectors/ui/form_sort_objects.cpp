@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,6 +107,12 @@ bool TFormSortObjects::Grayed(const QListWidgetItem* item) { return item->checkS
 void TFormSortObjects::showEvent(QShowEvent* event) {
   TQnDlgForm::showEvent(event);
   if (!FFilled) Fill(false);
+}
+
+void TFormSortObjects::mousePressEvent(QMouseEvent* event) {
+  TQnDlgForm::mousePressEvent(event);
+  // Presses a child left unhandled come here too: only the background counts.
+  if (!childAt(event->position().toPoint())) Move(mvTop);
 }
 
 void TFormSortObjects::Fill(bool isDefault) {

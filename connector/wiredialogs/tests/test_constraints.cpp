@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QAction>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "common/settings/user_values.h"
 #include "common/trees/text_list.h"
 #include "connector/ui/tests/ui_test_host.h"
+#include "connector/wiredialogs/cell_editors.h"
 #include "connector/wiredialogs/form_wire_addon.h"
 #include "connector/wiredialogs/wire_param_objects.h"
 #include "controls/extended_grid.h"
@@ -385,3 +388,28 @@ TEST(BusDialogLocations, TheLocationBoxesShowWithSheetLocations) {
   EXPECT_TRUE(form.ButtonOKClick());
   EXPECT_EQ(tree.Point(0)->GetValue(kTagUBI), QStringLiteral("+Q2"));
 }
+
+// A cell with choices is edited in a drop-down of as many rows as its window asks: 24 unless
+// the window says otherwise (the extended wire editor asks for 8).
+TEST(CellEditors, TheDropDownShowsTheRowsItsWindowAsks) {
+  struct TDefault : TCellEditSource {
+    QStringList CellChoices(int, int) override { return {QStringLiteral("A"), QStringLiteral("B")}; }
+  };
+  struct TShort : TDefault {
+    int CellChoiceRows() const override { return 8; }
+  };
+  QStandardItemModel model(1, 1);
+  QTableView view;
+  view.setModel(&model);
+  TDefault plain;
+  TShort shorter;
+  for (const auto& [source, rows] : {std::pair<TCellEditSource*, int>{&plain, 24}, {&shorter, 8}}) {
+    TCellEditDelegate delegate(&view, source, nullptr);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), QStyleOptionViewItem(), model.index(0, 0)));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->maxVisibleItems(), rows);
+    EXPECT_EQ(combo->count(), 2);
+  }
+}
+
