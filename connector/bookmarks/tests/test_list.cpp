@@ -196,6 +196,8 @@ TEST_F(BookmarkList, EveryValueTheTreeListsFindsItsBookmarks) {
   EXPECT_EQ(Values(states), (QStringList{"Da verificare", "7"}));  // 7 ranks with 0
   EXPECT_EQ(Values(levels), (QStringList{"12", "3"}));
   EXPECT_EQ(Column(form, 1), (QStringList{QString(), "Da verificare"}));
+  // Filters compare the value as the tree shows it: the state's name (empty for 7) or the
+  // level as stored ("03") would match no node the tree lists.
   ClickBox(form, Value(states, QStringLiteral("7")));
   EXPECT_EQ(Column(form, 2), (QStringList{"Fuori elenco"}));
   ClickBox(form, Value(Group(form, QStringLiteral("Stato")), QStringLiteral("7")));

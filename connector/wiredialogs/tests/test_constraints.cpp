@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
 #include "common/trees/text_list.h"
@@ -184,6 +185,24 @@ TEST_F(WireAddOn, TenThousandPointsAndLongTexts) {
   tree.Init(pts.data(), 10000);
   EXPECT_EQ(tree.PointCount(), 10000);
   EXPECT_EQ(Save().size(), 10000);
+}
+
+// The descriptions a user sees come in the user's language; the network's own stay as written.
+TEST(WireAddOnTexts, TheFirstSixDescriptionsAreTranslated) {
+  SetResourceTranslator([](const QString& text) {
+    if (text == u"Sigla") return QStringLiteral("Mark");
+    if (text == u"Riferimento") return QStringLiteral("Reference");
+    if (text == u"ID univoco del filo") return QStringLiteral("Wire ID");
+    return QString();
+  });
+  TWParamObjects tree;
+  tree.GetConstraintBroker()->Init(nullptr, QString(), QString(), nullptr, nullptr, ltWire);
+  tree.Init(nullptr, 0);
+  SetResourceTranslator({});
+  EXPECT_EQ(tree.Params().Find(kTagVIN)->Description(), QStringLiteral("Mark"));
+  EXPECT_EQ(tree.Params().Find(kTagRIF)->Description(), QStringLiteral("Reference"));
+  EXPECT_EQ(tree.Params().Find(kTagLIV)->Description(), QStringLiteral("Livello"));
+  EXPECT_EQ(tree.Params().Find(kTagWWID)->Description(), QStringLiteral("ID univoco del filo"));
 }
 
 // --- the constraints dialog --------------------------------------------------------------------
