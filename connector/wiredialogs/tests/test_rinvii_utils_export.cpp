@@ -1,6 +1,7 @@
 // QnRinviiUtils called as the CAD host calls it: the paired return, the returns list and the
 // wire references editor over the returns of a drawing fed through DbcUpdate.
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -92,6 +93,9 @@ TEST_F(RinviiUtilsExport, TheReturnsListShowsPairsUnderTheirStart) {
     EXPECT_FALSE(Child<QPushButton>(dialog, "ButtonLocate")->isEnabled());
     Child<QPushButton>(dialog, "ButtonOk")->click();
   });
+  EXPECT_EQ(Run(2, u""), 2);
+  // Closed with Escape or the window's own button: the same as "Chiudi".
+  qn::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
   EXPECT_EQ(Run(2, u""), 2);
   // The question is answered by its default, Yes, where nobody can see it.
   qntest_wire::TLoggedBoxes boxes;
