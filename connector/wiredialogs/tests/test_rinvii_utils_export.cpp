@@ -164,6 +164,8 @@ TEST_F(RinviiUtilsExport, NoSelectionShowsTheHeadingsOnlyAndWritesNothing) {
   });
   EXPECT_EQ(Run(3, nullptr), 1);
   EXPECT_FALSE(QFile::exists(DragIni()));
+  // With nobody to answer it the editor is not shown and answers as cancelled.
+  EXPECT_EQ(Run(3, nullptr), 0);
 }
 
 // A hand-off of 10,000 wires with handles of 10,000 characters is read within bounds.
