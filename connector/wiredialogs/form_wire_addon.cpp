@@ -108,7 +108,8 @@ void TFormWireAddOn::CreateGrid(const QStringList& headings, const std::vector<i
   // A value the user cannot change is shown on the light 3-D shade.
   FExtGrid->OnPaintCell = [this](QPainter& painter, const QRect& rect, int dataCol, int dataRow, bool selected) {
     if (Grid->CellReadOnly(dataCol, dataRow) && !selected) painter.fillRect(rect, palette().color(QPalette::Midlight));
-    painter.setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+    // The light selection keeps the grid's own text colour.
+    painter.setPen(Grid->palette().color(QPalette::Text));
     painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, Grid->CellText(dataCol, dataRow));
   };
   PrepareGrid(Grid);

@@ -285,6 +285,21 @@ TEST_F(ConstraintsDialog, TheBranchingPointsLevelCellIsGreyAndTheLocateButtonSho
   EXPECT_GT(uitest::CountColor(shot, grey, form->palette().color(QPalette::Midlight)), grey.width() * grey.height() / 2);
 }
 
+// The selected row is drawn in the light selection colour with the grid's own text colour.
+TEST_F(ConstraintsDialog, TheSelectionKeepsTheTextColour) {
+  Open({10, 0});
+  form->resize(600, 300);
+  form->show();
+  form->Grid->selectRow(0);
+  form->Grid->setFocus();
+  QTest::qWait(20);
+  const QImage shot = form->grab().toImage();
+  const QRect cell = form->Grid->CellRect(2, 1).translated(form->Grid->viewport()->mapTo(form.get(), QPoint()));
+  EXPECT_GT(uitest::CountColor(shot, cell, QColor(185, 221, 255)), cell.width() * cell.height() / 2);
+  EXPECT_EQ(uitest::CountColor(shot, cell, QColor(Qt::white)), 0);
+  EXPECT_GT(uitest::CountColor(shot, cell, form->Grid->palette().color(QPalette::Text)), 0);
+}
+
 // The mark cell's editor carries the button of the constraint mark editor; without the sheet
 // module the text stays as it was.
 TEST_F(ConstraintsDialog, TheMarkEditorMissingLeavesTheText) {
