@@ -182,8 +182,9 @@ TFormBookmarkList::TFormBookmarkList(QWidget* owner) : TRollForm(owner) {
   const int treeWidth = RegReadInt(SettingsKey(), QStringLiteral("TreeWidth"), ScaleValue(170), true);
   Splitter1->setSizes({treeWidth, std::max(width() - treeWidth, 100)});
   ActionRollUp->setChecked(RegReadBool(SettingsKey(), QStringLiteral("RollUp"), true));
-  const QStringList widths =
-      RegReadStr(SettingsKey(), QStringLiteral("Columns"), QString(), true).split(u';', Qt::SkipEmptyParts);
+  // An empty entry among others is no number, so its column takes 100 like any other.
+  const QString columns = RegReadStr(SettingsKey(), QStringLiteral("Columns"), QString(), true);
+  const QStringList widths = columns.isEmpty() ? QStringList() : columns.split(u';');
   for (int k = 0; k < std::min(int(widths.size()), kColumns); ++k) {
     bool ok = false;
     const int w = widths[k].trimmed().toInt(&ok);
@@ -373,8 +374,13 @@ bool TFormBookmarkList::FilterMatches(const TQnEnt* ent) const {
 }
 
 void TFormBookmarkList::FillList() {
-  const std::vector<TQnItem*> selected = SelectedItems();
-  const QString remembered = selected.empty() ? QString() : selected.front()->QnEnt->CidKey();
+  // The first selected row as the list shows it now: after a load that is connector order,
+  // whatever order the items are about to take.
+  QString remembered;
+  for (int i = 0; i < ListView->topLevelItemCount() && remembered.isEmpty(); ++i)
+    if (const QTreeWidgetItem* row = ListView->topLevelItem(i); row->isSelected())
+      if (const auto* ent = reinterpret_cast<const TQnEnt*>(row->data(0, kEntityRole).value<quintptr>()))
+        remembered = ent->CidKey();
   const QSignalBlocker quiet(ListView);
   ListView->clear();
   for (const auto& item : FItemsList) {

@@ -59,14 +59,6 @@ TWPinDirection CollectorDirectionOfPin(const TWPin* pin) {
   return CollectorSourceKind(PinAttrText(pin, QStringLiteral("CLC_SOURCE"))) == 1 ? pdOutput : pdInput;
 }
 
-// The phases the drawing gives a wire itself: its pins' and its lines' notes.
-void AddAssignedPhases(const TWWire* wire, TStringPaddedList& phases) {
-  for (const TWZone* zone : wire->Zones)
-    for (const auto& [id, sub] : zone->SubZones)
-      if (sub->Phases)
-        for (int i = 0; i < sub->Phases->Count(); ++i) phases.Add(sub->Phases->GetKey(i));
-}
-
 void AddPhasesTo(TStringPaddedList& target, const TStringPaddedList& source) {
   for (int i = 0; i < source.Count(); ++i) target.Add(source.GetKey(i));
 }
@@ -355,8 +347,7 @@ void TWCollectors::CollectWirePhases(const TWWire* wire, std::vector<const TWWir
   if (FWirePhases.count(wire) || std::find(visited.begin(), visited.end(), wire) != visited.end()) return;
   visited.push_back(wire);
   auto phases = std::make_unique<TStringPaddedList>();
-  AddAssignedPhases(wire, *phases);
-  if (phases->Count() == 0) {
+  if (wire->GetAssignedPhases(*phases) == 0) {
     // Phases pass through devices from the wire that feeds them.
     for (const auto& [key, pin] : wire->PinOutputs) {
       const TWPin* input = pin->IOLinkWith;

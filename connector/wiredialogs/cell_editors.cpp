@@ -38,10 +38,9 @@ QWidget* TCellEditDelegate::createEditor(QWidget* parent, const QStyleOptionView
   }
   const QStringList choices = FSource->CellChoices(col, row);
   if (choices.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
-  // Editable, at most 24 rows.
   auto* combo = new QComboBox(parent);
   combo->setEditable(true);
-  combo->setMaxVisibleItems(24);
+  combo->setMaxVisibleItems(FSource->CellChoiceRows());
   combo->addItems(choices);
   return combo;
 }

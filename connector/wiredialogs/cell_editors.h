@@ -17,6 +17,8 @@ class TCellEditSource {
   virtual ~TCellEditSource() = default;
   // The choices of a cell's drop-down; none: the cell is a plain text.
   virtual QStringList CellChoices(int dataCol, int dataRow) { return {}; }
+  // How many rows a cell's drop-down shows at most.
+  virtual int CellChoiceRows() const { return 24; }
   // Whether the cell's editor has a button, and what a click does with the text being
   // edited: true when it changed it.
   virtual bool HasCellButton(int dataCol, int dataRow) const { return false; }

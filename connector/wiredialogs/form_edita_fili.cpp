@@ -13,6 +13,7 @@
 
 #include "common/cad/drag_ini.h"
 #include "common/forms/control_props.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
@@ -112,7 +113,7 @@ bool TFormEditaFili::ShowDialog(TQnLinkManager* linkManager) {
   StringGrid->setRowCount(count);
   for (int i = 0; i < count; ++i) LoadWire(i);
   StringGrid->blockSignals(false);
-  return exec() == mrOk;
+  return qn::ExecModal(*this) == mrOk;
 }
 
 void TFormEditaFili::LoadWire(int wire) {

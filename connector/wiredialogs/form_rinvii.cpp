@@ -60,21 +60,6 @@ void SplitPhase(const QString& text, QString& phase, QString& level) {
   SplitReturnMark(text, phase, level, branch);
 }
 
-// The module's date and number formats of the dialog, the user's again afterwards.
-class TDialogFormats {
- public:
-  TDialogFormats() : FSaved(FormatSettings()) {
-    FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    FormatSettings().DecimalSeparator = QLatin1Char(',');
-  }
-  ~TDialogFormats() { FormatSettings() = FSaved; }
-  TDialogFormats(const TDialogFormats&) = delete;
-  TDialogFormats& operator=(const TDialogFormats&) = delete;
-
- private:
-  TFormatSettings FSaved;
-};
-
 }  // namespace
 
 QStringList LoadBlockSuffixes() { return ReturnBlockSuffixes(Paths().LibraryDir + QStringLiteral("/Lib0")); }
@@ -425,7 +410,9 @@ void TFormRinvii::FillSlot(const QString& text, const QString& description) {
 }
 
 int RunRinvii(RRinvioData* data, TLinkbase* dbc, const QString& sheet, const QString& drawing) {
-  const TDialogFormats formats;
+  // The module writes dates and numbers the Italian way from this call on.
+  FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  FormatSettings().DecimalSeparator = QLatin1Char(',');
   const int slotCount = std::clamp(int(data->Count), 0, TFormRinvii::kSlots);
   std::unique_ptr<TFormRinvii> form(NewForm<TFormRinvii>(slotCount));
   form->FDbc = dbc;

@@ -115,8 +115,8 @@ class TFormRinvii : public TQnDlgForm {
 };
 
 // The dialog over the exchange record (Count slots, Block, phases, descriptions): 1 for OK
-// with the record filled, 2 for Cancel. The module's date and number formats hold for the
-// call only.
+// with the record filled, 2 for Cancel. The module's short date format becomes "dd/mm/yyyy"
+// and its decimal separator ",".
 int RunRinvii(RRinvioData* data, TLinkbase* dbc, const QString& sheet, const QString& drawing);
 // The block of the last call (an empty Block starts from it).
 QString& CurrentReturnBlock();

@@ -108,7 +108,8 @@ void TFormWireAddOn::CreateGrid(const QStringList& headings, const std::vector<i
   // A value the user cannot change is shown on the light 3-D shade.
   FExtGrid->OnPaintCell = [this](QPainter& painter, const QRect& rect, int dataCol, int dataRow, bool selected) {
     if (Grid->CellReadOnly(dataCol, dataRow) && !selected) painter.fillRect(rect, palette().color(QPalette::Midlight));
-    painter.setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+    // The light selection keeps the grid's own text colour.
+    painter.setPen(Grid->palette().color(QPalette::Text));
     painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, Grid->CellText(dataCol, dataRow));
   };
   PrepareGrid(Grid);
@@ -244,9 +245,8 @@ void TFormVincoli::GridEndCellEdit(int dataCol, int dataRow) {
   const QString value = Grid->CellText(dataCol, dataRow).trimmed();
   obj->SetValue(tag, value);
   if (!CheckBoxCompatible->isChecked() || dataCol == 3) return;
-  // A point without wire has no wire to share: its empty identifier matches no other row.
+  // Points where no wire was found share the empty identifier, so they count as one wire.
   const QString wire = obj->GetValue(kTagWWID);
-  if (wire.isEmpty()) return;
   for (int row = 1; row <= Grid->Rows(); ++row) {
     TWPointObject* other = RowObject(row);
     if (row == dataRow || !other || other->GetValue(kTagWWID) != wire) continue;

@@ -49,6 +49,7 @@ class TFormWiresEx : public TQnDlgStdForm, public TCellEditSource {
   TRefWire* Wire(int index) const { return FWires[size_t(index)].get(); }
   // A bus signal's level offers the signals of the bus zones at its entity.
   QStringList CellChoices(int dataCol, int dataRow) override;
+  int CellChoiceRows() const override { return 8; }
   // The mark of a plain wire opens the constraint text dialog.
   bool HasCellButton(int dataCol, int dataRow) const override;
   bool GridButtonClick(int dataCol, int dataRow, QString& text) override;

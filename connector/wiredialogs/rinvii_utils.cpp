@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/cad/drag_ini.h"
+#include "common/forms/control_props.h"
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -43,7 +44,9 @@ int ShowReturnsList(TQnLinkManager& manager, const QString& handle) {
   std::unique_ptr<TFormShowLinks> form(NewForm<TFormShowLinks>());
   form->SetForm(&manager);
   form->SelectNode(handle);
-  return qn::ExecModal(*form);
+  // Closed any other way than by its buttons, the list answers as "Chiudi" does.
+  const int answer = qn::ExecModal(*form, mrCancel);
+  return answer == TFormShowLinks::kLocated || answer == TFormShowLinks::kReset ? answer : mrCancel;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "common/forms/control_props.h"
 #include "common/forms/modal_script.h"
 #include "common/trees/text_list.h"
 #include "connector/linkbase_core.h"
@@ -34,8 +35,9 @@ int RunWireAddOn(int kind, TLinkbase* dbc, const QString& dwg, const QString& sh
     tree.Init(ptList, ptCount < 0 ? 0 : ptCount);
   }
   form->Init(&tree, broker);
-  const int answer = qn::ExecModal(*form);
-  if (answer == 1) {
+  // Escape, the window's close button or nobody to answer count as Cancel.
+  const int answer = qn::ExecModal(*form, mrCancel) == mrOk ? mrOk : mrCancel;
+  if (answer == mrOk) {
     std::unique_ptr<TDbcLocker> lock = dbc ? std::make_unique<TDbcLocker>(*dbc) : nullptr;
     tree.SaveParams();
     if (result) *result = broker->TakeOutDataList();

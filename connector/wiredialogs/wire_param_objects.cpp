@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/messages/resource_text.h"
 #include "common/text/string_padded_list.h"
 #include "common/trees/text_list.h"
 #include "connector/ent_record.h"
@@ -341,7 +342,9 @@ TWParamBroker* TWParamObjects::Broker() const { return dynamic_cast<TWParamBroke
 
 void TWParamObjects::Init(const double* ptList, int ptCount) {
   Clear();
-  for (const auto& d : kDefinitions) Params().Add(d.Tag, QString::fromUtf8(d.Description));
+  // The first six are shown to the user and so come in the user's language.
+  int n = 0;
+  for (const auto& d : kDefinitions) Params().Add(d.Tag, n++ < 6 ? ResourceText(d.Description) : QString::fromUtf8(d.Description));
   for (int i = 0; ptList && i < ptCount; ++i) {
     TParamObject* obj = AddObject(std::make_unique<TWPointObject>(this, TGraphPoint{ptList[2 * i], ptList[2 * i + 1]}));
     obj->LoadParams();

@@ -16,6 +16,8 @@
 #include "common/forms/modal_script.h"
 #include "connector/bookmarks/check_tree_view.h"
 #include "connector/bookmarks/form_bookmark_edit.h"
+#include "common/settings/registry_routines.h"
+#include "common/settings/user_values.h"
 #include "connector/linkbase_core.h"
 #include "platform/win/message_presenter.h"
 
@@ -128,6 +130,14 @@ TEST_F(BookmarkList, ColumnsSortUpThenDownAndUndatedGoLast) {
   form = Open();
   EXPECT_EQ(form->SortOrder(), -8);
   EXPECT_EQ(HeaderImage(form, 7), 7);
+  // Stored column widths by position: an entry that is no number, an empty one too, gives 100.
+  delete form;
+  RegWriteStr(SuiteRegKey() + QStringLiteral("\\Linkbase\\Bookmark\\Settings"), QStringLiteral("Columns"),
+              QStringLiteral("120;;x;90"));
+  form = Open();
+  EXPECT_EQ((QList<int>{form->ListView->columnWidth(0), form->ListView->columnWidth(1), form->ListView->columnWidth(2),
+                        form->ListView->columnWidth(3)}),
+            (QList<int>{120, 100, 100, 90}));
 }
 
 TEST_F(BookmarkList, TheTreeFiltersByOneValueOfAGroup) {
@@ -186,6 +196,8 @@ TEST_F(BookmarkList, EveryValueTheTreeListsFindsItsBookmarks) {
   EXPECT_EQ(Values(states), (QStringList{"Da verificare", "7"}));  // 7 ranks with 0
   EXPECT_EQ(Values(levels), (QStringList{"12", "3"}));
   EXPECT_EQ(Column(form, 1), (QStringList{QString(), "Da verificare"}));
+  // Filters compare the value as the tree shows it: the state's name (empty for 7) or the
+  // level as stored ("03") would match no node the tree lists.
   ClickBox(form, Value(states, QStringLiteral("7")));
   EXPECT_EQ(Column(form, 2), (QStringList{"Fuori elenco"}));
   ClickBox(form, Value(Group(form, QStringLiteral("Stato")), QStringLiteral("7")));
@@ -225,6 +237,17 @@ TEST_F(BookmarkList, LoadingSelectsTheFirstBookmarkOfTheSheet) {
   EXPECT_TRUE(form->ActionFindInDwg->isEnabled());
   Select(form, {4});
   EXPECT_EQ(form->MemoDesc->toPlainText(), QStringLiteral("Nota lunga"));
+  // Stored in a sort order, the list still keeps the first of them in connector order.
+  delete form;
+  RegWriteInt(SuiteRegKey() + QStringLiteral("\\Linkbase\\Bookmark\\Settings"), QStringLiteral("ListOrder"), -3);
+  form = Open(nullptr, u"A.dwg", u"2");
+  ASSERT_NE(form, nullptr);
+  EXPECT_LT(Column(form, 2).indexOf("Tre"), Column(form, 2).indexOf("Due"));
+  ASSERT_EQ(form->ListView->selectedItems().size(), 1);
+  EXPECT_EQ(form->ListView->selectedItems().front()->text(2), QStringLiteral("Due"));
+  delete form;
+  RegWriteInt(SuiteRegKey() + QStringLiteral("\\Linkbase\\Bookmark\\Settings"), QStringLiteral("ListOrder"), 0);
+  form = Open(nullptr, u"A.dwg", u"2");
   // An update from another connector brings the window over to it.
   void* second = DbcCreate(u"Altro", nullptr);
   qntest_bm::Feed(DbcUpdate, second, qntest_bm::BookmarkRecord(Mark("X1", "Altrove", "0", "", "")), DBC_NOTIFY);

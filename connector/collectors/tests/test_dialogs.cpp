@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -76,16 +77,26 @@ TEST(SimpleList, DefaultCommandsDeletionAndDoubleClick) {
   EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
-TEST(SimpleList, MoveCommandsStayHiddenEvenWhenAskedFor) {
+TEST(SimpleList, MoveCommandsShowWhenAskedForAndDoNothing) {
+  TNamed a(QStringLiteral("A")), b(QStringLiteral("B"));
   std::unique_ptr<TFormSimpleList> form(NewForm<TFormSimpleList>());
+  form->AssignObjects({&a, &b});
+  form->OnSetItem = [](QTreeWidgetItem* row, void* data) { row->setText(0, static_cast<TNamed*>(data)->Name); };
   form->ActiveActions = slEdit | slUpDown;
   bool help = false;
   form->SetOnHelp([&] { help = true; });
   form->show();
   EXPECT_TRUE(form->ActionEdit->isVisible());
   EXPECT_FALSE(form->ActionNew->isVisible());
-  EXPECT_FALSE(form->ActionUp->isVisible());
-  EXPECT_FALSE(form->ActionDown->isVisible());
+  EXPECT_TRUE(form->ActionUp->isVisible());
+  EXPECT_TRUE(form->ActionDown->isVisible());
+  // The rows keep the order they were given: the move commands never become usable.
+  form->ListView->topLevelItem(1)->setSelected(true);
+  EXPECT_TRUE(form->ActionEdit->isEnabled());
+  EXPECT_FALSE(form->ActionUp->isEnabled());
+  EXPECT_FALSE(form->ActionDown->isEnabled());
+  form->ActionUp->trigger();
+  EXPECT_EQ(Rows(*form), (QStringList{"A", "B"}));
   EXPECT_TRUE(form->ButtonHelp->isVisible());
   form->ButtonHelp->click();
   EXPECT_TRUE(help);
@@ -125,6 +136,12 @@ TEST(SortObjects, FixedItemsHoldTheirPlaceAndTheResultIsNumberedByGroup) {
   EXPECT_EQ(titles(), (QStringList{"F", "B", "A", "C"}));
   form.Move(TFormSortObjects::mvDown);
   EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
+  // A click on the dialog's background is the top command.
+  form.List()->setCurrentItem(form.List()->item(3));
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  EXPECT_EQ(titles(), (QStringList{"F", "C", "A", "B"}));
+  form.Move(TFormSortObjects::mvBottom);
+  EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
   form.AllBox()->setCheckState(Qt::Checked);
   EXPECT_EQ(form.List()->item(0)->checkState(), Qt::PartiallyChecked);  // the fixed one untouched
   EXPECT_EQ(form.List()->item(1)->checkState(), Qt::Checked);
@@ -139,4 +156,26 @@ TEST(SortObjects, FixedItemsHoldTheirPlaceAndTheResultIsNumberedByGroup) {
   form.findChild<QPushButton*>(QStringLiteral("ButtonDefault"))->click();
   EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
   EXPECT_EQ(form.AllBox()->checkState(), Qt::Checked);
+}
+
+TEST(SortObjects, WithEveryItemFixedTheAllBoxKeepsItsStateAndChangesNothing) {
+  std::map<void*, std::pair<int, bool>> written;
+  TFormSortObjects form(
+      QStringLiteral("Ordina"),
+      [](void* obj, QString& title, int& position, bool& fixed, bool& active, bool) {
+        title = QString::number(quintptr(obj));
+        position = int(quintptr(obj));
+        fixed = true;
+        active = true;
+      },
+      [&](void* obj, int position, bool active) { written[obj] = {position, active}; });
+  for (quintptr i = 1; i <= 2; ++i) form.Add(reinterpret_cast<void*>(i));
+  form.AllBox()->setCheckState(Qt::Unchecked);
+  form.show();
+  EXPECT_EQ(form.AllBox()->checkState(), Qt::Unchecked);
+  form.AllBox()->click();
+  EXPECT_EQ(form.List()->item(0)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(form.List()->item(1)->checkState(), Qt::PartiallyChecked);
+  form.Apply();
+  EXPECT_EQ(written[reinterpret_cast<void*>(quintptr(2))], std::make_pair(1, true));
 }

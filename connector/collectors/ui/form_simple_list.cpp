@@ -38,7 +38,8 @@ TFormSimpleList::TFormSimpleList() : TQnDlgForm(nullptr) {
   ActionUp = action(QStringLiteral("Sposta su"), "ActionUp");
   ActionDown = action(QStringLiteral("Sposta giù"), "ActionDown");
   for (QAction* a : {ActionEdit, ActionCopy, ActionDelete, ActionUp, ActionDown}) a->setEnabled(false);
-  // Moving rows is not offered: the list has no order of its own to keep.
+  // Shown at the first show when asked for; the list has no order of its own to change, so
+  // moving does nothing and the two stay disabled.
   ActionUp->setVisible(false);
   ActionDown->setVisible(false);
   layout->addWidget(FToolBar);
@@ -147,6 +148,8 @@ void TFormSimpleList::showEvent(QShowEvent* event) {
   ActionEdit->setVisible(ActiveActions & slEdit);
   ActionCopy->setVisible(ActiveActions & slCopy);
   ActionDelete->setVisible(ActiveActions & slDelete);
+  ActionUp->setVisible(ActiveActions & slUpDown);
+  ActionDown->setVisible(ActionUp->isVisible());
 }
 
 void* TFormSimpleList::DataOf(const QTreeWidgetItem* item) const {

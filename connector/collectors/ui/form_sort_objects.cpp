@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,6 +109,12 @@ void TFormSortObjects::showEvent(QShowEvent* event) {
   if (!FFilled) Fill(false);
 }
 
+void TFormSortObjects::mousePressEvent(QMouseEvent* event) {
+  TQnDlgForm::mousePressEvent(event);
+  // Presses a child left unhandled come here too: only the background counts.
+  if (!childAt(event->position().toPoint())) Move(mvTop);
+}
+
 void TFormSortObjects::Fill(bool isDefault) {
   FFilled = true;
   struct TKeyed {
@@ -205,6 +212,8 @@ void TFormSortObjects::UpdateAllBox() {
     if (Grayed(item)) continue;
     (item->checkState() == Qt::Checked ? on : off)++;
   }
+  // Only fixed items: nothing for the box to say, so it keeps its state.
+  if (!on && !off) return;
   FUpdatingAll = true;
   CheckBoxAll->setTristate(on && off);
   CheckBoxAll->setCheckState(on && off ? Qt::PartiallyChecked : (off ? Qt::Unchecked : Qt::Checked));

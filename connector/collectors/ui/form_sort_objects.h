@@ -44,6 +44,8 @@ class TFormSortObjects : public TQnDlgForm {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A click on the dialog's own background moves the selected item to the top.
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void UpdateButtons();

@@ -2,6 +2,7 @@
 // through DbcUpdate, the dialog answered by script as a user would answer it.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -94,6 +95,12 @@ TEST_F(AddOnExport, CancelNoPointsAndOtherKinds) {
   qn::OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("ButtonCancel"))->click(); });
   EXPECT_EQ(Run(1, nullptr, {10, 0}, &list), 2);
   EXPECT_EQ(list, nullptr);
+  // Escape or the window's own close button cancel as well.
+  for (int kind : {1, 2, 3}) {
+    qn::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_EQ(Run(kind, nullptr, {10, 0}, &list), 2) << kind;
+    EXPECT_EQ(list, nullptr);
+  }
   qn::OnNextModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click(); });
   EXPECT_EQ(Run(1, nullptr, {}, &list), 1);
   EXPECT_EQ(list, nullptr);

@@ -6,15 +6,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QAction>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
 #include "common/trees/text_list.h"
 #include "connector/ui/tests/ui_test_host.h"
+#include "connector/wiredialogs/cell_editors.h"
 #include "connector/wiredialogs/form_wire_addon.h"
 #include "connector/wiredialogs/wire_param_objects.h"
 #include "controls/extended_grid.h"
@@ -183,6 +187,24 @@ TEST_F(WireAddOn, TenThousandPointsAndLongTexts) {
   EXPECT_EQ(Save().size(), 10000);
 }
 
+// The descriptions a user sees come in the user's language; the network's own stay as written.
+TEST(WireAddOnTexts, TheFirstSixDescriptionsAreTranslated) {
+  SetResourceTranslator([](const QString& text) {
+    if (text == u"Sigla") return QStringLiteral("Mark");
+    if (text == u"Riferimento") return QStringLiteral("Reference");
+    if (text == u"ID univoco del filo") return QStringLiteral("Wire ID");
+    return QString();
+  });
+  TWParamObjects tree;
+  tree.GetConstraintBroker()->Init(nullptr, QString(), QString(), nullptr, nullptr, ltWire);
+  tree.Init(nullptr, 0);
+  SetResourceTranslator({});
+  EXPECT_EQ(tree.Params().Find(kTagVIN)->Description(), QStringLiteral("Mark"));
+  EXPECT_EQ(tree.Params().Find(kTagRIF)->Description(), QStringLiteral("Reference"));
+  EXPECT_EQ(tree.Params().Find(kTagLIV)->Description(), QStringLiteral("Livello"));
+  EXPECT_EQ(tree.Params().Find(kTagWWID)->Description(), QStringLiteral("ID univoco del filo"));
+}
+
 // --- the constraints dialog --------------------------------------------------------------------
 
 namespace {
@@ -220,10 +242,12 @@ TEST_F(ConstraintsDialog, CompatibleCopiesAMarkToTheRowsOfTheSameWire) {
   Type(3, 1, QStringLiteral("2"));
   EXPECT_EQ(tree.Point(0)->GetValue(kTagLIV), QStringLiteral("2"));
   EXPECT_EQ(Cell(3, 2), QString());
-  // Points where no wire was found share no wire.
+  // Points where no wire was found have the same empty wire, so they share the mark too;
+  // the rows on the wire keep theirs.
   Type(2, 4, QStringLiteral("Z1"));
-  EXPECT_EQ(Cell(2, 5), QString());
-  EXPECT_EQ(tree.Point(4)->GetValue(kTagVIN), QString());
+  EXPECT_EQ(Cell(2, 5), QStringLiteral("Z1"));
+  EXPECT_EQ(tree.Point(4)->GetValue(kTagVIN), QStringLiteral("Z1"));
+  EXPECT_EQ(tree.Point(0)->GetValue(kTagVIN), QStringLiteral("K5"));
   // Unticked, nothing is copied.
   form->CheckBoxCompatible->setChecked(false);
   Type(2, 2, QStringLiteral("K6"));
@@ -259,6 +283,21 @@ TEST_F(ConstraintsDialog, TheBranchingPointsLevelCellIsGreyAndTheLocateButtonSho
   // The grey cell of the level: the light 3-D shade.
   const QRect grey = form->Grid->CellRect(3, 1).translated(form->Grid->viewport()->mapTo(form.get(), QPoint()));
   EXPECT_GT(uitest::CountColor(shot, grey, form->palette().color(QPalette::Midlight)), grey.width() * grey.height() / 2);
+}
+
+// The selected row is drawn in the light selection colour with the grid's own text colour.
+TEST_F(ConstraintsDialog, TheSelectionKeepsTheTextColour) {
+  Open({10, 0});
+  form->resize(600, 300);
+  form->show();
+  form->Grid->selectRow(0);
+  form->Grid->setFocus();
+  QTest::qWait(20);
+  const QImage shot = form->grab().toImage();
+  const QRect cell = form->Grid->CellRect(2, 1).translated(form->Grid->viewport()->mapTo(form.get(), QPoint()));
+  EXPECT_GT(uitest::CountColor(shot, cell, QColor(185, 221, 255)), cell.width() * cell.height() / 2);
+  EXPECT_EQ(uitest::CountColor(shot, cell, QColor(Qt::white)), 0);
+  EXPECT_GT(uitest::CountColor(shot, cell, form->Grid->palette().color(QPalette::Text)), 0);
 }
 
 // The mark cell's editor carries the button of the constraint mark editor; without the sheet
@@ -383,3 +422,28 @@ TEST(BusDialogLocations, TheLocationBoxesShowWithSheetLocations) {
   EXPECT_TRUE(form.ButtonOKClick());
   EXPECT_EQ(tree.Point(0)->GetValue(kTagUBI), QStringLiteral("+Q2"));
 }
+
+// A cell with choices is edited in a drop-down of as many rows as its window asks: 24 unless
+// the window says otherwise (the extended wire editor asks for 8).
+TEST(CellEditors, TheDropDownShowsTheRowsItsWindowAsks) {
+  struct TDefault : TCellEditSource {
+    QStringList CellChoices(int, int) override { return {QStringLiteral("A"), QStringLiteral("B")}; }
+  };
+  struct TShort : TDefault {
+    int CellChoiceRows() const override { return 8; }
+  };
+  QStandardItemModel model(1, 1);
+  QTableView view;
+  view.setModel(&model);
+  TDefault plain;
+  TShort shorter;
+  for (const auto& [source, rows] : {std::pair<TCellEditSource*, int>{&plain, 24}, {&shorter, 8}}) {
+    TCellEditDelegate delegate(&view, source, nullptr);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), QStyleOptionViewItem(), model.index(0, 0)));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->maxVisibleItems(), rows);
+    EXPECT_EQ(combo->count(), 2);
+  }
+}
+

@@ -90,7 +90,8 @@ TEST_F(Returns, PointsSnapToFreeEnds) {
   EXPECT_EQ(tree.Point(2)->Data.Y, 10);
   EXPECT_EQ(tree.Point(0)->GetValue(kTagWOUT), QStringLiteral("0"));
   EXPECT_EQ(tree.Point(0)->GetValue(kTagWLOC), QStringLiteral("0"));
-  EXPECT_EQ(tree.Point(3)->GetValue(kTagWLOC), QStringLiteral("1"));  // no wire end there
+  // No wire end there: counted as no free end, so no return block is placed on bare paper.
+  EXPECT_EQ(tree.Point(3)->GetValue(kTagWLOC), QStringLiteral("1"));
   bool horizontal, output, forward;
   TWParamBrokerReturn::GetObjData(*tree.Point(2), horizontal, output, forward);
   EXPECT_FALSE(horizontal);

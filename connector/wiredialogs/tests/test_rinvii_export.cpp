@@ -219,9 +219,8 @@ TEST_F(RinviiExport, BadRecordsAreReadWithinTheirFields) {
   EXPECT_EQ(rinvii(nullptr, nullptr, dbc, u"1", u"A.dwg"), 2);
 }
 
-// The dialog writes numbers and dates the Italian way while it is open; the module's own
-// settings hold again afterwards.
-TEST(Rinvii, TheFormatsChangeForTheDialogOnly) {
+// From the call on, the module writes numbers and dates the Italian way, Cancel or not.
+TEST(Rinvii, TheModuleTakesTheItalianFormats) {
   qn::FormatSettings().DecimalSeparator = u'.';
   qn::FormatSettings().ShortDateFormat = QStringLiteral("yyyy-mm-dd");
   RRinvioData data{};
@@ -231,8 +230,8 @@ TEST(Rinvii, TheFormatsChangeForTheDialogOnly) {
     Click(dialog, "ButtonCancel");
   });
   EXPECT_EQ(qn::RunRinvii(&data, nullptr, QString(), QString()), 2);
-  EXPECT_EQ(qn::FormatSettings().DecimalSeparator, u'.');
-  EXPECT_EQ(qn::FormatSettings().ShortDateFormat, QStringLiteral("yyyy-mm-dd"));
+  EXPECT_EQ(qn::FormatSettings().DecimalSeparator, u',');
+  EXPECT_EQ(qn::FormatSettings().ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
 }
 
 // The ellipsis of a description box takes a text of the dictionary archive (the utilities

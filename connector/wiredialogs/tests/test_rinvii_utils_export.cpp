@@ -1,6 +1,7 @@
 // QnRinviiUtils called as the CAD host calls it: the paired return, the returns list and the
 // wire references editor over the returns of a drawing fed through DbcUpdate.
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -93,6 +94,9 @@ TEST_F(RinviiUtilsExport, TheReturnsListShowsPairsUnderTheirStart) {
     Child<QPushButton>(dialog, "ButtonOk")->click();
   });
   EXPECT_EQ(Run(2, u""), 2);
+  // Closed with Escape or the window's own button: the same as "Chiudi".
+  qn::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  EXPECT_EQ(Run(2, u""), 2);
   // The question is answered by its default, Yes, where nobody can see it.
   qntest_wire::TLoggedBoxes boxes;
   qn::OnNextModal([](QWidget* dialog) { Child<QPushButton>(dialog, "ButtonReset")->click(); });
@@ -160,6 +164,8 @@ TEST_F(RinviiUtilsExport, NoSelectionShowsTheHeadingsOnlyAndWritesNothing) {
   });
   EXPECT_EQ(Run(3, nullptr), 1);
   EXPECT_FALSE(QFile::exists(DragIni()));
+  // With nobody to answer it the editor is not shown and answers as cancelled.
+  EXPECT_EQ(Run(3, nullptr), 0);
 }
 
 // A hand-off of 10,000 wires with handles of 10,000 characters is read within bounds.
