@@ -143,10 +143,11 @@ void DefineSymbols(dk::DkDatabase& db) {
     pen.Block->close();
   }
   {
-    // The cable mark across the wires between the strip and the motor.
+    // The cable mark across the wires between the strip and the motor. It is numbered as a
+    // component (letter W): the connector numbers no block of the cable-mark kind.
     TPen pen{OpenBlock(db, QStringLiteral("QN_CAVO"))};
     pen.Line(-14, 0, 14, 0), pen.Circle(-14, 0, 1), pen.Circle(14, 0, 1);
-    pen.Tag(QStringLiteral("SIGLACAVO"), 16, 1, 3);
+    pen.Tag(QStringLiteral("SIGLA"), 16, 1, 3);
     pen.Tag(QStringLiteral("CODICE2"), 16, -3, 2);
     pen.Block->close();
   }
@@ -311,10 +312,10 @@ class CStarterPlacer {
     Phases(x, 145, 128.5, 0);
     for (int i = 0; i < 3; ++i)
       Insert("QN_MORS", x - 10 + 10 * i, 127, 0,
-             {{QStringLiteral("SIGLA"), QStringLiteral("X1")}, {QStringLiteral("COD_MOR"), QString()},
+             {{QStringLiteral("SIGLA"), QString()}, {QStringLiteral("COD_MOR"), QString()},
               {QStringLiteral("CODICE2"), QStringLiteral("MORS-4")}});
     Phases(x, 125.5, 95, 0);
-    Insert("QN_CAVO", x, 110, 0, {{QStringLiteral("SIGLACAVO"), QStringLiteral("W1")}, {QStringLiteral("CODICE2"), QStringLiteral("FG7-4G2.5")}});
+    Insert("QN_CAVO", x, 110, 0, {{QStringLiteral("SIGLA"), QString()}, {QStringLiteral("CODICE2"), QStringLiteral("FG7-4G2.5")}});
     Insert("QN_MOT3", x, 90, 0, Device("MOT-4KW", "Motore pompa"));
     // The control supply taken after the breaker, to sheet 2.
     Wire(x - 10, 195, 260, 195, 0);
