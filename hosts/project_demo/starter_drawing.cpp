@@ -328,8 +328,10 @@ class CStarterPlacer {
   void Control() {
     Insert("NARIF2", 20, 250, 1, {{QStringLiteral("R1"), Potential("L1")}});
     Insert("NARIF2", 20, 60, 1, {{QStringLiteral("R1"), Potential("N")}});
-    Wire(26, 250, 300, 250, 1);
-    Wire(26, 60, 300, 60, 1);
+    // The supply goes on from the arrivals' insertion points, where the wire network joins it
+    // to the departures on sheet 1.
+    Wire(20, 250, 300, 250, 1);
+    Wire(20, 60, 300, 60, 1);
     const double x = 80;
     Wire(x, 250, x, 225, 1);
     Insert("QN_PULS_NC", x, 220, 1, Device("PB-R", "Arresto"));

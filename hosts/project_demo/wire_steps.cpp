@@ -176,7 +176,7 @@ class CWireAnalysis {
     settings->NumeraFili = 1;
     settings->IniziaCon = 1;
     settings->MorsettoFilo = 1;
-    Require(init_(dbc_, 1, 0, 1.0, params.get(), settings.get(), &sheets[0], nullptr) == 1,
+    Require(init_(dbc_, 1, 0, 1.0, params.get(), settings.get(), &sheets[0], Note) == 1,
             QStringLiteral("the wire analysis could not be set up"));
 
     for (const QString& layer : layers) {
@@ -194,15 +194,19 @@ class CWireAnalysis {
         SendLine(*line);
       else if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(entity);
                reference && reference->layer().startsWith(QLatin1String("D_")))
-        SendSymbol(*reference);
+        IsPotentialReference(*reference) ? SendReturn(*reference) : SendSymbol(*reference);
     }
     update_(dbc_, nullptr, DBC_QUERY | DBC_END_UPDATE, 0);
   }
 
   // Rebuilds the network, which numbers the wires, and numbers its zones for the questions.
+  // A fault the analysis reports in the drawing (an open return, a repeated number) fails
+  // the step: the project is drawn without one.
   void Analyse() {
+    Notes().clear();
     Require(Call(ioBuildAll) == 1, QStringLiteral("the wire network was not built"));
     Call(ioStartOperations);
+    Require(Notes().isEmpty(), QStringLiteral("the wire analysis reports: %1").arg(Notes().join(QStringLiteral("; "))));
   }
 
   // Line handle -> wire number of the drawing's analysed sheets.
@@ -269,6 +273,15 @@ class CWireAnalysis {
   }
 
  private:
+  // The analysis' messages about the drawing, kept for the step's verdict.
+  static QStringList& Notes() {
+    static QStringList notes;
+    return notes;
+  }
+  static void Note(const lb_char*, const lb_char* handle, const lb_char* message, int32_t) {
+    Notes() << QStringLiteral("%1 (%2)").arg(QString::fromUtf16(message), QString::fromUtf16(handle));
+  }
+
   std::unique_ptr<REntData> Record(const QString& key, const char16_t* kind, const QString& sheet) {
     auto r = std::make_unique<REntData>();
     std::memset(r.get(), 0, sizeof(REntData));
@@ -314,6 +327,22 @@ class CWireAnalysis {
     r->HasSigla = 1;
     r->x = reference.position.x, r->y = reference.position.y;
     r->Pins = &pins[0];
+    Send(*r);
+  }
+
+  // The departure and arrival of a potential on another sheet: a wire goes on through them.
+  static bool IsPotentialReference(const dk::DkBlockReference& reference) {
+    return reference.blockName().startsWith(QLatin1String("NPRIF")) || reference.blockName().startsWith(QLatin1String("NARIF"));
+  }
+  // A return of the wire network: the potential it carries is its link to the returns of the
+  // same name.
+  void SendReturn(const dk::DkBlockReference& reference) {
+    auto r = Record(Handle(reference), u"S", SheetOfLayer(reference.layer()));
+    Put(r->IDE_RIF, Handle(reference));
+    Put(r->NOM_BLK, reference.blockName());
+    Put(r->SIG_RIF, AttributeText(db_, reference, QStringLiteral("R1")));
+    Put(r->TIP_BLO, QStringLiteral("R"));
+    r->x = reference.position.x, r->y = reference.position.y;
     Send(*r);
   }
 

@@ -126,13 +126,19 @@ for text in doc.modelspace().query('TEXT'):
     if text.dxf.layer.startswith('F_') and text.dxf.text.isdigit():
         wire_numbers.setdefault(text.dxf.text, set()).add(int(text.dxf.layer[2:]))
 on_sheet = {n: {w for w, s in wire_numbers.items() if n in s} for n in (1, 2)}
-# Three phases in six pieces on the power sheet, six wires on the control sheet, numbered
-# from 1 without a gap, sheet after sheet.
-check(sorted(map(int, wire_numbers)) == list(range(1, 25)), 'wires and terminals numbered', 'Linkbase',
+# Three phases in six pieces on the power sheet, four wires of the control sheet's own,
+# numbered from 1 without a gap, sheet after sheet. The control supply keeps its numbers from
+# the power sheet through the potential references.
+own = on_sheet[2] - on_sheet[1]
+check(sorted(map(int, wire_numbers)) == list(range(1, 23)), 'wires and terminals numbered', 'Linkbase',
       'wire numbers %s' % sorted(map(int, wire_numbers)))
-check(len(on_sheet[1]) == 18 and len(on_sheet[2]) == 6 and
-      max(map(int, on_sheet[1] or ['0'])) < min(map(int, on_sheet[2] or ['0'])),
+check(len(on_sheet[1]) == 18 and len(own) == 4 and max(map(int, on_sheet[1] or ['0'])) < min(map(int, own or ['0'])),
       'wires and terminals numbered', 'Linkbase', 'sheet 1 %s, sheet 2 %s' % (sorted(on_sheet[1]), sorted(on_sheet[2])))
+# The supply leaves sheet 1 on the lines that end at its potential departures.
+departing = {t.dxf.text for t in doc.modelspace().query('TEXT')
+             if t.dxf.layer == 'F_000001' and t.dxf.text.isdigit() and t.dxf.insert[0] > 150 and abs(t.dxf.insert[1] - 192.5) < 5}
+check(on_sheet[1] & on_sheet[2] == departing and len(departing) == 2, 'wires and terminals numbered', 'Linkbase',
+      'sheet 2 goes on with %s, the departures carry %s' % (sorted(on_sheet[1] & on_sheet[2]), sorted(departing)))
 # The supply enters the power sheet from its top edge: those wires reach one pin only.
 supply = {t.dxf.text for t in doc.modelspace().query('TEXT')
           if t.dxf.layer == 'F_000001' and t.dxf.text.isdigit() and t.dxf.insert[1] > 245}
