@@ -362,7 +362,17 @@ class CStarterPlacer {
   QString coil_;
 };
 
-// The texts of a reference's attributes by tag, and the attributes themselves.
+// "sheet/<row><column>" of a reference on a sheet layer in the frame's grid, written as the
+// engine writes its cross references.
+QString GridPosition(const dk::DkBlockReference& reference) {
+  const QString sheet = QString::number(reference.layer().mid(2).toInt());
+  const int column = std::clamp(int(reference.position.x / kColumnWidth), 0, kColumns - 1);
+  const int row = std::clamp(int((kFrameHeight - reference.position.y) / kRowHeight), 0, kRows - 1);
+  return sheet + QLatin1Char('/') + QChar(u'A' + row) + QString::number(column);
+}
+
+}  // namespace
+
 QString AttributeText(dk::DkDatabase& db, const dk::DkBlockReference& reference, const QString& tag) {
   for (dk::DkHandle h : reference.attributes())
     if (const auto* attribute = dynamic_cast<const dk::DkAttribute*>(db.peek(h)); attribute && attribute->tag == tag)
@@ -378,17 +388,6 @@ void SetAttributeText(dk::DkDatabase& db, const dk::DkBlockReference& reference,
     attribute->close();
   }
 }
-
-// "sheet/<row><column>" of a reference on a sheet layer in the frame's grid, written as the
-// engine writes its cross references.
-QString GridPosition(const dk::DkBlockReference& reference) {
-  const QString sheet = QString::number(reference.layer().mid(2).toInt());
-  const int column = std::clamp(int(reference.position.x / kColumnWidth), 0, kColumns - 1);
-  const int row = std::clamp(int((kFrameHeight - reference.position.y) / kRowHeight), 0, kRows - 1);
-  return sheet + QLatin1Char('/') + QChar(u'A' + row) + QString::number(column);
-}
-
-}  // namespace
 
 int FollowCoils(const QString& path, QString& error) {
   try {

@@ -115,13 +115,6 @@ class CWireOutput {
 QString Handle(const dk::DkObject& object) { return QString::number(object.handle(), 16).toUpper(); }
 QString SheetOfLayer(const QString& layer) { return QString::number(layer.mid(2).toInt()); }
 
-QString AttributeText(dk::DkDatabase& db, const dk::DkBlockReference& reference, const QString& tag) {
-  for (dk::DkHandle h : reference.attributes())
-    if (const auto* attribute = dynamic_cast<const dk::DkAttribute*>(db.peek(h)); attribute && attribute->tag == tag)
-      return attribute->text;
-  return QString();
-}
-
 // The block type the symbol library gives a block ("M" a terminal, "C" a contact).
 QString BlockType(const QString& block) {
   for (const TSymbolKind& kind : SymbolKinds())
@@ -400,16 +393,6 @@ void WriteNumber(dk::DkDatabase& db, const dk::DkLine& line, const QString& numb
   space->close();
 }
 
-void SetAttribute(dk::DkDatabase& db, const dk::DkBlockReference& reference, const QString& tag, const QString& text) {
-  for (dk::DkHandle h : reference.attributes()) {
-    const auto* peeked = dynamic_cast<const dk::DkAttribute*>(db.peek(h));
-    if (!peeked || peeked->tag != tag) continue;
-    auto* attribute = db.open<dk::DkAttribute>(db.idOf(h), dk::DkOpenMode::kForWrite);
-    attribute->text = text;
-    attribute->close();
-  }
-}
-
 }  // namespace
 
 TWireResults NumberWires(const QString& drawing) {
@@ -431,7 +414,7 @@ TWireResults NumberWires(const QString& drawing) {
   for (const auto& [pin, number] : analysis.TerminalNumbers()) {
     const dk::DkBlockReference* terminal = ReferenceByHandle(*db, pin.first);
     if (!terminal || number.isEmpty()) continue;
-    SetAttribute(*db, *terminal, pin.second, number);
+    SetAttributeText(*db, *terminal, pin.second, number);
     ++results.Terminals;
   }
   // An end is the component's mark and the pin: the pin's text where the symbol has one.
