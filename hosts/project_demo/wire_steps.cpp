@@ -79,11 +79,6 @@ class CWireOutput {
     if (const char* value = Item(16)) std::memcpy(&v, value, 8);
     return v;
   }
-  double Real() {
-    double v = 0;
-    if (const char* value = Item(4)) std::memcpy(&v, value, 8);
-    return v;
-  }
   QString Text() {
     int64_t count = 0;
     const char* value = Item(9, &count);
@@ -94,13 +89,16 @@ class CWireOutput {
   }
 
  private:
-  // The value of the next item when it is of `type`; nothing past the end or of another type.
+  // The value of the next item, nothing past the end; an item of another type or one that
+  // does not fit in the buffer fails the step.
   const char* Item(int64_t type, int64_t* countOut = nullptr) {
     if (at_ + 24 > size_) return nullptr;
     int64_t header[3];
     std::memcpy(header, data_ + at_, 24);
-    const int64_t bytes = header[2] < 0 ? 8 : header[2] * header[1];
-    Require(header[0] == type && bytes >= 0 && at_ + 24 + bytes <= size_,
+    const int64_t unit = type == 9 ? 2 : 8;
+    const bool counted = header[2] >= -1 && header[2] <= size_;
+    const int64_t bytes = header[2] < 0 ? 8 : header[2] * unit;
+    Require(header[0] == type && header[1] == unit && counted && at_ + 24 + bytes <= size_,
             QStringLiteral("the connector's wire data holds item type %1 where %2 was expected").arg(header[0]).arg(type));
     const char* value = data_ + at_ + 24;
     at_ += 24 + bytes;
