@@ -243,7 +243,7 @@ class CWireAnalysis {
       TWireLink link;
       CWireOutput data = Output(ioLinkData);
       link.Number = data.Text();
-      QString keyA, keyB;
+      QString keyA;
       if (Call(ioSideA) == 1) {
         CWireOutput a(out_, outSize_);
         keyA = a.Text();
@@ -251,12 +251,12 @@ class CWireAnalysis {
       }
       if (Call(ioSideB) == 1) {
         CWireOutput b(out_, outSize_);
-        keyB = b.Text();
+        const QString keyB = b.Text();
         link.To = end(keyB, b.Text());
       }
       link.Sheet = sheetOf_[keyA];
-      // A pin no other pin is wired to (a line left open at a potential reference) is no
-      // piece of the wire list.
+      // A wire that reaches one pin only (the supply entering from the sheet's edge) has no
+      // piece for the wire list.
       if (!link.From.isEmpty() && !link.To.isEmpty()) links.push_back(link);
       if (Call(ioLinkNext) < 0) break;
     }
