@@ -246,17 +246,21 @@ void ExportTable(const QString& workbook, const QStringList& titles, const std::
   QFile::remove(workbook);
   // The file back end, as the user picks it in the mode dialog (which shows the stored one).
   qn::RegWriteInt(QStringLiteral("Software\\Norvane\\R12.2\\Plc"), QStringLiteral("ImportMode"), 2);
-  qn::OnNextModal([workbook](QWidget* modeDialog) {
-    qn::OnNextModal([workbook](QWidget* fileDialog) {
-      if (auto* files = qobject_cast<QFileDialog*>(fileDialog)) {
-        files->selectFile(workbook);
-        QMetaObject::invokeMethod(files, "accept");
-      } else {
-        fileDialog->close();
-      }
-    });
-    ClickOk(modeDialog);
-  });
+  // The file dialog's answer waits for the file dialog itself: the mode dialog may still be
+  // the active modal window for a moment after its OK.
+  const auto isFileDialog = [](QWidget* dialog) { return qobject_cast<QFileDialog*>(dialog) != nullptr; };
+  qn::OnNextModal(
+      [workbook, isFileDialog](QWidget* modeDialog) {
+        qn::OnNextModal(
+            [workbook](QWidget* fileDialog) {
+              auto* files = static_cast<QFileDialog*>(fileDialog);
+              files->selectFile(workbook);
+              QMetaObject::invokeMethod(files, "accept");
+            },
+            isFileDialog);
+        ClickOk(modeDialog);
+      },
+      [isFileDialog](QWidget* dialog) { return !isFileDialog(dialog); });
   auto options = std::make_unique<RTableOptions>();
   std::memset(options.get(), 0, sizeof(RTableOptions));
   options->ExportEnabled = 1;
