@@ -93,21 +93,26 @@ void MakeInstallation(TProject& p) {
 // and connectors are numbered too.
 void MarkTerminalsToo(TProject&) {
   auto showMarkDialog = Bind<decltype(&DbcShowMarkDialog)>(kLinkbase, "DbcShowMarkDialog");
-  bool checked = false;
-  qn::OnNextModal([&checked](QWidget* markDialog) {
-    qn::OnNextModal([&checked](QWidget* options) {
-      for (QCheckBox* box : options->findChildren<QCheckBox*>())
-        if (box->text().remove(QLatin1Char('&')) == QLatin1String("Sigla morsetti e connettori")) {
-          box->setChecked(true);
-          checked = true;
-        }
-      ClickOk(options);
-    });
+  // The options dialog is the one that offers the choice; a step that finds none fails.
+  const auto terminals = [](QWidget* dialog) -> QCheckBox* {
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->text().remove(QLatin1Char('&')) == QLatin1String("Sigla morsetti e connettori")) return box;
+    return nullptr;
+  };
+  auto checked = std::make_shared<bool>(false);  // the scripts may outlive a failed step
+  qn::OnNextModal([checked, terminals](QWidget* markDialog) {
+    qn::OnNextModal(
+        [checked, terminals](QWidget* options) {
+          terminals(options)->setChecked(true);
+          *checked = true;
+          ClickOk(options);
+        },
+        [terminals](QWidget* dialog) { return terminals(dialog) != nullptr; });
     Click(markDialog, QStringLiteral("Opzioni avanzate"));
     ClickOk(markDialog);
   });
   Require(showMarkDialog(nullptr, nullptr, 1) == 1, QStringLiteral("the marking dialog was not confirmed"));
-  Require(checked, QStringLiteral("the marking options offer no \"Sigla morsetti e connettori\""));
+  Require(*checked, QStringLiteral("the marking options offer no \"Sigla morsetti e connettori\""));
 }
 
 // The job and company data the title blocks show: the job file beside the drawing, as the
