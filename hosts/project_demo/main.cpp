@@ -6,7 +6,7 @@
 //
 // Writes into OUTPUT_FOLDER: starter.dwg (the drawing), Commessa.ini (the job and company),
 // common/Lib/Lib001.ita (the symbol library table), sheets.pdf (the sheets, one bookmark
-// each) and materials.xlsx (the bill of materials). The suite's settings of the run live in
+// each), materials.xlsx (the bill of materials) and wires.xlsx (the wire list). The suite's settings of the run live in
 // OUTPUT_FOLDER/settings, so the user's own stay untouched. It runs unattended: the choices
 // of the dialogs on its road are scripted where a user would make them. Each step prints one line; a
 // failed step prints "FAILED step <n> <what> (<library>): <why>" and the program exits 1.

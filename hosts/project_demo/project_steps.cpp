@@ -1,9 +1,10 @@
 #include "hosts/project_demo/project_steps.h"
 
 #include "common/forms/modal_script.h"
-#include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "hosts/project_demo/starter_drawing.h"
+#include "hosts/project_demo/step_support.h"
+#include "hosts/project_demo/wire_steps.h"
 #include "platform/win/library_loader.h"
 #include "tables/project/articles/symbol_library.h"
 #include "tables/project/db_fields.h"
@@ -15,6 +16,7 @@
 #include "partkit.h"
 #include "tablekit.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -34,44 +36,27 @@ namespace project_demo {
 
 namespace {
 
-constexpr char kDrawcore[] = "Drawcore122.dll";
-constexpr char kLinkbase[] = "Linkbase122.dll";
-constexpr char kPartkit[] = "Partkit122.dll";
-constexpr char kPagepress[] = "Pagepress122.dll";
-constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine's host texts
-
 // Headless drawing operations of the engine.
 enum { drxSetUp = 0, drxSave = 1, drxRelease = 3, drxUpdateSheetRefs = 6, drxSyncSheets = 8 };
 
 struct TProject {
   QString Output, Drawing, JobIni, Common;
   int Copies = 1;
+  std::vector<TWireLink> Wires;  // the wire list the connector's analysis gave
 };
 
-// A failed step: what, through which library, and why.
-struct TStepError {
-  QString Why;
-};
-
-template <typename Proc>
-Proc Bind(const char* library, const char* entry) {
-  auto proc = qn::GetLibProc<Proc>(QString::fromLatin1(library), entry);
-  if (!proc) throw TStepError{QStringLiteral("%1 has no export %2").arg(QString::fromLatin1(library), QString::fromLatin1(entry))};
-  return proc;
-}
-
-void Require(bool condition, const QString& why) {
-  if (!condition) throw TStepError{why};
-}
-
-// Presses the OK button of a dialog, as its user would.
-void ClickOk(QWidget* dialog) {
+// Presses a button of a dialog by its caption, as its user would; false when it has none.
+bool Click(QWidget* dialog, const QString& caption) {
   for (QPushButton* button : dialog->findChildren<QPushButton*>())
-    if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+    if (button->text().remove(QLatin1Char('&')) == caption) {
       button->click();
-      return;
+      return true;
     }
-  dialog->close();
+  return false;
+}
+// Presses the OK button of a dialog, or closes a dialog that has none.
+void ClickOk(QWidget* dialog) {
+  if (!Click(dialog, QStringLiteral("OK"))) dialog->close();
 }
 
 // ---- the steps ----
@@ -102,6 +87,32 @@ void MakeInstallation(TProject& p) {
     d4flush(table);
     qn::DbfClose(table, companion);
   }
+}
+
+// The marking settings, as the user sets them in the connector's marking dialog: terminals
+// and connectors are numbered too.
+void MarkTerminalsToo(TProject&) {
+  auto showMarkDialog = Bind<decltype(&DbcShowMarkDialog)>(kLinkbase, "DbcShowMarkDialog");
+  // The options dialog is the one that offers the choice; a step that finds none fails.
+  const auto terminals = [](QWidget* dialog) -> QCheckBox* {
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->text().remove(QLatin1Char('&')) == QLatin1String("Sigla morsetti e connettori")) return box;
+    return nullptr;
+  };
+  auto checked = std::make_shared<bool>(false);  // the scripts may outlive a failed step
+  qn::OnNextModal([checked, terminals](QWidget* markDialog) {
+    qn::OnNextModal(
+        [checked, terminals](QWidget* options) {
+          terminals(options)->setChecked(true);
+          *checked = true;
+          ClickOk(options);
+        },
+        [terminals](QWidget* dialog) { return terminals(dialog) != nullptr; });
+    Click(markDialog, QStringLiteral("Opzioni avanzate"));
+    ClickOk(markDialog);
+  });
+  Require(showMarkDialog(nullptr, nullptr, 1) == 1, QStringLiteral("the marking dialog was not confirmed"));
+  Require(*checked, QStringLiteral("the marking options offer no \"Sigla morsetti e connettori\""));
 }
 
 // The job and company data the title blocks show: the job file beside the drawing, as the
@@ -229,29 +240,32 @@ void DrawMaterials(TProject& p) {
   Require(DrawMaterialsTables(p.Drawing, p.Copies, MaterialsTitles(), Materials(p), error), error);
 }
 
-// The bill of materials goes to a workbook through the components library's table export;
-// the choices a user makes in its two dialogs (the spreadsheet file back end, the file name)
-// are scripted here, where the user would make them.
-void ExportMaterials(TProject& p) {
+// A table goes to a workbook through the components library's table export: the column
+// titles, then one row each. The choices a user makes in its two dialogs (the spreadsheet file
+// back end, the file name) are scripted here, where the user would make them.
+void ExportTable(const QString& workbook, const QStringList& titles, const std::vector<QStringList>& cells) {
   CTableRows rows;
-  rows.Add(MaterialsTitles());
-  for (const TComponent& c : Materials(p)) rows.Add(MaterialsRow(c));
+  rows.Add(titles);
+  for (const QStringList& row : cells) rows.Add(row);
   auto exportTable = Bind<decltype(&QnEsportaTabellaInXls)>(kPartkit, "QnEsportaTabellaInXls");
-  const QString workbook = p.Output + QStringLiteral("/materials.xlsx");
   QFile::remove(workbook);
   // The file back end, as the user picks it in the mode dialog (which shows the stored one).
   qn::RegWriteInt(QStringLiteral("Software\\Norvane\\R12.2\\Plc"), QStringLiteral("ImportMode"), 2);
-  qn::OnNextModal([workbook](QWidget* modeDialog) {
-    qn::OnNextModal([workbook](QWidget* fileDialog) {
-      if (auto* files = qobject_cast<QFileDialog*>(fileDialog)) {
-        files->selectFile(workbook);
-        QMetaObject::invokeMethod(files, "accept");
-      } else {
-        fileDialog->close();
-      }
-    });
-    ClickOk(modeDialog);
-  });
+  // The file dialog's answer waits for the file dialog itself: the mode dialog may still be
+  // the active modal window for a moment after its OK.
+  const auto isFileDialog = [](QWidget* dialog) { return qobject_cast<QFileDialog*>(dialog) != nullptr; };
+  qn::OnNextModal(
+      [workbook, isFileDialog](QWidget* modeDialog) {
+        qn::OnNextModal(
+            [workbook](QWidget* fileDialog) {
+              auto* files = static_cast<QFileDialog*>(fileDialog);
+              files->selectFile(workbook);
+              QMetaObject::invokeMethod(files, "accept");
+            },
+            isFileDialog);
+        ClickOk(modeDialog);
+      },
+      [isFileDialog](QWidget* dialog) { return !isFileDialog(dialog); });
   auto options = std::make_unique<RTableOptions>();
   std::memset(options.get(), 0, sizeof(RTableOptions));
   options->ExportEnabled = 1;
@@ -259,6 +273,31 @@ void ExportMaterials(TProject& p) {
   options->Rows = rows.Chain();
   exportTable(0, options.get());
   Require(QFileInfo(workbook).size() > 0, QStringLiteral("no workbook %1 was written").arg(workbook));
+}
+
+void ExportMaterials(TProject& p) {
+  std::vector<QStringList> rows;
+  for (const TComponent& c : Materials(p)) rows.push_back(MaterialsRow(c));
+  ExportTable(p.Output + QStringLiteral("/materials.xlsx"), MaterialsTitles(), rows);
+}
+
+// ---- the wires ----
+
+// The connector numbers the wires and the terminals on their way; the add-in writes the
+// numbers into the drawing.
+void NumberTheWires(TProject& p) {
+  const TWireResults results = NumberWires(p.Drawing);
+  Require(!results.Links.empty(), QStringLiteral("the wire analysis found no wire between two pins"));
+  Require(results.NumberedLines > 0, QStringLiteral("no wire line was given its number"));
+  Require(results.Terminals == 6 * p.Copies,
+          QStringLiteral("%1 terminal pins took a wire number, %2 are wired").arg(results.Terminals).arg(6 * p.Copies));
+  p.Wires = results.Links;
+}
+
+void ExportWires(TProject& p) {
+  std::vector<QStringList> rows;
+  for (const TWireLink& link : p.Wires) rows.push_back(WireListRow(link));
+  ExportTable(p.Output + QStringLiteral("/wires.xlsx"), WireListTitles(), rows);
 }
 
 struct TStep {
@@ -287,6 +326,7 @@ bool MakeProject(const QString& output, int copies) {
   QFile::remove(p.Drawing);
   const std::vector<TStep> steps = {
       {"installation and symbol library", "Tablekit", MakeInstallation},
+      {"marking settings: terminals numbered too", "Linkbase", MarkTerminalsToo},
       {"job and company data", "Linkbase", WriteJob},
       {"base drawing", "CAD",
        [](TProject& q) {
@@ -308,10 +348,12 @@ bool MakeProject(const QString& output, int copies) {
          Require(contacts == 4 * q.Copies, QStringLiteral("%1 contacts linked to a coil, %2 drawn").arg(contacts).arg(4 * q.Copies));
        }},
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
+      {"wires and terminals numbered", "Linkbase", NumberTheWires},
       {"bill of materials drawn on its sheet", "CAD add-in", DrawMaterials},
       {"sheets published", "plotview, Drawcore, Partkit", PublishSheets},
       {"a bookmark per sheet", "Pagepress", BookmarkSheets},
       {"bill of materials to a workbook", "Partkit, Gridport", ExportMaterials},
+      {"wire list to a workbook", "Partkit, Gridport", ExportWires},
   };
   int n = 0;
   for (const TStep& step : steps) {

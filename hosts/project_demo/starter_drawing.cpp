@@ -143,10 +143,11 @@ void DefineSymbols(dk::DkDatabase& db) {
     pen.Block->close();
   }
   {
-    // The cable mark across the wires between the strip and the motor.
+    // The cable mark across the wires between the strip and the motor. It is numbered as a
+    // component (letter W): the connector numbers no block of the cable-mark kind.
     TPen pen{OpenBlock(db, QStringLiteral("QN_CAVO"))};
     pen.Line(-14, 0, 14, 0), pen.Circle(-14, 0, 1), pen.Circle(14, 0, 1);
-    pen.Tag(QStringLiteral("SIGLACAVO"), 16, 1, 3);
+    pen.Tag(QStringLiteral("SIGLA"), 16, 1, 3);
     pen.Tag(QStringLiteral("CODICE2"), 16, -3, 2);
     pen.Block->close();
   }
@@ -311,10 +312,10 @@ class CStarterPlacer {
     Phases(x, 145, 128.5, 0);
     for (int i = 0; i < 3; ++i)
       Insert("QN_MORS", x - 10 + 10 * i, 127, 0,
-             {{QStringLiteral("SIGLA"), QStringLiteral("X1")}, {QStringLiteral("COD_MOR"), QString()},
+             {{QStringLiteral("SIGLA"), QString()}, {QStringLiteral("COD_MOR"), QString()},
               {QStringLiteral("CODICE2"), QStringLiteral("MORS-4")}});
     Phases(x, 125.5, 95, 0);
-    Insert("QN_CAVO", x, 110, 0, {{QStringLiteral("SIGLACAVO"), QStringLiteral("W1")}, {QStringLiteral("CODICE2"), QStringLiteral("FG7-4G2.5")}});
+    Insert("QN_CAVO", x, 110, 0, {{QStringLiteral("SIGLA"), QString()}, {QStringLiteral("CODICE2"), QStringLiteral("FG7-4G2.5")}});
     Insert("QN_MOT3", x, 90, 0, Device("MOT-4KW", "Motore pompa"));
     // The control supply taken after the breaker, to sheet 2.
     Wire(x - 10, 195, 260, 195, 0);
@@ -327,8 +328,10 @@ class CStarterPlacer {
   void Control() {
     Insert("NARIF2", 20, 250, 1, {{QStringLiteral("R1"), Potential("L1")}});
     Insert("NARIF2", 20, 60, 1, {{QStringLiteral("R1"), Potential("N")}});
-    Wire(26, 250, 300, 250, 1);
-    Wire(26, 60, 300, 60, 1);
+    // The supply goes on from the arrivals' insertion points, where the wire network joins it
+    // to the departures on sheet 1.
+    Wire(20, 250, 300, 250, 1);
+    Wire(20, 60, 300, 60, 1);
     const double x = 80;
     Wire(x, 250, x, 225, 1);
     Insert("QN_PULS_NC", x, 220, 1, Device("PB-R", "Arresto"));
@@ -359,7 +362,17 @@ class CStarterPlacer {
   QString coil_;
 };
 
-// The texts of a reference's attributes by tag, and the attributes themselves.
+// "sheet/<row><column>" of a reference on a sheet layer in the frame's grid, written as the
+// engine writes its cross references.
+QString GridPosition(const dk::DkBlockReference& reference) {
+  const QString sheet = QString::number(reference.layer().mid(2).toInt());
+  const int column = std::clamp(int(reference.position.x / kColumnWidth), 0, kColumns - 1);
+  const int row = std::clamp(int((kFrameHeight - reference.position.y) / kRowHeight), 0, kRows - 1);
+  return sheet + QLatin1Char('/') + QChar(u'A' + row) + QString::number(column);
+}
+
+}  // namespace
+
 QString AttributeText(dk::DkDatabase& db, const dk::DkBlockReference& reference, const QString& tag) {
   for (dk::DkHandle h : reference.attributes())
     if (const auto* attribute = dynamic_cast<const dk::DkAttribute*>(db.peek(h)); attribute && attribute->tag == tag)
@@ -375,17 +388,6 @@ void SetAttributeText(dk::DkDatabase& db, const dk::DkBlockReference& reference,
     attribute->close();
   }
 }
-
-// "sheet/<row><column>" of a reference on a sheet layer in the frame's grid, written as the
-// engine writes its cross references.
-QString GridPosition(const dk::DkBlockReference& reference) {
-  const QString sheet = QString::number(reference.layer().mid(2).toInt());
-  const int column = std::clamp(int(reference.position.x / kColumnWidth), 0, kColumns - 1);
-  const int row = std::clamp(int((kFrameHeight - reference.position.y) / kRowHeight), 0, kRows - 1);
-  return sheet + QLatin1Char('/') + QChar(u'A' + row) + QString::number(column);
-}
-
-}  // namespace
 
 int FollowCoils(const QString& path, QString& error) {
   try {

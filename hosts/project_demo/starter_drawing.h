@@ -10,6 +10,11 @@
 
 #include <vector>
 
+namespace dk {
+class DkBlockReference;
+class DkDatabase;
+}  // namespace dk
+
 namespace project_demo {
 
 // One symbol of our set: its block name, the symbol library's family letter and kind.
@@ -21,6 +26,10 @@ struct TSymbolKind {
   const char* Description;
 };
 const std::vector<TSymbolKind>& SymbolKinds();
+
+// The text of a block reference's attribute by tag (empty when it has none), and setting it.
+QString AttributeText(dk::DkDatabase& db, const dk::DkBlockReference& reference, const QString& tag);
+void SetAttributeText(dk::DkDatabase& db, const dk::DkBlockReference& reference, const QString& tag, const QString& text);
 
 // The sheets of the project: number, title and the location code each sheet is listed under.
 struct TSheetSpec {

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Runs project_demo into a fresh folder and reads what it made with outside tools: ezdxf on
 the drawing (turned into DXF by drawkit-convert), qpdf and pdftotext on the sheets' PDF,
-dbfread on the tables written through Tablekit. A failure names the step and the library
-that went wrong.
+openpyxl on the two workbooks, dbfread on the tables written through Tablekit. A failure
+names the step and the library that went wrong.
 
     check_project.py PROJECT_DEMO DRAWKIT_CONVERT OUTPUT_FOLDER
 """
@@ -113,6 +113,69 @@ for potential in ['L1', 'N']:
     check(at.get('F1') == grid(dr), 'numbering and cross references', 'Drawcore',
           'arrival %s shows "%s", its departure is at %s' % (potential, at.get('F1'), grid(dr)))
 
+# The terminal strip and the cable are numbered by the connector, not typed.
+strip = [t.get('SIGLA') for _, t, _ in placed('QN_MORS')]
+check(strip == ['X1'] * 3, 'numbering and cross references', 'Linkbase', 'terminal strip marks %s' % strip)
+cable = [t.get('SIGLA') for _, t, _ in placed('QN_CAVO')]
+check(cable == ['W1'], 'numbering and cross references', 'Linkbase', 'cable marks %s' % cable)
+
+# ---- the wires ----
+# Wire number -> the sheets it is written on, beside its lines.
+wire_numbers = {}
+for text in doc.modelspace().query('TEXT'):
+    if text.dxf.layer.startswith('F_') and text.dxf.text.isdigit():
+        wire_numbers.setdefault(text.dxf.text, set()).add(int(text.dxf.layer[2:]))
+on_sheet = {n: {w for w, s in wire_numbers.items() if n in s} for n in (1, 2)}
+# Three phases in six pieces on the power sheet, four wires of the control sheet's own,
+# numbered from 1 without a gap, sheet after sheet. The control supply keeps its numbers from
+# the power sheet through the potential references.
+own = on_sheet[2] - on_sheet[1]
+check(sorted(map(int, wire_numbers)) == list(range(1, 23)), 'wires and terminals numbered', 'Linkbase',
+      'wire numbers %s' % sorted(map(int, wire_numbers)))
+check(len(on_sheet[1]) == 18 and len(own) == 4 and max(map(int, on_sheet[1] or ['0'])) < min(map(int, own or ['0'])),
+      'wires and terminals numbered', 'Linkbase', 'sheet 1 %s, sheet 2 %s' % (sorted(on_sheet[1]), sorted(on_sheet[2])))
+# The supply leaves sheet 1 on the lines that end at its potential departures.
+departing = {t.dxf.text for t in doc.modelspace().query('TEXT')
+             if t.dxf.layer == 'F_000001' and t.dxf.text.isdigit() and t.dxf.insert[0] > 150 and abs(t.dxf.insert[1] - 192.5) < 5}
+check(on_sheet[1] & on_sheet[2] == departing and len(departing) == 2, 'wires and terminals numbered', 'Linkbase',
+      'sheet 2 goes on with %s, the departures carry %s' % (sorted(on_sheet[1] & on_sheet[2]), sorted(departing)))
+# The supply enters the power sheet from its top edge: those wires reach one pin only.
+supply = {t.dxf.text for t in doc.modelspace().query('TEXT')
+          if t.dxf.layer == 'F_000001' and t.dxf.text.isdigit() and t.dxf.insert[1] > 245}
+check(len(supply) == 3, 'wires and terminals numbered', 'Linkbase', 'supply wires %s' % sorted(supply))
+terminal_pins = [(a['C1'].dxf.text, a['C2'].dxf.text) for _, _, a in placed('QN_MORS')]
+
+wire_rows = []
+wire_book = os.path.join(out, 'wires.xlsx')
+if check(os.path.isfile(wire_book), 'wire list to a workbook', 'Partkit, Gridport', 'no wires.xlsx'):
+    rows = [tuple('' if v is None else str(v) for v in row)
+            for row in openpyxl.load_workbook(wire_book).worksheets[0].iter_rows(values_only=True)]
+    check(rows[0] == ('Filo', 'Da', 'A', 'Foglio'), 'wire list to a workbook', 'Partkit', 'titles %s' % (rows[0],))
+    wire_rows = rows[1:]
+    marks = {mark for _, mark, _ in expected} | {'X1', 'W1'}
+    for number, start, end, sheet_number in wire_rows:
+        check(number in wire_numbers and sheet_number.isdigit() and int(sheet_number) in wire_numbers[number],
+              'wires and terminals numbered', 'Linkbase', 'wire %s listed on sheet %s, drawn on %s'
+              % (number, sheet_number, sorted(wire_numbers.get(number, ()))))
+        for pin in (start, end):
+            check(pin.split(':')[0] in marks and pin.split(':')[-1] != '', 'wires and terminals numbered',
+                  'Linkbase', 'wire %s ends at "%s"' % (number, pin))
+    listed = {r[0] for r in wire_rows}
+    check(listed == set(wire_numbers) - supply, 'wire list to a workbook', 'Partkit',
+          'listed %s, drawn %s' % (sorted(listed, key=int), sorted(wire_numbers, key=int)))
+
+    # Each phase runs Q1, F1, K1, F2, the strip, the motor: one piece between each pair.
+    def joins(a, b):
+        return [r for r in wire_rows if {r[1].split(':')[0], r[2].split(':')[0]} == {a, b}]
+    for a, b in [('Q1', 'F1'), ('F1', 'K1'), ('K1', 'F2'), ('F2', 'X1'), ('X1', 'M1')]:
+        check(len(joins(a, b)) == 3, 'wires and terminals numbered', 'Linkbase',
+              '%d wires between %s and %s' % (len(joins(a, b)), a, b))
+    # A terminal takes on each side the number of the wire that reaches it there.
+    for top, bottom in terminal_pins:
+        check(any(r[0] == top and 'X1:' + top in (r[1], r[2]) for r in joins('F2', 'X1')) and
+              any(r[0] == bottom and 'X1:' + bottom in (r[1], r[2]) for r in joins('X1', 'M1')),
+              'wires and terminals numbered', 'Linkbase', 'terminal numbered %s/%s' % (top, bottom))
+
 # ---- the sheets' PDF ----
 pdf = os.path.join(out, 'sheets.pdf')
 if check(os.path.isfile(pdf), 'sheets published', 'plotview, Drawcore', 'no sheets.pdf'):
@@ -127,6 +190,11 @@ if check(os.path.isfile(pdf), 'sheets published', 'plotview, Drawcore', 'no shee
         check(mark in text, 'sheets published', 'Drawcore', '%s not printed' % mark)
     check('Acquedotto Valsecca' in text, 'sheets published', 'Drawcore',
           'the title blocks\' customer is not printed')
+    for n in (1, 2):
+        page = subprocess.run(['pdftotext', '-f', str(n), '-l', str(n), '-layout', pdf, '-'], capture_output=True,
+                              text=True, check=True).stdout.split()
+        missing = sorted(on_sheet[n] - set(page), key=int)
+        check(not missing, 'sheets published', 'Drawcore', 'wire numbers %s not printed on page %d' % (missing, n))
 
 # ---- the bill of materials in its workbook ----
 workbook = os.path.join(out, 'materials.xlsx')
@@ -136,7 +204,7 @@ if check(os.path.isfile(workbook), 'bill of materials to a workbook', 'Partkit, 
     check(rows[0] == ('Sigla', 'Codice', 'Descrizione', 'Quantita', 'Fogli'), 'bill of materials to a workbook',
           'Partkit', 'titles %s' % (rows[0],))
     by_mark = {r[0]: r for r in rows[1:]}
-    for block, mark, sheet_number in expected:
+    for block, mark, sheet_number in expected + [('QN_MORS', 'X1', 1), ('QN_CAVO', 'W1', 1)]:
         row = by_mark.get(mark)
         if check(row is not None, 'bill of materials to a workbook', 'Partkit', '%s missing' % mark):
             check(str(sheet_number) in row[4].split(', '), 'bill of materials to a workbook', 'Partkit',
@@ -164,4 +232,5 @@ if check(os.path.isfile(library), 'installation and symbol library', 'Tablekit',
 
 if failures:
     sys.exit('\n'.join(failures))
-print('project checked: %d components, 3 sheets, 3 bookmarks' % len(expected))
+print('project checked: %d components, 3 sheets, 3 bookmarks, %d wires in %d pieces'
+      % (len(expected), len(wire_numbers), len(wire_rows)))

@@ -1,0 +1,33 @@
+// What every step of the project shares: the libraries by the names a CAD host loads them
+// under, their exports bound by name, and a failed step's reason.
+#pragma once
+
+#include "common/modules/module_loader.h"
+
+#include <QString>
+
+namespace project_demo {
+
+constexpr char kDrawcore[] = "Drawcore122.dll";
+constexpr char kLinkbase[] = "Linkbase122.dll";
+constexpr char kPartkit[] = "Partkit122.dll";
+constexpr char kPagepress[] = "Pagepress122.dll";
+constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the suite's host texts
+
+// A failed step: what, through which library, and why.
+struct TStepError {
+  QString Why;
+};
+
+template <typename Proc>
+Proc Bind(const char* library, const char* entry) {
+  auto proc = qn::GetLibProc<Proc>(QString::fromLatin1(library), entry);
+  if (!proc) throw TStepError{QStringLiteral("%1 has no export %2").arg(QString::fromLatin1(library), QString::fromLatin1(entry))};
+  return proc;
+}
+
+inline void Require(bool condition, const QString& why) {
+  if (!condition) throw TStepError{why};
+}
+
+}  // namespace project_demo
