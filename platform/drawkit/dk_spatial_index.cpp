@@ -24,6 +24,16 @@ bool meets(const DkExtents& box, const DkPoint3& lo, const DkPoint3& hi) {
 
 DkSpatialIndex::DkSpatialIndex(const DkDatabase& db, DkHandle space) : db_(db), space_(space) { build(); }
 
+DkSpatialIndex::DkSpatialIndex(const DkDatabase& db, DkHandle space, std::function<std::vector<DkHandle>()> members,
+                               QString layer)
+    : db_(db), space_(space), members_(std::move(members)), layer_(std::move(layer)) {
+  build();
+}
+
+bool DkSpatialIndex::belongs(const DkEntity& entity) const {
+  return !entity.isErased() && entity.ownerHandle() == space_ && (!members_ || entity.layer().toCaseFolded() == layer_);
+}
+
 int64_t DkSpatialIndex::cellOf(double v) const {
   const double c = std::floor(v / cell_);
   return int64_t(std::clamp(c, double(INT32_MIN), double(INT32_MAX)));
@@ -40,9 +50,9 @@ void DkSpatialIndex::build() {
   if (!space) return;
   std::vector<const DkEntity*> entities;
   DkExtents all;
-  for (DkHandle h : space->entities()) {
+  for (DkHandle h : members_ ? members_() : space->entities()) {
     const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
-    if (!entity || entity->isErased()) continue;
+    if (!entity || !belongs(*entity)) continue;
     entities.push_back(entity);
   }
   std::vector<DkExtents> boxes(entities.size());
@@ -124,7 +134,7 @@ void DkSpatialIndex::settle() {
   for (DkHandle h : work) {
     unfile(h);
     const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
-    if (!entity || entity->isErased() || entity->ownerHandle() != space_) continue;
+    if (!entity || !belongs(*entity)) continue;
     file(h, *entity);
     if (entity->openMode() == DkOpenMode::kForWrite) open.insert(h);
   }

@@ -3,7 +3,9 @@
 // lies near the box, not a walk of the whole space.
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +22,9 @@ class DkSpatialIndex {
  public:
   // REQUIRES: `space` is a layout block record of `db` (model or a paper space).
   DkSpatialIndex(const DkDatabase& db, DkHandle space);
+  // The same for the space's entities on one layer (`layer` case-folded): `members` gives
+  // them whenever the grid is laid, the filing itself checks the layer.
+  DkSpatialIndex(const DkDatabase& db, DkHandle space, std::function<std::vector<DkHandle>()> members, QString layer);
   DkSpatialIndex(const DkSpatialIndex&) = delete;
   DkSpatialIndex& operator=(const DkSpatialIndex&) = delete;
 
@@ -42,6 +47,7 @@ class DkSpatialIndex {
     bool wide = false;                          // filed in wide_ instead of cells
   };
   void build();
+  bool belongs(const DkEntity& entity) const;
   void settle();
   void file(DkHandle h, const DkEntity& entity);
   void fileBox(DkHandle h, const DkExtents& box);
@@ -51,6 +57,8 @@ class DkSpatialIndex {
 
   const DkDatabase& db_;
   DkHandle space_;
+  std::function<std::vector<DkHandle>()> members_;        // empty: the whole space
+  QString layer_;                                         // folded; empty: every layer
   double cell_ = 1;                                       // the side of a grid cell
   size_t builtFor_ = 0;                                   // entries when the grid was laid
   std::unordered_map<uint64_t, std::vector<DkHandle>> cells_;  // cell -> entities meeting it
