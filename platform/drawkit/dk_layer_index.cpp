@@ -51,60 +51,49 @@ void DkLayerIndex::setWorkable(const QString& folded) {
   else workable_.erase(folded);
 }
 
-// Takes in what changed since the last query. Ones still open for write stay to be looked at
-// again, since their callers may change them after this query.
+// Takes in what changed since the last query.
 void DkLayerIndex::settle() {
-  if (!dirtyLayers_.empty()) {
-    std::unordered_set<DkHandle> work, open;
-    work.swap(dirtyLayers_);
-    for (DkHandle h : work) {
-      // A rename changes two layers: the one it leaves (perhaps now no record's) and the one it takes.
-      if (auto was = layerNames_.find(h); was != layerNames_.end()) {
-        const QString old = was->second;
-        layerNames_.erase(was);
-        setWorkable(old);
-      }
-      const auto* layer = dynamic_cast<const DkLayerTableRecord*>(db_.peek(h));
-      if (!layer || layer->isErased()) continue;
-      const QString folded = layer->name().toCaseFolded();
-      layerNames_[h] = folded;
-      setWorkable(folded);
-      if (layer->openMode() == DkOpenMode::kForWrite) open.insert(h);
+  settleTouched(dirtyLayers_, db_, [this](DkHandle h) {
+    // A rename changes two layers: the one it leaves (perhaps now no record's) and the one it takes.
+    if (auto was = layerNames_.find(h); was != layerNames_.end()) {
+      const QString old = was->second;
+      layerNames_.erase(was);
+      setWorkable(old);
     }
-    dirtyLayers_.insert(open.begin(), open.end());
+    const auto* layer = dynamic_cast<const DkLayerTableRecord*>(db_.peek(h));
+    if (!layer || layer->isErased()) return;
+    const QString folded = layer->name().toCaseFolded();
+    layerNames_[h] = folded;
+    setWorkable(folded);
+  });
+  settleTouched(dirty_, db_, [this](DkHandle h) { refile(h); });
+}
+
+void DkLayerIndex::refile(DkHandle h) {
+  const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
+  const bool here = entity && entity->ownerHandle() == space_;
+  const QString now = here && !entity->isErased() ? entity->layer().toCaseFolded() : QString();
+  auto was = layerOf_.find(h);
+  if (was != layerOf_.end() && (now.isNull() || was->second != now)) {
+    Group& left = groups_.at(was->second);
+    left.members.erase(h);
+    if (left.grid) left.grid->touch(h);
+    layerOf_.erase(was);
+    was = layerOf_.end();
   }
-  if (dirty_.empty()) return;
-  std::unordered_set<DkHandle> work, open;
-  work.swap(dirty_);
-  for (DkHandle h : work) {
-    const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
-    const bool here = entity && entity->ownerHandle() == space_;
-    auto was = layerOf_.find(h);
-    const QString now = here && !entity->isErased() ? entity->layer().toCaseFolded() : QString();
-    if (was != layerOf_.end() && (now.isNull() || was->second != now)) {
-      Group& left = groups_.at(was->second);
-      left.members.erase(h);
-      if (left.grid) left.grid->touch(h);
-      layerOf_.erase(was);
-      was = layerOf_.end();
-    }
-    if (!here) {
-      order_.erase(h);  // one handed to another space comes back, if ever, at the end
-      continue;
-    }
-    // An erased entity keeps its place in the space's list, for its unerase.
-    order_.try_emplace(h, nextOrder_++);
-    if (!now.isNull()) {
-      Group& in = group(now);
-      if (was == layerOf_.end()) {
-        in.members.insert(h);
-        layerOf_[h] = now;
-      }
-      if (in.grid) in.grid->touch(h);
-    }
-    if (entity->openMode() == DkOpenMode::kForWrite) open.insert(h);
+  if (!here) {
+    order_.erase(h);  // one handed to another space comes back, if ever, at the end
+    return;
   }
-  dirty_.insert(open.begin(), open.end());
+  // An erased entity keeps its place in the space's list, for its unerase.
+  order_.try_emplace(h, nextOrder_++);
+  if (now.isNull()) return;
+  Group& in = group(now);
+  if (was == layerOf_.end()) {
+    in.members.insert(h);
+    layerOf_[h] = now;
+  }
+  if (in.grid) in.grid->touch(h);
 }
 
 std::vector<DkHandle> DkLayerIndex::onLayer(const QString& layer) {
@@ -163,15 +152,10 @@ void DkSheetLayers::unfile(DkHandle h) {
 }
 
 void DkSheetLayers::settle() {
-  if (dirty_.empty()) return;
-  std::unordered_set<DkHandle> work, open;
-  work.swap(dirty_);
-  for (DkHandle h : work) {
+  settleTouched(dirty_, db_, [this](DkHandle h) {
     unfile(h);
     file(h);
-    if (const DkObject* o = db_.peek(h); o && o->openMode() == DkOpenMode::kForWrite) open.insert(h);
-  }
-  dirty_.insert(open.begin(), open.end());
+  });
 }
 
 std::vector<DkHandle> DkSheetLayers::ofSheet(const QString& key) {

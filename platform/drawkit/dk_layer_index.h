@@ -56,6 +56,7 @@ class DkLayerIndex {
     bool workable = true;
   };
   void settle();
+  void refile(DkHandle h);
   Group& group(const QString& folded);
   bool isWorkable(const QString& folded) const;
   void setWorkable(const QString& folded);

@@ -22,6 +22,16 @@ bool meets(const DkExtents& box, const DkPoint3& lo, const DkPoint3& hi) {
 
 }  // namespace
 
+void settleTouched(std::unordered_set<DkHandle>& touched, const DkDatabase& db, const std::function<void(DkHandle)>& refile) {
+  std::unordered_set<DkHandle> work, open;
+  work.swap(touched);
+  for (DkHandle h : work) {
+    refile(h);
+    if (const DkObject* o = db.peek(h); o && o->openMode() == DkOpenMode::kForWrite) open.insert(h);
+  }
+  touched.insert(open.begin(), open.end());
+}
+
 DkSpatialIndex::DkSpatialIndex(const DkDatabase& db, DkHandle space) : db_(db), space_(space) { build(); }
 
 DkSpatialIndex::DkSpatialIndex(const DkDatabase& db, DkHandle space, std::function<std::vector<DkHandle>()> members,
@@ -127,18 +137,11 @@ void DkSpatialIndex::unfile(DkHandle h) {
 // filed again, since its caller may change it after this query.
 void DkSpatialIndex::settle() {
   if (dirty_.empty()) return;
-  std::unordered_set<DkHandle> open, work;
-  // Measuring an entity may tell of others (a reference's attributes): those join dirty_
-  // afresh, for the next query, while this one walks its own set.
-  work.swap(dirty_);
-  for (DkHandle h : work) {
+  settleTouched(dirty_, db_, [this](DkHandle h) {
     unfile(h);
     const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
-    if (!entity || !belongs(*entity)) continue;
-    file(h, *entity);
-    if (entity->openMode() == DkOpenMode::kForWrite) open.insert(h);
-  }
-  dirty_.insert(open.begin(), open.end());
+    if (entity && belongs(*entity)) file(h, *entity);
+  });
   // A space that has grown well past the grid it was laid for gets a grid of its size.
   if (entries_.size() > 2 * builtFor_ + 64) build();
 }

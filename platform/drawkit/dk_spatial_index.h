@@ -18,6 +18,12 @@ namespace dk {
 class DkDatabase;
 class DkEntity;
 
+// Calls `refile` on each handle of `touched` and empties it, but for those still open for write
+// afterwards: their callers may change them after this query, so they are looked at again at
+// the next. Whatever `refile` makes touched meanwhile (measuring a reference tells of its
+// attributes) waits for the next query too.
+void settleTouched(std::unordered_set<DkHandle>& touched, const DkDatabase& db, const std::function<void(DkHandle)>& refile);
+
 class DkSpatialIndex {
  public:
   // REQUIRES: `space` is a layout block record of `db` (model or a paper space).
