@@ -435,6 +435,17 @@ void DkDatabase::settleIndexes() {
       it = touchedBlocks_.erase(it);
     }
   }
+  // A text style that changed how it sizes texts moves every text drawn in it.
+  for (auto it = touchedStyles_.begin(); it != touchedStyles_.end();) {
+    const auto* style = dynamic_cast<const DkTextStyleTableRecord*>(peek(it->first));
+    if (!style || style->isErased() || !(StyleShape(*style) == it->second)) dropIndexes();
+    if (style && style->openMode() == DkOpenMode::kForWrite) {
+      it->second = StyleShape(*style);
+      ++it;
+    } else {
+      it = touchedStyles_.erase(it);
+    }
+  }
 }
 
 std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi) {
@@ -471,6 +482,11 @@ void DkDatabase::spatialTouched(const DkObject& object) {
     if (!block->isLayout()) touchedBlocks_.try_emplace(block->handle(), BlockShape{block->origin, block->entities()});
     return;
   }
+  // A text style likewise: most are looked up as opened and left as they were.
+  if (const auto* style = dynamic_cast<const DkTextStyleTableRecord*>(&object)) {
+    touchedStyles_.try_emplace(style->handle(), *style);
+    return;
+  }
   if (dynamic_cast<const DkLayerTableRecord*>(&object)) {
     if (sheetLayers_) sheetLayers_->touch(object.handle());
     for (auto& index : layerIndexes_) index->layerTouched(object.handle());
@@ -496,7 +512,6 @@ void DkDatabase::spatialTouched(const DkObject& object) {
     spatialStale_ = true;
     return;
   }
-  if (dynamic_cast<const DkTextStyleTableRecord*>(&object)) spatialStale_ = true;
 }
 
 // ---- undo ----
@@ -537,6 +552,7 @@ void DkDatabase::restore(std::vector<UndoEntry>& entries, std::vector<UndoEntry>
   dropIndexes();
   sheetLayers_.reset();
   touchedBlocks_.clear();
+  touchedStyles_.clear();
   replaying_ = true;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     auto cur = objects_.find(it->handle);

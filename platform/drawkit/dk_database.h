@@ -192,6 +192,17 @@ class DkDatabase {
     std::vector<DkHandle> entities;
   };
   std::unordered_map<DkHandle, BlockShape> touchedBlocks_;  // definitions opened since the last query, as they were
+  // What of a text style sizes a text; a style is often looked up as opened and left as it was.
+  struct StyleShape {
+    QString name, font, bigFont;
+    int flags = 0, generation = 0;
+    double height = 0, widthFactor = 1, oblique = 0;
+    explicit StyleShape(const DkTextStyleTableRecord& s)
+        : name(s.name()), font(s.font), bigFont(s.bigFont), flags(s.flags()), generation(s.generation),
+          height(s.height), widthFactor(s.widthFactor), oblique(s.oblique) {}
+    bool operator==(const StyleShape&) const = default;
+  };
+  std::unordered_map<DkHandle, StyleShape> touchedStyles_;  // styles touched since the last query, as they were
   QString fileName_;
 };
 

@@ -185,3 +185,31 @@ TEST(DrawkitSpatialIndex, MeasuringAReferenceLeavesTheAttributesOfANestedOneWher
   EXPECT_EQ(after->position.x, 20);
   EXPECT_EQ(after->position.y, 12);
 }
+
+TEST(DrawkitSpatialIndex, ATextStyleChangedMovesItsTextsOneLookedUpAloneDoesNot) {
+  auto db = DkDatabase::create();
+  std::mt19937 random(5);
+  auto text = std::make_unique<DkText>();
+  text->position = {100, 100, 0};
+  text->text = QStringLiteral("QUADRO GENERALE");
+  addToModel(*db, std::move(text));
+  expectSameAsWalk(*db, random, "written");
+  const DkObjectId standard = db->table(db->textStyleTableId().handle)->getAt(QStringLiteral("Standard"));
+  DkExtents before;
+  for (DkHandle h : db->entitiesInBox(db->modelSpaceId().handle, {-1e9, -1e9, 0}, {1e9, 1e9, 0}))
+    before = dynamic_cast<const DkEntity*>(db->peek(h))->extents(db->textMetrics());
+  // Looked up as opened, left as it was.
+  db->peekMutable(standard.handle);
+  expectSameAsWalk(*db, random, "looked up");
+  auto* style = openWrite<DkTextStyleTableRecord>(*db, standard);
+  expectSameAsWalk(*db, random, "style open");
+  style->font = QStringLiteral("gothic");
+  style->close();
+  DkExtents after;
+  for (DkHandle h : walk(*db, {-1e9, -1e9, 0}, {1e9, 1e9, 0}))
+    after = dynamic_cast<const DkEntity*>(db->peek(h))->extents(db->textMetrics());
+  ASSERT_NE(after.max.x, before.max.x) << "the style sizes the text";
+  // Between the text's old right end and its new one.
+  const double x = (std::min(after.max.x, before.max.x) + std::max(after.max.x, before.max.x)) / 2;
+  expectSameAsWalk(*db, random, "style changed", {{{x, before.min.y, 0}, {x, before.max.y, 0}}});
+}
