@@ -85,9 +85,7 @@ void DkLayerIndex::refile(DkHandle h) {
     order_.erase(h);  // one handed to another space comes back, if ever, at the end
     return;
   }
-  // An erased entity keeps its place in the space's list, for its unerase.
-  order_.try_emplace(h, nextOrder_++);
-  if (now.isNull()) return;
+  if (now.isNull()) return;  // an erased entity keeps its place in the space's order, for its unerase
   Group& in = group(now);
   if (was == layerOf_.end()) {
     in.members.insert(h);

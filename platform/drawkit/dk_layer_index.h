@@ -43,8 +43,12 @@ class DkLayerIndex {
   // layer record: those a drawing command may work on. In handle order.
   std::vector<DkHandle> inBoxOnWorkableLayers(const DkPoint3& lo, const DkPoint3& hi);
 
-  // The entity `h` of the space was appended, opened for write or erased.
-  void touch(DkHandle h) { dirty_.insert(h); }
+  // The entity `h` of the space was appended, opened for write or erased. A new one takes its
+  // place in the space's order here, as it is told, since an append is told as it is made.
+  void touch(DkHandle h) {
+    dirty_.insert(h);
+    order_.try_emplace(h, nextOrder_++);
+  }
   // The layer record `h` was added, opened for write or erased: the state of the layers it
   // was and is named after is looked at again.
   void layerTouched(DkHandle h) { dirtyLayers_.insert(h); }

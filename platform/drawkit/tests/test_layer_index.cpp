@@ -179,9 +179,10 @@ TEST(DrawkitLayerIndex, AnswersAsAWalkThroughEveryChange) {
   layer->setIsFrozen(false);
   sheets.expectSameAsWalk("layer thawed while open");
   layer->close();
-  // Appended after the indexes were made: a new sheet's layers and lines.
+  // Appended after the indexes were made, several between two queries: a new sheet's layer
+  // and lines, in the order they were drawn.
   addLayer(db, QStringLiteral("D_000009"));
-  sheets.lines.push_back(addLine(db, QStringLiteral("D_000009"), {50, 50, 0}));
+  for (int i = 0; i < 12; ++i) sheets.lines.push_back(addLine(db, QStringLiteral("D_000009"), {50.0 + i, 50, 0}));
   sheets.layers.push_back(QStringLiteral("D_000009"));
   sheets.expectSameAsWalk("new sheet");
 }
