@@ -21,19 +21,19 @@ DkLayerIndex::DkLayerIndex(const DkDatabase& db, DkHandle space) : db_(db), spac
     order_[h] = nextOrder_++;
     const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
     if (!entity || entity->isErased()) continue;
-    const QString folded = entity->layer().toCaseFolded();
-    group(folded).members.insert(h);
-    layerOf_[h] = folded;
+    auto& [name, g] = group(entity->layer().toCaseFolded());
+    g.members.insert(h);
+    layerOf_[h] = name;  // the group's own name, shared, not a copy for each entity
     if (entity->openMode() == DkOpenMode::kForWrite) dirty_.insert(h);
   }
 }
 
 DkLayerIndex::~DkLayerIndex() = default;
 
-DkLayerIndex::Group& DkLayerIndex::group(const QString& folded) {
+std::pair<const QString, DkLayerIndex::Group>& DkLayerIndex::group(const QString& folded) {
   auto [it, fresh] = groups_.try_emplace(folded);
   if (fresh) setWorkable(folded);
-  return it->second;
+  return *it;
 }
 
 bool DkLayerIndex::isWorkable(const QString& folded) const {
@@ -86,10 +86,10 @@ void DkLayerIndex::refile(DkHandle h) {
     return;
   }
   if (now.isNull()) return;  // an erased entity keeps its place in the space's order, for its unerase
-  Group& in = group(now);
+  auto& [name, in] = group(now);
   if (was == layerOf_.end()) {
     in.members.insert(h);
-    layerOf_[h] = now;
+    layerOf_[h] = name;
   }
   if (in.grid) in.grid->touch(h);
 }

@@ -61,7 +61,7 @@ class DkLayerIndex {
   };
   void settle();
   void refile(DkHandle h);
-  Group& group(const QString& folded);
+  std::pair<const QString, Group>& group(const QString& folded);  // made on first use
   bool isWorkable(const QString& folded) const;
   void setWorkable(const QString& folded);
 
