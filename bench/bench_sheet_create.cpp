@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 #include "bench_engine_host.h"
@@ -15,6 +16,7 @@
 #include "engine/objects/entity_primitives.h"
 #include "engine/sheets/sheet_operations.h"
 #include "engine/vars/drawing_variables.h"
+#include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_tables.h"
 
@@ -60,6 +62,9 @@ void BM_CreateSheets(benchmark::State& state) {
     state.PauseTiming();
     const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(db->modelSpaceId().handle));
     entities = space ? space->entities().size() : 0;
+    // The drawing as DXF, for comparing what two builds make (ezdxf_dump.py of each).
+    if (const char* dump = getenv("QN_BENCH_SHEET_CREATE_DXF"))
+      dk::writeDxfFile(*db, QStringLiteral("%1/S%2.dxf").arg(QString::fromLocal8Bit(dump)).arg(sheets), dk::DkDxfVersion::kAC1027);
     engine::SetCurrentDrxDb(nullptr);
     state.ResumeTiming();
   }

@@ -100,7 +100,8 @@ void CollectModelSpaceLinesInBox(std::vector<dk::DkObjectId>& ids, bool withRefe
   dk::DkDatabase* db = Resolve(database);
   if (!db) return;
   TWorkableLines workable(*db, withReferences);
-  for (dk::DkHandle h : db->entitiesInBox(db->modelSpaceId().handle, lo, hi))
+  // Only the layers it may take: the sheets lie over one another, the others frozen.
+  for (dk::DkHandle h : db->workableEntitiesInBox(db->modelSpaceId().handle, lo, hi))
     if (workable(dynamic_cast<const dk::DkEntity*>(db->peek(h)))) ids.push_back({db, h});
 }
 

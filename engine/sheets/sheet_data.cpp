@@ -148,13 +148,16 @@ TSheetTitleBlocks::TSheetTitleBlocks(dk::DkDatabase* database, const QString& on
   const QString alternative = GetDrawingVariableText(QStringLiteral("NCARTFR"), db);
   const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(db->modelSpaceId().handle));
   if (!space) return;
-  for (const dk::DkObjectId& id : space->entityIds()) {
+  // One layer's are what lies on that layer, not a walk of every sheet.
+  const std::vector<dk::DkHandle> handles =
+      onlyLayer.isEmpty() ? space->entities() : db->entitiesOnLayer(space->handle(), onlyLayer);
+  for (dk::DkHandle handle : handles) {
     // Most of model space is no block reference: the cheaper test first.
-    const dk::DkObject* object = db->peek(id.handle);
+    const dk::DkObject* object = db->peek(handle);
     if (!object || typeid(*object) != typeid(dk::DkBlockReference)) continue;
     const auto* reference = static_cast<const dk::DkBlockReference*>(object);
     if (reference->isErased() || !reference->isVisible()) continue;
-    if (!onlyLayer.isEmpty() && reference->layer().compare(onlyLayer, Qt::CaseInsensitive) != 0) continue;
+    const dk::DkObjectId id{db, handle};
     const QString block = reference->blockName();
     const QString layer = reference->layer().toUpper();
     if (!main.isEmpty() && block.compare(main, Qt::CaseInsensitive) == 0) main_.try_emplace(layer, id);

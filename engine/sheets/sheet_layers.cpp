@@ -76,7 +76,7 @@ dk::DkObjectId DrawingLayerOf(dk::DkDatabase& db, const QString& sheetLayer) {
 
 }  // namespace
 
-bool IsSheetLayerName(const QString& name) { return name.size() == 8 && name[1] == QLatin1Char('_'); }
+bool IsSheetLayerName(const QString& name) { return dk::isSheetLayerName(name); }
 
 QString MakeSheetLayerName(const QString& sheet, int layerKind) {
   QString text = sheet.trimmed();
@@ -252,12 +252,18 @@ int SwitchToSheet(const QString& text, dk::DkDatabase* database, bool isLayerNam
     open->close();
   }
   SetCurrentLayerName(*db, QStringLiteral("0"));
+  // Every other sheet is kept frozen, on and unlocked: only the sheet's own layers and those
+  // not in that state change, so a switch costs the same in a drawing of thousands of sheets.
+  std::vector<dk::DkHandle> visit = db->sheetLayers(key);
+  const std::vector<dk::DkHandle> notAtRest = db->sheetLayersNotAtRest();
+  visit.insert(visit.end(), notAtRest.begin(), notAtRest.end());
+  std::sort(visit.begin(), visit.end());
+  visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
   QString drawingLayer;
-  for (dk::DkHandle handle : table->records()) {
+  for (dk::DkHandle handle : visit) {
     const auto* seen = dynamic_cast<const dk::DkLayerTableRecord*>(db->peek(handle));
     if (!seen || seen->isErased()) continue;
     const QString name = seen->name();
-    if (!IsSheetLayerName(name)) continue;
     const bool chosen = QStringView(name).mid(2) == key;
     // Only a layer that changes is opened: a drawing of many sheets has most of them frozen already.
     if (seen->isFrozen() != !chosen || seen->isOff() || seen->isLocked()) {

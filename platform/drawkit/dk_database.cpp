@@ -402,13 +402,31 @@ void DkDatabase::notifyErased(DkObject& object, bool erased) {
   for (DkDatabaseReactor* r : reactors_) r->objectErased(object, erased);
 }
 
-std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi) {
-  if (spatialStale_) spatial_.clear();
+namespace {
+
+// The index of that space, made on the first query.
+template <class Index>
+Index& indexOf(std::vector<std::unique_ptr<Index>>& indexes, const DkDatabase& db, DkHandle space) {
+  for (auto& index : indexes)
+    if (index->space() == space) return *index;
+  indexes.push_back(std::make_unique<Index>(db, space));
+  return *indexes.back();
+}
+
+}  // namespace
+
+void DkDatabase::dropIndexes() {
+  spatial_.clear();
+  layerIndexes_.clear();
+}
+
+void DkDatabase::settleIndexes() {
+  if (spatialStale_) dropIndexes();
   spatialStale_ = false;
   // A block definition whose base point or entities changed moves every reference to it.
   for (auto it = touchedBlocks_.begin(); it != touchedBlocks_.end();) {
     const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(it->first));
-    if (!block || block->origin != it->second.origin || block->entities() != it->second.entities) spatial_.clear();
+    if (!block || block->origin != it->second.origin || block->entities() != it->second.entities) dropIndexes();
     // One still open for write may change after this query: compared again at the next.
     if (block && block->openMode() == DkOpenMode::kForWrite) {
       it->second = {block->origin, block->entities()};
@@ -417,10 +435,42 @@ std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& 
       it = touchedBlocks_.erase(it);
     }
   }
-  for (auto& index : spatial_)
-    if (index->space() == space) return index->query(lo, hi);
-  spatial_.push_back(std::make_unique<DkSpatialIndex>(*this, space));
-  return spatial_.back()->query(lo, hi);
+  // A text style that changed how it sizes texts moves every text drawn in it.
+  for (auto it = touchedStyles_.begin(); it != touchedStyles_.end();) {
+    const auto* style = dynamic_cast<const DkTextStyleTableRecord*>(peek(it->first));
+    if (!style || style->isErased() || !(StyleShape(*style) == it->second)) dropIndexes();
+    if (style && style->openMode() == DkOpenMode::kForWrite) {
+      it->second = StyleShape(*style);
+      ++it;
+    } else {
+      it = touchedStyles_.erase(it);
+    }
+  }
+}
+
+std::vector<DkHandle> DkDatabase::entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi) {
+  settleIndexes();
+  return indexOf(spatial_, *this, space).query(lo, hi);
+}
+
+std::vector<DkHandle> DkDatabase::workableEntitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi) {
+  settleIndexes();
+  return indexOf(layerIndexes_, *this, space).inBoxOnWorkableLayers(lo, hi);
+}
+
+std::vector<DkHandle> DkDatabase::entitiesOnLayer(DkHandle space, const QString& layer) {
+  settleIndexes();
+  return indexOf(layerIndexes_, *this, space).onLayer(layer);
+}
+
+std::vector<DkHandle> DkDatabase::sheetLayers(const QString& key) {
+  if (!sheetLayers_) sheetLayers_ = std::make_unique<DkSheetLayers>(*this);
+  return sheetLayers_->ofSheet(key);
+}
+
+std::vector<DkHandle> DkDatabase::sheetLayersNotAtRest() {
+  if (!sheetLayers_) sheetLayers_ = std::make_unique<DkSheetLayers>(*this);
+  return sheetLayers_->notAtRest();
 }
 
 void DkDatabase::spatialTouched(const DkObject& object) {
@@ -432,7 +482,17 @@ void DkDatabase::spatialTouched(const DkObject& object) {
     if (!block->isLayout()) touchedBlocks_.try_emplace(block->handle(), BlockShape{block->origin, block->entities()});
     return;
   }
-  if (spatial_.empty()) return;
+  // A text style likewise: most are looked up as opened and left as they were.
+  if (const auto* style = dynamic_cast<const DkTextStyleTableRecord*>(&object)) {
+    touchedStyles_.try_emplace(style->handle(), *style);
+    return;
+  }
+  if (dynamic_cast<const DkLayerTableRecord*>(&object)) {
+    if (sheetLayers_) sheetLayers_->touch(object.handle());
+    for (auto& index : layerIndexes_) index->layerTouched(object.handle());
+    return;
+  }
+  if (spatial_.empty() && layerIndexes_.empty()) return;
   auto inLayout = [&](DkHandle owner) {
     const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(owner));
     return !block || block->isLayout();
@@ -445,13 +505,13 @@ void DkDatabase::spatialTouched(const DkObject& object) {
     if (!held || inLayout(held->ownerHandle())) {
       // Told to every index: an entity handed from one space to another leaves one, joins the other.
       for (auto& index : spatial_) index->touch(h);
+      for (auto& index : layerIndexes_) index->touch(h);
       return;
     }
     // An entity of a block definition: every reference to the block may have moved.
     spatialStale_ = true;
     return;
   }
-  if (dynamic_cast<const DkTextStyleTableRecord*>(&object)) spatialStale_ = true;
 }
 
 // ---- undo ----
@@ -489,8 +549,10 @@ void DkDatabase::forgetUndo(DkHandle handle) {
 
 void DkDatabase::restore(std::vector<UndoEntry>& entries, std::vector<UndoEntry>& opposite) {
   // States come back by replacing objects whole; the indexes are laid again when next asked.
-  spatial_.clear();
+  dropIndexes();
+  sheetLayers_.reset();
   touchedBlocks_.clear();
+  touchedStyles_.clear();
   replaying_ = true;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     auto cur = objects_.find(it->handle);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "dk_layer_index.h"
 #include "dk_objects.h"
 #include "dk_spatial_index.h"
 #include "dk_tables.h"
@@ -103,7 +104,7 @@ class DkDatabase {
   const DkTextMetrics& textMetrics() const { return *metrics_; }
   void setTextMetrics(std::shared_ptr<const DkTextMetrics> metrics) {
     metrics_ = std::move(metrics);
-    spatial_.clear();
+    dropIndexes();
   }
 
   // The entities of the layout block record `space` (model or a paper space) that are not erased and
@@ -112,6 +113,19 @@ class DkDatabase {
   // walk of the space checking each entity's extents would find, at the cost of what lies
   // near the box.
   std::vector<DkHandle> entitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi);
+  // The same restricted to the entities on layers a command may work on: thawed, on and
+  // unlocked, or naming no layer record. Costs what those layers hold near the box, though
+  // every sheet of the drawing lies over the same area.
+  std::vector<DkHandle> workableEntitiesInBox(DkHandle space, const DkPoint3& lo, const DkPoint3& hi);
+  // The entities of the space, not erased, on the layer of that name (without case), in the
+  // space's order; from an index kept with the database.
+  std::vector<DkHandle> entitiesOnLayer(DkHandle space, const QString& layer);
+  // The layer records of a sheet (see isSheetLayerName): named after the key, its last six
+  // characters with case. In handle order, erased ones left out.
+  std::vector<DkHandle> sheetLayers(const QString& key);
+  // The sheet layers thawed, off or locked, in handle order: those a switch to another sheet
+  // has to change when every sheet but the current one is kept frozen, on and unlocked.
+  std::vector<DkHandle> sheetLayersNotAtRest();
 
   QString fileName() const { return fileName_; }
   void setFileName(const QString& name) { fileName_ = name; }
@@ -142,9 +156,12 @@ class DkDatabase {
   void restore(std::vector<UndoEntry>& entries, std::vector<UndoEntry>& opposite);
   void notifyOpenedForModify(DkObject& object);
   void notifyErased(DkObject& object, bool erased);
-  // Tells the spatial indexes that `object` may have changed place, or drops them where the
+  // Tells the indexes that `object` may have changed place or layer, or drops them where the
   // change can move entities they cannot tell (a block definition, a text style).
   void spatialTouched(const DkObject& object);
+  // Drops the indexes a change since the last query has made stale; before every query.
+  void settleIndexes();
+  void dropIndexes();
   DkHandle adopt(std::unique_ptr<DkObject> object, DkHandle handle, DkHandle owner);
   // Gives each object whose owner is not in the database the container that holds it; one
   // that nothing holds (the extension dictionary of an object a file left out) goes with
@@ -165,6 +182,8 @@ class DkDatabase {
   std::vector<DkDatabaseReactor*> reactors_;
   std::shared_ptr<const DkTextMetrics> metrics_;
   std::vector<std::unique_ptr<DkSpatialIndex>> spatial_;  // one per space asked, made on demand
+  std::vector<std::unique_ptr<DkLayerIndex>> layerIndexes_;  // the same, by layer
+  std::unique_ptr<DkSheetLayers> sheetLayers_;              // made on demand
   // Set where a change drops the indexes: they go at the next query, never in the middle of
   // one (measuring an entity can touch others, as a nested reference's attributes).
   bool spatialStale_ = false;
@@ -173,6 +192,17 @@ class DkDatabase {
     std::vector<DkHandle> entities;
   };
   std::unordered_map<DkHandle, BlockShape> touchedBlocks_;  // definitions opened since the last query, as they were
+  // What of a text style sizes a text; a style is often looked up as opened and left as it was.
+  struct StyleShape {
+    QString name, font, bigFont;
+    int flags = 0, generation = 0;
+    double height = 0, widthFactor = 1, oblique = 0;
+    explicit StyleShape(const DkTextStyleTableRecord& s)
+        : name(s.name()), font(s.font), bigFont(s.bigFont), flags(s.flags()), generation(s.generation),
+          height(s.height), widthFactor(s.widthFactor), oblique(s.oblique) {}
+    bool operator==(const StyleShape&) const = default;
+  };
+  std::unordered_map<DkHandle, StyleShape> touchedStyles_;  // styles touched since the last query, as they were
   QString fileName_;
 };
 

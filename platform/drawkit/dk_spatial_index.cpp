@@ -22,7 +22,27 @@ bool meets(const DkExtents& box, const DkPoint3& lo, const DkPoint3& hi) {
 
 }  // namespace
 
+void settleTouched(std::unordered_set<DkHandle>& touched, const DkDatabase& db, const std::function<void(DkHandle)>& refile) {
+  std::unordered_set<DkHandle> work, open;
+  work.swap(touched);
+  for (DkHandle h : work) {
+    refile(h);
+    if (const DkObject* o = db.peek(h); o && o->openMode() == DkOpenMode::kForWrite) open.insert(h);
+  }
+  touched.insert(open.begin(), open.end());
+}
+
 DkSpatialIndex::DkSpatialIndex(const DkDatabase& db, DkHandle space) : db_(db), space_(space) { build(); }
+
+DkSpatialIndex::DkSpatialIndex(const DkDatabase& db, DkHandle space, std::function<std::vector<DkHandle>()> members,
+                               QString layer)
+    : db_(db), space_(space), members_(std::move(members)), layer_(std::move(layer)) {
+  build();
+}
+
+bool DkSpatialIndex::belongs(const DkEntity& entity) const {
+  return !entity.isErased() && entity.ownerHandle() == space_ && (!members_ || entity.layer().toCaseFolded() == layer_);
+}
 
 int64_t DkSpatialIndex::cellOf(double v) const {
   const double c = std::floor(v / cell_);
@@ -40,9 +60,9 @@ void DkSpatialIndex::build() {
   if (!space) return;
   std::vector<const DkEntity*> entities;
   DkExtents all;
-  for (DkHandle h : space->entities()) {
+  for (DkHandle h : members_ ? members_() : space->entities()) {
     const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
-    if (!entity || entity->isErased()) continue;
+    if (!entity || !belongs(*entity)) continue;
     entities.push_back(entity);
   }
   std::vector<DkExtents> boxes(entities.size());
@@ -117,18 +137,11 @@ void DkSpatialIndex::unfile(DkHandle h) {
 // filed again, since its caller may change it after this query.
 void DkSpatialIndex::settle() {
   if (dirty_.empty()) return;
-  std::unordered_set<DkHandle> open, work;
-  // Measuring an entity may tell of others (a reference's attributes): those join dirty_
-  // afresh, for the next query, while this one walks its own set.
-  work.swap(dirty_);
-  for (DkHandle h : work) {
+  settleTouched(dirty_, db_, [this](DkHandle h) {
     unfile(h);
     const auto* entity = dynamic_cast<const DkEntity*>(db_.peek(h));
-    if (!entity || entity->isErased() || entity->ownerHandle() != space_) continue;
-    file(h, *entity);
-    if (entity->openMode() == DkOpenMode::kForWrite) open.insert(h);
-  }
-  dirty_.insert(open.begin(), open.end());
+    if (entity && belongs(*entity)) file(h, *entity);
+  });
   // A space that has grown well past the grid it was laid for gets a grid of its size.
   if (entries_.size() > 2 * builtFor_ + 64) build();
 }

@@ -3,7 +3,9 @@
 // lies near the box, not a walk of the whole space.
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,10 +18,19 @@ namespace dk {
 class DkDatabase;
 class DkEntity;
 
+// Calls `refile` on each handle of `touched` and empties it, but for those still open for write
+// afterwards: their callers may change them after this query, so they are looked at again at
+// the next. Whatever `refile` makes touched meanwhile (measuring a reference tells of its
+// attributes) waits for the next query too.
+void settleTouched(std::unordered_set<DkHandle>& touched, const DkDatabase& db, const std::function<void(DkHandle)>& refile);
+
 class DkSpatialIndex {
  public:
   // REQUIRES: `space` is a layout block record of `db` (model or a paper space).
   DkSpatialIndex(const DkDatabase& db, DkHandle space);
+  // The same for the space's entities on one layer (`layer` case-folded): `members` gives
+  // them whenever the grid is laid, the filing itself checks the layer.
+  DkSpatialIndex(const DkDatabase& db, DkHandle space, std::function<std::vector<DkHandle>()> members, QString layer);
   DkSpatialIndex(const DkSpatialIndex&) = delete;
   DkSpatialIndex& operator=(const DkSpatialIndex&) = delete;
 
@@ -42,6 +53,7 @@ class DkSpatialIndex {
     bool wide = false;                          // filed in wide_ instead of cells
   };
   void build();
+  bool belongs(const DkEntity& entity) const;
   void settle();
   void file(DkHandle h, const DkEntity& entity);
   void fileBox(DkHandle h, const DkExtents& box);
@@ -51,6 +63,8 @@ class DkSpatialIndex {
 
   const DkDatabase& db_;
   DkHandle space_;
+  std::function<std::vector<DkHandle>()> members_;        // empty: the whole space
+  QString layer_;                                         // folded; empty: every layer
   double cell_ = 1;                                       // the side of a grid cell
   size_t builtFor_ = 0;                                   // entries when the grid was laid
   std::unordered_map<uint64_t, std::vector<DkHandle>> cells_;  // cell -> entities meeting it

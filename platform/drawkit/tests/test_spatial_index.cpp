@@ -156,3 +156,60 @@ TEST(DrawkitSpatialIndex, BoxesThatAreNoNumbersFindWhatMeetsThemAsAWalkWould) {
   // Paper space has an index of its own and does not see model space.
   EXPECT_TRUE(db->entitiesInBox(db->paperSpaceId().handle, {-1e9, -1e9, 0}, {1e9, 1e9, 0}).empty());
 }
+
+TEST(DrawkitSpatialIndex, MeasuringAReferenceLeavesTheAttributesOfANestedOneWhereTheyAre) {
+  auto db = DkDatabase::create();
+  const DkObjectId inner = addTestBlock(*db, QStringLiteral("INNER"), QStringLiteral("SIGLA"), {0, 12, 0});
+  const DkObjectId outer = addTestBlock(*db, QStringLiteral("OUTER"), QStringLiteral("SIGLA"), {0, 12, 0});
+  // The outer block holds a reference to the inner one with an attribute of its own.
+  auto* definition = openWrite<DkBlockTableRecord>(*db, outer);
+  auto nested = std::make_unique<DkBlockReference>();
+  nested->block = inner.handle;
+  nested->position = {20, 0, 0};
+  const DkObjectId nestedId = definition->appendEntity(std::move(nested));
+  definition->close();
+  auto* held = openWrite<DkBlockReference>(*db, nestedId);
+  auto attribute = std::make_unique<DkAttribute>();
+  attribute->tag = QStringLiteral("SIGLA");
+  attribute->position = {20, 12, 0};
+  const DkObjectId attributeId = held->appendAttribute(std::move(attribute));
+  held->close();
+  auto reference = std::make_unique<DkBlockReference>();
+  reference->block = outer.handle;
+  reference->position = {500, 500, 0};
+  reference->rotation = kPi / 2;
+  reference->scale = {3, 3, 1};
+  addToModel(*db, std::move(reference));
+  for (int i = 0; i < 3; ++i) db->entitiesInBox(db->modelSpaceId().handle, {-1e9, -1e9, 0}, {1e9, 1e9, 0});
+  const auto* after = dynamic_cast<const DkAttribute*>(db->peek(attributeId.handle));
+  EXPECT_EQ(after->position.x, 20);
+  EXPECT_EQ(after->position.y, 12);
+}
+
+TEST(DrawkitSpatialIndex, ATextStyleChangedMovesItsTextsOneLookedUpAloneDoesNot) {
+  auto db = DkDatabase::create();
+  std::mt19937 random(5);
+  auto text = std::make_unique<DkText>();
+  text->position = {100, 100, 0};
+  text->text = QStringLiteral("QUADRO GENERALE");
+  addToModel(*db, std::move(text));
+  expectSameAsWalk(*db, random, "written");
+  const DkObjectId standard = db->table(db->textStyleTableId().handle)->getAt(QStringLiteral("Standard"));
+  DkExtents before;
+  for (DkHandle h : db->entitiesInBox(db->modelSpaceId().handle, {-1e9, -1e9, 0}, {1e9, 1e9, 0}))
+    before = dynamic_cast<const DkEntity*>(db->peek(h))->extents(db->textMetrics());
+  // Looked up as opened, left as it was.
+  db->peekMutable(standard.handle);
+  expectSameAsWalk(*db, random, "looked up");
+  auto* style = openWrite<DkTextStyleTableRecord>(*db, standard);
+  expectSameAsWalk(*db, random, "style open");
+  style->font = QStringLiteral("gothic");
+  style->close();
+  DkExtents after;
+  for (DkHandle h : walk(*db, {-1e9, -1e9, 0}, {1e9, 1e9, 0}))
+    after = dynamic_cast<const DkEntity*>(db->peek(h))->extents(db->textMetrics());
+  ASSERT_NE(after.max.x, before.max.x) << "the style sizes the text";
+  // Between the text's old right end and its new one.
+  const double x = (std::min(after.max.x, before.max.x) + std::max(after.max.x, before.max.x)) / 2;
+  expectSameAsWalk(*db, random, "style changed", {{{x, before.min.y, 0}, {x, before.max.y, 0}}});
+}
