@@ -3,6 +3,7 @@
 #include "common/forms/modal_script.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
+#include "hosts/project_demo/macro_steps.h"
 #include "hosts/project_demo/starter_drawing.h"
 #include "platform/win/library_loader.h"
 #include "tables/project/articles/symbol_library.h"
@@ -287,6 +288,10 @@ bool MakeProject(const QString& output, int copies) {
   QFile::remove(p.Drawing);
   const std::vector<TStep> steps = {
       {"installation and symbol library", "Tablekit", MakeInstallation},
+      {"symbol macros in the macro library", "Tablekit, CAD",
+       [](TProject& q) {
+         MakeSymbolMacros(q.Common + QStringLiteral("/Database"), q.Common + QStringLiteral("/Library/LibMacro"));
+       }},
       {"job and company data", "Linkbase", WriteJob},
       {"base drawing", "CAD",
        [](TProject& q) {
@@ -294,10 +299,11 @@ bool MakeProject(const QString& output, int copies) {
          Require(WriteBaseDrawing(q.Drawing, error), error);
        }},
       {"sheets and title blocks", "Drawcore", MakeSheets},
-      {"symbols placed", "CAD",
+      {"symbols placed as library macros", "CAD, Drawcore, Partkit",
        [](TProject& q) {
          QString error;
-         Require(PlaceStarter(q.Drawing, q.Copies, error), error);
+         const TMacroInstance instances = EngineMacroInstances(q.Output + QStringLiteral("/settings/tmp/macro_instance.dwg"));
+         Require(PlaceStarter(q.Drawing, q.Copies, instances, error), error);
        }},
       {"numbering and cross references", "Drawcore, Linkbase", Renumber},
       {"contacts follow their coil", "CAD add-in",

@@ -1,0 +1,139 @@
+#include "hosts/project_demo/macro_steps.h"
+
+#include "common/modules/module_loader.h"
+#include "platform/drawkit/dk_database.h"
+#include "platform/drawkit/dwg/dk_dwg.h"
+#include "tables/project/archive_tables.h"
+#include "tables/project/db_fields.h"
+#include "tables/project/db_open.h"
+
+#include "drawcore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace project_demo {
+
+namespace {
+
+constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine's host texts
+// Headless drawing operations of the engine.
+enum { drxSetUp = 0, drxSave = 1, drxRelease = 3, drxInsertMacro = 11, drxSetMacroVariable = 12 };
+
+[[noreturn]] void Fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
+
+// A macro library table of `folder`, made anew from its definitions.
+struct TMacroTable {
+  DBDATA Table = nullptr;
+  void* Companion = nullptr;
+  TMacroTable(const QString& name, bool (*open)(DBDATA&, void*&, const QString&, int), const QString& folder) {
+    if (!open(Table, Companion, folder, DB_OPEN_CREATE)) Fail(QStringLiteral("the macro table %1 cannot be made in %2").arg(name, folder));
+  }
+  ~TMacroTable() {
+    if (!Table) return;
+    d4flush(Table);
+    qn::DbfClose(Table, Companion);
+  }
+  TMacroTable(const TMacroTable&) = delete;
+  TMacroTable& operator=(const TMacroTable&) = delete;
+};
+
+bool OpenDef039In(DBDATA& table, void*& companion, const QString& folder, int flags) {
+  const QString base = QDir(folder).filePath(QStringLiteral("Def039"));
+  return qn::OpenTableChecked(table, companion, qn::Def039FieldInfo, qn::Def039TagInfo, base + QStringLiteral(".dbf"),
+                              base + QStringLiteral(".cdx"), flags);
+}
+
+// One row of a macro's lists (the macro's name and identifier first).
+void AddDataRow(DBDATA table, const QString& name, const QString& id, int type, const QString& item, const QString& description) {
+  qn::DbfAppendBlank(table);
+  qn::DbfSetStr(table, QStringLiteral("NOM_MAC"), name);
+  qn::DbfSetStr(table, QStringLiteral("CID_MAC"), id);
+  qn::DbfSetInt(table, QStringLiteral("TIP_REC"), type);
+  qn::DbfSetStr(table, QStringLiteral("NOM_VAR"), item);
+  qn::DbfSetStr(table, QStringLiteral("DES_VAR"), description);
+  d4append(table);
+}
+
+template <typename Proc>
+Proc Bind(const char* entry) {
+  auto proc = qn::GetLibProc<Proc>(QStringLiteral("Drawcore122.dll"), entry);
+  if (!proc) Fail(QStringLiteral("Drawcore122.dll has no export %1").arg(QString::fromLatin1(entry)));
+  return proc;
+}
+
+}  // namespace
+
+QString SymbolMacroId(const QString& block) {
+  return QString::fromLatin1(QCryptographicHash::hash(block.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+void MakeSymbolMacros(const QString& databaseFolder, const QString& variantFolder) {
+  for (const QString& folder : {databaseFolder, variantFolder})
+    if (!QDir().mkpath(folder)) Fail(QStringLiteral("cannot make %1").arg(folder));
+  TMacroTable headers(QStringLiteral("Def039"), OpenDef039In, databaseFolder);
+  TMacroTable data(QStringLiteral("Def040"), qn::OpenDef040In, databaseFolder);
+  TMacroTable profiles(QStringLiteral("Def044"), qn::OpenDef044In, databaseFolder);
+  // The devices of the symbol library and the potential references, which the numbering
+  // does not mark.
+  std::vector<std::pair<QString, QString>> symbols;
+  for (const TSymbolKind& kind : SymbolKinds()) symbols.emplace_back(QString::fromLatin1(kind.Block), QString::fromLatin1(kind.Description));
+  symbols.emplace_back(QStringLiteral("NPRIF1"), QStringLiteral("Rimando di potenziale in partenza"));
+  symbols.emplace_back(QStringLiteral("NARIF2"), QStringLiteral("Rimando di potenziale in arrivo"));
+  for (const auto& [block, description] : symbols) {
+    const QString id = SymbolMacroId(block);
+    QStringList variables;
+    QString error;
+    if (!WriteSymbolVariant(QDir(variantFolder).filePath(block + QStringLiteral(".dwg")), block, variables, error)) Fail(error);
+    qn::DbfAppendBlank(headers.Table);
+    qn::DbfSetStr(headers.Table, QStringLiteral("NOM_MAC"), block);
+    qn::DbfSetStr(headers.Table, QStringLiteral("CID_MAC"), id);
+    qn::DbfSetInt(headers.Table, QStringLiteral("TIP_MAC"), 0);
+    qn::DbfSetStr(headers.Table, QStringLiteral("DES_MAC"), description);
+    qn::DbfSetStr(headers.Table, QStringLiteral("NOM_CAT"), QStringLiteral("Simboli IEC"));
+    qn::DbfSetInt(headers.Table, QStringLiteral("POS_ABS"), 1);  // placed where asked, no dragging
+    qn::DbfSetDate(headers.Table, QStringLiteral("DAT_MOD"), qn::NowDateTime());
+    d4append(headers.Table);
+    AddDataRow(data.Table, block, id, 0, block, description);
+    for (const QString& variable : variables) AddDataRow(data.Table, block, id, 1, variable, variable);
+    // No profile: the macro's profile values are only their end marker.
+    qn::DbfAppendBlank(profiles.Table);
+    qn::DbfSetStr(profiles.Table, QStringLiteral("NOM_MAC"), block);
+    qn::DbfSetStr(profiles.Table, QStringLiteral("CID_MAC"), id);
+    qn::DbfSetInt(profiles.Table, QStringLiteral("REC_IDX"), 0);
+    d4append(profiles.Table);
+  }
+}
+
+TMacroInstance EngineMacroInstances(const QString& scratch) {
+  return [scratch](const QString& block, const std::vector<std::pair<QString, QString>>& texts) {
+    auto create = Bind<decltype(&DrxCreateDb)>("DrxCreateDb");
+    auto operation = Bind<decltype(&DrxOperation)>("DrxOperation");
+    QFile::remove(scratch);
+    std::u16string path = scratch.toStdU16String();
+    void* db = create(nullptr, path.c_str());
+    if (!db) Fail(QStringLiteral("the engine cannot make %1").arg(scratch));
+    auto run = [&](int32_t code, const QString& text) {
+      std::u16string argument = text.toStdU16String();
+      operation(db, code, argument.data());
+    };
+    run(drxSetUp, scratch);
+    // The symbol's macro, its only variant, the number the engine does not read.
+    run(drxInsertMacro, SymbolMacroId(block) + kSeparator + block + kSeparator + QStringLiteral("0"));
+    for (const auto& [tag, text] : texts) {
+      if (text.isEmpty()) continue;  // every variable starts empty
+      if (text.contains(kSeparator)) Fail(QStringLiteral("the value \"%1\" of %2 holds the field separator").arg(text, tag));
+      // A leading "$" would name a parameter: "$$" keeps it a text.
+      run(drxSetMacroVariable, tag + kSeparator + (text.startsWith(u'$') ? QStringLiteral("$") : QString()) + text + kSeparator +
+                                   QStringLiteral("0"));
+    }
+    run(drxSave, scratch);
+    run(drxRelease, QString());
+    return dk::readDrawingFile(scratch);
+  };
+}
+
+}  // namespace project_demo
