@@ -238,7 +238,7 @@ class CStarterPlacer {
   }
   // The CAD brings one instance of the symbol's library macro (evaluated with `texts` by
   // the suite, at the origin) to (x, y) on the sheet: every entity of the instance with its
-  // records, the instance's geometry record moved along. The symbol's reference gets the
+  // records, its group, the instance's geometry record moved along. The symbol's reference gets the
   // unique id and, with `links`, the parent links; its id is returned.
   QString Insert(const char* name, double x, double y, int sheet, const std::vector<std::pair<QString, QString>>& texts,
                  const QStringList& links = {}) {
@@ -246,7 +246,9 @@ class CStarterPlacer {
     std::unique_ptr<dk::DkDatabase> instance = macros_(block, texts);
     if (!instance) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("nessuna istanza della macro %1").arg(block));
     dk::DkObjectId symbol;
-    for (const dk::DkObjectId& id : dk::insertModelSpace(db_, *instance, dk::DkMatrix::translation(x, y))) {
+    const std::vector<dk::DkObjectId> copies = dk::insertModelSpace(db_, *instance, dk::DkMatrix::translation(x, y));
+    dk::copyModelSpaceGroups(db_, *instance, copies);
+    for (const dk::DkObjectId& id : copies) {
       auto* entity = db_.open<dk::DkEntity>(id, dk::DkOpenMode::kForWrite);
       entity->setLayer(SheetLayer(entity->layer(), sheet));
       if (auto* reference = dynamic_cast<dk::DkBlockReference*>(entity)) {
