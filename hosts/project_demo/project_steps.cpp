@@ -4,6 +4,7 @@
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "hosts/project_demo/macro_steps.h"
+#include "hosts/project_demo/project_database.h"
 #include "hosts/project_demo/starter_drawing.h"
 #include "platform/win/library_loader.h"
 #include "tables/project/articles/symbol_library.h"
@@ -314,6 +315,7 @@ bool MakeProject(const QString& output, int copies) {
          Require(contacts == 4 * q.Copies, QStringLiteral("%1 contacts linked to a coil, %2 drawn").arg(contacts).arg(4 * q.Copies));
        }},
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
+      {"the components in the project database", "Toolbench, Tablekit", [](TProject& q) { WriteProjectComponents(q.Drawing); }},
       {"bill of materials drawn on its sheet", "CAD add-in", DrawMaterials},
       {"sheets published", "plotview, Drawcore, Partkit", PublishSheets},
       {"a bookmark per sheet", "Pagepress", BookmarkSheets},

@@ -468,7 +468,10 @@ bool ReadComponents(const QString& path, std::vector<TComponent>& components, QS
       c.Mark = mark;
       // The coil's or device's code and description win over those of its contacts.
       const QString code = AttributeText(*db, *reference, QStringLiteral("CODICE2"));
-      if (!code.isEmpty() && c.Code.isEmpty()) c.Code = code, c.Description = AttributeText(*db, *reference, QStringLiteral("DESC1"));
+      if (!code.isEmpty() && c.Code.isEmpty()) {
+        c.Code = code, c.Description = AttributeText(*db, *reference, QStringLiteral("DESC1"));
+        if (const auto* block = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(reference->block))) c.Block = block->name();
+      }
       const QString sheet = QString::number(reference->layer().mid(2).toInt());
       if (!c.Sheets.contains(sheet)) c.Sheets << sheet;
       if (!code.isEmpty()) ++c.Symbols;  // the pieces bought: a contact is part of its coil's device

@@ -65,6 +65,7 @@ int FollowCoils(const QString& path, QString& error);
 // One marked component of the numbered drawing, as its symbols show it.
 struct TComponent {
   QString Mark, Code, Description;
+  QString Block;  // the block of the symbol its code and description come from
   QStringList Sheets;  // the sheets its symbols stand on
   int Symbols = 0;  // how many of its symbols carry an article code: the quantity
 };

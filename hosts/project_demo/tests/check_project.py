@@ -226,6 +226,24 @@ if check(os.path.isfile(workbook), 'bill of materials to a workbook', 'Partkit, 
         check(mark in printed, 'bill of materials drawn on its sheet', 'CAD add-in, Drawcore',
               '%s not on the materials page' % mark)
 
+# ---- the project database: the components in the project's bill-of-materials table ----
+project_table = os.path.join(out, 'starter.dst')
+if check(os.path.isfile(project_table) and os.path.isfile(os.path.join(out, 'starter.dsx')),
+         'the components in the project database', 'Toolbench, Tablekit', 'no starter.dst with its index'):
+    rows = list(dbfread.DBF(project_table, load=True))
+    stored = {r['SIG_RIF'].strip(): r for r in rows}
+    check(len(stored) == len(rows) and len({r['CLS_UID'] for r in rows}) == len(rows), 'the components in the project database',
+          'Tablekit', 'repeated tags or identifiers: %s' % [r['SIG_RIF'] for r in rows])
+    want = {'Q1': ('QN_SEZ3', 'SEZ-25A', 1), 'K1': ('QN_BOB', 'KM-9A', 1), 'S2': ('QN_PULS_NO', 'PB-V', 1),
+            'X1': ('QN_MORS', 'MORS-4', 3), 'M1': ('QN_MOT3', 'MOT-4KW', 1)}
+    for mark, (block, code, quantity) in want.items():
+        r = stored.get(mark)
+        check(r is not None and (r['NOM_BLK'].strip(), r['CODICE2'].strip(), int(r['QTA_RIF'])) == (block, code, quantity)
+              and r['DBF_VER'] == '014' and r['DWG_NOM'].strip() == 'starter', 'the components in the project database',
+              'Toolbench, Tablekit', '%s: %s' % (mark, r and {k: r[k] for k in ('NOM_BLK', 'CODICE2', 'QTA_RIF', 'DBF_VER')}))
+    check(set(stored) == set(by_mark) if os.path.isfile(workbook) else True, 'the components in the project database',
+          'Toolbench, Tablekit', 'tags %s, the bill of materials has %s' % (sorted(stored), sorted(by_mark)))
+
 # ---- the tables written through Tablekit ----
 library = os.path.join(out, 'common', 'Lib', 'Lib001.ita')
 if check(os.path.isfile(library), 'installation and symbol library', 'Tablekit', 'no Lib001.ita'):
