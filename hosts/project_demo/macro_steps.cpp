@@ -1,6 +1,7 @@
 #include "hosts/project_demo/macro_steps.h"
 
-#include "common/modules/module_loader.h"
+#include "hosts/project_demo/library_binding.h"
+
 #include "platform/drawkit/dk_database.h"
 #include "platform/drawkit/dwg/dk_dwg.h"
 #include "tables/project/archive_tables.h"
@@ -13,24 +14,22 @@
 #include <QDir>
 #include <QFile>
 
-#include <stdexcept>
 
 namespace project_demo {
 
 namespace {
 
+constexpr char kDrawcore[] = "Drawcore122.dll";
 constexpr char16_t kSeparator = u'\u00A6';  // the field separator of the engine's host texts
 // Headless drawing operations of the engine.
 enum { drxSetUp = 0, drxSave = 1, drxRelease = 3, drxInsertMacro = 11, drxSetMacroVariable = 12 };
-
-[[noreturn]] void Fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
 // A macro library table of `folder`, made anew from its definitions.
 struct TMacroTable {
   DBDATA Table = nullptr;
   void* Companion = nullptr;
   TMacroTable(const QString& name, bool (*open)(DBDATA&, void*&, const QString&, int), const QString& folder) {
-    if (!open(Table, Companion, folder, DB_OPEN_CREATE)) Fail(QStringLiteral("the macro table %1 cannot be made in %2").arg(name, folder));
+    if (!open(Table, Companion, folder, DB_OPEN_CREATE)) FailStep(QStringLiteral("the macro table %1 cannot be made in %2").arg(name, folder));
   }
   ~TMacroTable() {
     if (!Table) return;
@@ -58,13 +57,6 @@ void AddDataRow(DBDATA table, const QString& name, const QString& id, int type, 
   d4append(table);
 }
 
-template <typename Proc>
-Proc Bind(const char* entry) {
-  auto proc = qn::GetLibProc<Proc>(QStringLiteral("Drawcore122.dll"), entry);
-  if (!proc) Fail(QStringLiteral("Drawcore122.dll has no export %1").arg(QString::fromLatin1(entry)));
-  return proc;
-}
-
 }  // namespace
 
 QString SymbolMacroId(const QString& block) {
@@ -73,7 +65,7 @@ QString SymbolMacroId(const QString& block) {
 
 void MakeSymbolMacros(const QString& databaseFolder, const QString& variantFolder) {
   for (const QString& folder : {databaseFolder, variantFolder})
-    if (!QDir().mkpath(folder)) Fail(QStringLiteral("cannot make %1").arg(folder));
+    if (!QDir().mkpath(folder)) FailStep(QStringLiteral("cannot make %1").arg(folder));
   TMacroTable headers(QStringLiteral("Def039"), OpenDef039In, databaseFolder);
   TMacroTable data(QStringLiteral("Def040"), qn::OpenDef040In, databaseFolder);
   TMacroTable profiles(QStringLiteral("Def044"), qn::OpenDef044In, databaseFolder);
@@ -87,7 +79,7 @@ void MakeSymbolMacros(const QString& databaseFolder, const QString& variantFolde
     const QString id = SymbolMacroId(block);
     QStringList variables;
     QString error;
-    if (!WriteSymbolVariant(QDir(variantFolder).filePath(block + QStringLiteral(".dwg")), block, variables, error)) Fail(error);
+    if (!WriteSymbolVariant(QDir(variantFolder).filePath(block + QStringLiteral(".dwg")), block, variables, error)) FailStep(error);
     qn::DbfAppendBlank(headers.Table);
     qn::DbfSetStr(headers.Table, QStringLiteral("NOM_MAC"), block);
     qn::DbfSetStr(headers.Table, QStringLiteral("CID_MAC"), id);
@@ -110,12 +102,12 @@ void MakeSymbolMacros(const QString& databaseFolder, const QString& variantFolde
 
 TMacroInstance EngineMacroInstances(const QString& scratch) {
   return [scratch](const QString& block, const std::vector<std::pair<QString, QString>>& texts) {
-    auto create = Bind<decltype(&DrxCreateDb)>("DrxCreateDb");
-    auto operation = Bind<decltype(&DrxOperation)>("DrxOperation");
+    auto create = BindExport<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
+    auto operation = BindExport<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
     QFile::remove(scratch);
     std::u16string path = scratch.toStdU16String();
     void* db = create(nullptr, path.c_str());
-    if (!db) Fail(QStringLiteral("the engine cannot make %1").arg(scratch));
+    if (!db) FailStep(QStringLiteral("the engine cannot make %1").arg(scratch));
     auto run = [&](int32_t code, const QString& text) {
       std::u16string argument = text.toStdU16String();
       operation(db, code, argument.data());
@@ -125,7 +117,7 @@ TMacroInstance EngineMacroInstances(const QString& scratch) {
     run(drxInsertMacro, SymbolMacroId(block) + kSeparator + block + kSeparator + QStringLiteral("0"));
     for (const auto& [tag, text] : texts) {
       if (text.isEmpty()) continue;  // every variable starts empty
-      if (text.contains(kSeparator)) Fail(QStringLiteral("the value \"%1\" of %2 holds the field separator").arg(text, tag));
+      if (text.contains(kSeparator)) FailStep(QStringLiteral("the value \"%1\" of %2 holds the field separator").arg(text, tag));
       // A leading "$" would name a parameter: "$$" keeps it a text.
       run(drxSetMacroVariable, tag + kSeparator + (text.startsWith(u'$') ? QStringLiteral("$") : QString()) + text + kSeparator +
                                    QStringLiteral("0"));

@@ -1,6 +1,7 @@
 #include "hosts/project_demo/project_database.h"
 
-#include "common/modules/module_loader.h"
+#include "hosts/project_demo/library_binding.h"
+
 #include "common/text/text_routines.h"
 #include "hosts/project_demo/starter_drawing.h"
 #include "tables/project/db_fields.h"
@@ -11,20 +12,10 @@
 
 #include <algorithm>
 
-#include <stdexcept>
 
 namespace project_demo {
 
 namespace {
-
-[[noreturn]] void Fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
-
-template <typename Proc>
-Proc Bind(const char* library, const char* entry) {
-  auto proc = qn::GetLibProc<Proc>(QString::fromLatin1(library), entry);
-  if (!proc) Fail(QStringLiteral("%1 has no export %2").arg(QString::fromLatin1(library), QString::fromLatin1(entry)));
-  return proc;
-}
 
 constexpr char kToolbench[] = "Toolbench122.dll";
 constexpr int kBillOfMaterialsKind = 3;  // the utilities library's project file kind of the table
@@ -34,15 +25,15 @@ constexpr int kBillOfMaterialsKind = 3;  // the utilities library's project file
 void WriteProjectComponents(const QString& drawing) {
   std::vector<TComponent> components;
   QString error;
-  if (!ReadComponents(drawing, components, error)) Fail(error);
-  auto open = Bind<decltype(&QnDbOpen)>(kToolbench, "QnDbOpen");
-  auto info = Bind<decltype(&QnGetInfo)>(kToolbench, "QnGetInfo");
+  if (!ReadComponents(drawing, components, error)) FailStep(error);
+  auto open = BindExport<decltype(&QnDbOpen)>(kToolbench, "QnDbOpen");
+  auto info = BindExport<decltype(&QnGetInfo)>(kToolbench, "QnGetInfo");
   char16_t version[TB_TEXT_BUFFER_CHARS] = {};
-  if (info(kBillOfMaterialsKind, version) != 1) Fail(QStringLiteral("no structure version of the bill-of-materials table"));
+  if (info(kBillOfMaterialsKind, version) != 1) FailStep(QStringLiteral("no structure version of the bill-of-materials table"));
   const std::u16string name = u"PROJECT.DST", project = drawing.toStdU16String();
   DBDATA table = nullptr;
   if (const int32_t result = open(name.c_str(), &table, project.c_str(), 0); result != 0 || !table)
-    Fail(QStringLiteral("the bill-of-materials table of %1 does not open (%2)").arg(drawing).arg(result));
+    FailStep(QStringLiteral("the bill-of-materials table of %1 does not open (%2)").arg(drawing).arg(result));
   // The table is the project's: made anew from the drawing each time.
   if (const int32_t count = d4recCount(table); count > 0) d4zap(table, 1, count);
   const QString drawingName = QFileInfo(drawing).completeBaseName();
