@@ -101,29 +101,39 @@ void MakeSymbolMacros(const QString& databaseFolder, const QString& variantFolde
 }
 
 TMacroInstance EngineMacroInstances(const QString& scratch) {
-  return [scratch](const QString& block, const std::vector<std::pair<QString, QString>>& texts) {
-    auto create = BindExport<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
-    auto operation = BindExport<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
-    QFile::remove(scratch);
-    std::u16string path = scratch.toStdU16String();
-    void* db = create(nullptr, path.c_str());
-    if (!db) FailStep(QStringLiteral("the engine cannot make %1").arg(scratch));
-    auto run = [&](int32_t code, const QString& text) {
+  auto create = BindExport<decltype(&DrxCreateDb)>(kDrawcore, "DrxCreateDb");
+  auto operation = BindExport<decltype(&DrxOperation)>(kDrawcore, "DrxOperation");
+  // Runs the operations on the drawing at `path` and saves it there.
+  auto onDrawing = [create, operation](const QString& path, const std::vector<std::pair<int32_t, QString>>& operations) {
+    const std::u16string file = path.toStdU16String();
+    void* db = create(nullptr, file.c_str());
+    if (!db) FailStep(QStringLiteral("the engine cannot open %1").arg(path));
+    for (const auto& [code, text] : operations) {
       std::u16string argument = text.toStdU16String();
       operation(db, code, argument.data());
-    };
-    run(drxSetUp, scratch);
+    }
+    std::u16string target = file;
+    operation(db, drxSave, target.data());
+    operation(db, drxRelease, nullptr);
+  };
+  // One empty drawing set up by the engine, copied for every instance.
+  const QString empty = scratch + QStringLiteral(".empty.dwg");
+  QFile::remove(empty);
+  onDrawing(empty, {{drxSetUp, empty}});
+  return [scratch, empty, onDrawing](const QString& block, const std::vector<std::pair<QString, QString>>& texts) {
+    QFile::remove(scratch);
+    if (!QFile::copy(empty, scratch)) FailStep(QStringLiteral("cannot copy %1 to %2").arg(empty, scratch));
     // The symbol's macro, its only variant, the number the engine does not read.
-    run(drxInsertMacro, SymbolMacroId(block) + kSeparator + block + kSeparator + QStringLiteral("0"));
+    std::vector<std::pair<int32_t, QString>> operations{
+        {drxInsertMacro, SymbolMacroId(block) + kSeparator + block + kSeparator + QStringLiteral("0")}};
     for (const auto& [tag, text] : texts) {
       if (text.isEmpty()) continue;  // every variable starts empty
       if (text.contains(kSeparator)) FailStep(QStringLiteral("the value \"%1\" of %2 holds the field separator").arg(text, tag));
       // A leading "$" would name a parameter: "$$" keeps it a text.
-      run(drxSetMacroVariable, tag + kSeparator + (text.startsWith(u'$') ? QStringLiteral("$") : QString()) + text + kSeparator +
-                                   QStringLiteral("0"));
+      operations.emplace_back(drxSetMacroVariable, tag + kSeparator + (text.startsWith(u'$') ? QStringLiteral("$") : QString()) +
+                                                       text + kSeparator + QStringLiteral("0"));
     }
-    run(drxSave, scratch);
-    run(drxRelease, QString());
+    onDrawing(scratch, operations);
     return dk::readDrawingFile(scratch);
   };
 }
