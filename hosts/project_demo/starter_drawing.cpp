@@ -244,7 +244,7 @@ class CStarterPlacer {
                  const QStringList& links = {}) {
     const QString block = QString::fromLatin1(name);
     std::unique_ptr<dk::DkDatabase> instance = macros_(block, texts);
-    if (!instance) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("nessuna istanza della macro %1").arg(block));
+    if (!instance) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("no instance of the macro of %1").arg(block));
     dk::DkObjectId symbol;
     const std::vector<dk::DkObjectId> copies = dk::insertModelSpace(db_, *instance, dk::DkMatrix::translation(x, y));
     dk::copyModelSpaceGroups(db_, *instance, copies);
@@ -264,7 +264,7 @@ class CStarterPlacer {
       entity->close();
       MoveGeometryRecord(dictionary, x, y);
     }
-    if (symbol.isNull()) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("la macro %1 non contiene il simbolo").arg(block));
+    if (symbol.isNull()) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("the instance of the macro of %1 holds no reference of the symbol").arg(block));
     auto* opened = db_.open<dk::DkBlockReference>(symbol, dk::DkOpenMode::kForWrite);
     const QString uid = NewId();
     dk::DkResBufChain data{dk::DkResBuf::ofText(1001, QString::fromLatin1(kUniqueIdApp)), dk::DkResBuf::ofText(1000, uid)};
@@ -579,7 +579,7 @@ bool WriteSymbolVariant(const QString& path, const QString& block, QStringList& 
       if (const auto* r = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(id.handle)); r && r->name() == block) blockId = id;
     table->close();
     if (blockId.isNull()) {
-      error = QStringLiteral("nessun simbolo %1").arg(block);
+      error = QStringLiteral("no symbol %1").arg(block);
       return false;
     }
     auto reference = std::make_unique<dk::DkBlockReference>();
