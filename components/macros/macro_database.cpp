@@ -17,30 +17,6 @@
 
 namespace qn::macrolib {
 
-const FIELD4INFO Def040FieldInfo[] = {
-    {"UTF8"_def, 'N', 1, 0, 0},     {"NOM_MAC"_def, 'C', 64, 0, 0}, {"CID_MAC"_def, 'C', 32, 0, 0},
-    {"TIP_REC"_def, 'N', 2, 0, 0},  {"TIP_VAR"_def, 'N', 4, 0, 0},  {"NOM_VAR"_def, 'C', 64, 0, 0},
-    {"DES_VAR"_def, 'C', 64, 0, 0}, {"VAL_VAR"_def, 'C', 128, 0, 0}, {"IND_VAR"_def, 'N', 4, 0, 0},
-    {"CID_SUB"_def, 'C', 32, 0, 0}, {"NOM_SUB"_def, 'C', 64, 0, 0}, {"NUM_SUB"_def, 'N', 8, 0, 0},
-    {"PRF_SUB"_def, 'C', 32, 0, 0}, {"MAS_TER"_def, 'N', 2, 0, 0},  {"VAR_PRO"_def, 'N', 8, 0, 0},
-    {nullptr, 0, 0, 0, 0}};
-
-// TAG03 lists each name of each data type once across the library, deleted rows included.
-const TAG4INFO Def040TagInfo[] = {
-    {"TAG01"_def, "CID_MAC+STR(TIP_REC,2,0)+NOM_VAR"_def, ".NOT. DELETED()"_def, 0, 0},
-    {"TAG02"_def, "STR(TIP_REC,2,0)+UPPER(NOM_VAR)"_def, ".NOT. DELETED()"_def, 0, 0},
-    {"TAG03"_def, "STR(TIP_REC,2,0)+NOM_VAR"_def, nullptr, 25, 0},
-    {"TAG04"_def, "STR(TIP_REC,2,0)+CID_SUB"_def, ".NOT. DELETED()"_def, 0, 0},
-    {nullptr, nullptr, nullptr, 0, 0}};
-
-const FIELD4INFO Def044FieldInfo[] = {
-    {"UTF8"_def, 'N', 1, 0, 0},     {"NOM_MAC"_def, 'C', 64, 0, 0}, {"CID_MAC"_def, 'C', 32, 0, 0},
-    {"NOM_PRF"_def, 'C', 64, 0, 0}, {"CID_PRF"_def, 'C', 32, 0, 0}, {"REC_IDX"_def, 'N', 4, 0, 0},
-    {"NOM_VAR"_def, 'C', 64, 0, 0}, {"VAL_VAR"_def, 'C', 128, 0, 0}, {nullptr, 0, 0, 0, 0}};
-
-const TAG4INFO Def044TagInfo[] = {{"TAG01"_def, "CID_MAC+STR(REC_IDX,4,0)"_def, ".NOT. DELETED()"_def, 0, 0},
-                                  {nullptr, nullptr, nullptr, 0, 0}};
-
 namespace {
 
 constexpr int kIdWidth = 32;
@@ -50,15 +26,6 @@ const QString kCellsSection = QStringLiteral("MV_CELLS");
 QString IdKey(const QString& id) { return PadRight(id, kIdWidth); }
 // STR(n,width,0): right-aligned with blanks.
 QString NumberKey(int value, int width) { return PadLeft(QString::number(value), width); }
-
-bool OpenMacroTable(DBDATA& handle, void*& companion, const FIELD4INFO* fields, const TAG4INFO* tags,
-                    const QString& folderWithSlash, const QString& name, int flags) {
-  return OpenTableChecked(handle, companion, fields, tags, folderWithSlash + name + QStringLiteral(".dbf"),
-                          folderWithSlash + name + QStringLiteral(".cdx"), flags);
-}
-
-// The database folder may be a server prefix ("<...>"), which takes the names as they are.
-QString DatabaseFolder() { return DbFolderFile(Paths().DatabaseDir, QString()); }
 
 // The record numbers of every row the key begins, collected before any of them changes.
 std::vector<int32_t> MatchingRecords(DBDATA table, const QString& key) {
@@ -142,23 +109,6 @@ void WriteHeaderFields(DBDATA table, const TMacro& macro) {
   for (int i = 0; i < 4; ++i) DbfSetStr(table, kTitleFields[i], macro.TIT_FOG[size_t(i)]);
 }
 }  // namespace
-
-bool OpenDef040In(DBDATA& Handle, void*& Companion, const QString& Folder, int Flags) {
-  return OpenMacroTable(Handle, Companion, Def040FieldInfo, Def040TagInfo, AddSlash(Folder), QStringLiteral("Def040"),
-                        Flags);
-}
-bool OpenDef040(DBDATA& Handle, void*& Companion, int Flags) {
-  return OpenMacroTable(Handle, Companion, Def040FieldInfo, Def040TagInfo, DatabaseFolder(), QStringLiteral("Def040"),
-                        Flags);
-}
-bool OpenDef044In(DBDATA& Handle, void*& Companion, const QString& Folder, int Flags) {
-  return OpenMacroTable(Handle, Companion, Def044FieldInfo, Def044TagInfo, AddSlash(Folder), QStringLiteral("Def044"),
-                        Flags);
-}
-bool OpenDef044(DBDATA& Handle, void*& Companion, int Flags) {
-  return OpenMacroTable(Handle, Companion, Def044FieldInfo, Def044TagInfo, DatabaseFolder(), QStringLiteral("Def044"),
-                        Flags);
-}
 
 // ---- TMacroDatabase ----
 

@@ -1,15 +1,17 @@
 // The macro library tables of the database folder and the macros they hold:
-//   Def039  one header row per macro (definitions and opener in tables/project)
+//   Def039  one header row per macro
 //   Def040  one row per item of a macro's lists: TIP_REC 0 variant, 1 variable, 2 group
 //           member, 3 profile
 //   Def044  the values of profiled variables per profile, rows REC_IDX 0, 1, ... of a macro
 //           up to an end marker whose CID_PRF is empty; rows after the marker are left in the
 //           table and never read
 // All three begin with the field UTF8 (texts stored as UTF-8). Keys pad identifiers to 32
-// and names to 64 characters.
+// and names to 64 characters. The definitions and openers of the three live in
+// tables/project/archive_tables.h.
 #pragma once
 
 #include "components/macros/macro.h"
+#include "tables/project/archive_tables.h"
 #include "tablekit.h"
 
 #include <QString>
@@ -18,18 +20,6 @@
 #include <vector>
 
 namespace qn::macrolib {
-
-extern const FIELD4INFO Def040FieldInfo[];
-extern const TAG4INFO Def040TagInfo[];
-extern const FIELD4INFO Def044FieldInfo[];
-extern const TAG4INFO Def044TagInfo[];
-
-// Def040.dbf / Def044.dbf with their .cdx in the database folder, or in `Folder`; an open that
-// raises an error is shown as "Error accessing file: ..." and answers false.
-bool OpenDef040(DBDATA& Handle, void*& Companion, int Flags);
-bool OpenDef040In(DBDATA& Handle, void*& Companion, const QString& Folder, int Flags);
-bool OpenDef044(DBDATA& Handle, void*& Companion, int Flags);
-bool OpenDef044In(DBDATA& Handle, void*& Companion, const QString& Folder, int Flags);
 
 // The three tables, open from construction to destruction (a table that did not open stays
 // nil, and every operation that needs it answers false or "not found").

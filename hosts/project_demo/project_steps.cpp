@@ -2,6 +2,8 @@
 
 #include "common/forms/modal_script.h"
 #include "common/settings/registry_routines.h"
+#include "hosts/project_demo/macro_steps.h"
+#include "hosts/project_demo/project_database.h"
 #include "hosts/project_demo/starter_drawing.h"
 #include "hosts/project_demo/step_support.h"
 #include "hosts/project_demo/wire_steps.h"
@@ -36,8 +38,6 @@ namespace project_demo {
 
 namespace {
 
-// Headless drawing operations of the engine.
-enum { drxSetUp = 0, drxSave = 1, drxRelease = 3, drxUpdateSheetRefs = 6, drxSyncSheets = 8 };
 
 struct TProject {
   QString Output, Drawing, JobIni, Common;
@@ -327,6 +327,10 @@ bool MakeProject(const QString& output, int copies) {
   const std::vector<TStep> steps = {
       {"installation and symbol library", "Tablekit", MakeInstallation},
       {"marking settings: terminals numbered too", "Linkbase", MarkTerminalsToo},
+      {"symbol macros in the macro library", "Tablekit, CAD",
+       [](TProject& q) {
+         MakeSymbolMacros(q.Common + QStringLiteral("/Database"), q.Common + QStringLiteral("/Library/LibMacro"));
+       }},
       {"job and company data", "Linkbase", WriteJob},
       {"base drawing", "CAD",
        [](TProject& q) {
@@ -334,10 +338,11 @@ bool MakeProject(const QString& output, int copies) {
          Require(WriteBaseDrawing(q.Drawing, error), error);
        }},
       {"sheets and title blocks", "Drawcore", MakeSheets},
-      {"symbols placed", "CAD",
+      {"symbols placed as library macros", "CAD, Drawcore, Partkit",
        [](TProject& q) {
          QString error;
-         Require(PlaceStarter(q.Drawing, q.Copies, error), error);
+         const TMacroInstance instances = EngineMacroInstances(q.Output + QStringLiteral("/settings/tmp/macro_instance.dwg"));
+         Require(PlaceStarter(q.Drawing, q.Copies, instances, error), error);
        }},
       {"numbering and cross references", "Drawcore, Linkbase", Renumber},
       {"contacts follow their coil", "CAD add-in",
@@ -349,6 +354,7 @@ bool MakeProject(const QString& output, int copies) {
        }},
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
       {"wires and terminals numbered", "Linkbase", NumberTheWires},
+      {"the components in the project database", "Toolbench, Tablekit", [](TProject& q) { WriteProjectComponents(q.Drawing); }},
       {"bill of materials drawn on its sheet", "CAD add-in", DrawMaterials},
       {"sheets published", "plotview, Drawcore, Partkit", PublishSheets},
       {"a bookmark per sheet", "Pagepress", BookmarkSheets},

@@ -4,6 +4,7 @@
 #include "platform/drawkit/dk_entities.h"
 #include "platform/drawkit/dk_error.h"
 #include "platform/drawkit/dk_objects.h"
+#include "platform/drawkit/dk_operations.h"
 #include "platform/drawkit/dk_tables.h"
 #include "platform/drawkit/dwg/dk_dwg.h"
 
@@ -206,10 +207,16 @@ void SetVariables(dk::DkDatabase& db) {
 
 QString NewId() { return QUuid::createUuid().toString(QUuid::Id128); }
 
+// A pin tag: C1, C2 ...
+bool IsPinTag(const QString& tag) {
+  bool number = false;
+  return tag.size() > 1 && tag[0] == u'C' && (tag.mid(1).toInt(&number), number);
+}
+
 // Places the CAD's content of one starter on its three sheets.
 class CStarterPlacer {
  public:
-  CStarterPlacer(dk::DkDatabase& db, int copy) : db_(db), first_(copy * 3 + 1) {}
+  CStarterPlacer(dk::DkDatabase& db, int copy, const TMacroInstance& macros) : db_(db), macros_(macros), first_(copy * 3 + 1) {}
 
   void Place() {
     // The coil first: its contacts, here and on the power sheet, link to it.
@@ -225,54 +232,62 @@ class CStarterPlacer {
   QString Layer(int sheetOffset, char kind = 'D') const {
     return QStringLiteral("%1_%2").arg(QLatin1Char(kind)).arg(first_ + sheetOffset, 6, 10, QLatin1Char('0'));
   }
-  dk::DkObjectId Block(const QString& name) {
-    auto* table = db_.open<dk::DkSymbolTable>(db_.blockTableId(), dk::DkOpenMode::kForRead);
-    dk::DkObjectId found;
-    for (const dk::DkObjectId& id : table->recordIds()) {
-      auto* record = db_.open<dk::DkBlockTableRecord>(id, dk::DkOpenMode::kForRead);
-      if (record->name() == name) found = id;
-      record->close();
-    }
-    table->close();
-    return found;
+  // A layer of the macro's own sheet ("D_...", "F_...", "T_...") becomes the same kind of
+  // layer of the sheet the symbol goes on; any other layer stays.
+  QString SheetLayer(const QString& layer, int sheet) const {
+    return layer.size() > 2 && layer[1] == u'_' ? Layer(sheet, layer[0].toLatin1()) : layer;
   }
-  // A reference of the block at (x, y) on the sheet's layer, its attributes from the block's
-  // definitions (texts given by tag); with `links` the unique id and the parent links.
+  // The CAD brings one instance of the symbol's library macro (evaluated with `texts` by
+  // the suite, at the origin) to (x, y) on the sheet: every entity of the instance with its
+  // records, its group, the instance's geometry record moved along. The symbol's reference gets the
+  // unique id and, with `links`, the parent links; its id is returned.
   QString Insert(const char* name, double x, double y, int sheet, const std::vector<std::pair<QString, QString>>& texts,
                  const QStringList& links = {}) {
-    const dk::DkObjectId blockId = Block(QString::fromLatin1(name));
-    if (blockId.isNull()) throw dk::DkError(dk::DkStatus::kInvalidInput, QString::fromLatin1(name));
-    auto reference = std::make_unique<dk::DkBlockReference>();
-    reference->block = blockId.handle;
-    reference->position = {x, y, 0};
-    reference->setLayer(Layer(sheet));
-    auto* space = db_.open<dk::DkBlockTableRecord>(db_.modelSpaceId(), dk::DkOpenMode::kForWrite);
-    const dk::DkObjectId id = space->appendEntity(std::move(reference));
-    space->close();
-    auto* block = db_.open<dk::DkBlockTableRecord>(blockId, dk::DkOpenMode::kForRead);
-    std::vector<std::unique_ptr<dk::DkAttribute>> attributes;
-    for (dk::DkHandle h : block->entities()) {
-      const auto* definition = dynamic_cast<const dk::DkAttributeDefinition*>(db_.peek(h));
-      if (!definition) continue;
-      auto attribute = std::make_unique<dk::DkAttribute>();
-      attribute->tag = definition->tag;
-      attribute->position = {x + definition->position.x, y + definition->position.y, 0};
-      attribute->height = definition->height;
-      attribute->flags = definition->flags;
-      attribute->setLayer(Layer(sheet));
-      for (const auto& [tag, text] : texts)
-        if (tag == definition->tag) attribute->text = text;
-      attributes.push_back(std::move(attribute));
+    const QString block = QString::fromLatin1(name);
+    std::unique_ptr<dk::DkDatabase> instance = macros_(block, texts);
+    if (!instance) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("no instance of the macro of %1").arg(block));
+    dk::DkObjectId symbol;
+    const std::vector<dk::DkObjectId> copies = dk::insertModelSpace(db_, *instance, dk::DkMatrix::translation(x, y));
+    dk::copyModelSpaceGroups(db_, *instance, copies);
+    for (const dk::DkObjectId& id : copies) {
+      auto* entity = db_.open<dk::DkEntity>(id, dk::DkOpenMode::kForWrite);
+      entity->setLayer(SheetLayer(entity->layer(), sheet));
+      if (auto* reference = dynamic_cast<dk::DkBlockReference*>(entity)) {
+        for (dk::DkHandle h : reference->attributes()) {
+          auto* attribute = db_.open<dk::DkAttribute>(db_.idOf(h), dk::DkOpenMode::kForWrite);
+          attribute->setLayer(SheetLayer(attribute->layer(), sheet));
+          attribute->close();
+        }
+        const auto* record = dynamic_cast<const dk::DkBlockTableRecord*>(db_.peek(reference->block));
+        if (record && record->name() == block) symbol = id;
+      }
+      const dk::DkObjectId dictionary = entity->extensionDictionary();
+      entity->close();
+      MoveGeometryRecord(dictionary, x, y);
     }
-    block->close();
-    auto* opened = db_.open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
-    for (auto& attribute : attributes) opened->appendAttribute(std::move(attribute));
+    if (symbol.isNull()) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("the instance of the macro of %1 holds no reference of the symbol").arg(block));
+    auto* opened = db_.open<dk::DkBlockReference>(symbol, dk::DkOpenMode::kForWrite);
     const QString uid = NewId();
     dk::DkResBufChain data{dk::DkResBuf::ofText(1001, QString::fromLatin1(kUniqueIdApp)), dk::DkResBuf::ofText(1000, uid)};
     for (const QString& link : links) data.push_back(dk::DkResBuf::ofText(1000, link));
     opened->setXData(data);
     opened->close();
     return uid;
+  }
+  // The instance's insertion point and extents (the points of its geometry record) follow
+  // the instance to where it was brought.
+  void MoveGeometryRecord(const dk::DkObjectId& dictionaryId, double dx, double dy) {
+    if (dictionaryId.isNull()) return;
+    auto* dictionary = db_.open<dk::DkDictionary>(dictionaryId, dk::DkOpenMode::kForRead);
+    const dk::DkObjectId recordId = dictionary->getAt(QStringLiteral("MACRO_GEOM"));
+    dictionary->close();
+    if (recordId.isNull()) return;
+    auto* record = db_.open<dk::DkXrecord>(recordId, dk::DkOpenMode::kForWrite);
+    dk::DkResBufChain data = record->data();
+    for (dk::DkResBuf& item : data)
+      if (item.code == 10) item.point.x += dx, item.point.y += dy;
+    record->setData(data);
+    record->close();
   }
   void Wire(double x1, double y1, double x2, double y2, int sheet) {
     auto line = std::make_unique<dk::DkLine>();
@@ -358,6 +373,7 @@ class CStarterPlacer {
   }
 
   dk::DkDatabase& db_;
+  const TMacroInstance& macros_;
   int first_;
   QString coil_;
 };
@@ -454,7 +470,10 @@ bool ReadComponents(const QString& path, std::vector<TComponent>& components, QS
       c.Mark = mark;
       // The coil's or device's code and description win over those of its contacts.
       const QString code = AttributeText(*db, *reference, QStringLiteral("CODICE2"));
-      if (!code.isEmpty() && c.Code.isEmpty()) c.Code = code, c.Description = AttributeText(*db, *reference, QStringLiteral("DESC1"));
+      if (!code.isEmpty() && c.Code.isEmpty()) {
+        c.Code = code, c.Description = AttributeText(*db, *reference, QStringLiteral("DESC1"));
+        if (const auto* block = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(reference->block))) c.Block = block->name();
+      }
       const QString sheet = QString::number(reference->layer().mid(2).toInt());
       if (!c.Sheets.contains(sheet)) c.Sheets << sheet;
       if (!code.isEmpty()) ++c.Symbols;  // the pieces bought: a contact is part of its coil's device
@@ -544,6 +563,63 @@ std::vector<TSheetSpec> StarterSheets(int copies) {
   return sheets;
 }
 
+bool WriteSymbolVariant(const QString& path, const QString& block, QStringList& variables, QString& error) {
+  try {
+    std::unique_ptr<dk::DkDatabase> db = dk::DkDatabase::create();
+    DefineSymbols(*db);
+    // The macro's drawing is drawn on a sheet's drawing layer, so that it lands on the
+    // drawing layer of whichever sheet it is inserted into.
+    const QString layer = QStringLiteral("D_000001");
+    auto* layers = db->open<dk::DkSymbolTable>(db->layerTableId(), dk::DkOpenMode::kForWrite);
+    auto record = std::make_unique<dk::DkLayerTableRecord>();
+    record->setName(layer);
+    layers->add(std::move(record));
+    layers->close();
+    dk::DkObjectId blockId;
+    auto* table = db->open<dk::DkSymbolTable>(db->blockTableId(), dk::DkOpenMode::kForRead);
+    for (const dk::DkObjectId& id : table->recordIds())
+      if (const auto* r = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(id.handle)); r && r->name() == block) blockId = id;
+    table->close();
+    if (blockId.isNull()) {
+      error = QStringLiteral("no symbol %1").arg(block);
+      return false;
+    }
+    auto reference = std::make_unique<dk::DkBlockReference>();
+    reference->block = blockId.handle;
+    reference->setLayer(layer);
+    auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
+    const dk::DkObjectId referenceId = space->appendEntity(std::move(reference));
+    space->close();
+    // Every attribute but the pins shows the macro variable of its tag.
+    variables.clear();
+    std::vector<std::unique_ptr<dk::DkAttribute>> attributes;
+    const auto* definitionBlock = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(blockId.handle));
+    for (dk::DkHandle h : definitionBlock->entities()) {
+      const auto* definition = dynamic_cast<const dk::DkAttributeDefinition*>(db->peek(h));
+      if (!definition) continue;
+      auto attribute = std::make_unique<dk::DkAttribute>();
+      attribute->tag = definition->tag;
+      attribute->position = definition->position;
+      attribute->height = definition->height;
+      attribute->flags = definition->flags;
+      attribute->setLayer(layer);
+      if (!IsPinTag(definition->tag)) {
+        attribute->text = QLatin1Char('<') + definition->tag + QLatin1Char('>');
+        variables << definition->tag;
+      }
+      attributes.push_back(std::move(attribute));
+    }
+    auto* opened = db->open<dk::DkBlockReference>(referenceId, dk::DkOpenMode::kForWrite);
+    for (auto& attribute : attributes) opened->appendAttribute(std::move(attribute));
+    opened->close();
+    dk::writeDwgFile(*db, path);
+    return true;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+    return false;
+  }
+}
+
 bool WriteBaseDrawing(const QString& path, QString& error) {
   try {
     std::unique_ptr<dk::DkDatabase> db = dk::DkDatabase::create();
@@ -557,14 +633,14 @@ bool WriteBaseDrawing(const QString& path, QString& error) {
   }
 }
 
-bool PlaceStarter(const QString& path, int copies, QString& error) {
+bool PlaceStarter(const QString& path, int copies, const TMacroInstance& macros, QString& error) {
   try {
     std::unique_ptr<dk::DkDatabase> db = dk::readDrawingFile(path);
     if (!db) {
       error = QStringLiteral("cannot read %1").arg(path);
       return false;
     }
-    for (int c = 0; c < copies; ++c) CStarterPlacer(*db, c).Place();
+    for (int c = 0; c < copies; ++c) CStarterPlacer(*db, c, macros).Place();
     dk::writeDwgFile(*db, path);
     return true;
   } catch (const std::exception& e) {

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace dk {
@@ -41,10 +44,23 @@ std::vector<TSheetSpec> StarterSheets(int copies);
 // sheet yet, written as DWG. False with `error` set.
 bool WriteBaseDrawing(const QString& path, QString& error);
 
-// Places the starter's symbols, wires and cross references on the sheets the engine made
-// (`copies` starters, three sheets each), then writes the drawing again. The marks are left
-// empty for the suite to give. False with `error` set.
-bool PlaceStarter(const QString& path, int copies, QString& error);
+// The graphic variant of a symbol's library macro, as the CAD makes it: a drawing whose model
+// space holds one reference of `block` at the origin on a sheet's drawing layer, every
+// attribute but the pins showing the macro variable of its tag ("<SIGLA>" ...). `variables`
+// receives those tags. False with `error` set.
+bool WriteSymbolVariant(const QString& path, const QString& block, QStringList& variables, QString& error);
+
+// A drawing holding one instance of the library macro of the symbol `block`, inserted at the
+// origin and evaluated with the texts as the values of the variables of their tags; null
+// when the suite made none.
+using TMacroInstance =
+    std::function<std::unique_ptr<dk::DkDatabase>(const QString& block, const std::vector<std::pair<QString, QString>>& texts)>;
+
+// Places the starter's symbols (library macro instances from `macros`), wires and cross
+// references on the sheets the engine made (`copies` starters, three sheets each), then
+// writes the drawing again. The marks are left empty for the suite to give. False with
+// `error` set.
+bool PlaceStarter(const QString& path, int copies, const TMacroInstance& macros, QString& error);
 
 // What the CAD add-in does once the suite numbered the drawing: every contact linked to a coil
 // takes the coil's mark, and coil and contacts show where the others are ("sheet.column" of
@@ -54,6 +70,7 @@ int FollowCoils(const QString& path, QString& error);
 // One marked component of the numbered drawing, as its symbols show it.
 struct TComponent {
   QString Mark, Code, Description;
+  QString Block;  // the block of the symbol its code and description come from
   QStringList Sheets;  // the sheets its symbols stand on
   int Symbols = 0;  // how many of its symbols carry an article code: the quantity
 };

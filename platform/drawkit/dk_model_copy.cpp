@@ -3,6 +3,8 @@
 #include "dk_operations.h"
 #include "dk_tables.h"
 
+#include <map>
+
 namespace dk {
 
 namespace {
@@ -46,6 +48,35 @@ std::vector<DkObjectId> insertModelSpace(DkDatabase& target, DkDatabase& source,
     created.push_back(clone);
   }
   return created;
+}
+
+void copyModelSpaceGroups(DkDatabase& target, DkDatabase& source, const std::vector<DkObjectId>& copies) {
+  // The copies stand in the order of the source's model space, erased entities left out.
+  std::map<DkHandle, DkHandle> copyOf;
+  if (const auto* space = dynamic_cast<const DkBlockTableRecord*>(source.peek(source.modelSpaceId().handle))) {
+    size_t next = 0;
+    for (DkHandle h : space->entities())
+      if (const DkObject* o = source.peek(h); o && !o->isErased() && next < copies.size()) copyOf[h] = copies[next++].handle;
+  }
+  const auto* groups = dynamic_cast<const DkDictionary*>(source.peek(source.namedObject(QStringLiteral("ACAD_GROUP"))));
+  const DkHandle targetGroups = target.namedObject(QStringLiteral("ACAD_GROUP"));
+  if (!groups || !targetGroups) return;
+  for (const auto& [key, handle] : groups->entries()) {
+    const auto* group = dynamic_cast<const DkGroup*>(source.peek(handle));
+    if (!group || group->isErased()) continue;
+    auto copy = std::make_unique<DkGroup>();
+    copy->description = group->description;
+    copy->anonymous = group->anonymous;
+    copy->selectable = group->selectable;
+    for (DkHandle member : group->members)
+      if (auto it = copyOf.find(member); it != copyOf.end()) copy->members.push_back(it->second);
+    if (copy->members.empty()) continue;
+    auto* dictionary = target.open<DkDictionary>(target.idOf(targetGroups), DkOpenMode::kForWrite);
+    const QString name = group->anonymous || dictionary->getAt(key).handle ? dictionary->uniqueAnonymousKey() : key;
+    const DkObjectId made = dictionary->setAt(name, std::move(copy));
+    dictionary->close();
+    copyExtensionRecords(source, *group, target, made.handle);
+  }
 }
 
 }  // namespace dk

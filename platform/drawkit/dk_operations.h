@@ -83,5 +83,10 @@ namespace dk {
 // their extension dictionaries and of their attributes'. The source stays as it was.
 // Answers the new model-space entities in the order they were made.
 std::vector<DkObjectId> insertModelSpace(DkDatabase& target, DkDatabase& source, const DkMatrix& transform);
+// The groups of the source with members in its model space, made again in the target around
+// the copies insertModelSpace answered for that source (a named group whose name is taken
+// gets an anonymous one), with the records of their extension dictionaries. Groups none of
+// whose members were copied are left out.
+void copyModelSpaceGroups(DkDatabase& target, DkDatabase& source, const std::vector<DkObjectId>& copies);
 
 }  // namespace dk

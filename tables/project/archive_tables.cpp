@@ -1049,6 +1049,30 @@ const TAG4INFO Def039TagInfo[] = {
     {"TAG04"_def, "STR(TIP_MAC,2,0)+STR(TIP_IMP,2,0)+STR(SUB_IMP,2,0)"_def, ".NOT. DELETED()"_def, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0}};
 
+const FIELD4INFO Def040FieldInfo[] = {
+    {"UTF8"_def, 'N', 1, 0, 0},     {"NOM_MAC"_def, 'C', 64, 0, 0}, {"CID_MAC"_def, 'C', 32, 0, 0},
+    {"TIP_REC"_def, 'N', 2, 0, 0},  {"TIP_VAR"_def, 'N', 4, 0, 0},  {"NOM_VAR"_def, 'C', 64, 0, 0},
+    {"DES_VAR"_def, 'C', 64, 0, 0}, {"VAL_VAR"_def, 'C', 128, 0, 0}, {"IND_VAR"_def, 'N', 4, 0, 0},
+    {"CID_SUB"_def, 'C', 32, 0, 0}, {"NOM_SUB"_def, 'C', 64, 0, 0}, {"NUM_SUB"_def, 'N', 8, 0, 0},
+    {"PRF_SUB"_def, 'C', 32, 0, 0}, {"MAS_TER"_def, 'N', 2, 0, 0},  {"VAR_PRO"_def, 'N', 8, 0, 0},
+    {nullptr, 0, 0, 0, 0}};
+
+// TAG03 lists each name of each data type once across the library, deleted rows included.
+const TAG4INFO Def040TagInfo[] = {
+    {"TAG01"_def, "CID_MAC+STR(TIP_REC,2,0)+NOM_VAR"_def, ".NOT. DELETED()"_def, 0, 0},
+    {"TAG02"_def, "STR(TIP_REC,2,0)+UPPER(NOM_VAR)"_def, ".NOT. DELETED()"_def, 0, 0},
+    {"TAG03"_def, "STR(TIP_REC,2,0)+NOM_VAR"_def, nullptr, 25, 0},
+    {"TAG04"_def, "STR(TIP_REC,2,0)+CID_SUB"_def, ".NOT. DELETED()"_def, 0, 0},
+    {nullptr, nullptr, nullptr, 0, 0}};
+
+const FIELD4INFO Def044FieldInfo[] = {
+    {"UTF8"_def, 'N', 1, 0, 0},     {"NOM_MAC"_def, 'C', 64, 0, 0}, {"CID_MAC"_def, 'C', 32, 0, 0},
+    {"NOM_PRF"_def, 'C', 64, 0, 0}, {"CID_PRF"_def, 'C', 32, 0, 0}, {"REC_IDX"_def, 'N', 4, 0, 0},
+    {"NOM_VAR"_def, 'C', 64, 0, 0}, {"VAL_VAR"_def, 'C', 128, 0, 0}, {nullptr, 0, 0, 0, 0}};
+
+const TAG4INFO Def044TagInfo[] = {{"TAG01"_def, "CID_MAC+STR(REC_IDX,4,0)"_def, ".NOT. DELETED()"_def, 0, 0},
+                                  {nullptr, nullptr, nullptr, 0, 0}};
+
 namespace {
 
 const TTableDefinition kArchives[] = {
@@ -1103,6 +1127,12 @@ bool OpenIn(DBDATA& table, void*& companion, const char* dataFile, const QString
 }
 
 QString InFolder(const QString& folder) { return AddSlash(folder); }
+
+bool OpenMacroTable(DBDATA& table, void*& companion, const FIELD4INFO* fields, const TAG4INFO* tags,
+                    const QString& folderWithSlash, const QString& name, int flags) {
+  return OpenTableChecked(table, companion, fields, tags, folderWithSlash + name + QStringLiteral(".dbf"),
+                          folderWithSlash + name + QStringLiteral(".cdx"), flags);
+}
 // The database folder may be a server prefix ("<...>"), which takes the names as they are.
 QString DatabaseFolder() { return DbFolderFile(Paths().DatabaseDir, QString()); }
 
@@ -1168,6 +1198,18 @@ bool OpenDef01099In(DBDATA& t, void*& c, const QString& folder, int flags) {
   return OpenIn(t, c, "def01099.dbf", InFolder(folder), flags, false);
 }
 bool OpenDef039(DBDATA& t, void*& c) { return OpenIn(t, c, "Def039.dbf", DatabaseFolder(), 0, false); }
+bool OpenDef040In(DBDATA& t, void*& c, const QString& folder, int flags) {
+  return OpenMacroTable(t, c, Def040FieldInfo, Def040TagInfo, InFolder(folder), QStringLiteral("Def040"), flags);
+}
+bool OpenDef040(DBDATA& t, void*& c, int flags) {
+  return OpenMacroTable(t, c, Def040FieldInfo, Def040TagInfo, DatabaseFolder(), QStringLiteral("Def040"), flags);
+}
+bool OpenDef044In(DBDATA& t, void*& c, const QString& folder, int flags) {
+  return OpenMacroTable(t, c, Def044FieldInfo, Def044TagInfo, InFolder(folder), QStringLiteral("Def044"), flags);
+}
+bool OpenDef044(DBDATA& t, void*& c, int flags) {
+  return OpenMacroTable(t, c, Def044FieldInfo, Def044TagInfo, DatabaseFolder(), QStringLiteral("Def044"), flags);
+}
 bool OpenDef026(DBDATA& t, void*& c) { return OpenIn(t, c, "def026.dbf", DatabaseFolder(), 0, true); }
 bool OpenDef026In(DBDATA& t, void*& c, const QString& folder) { return OpenIn(t, c, "def026.dbf", InFolder(folder), 0, true); }
 bool OpenDef009(DBDATA& t, void*& c, int flags) { return OpenIn(t, c, "def009.dbf", DatabaseFolder(), flags, true); }

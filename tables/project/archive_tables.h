@@ -53,6 +53,8 @@ QN_ARCHIVE_DEFS(Db170)
 QN_ARCHIVE_DEFS(Db180)
 QN_ARCHIVE_DEFS(Db140)
 QN_ARCHIVE_DEFS(Def039)
+QN_ARCHIVE_DEFS(Def040)
+QN_ARCHIVE_DEFS(Def044)
 #undef QN_ARCHIVE_DEFS
 
 // Every archive table of this unit, in the order above.
@@ -97,6 +99,12 @@ bool OpenLib001F(DBDATA& table, void*& companion);
 bool OpenLib001FIn(DBDATA& table, void*& companion, const QString& folder, int flags);
 // The macro library table Def039.dbf / Def039.cdx of the database folder, flags 0.
 bool OpenDef039(DBDATA& table, void*& companion);
+// The macro library's data and profile values, Def040.dbf / Def044.dbf with their .cdx, in
+// the database folder or in `folder`; not registered by name.
+bool OpenDef040(DBDATA& table, void*& companion, int flags);
+bool OpenDef040In(DBDATA& table, void*& companion, const QString& folder, int flags);
+bool OpenDef044(DBDATA& table, void*& companion, int flags);
+bool OpenDef044In(DBDATA& table, void*& companion, const QString& folder, int flags);
 bool OpenDef015(DBDATA& table, void*& companion);
 bool OpenDef015In(DBDATA& table, void*& companion, const QString& folder);
 // The terminal archive and its pins. These two keep the names of their last open, which are

@@ -176,6 +176,78 @@ if check(os.path.isfile(wire_book), 'wire list to a workbook', 'Partkit, Gridpor
               any(r[0] == bottom and 'X1:' + bottom in (r[1], r[2]) for r in joins('X1', 'M1')),
               'wires and terminals numbered', 'Linkbase', 'terminal numbered %s/%s' % (top, bottom))
 
+# ---- the symbols as library macros ----
+# Every symbol is an insert of its macro's block carrying the records of a placed library
+# macro: the macro's header and variables, the templates of its texts, its geometry; with a
+# base point and a group of the same instance. The macros are those of the macro library
+# tables.
+database = os.path.join(out, 'common', 'Database')
+macros = {r['NOM_MAC'].strip(): r for r in dbfread.DBF(os.path.join(database, 'Def039.dbf'), load=True)}
+variants = {}
+for r in dbfread.DBF(os.path.join(database, 'Def040.dbf'), load=True):
+    if int(r['TIP_REC']) == 0:
+        variants.setdefault(r['CID_MAC'].strip(), []).append(r['NOM_VAR'].strip())
+macro_step = 'symbols placed as library macros'
+
+
+def records(entity):
+    if not entity.has_extension_dict:
+        return {}
+    return {key: [(t.code, t.value) for t in x.tags if t.code != 280]
+            for key, x in entity.get_extension_dict().items() if x.dxftype() == 'XRECORD'}
+
+
+base_points = {}
+for point in doc.modelspace().query('POINT'):
+    r = records(point)
+    if r.get('MACRO_BASE') == [(90, 1)] and r.get('MACRO_DATA'):
+        base_points[r['MACRO_DATA'][0][1]] = point
+groups = {}
+for _, group in doc.groups:
+    r = records(group)
+    if r.get('MACRO_GROUP'):
+        groups[r['MACRO_GROUP'][0][1]] = {e.dxf.handle for e in group}
+
+symbol_blocks = {b for b, _, _ in expected} | {'QN_CONT_NO', 'QN_CONT_NC', 'QN_MORS', 'QN_CAVO', 'NPRIF1', 'NARIF2'}
+instance_ids = []
+symbols = [(r, t, a) for r, t, a in inserts if r.dxf.name in symbol_blocks]
+check(len(symbols) == 21, macro_step, 'CAD', '%d symbols' % len(symbols))
+for ref, texts, attribs in symbols:
+    name, where = ref.dxf.name, '%s at %.0f,%.0f' % (ref.dxf.name, ref.dxf.insert[0], ref.dxf.insert[1])
+    macro = macros.get(name)
+    if not check(macro is not None, 'symbol macros in the macro library', 'Tablekit', 'no macro %s' % name):
+        continue
+    macro_id = macro['CID_MAC'].strip()
+    check(variants.get(macro_id) == [name] and os.path.isfile(os.path.join(out, 'common', 'Library', 'LibMacro', name + '.dwg')),
+          'symbol macros in the macro library', 'Tablekit, CAD', '%s: variants %s' % (name, variants.get(macro_id)))
+    r = records(ref)
+    data = [v for _, v in r.get('MACRO_DATA', [])]
+    if not check(len(data) == 12, macro_step, 'Drawcore', '%s: MACRO_DATA %s' % (where, data)):
+        continue
+    instance, macro_name, block_name = data[0], data[3], data[4]
+    check(data[2] == macro_id and macro_name == name and block_name == name, macro_step, 'Drawcore, Partkit',
+          '%s: macro %s, name %s, block %s' % (where, data[2], macro_name, block_name))
+    instance_ids.append(instance)
+    # The instance's variables hold the texts the symbol shows (the marks come later).
+    values = dict(zip([v.split('\u00a6')[0] for _, v in r.get('MACRO_VAR', [])[0::2]], [v for _, v in r.get('MACRO_VAR', [])[1::2]]))
+    for tag in ('CODICE2', 'DESC1', 'VINCOLO', 'NMAXC', 'R1', 'SIGLACAVO'):
+        if tag in texts:
+            check(values.get(tag) == texts[tag], macro_step, 'Drawcore', '%s: variable %s is %r, the text %r' % (where, tag, values.get(tag), texts[tag]))
+    for tag, attribute in attribs.items():
+        template = records(attribute).get('MACRO_ATTR', [(1000, None)])[0][1]
+        want = '' if tag[0] == 'C' and tag[1:].isdigit() else '<%s>' % tag
+        check(template == want, macro_step, 'Drawcore', '%s: %s keeps the template %r' % (where, tag, template))
+    geometry = [v for c, v in r.get('MACRO_GEOM', []) if c == 10]
+    check(len(geometry) == 3 and abs(geometry[0][0] - ref.dxf.insert[0]) < 1e-6 and abs(geometry[0][1] - ref.dxf.insert[1]) < 1e-6
+          and geometry[1][0] <= ref.dxf.insert[0] <= geometry[2][0], macro_step, 'CAD',
+          '%s: MACRO_GEOM %s' % (where, geometry))
+    point = base_points.get(instance)
+    check(point is not None and abs(point.dxf.location[0] - ref.dxf.insert[0]) < 1e-6 and point.dxf.layer == ref.dxf.layer,
+          macro_step, 'Drawcore, CAD', '%s: base point %s' % (where, point and point.dxf.location))
+    check(groups.get(instance, set()) >= {ref.dxf.handle} | ({point.dxf.handle} if point else set()), macro_step, 'Drawcore, CAD',
+          '%s: group %s' % (where, groups.get(instance)))
+check(len(set(instance_ids)) == len(instance_ids), macro_step, 'Drawcore', 'instances share an id')
+
 # ---- the sheets' PDF ----
 pdf = os.path.join(out, 'sheets.pdf')
 if check(os.path.isfile(pdf), 'sheets published', 'plotview, Drawcore', 'no sheets.pdf'):
@@ -221,6 +293,24 @@ if check(os.path.isfile(workbook), 'bill of materials to a workbook', 'Partkit, 
     for mark in by_mark:
         check(mark in printed, 'bill of materials drawn on its sheet', 'CAD add-in, Drawcore',
               '%s not on the materials page' % mark)
+
+# ---- the project database: the components in the project's bill-of-materials table ----
+project_table = os.path.join(out, 'starter.dst')
+if check(os.path.isfile(project_table) and os.path.isfile(os.path.join(out, 'starter.dsx')),
+         'the components in the project database', 'Toolbench, Tablekit', 'no starter.dst with its index'):
+    rows = list(dbfread.DBF(project_table, load=True))
+    stored = {r['SIG_RIF'].strip(): r for r in rows}
+    check(len(stored) == len(rows) and len({r['CLS_UID'] for r in rows}) == len(rows), 'the components in the project database',
+          'Tablekit', 'repeated tags or identifiers: %s' % [r['SIG_RIF'] for r in rows])
+    want = {'Q1': ('QN_SEZ3', 'SEZ-25A', 1), 'K1': ('QN_BOB', 'KM-9A', 1), 'S2': ('QN_PULS_NO', 'PB-V', 1),
+            'X1': ('QN_MORS', 'MORS-4', 3), 'M1': ('QN_MOT3', 'MOT-4KW', 1)}
+    for mark, (block, code, quantity) in want.items():
+        r = stored.get(mark)
+        check(r is not None and (r['NOM_BLK'].strip(), r['CODICE2'].strip(), int(r['QTA_RIF'])) == (block, code, quantity)
+              and r['DBF_VER'] == '014' and r['DWG_NOM'].strip() == 'starter', 'the components in the project database',
+              'Toolbench, Tablekit', '%s: %s' % (mark, r and {k: r[k] for k in ('NOM_BLK', 'CODICE2', 'QTA_RIF', 'DBF_VER')}))
+    check(set(stored) == set(by_mark) if os.path.isfile(workbook) else True, 'the components in the project database',
+          'Toolbench, Tablekit', 'tags %s, the bill of materials has %s' % (sorted(stored), sorted(by_mark)))
 
 # ---- the tables written through Tablekit ----
 library = os.path.join(out, 'common', 'Lib', 'Lib001.ita')

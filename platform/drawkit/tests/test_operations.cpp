@@ -343,3 +343,62 @@ TEST(DrawkitOperations, AnonymousBlocksCloneOnceIntoAnotherDatabase) {
   EXPECT_EQ(c1->block, c2->block);
   EXPECT_TRUE(c1->blockName().startsWith(QLatin1String("*U")));
 }
+
+TEST(DrawkitOperations, ModelSpaceGroupsComeAlongWithTheirCopiesAndRecords) {
+  auto source = DkDatabase::create();
+  auto line = [&](double y) {
+    auto l = std::make_unique<DkLine>();
+    l->start = {0, y, 0}, l->end = {10, y, 0};
+    return addToModel(*source, std::move(l));
+  };
+  const DkObjectId first = line(0), erased = line(1), third = line(2);
+  auto* gone = source->open<DkLine>(erased, DkOpenMode::kForWrite);
+  gone->erase();
+  gone->close();
+  // A named group of the first two lines (not selectable, with a record) and an anonymous one
+  // of the third; the target already has a group of the first one's name.
+  auto addGroup = [](DkDatabase& db, const QString& name, std::vector<DkHandle> members, bool anonymous) {
+    auto* groups = db.open<DkDictionary>(db.idOf(db.namedObject(QStringLiteral("ACAD_GROUP"))), DkOpenMode::kForWrite);
+    auto group = std::make_unique<DkGroup>();
+    group->members = std::move(members);
+    group->anonymous = anonymous;
+    group->selectable = anonymous;
+    const DkObjectId id = groups->setAt(anonymous ? groups->uniqueAnonymousKey() : name, std::move(group));
+    groups->close();
+    return id;
+  };
+  const DkObjectId named = addGroup(*source, QStringLiteral("QUADRO"), {first.handle, erased.handle}, false);
+  addGroup(*source, QString(), {third.handle}, true);
+  auto* group = source->open<DkGroup>(named, DkOpenMode::kForWrite);
+  const DkObjectId recordsId = group->createExtensionDictionary();
+  group->close();
+  auto* records = source->open<DkDictionary>(recordsId, DkOpenMode::kForWrite);
+  auto record = std::make_unique<DkXrecord>();
+  record->setData({DkResBuf::ofText(1000, QStringLiteral("istanza"))});
+  records->setAt(QStringLiteral("MACRO_GROUP"), std::move(record));
+  records->close();
+
+  auto target = DkDatabase::create();
+  addGroup(*target, QStringLiteral("QUADRO"), {}, false);
+  const std::vector<DkObjectId> copies = insertModelSpace(*target, *source, DkMatrix::translation(5, 5));
+  ASSERT_EQ(copies.size(), 2u);
+  copyModelSpaceGroups(*target, *source, copies);
+
+  const auto* groups = dynamic_cast<const DkDictionary*>(target->peek(target->namedObject(QStringLiteral("ACAD_GROUP"))));
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(groups->entries().size(), 3u);
+  const auto* kept = dynamic_cast<const DkGroup*>(target->peek(groups->entries()[0].second));
+  EXPECT_TRUE(kept->members.empty());  // the target's own group is untouched
+  const auto* copied = dynamic_cast<const DkGroup*>(target->peek(groups->entries()[1].second));
+  EXPECT_NE(groups->entries()[1].first, QStringLiteral("QUADRO"));
+  EXPECT_EQ(copied->members, std::vector<DkHandle>{copies[0].handle});
+  EXPECT_FALSE(copied->selectable);
+  const auto* copiedRecords = dynamic_cast<const DkDictionary*>(target->peek(copied->extensionDictionary().handle));
+  ASSERT_NE(copiedRecords, nullptr);
+  const auto* copiedRecord = dynamic_cast<const DkXrecord*>(target->peek(copiedRecords->getAt(QStringLiteral("MACRO_GROUP")).handle));
+  ASSERT_NE(copiedRecord, nullptr);
+  EXPECT_EQ(copiedRecord->data().at(0).text, QStringLiteral("istanza"));
+  const auto* anonymous = dynamic_cast<const DkGroup*>(target->peek(groups->entries()[2].second));
+  EXPECT_TRUE(anonymous->anonymous);
+  EXPECT_EQ(anonymous->members, std::vector<DkHandle>{copies[1].handle});
+}

@@ -76,7 +76,9 @@ int Dispatch(const QString& name, DBDATA& table, const QString& fileName) {
     table = nullptr;
     return OpenDictionaryFile(fileName, table);
   }
-  if (name == u"PROJECT.DST") return OpenDstTable(fileName, QString(), table, index, true, QString());
+  // The project's bill of materials lies beside the project file, never in it.
+  if (name == u"PROJECT.DST")
+    return OpenDstTable(ProjectFileName(fileName, QStringLiteral(".dst")), QString(), table, index, true, QString());
   if (name == u"PROJECT.ICC") return OpenIccTable(fileName, table, index);
   if (name == u"PROJECT.LTB") return OpenLtbTable(table, fileName, index);
   WriteLogLine(QStringLiteral("DbOpenProject: %1").arg(name), DebugLogFileName());

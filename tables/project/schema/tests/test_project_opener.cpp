@@ -104,6 +104,27 @@ TEST_F(ProjectOpener, ProfileNamesOpenTheProjectProfileAndItsQueries) {
   EXPECT_TRUE(ptest::Texts(boxes_).isEmpty());
 }
 
+TEST_F(ProjectOpener, TheBillOfMaterialsOfAProjectLiesBesideItsFile) {
+  // The project file (here a drawing's schema) is data of its own: the table never opens it.
+  QFile schema(project_);
+  ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
+  schema.write("schema");
+  schema.close();
+  DBDATA table = nullptr;
+  ASSERT_EQ(Open("PROJECT.DST", table), 0);
+  qn::DbfAppendBlank(table);
+  qn::DbfSetStr(table, QStringLiteral("SIG_RIF"), QStringLiteral("K1"));
+  d4append(table);
+  d4close(&table);
+  QFile kept(project_);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("schema"));
+  EXPECT_TRUE(QFileInfo::exists(folder_ + QStringLiteral("/Impianto.dsx")));
+  ASSERT_EQ(Open("PROJECT.DST", table), 0);
+  EXPECT_EQ(Rows(table, {QStringLiteral("SIG_RIF")}), QStringList{QStringLiteral("K1")});
+  d4close(&table);
+}
+
 TEST_F(ProjectOpener, CableListWhereNothingCanBeCreatedFailsWithTheNameCheck) {
   // A "folder" that is a file: nothing can be created in it, whoever runs the test.
   const QString locked = folder_ + QStringLiteral("/notafolder");
