@@ -130,7 +130,7 @@ TEST(ReportBuilder, ImageKeepsThePicturesProportions) {
   TQRImage* image = report.AddImage(&picture, -30, 0, 20, 0, band, false);
   EXPECT_DOUBLE_EQ(image->Left, 170);
   EXPECT_DOUBLE_EQ(image->Width, 20);
-  EXPECT_DOUBLE_EQ(image->Height, 10);
+  EXPECT_DOUBLE_EQ(image->Height, 10);  // the picture's 2:1, not a square: a square would distort it
   TQRImage* natural = report.AddImage(&picture, 0, 0, 0, 0, band, false);
   EXPECT_TRUE(natural->AutoSize);
 }
