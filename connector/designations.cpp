@@ -131,7 +131,7 @@ QString CompressDuplicates(QStringList& list) {
         list.removeAt(j);
         ++count;
       }
-    out << (count > 1 ? QStringLiteral("%1[%2]").arg(item).arg(count) : item);
+    out << (count > 1 ? QStringLiteral("%1[%2]").arg(item, QString::number(count)) : item);
   }
   return out.join(u';');
 }

@@ -78,7 +78,7 @@ void TFormReport::SetupBands() {
 
 QString TFormReport::PageText() const {
   const QString pagina = TranslateText(QStringLiteral("Detail"), QStringLiteral("Pagina"), Pagina.Title);
-  return QStringLiteral("%1 %2").arg(pagina).arg(report_.QuickRep()->PageNumber());
+  return QStringLiteral("%1 %2").arg(pagina, QString::number(report_.QuickRep()->PageNumber()));
 }
 
 void TFormReport::RenderHeader(reports::THeaderPrint& sender) {

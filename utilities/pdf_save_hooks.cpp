@@ -3,6 +3,7 @@
 #include "common/files/path_routines.h"
 #include "common/files/program_routines.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
 #include "common/modules/module_loader.h"
 #include "reports/engine/report_pdf_settings.h"
@@ -70,7 +71,7 @@ int32_t SaveDialogPdf(char16_t* name) {
   request.Owner = FocusWindow();
   CopyToBuffer(request.FileName, QN_DIALOG_TEXT, BufferText(name, PP_FILE_NAME_CHARS));
   CopyToBuffer(request.InitialDir, QN_DIALOG_TEXT, QDir::toNativeSeparators(QDir::currentPath()));
-  CopyToBuffer(request.Filter, QN_DIALOG_TEXT, QStringLiteral("File PDF|*.pdf"));
+  CopyToBuffer(request.Filter, QN_DIALOG_TEXT, ResourceText("File PDF") + QStringLiteral("|*.pdf"));
   request.FilterIndex = 1;
   CopyToBuffer(request.DefaultExt, QN_DIALOG_TEXT, QStringLiteral("pdf"));
   win::HMODULE module = LoadModule(QString::fromLatin1(FILEPICKER_MODULE));

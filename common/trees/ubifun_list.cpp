@@ -141,11 +141,8 @@ bool TUbicNode::IsSpecial() const { return Caption() == kInt || Caption() == kEx
 QString TUbicNode::GetString(const QString& Tipo) const {
   return QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10")
       .arg(ExportField(Tipo), ExportField(InternalName()), ExportField(Desc), ExportField(Blocco), ExportField(Sagoma),
-           ExportField(Codice))
-      .arg(Indice)
-      .arg(ExportField(ClsId))
-      .arg(UbicType)
-      .arg(IsGroup ? 1 : 0);
+           ExportField(Codice), QString::number(Indice), ExportField(ClsId), QString::number(UbicType),
+           QString::number(IsGroup ? 1 : 0));
 }
 
 // --- TUbiFunList -----------------------------------------------------------------------

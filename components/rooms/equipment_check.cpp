@@ -215,7 +215,7 @@ void TEquipmentCheck::LayOutList() {
     room->LVGrID = int32_t(FGroupHeaders.size());
     const QString dimension = room->GetDimensionStr(true);
     if (room->RoomType() == kRoomDwellingUnit) {
-      FGroupHeaders << ResourceText("Unità immobiliare, %1, numero unità: %2").arg(dimension).arg(FNumUnits);
+      FGroupHeaders << ResourceText("Unità immobiliare, %1, numero unità: %2").arg(dimension, QString::number(FNumUnits));
     } else {
       const QString id = LocationText(room->Data->Id), name = LocationText(room->Data->Name);
       const QString description = LocationText(room->Data->Description);

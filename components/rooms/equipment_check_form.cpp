@@ -50,9 +50,9 @@ TFormStandardCEI648::TFormStandardCEI648(QWidget* owner) : TQnDlgForm(owner) {
     return a;
   };
   const QString level = ResourceText("Esegui la verifica di livello &");
-  ActionLevel1 = action(QStringLiteral("%1 %2").arg(level).arg(1), [this] { Check(1, -1); });
-  ActionLevel2 = action(QStringLiteral("%1 %2").arg(level).arg(2), [this] { Check(2, -1); });
-  ActionLevel3 = action(QStringLiteral("%1 %2").arg(level).arg(3), [this] { Check(3, -1); });
+  ActionLevel1 = action(QStringLiteral("%1 %2").arg(level, QStringLiteral("1")), [this] { Check(1, -1); });
+  ActionLevel2 = action(QStringLiteral("%1 %2").arg(level, QStringLiteral("2")), [this] { Check(2, -1); });
+  ActionLevel3 = action(QStringLiteral("%1 %2").arg(level, QStringLiteral("3")), [this] { Check(3, -1); });
   ActionUpdate = action(ResourceText("&Duzidura"), [this] { Update(); });
   ActionFind = action(ResourceText("&Localizza"), [this] { Locate(); });
   ActionCopy = action(ResourceText("&Copia negli appunti"), [this] { CopyToClipboard(); });

@@ -353,6 +353,12 @@ TEST(SharedRoutines, SectionsDuplicatesAndIdentifiers) {
   QStringList list{"A", "B", "A", "", "A"};
   EXPECT_EQ(CompressDuplicates(list), QStringLiteral("A[3];B"));
   EXPECT_EQ(list, (QStringList{"A", "B", ""}));
+  // Items are texts, not patterns: "%1" and "%2" in them stay as they are.
+  for (const auto& [items, compressed] : {std::pair<QStringList, QString>{{"Q%2", "Q%2", "Q%2"}, "Q%2[3]"},
+                                          {{"%1", "%2", "%1"}, "%1[2];%2"}}) {
+    QStringList copy = items;
+    EXPECT_EQ(CompressDuplicates(copy), compressed);
+  }
 
   const char* const cases[][2] = {{"Z", "ZA"},   {"AZ", "BA"},   {"az", "ba"},  {"X9", "X10"},
                                   {"007", "008"}, {"K09", "K10"}, {"X99", "X100"}, {"--", "--(1)"}};

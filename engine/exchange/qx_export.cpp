@@ -207,7 +207,7 @@ QString CopyIntoRefs(const TQxExportRun& run, const QString& image, const QStrin
   const QString folder = QFileInfo(run.outputPath).absolutePath() + QStringLiteral("/Refs");
   if (!QDir().mkpath(folder)) return QString();
   for (int n = 1; n <= kMaxImageNumber; ++n) {
-    const QString target = QStringLiteral("%1/Image_%2%3").arg(folder).arg(n).arg(extension);
+    const QString target = QStringLiteral("%1/Image_%2%3").arg(folder, QString::number(n), extension);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
     return QFile::copy(image, target) ? target : QString();
   }
@@ -321,7 +321,7 @@ QString NewBlockFile(TQxExportRun& run) {
     if (!::mkdtemp(pattern.data())) return QString();
     run.blockFolder = QFile::decodeName(pattern);
   }
-  const QString path = QStringLiteral("%1/QxTempBlock%2.dwg").arg(run.blockFolder).arg(run.blockCounter++);
+  const QString path = QStringLiteral("%1/QxTempBlock%2.dwg").arg(run.blockFolder, QString::number(run.blockCounter++));
   return win::CreateNewFile(path) ? path : QString();
 }
 

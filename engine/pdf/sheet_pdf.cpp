@@ -115,7 +115,7 @@ bool CreateSheetLayout(const QString& name, dk::DkObjectId* layout, dk::DkObject
       dk::deleteLayout(*db, free);
       break;
     }
-    free = QStringLiteral("%1_%2").arg(name).arg(n);
+    free = QStringLiteral("%1_%2").arg(name, QString::number(n));
   }
   const dk::DkPlotSettingsValidator& validator = dk::DkPlotSettingsValidator::instance();
   if (dk::DkCustomPaperExtension* papers = dk::DkPlotSettingsValidator::instance().customPaperExtension();

@@ -396,6 +396,16 @@ TEST_F(QxEvents, GroupsBecomeBlocksThroughAPrivateFolder) {
   EXPECT_TRUE(LeftBlockFolders().isEmpty());
 }
 
+// The output's folder is a path, not a pattern: "%1" and "%2" in it stay.
+TEST_F(QxEvents, ImagesGoBesideAnOutputWhoseFolderHoldsPercentSigns) {
+  dir += QStringLiteral("/%1%2");
+  QDir().mkpath(dir);
+  output = dir + QStringLiteral("/drawing.dwg");
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(Image(WritePng(dir + QStringLiteral("/photo.png"), 20, 10)), 1);
+  EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/Refs/Image_1.png")));
+}
+
 TEST_F(QxEvents, ImagesCopiedBesideTheOutput) {
   ASSERT_EQ(Start(), 1);
   const QString png = WritePng(dir + QStringLiteral("/photo.png"), 200, 100);

@@ -91,8 +91,7 @@ class SystemPresenter : public MessagePresenter {
     if (haveDisplay()) return QtMessagePresenter().present(request);
     const int answer = request.defaultResult();
     qInfo().noquote() << QStringLiteral("message box without display [%1] %2 -> %3")
-                             .arg(request.caption, request.text)
-                             .arg(answer);
+                             .arg(request.caption, request.text, QString::number(answer));
     return answer;
   }
 };

@@ -43,7 +43,7 @@ bool Trusted(int fd, size_t size) {
 }  // namespace
 
 QString TSharedBlock::SystemName(const QString& name) {
-  QString result = QStringLiteral("/%1.%2").arg(name).arg(::geteuid());
+  QString result = QStringLiteral("/%1.%2").arg(name, QString::number(::geteuid()));
   const char* scope = std::getenv("QN_SHM_SCOPE");
   if (scope && *scope) result += u'.' + QString::fromLocal8Bit(scope).replace(u'/', u'_');
   return result;

@@ -35,6 +35,8 @@ QFont BandFontToQFont(const TBandFont& font) {
   return result;
 }
 
+// Case ignored: a template name is composed as "_F.rtf", but its lookup here gives the name
+// as it is on disk, and a template copied from Windows as "_F.RTF" must stay rich text.
 bool IsRtfTemplate(const QString& fileName) { return fileName.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive); }
 
 namespace {
@@ -120,7 +122,13 @@ void THeaderPrint::LoadHeader(TQRBand* header, TQRBand* footer, TQRBand* title, 
   if (Pagina.PrintWatermark) {
     TWatermarkList watermarks;
     watermarks.Load(Paths().MainIniFile);
-    if (const TWatermark* watermark = watermarks.Find(Pagina.Watermark)) report->Watermark = watermark->Name;
+    if (const TWatermark* watermark = watermarks.Find(Pagina.Watermark)) {
+      report->Watermark = watermark->Name;
+      report->WatermarkFont = ReportFontToQFont(watermark->Font);
+      // The light 3D colour is a colour of the desktop scheme; its usual light grey here.
+      report->WatermarkColor = watermark->Font.Color == cl3DLight ? QColor(0xE3, 0xE3, 0xE3) : WinColor(watermark->Font.Color);
+      report->WatermarkAngle = std::max(0, watermark->Angle);
+    }
   }
 }
 

@@ -240,10 +240,12 @@ QString TQnReport::PageNumberText() const {
   if (!RecPagina.Active) return QString();
   const int n = QuickRep()->PageNumber() + RecPagina.Inizia - 1;
   const QString pagina = TraduciMessaggioDetail(QStringLiteral("Pagina"));
-  if (!RecPagina.Totale && !RecPagina.ForzaTotale) return QStringLiteral("%1 %2").arg(pagina).arg(n);
-  // A counted total runs on from the first number as the pages do; a forced one is the user's.
+  if (!RecPagina.Totale && !RecPagina.ForzaTotale) return QStringLiteral("%1 %2").arg(pagina, QString::number(n));
+  // A counted total runs on from the first number as the pages do ("Pagina 7 di 3" would
+  // name no page of the set); a forced one is the user's.
   const int total = RecPagina.ForzaTotale ? RecPagina.TotalePagine : PageCount() + RecPagina.Inizia - 1;
-  return QStringLiteral("%1 %2 %3 %4").arg(pagina).arg(n).arg(TraduciMessaggioDetail(QStringLiteral("di"))).arg(total);
+  return QStringLiteral("%1 %2 %3 %4")
+      .arg(pagina, QString::number(n), TraduciMessaggioDetail(QStringLiteral("di")), QString::number(total));
 }
 
 void TQnReport::SetPageCount() {

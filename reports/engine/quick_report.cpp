@@ -273,14 +273,12 @@ void TQuickRep::StartPage(PageRun& run) {
   if (!Watermark.isEmpty()) {
     QPainter& p = *run.Painter;
     p.save();
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(60);
-    p.setFont(f);
-    p.setPen(QColor(200, 200, 200));
+    p.setFont(WatermarkFont);
+    p.setPen(WatermarkColor);
     const QPointF centre(PageWidth() * PicturePxPerMm() / 2, PageLength() * PicturePxPerMm() / 2);
     p.translate(centre);
-    p.rotate(-45);
-    QFontMetricsF fm(f, p.device());
+    p.rotate(-WatermarkAngle);
+    QFontMetricsF fm(WatermarkFont, p.device());
     p.drawText(QPointF(-fm.horizontalAdvance(Watermark) / 2, fm.ascent() / 2), Watermark);
     p.restore();
   }

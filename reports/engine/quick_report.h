@@ -214,6 +214,11 @@ class TQuickRep {
   bool FirstPageHeader = true, LastPageFooter = true;
   QString ReportTitle;
   QString Watermark;
+  // How the watermark is drawn, centred on the page: font, colour and angle in degrees
+  // (counter-clockwise; 0 level).
+  QFont WatermarkFont{QStringLiteral("DejaVu Sans"), 60};
+  QColor WatermarkColor{200, 200, 200};
+  int WatermarkAngle = 45;
   QString PrinterName;  // empty: the default printer
   bool ShowPdfDialog = true;  // printing to the PDF printer asks for the file first
 

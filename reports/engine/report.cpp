@@ -8,6 +8,7 @@
 #include "reports/engine/report_preview.h"
 #include "reports/engine/report_printers.h"
 #include "reports/engine/report_table.h"
+#include "reports/engine/rich_view_form.h"
 #include "reports/rtf/rtf_reader.h"
 
 #include <QApplication>
@@ -326,8 +327,9 @@ TQRRichText* TReport::AddRichView(const QString& fileName, double y, TQRBand* ba
   rich->Top = y;
   rich->Height = band->Height;
   if (!fileName.isEmpty()) {
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) rtf::ReadRtf(file.readAll(), rich->Document);
+    TFormRichView form;
+    double unusedHeight = -1;  // not measured
+    form.LoadFile(rich, fileName, Pagina, unusedHeight, false, nullptr);
   }
   return rich;
 }
@@ -361,7 +363,8 @@ TQRImage* TReport::AddImage(const QImage* image, double x, double y, double w, d
       }
       control->Picture = masked;
     }
-    // The missing side follows the picture's proportions, not the new control's square.
+    // The missing side follows the picture's proportions: taken from the new control's square
+    // it would turn every picture given one side into a square.
     control->PixelWidth = image->width();
     control->PixelHeight = image->height();
   }

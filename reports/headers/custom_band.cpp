@@ -1,5 +1,6 @@
 // The band template model and its tagged-value stream.
 #include "reports/headers/custom_band.h"
+#include "common/messages/resource_text.h"
 
 #include "reports/headers/tagged_stream.h"
 
@@ -167,7 +168,7 @@ void TCBEntity::LoadTag(QIODevice& stream, const QByteArray& tag, int32_t type) 
 
 // ---- TCBLabel ----
 
-TCBLabel::TCBLabel(TCustomBand* owner) : TCBEntity(owner), Text(QStringLiteral("Nuova etichetta")) {}
+TCBLabel::TCBLabel(TCustomBand* owner) : TCBEntity(owner), Text(ResourceText("Nuova etichetta")) {}
 
 void TCBLabel::Save(QIODevice& stream) const {
   TCBEntity::Save(stream);

@@ -134,8 +134,9 @@ int TEticManager::CreateMenu(QMenu* menu, int32_t parentIndex) {
   int added = 0;
   for (TEtichetta* e = FList; e; e = e->Next) {
     if (e->ParentIndex != parentIndex || e->Hide || e->Desc[0] == 0) continue;
-    QString caption = (e->Menu[0] ? EtichettaText(e->Menu) : EtichettaText(e->Desc)).trimmed();
-    if (caption.size() > kMenuCaptionMax) caption = caption.left(kMenuCaptionCut) + QStringLiteral("...");
+    QString caption = e->Menu[0] ? EtichettaText(e->Menu) : EtichettaText(e->Desc);
+    if (const QString trimmed = caption.trimmed(); trimmed.size() > kMenuCaptionMax)
+      caption = trimmed.left(kMenuCaptionCut) + QStringLiteral("...");
     if (e->Tag[0] == 0) {
       QMenu* group = menu->addMenu(caption);
       group->menuAction()->setData(e->Index);

@@ -1,6 +1,7 @@
 // The header-tag table, its values from job and company records, and the template texts'
 // preview and printed forms.
 #include "reports/headers/header_tags.h"
+#include "common/messages/resource_text.h"
 
 #include "common/startup/user_tags.h"
 #include "common/text/string_lists.h"
@@ -119,18 +120,18 @@ THeaderTagInfo* THeaderTags::AddTag(const QString& tag, const QString& desc, TTa
 
 void THeaderTags::FillTagTable() {
   for (const TTagDef& def : kTagTable) {
-    const QString desc = QString::fromUtf8(def.Desc);
+    const QString desc = ResourceText(def.Desc);
     AddTag(QString::fromLatin1(def.Token), def.Cleaned ? StripCaption(desc, true) : desc, def.Kind,
            def.Dash ? QStringLiteral("-") : QString());
   }
 }
 
 void THeaderTags::LoadDocManager() {
-  FEticManager.Add(gCommessa, 0, QStringLiteral("Dati commessa/progetto"), QString(), true);
-  FEticManager.Add(gDitta, 0, QStringLiteral("Dati ditta"), QString(), true);
-  FEticManager.Add(gCommittente, 0, QStringLiteral("Dati committente"), QString(), true);
-  FEticManager.Add(gEsecutore, 0, QStringLiteral("Dati ditta esecutrice"), QString(), true);
-  FEticManager.Add(gUtente, 0, QStringLiteral("Dati utente"), QString(), true);
+  FEticManager.Add(gCommessa, 0, ResourceText("Dati commessa/progetto"), QString(), true);
+  FEticManager.Add(gDitta, 0, ResourceText("Dati ditta"), QString(), true);
+  FEticManager.Add(gCommittente, 0, ResourceText("Dati committente"), QString(), true);
+  FEticManager.Add(gEsecutore, 0, ResourceText("Dati ditta esecutrice"), QString(), true);
+  FEticManager.Add(gUtente, 0, ResourceText("Dati utente"), QString(), true);
   const auto labels = [this](int32_t group, const QStringList& tokens) {
     for (const QString& token : tokens)
       if (const THeaderTagInfo* info = Find(token)) FEticManager.Add(group, info->Tag, info->Desc, true);
@@ -265,10 +266,10 @@ void THeaderTags::AddMenuList(QMenu* popupMenu) {
       });
     }
   };
-  submenu(QStringLiteral("Dati commessa/progetto"), QStringLiteral("Commessa"), CommessaTokens());
-  submenu(QStringLiteral("Dati ditta"), QStringLiteral("Ditta"), Tokens(11, 22) + QStringList{Token(32), Token(33)});
-  submenu(QStringLiteral("Dati committente"), QStringLiteral("Cliente"), Tokens(34, 44));
-  submenu(QStringLiteral("Dati ditta esecutrice"), QStringLiteral("Esecutore"), Tokens(45, 55));
+  submenu(ResourceText("Dati commessa/progetto"), QStringLiteral("Commessa"), CommessaTokens());
+  submenu(ResourceText("Dati ditta"), QStringLiteral("Ditta"), Tokens(11, 22) + QStringList{Token(32), Token(33)});
+  submenu(ResourceText("Dati committente"), QStringLiteral("Cliente"), Tokens(34, 44));
+  submenu(ResourceText("Dati ditta esecutrice"), QStringLiteral("Esecutore"), Tokens(45, 55));
 }
 
 QString THeaderTags::Parse(const QString& text) const {

@@ -1,5 +1,6 @@
 // Page setups, template files and lists, report fonts, page numbering and watermarks.
 #include "reports/headers/page_setup.h"
+#include "common/messages/resource_text.h"
 
 #include "common/files/file_routines.h"
 #include "common/files/path_routines.h"
@@ -201,7 +202,7 @@ void LoadSetupPagina(RSetupPagina& p, const QString& projectFile, bool templates
     p.ResetOrder();
     ReadIntegerList(s("C_ORDINE", QString()), p.DatiCommessaOrder);
     ReadIntegerList(s("C_DIMCOL", QString()), p.DatiCommessaWidth);
-    p.Watermark = s("Watermark", QStringLiteral("Senza nome"));
+    p.Watermark = s("Watermark", ResourceText("Senza nome"));
   }
   p.Header = s("Header", QStringLiteral("DefaultRtf"));
   p.Footer = s("Footer", QStringLiteral("DefaultRtf"));
@@ -404,7 +405,7 @@ void TWatermarkList::Load(TCustomIniFile& ini) {
   FItems.clear();
   for (int n = 1; ini.SectionExists(SectionName(n)); ++n) {
     const QString section = SectionName(n);
-    auto w = std::make_unique<TWatermark>(ini.ReadString(section, QStringLiteral("Name"), QStringLiteral("Senza nome")));
+    auto w = std::make_unique<TWatermark>(ini.ReadString(section, QStringLiteral("Name"), ResourceText("Senza nome")));
     w->Angle = ini.ReadInteger(section, QStringLiteral("Angle"), -1);
     w->Font.Color = ini.ReadInteger(section, QStringLiteral("FontColor"), cl3DLight);
     w->Font.Name = ini.ReadString(section, QStringLiteral("FontName"), QStringLiteral("Tahoma"));
@@ -418,8 +419,8 @@ void TWatermarkList::Load(TCustomIniFile& ini) {
     Add(std::move(w));
   }
   if (FItems.empty()) {
-    Add(std::make_unique<TWatermark>(QStringLiteral("Bozza")));
-    Add(std::make_unique<TWatermark>(QStringLiteral("Riservato")));
+    Add(std::make_unique<TWatermark>(ResourceText("Bozza")));
+    Add(std::make_unique<TWatermark>(ResourceText("Riservato")));
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/win/ini_file.h"
+#include "common/messages/resource_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,7 @@ struct RSetupPagina {
   QString Header = QStringLiteral("DefaultRtf"), Footer = QStringLiteral("DefaultRtf");
   QString Frontespizio = QStringLiteral("DefaultQR");
   QString HeaderFileName, FooterFileName, FrontespizioFileName;
-  QString Watermark = QStringLiteral("Senza nome");
+  QString Watermark = ResourceText("Senza nome");
 
   RSetupPagina();
   // The frame colour with Color on, else black.
@@ -149,7 +150,7 @@ void LoadRecPagina(const QString& key, TRecPagina& pagina);
 void SaveRecPagina(const QString& key, const TRecPagina& pagina);
 
 struct TWatermark {
-  QString Name = QStringLiteral("Senza nome");  // also the text printed
+  QString Name = ResourceText("Senza nome");  // also the text printed
   TReportFont Font;
   int32_t Angle = -1;  // degrees; -1 not rotated
   int32_t Escapement = 0;  // tenths of a degree, from the angle when it is 0 or more

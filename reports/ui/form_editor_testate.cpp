@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -736,13 +735,7 @@ bool TFormEditorTestate::Save() {
     }
   }
   // Written whole beside the target and renamed over it: a failed write keeps the old file.
-  QSaveFile file(target);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written) {
-    CustomBand->SaveToStream(file);
-    written = file.commit();
-  }
-  if (!written) {
+  if (!CustomBand->SaveToFile(target)) {
     AppMessageBox(QStringLiteral("Impossibile salvare il file \"%1\".").arg(target), win::MB_ICONWARNING, Handle());
     return false;
   }

@@ -612,7 +612,7 @@ void TFormSetupPagina::UpdateAngleControls() {
 void TFormSetupPagina::NewWatermark() {
   const QString base = QStringLiteral("Senza nome");
   QString name = base;
-  for (int n = 1; WatermarkList->Find(name); ++n) name = QStringLiteral("%1 %2").arg(base).arg(n);
+  for (int n = 1; WatermarkList->Find(name); ++n) name = QStringLiteral("%1 %2").arg(base, QString::number(n));
   WatermarkList->Add(std::make_unique<TWatermark>(name));
   FillWatermarkList(name);
   EditWName->setFocus();

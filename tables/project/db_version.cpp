@@ -89,7 +89,7 @@ QString FreeBackupName(const QString& name) {
   const QString stem = info.path() + u'/' + info.completeBaseName();
   const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
   for (int n = 1;; ++n) {
-    const QString candidate = QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(extension);
+    const QString candidate = QStringLiteral("%1_%2%3").arg(stem, QString::number(n), extension);
     if (!QFileInfo::exists(candidate)) return candidate;
   }
 }
@@ -226,8 +226,7 @@ bool DbfUpgradeFile(const FIELD4INFO* fieldInfo, const TAG4INFO* tagInfo, const 
     Remove(indexFile);
     restore();
     Warn(QStringLiteral("Si è verificato un errore di lettura durante la conversione del file \"%1\".\r\n[ErrorCode = %2]")
-             .arg(dataFile)
-             .arg(rc));
+             .arg(dataFile, QString::number(rc)));
     return false;
   }
   if (older && afterConvert) afterConvert(stored, fresh);

@@ -34,7 +34,7 @@ TReindexProgress::TStep TReindexProgress::Step(const char16_t* fileName, int32_t
   QString name = QString::fromUtf16(fileName);
   if (name.size() > kNameChars) name = QStringLiteral("...") + name.right(kNameChars);
   if (count == -1) return {TAction::Show, name};
-  return {TAction::Show, QStringLiteral("%1\n(%2 elementi)").arg(name).arg(count)};
+  return {TAction::Show, QStringLiteral("%1\n(%2 elementi)").arg(name, QString::number(count))};
 }
 
 void ReindexProgress(const char16_t* fileName, int32_t count) {

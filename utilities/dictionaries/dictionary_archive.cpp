@@ -84,7 +84,7 @@ TDictionaryArchive::TFileLoad TDictionaryArchive::LoadFileDizionario(const QStri
   if (file.suffix().compare(QStringLiteral("dct"), Qt::CaseInsensitive) != 0) {
     const QString base = file.absolutePath() + u'/' + file.completeBaseName();
     QString target = base + QStringLiteral(".dct");
-    for (int n = 1; QFileInfo::exists(target); ++n) target = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(".dct");
+    for (int n = 1; QFileInfo::exists(target); ++n) target = QStringLiteral("%1 (%2).dct").arg(base, QString::number(n));
     FSingle->Save(target);
     result.FileName = target;
     result.ImportedMessage = ResourceText("Il file in versione precedente %s è stato importato e salvato nel file %s.");
@@ -181,7 +181,7 @@ int TDictionaryArchive::RowOf(const TDbDictionaryItem* item) const {
 
 QString TDictionaryArchive::NextFreePrimaryText(TDbDictionary& dictionary, const QString& text) const {
   for (int n = 1;; ++n) {
-    const QString candidate = QStringLiteral("%1 (%2)").arg(text).arg(n);
+    const QString candidate = QStringLiteral("%1 (%2)").arg(text, QString::number(n));
     if (!dictionary.FindText(FPrimaryId, candidate)) return candidate;
   }
 }

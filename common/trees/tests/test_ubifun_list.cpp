@@ -213,7 +213,7 @@ TEST(UbicTree, ExportAndImportRoundTrip) {
   TUbicNode* q2 = source.FindNode(source.UbicTree(), "=A1+Q2", true, 1);
   q2->SetValues("=A1+Q2", "Quadro; principale", "Blk", "Sag", "Cod", 2, "", false);
   source.FindNode(source.UbicTree(), "Esterno", true, 0)->Desc = "Fuori";
-  source.FindNode(source.FunzTree(), "=F1", true, -1)->Desc = "Funzione";
+  source.FindNode(source.FunzTree(), "=F1", true, -1)->Desc = "Funzione %7";  // a text, not a pattern
 
   QStringList lines;
   ASSERT_TRUE(source.ExportToList(lines));
@@ -222,7 +222,7 @@ TEST(UbicTree, ExportAndImportRoundTrip) {
   EXPECT_TRUE(lines[1].startsWith("U;=A1;;;;;1;"));
   EXPECT_TRUE(lines[1].endsWith(";1;1"));  // a group
   EXPECT_TRUE(lines[2].startsWith("U;=A1+Q2;Quadro, principale;Blk;Sag;Cod;1;"));  // no ";" inside a field
-  EXPECT_TRUE(lines[3].startsWith("F;=F1;Funzione;"));
+  EXPECT_TRUE(lines[3].startsWith("F;=F1;Funzione %7;")) << lines[3].toStdString();
   for (const QString& line : lines) EXPECT_EQ(line.count(u';'), 9) << line.toStdString();
 
   const QString file = qntest::freshDir("ubic") + "/export.txt";

@@ -45,6 +45,8 @@ TEST_F(SharedBlock, CreatedPrivateAndSharedBetweenProcesses) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(st.st_uid, ::geteuid());
   EXPECT_EQ(st.st_size, 1024);
+  EXPECT_EQ(win::TSharedBlock::SystemName(QStringLiteral("Blk%1%2")),
+            QStringLiteral("/Blk%1%2.") + QString::number(::geteuid()) + u'.' + QString::number(::getpid()));
   EXPECT_EQ(block.Read(), QByteArray(1024, '\0'));  // a new block holds zeros
 
   // Another process opens the same block and writes; this one reads it.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -130,9 +131,24 @@ TEST(ReportBuilder, ImageKeepsThePicturesProportions) {
   TQRImage* image = report.AddImage(&picture, -30, 0, 20, 0, band, false);
   EXPECT_DOUBLE_EQ(image->Left, 170);
   EXPECT_DOUBLE_EQ(image->Width, 20);
-  EXPECT_DOUBLE_EQ(image->Height, 10);
+  EXPECT_DOUBLE_EQ(image->Height, 10);  // the picture's 2:1, not a square: a square would distort it
   TQRImage* natural = report.AddImage(&picture, 0, 0, 0, 0, band, false);
   EXPECT_TRUE(natural->AutoSize);
+}
+
+// A rich view's file goes through the rich-text form: an RTF file is read, another is not.
+TEST(ReportBuilder, ARichViewReadsOnlyRichTextFiles) {
+  QTemporaryDir dir;
+  TReport report;
+  TQRBand* band = report.AddBand(TBandType::btDetail, 20);
+  for (const char* name : {"nota.rtf", "nota.txt"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi Nota del quadro}");
+  }
+  EXPECT_EQ(report.AddRichView(dir.filePath(QStringLiteral("nota.rtf")), 0, band, nullptr)->Document.toPlainText().trimmed(),
+            QStringLiteral("Nota del quadro"));
+  EXPECT_TRUE(report.AddRichView(dir.filePath(QStringLiteral("nota.txt")), 0, band, nullptr)->Document.toPlainText().isEmpty());
 }
 
 TEST(ReportBuilder, MissingImageWarnsAndUnreadableImageRaises) {

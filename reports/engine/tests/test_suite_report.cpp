@@ -107,6 +107,7 @@ TEST_F(SuiteReport, PageNumbersFollowTheNumberingSettings) {
     QStringList Expected;
   };
   const Case cases[] = {
+      // The counted total runs on from the first number: "Pagina 7 di 3" would be no page of the set.
       {5, true, false, 0, {"Pagina 5 di 7", "Pagina 6 di 7", "Pagina 7 di 7"}},
       {1, false, true, 12, {"Pagina 1 di 12", "Pagina 2 di 12", "Pagina 3 di 12"}},
       {1, false, false, 0, {"Pagina 1", "Pagina 2", "Pagina 3"}},
@@ -140,22 +141,29 @@ void EnglishPageWords(char16_t* buffer, int language, int detail) {
   QString english = text;
   if (language == 2 && detail == 1 && text == QStringLiteral("Pagina")) english = QStringLiteral("Page");
   if (language == 2 && detail == 1 && text == QStringLiteral("di")) english = QStringLiteral("of");
+  // A language whose words hold "%1" and "%2": they are texts, printed as they stand.
+  if (language == 4 && detail == 1 && text == QStringLiteral("Pagina")) english = QStringLiteral("P%2");
+  if (language == 4 && detail == 1 && text == QStringLiteral("di")) english = QStringLiteral("/%1");
   for (qsizetype i = 0; i < english.size(); ++i) buffer[i] = english[i].unicode();
   buffer[english.size()] = 0;
 }
 
 TEST_F(SuiteReport, ThePageTextSpeaksTheReportLanguage) {
   BandTemplate(QStringLiteral("Num.header"), QStringLiteral("$10$"));
-  Settings("Header=Num\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nTitle=3");
-  SetQnTranslateBinder([] { return &EnglishPageWords; });
-  auto report = Report(3);
-  report->RecPagina.Totale = true;
-  QString pdf;
-  ASSERT_TRUE(report->PrintPdf(pdf, QString(), 0, false));
-  SetQnTranslateBinder(nullptr);
-  EXPECT_TRUE(PageText(pdf, 1).startsWith(QStringLiteral("Page 1 of 3"))) << PageText(pdf, 1).toStdString();
+  for (const auto& [title, expected] : {std::pair<QByteArray, QString>{"3", "Page 1 of 3"}, {"5", "P%2 1 /%1 3"}}) {
+    Settings("Header=Num\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nTitle=" + title);
+    SetQnTranslateBinder([] { return &EnglishPageWords; });
+    auto report = Report(3);
+    report->RecPagina.Totale = true;
+    QString pdf;
+    ASSERT_TRUE(report->PrintPdf(pdf, QString(), 0, false));
+    SetQnTranslateBinder(nullptr);
+    EXPECT_TRUE(PageText(pdf, 1).startsWith(expected)) << PageText(pdf, 1).toStdString();
+    QFile::remove(pdf);
+  }
 }
 
+// Counted because the label prints it: without the switch it would print -1.
 TEST_F(SuiteReport, APageCounterLabelGetsTheTotalWithoutTheTotalSwitch) {
   Settings("Header=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0");
   auto report = Report(2);
@@ -203,6 +211,7 @@ TEST_F(SuiteReport, AnUnwritableFolderIsReportedAndGivesFalse) {
 
 TEST_F(SuiteReport, HeaderOffGivesAnEmptyHeaderBandAndCapitalRtfIsRichText) {
   BandTemplate(QStringLiteral("Num.header"), QStringLiteral("$10$"));
+  // Found by its composed name "Caps_F.rtf" case-blind, so it is rich text as on Windows.
   qntest::writeFile(Archive(QStringLiteral("Caps_F.RTF")), Rtf("PIEDE MAIUSCOLO").toLatin1());
   Settings("Header=Num\r\nFooter=Caps\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nPrintHeader=0");
   auto report = Report(1);
@@ -237,6 +246,27 @@ TEST_F(SuiteReport, ThePageSetupsWatermarkGoesToTheReport) {
   QString pdf;
   ASSERT_TRUE(report->PrintPdf(pdf, QString(), 0, false));
   EXPECT_EQ(report->QuickRep()->Watermark, QStringLiteral("Riservato"));
+  // The built-in watermarks as created: Tahoma 8, the light 3D colour, not rotated.
+  EXPECT_EQ(report->QuickRep()->WatermarkFont.family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(report->QuickRep()->WatermarkFont.pointSize(), 8);
+  EXPECT_EQ(report->QuickRep()->WatermarkColor, QColor(0xE3, 0xE3, 0xE3));
+  EXPECT_EQ(report->QuickRep()->WatermarkAngle, 0);
+  EXPECT_TRUE(PageText(pdf, 1).contains(QStringLiteral("Riservato")));
+
+  // A stored watermark brings its own font, colour and angle.
+  Settings("Header=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nPrintWatermark=1\r\n"
+           "Watermark=Copia",
+           "[WM-01]\r\nName=Copia\r\nAngle=30\r\nFontColor=255\r\nFontName=DejaVu Serif\r\nFontSize=40\r\n"
+           "FontBold=1\r\n");
+  report = Report(1);
+  ASSERT_TRUE(report->PrintPdf(pdf, QString(), 0, false));
+  const TQuickRep& printed = *report->QuickRep();
+  EXPECT_EQ(printed.Watermark, QStringLiteral("Copia"));
+  EXPECT_EQ(printed.WatermarkFont.family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(printed.WatermarkFont.pointSize(), 40);
+  EXPECT_TRUE(printed.WatermarkFont.bold());
+  EXPECT_EQ(printed.WatermarkColor, QColor(255, 0, 0));
+  EXPECT_EQ(printed.WatermarkAngle, 30);
 }
 
 TEST_F(SuiteReport, TheFirmLogoIsLimitedToThePageOrToTheLogoWidth) {

@@ -56,7 +56,7 @@ TEST(EticManager, MenusCutLongCaptionsAndLeaveHiddenGroupsOut) {
   QMenu* group = menu.actions()[0]->menu();
   ASSERT_EQ(group->actions().size(), 2);
   EXPECT_EQ(group->actions()[0]->text(), QString(37, QLatin1Char('d')) + QStringLiteral("..."));
-  EXPECT_EQ(group->actions()[1]->text(), QStringLiteral("Voce"));
+  EXPECT_EQ(group->actions()[1]->text(), QStringLiteral("  Voce  "));  // only a cut caption is trimmed
   group->actions()[1]->trigger();
   ASSERT_NE(clicked, nullptr);
   EXPECT_EQ(EtichettaText(clicked->Tag), QStringLiteral("$Z$"));

@@ -2,6 +2,7 @@
 // tags, menus, and the preview and printed forms of template texts.
 #include <gtest/gtest.h>
 
+#include "common/messages/resource_text.h"
 #include "common/startup/user_tags.h"
 #include "common/text/string_lists.h"
 #include "header_fixture_helpers.h"
@@ -152,6 +153,28 @@ TEST_F(HeaderTags, MenusHoldTheFourGroups) {
   QMenu labels;
   EXPECT_EQ(tags.EticManager().CreateMenu(&labels, 0), 5);
   EXPECT_EQ(labels.actions()[1]->menu()->actions().size(), 16);
+}
+
+// With another interface language the descriptions, group labels and menus are the module's
+// translations of the built-in texts (the cleaned ones cleaned after translation).
+TEST_F(HeaderTags, DescriptionsGroupsAndMenusSpeakTheInterfaceLanguage) {
+  SetResourceTranslator([](const QString& text) {
+    if (text == QStringLiteral("Impianto:")) return QStringLiteral("&Plant:");
+    if (text == QStringLiteral("Cliente")) return QStringLiteral("Customer");
+    if (text == QStringLiteral("Dati ditta")) return QStringLiteral("Company data");
+    return QString();
+  });
+  THeaderTags translated;
+  QMenu popup;
+  translated.AddMenuList(&popup);
+  QMenu labels;
+  translated.EticManager().CreateMenu(&labels, 0);
+  SetResourceTranslator({});
+  EXPECT_EQ(translated.Find(QStringLiteral("$02$"))->Desc, QStringLiteral("Plant"));
+  EXPECT_EQ(translated.Find(QStringLiteral("$04$"))->Desc, QStringLiteral("Customer"));
+  EXPECT_EQ(translated.Find(QStringLiteral("$03$"))->Desc, QStringLiteral("Descrizione"));  // no translation
+  EXPECT_EQ(popup.actions()[1]->text(), QStringLiteral("Company data"));
+  EXPECT_EQ(labels.actions()[1]->text(), QStringLiteral("Company data"));
 }
 
 }  // namespace

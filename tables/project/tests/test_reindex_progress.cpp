@@ -37,6 +37,7 @@ TEST(ReindexProgress, ReportsAndWhatTheyShow) {
       {u"/data/progetti/impianto/archivi/d_02.dbf", -1, A::Show, "/data/progetti/impianto/archivi/d_02.dbf"},
       {u"x/data/progetti/impianto/archivi/d_02.dbf", -1, A::Show, ".../data/progetti/impianto/archivi/d_02.dbf"},
       {u"d_020.dbf", -7, A::Show, "d_020.dbf\n(-7 elementi)"},
+      {u"d_%1%2.dbf", 1000, A::Show, "d_%1%2.dbf\n(1000 elementi)"},  // a name is text, not a pattern
       {u"d_020.dbf", 0, A::Free, ""},
       {nullptr, 5000, A::Free, ""},
   };

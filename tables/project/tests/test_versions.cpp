@@ -104,6 +104,21 @@ TEST_F(Versions, AnOlderFileIsBackedUpAndItsLiveRowsConverted) {
   EXPECT_EQ(ReadBack(data_), QStringList({"024|X|n9"}));
 }
 
+// A backup name is the file's own name and a number: a name holding "%1" or "%2" keeps them.
+TEST_F(Versions, BackupNamesKeepTheFilesOwnName) {
+  const QString dir = qntest::freshDir(QStringLiteral("backup_names"));
+  const struct {
+    const char* name;
+    const char* free;
+  } cases[] = {{"d_970.dbf", "d_970_1.dbf"}, {"d_%1%2.dbf", "d_%1%2_1.dbf"}, {"Q%2", "Q%2_1"}, {"%2%1.%1", "%2%1_1.%1"}};
+  for (const auto& c : cases) {
+    const QString name = dir + u'/' + QString::fromUtf8(c.name);
+    EXPECT_EQ(FreeBackupName(name), name) << "a name not taken is itself";
+    qntest::writeFile(name, "x");
+    EXPECT_EQ(FreeBackupName(name), dir + u'/' + QString::fromUtf8(c.free)) << c.name;
+  }
+}
+
 TEST_F(Versions, EveryCodeWithItsMessagesAndAnswers) {
   const QString question = QStringLiteral(
       "Il file \"d_970.dbf\" è stato salvato con una versione più recente del programma.\nConvertire il file alla "

@@ -1089,7 +1089,7 @@ void TFormStorageFiles::DoAfterAPIExecute() {
 void TFormStorageFiles::DoExecuteError(const TAcClientResponseData& data, int Code) {
   if (!FDebug || !FStorage) return;
   QString text = (data.Method + QLatin1Char(' ') + data.Url).trimmed();
-  text += QStringLiteral("\nStatus code: %1\nStatus text: %2\nError code: %3").arg(data.StatusCode).arg(data.StatusText).arg(Code);
+  text += QStringLiteral("\nStatus code: %1\nStatus text: %2\nError code: %3").arg(QString::number(data.StatusCode), data.StatusText, QString::number(Code));
   if (!data.ErrorMessage.isEmpty()) text += QStringLiteral("\nError message: ") + data.ErrorMessage;
   if (!data.ErrorInfo.isEmpty()) text += QStringLiteral("\nInformazioni sull'errore:\n") + data.ErrorInfo;
   Warn(RedactSecrets(text));

@@ -126,6 +126,18 @@ TEST_F(ArchiveCommandsTest, TheEntryDialogSetsTextsAndOptionAndRefusesARepeatedP
   EXPECT_EQ(reread.FindText(kItalian, "interruttore")->GetText(kEnglish), "switch");
 }
 
+// A copy's primary text is the source's text and a number; "%1" and "%2" in it stay.
+TEST_F(ArchiveCommandsTest, ACopiedEntryKeepsItsTextWhateverItHolds) {
+  TFormDizionari form(nullptr, false, false);
+  form.LoadDizionari(0);
+  TDictionaryArchive& archive = form.Archive();
+  archive.GetSelectedDictionary()->AddText(kItalian, "Q%2 %1");
+  archive.FillGrid();
+  const int copy = archive.DuplicateEntry(RowOf(form, "Q%2 %1"));
+  ASSERT_GE(copy, 0);
+  EXPECT_EQ(archive.Item(copy)->GetText(kItalian), "Q%2 %1 (1)");
+}
+
 TEST_F(ArchiveCommandsTest, AnotherDictionarysEntriesAreImportedInTheChosenLanguage) {
   TFormDizionari form(nullptr, false, false);
   form.LoadDizionari(0);
