@@ -233,11 +233,33 @@ std::vector<TComponent> Materials(const TProject& p) {
   return components;
 }
 
-// As the add-in draws a table the components library set up: the bill of materials on each
-// starter's third sheet.
-void DrawMaterials(TProject& p) {
+// As the add-in draws the tables the components library set up: the bill of materials and,
+// below it, the wire list on each starter's third sheet, so that both are printed with the
+// sheets. Each starter's tables hold the rows of its own two sheets.
+void DrawTables(TProject& p) {
+  const std::vector<TComponent> components = Materials(p);
+  const auto ownSheets = [](int copy) { return QStringList{QString::number(copy * 3 + 1), QString::number(copy * 3 + 2)}; };
+  TDrawnTable materials{MaterialsTitles(), {30, 60, 110, 250, 290}, 400, 260, 7, [&](int copy) {
+                          const QStringList own = ownSheets(copy);
+                          std::vector<QStringList> rows;
+                          for (const TComponent& c : components)
+                            if (std::any_of(c.Sheets.begin(), c.Sheets.end(), [&](const QString& s) { return own.contains(s); }))
+                              rows.push_back(MaterialsRow(c));
+                          return rows;
+                        }};
+  TDrawnTable wires{WireListTitles(), {30, 50, 90, 130}, 150, 0, 5, [&](int copy) {
+                      const QStringList own = ownSheets(copy);
+                      std::vector<QStringList> rows;
+                      for (const TWireLink& link : p.Wires)
+                        if (own.contains(link.Sheet)) rows.push_back(WireListRow(link));
+                      return rows;
+                    }};
+  // The wire list starts two rows below the longest bill of materials of any starter.
+  size_t longest = 0;
+  for (int c = 0; c < p.Copies; ++c) longest = std::max(longest, materials.Rows(c).size());
+  wires.Top = materials.Top - materials.Row * double(longest + 2);
   QString error;
-  Require(DrawMaterialsTables(p.Drawing, p.Copies, MaterialsTitles(), Materials(p), error), error);
+  Require(DrawSheetTables(p.Drawing, p.Copies, {materials, wires}, error), error);
 }
 
 // A table goes to a workbook through the components library's table export: the column
@@ -355,7 +377,7 @@ bool MakeProject(const QString& output, int copies) {
       {"contacts numbered with their coil", "Drawcore, Linkbase", Renumber},
       {"wires and terminals numbered", "Linkbase", NumberTheWires},
       {"the components in the project database", "Toolbench, Tablekit", [](TProject& q) { WriteProjectComponents(q.Drawing); }},
-      {"bill of materials drawn on its sheet", "CAD add-in", DrawMaterials},
+      {"bill of materials and wire list drawn on their sheet", "CAD add-in", DrawTables},
       {"sheets published", "plotview, Drawcore, Partkit", PublishSheets},
       {"a bookmark per sheet", "Pagepress", BookmarkSheets},
       {"bill of materials to a workbook", "Partkit, Gridport", ExportMaterials},

@@ -492,16 +492,16 @@ QStringList MaterialsRow(const TComponent& c) {
   return {c.Mark, c.Code, c.Description, QString::number(std::max(1, c.Symbols)), c.Sheets.join(QStringLiteral(", "))};
 }
 
-bool DrawMaterialsTables(const QString& path, int copies, const QStringList& titles,
-                         const std::vector<TComponent>& components, QString& error) {
+bool DrawSheetTables(const QString& path, int copies, const std::vector<TDrawnTable>& tables, QString& error) {
   try {
     std::unique_ptr<dk::DkDatabase> db = dk::readDrawingFile(path);
     if (!db) {
       error = QStringLiteral("cannot read %1").arg(path);
       return false;
     }
-    const double columns[] = {30, 60, 110, 250, 290};
-    constexpr double kTop = 260, kRow = 7;
+    // Rows stop above the title block's strip; what does not fit goes on in a second block of
+    // columns to the table's right, when the sheet has room for one.
+    constexpr double kBottom = 45, kGap = 10;
     auto* space = db->open<dk::DkBlockTableRecord>(db->modelSpaceId(), dk::DkOpenMode::kForWrite);
     auto text = [&](double x, double y, double height, const QString& value, const QString& layer) {
       auto t = std::make_unique<dk::DkText>();
@@ -515,21 +515,40 @@ bool DrawMaterialsTables(const QString& path, int copies, const QStringList& tit
       l->setLayer(layer);
       space->appendEntity(std::move(l));
     };
-    for (int c = 0; c < copies; ++c) {
+    bool fits = true;
+    for (int c = 0; c < copies && fits; ++c) {
       const QString layer = QStringLiteral("T_%1").arg(c * 3 + 3, 6, 10, QLatin1Char('0'));
-      const QStringList own{QString::number(c * 3 + 1), QString::number(c * 3 + 2)};
-      double y = kTop;
-      for (int i = 0; i < titles.size() && i < 5; ++i) text(columns[i], y, 3.5, titles[i], layer);
-      line(columns[0] - 2, y - 2, 400, y - 2, layer);
-      for (const TComponent& component : components) {
-        if (std::none_of(component.Sheets.begin(), component.Sheets.end(), [&](const QString& s) { return own.contains(s); }))
-          continue;
-        y -= kRow;
-        const QStringList cells = MaterialsRow(component);
-        for (int i = 0; i < cells.size() && i < 5; ++i) text(columns[i], y, 2.5, cells[i], layer);
+      for (const TDrawnTable& table : tables) {
+        double shift = 0;
+        const auto heading = [&] {
+          for (qsizetype i = 0; i < table.Titles.size() && i < qsizetype(table.Columns.size()); ++i)
+            text(table.Columns[size_t(i)] + shift, table.Top, 3.5, table.Titles[i], layer);
+          line(table.Columns.front() - 2 + shift, table.Top - 2, table.Right + shift, table.Top - 2, layer);
+        };
+        heading();
+        double y = table.Top;
+        for (const QStringList& cells : table.Rows(c)) {
+          y -= table.Row;
+          if (y < kBottom) {
+            shift += table.Right - table.Columns.front() + kGap;
+            if (table.Right + shift > kFrameWidth - 10) {
+              fits = false;
+              break;
+            }
+            heading();
+            y = table.Top - table.Row;
+          }
+          for (qsizetype i = 0; i < cells.size() && i < qsizetype(table.Columns.size()); ++i)
+            text(table.Columns[size_t(i)] + shift, y, 2.5, cells[i], layer);
+        }
+        if (!fits) {
+          error = QStringLiteral("the table of %1 does not fit on sheet %2").arg(table.Titles.join(QStringLiteral(", "))).arg(c * 3 + 3);
+          break;
+        }
       }
     }
     space->close();
+    if (!fits) return false;
     dk::writeDwgFile(*db, path);
     return true;
   } catch (const std::exception& e) {

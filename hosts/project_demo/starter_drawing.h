@@ -78,10 +78,18 @@ struct TComponent {
 // symbols without a mark are left out. False with `error` set.
 bool ReadComponents(const QString& path, std::vector<TComponent>& components, QString& error);
 
-// Draws the bill of materials as a table on the third sheet of each starter: the rows of the
-// components standing on that starter's sheets, columns as `titles`. False with `error`.
-bool DrawMaterialsTables(const QString& path, int copies, const QStringList& titles,
-                         const std::vector<TComponent>& components, QString& error);
+// A table as the add-in draws one the components library set up, on each starter's third
+// sheet: the titles over a rule, then a row each.
+struct TDrawnTable {
+  QStringList Titles;
+  std::vector<double> Columns;  // each column's left edge
+  double Right = 0;             // where the rule under the titles ends
+  double Top = 0, Row = 0;      // the titles' line, and the step from one row to the next
+  std::function<std::vector<QStringList>(int copy)> Rows;  // the rows of a starter
+};
+// Draws the tables on the third sheet of every starter. False with `error` when the drawing
+// cannot be read or written, or a table does not fit on its sheet.
+bool DrawSheetTables(const QString& path, int copies, const std::vector<TDrawnTable>& tables, QString& error);
 // The cells of a component's row of the bill of materials.
 QStringList MaterialsRow(const TComponent& component);
 

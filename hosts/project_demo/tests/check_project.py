@@ -291,8 +291,14 @@ if check(os.path.isfile(workbook), 'bill of materials to a workbook', 'Partkit, 
                            check=True).stdout
     printed = {line.split()[0] for line in page3.splitlines() if line.split()}
     for mark in by_mark:
-        check(mark in printed, 'bill of materials drawn on its sheet', 'CAD add-in, Drawcore',
+        check(mark in printed, 'bill of materials and wire list drawn on their sheet', 'CAD add-in, Drawcore',
               '%s not on the materials page' % mark)
+    # The wire list under it on the same page: every piece with its number and both ends.
+    words = page3.split()
+    for row in wire_rows:
+        check(any(all(cell in words[i:i + 8] for cell in row) and words[i] == row[0] for i in range(len(words))),
+              'bill of materials and wire list drawn on their sheet', 'CAD add-in, Drawcore',
+              'wire list row %s not on the materials page' % (row,))
 
 # ---- the project database: the components in the project's bill-of-materials table ----
 project_table = os.path.join(out, 'starter.dst')
