@@ -7,13 +7,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+
+#include <QFile>
+#include <QTextStream>
 
 #include "bench_qt_main.h"
 #include "bench_drawing.h"
 #include "bench_sheet_drawing.h"
 #include "bench_support.h"
+#include "engine/objects/block_attributes.h"
 #include "engine/sheets/sheet_index.h"
+#include "platform/drawkit/dk_dxf.h"
 
 namespace {
 
@@ -56,6 +62,28 @@ void BM_SheetIndexAndTitleFields(benchmark::State& state) {
     index.Load();
     benchmark::DoNotOptimize(index.WriteSheetTitleFields());
     best = std::min(best, qn::bench::secondsSince(start));
+  }
+  // The records in index order and the fields written, as text, and the drawing as DXF, for
+  // comparing what two builds make.
+  if (const char* dump = std::getenv("QN_BENCH_SHEET_INDEX_DUMP")) {
+    const QString base = QStringLiteral("%1/S%2").arg(QString::fromLocal8Bit(dump)).arg(sheets);
+    QFile file(base + QStringLiteral(".txt"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      QTextStream out(&file);
+      engine::CSheetRefIndex index(&db);
+      index.Load();
+      for (int i = 0; i < index.Count(); ++i) {
+        const TSheetData& sheet = index.At(i);
+        const QString layer = engine::SheetField(sheet.LayerName);
+        out << layer << '|' << engine::SheetField(sheet.SheetNumber) << '|' << engine::SheetField(sheet.SheetText) << '|'
+            << engine::SheetField(sheet.Location) << '|' << engine::SheetField(sheet.Function) << '|'
+            << engine::SheetField(sheet.DrawingName) << '|' << sheet.SheetCode;
+        const dk::DkObjectId block = engine::TSheetTitleBlocks(&db, layer).OnLayer(layer);
+        for (const char* tag : qn::bench::kTitleTags) out << '|' << engine::GetAttributeText(block, QLatin1String(tag));
+        out << '\n';
+      }
+    }
+    dk::writeDxfFile(db, base + QStringLiteral(".dxf"), dk::DkDxfVersion::kAC1027);
   }
   engine::SetCurrentDrxDb(nullptr);
   const double walk = KitWalkSeconds(db);

@@ -88,13 +88,14 @@ void CSheetRefIndex::Load() {
   for (const dk::DkObjectId& id : table->recordIds()) {
     const auto* layer = dynamic_cast<const dk::DkLayerTableRecord*>(database_->peek(id.handle));
     if (!layer || layer->isErased() || !layer->name().startsWith(QLatin1String("D_"))) continue;
-    auto record = std::make_unique<TSheetData>();
+    // ReadSheetData clears the record itself.
+    auto record = std::make_unique_for_overwrite<TSheetData>();
     if (!ReadSheetData(id, *record, pads, drawingName)) continue;
     const QString key = MakeSortKey(SheetField(record->SheetNumber), *record, SheetField(record->Location),
                                     SheetField(record->Function), SheetField(record->DrawingName));
-    int position = 0;
-    if (Sheets.Search(key, 0, Sheets.GetSize() - 1, position)) continue;
-    Sheets.Add(key, record.release());
+    const int before = Sheets.GetSize();
+    Sheets.Add(key, record.get());  // the first of equal keys stays
+    if (Sheets.GetSize() > before) record.release();
   }
 }
 

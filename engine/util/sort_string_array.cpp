@@ -31,7 +31,13 @@ bool CSortStringArray::Search(const QString& key, int low, int high, int& positi
 }
 
 int CSortStringArray::Add(const QString& key, void* pointer) {
-  int position = 0;
+  // Texts often come in order: one after the last goes at the end without a search.
+  int position = GetSize();
+  if (!texts_.empty() && key.compare(texts_.back()) > 0) {
+    texts_.push_back(key);
+    pointers_.push_back(pointer);
+    return position;
+  }
   if (Search(key, 0, GetSize() - 1, position) && !duplicates_) return position;
   texts_.insert(texts_.begin() + position, key);
   pointers_.insert(pointers_.begin() + position, pointer);
