@@ -332,11 +332,16 @@ struct TStep {
 
 void UsePrivateSettings(const QString& output) {
   const QString settings = output + QStringLiteral("/settings");
-  for (const char* sub : {"registry", "home", "tmp"}) QDir().mkpath(settings + QLatin1Char('/') + QLatin1String(sub));
+  for (const char* sub : {"registry", "home", "tmp", "local"}) QDir().mkpath(settings + QLatin1Char('/') + QLatin1String(sub));
   ::setenv("QN_REGISTRY_DIR", QFile::encodeName(settings + QStringLiteral("/registry")).constData(), 1);
   ::setenv("HOME", QFile::encodeName(settings + QStringLiteral("/home")).constData(), 1);
   ::setenv("XDG_CONFIG_HOME", QFile::encodeName(settings + QStringLiteral("/home/.config")).constData(), 1);
   ::setenv("TMPDIR", QFile::encodeName(settings + QStringLiteral("/tmp")).constData(), 1);
+  // The machine's local common folder holds the hand-off file between the components
+  // library and the engine: without a folder of its own the run would share the machine's,
+  // and two runs at once would read each other's macro insertions.
+  qn::RegWriteMachineStr(QStringLiteral("Software\\Norvane\\R12.2"), QStringLiteral("LocalCommonDir"), settings + QStringLiteral("/local"),
+                         false);
 }
 
 bool MakeProject(const QString& output, int copies) {
