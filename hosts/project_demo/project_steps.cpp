@@ -23,9 +23,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -262,6 +264,24 @@ void DrawTables(TProject& p) {
   Require(DrawSheetTables(p.Drawing, p.Copies, {materials, wires}, error), error);
 }
 
+// Answers a file dialog with `path`, as its user would type it. `selectFile` leaves the name
+// box alone once the box has the focus, so the name is typed into the box itself; while the
+// dialog stays up, it is answered again. The dialog lives only while its caller waits on it:
+// one still there but hidden took its answer before its loop ran, and that loop is ended.
+void AnswerFileDialog(QFileDialog* files, const QString& path) {
+  const QFileInfo file(path);
+  files->setDirectory(file.absolutePath());
+  files->selectFile(path);
+  if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file.fileName());
+  QMetaObject::invokeMethod(files, "accept");
+  QTimer::singleShot(500, files, [files, path] {
+    if (files->isVisible())
+      AnswerFileDialog(files, path);
+    else
+      static_cast<QDialog*>(files)->done(files->result());
+  });
+}
+
 // A table goes to a workbook through the components library's table export: the column
 // titles, then one row each. The choices a user makes in its two dialogs (the spreadsheet file
 // back end, the file name) are scripted here, where the user would make them.
@@ -279,11 +299,7 @@ void ExportTable(const QString& workbook, const QStringList& titles, const std::
   qn::OnNextModal(
       [workbook, isFileDialog](QWidget* modeDialog) {
         qn::OnNextModal(
-            [workbook](QWidget* fileDialog) {
-              auto* files = static_cast<QFileDialog*>(fileDialog);
-              files->selectFile(workbook);
-              QMetaObject::invokeMethod(files, "accept");
-            },
+            [workbook](QWidget* fileDialog) { AnswerFileDialog(static_cast<QFileDialog*>(fileDialog), workbook); },
             isFileDialog);
         ClickOk(modeDialog);
       },
