@@ -2,7 +2,6 @@
 #include "qn_test_env.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -161,16 +160,6 @@ void setUpProcessEnvironment() {
   setEnv("XDG_CACHE_HOME", homeDir() + "/.cache");
   setEnv("QN_REGISTRY_DIR", registryDir());
   setEnv("TMPDIR", tempDir());
-  // The machine's data folder (local common folder, hand-off file, shared settings) is the
-  // process's own too: tests run side by side would otherwise share /var/lib/Norvane.
-  const QString machine = subDir("machine");
-  QFile hive(registryDir() + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"));
-  if (hive.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    hive.write(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                              "[HKEY_LOCAL_MACHINE\\Software\\Norvane\\R12.2\\All Products]\r\n"
-                              "\"MachineDataDir\"=\"%1\"\r\n")
-                   .arg(QString(machine).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")))
-                   .toUtf8());
 }
 
 void tearDownProcessEnvironment() {
