@@ -381,7 +381,7 @@ class CStarterPlacer {
 // "sheet/<row><column>" of a reference on a sheet layer in the frame's grid, written as the
 // engine writes its cross references.
 QString GridPosition(const dk::DkBlockReference& reference) {
-  const QString sheet = QString::number(reference.layer().mid(2).toInt());
+  const QString sheet = SheetOfLayer(reference.layer());
   const int column = std::clamp(int(reference.position.x / kColumnWidth), 0, kColumns - 1);
   const int row = std::clamp(int((kFrameHeight - reference.position.y) / kRowHeight), 0, kRows - 1);
   return sheet + QLatin1Char('/') + QChar(u'A' + row) + QString::number(column);
@@ -474,7 +474,7 @@ bool ReadComponents(const QString& path, std::vector<TComponent>& components, QS
         c.Code = code, c.Description = AttributeText(*db, *reference, QStringLiteral("DESC1"));
         if (const auto* block = dynamic_cast<const dk::DkBlockTableRecord*>(db->peek(reference->block))) c.Block = block->name();
       }
-      const QString sheet = QString::number(reference->layer().mid(2).toInt());
+      const QString sheet = SheetOfLayer(reference->layer());
       if (!c.Sheets.contains(sheet)) c.Sheets << sheet;
       if (!code.isEmpty()) ++c.Symbols;  // the pieces bought: a contact is part of its coil's device
     }
@@ -487,6 +487,8 @@ bool ReadComponents(const QString& path, std::vector<TComponent>& components, QS
     return false;
   }
 }
+
+QString SheetOfLayer(const QString& layer) { return QString::number(layer.mid(2).toInt()); }
 
 QStringList MaterialsRow(const TComponent& c) {
   return {c.Mark, c.Code, c.Description, QString::number(std::max(1, c.Symbols)), c.Sheets.join(QStringLiteral(", "))};

@@ -90,6 +90,8 @@ struct TDrawnTable {
 // Draws the tables on the third sheet of every starter. False with `error` when the drawing
 // cannot be read or written, or a table does not fit on its sheet.
 bool DrawSheetTables(const QString& path, int copies, const std::vector<TDrawnTable>& tables, QString& error);
+// The sheet number of a sheet layer ("D_000003" -> "3").
+QString SheetOfLayer(const QString& layer);
 // The cells of a component's row of the bill of materials.
 QStringList MaterialsRow(const TComponent& component);
 

@@ -1,5 +1,6 @@
 #include "hosts/project_demo/wire_steps.h"
 
+#include "connector/ent_record.h"
 #include "hosts/project_demo/starter_drawing.h"
 #include "hosts/project_demo/step_support.h"
 #include "platform/drawkit/dk_database.h"
@@ -44,13 +45,6 @@ enum {
   ioStartOperations = 32
 };
 enum { saveLine = 0 };  // the save record's kind of a wire line
-
-template <size_t N>
-void Put(lb_char (&field)[N], const QString& text) {
-  const qsizetype length = std::min<qsizetype>(text.size(), qsizetype(N) - 1);
-  std::memcpy(field, text.utf16(), size_t(length) * sizeof(lb_char));
-  std::fill(field + length, field + N, lb_char(0));
-}
 
 // The iterator's data buffers: items of a 24-byte header (type, element size, count, each a
 // signed 64-bit number) and their value; a string is its UTF-16 units with a closing zero.
@@ -111,7 +105,6 @@ class CWireOutput {
 };
 
 QString Handle(const dk::DkObject& object) { return QString::number(object.handle(), 16).toUpper(); }
-QString SheetOfLayer(const QString& layer) { return QString::number(layer.mid(2).toInt()); }
 
 // The block type the symbol library gives a block ("M" a terminal, "C" a contact).
 QString BlockType(const QString& block) {
@@ -154,8 +147,8 @@ class CWireAnalysis {
       TAttr& node = sheets[i];
       std::memset(&node, 0, sizeof node);
       node.Index = -1;
-      Put(node._Value_, SheetOfLayer(layers[i]));
-      Put(node.Prompt, dwg_);
+      qn::SetField(node._Value_, SheetOfLayer(layers[i]));
+      qn::SetField(node.Prompt, dwg_);
       node.Next = i + 1 < layers.size() ? &sheets[i + 1] : nullptr;
     }
     auto params = std::make_unique<TWireParams>();
@@ -172,7 +165,7 @@ class CWireAnalysis {
 
     for (const QString& layer : layers) {
       auto sheet = Record(QStringLiteral("Y_") + layer, u"Y", SheetOfLayer(layer));
-      Put(sheet->POS_RIF, layer);
+      qn::SetField(sheet->POS_RIF, layer);
       Send(*sheet);
     }
     auto* space = db_.open<dk::DkBlockTableRecord>(db_.modelSpaceId(), dk::DkOpenMode::kForRead);
@@ -276,10 +269,10 @@ class CWireAnalysis {
   std::unique_ptr<REntData> Record(const QString& key, const char16_t* kind, const QString& sheet) {
     auto r = std::make_unique<REntData>();
     std::memset(r.get(), 0, sizeof(REntData));
-    Put(r->CID_RIF, key);
-    Put(r->ARE_SIM, QString::fromUtf16(kind));
-    Put(r->FOG_RIF, sheet);
-    Put(r->DWG_NOM, dwg_);
+    qn::SetField(r->CID_RIF, key);
+    qn::SetField(r->ARE_SIM, QString::fromUtf16(kind));
+    qn::SetField(r->FOG_RIF, sheet);
+    qn::SetField(r->DWG_NOM, dwg_);
     sheetOf_[key] = sheet;
     return r;
   }
@@ -287,7 +280,7 @@ class CWireAnalysis {
 
   void SendLine(const dk::DkLine& line) {
     auto r = Record(Handle(line), u"W", SheetOfLayer(line.layer()));
-    Put(r->IDE_RIF, Handle(line));
+    qn::SetField(r->IDE_RIF, Handle(line));
     double values[6] = {line.start.x, line.start.y, line.end.x, line.end.y, 0, 0};
     double* pointer = values;
     std::memcpy(&r->pValue, &pointer, sizeof pointer);  // the field is not aligned
@@ -304,17 +297,17 @@ class CWireAnalysis {
       if (!attribute || !pinTag.match(attribute->tag).hasMatch()) continue;
       TQnPin& pin = pins.emplace_back();
       std::memset(&pin, 0, sizeof pin);
-      Put(pin.Tag, attribute->tag);
-      Put(pin.Value, attribute->text);
+      qn::SetField(pin.Tag, attribute->tag);
+      qn::SetField(pin.Value, attribute->text);
       pin.X = attribute->position.x, pin.Y = attribute->position.y;
     }
     if (pins.empty()) return;
     for (size_t i = 0; i + 1 < pins.size(); ++i) pins[i].Next = &pins[i + 1];
     auto r = Record(Handle(reference), u"S", SheetOfLayer(reference.layer()));
-    Put(r->IDE_RIF, Handle(reference));
-    Put(r->NOM_BLK, reference.blockName());
-    Put(r->SIG_RIF, AttributeText(db_, reference, QStringLiteral("SIGLA")));
-    Put(r->TIP_BLO, BlockType(reference.blockName()));
+    qn::SetField(r->IDE_RIF, Handle(reference));
+    qn::SetField(r->NOM_BLK, reference.blockName());
+    qn::SetField(r->SIG_RIF, AttributeText(db_, reference, QStringLiteral("SIGLA")));
+    qn::SetField(r->TIP_BLO, BlockType(reference.blockName()));
     r->HasSigla = 1;
     r->x = reference.position.x, r->y = reference.position.y;
     r->Pins = &pins[0];
@@ -329,10 +322,10 @@ class CWireAnalysis {
   // same name.
   void SendReturn(const dk::DkBlockReference& reference) {
     auto r = Record(Handle(reference), u"S", SheetOfLayer(reference.layer()));
-    Put(r->IDE_RIF, Handle(reference));
-    Put(r->NOM_BLK, reference.blockName());
-    Put(r->SIG_RIF, AttributeText(db_, reference, QStringLiteral("R1")));
-    Put(r->TIP_BLO, QStringLiteral("R"));
+    qn::SetField(r->IDE_RIF, Handle(reference));
+    qn::SetField(r->NOM_BLK, reference.blockName());
+    qn::SetField(r->SIG_RIF, AttributeText(db_, reference, QStringLiteral("R1")));
+    qn::SetField(r->TIP_BLO, QStringLiteral("R"));
     r->x = reference.position.x, r->y = reference.position.y;
     Send(*r);
   }

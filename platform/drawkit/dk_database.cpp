@@ -423,27 +423,22 @@ void DkDatabase::dropIndexes() {
 void DkDatabase::settleIndexes() {
   if (spatialStale_) dropIndexes();
   spatialStale_ = false;
-  // A block definition whose base point or entities changed moves every reference to it.
-  for (auto it = touchedBlocks_.begin(); it != touchedBlocks_.end();) {
-    const auto* block = dynamic_cast<const DkBlockTableRecord*>(peek(it->first));
-    if (!block || block->origin != it->second.origin || block->entities() != it->second.entities) dropIndexes();
-    // One still open for write may change after this query: compared again at the next.
-    if (block && block->openMode() == DkOpenMode::kForWrite) {
-      it->second = {block->origin, block->entities()};
+  // A block definition whose base point or entities changed moves every reference to it; a
+  // text style that changed how it sizes texts moves every text drawn in it.
+  settleShapes<DkBlockTableRecord>(touchedBlocks_);
+  settleShapes<DkTextStyleTableRecord>(touchedStyles_);
+}
+
+template <class Record, class Shape>
+void DkDatabase::settleShapes(std::unordered_map<DkHandle, Shape>& touched) {
+  for (auto it = touched.begin(); it != touched.end();) {
+    const auto* record = dynamic_cast<const Record*>(peek(it->first));
+    if (!record || record->isErased() || !(Shape(*record) == it->second)) dropIndexes();
+    if (record && record->openMode() == DkOpenMode::kForWrite) {
+      it->second = Shape(*record);
       ++it;
     } else {
-      it = touchedBlocks_.erase(it);
-    }
-  }
-  // A text style that changed how it sizes texts moves every text drawn in it.
-  for (auto it = touchedStyles_.begin(); it != touchedStyles_.end();) {
-    const auto* style = dynamic_cast<const DkTextStyleTableRecord*>(peek(it->first));
-    if (!style || style->isErased() || !(StyleShape(*style) == it->second)) dropIndexes();
-    if (style && style->openMode() == DkOpenMode::kForWrite) {
-      it->second = StyleShape(*style);
-      ++it;
-    } else {
-      it = touchedStyles_.erase(it);
+      it = touched.erase(it);
     }
   }
 }
@@ -463,15 +458,14 @@ std::vector<DkHandle> DkDatabase::entitiesOnLayer(DkHandle space, const QString&
   return indexOf(layerIndexes_, *this, space).onLayer(layer);
 }
 
-std::vector<DkHandle> DkDatabase::sheetLayers(const QString& key) {
+DkSheetLayers& DkDatabase::sheetLayerIndex() {
   if (!sheetLayers_) sheetLayers_ = std::make_unique<DkSheetLayers>(*this);
-  return sheetLayers_->ofSheet(key);
+  return *sheetLayers_;
 }
 
-std::vector<DkHandle> DkDatabase::sheetLayersNotAtRest() {
-  if (!sheetLayers_) sheetLayers_ = std::make_unique<DkSheetLayers>(*this);
-  return sheetLayers_->notAtRest();
-}
+std::vector<DkHandle> DkDatabase::sheetLayers(const QString& key) { return sheetLayerIndex().ofSheet(key); }
+
+std::vector<DkHandle> DkDatabase::sheetLayersNotAtRest() { return sheetLayerIndex().notAtRest(); }
 
 void DkDatabase::spatialTouched(const DkObject& object) {
   // A space's own record changes only by the entities it is given, told one by one below. A
@@ -479,7 +473,7 @@ void DkDatabase::spatialTouched(const DkObject& object) {
   // definitions that way): its state is kept to be compared at the next query, also while no
   // index is there yet, since it may change after the query that makes one.
   if (const auto* block = dynamic_cast<const DkBlockTableRecord*>(&object)) {
-    if (!block->isLayout()) touchedBlocks_.try_emplace(block->handle(), BlockShape{block->origin, block->entities()});
+    if (!block->isLayout()) touchedBlocks_.try_emplace(block->handle(), *block);
     return;
   }
   // A text style likewise: most are looked up as opened and left as they were.

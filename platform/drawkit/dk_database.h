@@ -161,7 +161,12 @@ class DkDatabase {
   void spatialTouched(const DkObject& object);
   // Drops the indexes a change since the last query has made stale; before every query.
   void settleIndexes();
+  // One kind of record touched since the last query: one changed (or gone) drops the indexes;
+  // one still open for write may change after this query and is compared again at the next.
+  template <class Record, class Shape>
+  void settleShapes(std::unordered_map<DkHandle, Shape>& touched);
   void dropIndexes();
+  DkSheetLayers& sheetLayerIndex();
   DkHandle adopt(std::unique_ptr<DkObject> object, DkHandle handle, DkHandle owner);
   // Gives each object whose owner is not in the database the container that holds it; one
   // that nothing holds (the extension dictionary of an object a file left out) goes with
@@ -190,6 +195,8 @@ class DkDatabase {
   struct BlockShape {
     DkPoint3 origin;
     std::vector<DkHandle> entities;
+    explicit BlockShape(const DkBlockTableRecord& b) : origin(b.origin), entities(b.entities()) {}
+    bool operator==(const BlockShape&) const = default;
   };
   std::unordered_map<DkHandle, BlockShape> touchedBlocks_;  // definitions opened since the last query, as they were
   // What of a text style sizes a text; a style is often looked up as opened and left as it was.
