@@ -680,6 +680,12 @@ void ReadPackage(const Archive& zip, Workbook& book) {
   book.sheets.clear();
   while (xml.next() != XmlCursor::End) {
     if (xml.token() != XmlCursor::StartTag) continue;
+    // Extensions hold elements of the same local names (Excel's x14:workbookPr, without a
+    // date system), which are not the workbook's own.
+    if (xml.is("extLst")) {
+      xml.skipElement();
+      continue;
+    }
     if (xml.is("workbookPr")) book.date1904 = ToBool(xml.attribute("date1904"));
     if (xml.is("workbookView") && firstView) {
       book.readActive = ToInt(xml.attribute("activeTab"));

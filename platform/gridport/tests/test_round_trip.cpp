@@ -111,11 +111,18 @@ const Case kCases[] = {
      {"Dati!B4321"},
      "ws = wb.active\nprint(ws.max_row, ws['B4321'].value, ws['B4322'].value, ws['C8000'].value)",
      "8000 cambiato Voce 4322 =A8000*2"},
-    {"Dates1904", "a workbook of the 1904 date system", "dates1904.xlsx", {},
+    // Dates, times of day and durations of a 1904 workbook keep their values whether the save
+    // changes a date or only a text beside them.
+    {"Dates1904", "openpyxl's workbook of the 1904 date system", "dates1904.xlsx", {},
      [](XlsHandle b) { XlsSetCellValueDouble(b, 1, 1, 2463); },  // 28 September 1906
      {"Dati!A1"},
-     "ws = wb.active\nprint(wb.epoch.year, ws['A1'].value, ws['A2'].value)",
-     "1904 1906-09-28 00:00:00 1000"},
+     "ws = wb.active\nprint(wb.epoch.year, ws['A1'].value, ws['A2'].value, ws['A3'].value, ws['A4'].value, ws['A5'].value, ws['A6'].value)",
+     "1904 1906-09-28 00:00:00 1000 2016-01-01 00:00:00 2016-01-01 18:45:00 10:30:00 1 day, 6:15:00"},
+    {"LibreOfficeDates1904", "LibreOffice's workbook of the 1904 date system", "lo:dates1904.xlsx", {},
+     [](XlsHandle b) { SetText(b, 6, 2, u"cambiato"); },
+     {"Dati!B6"},
+     "ws = wb.active\nprint(wb.epoch.year, ws['A1'].value, ws['A3'].value, ws['A4'].value, ws['A5'].value, ws['B6'].value)",
+     "1904 1906-09-27 00:00:00 2016-01-01 00:00:00 2016-01-01 18:45:00 10:30:00 cambiato"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }

@@ -11,6 +11,7 @@
 """
 import datetime
 import io
+import re
 import struct
 import sys
 import zipfile
@@ -132,7 +133,30 @@ def dates1904(path):
     ws['A1'].number_format = 'dd/mm/yyyy'
     ws['A2'] = 1000  # a plain number stays as it is
     ws['B2'] = 'testo'
+    # Dates, times of day and durations as another program keeps them.
+    ws['A3'] = datetime.date(2016, 1, 1)  # 1904 serial 40908
+    ws['A3'].number_format = 'yyyy-mm-dd'
+    ws['A4'] = datetime.datetime(2016, 1, 1, 18, 45)
+    ws['A4'].number_format = 'dd/mm/yyyy hh:mm'
+    ws['A5'] = datetime.time(10, 30)
+    ws['A5'].number_format = 'hh:mm'
+    ws['A6'] = datetime.timedelta(hours=30, minutes=15)
+    ws['A6'].number_format = '[h]:mm:ss'
+    ws['B6'] = 'durata'
     wb.save(path)
+
+    # Excel's workbook part ends with extensions, one of them an x14:workbookPr of its own
+    # (without a date system): put in place as Excel writes it.
+    with zipfile.ZipFile(path) as z:
+        parts = [(i, z.read(i.filename)) for i in z.infolist()]
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        for info, data in parts:
+            if info.filename == 'xl/workbook.xml':
+                data = data.replace(b'</workbook>', b'<extLst><ext uri="{79F54976-1DA5-4618-B147-4CDE4B953A38}" '
+                                    b'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">'
+                                    b'<x14:workbookPr defaultImageDpi="32767"/></ext></extLst></workbook>')
+                assert b'x14:workbookPr' in data
+            z.writestr(info, data)
 
 
 def large(path):
@@ -153,7 +177,7 @@ def without_formats(source, path):
             if info.filename == 'xl/styles.xml':
                 data = b'<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>'
             elif info.filename.startswith('xl/worksheets/'):
-                data = data.replace(b' s="1"', b'')
+                data = re.sub(rb' s="[0-9]+"', b'', data)
             out.writestr(info, data)
 
 
