@@ -54,7 +54,14 @@ int64_t DkDxfGroup::integer() const {
 DkHandle DkDxfGroup::handle() const {
   DkHandle h = 0;
   auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), h, 16);
-  if (ec != std::errc() || p != value.data() + value.size()) badValue(*this);
+  if (ec != std::errc() || p != value.data() + value.size()) {
+    if (!unreadHandles) badValue(*this);
+    if (unreadHandles->count++ == 0) {
+      unreadHandles->firstLine = line;
+      unreadHandles->firstCode = code;
+    }
+    return 0;
+  }
   return h;
 }
 

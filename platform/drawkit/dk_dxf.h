@@ -19,16 +19,25 @@ namespace dk {
 enum class DkDxfVersion { kAC1015, kAC1027 };
 
 // One group read from a file. The value views the file's buffer: valid while it is read.
+// Handles that were not hexadecimal numbers (ezdxf writes "None" for an owner it never
+// knew), read as no handle: how many, and where the first stood.
+struct DkDxfUnreadHandles {
+  int count = 0;
+  int firstLine = 0;
+  int firstCode = 0;
+};
+
 struct DkDxfGroup {
   int code = 0;
   std::string_view value;  // the value line without its line end and surrounding blanks
   int line = 0;            // the line of the group code, from 1
   DkTextCodePage codePage = DkTextCodePage::ansi1252();  // of the file's strings
+  DkDxfUnreadHandles* unreadHandles = nullptr;  // where set, a bad handle reads as 0 and is counted here
 
   QString text() const;  // in the file's code page, \U+XXXX escapes decoded
   double real() const;   // these three throw kDxfError naming line and code
   int64_t integer() const;
-  DkHandle handle() const;
+  DkHandle handle() const;  // or, with `unreadHandles`, gives 0 for a value not in hexadecimal
 };
 
 // Reads the group into `p` when it is the x, y or z of the point whose x has group `code`.

@@ -18,7 +18,9 @@ namespace dk {
 
 class DkDxfReader {
  public:
-  DkDxfReader(const QByteArray& bytes, DkDxfReadReport* report) : data_(bytes), report_(report) {}
+  DkDxfReader(const QByteArray& bytes, DkDxfReadReport* report) : data_(bytes), report_(report) {
+    g_.unreadHandles = &unreadHandles_;
+  }
   std::unique_ptr<DkDatabase> run();
 
  private:
@@ -82,6 +84,7 @@ class DkDxfReader {
   qsizetype pos_ = 0;      // next unread byte
   int line_ = 0;           // lines read so far
   DkDxfGroup g_;           // the group at the cursor
+  DkDxfUnreadHandles unreadHandles_;
   std::unique_ptr<DkDatabase> db_;
   QStringList repairs_;
   bool sawBlockRecords_ = false;
@@ -291,6 +294,11 @@ std::unique_ptr<DkDatabase> DkDxfReader::run() {
   }
   reportProgress(data_.size());
   finish();
+  if (unreadHandles_.count)
+    repair(QStringLiteral("Riferimenti non esadecimali letti come nessun riferimento: %1 (il primo alla riga %2, codice di gruppo %3)")
+               .arg(unreadHandles_.count)
+               .arg(unreadHandles_.firstLine)
+               .arg(unreadHandles_.firstCode));
   if (report_) report_->repairs = repairs_;
   db_->undoOff_ = false;
   return std::move(db_);
@@ -384,7 +392,9 @@ DkObject* DkDxfReader::readObject(std::unique_ptr<DkObject> o, DkHandle defaultO
       next();
       while (!(g_.code == 102 && g_.value == "}")) {
         if (g_.code == 0) fail(QStringLiteral("Gruppo 102 non chiuso"));
-        if (tag == "{ACAD_REACTORS" && g_.code == 330) o->reactors_.push_back(g_.handle());
+        if (tag == "{ACAD_REACTORS" && g_.code == 330) {
+          if (const DkHandle reactor = g_.handle()) o->reactors_.push_back(reactor);
+        }
         else if (tag == "{ACAD_XDICTIONARY" && g_.code == 360) o->xdict_ = g_.handle();
         next();
       }

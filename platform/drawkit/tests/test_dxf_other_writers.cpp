@@ -1,9 +1,11 @@
 // DXF files as other programs write them: comments anywhere, sections in another order or
 // left out, texts outside the code page, and the files ezdxf writes in each version.
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -311,4 +313,53 @@ TEST(DrawkitDxfOtherWriters, HeaderVariablesAfterTheHeadersEndJoinTheHeader) {
   auto db = readDxf(afterEntities, &report);
   EXPECT_FALSE(db->headerVariable(QStringLiteral("$NONHEADER")));
   EXPECT_EQ(report.repairs.filter(QStringLiteral("Gruppi fuori sezione")).size(), 2) << report.repairs.join('\n').toStdString();
+}
+
+// ezdxf, saving a drawing whose objects had no owners (dxflib's files, LibreCAD's among them),
+// writes the owner as "None". Such a handle reads as no handle, said once in the read report;
+// every model-space entity is read. Other values that do not read still refuse the file.
+TEST(DrawkitDxfOtherWriters, HandlesEzdxfWroteAsNoneReadAsNoHandle) {
+  DK_OUTSIDE_MISSING(!haveEzdxf(), "python3-ezdxf is not installed (scripts/setup)");
+  const QString library = QStringLiteral("/usr/share/librecad/library");
+  DK_OUTSIDE_MISSING(!QFileInfo::exists(library), "librecad-data is not installed (scripts/setup)");
+  QTemporaryDir dir;
+  for (const char* part : {"elektro/capacitor/cap.dxf", "elektro/transistor/vt17.dxf", "elektro/fuse/fv13.dxf"}) {
+    const QString original = library + u'/' + QLatin1String(part);
+    if (!QFileInfo::exists(original)) continue;  // another release of the parts library
+    const QString resaved = dir.filePath(QStringLiteral("resaved.dxf"));
+    QString err;
+    runPython(QStringLiteral("import ezdxf, sys\nezdxf.readfile(sys.argv[1]).saveas(sys.argv[2])\n"), {original, resaved}, &err);
+    ASSERT_TRUE(err.isEmpty()) << part << ": " << err.toStdString();
+    ASSERT_TRUE(qntest::readFile(resaved).contains("330\nNone\n")) << part;
+
+    DkDxfReadReport report;
+    std::unique_ptr<DkDatabase> db;
+    ASSERT_NO_THROW(db = readDxfFile(resaved, &report)) << part;
+    // One line says it (an object left without any owner is a repair of its own).
+    const QStringList said = report.repairs.filter(QRegularExpression(QStringLiteral(
+        "^Riferimenti non esadecimali letti come nessun riferimento: [0-9]+ \\(il primo alla riga [0-9]+, codice di gruppo 330\\)$")));
+    EXPECT_EQ(said.size(), 1) << part << ": " << report.repairs.join('\n').toStdString();
+
+    const QString ours = dir.filePath(QStringLiteral("ours.dxf"));
+    writeDxfFile(*db, ours, DkDxfVersion::kAC1015);
+    const QJsonArray theirs = ezdxfDump(resaved, &err)[QStringLiteral("modelspace")].toArray();
+    const QJsonArray back = ezdxfDump(ours, &err)[QStringLiteral("modelspace")].toArray();
+    ASSERT_FALSE(theirs.isEmpty()) << part << err.toStdString();
+    ASSERT_EQ(back.size(), theirs.size()) << part;
+    for (qsizetype i = 0; i < theirs.size(); ++i)
+      EXPECT_EQ(back[i][QStringLiteral("type")], theirs[i][QStringLiteral("type")]) << part << " entity " << i;
+  }
+
+  // A handle is the one value read this way: a point's coordinate of "None" is refused.
+  QByteArray line = writeDxf(*makeSampleDrawing(), DkDxfVersion::kAC1015);
+  const qsizetype at = line.indexOf("  0\nLINE\n");
+  ASSERT_GE(at, 0);
+  const qsizetype x = line.indexOf(" 10\n", at);
+  line.replace(x + 4, line.indexOf('\n', x + 4) - (x + 4), "None");
+  try {
+    readDxf(line);
+    ADD_FAILURE() << "a coordinate of None was read";
+  } catch (const DkError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Valore non valido alla riga"))) << e.message().toStdString();
+  }
 }
