@@ -61,9 +61,9 @@ struct TPen {
     t->setLayer(QStringLiteral("0"));
     Block->appendEntity(std::move(t));
   }
-  void Tag(const QString& tag, double x, double y, double height = 2.5, bool hidden = false) {
+  void Tag(const QString& tag, double x, double y, double height = 2.5, bool hidden = false, const QString& text = {}) {
     auto definition = std::make_unique<dk::DkAttributeDefinition>();
-    definition->tag = tag, definition->prompt = tag;
+    definition->tag = tag, definition->prompt = tag, definition->text = text;
     definition->position = {x, y, 0}, definition->height = height;
     definition->flags = hidden ? 1 : 0;
     definition->setLayer(QStringLiteral("0"));
@@ -78,10 +78,15 @@ void DeviceTags(TPen& pen, double right) {
   pen.Tag(QStringLiteral("DESC1"), right, -6, 2);
 }
 
-// Pins C1.. at the given points (the wires end there).
-void Pins(TPen& pen, std::initializer_list<std::pair<double, double>> points) {
+// Pins C1.. at the given points (the wires end there), named as an IEC drawing names them
+// (the wire list shows these names); a pin without a name is numbered by the connector.
+void Pins(TPen& pen, std::initializer_list<std::pair<double, double>> points, std::initializer_list<const char*> names = {}) {
   int n = 1;
-  for (auto [x, y] : points) pen.Tag(QStringLiteral("C%1").arg(n++), x, y, 1.5, true);
+  const char* const* name = names.begin();
+  for (auto [x, y] : points) {
+    const QString text = name != names.end() ? QString::fromLatin1(*name++) : QString();
+    pen.Tag(QStringLiteral("C%1").arg(n++), x, y, 1.5, true, text);
+  }
 }
 
 // A make contact between (0, 5) and (0, -5) at x.
@@ -96,7 +101,7 @@ void DefineSymbols(dk::DkDatabase& db) {
     for (double x : {-10.0, 0.0, 10.0}) pole(pen, x);
     pen.Line(-12, 0, 12, 0);
     extra(pen);
-    Pins(pen, {{-10, 5}, {-10, -5}, {0, 5}, {0, -5}, {10, 5}, {10, -5}});
+    Pins(pen, {{-10, 5}, {-10, -5}, {0, 5}, {0, -5}, {10, 5}, {10, -5}}, {"1", "2", "3", "4", "5", "6"});
     DeviceTags(pen, 16);
     pen.Block->close();
   };
@@ -112,27 +117,27 @@ void DefineSymbols(dk::DkDatabase& db) {
     pen.Circle(0, -8, 8), pen.Text(-3, -9, 4, QStringLiteral("M")), pen.Text(-2, -13, 2.5, QStringLiteral("3~"));
     for (double x : {-10.0, 0.0, 10.0}) pen.Line(x, 5, x, 0);
     pen.Line(-10, 0, -5, -3), pen.Line(10, 0, 5, -3);
-    Pins(pen, {{-10, 5}, {0, 5}, {10, 5}});
+    Pins(pen, {{-10, 5}, {0, 5}, {10, 5}}, {"U1", "V1", "W1"});
     DeviceTags(pen, 12);
     pen.Block->close();
   }
   // Single-pole symbols of the control circuit: ends at y = +-5.
-  auto onePole = [&](const char* name, auto&& draw, bool coil) {
+  auto onePole = [&](const char* name, std::pair<const char*, const char*> pins, auto&& draw, bool coil) {
     TPen pen{OpenBlock(db, QString::fromLatin1(name))};
     draw(pen);
-    Pins(pen, {{0, 5}, {0, -5}});
+    Pins(pen, {{0, 5}, {0, -5}}, {pins.first, pins.second});
     DeviceTags(pen, 8);
     if (coil) pen.Tag(QStringLiteral("NMAXC"), -8, -10, 2, true);
     if (QByteArray(name).startsWith("QN_CONT")) pen.Tag(QStringLiteral("VINCOLO"), 8, -10, 2, true);
     pen.Tag(QStringLiteral("CROSS_REF"), coil ? 8 : -14, coil ? -10 : -2, 2);
     pen.Block->close();
   };
-  onePole("QN_PULS_NC", [](TPen& p) { p.Line(0, 5, 0, 3), p.Line(-3, 3, 0, -3), p.Line(0, -3, 0, -5), p.Line(-3, 3, 1, 3), p.Line(-4, 0, -2, 0); }, false);
-  onePole("QN_PULS_NO", [](TPen& p) { MakeContact(p, 0), p.Line(-4, 0, -2, 0); }, false);
-  onePole("QN_BOB", [](TPen& p) { p.Line(0, 5, 0, 3), p.Box(-4, -3, 4, 3), p.Line(0, -3, 0, -5); }, true);
-  onePole("QN_CONT_NO", [](TPen& p) { MakeContact(p, 0); }, false);
-  onePole("QN_CONT_NC", [](TPen& p) { p.Line(0, 5, 0, 3), p.Line(-3, 3, 0, -3), p.Line(0, -3, 0, -5), p.Line(-3, 3, 1, 3); }, false);
-  onePole("QN_LAMP", [](TPen& p) { p.Line(0, 5, 0, 3), p.Circle(0, 0, 3), p.Line(-2, -2, 2, 2), p.Line(-2, 2, 2, -2), p.Line(0, -3, 0, -5); }, false);
+  onePole("QN_PULS_NC", {"11", "12"}, [](TPen& p) { p.Line(0, 5, 0, 3), p.Line(-3, 3, 0, -3), p.Line(0, -3, 0, -5), p.Line(-3, 3, 1, 3), p.Line(-4, 0, -2, 0); }, false);
+  onePole("QN_PULS_NO", {"13", "14"}, [](TPen& p) { MakeContact(p, 0), p.Line(-4, 0, -2, 0); }, false);
+  onePole("QN_BOB", {"A1", "A2"}, [](TPen& p) { p.Line(0, 5, 0, 3), p.Box(-4, -3, 4, 3), p.Line(0, -3, 0, -5); }, true);
+  onePole("QN_CONT_NO", {"13", "14"}, [](TPen& p) { MakeContact(p, 0); }, false);
+  onePole("QN_CONT_NC", {"21", "22"}, [](TPen& p) { p.Line(0, 5, 0, 3), p.Line(-3, 3, 0, -3), p.Line(0, -3, 0, -5), p.Line(-3, 3, 1, 3); }, false);
+  onePole("QN_LAMP", {"X1", "X2"}, [](TPen& p) { p.Line(0, 5, 0, 3), p.Circle(0, 0, 3), p.Line(-2, -2, 2, 2), p.Line(-2, 2, 2, -2), p.Line(0, -3, 0, -5); }, false);
   {
     // The terminal strip's terminal, one per wire; the terminal number is its pin value.
     TPen pen{OpenBlock(db, QStringLiteral("QN_MORS"))};
@@ -241,8 +246,10 @@ class CStarterPlacer {
   // the suite, at the origin) to (x, y) on the sheet: every entity of the instance with its
   // records, its group, the instance's geometry record moved along. The symbol's reference gets the
   // unique id and, with `links`, the parent links; its id is returned.
+  // `pins` renames the symbol's pins C1.. in order, as a contact of the same device numbered
+  // after another (33/34 after 13/14) is renamed on the sheet.
   QString Insert(const char* name, double x, double y, int sheet, const std::vector<std::pair<QString, QString>>& texts,
-                 const QStringList& links = {}) {
+                 const QStringList& links = {}, const QStringList& pins = {}) {
     const QString block = QString::fromLatin1(name);
     std::unique_ptr<dk::DkDatabase> instance = macros_(block, texts);
     if (!instance) throw dk::DkError(dk::DkStatus::kInvalidInput, QStringLiteral("no instance of the macro of %1").arg(block));
@@ -253,13 +260,16 @@ class CStarterPlacer {
       auto* entity = db_.open<dk::DkEntity>(id, dk::DkOpenMode::kForWrite);
       entity->setLayer(SheetLayer(entity->layer(), sheet));
       if (auto* reference = dynamic_cast<dk::DkBlockReference*>(entity)) {
+        const auto* record = dynamic_cast<const dk::DkBlockTableRecord*>(db_.peek(reference->block));
+        const bool isSymbol = record && record->name() == block;
+        if (isSymbol) symbol = id;
         for (dk::DkHandle h : reference->attributes()) {
           auto* attribute = db_.open<dk::DkAttribute>(db_.idOf(h), dk::DkOpenMode::kForWrite);
           attribute->setLayer(SheetLayer(attribute->layer(), sheet));
+          if (const int pin = IsPinTag(attribute->tag) ? attribute->tag.mid(1).toInt() : 0; isSymbol && pin > 0 && pin <= pins.size())
+            attribute->text = pins[pin - 1];
           attribute->close();
         }
-        const auto* record = dynamic_cast<const dk::DkBlockTableRecord*>(db_.peek(reference->block));
-        if (record && record->name() == block) symbol = id;
       }
       const dk::DkObjectId dictionary = entity->extensionDictionary();
       entity->close();
@@ -364,8 +374,9 @@ class CStarterPlacer {
     for (int i = 0; i < 2; ++i) {
       const double lx = 200 + 60 * i;
       Wire(lx, 250, lx, 195, 1);
+      // The coil's third auxiliary contact: 33/34 after the self-holding 13/14 and the 21/22.
       Insert(i == 0 ? "QN_CONT_NO" : "QN_CONT_NC", lx, 190, 1, Contact(i == 0 ? "Segnalazione marcia" : "Segnalazione arresto"),
-             {QStringLiteral("0:") + coil_});
+             {QStringLiteral("0:") + coil_}, i == 0 ? QStringList{QStringLiteral("33"), QStringLiteral("34")} : QStringList{});
       Wire(lx, 185, lx, 145, 1);
       Insert("QN_LAMP", lx, 140, 1, Device(i == 0 ? "LED-V" : "LED-R", i == 0 ? "Lampada marcia" : "Lampada arresto"));
       Wire(lx, 135, lx, 60, 1);
@@ -627,6 +638,8 @@ bool WriteSymbolVariant(const QString& path, const QString& block, QStringList& 
       if (!IsPinTag(definition->tag)) {
         attribute->text = QLatin1Char('<') + definition->tag + QLatin1Char('>');
         variables << definition->tag;
+      } else {
+        attribute->text = definition->text;  // the pin's name
       }
       attributes.push_back(std::move(attribute));
     }

@@ -160,6 +160,11 @@ if check(os.path.isfile(wire_book), 'wire list to a workbook', 'Partkit, Gridpor
         for pin in (start, end):
             check(pin.split(':')[0] in marks and pin.split(':')[-1] != '', 'wires and terminals numbered',
                   'Linkbase', 'wire %s ends at "%s"' % (number, pin))
+        # A wireman follows a row only when it names two pins apart.
+        check(start != end, 'wire list to a workbook', 'Partkit', 'wire %s from %s to itself' % (number, start))
+    pins = {p for r in wire_rows for p in r[1:3]}
+    for pin in ('K1:A1', 'K1:A2', 'K1:13', 'K1:14', 'K1:21', 'K1:22', 'K1:33', 'K1:34', 'K1:2', 'K1:5', 'M1:U1', 'S1:11'):
+        check(pin in pins, 'wire list to a workbook', 'Partkit', 'no wire ends at %s: %s' % (pin, sorted(pins)))
     listed = {r[0] for r in wire_rows}
     check(listed == set(wire_numbers) - supply, 'wire list to a workbook', 'Partkit',
           'listed %s, drawn %s' % (sorted(listed, key=int), sorted(wire_numbers, key=int)))
@@ -233,9 +238,11 @@ for ref, texts, attribs in symbols:
     for tag in ('CODICE2', 'DESC1', 'VINCOLO', 'NMAXC', 'R1', 'SIGLACAVO'):
         if tag in texts:
             check(values.get(tag) == texts[tag], macro_step, 'Drawcore', '%s: variable %s is %r, the text %r' % (where, tag, values.get(tag), texts[tag]))
+    pin_names = {a.dxf.tag: a.dxf.text for a in doc.blocks[name].query('ATTDEF')}
     for tag, attribute in attribs.items():
         template = records(attribute).get('MACRO_ATTR', [(1000, None)])[0][1]
-        want = '' if tag[0] == 'C' and tag[1:].isdigit() else '<%s>' % tag
+        # A pin keeps the name the symbol gives it; every other attribute shows its variable.
+        want = pin_names.get(tag, '') if tag[0] == 'C' and tag[1:].isdigit() else '<%s>' % tag
         check(template == want, macro_step, 'Drawcore', '%s: %s keeps the template %r' % (where, tag, template))
     geometry = [v for c, v in r.get('MACRO_GEOM', []) if c == 10]
     check(len(geometry) == 3 and abs(geometry[0][0] - ref.dxf.insert[0]) < 1e-6 and abs(geometry[0][1] - ref.dxf.insert[1]) < 1e-6
@@ -267,6 +274,39 @@ if check(os.path.isfile(pdf), 'sheets published', 'plotview, Drawcore', 'no shee
                               text=True, check=True).stdout.split()
         missing = sorted(on_sheet[n] - set(page), key=int)
         check(not missing, 'sheets published', 'Drawcore', 'wire numbers %s not printed on page %d' % (missing, n))
+
+    # Every page shows its whole sheet: both lines of the frame on each of its four sides,
+    # the outer one too, within the page (drawn as the viewer draws the sheet).
+    ppm = 100 / 25.4
+    pages = os.path.join(out, 'page')
+    subprocess.run(['pdftoppm', '-r', '100', '-gray', pdf, pages], check=True)
+    from PIL import Image
+    for n in (1, 2, 3):
+        image = Image.open('%s-%d.pgm' % (pages, n))
+        width, height = image.size
+        pixels = image.load()
+
+        def runs(points):
+            # The dark runs met along a line of pixels from the page's edge inward.
+            found, inside = [], False
+            for i, (x, y) in enumerate(points):
+                dark = pixels[x, y] < 200
+                if dark and not inside:
+                    found.append(i / ppm)
+                inside = dark
+            return found
+        band = int(25 * ppm)  # the page's margin, then the frame's two lines 10 mm apart
+        row = int(height * 0.3)  # clear of the row letters and their dividers
+        column = int(width * 0.27)  # clear of the column numbers and their dividers
+        sides = {'left': [(x, row) for x in range(band)],
+                 'right': [(width - 1 - x, row) for x in range(band)],
+                 'top': [(column, y) for y in range(band)],
+                 'bottom': [(column, height - 1 - y) for y in range(band)]}
+        for side, points in sides.items():
+            found = runs(points)
+            check(len(found) >= 2 and found[0] > 0.2, 'sheets published', 'plotview, Drawcore',
+                  'page %d: the frame\'s lines on the %s side at %s mm from the edge' % (
+                      n, side, ['%.1f' % f for f in found]))
 
 # ---- the bill of materials in its workbook ----
 workbook = os.path.join(out, 'materials.xlsx')

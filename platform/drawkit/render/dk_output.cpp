@@ -142,9 +142,9 @@ bool exportPdf(DkDatabase& db, const DkPdfRequest& req, QString* error, DkRender
       device.put(QStringLiteral("DoubleBufferEnabled"), false);
       // A printed page is not cleared: paper is white already.
       device.put(QStringLiteral("ClearScreen"), false);
+      // Model space or a layout's paper, whole, within the page's margins.
       const bool model = layout == db.modelSpaceId().handle;
-      if (model) device.onSize(QPointF(ml * ppm, (h - mb) * ppm), QPointF((w - mr) * ppm, mt * ppm));
-      else device.onSize(QPointF(0, h * ppm), QPointF(w * ppm, 0));
+      device.onSize(QPointF(ml * ppm, (h - mb) * ppm), QPointF((w - mr) * ppm, mt * ppm));
       setupLayoutViews(device, db, layout);
       DkGsView* main = device.viewAt(0);
       if (!main) continue;
@@ -161,13 +161,12 @@ bool exportPdf(DkDatabase& db, const DkPdfRequest& req, QString* error, DkRender
         main->zoomToExtents(1.0);
         device.paint(painter);
       } else {
-        // Paper space at 1:1, its origin at the page's lower left corner.
+        // The paper, as large as the page, scaled to fit inside its margins: a page with
+        // margins shows the whole paper, as a printer fits it to its printable area, and
+        // never cuts its edges (a sheet's outer frame line stands there).
         main->setView({w / 2, h / 2, 1}, {w / 2, h / 2, 0}, {0, 1, 0}, w, h);
         for (int v = 1; v < device.numViews(); ++v) device.viewAt(v)->setViewportBorderVisibility(false);
-        painter.save();
-        painter.setClipRect(QRectF(ml * ppm, mt * ppm, (w - ml - mr) * ppm, (h - mt - mb) * ppm));
         device.paint(painter);
-        painter.restore();
       }
       if (report) report->merge(device.renderReport());
     }

@@ -51,6 +51,7 @@ struct DkPdfRequest {
   QString fileName;
   std::vector<DkPdfPage> pages;  // empty: one page of model space
   double widthMm = 210, heightMm = 297;
+  // Kept clear: model space or a layout's paper is fitted inside them.
   double marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
   bool monochrome = false;
   bool lineWeights = true;
