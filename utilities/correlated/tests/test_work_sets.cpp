@@ -25,18 +25,27 @@ using namespace qn;
 
 namespace {
 
-// A package whose sheet table lists D1 twice and D2.
-QString MakePackage(const QString& folder) {
-  const QString scratch = qntest::freshDir(QStringLiteral("ws_sch"));
-  ptest::Python(QStringLiteral("import sys, dbf, zipfile\n"
+// A sheet table "<folder>/Impianto.sch" of (FOGLIO, FILE) rows, given as a Python list.
+QString MakeSheetTable(const QString& folder, const QString& rows) {
+  ptest::Python(QStringLiteral("import os, sys, dbf\n"
                                "t = dbf.Table(sys.argv[1] + '/Impianto.dbf', 'FOGLIO C(10); FILE C(20)', dbf_type='db3')\n"
                                "t.open(dbf.READ_WRITE)\n"
-                               "for r in [('1','D1'),('2','D1'),('3','D2')]: t.append(r)\n"
+                               "for r in %1: t.append(r)\n"
                                "t.close()\n"
+                               "os.rename(sys.argv[1] + '/Impianto.dbf', sys.argv[1] + '/Impianto.sch')\n")
+                    .arg(rows),
+                {folder});
+  return folder + QStringLiteral("/Impianto.sch");
+}
+
+// A package whose sheet table lists D1 twice and D2.
+QString MakePackage(const QString& folder) {
+  const QString sch = MakeSheetTable(qntest::freshDir(QStringLiteral("ws_sch")), QStringLiteral("[('1','D1'),('2','D1'),('3','D2')]"));
+  ptest::Python(QStringLiteral("import sys, zipfile\n"
                                "z = zipfile.ZipFile(sys.argv[2], 'w')\n"
-                               "z.write(sys.argv[1] + '/Impianto.dbf', 'Impianto.sch')\n"
+                               "z.write(sys.argv[1], 'Impianto.sch')\n"
                                "z.close()\n"),
-                {scratch, folder + QStringLiteral("/Impianto.schx")});
+                {sch, folder + QStringLiteral("/Impianto.schx")});
   qntest::writeFile(folder + QStringLiteral("/D1.dwg"), "one");
   qntest::writeFile(folder + QStringLiteral("/D2.dwg"), "two");
   qntest::writeFile(folder + QStringLiteral("/Impianto.plc"), "plc");
@@ -145,13 +154,7 @@ TEST(WorkSets, TheWorkFolderDialogWaitsForAFolderThatExists) {
 TEST(WorkSets, TheSheetTableGivesItsSheetsSelectedAndTheFilesOfAValue) {
   win::ScriptedMessagePresenter presenter;
   const QString folder = qntest::freshDir(QStringLiteral("ws_sheets"));
-  ptest::Python(QStringLiteral("import os, sys, dbf\n"
-                               "t = dbf.Table(sys.argv[1] + '/Impianto.dbf', 'FOGLIO C(10); FILE C(20)', dbf_type='db3')\n"
-                               "t.open(dbf.READ_WRITE)\n"
-                               "for r in [('1','D1'),('2',''),('3','D2'),('4','D1')]: t.append(r)\n"
-                               "t.close()\n"
-                               "os.rename(sys.argv[1] + '/Impianto.dbf', sys.argv[1] + '/Impianto.sch')\n"),
-                {folder});
+  MakeSheetTable(folder, QStringLiteral("[('1','D1'),('2',''),('3','D2'),('4','D1')]"));
   const QString package = folder + QStringLiteral("/Impianto.schx");
 
   TStringList sheets;
