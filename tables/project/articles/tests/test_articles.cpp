@@ -514,14 +514,13 @@ TEST(SymbolLibrary, ADamagedMemoFileReadsAsNoPreview) {
   file.resize(520);  // the block cut off in the middle
   file.close();
   win::ScriptedMessagePresenter presenter;
-  if (OpenLib001(t, c, 0)) {
-    d4top(t);
-    TRecordL01 record;
-    ReadLib001Record(record, t, true);
-    EXPECT_EQ(record.FAMIGLIA, 3);
-    EXPECT_LE(record.SlideData.size(), 600);
-    DbfClose(t, c);
-  }
+  ASSERT_TRUE(OpenLib001(t, c, 0));
+  ASSERT_EQ(d4top(t), 0);
+  TRecordL01 record;
+  ReadLib001Record(record, t, true);
+  EXPECT_EQ(record.FAMIGLIA, 3);  // the record itself reads whole
+  EXPECT_TRUE(record.SlideData.isEmpty()) << record.SlideData.size();
+  DbfClose(t, c);
 }
 
 TEST(SymbolLibrary, FamiliesAreBuiltInUntilTheUserFamiliesAreLoaded) {
