@@ -90,6 +90,7 @@ void EntClear(REntData& e) {
 }
 
 void EntAssign(REntData& target, const REntData& source) {
+  if (&target == &source) return;  // releasing first would free what is to be copied
   EntClear(target);
   EntCopyNew(target, source, target._pDbc);
 }

@@ -46,6 +46,8 @@ std::unique_ptr<TQnMarkDatabase>& LookupMarkDbSlot() {
   return db;
 }
 
+// Any non-zero word erases, as the entity's IsErased says: a record applied with 2 would
+// otherwise be stored whole and then count as erased everywhere else.
 bool Erased(const REntData& e) { return e.Erased != 0; }
 
 // The record names its own key as a parent: it becomes a child of itself.
@@ -590,6 +592,15 @@ int TLinkbase::Update(const REntData* entData, int flags, int counter) {
   const size_t hash = TEntIndex::Hash(key);
   TQnEnt* known = FEntIndex.Find(key, hash);
   if ((flags & DBC_QUERY) && known) return 1;
+  if (known && entData == &known->FData) {
+    // The host handed back the entity's own record: it is read from a copy, since applying
+    // it rewrites (and first releases) the very record it is read from.
+    REntData copy;
+    EntCopyNew(copy, *entData, entData->_pDbc);
+    ApplyRecord(copy, flags, counter, known, FieldView(copy.CID_RIF), hash);
+    EntClear(copy);
+    return 0;
+  }
   ApplyRecord(*entData, flags, counter, known, key, hash);
   return 0;
 }

@@ -36,8 +36,9 @@ QN_EXPORT int32_t QnChi6(uintptr_t ownerWindow, TAttr* attributes, int32_t show)
     if (!g_articleCard) {
       qn::InitDll();
       g_articleCard.reset(qn::NewForm<qn::TFormArticolo>());
-      g_articleCard->show();
     }
+    // Shown every time: a card the user closed is only hidden and comes back with new codes.
+    g_articleCard->show();
     g_articleCard->CadWindow = win::HWND(ownerWindow);
     g_articleCard->Setup(attributes);
     return int32_t(1);

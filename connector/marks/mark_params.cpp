@@ -413,7 +413,9 @@ bool TQnMarkParams::GetFamilyCodes(TQnEnt* ent, QString& family, QString& second
     }
   };
   take();
-  if (family.isEmpty() && OnNoSetupSymbol) {
+  // Only a symbol that nothing set up is asked for: a library symbol without letters is
+  // completed by the host when the cache loads it.
+  if (family.isEmpty() && symbol->Status == 0 && OnNoSetupSymbol) {
     bool alreadyPresent = false;
     OnNoSetupSymbol(this, symbol, alreadyPresent);
     take();

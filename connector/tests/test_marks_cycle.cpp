@@ -341,7 +341,7 @@ TEST_F(MarkCycle, ABatchEndingWhileQuestionsCanBeAskedKeepsRecordsUnfrozen) {
     frozenWhenAsked = host.Db().Params()->FrozenRecords();
     present = false;
   });
-  host.Batch({Sym("N", "NOFAM", "", 1), Sym("A", "REL", "", 2)});
+  host.Batch({Sym("N", "NEW", "", 1), Sym("A", "REL", "", 2)});
   EXPECT_GE(asked, 1);
   EXPECT_EQ(frozenWhenAsked, 0u);
 }

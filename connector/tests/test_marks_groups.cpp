@@ -276,20 +276,26 @@ TEST_F(MarkGroups, IecLevelsOfSymbolsTheLibraryLeavesUnset) {
 
 TEST_F(MarkGroups, ASymbolWithoutFamilyGetsNoGroupAndOneMessage) {
   THost host;
-  host.Batch({Sym("N", "NOFAM", "", 1), Sym("A", "REL", "", 2)}, 0);
+  // NOFAM is in the library without letters; NEW is in no library at all.
+  host.Batch({Sym("N", "NOFAM", "", 1), Sym("A", "REL", "", 2), Sym("U", "NEW", "", 3)}, 0);
   TQnMarkDatabase& db = host.Db();
-  int asked = 0;
-  db.SetOnNoSetupSymbol([&](TQnMarkParams*, TQnSymbol*, bool& present) {
-    ++asked;
+  QStringList asked;
+  db.SetOnNoSetupSymbol([&](TQnMarkParams*, TQnSymbol* symbol, bool& present) {
+    asked << FieldText(symbol->FData.NOM_BLK);
     present = false;
   });
   db.SetRecMsgEnabled(true);
   db.Regen(false, true);
   EXPECT_EQ(db.Groups()->Find(Ent(host, "N")), nullptr);
-  EXPECT_GE(asked, 1);
+  EXPECT_EQ(db.Groups()->Find(Ent(host, "U")), nullptr);
+  // Only the symbol nothing set up is asked for, and named once.
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_FALSE(asked.contains(QStringLiteral("NOFAM")));
   int messages = 0;
-  for (const auto& [text, ent] : db.MsgList())
-    if (text == u"Blocco attributi NOFAM non correttamente definito in libreria simboli.") ++messages;
+  for (const auto& [text, ent] : db.MsgList()) {
+    if (text == u"Blocco attributi NEW non correttamente definito in libreria simboli.") ++messages;
+    EXPECT_FALSE(text.contains(u"NOFAM")) << text.toStdString();
+  }
   EXPECT_EQ(messages, 1);
   // A handler that sets the block up answers for it: no message.
   db.SetOnNoSetupSymbol([](TQnMarkParams*, TQnSymbol*, bool& present) { present = true; });

@@ -1,6 +1,7 @@
 // The batch update: flags, parent links, reactions and their order, clones.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <thread>
@@ -441,6 +442,35 @@ TEST(BatchUpdate, AKeyReactionKeepsTheFirstAndDestroyFreesEverything) {
   Apply(*dbc, Record(QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("C")));
   EndBatch(*dbc);
   dbc.reset();  // queued reactions and clones go with it (the sanitizer checks)
+}
+
+TEST(BatchUpdate, TheEntitysOwnRecordHandedBackKeepsItsTextsValuesAndPins) {
+  TLinkbase dbc(QStringLiteral("S"), nullptr);
+  REntData e = Record(QStringLiteral("K1"));
+  e.FOR_MAZ = DupWideStr(reinterpret_cast<const lb_char*>(u"riserva"));
+  auto* values = static_cast<double*>(std::malloc(2 * sizeof(double)));
+  values[0] = 1;
+  values[1] = 2;
+  SetEntValues(e, values);
+  e.ValueCount = 2;
+  e.Pins = static_cast<TQnPin*>(std::calloc(1, sizeof(TQnPin)));
+  SetField(e.Pins->Tag, QStringLiteral("A1"));
+  Apply(dbc, e);
+  EntClear(e);
+  // As a host does with the record DbcGetEntity gave it, with and without notification.
+  for (int flags : {int(DBC_NOTIFY), 0}) {
+    REntData* own = &dbc.Find(QStringLiteral("K1"), false)->FData;
+    SetField(own->SIG_RIF, QStringLiteral("K7"));
+    dbc.Update(own, flags, 0);
+    EndBatch(dbc, flags);
+    own = &dbc.Find(QStringLiteral("K1"), false)->FData;
+    EXPECT_EQ(OwnedText(own->FOR_MAZ), QStringLiteral("riserva")) << flags;
+    EXPECT_EQ(FieldText(own->SIG_RIF), QStringLiteral("K7"));
+    ASSERT_NE(EntValues(*own), nullptr);
+    EXPECT_EQ(EntValue(*own, 1), 2.0);
+    ASSERT_NE(own->Pins, nullptr);
+    EXPECT_EQ(FieldText(own->Pins->Tag), QStringLiteral("A1"));
+  }
 }
 
 TEST(Entity, CrossReferenceKindsAndPosition) {

@@ -1183,11 +1183,16 @@ bool CheckKeptPathLength(const QString& dataFile, const QString& indexFile) {
 
 // ---- Openers ----
 
-bool OpenDef008(DBDATA& t, void*& c, int flags) { return OpenDef008In(t, c, Paths().DatabaseDir, flags); }
-bool OpenDef008In(DBDATA& t, void*& c, const QString& folder, int flags) {
-  if (!OpenIn(t, c, "def008.dbf", InFolder(folder), flags, true)) return false;
+namespace {
+bool OpenDef008From(DBDATA& t, void*& c, const QString& folderWithSlash, int flags) {
+  if (!OpenIn(t, c, "def008.dbf", folderWithSlash, flags, true)) return false;
   d4unlock(t);
   return true;
+}
+}  // namespace
+bool OpenDef008(DBDATA& t, void*& c, int flags) { return OpenDef008From(t, c, DatabaseFolder(), flags); }
+bool OpenDef008In(DBDATA& t, void*& c, const QString& folder, int flags) {
+  return OpenDef008From(t, c, InFolder(folder), flags);
 }
 bool OpenDef00799(DBDATA& t, void*& c, int flags) { return OpenIn(t, c, "def00799.dbf", DatabaseFolder(), flags, true); }
 bool OpenDef00799In(DBDATA& t, void*& c, const QString& folder, int flags) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "common/qn_error.h"
@@ -92,12 +93,17 @@ bool TUtSupportFiles::Load(QByteArray* stream, int pathType, const QString& file
 }
 
 bool TUtSupportFiles::Load(const QString& supportFileName, int pathType, const QString& fileName) const {
-  if (QFileInfo::exists(supportFileName) && !QFile::remove(supportFileName)) return false;
+  // The support file is read before the file of that name is touched, and replaces it only
+  // once written whole: a missing support file or a failed write leaves the user's file.
   QByteArray bytes;
   if (!Load(&bytes, pathType, fileName)) return false;
-  QFile file(supportFileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  return file.write(bytes) == bytes.size() && file.flush();
+  QSaveFile file(supportFileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
 }
 
 bool TUtSupportFiles::Load(QStringList* strings, int pathType, const QString& fileName) const {
@@ -132,7 +138,8 @@ bool TUtSupportFiles::Save(const QStringList* strings, int pathType, const QStri
 
 bool TUtSupportFiles::Delete(int pathType, const QString& fileName) const {
   TSupportIni ini(FGetProjectFile());
-  if (!ini.Ini.ValueExists(GetName(pathType), fileName)) return false;
+  // A file that is not there is deleted already.
+  if (!ini.Ini.ValueExists(GetName(pathType), fileName)) return true;
   ini.Ini.DeleteKey(GetName(pathType), fileName);
   return ini.Ini.TryUpdateFile();
 }

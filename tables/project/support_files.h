@@ -31,8 +31,8 @@ class TUtSupportFiles {
 
   // The support file into `stream`; false for a nil stream or a file that is not there.
   bool Load(QByteArray* stream, int pathType, const QString& fileName) const;
-  // The support file written as the file `supportFileName`; false when it is not there or
-  // an existing file of that name cannot be replaced.
+  // The support file written as the file `supportFileName`; false when it is not there (the
+  // file of that name is then left as it is) or that file cannot be replaced.
   bool Load(const QString& supportFileName, int pathType, const QString& fileName) const;
   // The support file as text lines (a byte-order mark chooses the encoding, else ANSI).
   bool Load(QStringList* strings, int pathType, const QString& fileName) const;
@@ -40,7 +40,7 @@ class TUtSupportFiles {
   // The file `supportFileName`; false when it does not exist or cannot be read.
   bool Save(const QString& supportFileName, int pathType, const QString& fileName) const;
   bool Save(const QStringList* strings, int pathType, const QString& fileName) const;
-  // False when the file is not there.
+  // True also when the file is not there; false when the table cannot be written.
   bool Delete(int pathType, const QString& fileName) const;
   bool Exists(int pathType, const QString& fileName) const;
   bool PathExists(int pathType) const;

@@ -279,7 +279,7 @@ void LoadUpsRecord(DBDATA t, TUpsRecord& r) {
 
 void LoadPanelRecord(DBDATA t, TPanelRecord& r) {
   QN_TEXT(CODICE2); QN_TEXT(COD_COS); QN_TEXT(SER_COS); QN_TEXT(SIG_COS); QN_TEXT(DES_PAN);
-  // No date stays empty, as in def024 (it does not become today).
+  // No date stays empty, as in def024: today would be a modification that never happened.
   LoadDate(t, r.DAT_MOD);
   QN_INT(TIP_PAN); QN_INT(ANN_PRO); QN_BOOL(FUO_PRO); QN_BOOL(SET_PRF);
   QN_DOUBLE(POT_ATT); QN_DOUBLE(REN_PAN); QN_DOUBLE(TEN_NOM); QN_DOUBLE(TEN_VSE); QN_DOUBLE(COR_NOM);

@@ -8,6 +8,7 @@
 #include "tables/kit/table_name.h"
 #include "tables/sql/fd_errors.h"
 #include "tables/sql/fd_server.h"
+#include "tables/sql/sql_trace.h"
 
 #include <QSqlDatabase>
 
@@ -19,12 +20,17 @@ class TDbDataFDClass final : public TDbDataClass {
  public:
   // Qt SQL's registry of connections is created here, while the library starts, so that it
   // is destroyed after the library's manager, whose server entries close their connections
-  // when the library unloads. The structures cache lives as long as the back end.
+  // when the library unloads. The trace switch is read once here; the trace and the
+  // structures cache live as long as the back end.
   TDbDataFDClass() {
     QSqlDatabase::connectionNames();
+    qn::TSqlTraceMonitor::InitTrace();
     qn::TDbDataFDStructuresCache::Create();
   }
-  ~TDbDataFDClass() override { qn::TDbDataFDStructuresCache::Free(); }
+  ~TDbDataFDClass() override {
+    qn::TDbDataFDStructuresCache::Free();
+    qn::TSqlTraceMonitor::FreeTrace();
+  }
 
   const char* ClassName() const override { return "TDbDataFD"; }
   int DbType() const override { return 2; }

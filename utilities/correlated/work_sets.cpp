@@ -237,14 +237,14 @@ bool OpenSchTable(const QString& fileName, DBDATA& table) {
   return false;
 }
 
-void ListSchemaSheets(const QString& fileName, const QString& fieldName, QStringList& list) {
-  list.clear();
+void ListSchemaSheets(const QString& fileName, const QString& fieldName, TStringList& list) {
+  list.Clear();
   DBDATA table = nullptr;
   if (!OpenSchTable(fileName, table)) return;
   for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
     if (d4deleted(table)) continue;
     const QString value = DbfGetStr(table, fieldName);
-    if (!value.isEmpty()) list << value;
+    if (!value.isEmpty()) list.AddObject(value, new TSelected{true});
   }
   DbfClose(table);
 }

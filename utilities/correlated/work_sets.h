@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "common/text/string_list.h"
 #include "tablekit.h"
 
 namespace qn {
@@ -40,9 +41,16 @@ void ListZipSheetFiles(const QString& package, QStringList& list);
 // Schx of the first ".workset" entry of the archive; empty when none.
 QString ReadZipWorkSetSchema(const QString& archive);
 
+// The object attached to each sheet of a sheet list.
+struct TSelected {
+  bool FSelected = false;
+};
+
 bool OpenSchTable(const QString& fileName, DBDATA& table);
-// Values of the field (trailing blanks cut) of every live record, each "selected".
-void ListSchemaSheets(const QString& fileName, const QString& fieldName, QStringList& list);
+// Values of the field (trailing blanks cut) of every live record, each with a new TSelected
+// that is selected. The list is cleared first and owns nothing: the caller frees the
+// objects (FreeObjects).
+void ListSchemaSheets(const QString& fileName, const QString& fieldName, TStringList& list);
 // "FOGLIO¦FILE" of every live record whose field equals `value`; the list is not cleared.
 void ListSheetFiles(DBDATA table, const QString& fieldName, const QString& value, QStringList& list);
 

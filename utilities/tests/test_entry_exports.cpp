@@ -372,6 +372,12 @@ TEST(EntryExports, TheArticleCardOutlivesCloseDllUntilAskedToGo) {
   EXPECT_EQ(cards(), 1);
   EXPECT_EQ(card(0, nullptr, 1), 1);  // the same card again
   EXPECT_EQ(cards(), 1);
+  // The user closes the card: it is hidden, and the next call shows it again.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->windowTitle() == "Informazioni articolo") widget->close();
+  EXPECT_EQ(cards(), 0);
+  EXPECT_EQ(card(0, nullptr, 1), 1);
+  EXPECT_EQ(cards(), 1);
   closeDll();
   EXPECT_EQ(cards(), 1);
   EXPECT_EQ(card(0, nullptr, 0), 1);

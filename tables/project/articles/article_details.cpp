@@ -80,6 +80,12 @@ QString TVoceList::ToString() const {
 }
 
 bool TVoceList::StartsWith(const QString& s, int& index) const {
+  // The prefix find: the name itself first, then the first that begins with the text.
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[size_t(i)].first.compare(s, Qt::CaseInsensitive) == 0) {
+      index = i;
+      return true;
+    }
   for (int i = 0; i < Count(); ++i)
     if (FItems[size_t(i)].first.startsWith(s, Qt::CaseInsensitive)) {
       index = i;

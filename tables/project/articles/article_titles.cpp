@@ -22,6 +22,8 @@ QString Stripped(const char* text) { return StripCaption(R(text), true); }
 // ---- TTitleManager ----
 
 TTitleManager::TTitleManager(bool isBOM) : FIsBOM(isBOM) {
+  WrongTitles.SetSorted(true);
+  WrongTitles.SetDuplicates(TDuplicates::dupIgnore);
   struct Column {
     const char* field;
     QString title;

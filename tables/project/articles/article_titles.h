@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/text/string_list.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,7 +49,7 @@ class TTitleManager {
   bool IsBOM() const { return FIsBOM; }
 
   QStringList Titles;       // for the callers
-  QStringList WrongTitles;  // for the callers (sorted, no duplicates)
+  TStringList WrongTitles;  // for the callers (sorted, no duplicates)
 
  private:
   bool FIsBOM;

@@ -169,8 +169,10 @@ void TRecord196::Save(DBDATA t) const {
   DbfSetDate(t, QStringLiteral("DAT_004"), DAT_004);
   DbfSetDouble(t, QStringLiteral("PRE_005"), PRE_005);
   DbfSetDate(t, QStringLiteral("DAT_005"), DAT_005);
-  DbfSetDouble(t, QStringLiteral("SPE_GE1"), SPE_GE1);
-  DbfSetDouble(t, QStringLiteral("UTI_IM1"), UTI_IM1);
+  // An article's price 1 is stored net of its class-1 percentages, so they are stored as 0:
+  // stored beside the net price they would take it off a second time when the row loads.
+  DbfSetDouble(t, QStringLiteral("SPE_GE1"), IsArticolo() ? 0.0 : SPE_GE1);
+  DbfSetDouble(t, QStringLiteral("UTI_IM1"), IsArticolo() ? 0.0 : UTI_IM1);
   DbfSetDouble(t, QStringLiteral("SPE_GE2"), SPE_GE2);
   DbfSetDouble(t, QStringLiteral("UTI_IM2"), UTI_IM2);
   DbfSetDouble(t, QStringLiteral("SPE_GE3"), SPE_GE3);

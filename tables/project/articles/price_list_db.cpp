@@ -423,11 +423,14 @@ bool TPriceLstDb::OpenDb(const QString& priceListName) {
   if (!ok) {
     FOpened = true;  // so that CloseDb closes what did open
     CloseDb();
-    return false;
   }
-  FOption->LoadAll(kPricebookKey, IniName());
-  FOpened = true;
-  return true;
+  // The options are reloaded either way; the ini of a list whose folder is not there is not
+  // read, since reading it would make the folder.
+  QString folder;
+  const bool hasFolder = Folder(folder) && QFileInfo(folder).isDir();
+  FOption->LoadAll(kPricebookKey, hasFolder ? IniName() : QString());
+  FOpened = ok;
+  return ok;
 }
 
 DBDATA TPriceLstDb::OpenDb110(const QString& priceListName) {

@@ -247,7 +247,9 @@ TCode TArticoliSchemaLogic::Recent(int i) {
   TCode code;
   if (i < 0 || i >= FRecentList.size()) return code;
   code.Codice2 = FRecentList[i];
-  const std::set<QString> filters = FilterList;  // describing a recent code adds no filter
+  // Describing a recent code adds no filter: a recent code need not be in this schema, and
+  // its maker, series or group in the boxes would filter down to no row at all.
+  const std::set<QString> filters = FilterList;
   FillCodeData(code);
   FilterList = filters;
   return code;

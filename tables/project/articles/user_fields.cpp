@@ -50,6 +50,12 @@ int IndexOfNoCase(const std::vector<std::pair<QString, std::unique_ptr<T>>>& ite
 
 template <class T>
 bool StartsWithNoCase(const std::vector<std::pair<QString, std::unique_ptr<T>>>& items, const QString& s, int& index) {
+  // The prefix find: the id itself first, then the first that begins with the text (the
+  // list keeps its load order, so there is no insertion point to look beside).
+  if (const int exact = IndexOfNoCase(items, s); exact >= 0) {
+    index = exact;
+    return true;
+  }
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].first.startsWith(s, Qt::CaseInsensitive)) {
       index = int(i);
@@ -142,6 +148,7 @@ QString TUserFieldDef::GetValue(const QString& prompt) const {
       else
         return QString();
     }
+    // A sign or a separator alone is no number (it would be stored as text that reads 0).
     if (signs > 1 || seps > 1 || digits == 0) return QString();
     QString out = p;
     out.replace(sep, u'.');

@@ -33,7 +33,8 @@ class TUserFieldDef {
 
   // Each getter compares the kind with its letter. A setter given true makes the field of
   // its kind; given false it turns a field of its own kind back to text and leaves any other
-  // kind alone.
+  // kind alone: a false that made the field of that very kind would do the opposite of
+  // what it was asked.
   bool IsText() const { return TypeFlag == u"S"; }
   bool IsNumber() const { return TypeFlag == u"I"; }
   bool IsPrice() const { return TypeFlag == u"P"; }

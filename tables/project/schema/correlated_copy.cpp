@@ -288,6 +288,8 @@ void ExportCoordinationTables(const QStringList& keys, const QString& folder, TE
   DbfSelectTag(t.Target, kTag01);
   for (const QString& key : keys) {
     const QString series = key.mid(3, 30);
+    // Both sides without their trailing blanks: a maker code shorter than three characters
+    // is padded in the key, and compared padded it would never equal the trimmed field.
     const QString maker = key.left(3).trimmed();
     std::vector<int> matches;
     for (int rc = DbfSeek(t.Source, series); rc == 0; rc = DbfSeekNext(t.Source, series))
@@ -462,8 +464,8 @@ void ExportPlcs(const QStringList& keys, const QString& folder, TStringList* cod
   win::TMemIniFile target(Sub(targetFolder, QStringLiteral("PlcProfiles.ini")));
   for (qsizetype i = 0; i < profiles->Count(); ++i) {
     const QString name = profiles->Strings(i);
-    const QString listed = source.ReadString(QStringLiteral("ProfilesList"), name, QString());
-    if (!listed.isEmpty()) target.WriteString(QStringLiteral("ProfilesList"), name, listed);
+    target.WriteString(QStringLiteral("ProfilesList"), name,
+                       source.ReadString(QStringLiteral("ProfilesList"), name, QString()));
     CopyIniSection(source, target, QStringLiteral("Prof_") + name, QString(), QString(), 0);
   }
   if (target.Modified()) {
@@ -668,6 +670,8 @@ void ExportPriceItems(const QStringList& itemList, const QString& root, TStringL
   QStringList items = itemList;
   QSet<QString> known;
   for (const QString& i : items) known.insert(i.toLower());
+  // A bill or parent item belongs to the list of the item that names it: it is taken as
+  // code@list, since the bare code would be looked for in the default list.
   auto appendItem = [&](const QString& code, const QString& list) {
     const QString text = list.isEmpty() ? code : code + u'@' + list;
     if (known.contains(text.toLower())) return;
@@ -707,6 +711,8 @@ void ExportPriceItems(const QStringList& itemList, const QString& root, TStringL
       if (!parent.isEmpty()) appendItem(parent, list);
       for (int rc = DbfSeek(src->Db196Data, key); rc == 0; rc = DbfSeekNext(src->Db196Data, key)) {
         const QString component = DbfGetStr(src->Db196Data, QStringLiteral("CODICE2"));
+        // CODICE2 is 50 wide in the key: padded to less, the key would find any row whose
+        // component merely begins with this one.
         UpsertRecord(key + Pad(component, kCodVocWidth), src->Db196Data, dst->Db196Data);
         if (DbfGetInt(src->Db196Data, QStringLiteral("COD_DSB")) == 2)
           AddTo(aggregates, component);
@@ -782,8 +788,11 @@ void ExportExcCodes(const QString& fileName, TStringList* codes, const QString& 
   TStringList local;
   InitKeyList(local);
   while (!file.atEnd()) {
-    // Lines are fixed records; anything past the code's columns is not needed.
-    const QString line = QString::fromLatin1(file.readLine(4096));
+    // Lines are fixed records; anything past the code's columns is not needed, and the rest
+    // of a longer line is passed over rather than read as a line of its own.
+    QByteArray bytes = file.readLine(4096);
+    for (QByteArray rest = bytes; !rest.endsWith('\n') && !file.atEnd();) rest = file.readLine(4096);
+    const QString line = QString::fromLatin1(bytes);
     const QString code = line.mid(192, 32).trimmed();
     if (code.isEmpty()) continue;
     local.Add(code);

@@ -124,7 +124,10 @@ TEST(ArchiveTables, CablesByCodeFollowTheDatabaseFolder) {
   EXPECT_EQ(Text(cable.DES_CAV), QStringLiteral("primo"));
   EXPECT_EQ(cable.SEZ_FIL, 2.5);
   EXPECT_EQ(cable.TEM_ARI, 30.0);
-  // The key is the code padded to the whole COD_CAV: a beginning of a longer code is no match.
+  // The key is the code padded to the whole COD_CAV, as the seek of a cable record pads it:
+  // a code that is only the beginning of a stored one finds nothing (a prefix seek would
+  // give FG7 the row of FG7R, another cable), and neither does a longer one.
+  EXPECT_FALSE(FindCable(QStringLiteral("FG7"), cable, true));
   EXPECT_FALSE(FindCable(QStringLiteral("FG7R-L"), cable, true));
   EXPECT_EQ(Text(cable.COD_CAV), QStringLiteral("FG7R")) << "kept";
   EXPECT_FALSE(FindCable(QStringLiteral("NONE"), cable, false));

@@ -81,10 +81,16 @@ TEST(SupportFiles, StreamsTextsAndFilesRoundTrip) {
   EXPECT_EQ(untouched, QByteArray("keep"));
   EXPECT_FALSE(files.Load(folder + QStringLiteral("/nope.bin"), 6, QStringLiteral("Nope.bin")));
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/nope.bin")));
+  // ... and a file of the user's under that name stays as it was.
+  qntest::writeFile(outside, QByteArray("user's own"));
+  EXPECT_FALSE(files.Load(outside, 6, QStringLiteral("Nope.bin")));
+  EXPECT_EQ(qntest::readFile(outside), QByteArray("user's own"));
+  ASSERT_TRUE(files.Load(outside, 1, QStringLiteral("Profile.txt")));
+  EXPECT_TRUE(qntest::readFile(outside).startsWith("prima riga"));
 
   EXPECT_TRUE(files.Delete(7, QStringLiteral("Copy.bin")));
   EXPECT_FALSE(files.Exists(7, QStringLiteral("Copy.bin")));
-  EXPECT_FALSE(files.Delete(7, QStringLiteral("Copy.bin")));
+  EXPECT_TRUE(files.Delete(7, QStringLiteral("Copy.bin")));  // gone already
 
   project = folder + QStringLiteral("/Other.upex");
   EXPECT_FALSE(files.Exists(6, QStringLiteral("Big.bin")));

@@ -162,10 +162,20 @@ TEST_F(ServerBackEnd, KilledServerIsReconnectedAndTheTableGoesOnWhereItWas) {
   EXPECT_EQ(t->Str("NAME"), QStringLiteral("R4"));
   EXPECT_EQ(t->Go(6), 0);
   EXPECT_EQ(SettledConnections(1), 1);
-  // A table closed after its connection was dropped does not reach for the old one.
+  // A table closed after its entry let the connection go does not reach for it (its
+  // context is retired): the close ends at once, and the table opens again on a new server.
   server_.kill(SIGKILL);
+  t->Server()->Disconnect(true);
+  ASSERT_EQ(t->Server()->Handle, nullptr);
+  QElapsedTimer timer;
+  timer.start();
   t->Close();
-  EXPECT_EQ(t->RecNo(), 0);
+  EXPECT_LT(timer.elapsed(), 2000);
+  EXPECT_FALSE(t->Opened());
+  ASSERT_TRUE(server_.start(&messages)) << messages.toStdString();
+  TDbData* again = nullptr;
+  ASSERT_EQ(Open(On(QStringLiteral("moving.dbf")), &again), 0);
+  EXPECT_EQ(again->RecCount(), 6);
 }
 
 }  // namespace

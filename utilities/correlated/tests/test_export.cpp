@@ -33,6 +33,7 @@
 #include "tables/project/articles/article_tables.h"
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
+#include "tables/project/schema/correlated_copy.h"
 #include "tables/project/schema/correlated_extract.h"
 #include "utilities/correlated/correlated_export.h"
 #include "utilities/correlated/correlated_forms.h"
@@ -171,6 +172,19 @@ TEST(CorrelatedExporters, CurvesCoordinationAndTheirKeys) {
   ExportCoordinationTables({cs}, out, &report);
   ASSERT_EQ(report.Skipped().size(), 1);
   EXPECT_TRUE(report.Skipped().at(0).startsWith(QStringLiteral("Tabelle di coordinamento non copiate"))) << report.Skipped().at(0).toStdString();
+}
+
+TEST(CorrelatedExporters, ExcLinesGiveTheCodeOfTheirColumnsOnly) {
+  UseCommon(QStringLiteral("cx_exc"));
+  const QString project = qntest::freshDir(QStringLiteral("cx_exc_project"));
+  // A line far longer than a record: what lies past the code's columns is no further line.
+  QByteArray longLine = QByteArray(192, ' ') + "CANALINA1" + QByteArray(23, ' ');
+  longLine += QByteArray(4095 - longLine.size() + 192, 'x') + "SPURIO" + QByteArray(900, ' ');
+  qntest::writeFile(project + QStringLiteral("/Tmp.exc"),
+                    longLine + "\n" + QByteArray(192, ' ') + "CANALINA2\n" + QByteArray(40, ' ') + "\n");
+  TStringList codes;
+  ExportExcCodes(project + QStringLiteral("/P.schx"), &codes, qntest::freshDir(QStringLiteral("cx_exc_out")), nullptr);
+  EXPECT_EQ(codes.ToStringList(), QStringList({QStringLiteral("CANALINA1"), QStringLiteral("CANALINA2")}));
 }
 
 TEST(CorrelatedExtraction, AProjectFedToAConnectorTravelsWithItsRecordsAndDrawings) {

@@ -57,8 +57,10 @@ TEST(PriceListDb, ABrokenTableLeavesNothingOpenAndASingleOpenerIsCompleted) {
   // DB140 is not a table: the whole set stays closed.
   QDir().mkpath(common + QStringLiteral("/Listini/Base"));
   qntest::writeFile(common + QStringLiteral("/Listini/Base/DB140.dbf"), "garbage");
+  qntest::writeFile(common + QStringLiteral("/Listini/Base/db110.ini"), "[Work]\r\nLevelSeparator=/\r\n");
   EXPECT_FALSE(db.OpenDb());
   EXPECT_FALSE(db.Opened());
+  EXPECT_EQ(db.Option().LevelSeparator(), QLatin1Char('/'));  // the options are read all the same
   for (DBDATA h : {db.Db110Data, db.Db110DataClone, db.Db111Data, db.Db196Data, db.Db170Data, db.Db180Data, db.Db140Data})
     EXPECT_EQ(h, nullptr);
   QFile::remove(common + QStringLiteral("/Listini/Base/DB140.dbf"));

@@ -14,6 +14,7 @@
 #include "office/qn_zip.h"
 #include "project_helpers.h"
 #include "qn_test_env.h"
+#include "tables/project/db_open.h"
 #include "utilities/correlated/correlated_forms.h"
 #include "utilities/correlated/work_sets.h"
 
@@ -24,18 +25,27 @@ using namespace qn;
 
 namespace {
 
-// A package whose sheet table lists D1 twice and D2.
-QString MakePackage(const QString& folder) {
-  const QString scratch = qntest::freshDir(QStringLiteral("ws_sch"));
-  ptest::Python(QStringLiteral("import sys, dbf, zipfile\n"
+// A sheet table "<folder>/Impianto.sch" of (FOGLIO, FILE) rows, given as a Python list.
+QString MakeSheetTable(const QString& folder, const QString& rows) {
+  ptest::Python(QStringLiteral("import os, sys, dbf\n"
                                "t = dbf.Table(sys.argv[1] + '/Impianto.dbf', 'FOGLIO C(10); FILE C(20)', dbf_type='db3')\n"
                                "t.open(dbf.READ_WRITE)\n"
-                               "for r in [('1','D1'),('2','D1'),('3','D2')]: t.append(r)\n"
+                               "for r in %1: t.append(r)\n"
                                "t.close()\n"
+                               "os.rename(sys.argv[1] + '/Impianto.dbf', sys.argv[1] + '/Impianto.sch')\n")
+                    .arg(rows),
+                {folder});
+  return folder + QStringLiteral("/Impianto.sch");
+}
+
+// A package whose sheet table lists D1 twice and D2.
+QString MakePackage(const QString& folder) {
+  const QString sch = MakeSheetTable(qntest::freshDir(QStringLiteral("ws_sch")), QStringLiteral("[('1','D1'),('2','D1'),('3','D2')]"));
+  ptest::Python(QStringLiteral("import sys, zipfile\n"
                                "z = zipfile.ZipFile(sys.argv[2], 'w')\n"
-                               "z.write(sys.argv[1] + '/Impianto.dbf', 'Impianto.sch')\n"
+                               "z.write(sys.argv[1], 'Impianto.sch')\n"
                                "z.close()\n"),
-                {scratch, folder + QStringLiteral("/Impianto.schx")});
+                {sch, folder + QStringLiteral("/Impianto.schx")});
   qntest::writeFile(folder + QStringLiteral("/D1.dwg"), "one");
   qntest::writeFile(folder + QStringLiteral("/D2.dwg"), "two");
   qntest::writeFile(folder + QStringLiteral("/Impianto.plc"), "plc");
@@ -139,4 +149,37 @@ TEST(WorkSets, TheWorkFolderDialogWaitsForAFolderThatExists) {
   EXPECT_TRUE(SelectWorkFolder(chosen));
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(chosen, folder + u'/');
+}
+
+TEST(WorkSets, TheSheetTableGivesItsSheetsSelectedAndTheFilesOfAValue) {
+  win::ScriptedMessagePresenter presenter;
+  const QString folder = qntest::freshDir(QStringLiteral("ws_sheets"));
+  MakeSheetTable(folder, QStringLiteral("[('1','D1'),('2',''),('3','D2'),('4','D1')]"));
+  const QString package = folder + QStringLiteral("/Impianto.schx");
+
+  TStringList sheets;
+  sheets.Add(QStringLiteral("earlier"));
+  ListSchemaSheets(package, QStringLiteral("FILE"), sheets);
+  ASSERT_EQ(sheets.Count(), 3);  // cleared first; the record without a file is left out
+  EXPECT_EQ(sheets.Strings(0), QStringLiteral("D1"));
+  EXPECT_EQ(sheets.Strings(1), QStringLiteral("D2"));
+  EXPECT_EQ(sheets.Strings(2), QStringLiteral("D1"));
+  for (qsizetype i = 0; i < sheets.Count(); ++i) {
+    ASSERT_NE(sheets.ObjectAs<TSelected>(i), nullptr);
+    EXPECT_TRUE(sheets.ObjectAs<TSelected>(i)->FSelected);
+  }
+  sheets.FreeObjects();
+
+  DBDATA table = nullptr;
+  ASSERT_TRUE(OpenSchTable(package, table));
+  QStringList files{QStringLiteral("earlier")};
+  ListSheetFiles(table, QStringLiteral("FILE"), QStringLiteral("D1"), files);
+  EXPECT_EQ(files, QStringList({QStringLiteral("earlier"), QStringLiteral("1¦D1"), QStringLiteral("4¦D1")}));
+  DbfClose(table);
+
+  // A schema without its sheet table: nothing, and no message.
+  EXPECT_FALSE(OpenSchTable(folder + QStringLiteral("/Altro.schx"), table));
+  ListSchemaSheets(folder + QStringLiteral("/Altro.schx"), QStringLiteral("FILE"), sheets);
+  EXPECT_EQ(sheets.Count(), 0);
+  EXPECT_TRUE(ptest::Texts(presenter).isEmpty());
 }

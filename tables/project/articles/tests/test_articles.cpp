@@ -416,6 +416,8 @@ TEST(UserFields, PromptsAndStoredValuesUnderAnItalianLocale) {
 }
 
 TEST(UserFields, KindSettersGivenFalseTurnOnlyTheirOwnKindBackToText) {
+  // Kept on purpose: false never makes a field of the setter's own kind (that would be the
+  // opposite of what it was asked).
   TUserFieldDef def;
   def.SetIsBoolean(true);
   EXPECT_TRUE(def.IsBoolean());
@@ -454,6 +456,13 @@ TEST(UserFields, SaveNumbersTheDefinitionsAndRemovesOnlyTheValuesOfDeletedOnes) 
                                          "    print(r['CLS_ID'], r['COD_TIP'], r['COD_ORD'])\n"),
                           {folder + QStringLiteral("/Database/d_083.dbf")}),
             QStringLiteral("AB S 1\nC I 2\nD B 3\n"));
+
+  // The prefix find takes the id itself before one that only begins with it.
+  defs.Add(QStringLiteral("E1"), QStringLiteral("Campo E1"), QStringLiteral("S"));
+  defs.Add(QStringLiteral("E"), QStringLiteral("Campo E"), QStringLiteral("S"));
+  ASSERT_TRUE(defs.StartsWith(QStringLiteral("e"), index));
+  EXPECT_EQ(defs.GetItem(index)->Desc, QStringLiteral("Campo E"));
+  EXPECT_FALSE(defs.StartsWith(QStringLiteral("Z"), index));
 }
 
 // ---- symbol library ----
@@ -505,14 +514,13 @@ TEST(SymbolLibrary, ADamagedMemoFileReadsAsNoPreview) {
   file.resize(520);  // the block cut off in the middle
   file.close();
   win::ScriptedMessagePresenter presenter;
-  if (OpenLib001(t, c, 0)) {
-    d4top(t);
-    TRecordL01 record;
-    ReadLib001Record(record, t, true);
-    EXPECT_EQ(record.FAMIGLIA, 3);
-    EXPECT_LE(record.SlideData.size(), 600);
-    DbfClose(t, c);
-  }
+  ASSERT_TRUE(OpenLib001(t, c, 0));
+  ASSERT_EQ(d4top(t), 0);
+  TRecordL01 record;
+  ReadLib001Record(record, t, true);
+  EXPECT_EQ(record.FAMIGLIA, 3);  // the record itself reads whole
+  EXPECT_TRUE(record.SlideData.isEmpty()) << record.SlideData.size();
+  DbfClose(t, c);
 }
 
 TEST(SymbolLibrary, FamiliesAreBuiltInUntilTheUserFamiliesAreLoaded) {

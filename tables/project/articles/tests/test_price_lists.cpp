@@ -400,8 +400,8 @@ TEST(PriceListTables, AnalysisRowsRoundTrip) {
   ASSERT_TRUE(seek.Seek(t));  // the item code alone finds its first row
   seek.Load(t);
   EXPECT_EQ(QString::fromUtf16(seek.CODICE2), art);
-  // The stored price comes in as the net of the stored class-1 percentages, which then go.
-  EXPECT_DOUBLE_EQ(seek.FPRE_001, 75.75);
+  // The price is stored net with no class-1 percentages, so it comes back as it was saved.
+  EXPECT_DOUBLE_EQ(seek.FPRE_001, 100);
   EXPECT_EQ(seek.SPE_GE1, 0);
   EXPECT_DOUBLE_EQ(seek.QTA_IMP, 2.5);
   EXPECT_EQ(seek.SEQ_ORD, 4);
@@ -411,7 +411,7 @@ TEST(PriceListTables, AnalysisRowsRoundTrip) {
                                                    "for r in dbfread.DBF(sys.argv[1], encoding='utf-8'):\n"
                                                    "    print(r['COD_VOC'], r['CODICE2'], r['PRE_001'], r['SPE_GE1'], r['UTI_IM1'], r['DAT_001'])\n"),
                                     {folder + QStringLiteral("/Listini/Base/db196.dbf")});
-  EXPECT_EQ(out.trimmed(), QStringLiteral("V1 ART1 100.0 10.0 20.0 None"));
+  EXPECT_EQ(out.trimmed(), QStringLiteral("V1 ART1 100.0 0.0 0.0 None"));
 }
 
 TEST(PriceListTables, AnAppendThatCannotStartWritesNothing) {

@@ -161,6 +161,8 @@ void TFormArticoliSchema::ShowRows() {
     auto* item = new QTreeWidgetItem(ListView, TArticoliSchemaLogic::RowTexts(*code));
     item->setTextAlignment(kSchemaCodeColumns - 1, Qt::AlignRight | Qt::AlignVCenter);
   }
+  // The rows carry no picture and the sorted column shows the header's own arrow: the
+  // list's two images are not part of the suite's resources.
   const int sort = FLogic->SortColumn();
   ListView->header()->setSortIndicator(std::abs(sort) - 1, sort < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
   QApplication::restoreOverrideCursor();

@@ -145,6 +145,16 @@ TEST_F(ArchiveRecords, OpenersKeepTheirFileNamesAndRefusePathsTooLongToKeep) {
   ASSERT_EQ(ptest::Texts(boxes_).size(), 1);
   EXPECT_TRUE(ptest::Texts(boxes_)[0].startsWith(QStringLiteral("Error accessing file: ")));
   EXPECT_TRUE(QDir(deep).isEmpty());
+
+  // A database folder that is a server prefix takes the names as they are.
+  TPathTable paths = Paths();
+  paths.DatabaseDir = QStringLiteral("<FD|*SQLITE*|") + folder_ + QStringLiteral("/Archivi.db>");
+  SetPaths(paths);
+  for (auto open : {&OpenDef008, &OpenDef00799}) {
+    if (open(t, c, 0)) DbfClose(t, c);
+  }
+  EXPECT_EQ(KeptTableFiles("def008.dbf").value(0), paths.DatabaseDir + QStringLiteral("def008.dbf"));
+  EXPECT_EQ(KeptTableFiles("def00799.dbf").value(0), paths.DatabaseDir + QStringLiteral("def00799.dbf"));
 }
 
 }  // namespace
