@@ -100,6 +100,8 @@ dk::DkPoint3 TQnEditor::WaitForInput(QString* text) {
   } done{pendingRequests_};
   // What the command changed so far (a segment of LINE) is shown while it waits for more.
   if (view_ && core_.device() && !core_.device()->isValid()) view_->Invalidate();
+  // The state is looked at before every wait, not only while messages are queued: an answer
+  // given from inside a message already handled returns at once rather than after the next.
   for (;;) {
     // A view its host freed meanwhile answers nothing more: the request unwinds.
     if (view_ && view_->FreeRequested()) throw dk::DkEdCancel();
@@ -273,8 +275,10 @@ bool TQnEditor::NeedsRegen() const {
   return device && device->has(QStringLiteral("RegenCoef")) && device->get(QStringLiteral("RegenCoef")).toDouble() > 1;
 }
 
+// Model space keeps its camera in the viewport table's "*Active" record: centre, direction,
+// height, aspect and lens are written. The kit's views have no render mode or visual style
+// to copy; twist, perspective flag and view offset are not written yet.
 void TQnEditor::SyncViewport() {
-  // Model space keeps its camera in the viewport table's "*Active" record.
   const dk::DkGsView* view = core_.activeView();
   if (!view || !database_ || view->space() != database_->modelSpaceId().handle) return;
   const dk::DkSymbolTable* table = database_->tableNamed(QStringLiteral("VPORT"));
