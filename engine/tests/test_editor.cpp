@@ -474,11 +474,18 @@ TEST_F(Host, CommandLinesWriteTheViewBackIntoTheDrawing) {
       if (g.first == code) return g.second.toDouble();
     return -1.0;
   };
-  const dk::DkGsView* camera = Dwg().FirstView();
+  dk::DkGsView* camera = Dwg().FirstView();
   EXPECT_DOUBLE_EQ(group(40), camera->fieldHeight());
   EXPECT_DOUBLE_EQ(group(12), camera->target().x);
   EXPECT_DOUBLE_EQ(group(22), camera->target().y);
   EXPECT_DOUBLE_EQ(group(36), 1);
+  EXPECT_EQ(int(group(71)) & 1, 0);
+  EXPECT_FALSE(Database().hasUndo());
+  // A perspective view sets the view mode's perspective bit; the other bits stay.
+  const int otherBits = int(group(71)) & ~1;
+  camera->setView(camera->position(), camera->target(), camera->upVector(), camera->fieldWidth(), camera->fieldHeight(), true);
+  DwgCommandExecute(u"TESTNOTHING");
+  EXPECT_EQ(int(group(71)), otherBits | 1);
   EXPECT_FALSE(Database().hasUndo());
   // A working set stored as something else is an error the command line reports.
   Editor().CommandContext()->setArbitraryData(dk::DkExEditorObject::kWorkingSelectionSet, 5);
