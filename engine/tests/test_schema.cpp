@@ -412,6 +412,11 @@ TEST_F(Schema, MarksAndReferenceAttributes) {
   EXPECT_EQ(attribute(aliased, "SIGLA")->text, QStringLiteral("K2"));
   EXPECT_TRUE(attribute(aliased, "SIGLA")->isInvisible());
   EXPECT_FALSE(attribute(aliased, "ALIAS")->isInvisible());
+  // The alias taken away: ALIAS empty and hidden, the mark shown again.
+  EXPECT_TRUE(WriteMarkAttributes(block(aliased), QStringLiteral("K4"), QString()));
+  EXPECT_EQ(attribute(aliased, "ALIAS")->text, QString());
+  EXPECT_TRUE(attribute(aliased, "ALIAS")->isInvisible());
+  EXPECT_FALSE(attribute(aliased, "SIGLA")->isInvisible());
   EXPECT_TRUE(WriteMarkAttributes(block(plain), QStringLiteral("K3"), QString()));
   EXPECT_EQ(attribute(plain, "SIGLAC")->text, QStringLiteral("K3"));
   EXPECT_TRUE(attribute(plain, "SIGLAC")->isInvisible()) << "no alias: the visibility stays";
