@@ -95,7 +95,7 @@ class TFrameColumnsEdit : public QFrame {
   // Writes positions, sizes, titles and orders back into the objects; always true.
   bool Save();
 
-  // Parts, for the owner and for tests.
+  // The frame's widgets and items, for the owner and for tests.
   TFindEdit* FindEdit() const { return findEdit_; }
   QTableWidget* StringGridFrom() const { return gridFrom_; }
   QTableWidget* StringGridTo() const { return gridTo_; }
