@@ -276,8 +276,10 @@ bool TQnEditor::NeedsRegen() const {
 }
 
 // Model space keeps its camera in the viewport table's "*Active" record: centre, direction,
-// height, aspect, lens and the perspective bit of the view mode are written. The kit's views
-// have no render mode or visual style to copy; twist and view offset are not written yet.
+// height, aspect, lens and the perspective bit of the view mode are written. The camera's
+// target goes into the view centre, the record's target staying at the origin: the same
+// camera as a target with a zero view offset, for a plan view. The kit's views have no render
+// mode or visual style to copy; the twist is not written yet.
 void TQnEditor::SyncViewport() {
   const dk::DkGsView* view = core_.activeView();
   if (!view || !database_ || view->space() != database_->modelSpaceId().handle) return;
