@@ -63,9 +63,12 @@ void TCComboBox::SetNegColor(const QColor& color) {
 
 QColor TCComboBox::TextColor() const { return lineEdit()->palette().color(QPalette::Text); }
 
-// The separators are the control's own; the module's settings stay as they are.
+// The decimal separator is the control's own, the thousands separator the module's; the
+// module's settings stay as they are. A thousands separator equal to the decimal one would
+// make a text that reads back as no number, so then the other of "." and "," stands for it.
 void TCComboBox::UpdateText() {
-  const QChar thousands = decSeparator_ == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+  QChar thousands = FormatSettings().ThousandSeparator;
+  if (thousands == decSeparator_) thousands = decSeparator_ == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
   SetTextQuietly(FormatFloat(displayFormat_, value_, decSeparator_, thousands));
   QPalette pal = lineEdit()->palette();
   // The colour follows the value both ways: a positive value left in the negative colour reads as a
@@ -150,6 +153,8 @@ bool TCComboBox::KeyPress(QKeyEvent* event) {
     const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const int length = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
     const QString result = text.left(start) + c + text.mid(start + length);
+    // Decimals are counted after the control's separator: after a literal comma, a point
+    // separator would leave decimals unlimited and refuse every digit after a thousands comma.
     const qsizetype separator = result.indexOf(decSeparator_);
     if (separator >= 0 && result.size() - separator - 1 > decimalPlaces_) return true;
     if (c == QLatin1Char('-') && text.contains(QLatin1Char('-'))) return true;

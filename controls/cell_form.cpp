@@ -1,5 +1,6 @@
 // The base of the cell list's cells: loading, selection, current control, navigation,
 // the cell and control frames and the caret line.
+#include "common/forms/qn_dlg_form.h"
 #include "common/qn_error.h"
 #include "controls/qn_cell_list.h"
 #include "controls/qn_list_view.h"
@@ -392,10 +393,19 @@ void TCellForm::PlaceControlFrame() {
   }
 }
 
+namespace {
+// Whether the form the cell sits on takes the custom style.
+bool OnStyledForm(const QWidget* cell) {
+  for (QWidget* p = cell->parentWidget(); p; p = p->parentWidget())
+    if (const auto* form = dynamic_cast<const TQnDlgStdForm*>(p)) return form->IsStyled();
+  return false;
+}
+}  // namespace
+
 void TCellForm::ShowCaret(TAlign align) {
   if (!caret_) {
     caret_ = new TShape(this);
-    caret_->SetPenColor(Qt::black);
+    caret_->SetPenColor(OnStyledForm(this) ? QColor(Qt::red) : QColor(Qt::black));
   }
   caretAlign_ = align;
   PlaceCaret();

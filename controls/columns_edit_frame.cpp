@@ -6,6 +6,7 @@
 #include "common/qn_error.h"
 #include "common/text/float_format.h"
 #include "common/text/format_settings.h"
+#include "common/text/string_list.h"
 #include "common/text/text_routines.h"
 #include "controls/find_edit.h"
 
@@ -300,8 +301,13 @@ QAction* TFrameColumnsEdit::Action(const char* name) const {
 
 void TFrameColumnsEdit::SetMapList(QObject* mapList) {
   FMapList = mapList;
-  Action("ActionAddAll")->setVisible(!mapList);
-  Action("ActionDelAll")->setVisible(!mapList);
+  Action("ActionAddAll")->setVisible(!Mapping());
+  Action("ActionDelAll")->setVisible(!Mapping());
+}
+
+void TFrameColumnsEdit::SetMapStrings(TStringList* mapList) {
+  FMapStrings = mapList;
+  SetMapList(FMapList);
 }
 
 void TFrameColumnsEdit::SetSortable(bool value) {
@@ -334,9 +340,16 @@ void TFrameColumnsEdit::WriteIntOrBool(QObject* obj, const QString& name, int va
   else TRtti::SetValue(obj, name, value);
 }
 
-std::unique_ptr<TItem> TFrameColumnsEdit::MakeItem(QObject* list, int i) {
+namespace {
+// The number of items of a list given either way (a string list first).
+int ListCount(QObject* list, const TStringList* strings) {
+  return strings ? int(strings->Count()) : TRtti::GetValue(list, QStringLiteral("Count")).toInt();
+}
+}  // namespace
+
+std::unique_ptr<TItem> TFrameColumnsEdit::MakeItem(QObject* list, TStringList* strings, int i) {
   auto item = std::make_unique<TItem>();
-  item->Obj = TRtti::GetIndexedObject(list, QStringLiteral("Items"), i);
+  item->Obj = strings ? static_cast<QObject*>(strings->Objects(i)) : TRtti::GetIndexedObject(list, QStringLiteral("Items"), i);
   if (!FieldCustomTitle.isEmpty()) item->Text = TRtti::GetValue(item->Obj, FieldCustomTitle).toString();
   item->OriginalText = TRtti::GetValue(item->Obj, FieldTitle).toString();
   if (item->Text.isEmpty()) item->Text = item->OriginalText;
@@ -351,12 +364,12 @@ void TFrameColumnsEdit::Init(bool readOnly) {
   FSourceItemList.clear();
   UpdateMoveActions();
   HideEditor();
-  const int n = TRtti::GetValue(SourceList, QStringLiteral("Count")).toInt();
-  for (int i = 0; i < n; ++i) FSourceItemList.push_back(MakeItem(SourceList, i));
+  const int n = ListCount(SourceList, SourceStrings);
+  for (int i = 0; i < n; ++i) FSourceItemList.push_back(MakeItem(SourceList, SourceStrings, i));
   if (Mapping()) {
-    const int m = TRtti::GetValue(FMapList, QStringLiteral("Count")).toInt();
+    const int m = ListCount(FMapList, FMapStrings);
     for (int j = 0; j < m; ++j) {
-      FMapItemList.push_back(MakeItem(FMapList, j));
+      FMapItemList.push_back(MakeItem(FMapList, FMapStrings, j));
       const int p = ReadIntOrBool(FMapItemList.back()->Obj, FieldIndex);
       if (p >= 0 && p < n) FMapItemList.back()->SetLinkedTo(FSourceItemList[size_t(p)].get());
     }

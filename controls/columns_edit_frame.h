@@ -1,7 +1,8 @@
 // The column chooser: a frame on which a user chooses, orders and sizes the columns of a
 // table, or maps a list of sources onto a list of target slots. It works on any list of
-// QObjects (a property "Count" and an invokable "Items(int)") and reads and writes the
-// items' properties by name, so the caller only names the properties (the Field* settings).
+// QObjects (a property "Count" and an invokable "Items(int)"), or on a string list whose
+// objects are the QObjects, and reads and writes the items' properties by name, so the
+// caller only names the properties (the Field* settings).
 // Left grid: the items not chosen (not mapped), filtered by a search box. Right grid: the
 // chosen items (or the slots), with title, mapped source, size and order columns.
 #pragma once
@@ -23,6 +24,7 @@ class QToolButton;
 namespace qn {
 
 class TFindEdit;
+class TStringList;
 
 // One entry of either list; a chosen copy (or a map slot) and its source point at each other.
 class TItem {
@@ -65,6 +67,7 @@ class TFrameColumnsEdit : public QFrame {
   ~TFrameColumnsEdit() override;
 
   QObject* SourceList = nullptr;
+  TStringList* SourceStrings = nullptr;  // the source as a string list; SourceList when null
   QString FieldTitle = QStringLiteral("Text");
   QString FieldIndex = QStringLiteral("Idx");
   QString FieldFixed;
@@ -74,9 +77,17 @@ class TFrameColumnsEdit : public QFrame {
   bool FieldSizeAbs = false;
   int MaxOrder = 3;
   QString Prompt, PromptMap, PromptSize, PromptOrder;
+  // The captions of the left and right grid: Prompt and PromptMap by other names.
+  QString LeftTitle() const { return Prompt; }
+  void SetLeftTitle(const QString& value) { Prompt = value; }
+  QString RightTitle() const { return PromptMap; }
+  void SetRightTitle(const QString& value) { PromptMap = value; }
 
   QObject* MapList() const { return FMapList; }
   void SetMapList(QObject* mapList);
+  // The map list as a string list whose objects are the slots; null: none.
+  TStringList* MapStrings() const { return FMapStrings; }
+  void SetMapStrings(TStringList* mapList);
   bool Sortable() const { return FSortable; }
   void SetSortable(bool value);
 
@@ -84,7 +95,7 @@ class TFrameColumnsEdit : public QFrame {
   // Writes positions, sizes, titles and orders back into the objects; always true.
   bool Save();
 
-  // Parts, for the owner and for tests.
+  // The frame's widgets and items, for the owner and for tests.
   TFindEdit* FindEdit() const { return findEdit_; }
   QTableWidget* StringGridFrom() const { return gridFrom_; }
   QTableWidget* StringGridTo() const { return gridTo_; }
@@ -97,7 +108,7 @@ class TFrameColumnsEdit : public QFrame {
   // Typed text in the size column as the inline editor takes it; the shown text.
   QString FormatSize(double x) const;
 
-  // The moves of the Part, for the grids' handlers and tests.
+  // The moves, for the grids' handlers and tests.
   void AddItem(TItem* source, TItem* target, bool refresh);
   void MoveRow(bool up);
   void RenumberOrder(int toggleRow);
@@ -112,10 +123,10 @@ class TFrameColumnsEdit : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool Mapping() const { return FMapList != nullptr; }
+  bool Mapping() const { return FMapList != nullptr || FMapStrings != nullptr; }
   int SizeColumn() const;
   int OrderColumn() const;
-  std::unique_ptr<TItem> MakeItem(QObject* list, int i);
+  std::unique_ptr<TItem> MakeItem(QObject* list, TStringList* strings, int i);
   int ReadIntOrBool(QObject* obj, const QString& name) const;
   void WriteIntOrBool(QObject* obj, const QString& name, int value) const;
   std::vector<TItem*> CreateIndexList() const;
@@ -140,6 +151,7 @@ class TFrameColumnsEdit : public QFrame {
   std::vector<std::unique_ptr<TItem>> FSourceItemList;
   std::vector<std::unique_ptr<TItem>> FMapItemList;
   QObject* FMapList = nullptr;
+  TStringList* FMapStrings = nullptr;
   bool FSortable = false;
   int FEditColumn = -1;       // right-grid column being edited
   int FEditRow = -1;

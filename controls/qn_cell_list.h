@@ -73,6 +73,7 @@ class TShape : public QWidget {
   void SetBrushColor(const QColor& color);
   void SetPenVisible(bool visible);
   const QColor& BrushColor() const { return brush_; }
+  const QColor& PenColor() const { return pen_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -285,6 +286,7 @@ class TCellForm : public QWidget {
   void FreeConfirmPopup();
   void ShowCaret(TAlign align);
   void HideCaret();
+  TShape* Caret() const { return caret_; }  // null while hidden
 
   // Opens a popup of class P on `control` in a container of the list's container class,
   // placed on `side` (or at the first placement for good with `lockPos`); an open one is

@@ -183,6 +183,12 @@ QRect TListItem::DisplayRect() const {
 
 void TListItem::Update() { owner_->InvalidateItem(this); }
 
+void TListItem::SetDropHighlighted(bool on) {
+  if (dropHighlighted_ == on) return;
+  dropHighlighted_ = on;
+  Update();
+}
+
 void TExtEdit::keyPressEvent(QKeyEvent* event) {
   if (OnKeyDown && OnKeyDown(event)) return;
   QLineEdit::keyPressEvent(event);

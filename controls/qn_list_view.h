@@ -92,6 +92,9 @@ class TListItem {
   bool Selected() const;
   void SetSelected(bool selected);
   bool Focused() const;
+  // Marked as the target of a drop under way; the owner draws it as such.
+  bool DropHighlighted() const { return dropHighlighted_; }
+  void SetDropHighlighted(bool on);
   // Scrolls the row into view (partly visible is enough with partialOk).
   void MakeVisible(bool partialOk);
   // The row's rectangle in the list's viewport (all columns).
@@ -116,6 +119,7 @@ class TListItem {
   void* data_ = nullptr;          // the owner's pointer; low bits are the caption's mark word
   int groupId_ = -1;              // its group in group view
   int groupRow_ = -1;             // its row under the group header, kept by the list
+  bool dropHighlighted_ = false;  // the target of a drop under way
 };
 
 // The in-place editor: takes Tab itself instead of moving the focus.
@@ -319,6 +323,8 @@ class TQnListView : public QTreeView {
     bool selected = false;
   };
   const TRowPaint& RowPaint() const { return rowPaint_; }
+  // The font colour of the row being painted, for OnEraseBackground.
+  void SetRowFontColor(const QColor& color) { rowPaint_.font = color; }
   // The painter of the row being painted (null outside painting), for cell events.
   QPainter* Canvas() const { return canvas_; }
   TQnListModel* ListModel() const { return model_.get(); }

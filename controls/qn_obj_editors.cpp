@@ -301,6 +301,7 @@ void TFormQnObjList::Init(TQnObjList* objList, const QString& selectedId, bool w
   FObjList = objList;
   FWithSelection = withSelection;
   const QString title = GetTitle(objList->BaseClass());
+  actionNew_->setEnabled(objList->BaseClass() != nullptr);
   setWindowTitle(withSelection ? QStringLiteral("Seleziona %1").arg(title) : QStringLiteral("Gestione %1").arg(title));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   listBox_->setUpdatesEnabled(false);
@@ -339,6 +340,8 @@ void TFormQnObjList::AppendAndSelect(std::unique_ptr<TQnObject> obj) {
 }
 
 void TFormQnObjList::New() {
+  // A list made without a base class has no kind of item to make.
+  if (!FObjList || !FObjList->BaseClass()) return;
   std::unique_ptr<TQnObject> obj = NewListObject();
   if (EditObject(obj.get())) AppendAndSelect(std::move(obj));
 }

@@ -100,11 +100,14 @@ TPropertyData& SetProp(TQnObjectClass cls, const QString& propId, const QString&
 void SetTitle(TQnObjectClass cls, const QString& title) { GetProp(cls, QStringLiteral("*")).Desc = title; }
 
 QString GetTitle(TQnObjectClass cls) {
+  if (!cls) return QString();  // a list made without a base class
   const QString title = GetProp(cls, QStringLiteral("*")).Desc;
   return title.isEmpty() ? ClassNameOf(cls) : title;
 }
 
-QString ClassNameOf(TQnObjectClass cls) { return QString::fromLatin1(cls->className()).section(QStringLiteral("::"), -1); }
+QString ClassNameOf(TQnObjectClass cls) {
+  return cls ? QString::fromLatin1(cls->className()).section(QStringLiteral("::"), -1) : QString();
+}
 
 QString ClearClassName(const QString& className) {
   const QString name = className.section(QStringLiteral("::"), -1);

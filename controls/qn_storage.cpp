@@ -124,6 +124,8 @@ bool TQnObject::LoadFrom(const QString& id, TQnStorage& storage) {
 }
 
 bool TQnObjList::SaveTo(TQnStorage& storage) {
+  // A list made without a base class has no key to be kept under.
+  if (!FBaseClass) return false;
   const QString id = GetId();
   std::unique_ptr<TQnStorageKey> key = storage.OpenListKey(FBaseClass, id, false);
   if (!key) return false;
@@ -140,7 +142,7 @@ bool TQnObjList::SaveTo(TQnStorage& storage) {
 bool TQnObjList::LoadFrom(const QString& id, TQnStorage& storage) {
   Clear();
   SetStorageClass(storage.ClassType());
-  if (id.isEmpty()) return false;
+  if (id.isEmpty() || !FBaseClass) return false;
   std::unique_ptr<TQnStorageKey> key = storage.OpenListKey(FBaseClass, id, true);
   if (!key) return false;
   FId = id;

@@ -559,7 +559,7 @@ void TTreeLV::DoItemExpanding(TTreeLVItem* item) {
 void TTreeLV::TreeMouseDown(TQnListView* lv, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
   HitTestNode(x, y);
   if (TTreeLVItem* node = pointedItem_) {
-    if (pointedOnNodeControl_ && (node->Count() > 0 || node->hasChildren_)) {
+    if (pointedOnNodeControl_) {
       if (!node->expanded_) DoItemExpanding(node);
       if (std::find_if(items_.begin(), items_.end(), [node](const auto& i) { return i.get() == node; }) != items_.end())
         node->SetExpanded(!node->expanded_);
@@ -602,9 +602,11 @@ void TTreeLV::EraseRowBackground(TQnListView* lv, TListItem* row, QColor& color)
     for (TTreeLVItem* a = node->parent_; a && a->LVItem; a = a->parent_)
       if (a->LVItem->Selected()) {
         color = QColor(224, 238, 224);
+        lv->SetRowFontColor(Qt::black);
         break;
       }
   }
+  if (row->DropHighlighted()) color = QColor(214, 215, 248);
   if (savedErase_) savedErase_(lv, row, color);
 }
 
@@ -673,6 +675,7 @@ void TTreeLV::DrawTreeCell(TQnListView* lv, TListItem* row, int index, const QRe
     left += state->Width() + 4;
   }
   QFont font = savedFont;
+  if (row->DropHighlighted()) font.setUnderline(true);
   if (node->highLight_) font.setBold(true);
   canvas->setFont(font);
   TListColumn* column = lv->ColumnAtPosition(index);

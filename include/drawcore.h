@@ -133,7 +133,9 @@ QN_EXPORT void SetPwdFunction(DcPasswordFunction password);
 /* Hands the host's input or a view action to the view's editor. A command may ask for points
  * and texts: the call then runs a nested message loop on the host's thread, in which the
  * host's own DwgInteract calls give the answer (a click, Enter with a text, Esc). 0 for a
- * NULL or freed view or a view without a device; 1 otherwise, unknown ops included. */
+ * NULL or freed view or a view without a device; 1 otherwise, unknown ops included. A switch
+ * of the view context (1029, 1030) needs no device and answers 1, so that a context without
+ * one can be left again. */
 QN_EXPORT int32_t DwgInteract(DcView* view, int32_t op, int32_t x, int32_t y, int32_t flags, const dc_char16* text);
 /* Runs the command line on the current view with echo; nothing without a current view. */
 QN_EXPORT void DwgCommandExecute(const dc_char16* commandLine);

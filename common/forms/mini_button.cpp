@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -64,6 +65,21 @@ QString MiniButtonCaption(int kind, const QString& formCaption) {
   }
 }
 
+// The kind's picture: one of the style's standard pictures per kind (the suite's own
+// pictures are not part of this build); kind 13 shares kind 10's, unknown kinds have none.
+QIcon MiniButtonPicture(int kind, const QStyle* style) {
+  static const QStyle::StandardPixmap pictures[] = {
+      QStyle::SP_ComputerIcon,         QStyle::SP_DriveHDIcon,        QStyle::SP_FileDialogDetailedView,
+      QStyle::SP_DesktopIcon,          QStyle::SP_DriveNetIcon,       QStyle::SP_FileDialogListView,
+      QStyle::SP_DirIcon,              QStyle::SP_FileDialogContentsView, QStyle::SP_DirOpenIcon,
+      QStyle::SP_FileIcon,             QStyle::SP_MessageBoxInformation, QStyle::SP_FileDialogInfoView,
+      QStyle::SP_FileIcon,             QStyle::SP_MediaPlay,          QStyle::SP_DialogHelpButton,
+      QStyle::SP_DirHomeIcon,          QStyle::SP_DriveFDIcon,        QStyle::SP_DriveCDIcon,
+      QStyle::SP_DriveDVDIcon};
+  if (kind < 1 || kind > int(std::size(pictures)) || !style) return QIcon();
+  return style->standardIcon(pictures[kind - 1]);
+}
+
 QRect KeepRectOnDesktop(const QRect& rect) {
   const QRect desktop = DesktopRect();
   if (desktop.isEmpty()) return rect;
@@ -109,7 +125,8 @@ TFormMiniButton::TFormMiniButton(int kind, QWidget* form, TRestoreEvent restoreE
   button_ = new QToolButton(panel);
   button_->setObjectName(QStringLiteral("SpeedButton"));
   button_->setText(MiniButtonCaption(kind, form->windowTitle()));
-  button_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button_->setIcon(MiniButtonPicture(kind, style()));
+  button_->setToolButtonStyle(button_->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
   button_->setAutoRaise(true);
   button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   SetButtonTextColour(button_, "white");

@@ -4,11 +4,13 @@
 // kind of mini button remembers its place (registry values "%dx" and "%dy" with the kind).
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
+class QStyle;
 class QToolButton;
 
 namespace qn {
@@ -19,6 +21,9 @@ QString MiniButtonRegKey();
 // The caption a kind shows; kind 13 the form's caption after its first blank (at most 12
 // characters), unknown kinds the whole caption.
 QString MiniButtonCaption(int kind, const QString& formCaption);
+
+// The picture a kind shows beside its caption; none for unknown kinds.
+QIcon MiniButtonPicture(int kind, const QStyle* style);
 
 class TFormMiniButton : public QWidget {
  public:

@@ -5,6 +5,7 @@
 #include "controls/qn_cell_list.h"
 
 #include "common/forms/image_lists.h"
+#include "common/forms/qn_dlg_form.h"
 #include "common/qn_error.h"
 #include "controls_test_helpers.h"
 
@@ -869,6 +870,35 @@ TEST_F(CellListTest, TheScreenShowsSelectionBarsTheControlFrameAndTheCaret) {
   // The caret line along the bottom of 1006.
   const QRect k(InList(caretCell, QPoint(0, caretCell->height() - 2)), QSize(caretCell->width(), 2));
   EXPECT_EQ(ctltest::CountColor(image, k, Qt::black), k.width() * 2);
+}
+
+// A form of a type that takes the custom style.
+class StyledForm : public TQnDlgForm {
+ public:
+  int QnFormType() const override { return 1; }
+};
+
+TEST(CellCaret, RedOnAFormOfTheCustomStyleBlackElsewhere) {
+  StyledForm styled;
+  QWidget plain;
+  for (QWidget* form : {static_cast<QWidget*>(&styled), &plain}) {
+    form->resize(400, 200);
+    auto* list = new TQnCellList(form);
+    list->setGeometry(0, 0, 400, 200);
+    QObject payload;
+    list->OnCellListData = [&payload](int, QObject*& data, TCellFormClass& cls) {
+      data = &payload;
+      cls = CellFormClass<EditCell>();
+    };
+    list->SetCount(3);
+    form->show();
+    TCellForm* cell = list->GetCellForm(0);
+    ASSERT_NE(cell, nullptr);
+    cell->ShowCaret(alBottom);
+    ASSERT_NE(cell->Caret(), nullptr);
+    EXPECT_EQ(cell->Caret()->PenColor(), form == &styled ? QColor(Qt::red) : QColor(Qt::black));
+    delete list;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // mouse, order numbers, sizes typed into the inline editor, read-only use and bad lists.
 #include "common/qn_error.h"
 #include "common/text/format_settings.h"
+#include "common/text/string_list.h"
 #include "controls/columns_edit_frame.h"
 #include "controls/find_edit.h"
 #include "controls_test_helpers.h"
@@ -336,7 +337,35 @@ TEST(ColumnsEdit, SearchReadOnlyAndBadLists) {
   g.frame.Init(false);
   EXPECT_EQ(g.Right(), QStringList{""});
   g.frame.FieldIndex = "Nessuno";
+  g.source.cols[0]->Idx = 5;
   g.frame.Save();
+  EXPECT_EQ(g.source.cols[0]->Idx, 5);
+  EXPECT_TRUE(g.source.cols[0]->dynamicPropertyNames().isEmpty());
+}
+
+TEST(ColumnsEdit, StringListsOfObjectsAndTheGridTitles) {
+  Fixture f;
+  TColList owner;
+  TStringList sources, mapped;
+  for (const char* s : {"Sigla", "Morsetto"}) sources.AddObject(s, static_cast<void*>(owner.Add(s)));
+  TCol* slot = owner.Add("Colonna 1", 1);
+  mapped.AddObject("Colonna 1", static_cast<void*>(slot));
+  f.frame.SourceList = nullptr;
+  f.frame.SourceStrings = &sources;
+  f.frame.SetMapStrings(&mapped);
+  f.frame.SetLeftTitle("Disponibili");
+  f.frame.SetRightTitle("Scelte");
+  EXPECT_EQ(f.frame.Prompt, "Disponibili");
+  EXPECT_EQ(f.frame.RightTitle(), "Scelte");
+  f.frame.Init(false);
+  EXPECT_FALSE(f.frame.Action("ActionAddAll")->isVisible()) << "a map list";
+  EXPECT_EQ(f.Right(1), QStringList{"Morsetto"});
+  EXPECT_EQ(f.Left(), QStringList{"Sigla"});
+  EXPECT_EQ(f.frame.StringGridFrom()->horizontalHeaderItem(0)->text(), "Disponibili");
+  EXPECT_EQ(f.frame.StringGridTo()->horizontalHeaderItem(0)->text(), "Scelte");
+  f.Drag(f.frame.StringGridFrom(), 0, f.CellCentre(f.frame.StringGridTo(), 0, 1));
+  f.frame.Save();
+  EXPECT_EQ(slot->Idx, 0) << "Sigla, the first source";
 }
 
 #include "test_columns_edit.moc"

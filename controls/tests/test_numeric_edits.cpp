@@ -57,6 +57,15 @@ TEST_F(ComboTest, ShowsTheValueThroughItsFormat) {
   combo->SetValue(1234.5);
   EXPECT_EQ(combo->Text(), QStringLiteral("1.234,5 V"));
   EXPECT_EQ(FormatSettings().DecimalSeparator, moduleSeparator);
+  // The module's thousands separator, unless it is the control's decimal one.
+  const QChar moduleThousands = FormatSettings().ThousandSeparator;
+  FormatSettings().ThousandSeparator = QLatin1Char('\'');
+  combo->SetDecSeparator(QLatin1Char('.'));
+  EXPECT_EQ(combo->Text(), QStringLiteral("1'234.5 V"));
+  FormatSettings().ThousandSeparator = QLatin1Char('.');
+  combo->SetDecSeparator(QLatin1Char('.'));
+  EXPECT_EQ(combo->Text(), QStringLiteral("1,234.5 V"));
+  FormatSettings().ThousandSeparator = moduleThousands;
   ctltest::SaveScreenshot(&dialog, QStringLiteral("combo"));
 }
 
@@ -74,6 +83,8 @@ TEST_F(ComboTest, TypingRules) {
       {"12", 0, "-", 2, '.', "-12"},
       {"-12", 0, "-", 2, '.', "-12"},       // only one
       {"12", -1, "a", 2, '.', "12"},        // letters are refused
+      // Decimals count after the control's separator, not after a literal comma (that would
+      // leave a point separator's decimals unlimited and refuse digits after "1,234").
       {"1.25", -1, "3", 2, '.', "1.25"},    // beyond two decimals
       {"1.25", -1, "3", 3, '.', "1.253"},
       {"1,25", -1, "3", 2, ',', "1,25"},    // the control's separator, not a literal comma

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -316,6 +317,24 @@ TEST(ObjectListForm, ManagementModeConfirmsWithOk) {
   });
   EXPECT_TRUE(list.ShowEditor(0));
   EXPECT_TRUE(qntest::iniReadByPython(gIniFile).split('\n').contains("List_TFornitore_" + list.InternalId() + "/ID_1="));
+}
+
+// A list made without a base class shows its form, makes nothing and saves nothing.
+TEST(ObjectListForm, AListWithoutABaseClassMakesNothing) {
+  Declare();
+  gIniFile = qntest::freshDir("bare") + "/bare.ini";
+  TQnObjList list;
+  list.SetStorageClass(StorageClassOf<TSupplierIni>());
+  OnNextModal([&](QWidget* listForm) {
+    EXPECT_EQ(listForm->windowTitle(), "Gestione ");
+    QAction* make = listForm->findChild<QAction*>("ActionNew");
+    EXPECT_FALSE(make->isEnabled());
+    make->trigger();
+    Press(listForm, "ButtonOk");
+  });
+  EXPECT_TRUE(list.ShowEditor(0));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_FALSE(QFile::exists(gIniFile));
 }
 
 // What the grid takes as typed, checked on the data set alone: closed lists by caption or

@@ -352,8 +352,17 @@ TEST(QnStorage, BadAndMissingInputKeepValues) {
   EXPECT_FALSE(a.Save(StorageClassOf<TIniStorage>()));
   EXPECT_FALSE(a.Load("5", StorageClassOf<TIniStorage>()));
 
-  // An unhandled kind raises and leaves the file as it was.
+  // A list made without a base class has no key: it fails, and the file stays as it was.
   const QByteArray before = qntest::readFile(gIniFile);
+  TQnObjList bare;
+  bare.SetId("L");
+  EXPECT_FALSE(bare.Save(StorageClassOf<TTestIni>()));
+  EXPECT_FALSE(bare.Load("L", StorageClassOf<TTestIni>()));
+  EXPECT_EQ(bare.Count(), 0);
+  EXPECT_EQ(GetTitle(bare.BaseClass()), QString()) << "the list form's title";
+  EXPECT_EQ(qntest::readFile(gIniFile), before);
+
+  // An unhandled kind raises and leaves the file as it was.
   TOdd odd;
   try {
     odd.Save(StorageClassOf<TTestIni>());

@@ -113,6 +113,15 @@ TEST_F(TreeTest, GlyphAndCheckZonesByMouse) {
   EXPECT_FALSE(lazy->Expanded());
   EXPECT_EQ(expanding, 1);
 
+  // A leaf's glyph zone toggles it as well, and its expansion asks the owner for children.
+  ASSERT_TRUE(a2->Expanded());
+  QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, RowPoint(a2, 5));
+  EXPECT_FALSE(a2->Expanded());
+  EXPECT_EQ(expanding, 1);
+  QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, RowPoint(a2, 5));
+  EXPECT_EQ(expanding, 2);
+  EXPECT_EQ(a2->Count(), 3);
+
   tree.SetCheckBoxes(true);
   c->SetCheckState(cbGrayed);
   std::vector<TTreeLVItem*> checked;
@@ -129,11 +138,29 @@ TEST_F(TreeTest, GlyphAndCheckZonesByMouse) {
 TEST_F(TreeTest, RowsUnderASelectedParentAreTintedUntilALeafIsSelected) {
   Build();
   const QColor tint(224, 238, 224);
+  QPalette red = lv.palette();
+  red.setColor(QPalette::Text, Qt::red);
+  lv.setPalette(red);
   a->LVItem->SetSelected(true);
+  c->LVItem->SetDropHighlighted(true);
   QImage image = ctltest::SaveScreenshot(&lv, QStringLiteral("tinted"));
   EXPECT_EQ(QColor(image.pixel(Probe(a1))), tint);
   EXPECT_EQ(QColor(image.pixel(Probe(a1a))), tint);
   EXPECT_EQ(QColor(image.pixel(Probe(b1))), QColor(Qt::white));
+  EXPECT_EQ(QColor(image.pixel(Probe(c))), QColor(214, 215, 248)) << "the drop target";
+  // A tinted row's text is black whatever the list's text colour.
+  auto reddish = [&](const TTreeLVItem* node) {
+    const QRect row = lv.visualRect(lv.IndexOf(node->LVItem->Index(), 0)).translated(lv.viewport()->geometry().topLeft());
+    int n = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x <= row.right(); ++x) {
+        const QColor p(image.pixel(x, y));
+        n += p.red() > 150 && p.green() < 100 && p.blue() < 100;
+      }
+    return n;
+  };
+  EXPECT_EQ(reddish(a1a), 0);
+  EXPECT_GT(reddish(b1), 0);
   a2->LVItem->SetSelected(true);  // a leaf joins the selection
   image = ctltest::Grab(&lv);
   EXPECT_EQ(QColor(image.pixel(Probe(a1))), QColor(Qt::white));

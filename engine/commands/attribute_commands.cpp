@@ -130,6 +130,16 @@ bool EditSelectionAttributes(const std::vector<dk::DkObjectId>& ids) {
   return confirmed;
 }
 
+// One reference's attributes edited; string 106 on the command line when it has none.
+void EditOneReference(const dk::DkObjectId& id) {
+  TAttr* list = ReadReferenceAttributes(id);
+  if (!list) {
+    CmdPrintf(L"%ls", LoadResString(106).toStdWString().c_str());
+    return;
+  }
+  EditReadList(id, list);
+}
+
 void AttributeEditCommand(bool pickFirstOnly) {
   std::vector<dk::DkObjectId> ids;
   SelectEntities(QStringLiteral("_I"), nullptr, nullptr, nullptr, ids);
@@ -138,7 +148,7 @@ void AttributeEditCommand(bool pickFirstOnly) {
     return;
   }
   if (ids.size() == 1) {
-    EditBlockAttributes(ids[0]);
+    EditOneReference(ids[0]);
     return;
   }
   if (pickFirstOnly) return;
@@ -149,12 +159,7 @@ void AttributeEditCommand(bool pickFirstOnly) {
     if (!nothingFound) return;
     CmdPrintf(L"%ls", LoadResString(107).toStdWString().c_str());
   }
-  TAttr* list = ReadReferenceAttributes(picked);
-  if (!list) {
-    CmdPrintf(L"%ls", LoadResString(106).toStdWString().c_str());
-    return;
-  }
-  EditReadList(picked, list);
+  EditOneReference(picked);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ void RunCommandLine(TQnEditor& editor, const QString& line, bool echo) {
         if (echo) editor.PutString(QStringLiteral("Command: ") + text);
         const QString name = text.toUpper();
         reactor.SetLastInput(name);
-        // A leading underscore names the command's global name; an empty line runs nothing.
-        if (!name.isEmpty()) dk::DkEdCommandStack::instance().executeCommand(name, *context);
+        // A leading underscore names the command's global name; an empty name is unknown.
+        dk::DkEdCommandStack::instance().executeCommand(name, *context);
         const dk::DkSelectionSetPtr pickfirst = context->pickfirstSelectionSet();
         working = editor.WorkingSelectionSet();
         if (pickfirst && !pickfirst->isEmpty() && !pickfirst->sameAs(*working)) {

@@ -146,7 +146,8 @@ bool DragEntities(TDragSet& dragSet, std::vector<dk::DkObjectId>& ids, bool tran
   const dk::DkPoint3 base = dragSet.basePoint;
   dk::DkPoint3 p = base;
   try {
-    // Entities drawn about the origin go to the base point first, dragged or not.
+    // Entities drawn about the origin go to the base point first, dragged or not, so that a
+    // dragged set lands at the point given (block insertion relies on it).
     if (dragSet.originRelative) apply(dk::DkMatrix::translation(base.x, base.y));
     if (translate) {
       TEntitiesTrackerToTranslation tracker;

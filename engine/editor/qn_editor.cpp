@@ -100,6 +100,8 @@ dk::DkPoint3 TQnEditor::WaitForInput(QString* text) {
   } done{pendingRequests_};
   // What the command changed so far (a segment of LINE) is shown while it waits for more.
   if (view_ && core_.device() && !core_.device()->isValid()) view_->Invalidate();
+  // The state is looked at before every wait, not only while messages are queued: an answer
+  // given from inside a message already handled returns at once rather than after the next.
   for (;;) {
     // A view its host freed meanwhile answers nothing more: the request unwinds.
     if (view_ && view_->FreeRequested()) throw dk::DkEdCancel();
@@ -273,28 +275,38 @@ bool TQnEditor::NeedsRegen() const {
   return device && device->has(QStringLiteral("RegenCoef")) && device->get(QStringLiteral("RegenCoef")).toDouble() > 1;
 }
 
+// Model space keeps its camera in the viewport table's "*Active" record: centre, direction,
+// height, aspect, lens and the perspective bit of the view mode are written. The camera's
+// target goes into the view centre, the record's target staying at the origin: the same
+// camera as a target with a zero view offset, for a plan view. The kit's views have no render
+// mode or visual style to copy; the twist is not written yet.
 void TQnEditor::SyncViewport() {
-  // Model space keeps its camera in the viewport table's "*Active" record.
   const dk::DkGsView* view = core_.activeView();
   if (!view || !database_ || view->space() != database_->modelSpaceId().handle) return;
   const dk::DkSymbolTable* table = database_->tableNamed(QStringLiteral("VPORT"));
   const dk::DkObjectId active = table ? table->getAt(QStringLiteral("*Active")) : dk::DkObjectId{};
   auto* record = active.isNull() ? nullptr : dynamic_cast<dk::DkRawTableRecord*>(database_->peekMutable(active.handle));
   if (!record) return;
-  const dk::DkPoint3 target = view->target(), pos = view->position();
-  dk::DkPoint3 dir{pos.x - target.x, pos.y - target.y, pos.z - target.z};
-  const double length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
-  dir = length > 0 ? dk::DkPoint3{dir.x / length, dir.y / length, dir.z / length} : dk::DkPoint3{0, 0, 1};
-  const double height = view->fieldHeight();
-  const double aspect = height > 0 ? view->fieldWidth() / height : 1;
-  const std::pair<int, double> wanted[] = {{12, target.x}, {22, target.y}, {16, dir.x}, {26, dir.y}, {36, dir.z},
-                                           {17, 0},        {27, 0},        {37, 0},     {40, height}, {41, aspect},
-                                           {42, view->lensLength()}};
   auto valueOf = [&](int code) -> std::optional<double> {
     for (const auto& g : record->groups)
       if (g.first == code) return g.second.toDouble();
     return std::nullopt;
   };
+  const auto unit = [](const dk::DkPoint3& v) -> std::optional<dk::DkPoint3> {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+    return dk::DkPoint3{v.x / length, v.y / length, v.z / length};
+  };
+  const dk::DkPoint3 target = view->target(), pos = view->position();
+  // A view whose eye sits on its target looks along its eye-to-world transform.
+  const dk::DkPoint3 dir = unit({pos.x - target.x, pos.y - target.y, pos.z - target.z})
+                               .value_or(unit(view->eyeToWorldMatrix().applyVector({0, 0, 1})).value_or(dk::DkPoint3{0, 0, 1}));
+  const double height = view->fieldHeight();
+  const double aspect = height > 0 ? view->fieldWidth() / height : 1;
+  const int mode = int(valueOf(71).value_or(0));
+  const std::pair<int, double> wanted[] = {{12, target.x}, {22, target.y}, {16, dir.x}, {26, dir.y}, {36, dir.z},
+                                           {17, 0},        {27, 0},        {37, 0},     {40, height}, {41, aspect},
+                                           {42, view->lensLength()}, {71, double((mode & ~1) | (view->isPerspective() ? 1 : 0))}};
   bool differs = false;
   for (const auto& [code, value] : wanted)
     if (const auto v = valueOf(code); !v || !Near(*v, value)) differs = true;

@@ -146,6 +146,8 @@ void CDwg::FinishCanvas() {
   else if (canvasMode_ == CanvasDoubleBuffered) SetCanvas(canvas_, CanvasDoubleBuffered);
   SelectModelLayout();
   device_ = contextA_.device.get();
+  // Set up here rather than at load: only a view on a canvas takes input, so the quick
+  // view, which is drawn and never edited, goes without an editor.
   editor_.Initialise(this, database_.get(), device_);
   SetCurrentDwg(this);
 }
@@ -254,6 +256,8 @@ int CDwg::Redraw() {
     case CanvasDC: dc = canvas_; break;
     default: break;
   }
+  // Only the modes that have a device context of their own bind it and resize: mode 2411
+  // has none, and binding a null one would take the device off the host's window.
   const bool ownCanvas = canvasMode_ == CanvasWindow || canvasMode_ == CanvasBitmap || canvasMode_ == CanvasDC;
   if (ownCanvas) {
     device_->put(QStringLiteral("WindowHDC"), QVariant::fromValue(quintptr(dc)));
@@ -306,6 +310,9 @@ void CDwg::TargetRect(int32_t* rect, int op) {
 void CDwg::ApplyBGMode(int mode, dk::DkColorRef colour) {
   backgroundMode_ = mode;
   background_ = mode == 0 ? 0 : mode == 1 ? 0xFFFFFF : mode == 2 ? colour : kNoColour;
+  // The colour belongs to the context drawing now; the other keeps its own.
+  for (TViewContext* context : {&contextA_, &contextB_})
+    if (device_ && context->device.get() == device_) context->background = background_;
   if (!device_) return;
   if (device_->has(QStringLiteral("ClearScreen"))) device_->put(QStringLiteral("ClearScreen"), mode != 3);
   device_->setBackgroundColor(background_);

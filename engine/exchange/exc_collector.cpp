@@ -9,6 +9,8 @@
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/entity_xrecords.h"
 #include "engine/objects/xdata_record.h"
+#include "engine/util/named_dictionaries.h"
+#include "engine/util/settings_access.h"
 #include "engine/vars/drawing_variables.h"
 
 #include "platform/drawkit/dk_tables.h"
@@ -107,10 +109,11 @@ void CExcManager::AddEntity(const dk::DkObjectId& entity, TExcItem& item) {
   item.handle = QString::number(entity.handle, 16).toUpper();
   item.ductId = duct.Value(QStringLiteral("ID"));
   item.text4.clear();
-  const int multiplier = std::max(1, duct.Value(QStringLiteral("MOLT")).trimmed().toInt());
-  const double base = duct.Value(QStringLiteral("TYPE")).trimmed().toDouble() != 0
+  // Read as the C library reads them: "2.0" multiplies by 2, and "1x" counts by pieces.
+  const int multiplier = std::max(1, LeadingInteger(duct.Value(QStringLiteral("MOLT"))));
+  const double base = LeadingDouble(duct.Value(QStringLiteral("TYPE"))) != 0
                           ? 1.0
-                          : duct.Value(QStringLiteral("LENGTH")).trimmed().toDouble() * unitFactor_;
+                          : LeadingDouble(duct.Value(QStringLiteral("LENGTH"))) * unitFactor_;
   const double quantity = base * multiplier;
   double pieces = quantity;
   item.quantity = quantity;

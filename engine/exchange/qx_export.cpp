@@ -146,12 +146,20 @@ void AddArc(TQxExportRun& run, TQxRecord& record) {
   if (rx == 0 || ry == 0) return;  // the previous event's result stays
   record.result = 0;
   double start = v[4], end = v[5];
-  if (!(rx > ry)) {
+  // The angles count from the major axis: on y (a circle too) they turn back by a quarter.
+  const double ax = std::fabs(rx), ay = std::fabs(ry);
+  auto arc = std::make_unique<dk::DkEllipse>();
+  arc->center = {cx, cy, 0};
+  if (ax > ay) {
+    arc->majorAxis = {ax, 0, 0};
+    arc->ratio = ay / ax;
+  } else {
+    arc->majorAxis = {0, ay, 0};
+    arc->ratio = ax / ay;
     start -= dk::kPi / 2;
     end -= dk::kPi / 2;
   }
   if (start == end) end += 2 * dk::kPi;
-  std::unique_ptr<dk::DkEllipse> arc = AxisEllipse(cx, cy, std::fabs(rx), std::fabs(ry));
   arc->startParam = ParameterOfAngle(start, arc->ratio);
   arc->endParam = ParameterOfAngle(end, arc->ratio);
   // Counter-clockwise from start to end, a whole turn at most.

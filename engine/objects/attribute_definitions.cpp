@@ -46,7 +46,8 @@ bool IsConnectionTag(const QString& tag) {
 }
 
 // Layer and linetype are not among them: ApplyDefinitionLayerAndStyle takes them only where
-// the drawing defines them.
+// the drawing defines them. A definition's true colour goes along with its colour index, or
+// it would be lost; the kit's texts have no thickness to copy.
 void CopyTextProperties(dk::DkAttribute& attribute, const dk::DkAttributeDefinition& definition) {
   attribute.setColorIndex(definition.colorIndex());
   if (definition.trueColor() >= 0) attribute.setTrueColor(definition.trueColor());
@@ -83,6 +84,7 @@ std::unique_ptr<dk::DkAttribute> NewAttributeFromDefinition(const dk::DkAttribut
   ApplyDefinitionLayerAndStyle(*attribute, definition, database);
   attribute->tag = definition.tag;
   attribute->flags = definition.flags & 1;
+  // The kit keeps no field length (always 0 in the drawings the suite reads): none to copy.
   if (definition.isMultiline()) attribute->embeddedMText = definition.embeddedMText;
   return attribute;
 }
@@ -117,6 +119,8 @@ dk::DkObjectId AppendAttributeFromDefinition(dk::DkBlockReference& reference, co
   return id;
 }
 
+// The engine keeps no attribute alignment setting (the kit has no re-alignment of a changed
+// text): here and below, a text set keeps the alignment points it has.
 dk::DkObjectId AddAttributeToReference(dk::DkBlockReference& reference, const QString& tag, const QString& text, bool centred) {
   dk::DkAttributeDefinition definition;
   definition.flags = 1;
@@ -205,8 +209,8 @@ void ApplyDodirTags(const dk::DkBlockReference& reference) {
       double turn = 0;
       if (!onlyFlip) turn = -r;
       else if (r >= 2.356194490192345 && r < 5.497787143782138) turn = -3.141592653589793;
-      if (turn == 0) return;
-      attribute.transformBy(dk::DkMatrix::rotation(turn, pivot));
+      if (onlyFlip && turn == 0) return;  // not upside down: it stays as it is
+      if (turn != 0) attribute.transformBy(dk::DkMatrix::rotation(turn, pivot));
       if (!extents) {
         if (attribute.hAlign == 0 || attribute.hAlign == 2) {
           attribute.hAlign = attribute.hAlign == 0 ? 2 : 0;

@@ -206,6 +206,8 @@ bool CreateSolidHatch(dk::DkObjectId& boundary, dk::DkObjectId& hatch, uint32_t 
   fill->pattern = QStringLiteral("SOLID");
   fill->solid = true;
   fill->associative = false;
+  // On the boundary's layer: a fill on the kit's default layer would belong to no sheet, and
+  // would stay in sight when another sheet is shown.
   fill->setLayer(source->layer());
   SetWindowsColour(*fill, colour);
   dk::DkHatchLoop loop;

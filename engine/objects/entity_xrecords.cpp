@@ -2,6 +2,7 @@
 #include "engine/objects/entity_xrecords.h"
 
 #include "common/trees/text_list.h"
+#include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/singleline/attr_chain.h"
@@ -112,6 +113,8 @@ void GetDrawingName(char16_t* out, size_t capacity, dk::DkDatabase* database) {
   if (!out || capacity == 0) return;
   QString name = database ? database->fileName() : QString();
   if (name.isEmpty() && CurrentDatabase()) name = CurrentDatabase()->fileName();
+  // A drawing not yet on disk: the name the host gave it (its last drawing path).
+  if (name.isEmpty()) name = CurrentDrawingFileName();
   name = name.mid(std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);

@@ -65,6 +65,8 @@ using TDbcUtils = int32_t (*)(void*, int32_t, char16_t*, int32_t);
 
 }  // namespace
 
+// The engine keeps no attribute alignment setting (the kit has no re-alignment of a changed
+// text): the mark and reference texts written here keep the alignment points they have.
 bool WriteMarkAttributes(const dk::DkBlockReference* block, const QString& mark, const QString& alias) {
   if (!block || block->attributes().empty()) return false;
   dk::DkDatabase* db = block->database();

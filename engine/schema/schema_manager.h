@@ -51,9 +51,11 @@ class TQnSchemaBase {
   // UBI_IDX, UBI_TIP and FUN_IDX from the record's codes (-1 when not listed).
   virtual void FillRecord(REntData* record);
 
+  // The drawing's location and function codes and their indexes, read again.
+  void LoadCodes(dk::DkDatabase* database);
   // Drops the code lists (frames stay).
   void Clear();
-  // Makes the record of one entity and sends it (Part of the batch): 1 when the entity's
+  // Makes the record of one entity and sends it (one step of the batch): 1 when the entity's
   // identifier was made or replaced, else 0.
   int UpdateEntity(const dk::DkEntity& entity, int32_t flags, int32_t counter, void* connector,
                    TQnManagerBase& manager);
@@ -73,7 +75,6 @@ class TQnSchemaBase {
 
  private:
   std::unique_ptr<CWireDataLoader> wireLoader_;
-  void LoadCodes(dk::DkDatabase* database);
 };
 
 // Sends every model-space entity of the database (none: the current drawing) to the

@@ -4,12 +4,11 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/objects/res_buf.h"
 #include "engine/util/named_dictionaries.h"
+#include "engine/vars/wire_sections.h"
 
 #include "platform/drawkit/dk_tables.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
@@ -58,17 +57,6 @@ bool FirstText(const dk::DkEntity& entity, const QString& application, QString& 
   return true;
 }
 
-// The value as its "%.3f" text reads back; to_chars and from_chars round as printf and
-// strtod do, at a fraction of their cost. A text longer than the old buffer is cut as it was.
-double Thousandth(double v) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text - 1, v, std::chars_format::fixed, 3);
-  double read = 0;
-  if (std::isfinite(v) && error == std::errc() && std::from_chars(text, end, read).ec == std::errc()) return read;
-  std::snprintf(text, sizeof text, "%.3f", v);
-  return std::strtod(text, nullptr);
-}
-
 dk::DkPoint3 ArcPoint(const dk::DkPoint3& centre, double radius, double angle) {
   return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z};
 }
@@ -111,6 +99,7 @@ bool CWireDataLoader::ReadValues(const dk::DkEntity& entity, const TResBuf* firs
   Revision = Number = 0;
   WireName.clear(), TagList.clear(), ValueList.clear(), Tag.clear(), Alias.clear(), Location.clear();
   Function.clear(), PinText.clear(), BusName.clear(), UserText1.clear(), UserText2.clear();
+  ColourName.clear(), Description.clear(), Sections.clear(), Note.clear();
   IsPolyline = dynamic_cast<const dk::DkPolyline*>(&entity) != nullptr;
   LayerName = entity.layer();
   ColourIndex = int16_t(entity.colorIndex());
@@ -131,7 +120,6 @@ bool CWireDataLoader::ReadValues(const dk::DkEntity& entity, const TResBuf* firs
     Note = cursor.Text();
     if (!cursor.AtEnd()) Sections = cursor.Text();
   } else {
-    ColourName.clear(), Description.clear(), Sections.clear(), Note.clear();
     CommandFlag = 1;
   }
   if (CommandFlag == 0) CommandFlag = 1;
@@ -163,8 +151,11 @@ bool CWireDataLoader::ReadValues(const dk::DkEntity& entity, const TResBuf* firs
   } else if (const auto* polyline = dynamic_cast<const dk::DkPolyline*>(&entity); polyline && !polyline->vertices.empty()) {
     start = end = polyline->vertices.front().point;
   }
-  StartPoint = {Thousandth(start.x), Thousandth(start.y), start.z};
-  EndPoint = {Thousandth(end.x), Thousandth(end.y), end.z};
+  double from[2] = {start.x, start.y}, to[2] = {end.x, end.y};
+  RoundXYTo3Decimals(from);
+  RoundXYTo3Decimals(to);
+  StartPoint = {from[0], from[1], start.z};
+  EndPoint = {to[0], to[1], end.z};
   MidPoint = {(StartPoint.x + EndPoint.x) / 2, (StartPoint.y + EndPoint.y) / 2, (StartPoint.z + EndPoint.z) / 2};
   Length = std::sqrt(std::pow(EndPoint.x - StartPoint.x, 2) + std::pow(EndPoint.y - StartPoint.y, 2) +
                      std::pow(EndPoint.z - StartPoint.z, 2));
@@ -182,6 +173,9 @@ std::vector<double> CWireDataLoader::GetSectionValues() const {
   return values;
 }
 
+// The entity's colour is left as it is: ColourIndex holds the layer's colour for a wire
+// drawn by layer, so writing it back would fix that colour on every wire whose data is
+// written, and the macro engine recolours a wire between reading and writing its data.
 void CWireDataLoader::WriteValues(const dk::DkEntity& entity, TResBuf*& tail) {
   if (!tail) return;
   const std::vector<double> sections = GetSectionValues();

@@ -28,7 +28,7 @@ class CWireDataLoader : public CQnXData {
   dk::DkPoint3 StartPoint, EndPoint, MidPoint;
   double Length = 0;
   bool IsPolyline = false;
-  QString LayerName;
+  QString LayerName;  // the layer by name: the kit's entities name their layer, and the record wants the name
   int16_t ColourIndex = 0;
   QString ColourName, Description;
   int32_t CommandFlag = 1;

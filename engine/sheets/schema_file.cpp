@@ -1,6 +1,7 @@
 // The schema file path of the current drawing.
 #include "engine/sheets/schema_file.h"
 
+#include "engine/env/drawing_save.h"
 #include "engine/env/drawing_setup.h"
 #include "engine/env/engine_settings.h"
 #include "engine/util/file_paths.h"
@@ -16,7 +17,8 @@ constexpr int kPathChars = 259;  // a path buffer of 260 units with its terminat
 QString GetSchemaFilePath(const QString& extension) {
   dk::DkDatabase* db = CurrentDatabase();
   if (!db) return {};
-  const QString drawing = db->fileName();
+  // A drawing not yet on disk has the name the host gave it (its last drawing path).
+  const QString drawing = db->fileName().isEmpty() ? CurrentDrawingFileName() : db->fileName();
   QString schema = GetDrawingVariableText(QStringLiteral("SCHEMA"), db);
   if (schema.isEmpty()) {
     schema = GetFileTitle(drawing);

@@ -167,6 +167,8 @@ bool CSheetRefIndex::WriteSheetTitleFields() {
   for (size_t i = 0; i < count; ++i) {
     const TTexts& sheet = texts[i];
     if (sheet.drawing.compare(drawing, Qt::CaseInsensitive) != 0) continue;
+    // Found by the sheet's own layer: a number made back into a layer name would miss a layer
+    // not of sheet form, and a long zero-filled number would name another sheet's.
     const dk::DkObjectId block = titleBlocks.OnLayer(sheet.layer);
     if (block.isNull()) continue;
     SetBlockAttributes(block, {{QStringLiteral("FOG"), bySheetText ? sheet.text : sheet.number},

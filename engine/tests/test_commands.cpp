@@ -9,9 +9,11 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/env/engine_settings.h"
 #include "engine/env/suite_paths.h"
+#include "engine/objects/entity_xrecords.h"
 #include "engine/tables/drawn_table.h"
 #include "engine/sheets/schema_file.h"
 #include "engine/sheets/sheet_layers.h"
+#include "engine/sheets/sheet_operations.h"
 #include "engine/sheets/sheet_frame.h"
 #include "engine/util/file_paths.h"
 #include "engine/util/named_dictionaries.h"
@@ -261,6 +263,13 @@ TEST_F(Commands, AFailedSaveCancelledAtTheRetryQuestionSaysSo) {
   EXPECT_TRUE(log.Texts(2).contains(QStringLiteral("Errore di salvataggio file."))) << log.Texts(2).join('|').toStdString();
   EXPECT_FALSE(log.Texts(2).contains(QStringLiteral("File salvato.")));
   EXPECT_EQ(log.Count(4), 0);
+}
+
+// A sheet cannot take the number of one that is drawn on: the command line says which.
+TEST_F(Commands, ARefusedSheetRenameNamesBothSheets) {
+  EXPECT_FALSE(engine::RenameSheet(QStringLiteral("2"), QStringLiteral("3")));
+  EXPECT_EQ(log.Texts(2), QStringList{QStringLiteral("Impossibile rinominare il foglio 2 in 3")}) << log.Texts(2).join('|').toStdString();
+  EXPECT_TRUE(Layer(QStringLiteral("D_000002")));
 }
 
 TEST_F(Commands, SheetSwitchNeedsTwoArguments) {
@@ -923,10 +932,14 @@ TEST_F(Commands, CurrentSheetAndSchemaPath) {
   EXPECT_EQ(engine::GetSchemaFilePath(QStringLiteral(".sch")), QStringLiteral("/prj/schema.sch")) << "the name stays";
   engine::SetDrawingVariable(QStringLiteral("SCHEMA"), QString());
   EXPECT_EQ(engine::GetSchemaFilePath(QStringLiteral(".sch")), QStringLiteral("/prj/plant.sch"));
+  // Not yet on disk: the name the host gave it last.
   Database().setFileName(QString());
   engine::SetDrawingVariable(QStringLiteral("SCHEMA"), QString());
-  EXPECT_EQ(engine::GetSchemaFilePath(QStringLiteral(".sch")), engine::EngineSettings().UserDataDir + QStringLiteral("SCHEMA.sch"))
-      << "never saved: the user data folder, not the root";
+  engine::PrepareLastDrawingName(QStringLiteral("/nuovo/Impianto.dwg"));
+  EXPECT_EQ(engine::GetSchemaFilePath(QStringLiteral(".sch")), QStringLiteral("/nuovo/Impianto.sch"));
+  char16_t name[68] = {};
+  engine::GetDrawingName(name, 68, &Database());
+  EXPECT_EQ(QString::fromUtf16(name), QStringLiteral("IMPIANTO"));
 }
 
 namespace {

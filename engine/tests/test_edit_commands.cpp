@@ -265,6 +265,13 @@ TEST_F(EditCommands, DragSetsAreMovedFromTheOriginOrPlacedOrDiscarded) {
   ASSERT_TRUE(engine::DragEntities(set, ids, false, false, false));
   ExpectPoint(Get<dk::DkLine>(ids[0])->start, 0, 0, "not moved");
 
+  // Dragged with the flag: drawn about the origin, the set lands at the point given.
+  set = makeSet();
+  set.originRelative = true;
+  Type(QStringLiteral("70,30"));
+  ASSERT_TRUE(engine::DragEntities(set, ids, true, false, false));
+  ExpectPoint(Get<dk::DkLine>(ids[0])->start, 70, 30, "at the point, not at point - base");
+
   // Moved, then turned: the turn is about the point the move ended at.
   set = makeSet();
   set.basePoint = {0, 0, 0};
@@ -282,7 +289,7 @@ TEST_F(EditCommands, DragSetsAreMovedFromTheOriginOrPlacedOrDiscarded) {
   EXPECT_FALSE(engine::DragEntities(set, ids, true, true, false));
   EXPECT_TRUE(ids.empty());
   EXPECT_TRUE(set.entities.empty());
-  EXPECT_EQ(Model().size(), before + 3);
+  EXPECT_EQ(Model().size(), before + 4);
   EXPECT_EQ(Dwg().FirstView()->numDrawables(), 0u) << "no preview left in the view";
 }
 
@@ -728,6 +735,11 @@ TEST_F(EditCommands, DdaEditsOnePickedReferenceAndRetriesOnEmptySpace) {
   EXPECT_EQ(log.Texts(2).filter(QStringLiteral("Il blocco non possiede attributi modificabili.")).size(), 1);
   Esc();
   Run(QStringLiteral("DDA"));
+  EXPECT_EQ(Sheetdesk().attrCalls, 1);
+  // The same for one reference picked first.
+  Pick({plain});
+  Run(QStringLiteral("DDAPF"));
+  EXPECT_EQ(log.Texts(2).filter(QStringLiteral("Il blocco non possiede attributi modificabili.")).size(), 2);
   EXPECT_EQ(Sheetdesk().attrCalls, 1);
 
   // A cancelled editor writes nothing.

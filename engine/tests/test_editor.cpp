@@ -438,6 +438,10 @@ TEST_F(Host, CommandLinesRunOneWordAndSettleTheWorkingSet) {
   Enter(QStringLiteral("nonesiste"));
   EXPECT_EQ(log.Texts(2), (QStringList{"Command: nonesiste", "Comando sconosciuto \"NONESISTE\"."}));
   EXPECT_EQ(log.Texts(3), QStringList{QStringLiteral("nonesiste")});
+  log.calls.clear();
+  Enter(QStringLiteral("_"));
+  EXPECT_EQ(log.Texts(2), (QStringList{"Command: ", "Comando sconosciuto \"\"."})) << "an empty name is unknown too";
+  EXPECT_EQ(log.Texts(3), QStringList{QStringLiteral("_")});
 
   // A failing command is taken back and says why.
   const size_t before = ModelEntities();
@@ -470,11 +474,18 @@ TEST_F(Host, CommandLinesWriteTheViewBackIntoTheDrawing) {
       if (g.first == code) return g.second.toDouble();
     return -1.0;
   };
-  const dk::DkGsView* camera = Dwg().FirstView();
+  dk::DkGsView* camera = Dwg().FirstView();
   EXPECT_DOUBLE_EQ(group(40), camera->fieldHeight());
   EXPECT_DOUBLE_EQ(group(12), camera->target().x);
   EXPECT_DOUBLE_EQ(group(22), camera->target().y);
   EXPECT_DOUBLE_EQ(group(36), 1);
+  EXPECT_EQ(int(group(71)) & 1, 0);
+  EXPECT_FALSE(Database().hasUndo());
+  // A perspective view sets the view mode's perspective bit; the other bits stay.
+  const int otherBits = int(group(71)) & ~1;
+  camera->setView(camera->position(), camera->target(), camera->upVector(), camera->fieldWidth(), camera->fieldHeight(), true);
+  DwgCommandExecute(u"TESTNOTHING");
+  EXPECT_EQ(int(group(71)), otherBits | 1);
   EXPECT_FALSE(Database().hasUndo());
   // A working set stored as something else is an error the command line reports.
   Editor().CommandContext()->setArbitraryData(dk::DkExEditorObject::kWorkingSelectionSet, 5);
@@ -484,15 +495,34 @@ TEST_F(Host, CommandLinesWriteTheViewBackIntoTheDrawing) {
   Editor().CommandContext()->setArbitraryData(dk::DkExEditorObject::kWorkingSelectionSet, {});
 }
 
+// Counts the opens for change it is told of.
+struct OpenCounter : dk::DkDatabaseReactor {
+  int opened = 0;
+  void objectOpenedForModify(const dk::DkObject&) override { ++opened; }
+};
+
 TEST(DrawcoreCmdReactor, LeavesTheDatabaseAtTheFirstChange) {
   auto db = dk::DkDatabase::create();
   dk::DkDbCommandContext context(nullptr, db.get());
-  engine::CmdReactor reactor(context);
-  EXPECT_FALSE(reactor.Modified());
-  AddLine(*db, {0, 0, 0}, {1, 1, 0});
-  EXPECT_TRUE(reactor.Modified());
+  OpenCounter before, after;
+  db->addReactor(&before);
+  {
+    // Nested runs: both reactors leave the list while the database walks it.
+    engine::CmdReactor outer(context);
+    engine::CmdReactor inner(context);
+    db->addReactor(&after);
+    EXPECT_FALSE(outer.Modified());
+    AddLine(*db, {0, 0, 0}, {1, 1, 0});
+    EXPECT_TRUE(outer.Modified());
+    EXPECT_TRUE(inner.Modified());
+    EXPECT_GT(before.opened, 0);
+    EXPECT_EQ(after.opened, before.opened) << "a reactor behind them is told each open once";
+  }
+  // Both are gone now; a change after them must not reach them.
   AddLine(*db, {0, 0, 0}, {2, 2, 0});
-  EXPECT_TRUE(reactor.Modified());
+  EXPECT_EQ(after.opened, before.opened);
+  db->removeReactor(&after);
+  db->removeReactor(&before);
 }
 
 TEST_F(Host, InteractionTextsSplitIntoNameEchoAndArguments) {

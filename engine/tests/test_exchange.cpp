@@ -43,6 +43,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -307,6 +308,7 @@ TEST_F(QxEvents, ShapesAsTheRecordSaysThem) {
   record.dashed = 0;
   ASSERT_EQ(Shape(4, {10, 0, 1, 3}), 1);
   ASSERT_EQ(Shape(7, {20, 0, 1, 2, 0.25, 1.0, 0.5}), 1);
+  ASSERT_EQ(Shape(7, {30, 0, 2, 2, 0, dk::kPi / 2, 0}), 1);
   for (int alignment = 0; alignment <= 5; ++alignment) {
     record.alignment = alignment;
     const QString text = QStringLiteral("T%1").arg(alignment);
@@ -324,7 +326,7 @@ TEST_F(QxEvents, ShapesAsTheRecordSaysThem) {
   ASSERT_TRUE(db);
   const auto model = EntitiesOf(*db);
   const auto ellipses = OfKind<dk::DkEllipse>(model);
-  ASSERT_EQ(ellipses.size(), 3u);
+  ASSERT_EQ(ellipses.size(), 4u);
   EXPECT_EQ(ellipses[0]->colorIndex(), dk::kColorByBlock);
   EXPECT_EQ(ellipses[0]->majorAxis, (dk::DkPoint3{2, 0, 0}));
   EXPECT_EQ(ellipses[0]->ratio, 1);
@@ -336,6 +338,13 @@ TEST_F(QxEvents, ShapesAsTheRecordSaysThem) {
   EXPECT_NEAR(arc.majorAxis.y, 2 * std::cos(0.5), 1e-9);
   EXPECT_NEAR(arc.ratio, 0.5, 1e-12);
   EXPECT_NEAR(arc.startParam, dk::normalizeAngle(std::atan2(std::sin(0.25 - dk::kPi / 2), 0.5 * std::cos(0.25 - dk::kPi / 2))), 1e-9);
+  // A circular arc from 0 to a quarter turn is the first quadrant.
+  const dk::DkEllipse& quarter = *ellipses[3];
+  for (const auto& [param, x, y] : {std::tuple{quarter.startParam, 32.0, 0.0}, std::tuple{quarter.endParam, 30.0, 2.0}}) {
+    const dk::DkPoint3 p = quarter.pointAt(param);
+    EXPECT_NEAR(p.x, x, 1e-9);
+    EXPECT_NEAR(p.y, y, 1e-9);
+  }
   const auto texts = OfKind<dk::DkText>(model);
   ASSERT_EQ(texts.size(), 6u);
   const int modes[][2] = {{0, 2}, {2, 2}, {1, 3}, {1, 0}, {1, 2}, {0, 0}};
@@ -692,6 +701,14 @@ TEST_F(ExchangeExcFile, DuctsPricedByTheArticleTable) {
   EXPECT_EQ(written, expected);
   EXPECT_EQ(written.count('\n'), 10);
   EXPECT_EQ(written.count("\r\n"), 10) << "every line feed with its carriage return";
+}
+
+TEST_F(ExchangeExcFile, MultiplierAndTypeReadByTheirLeadingNumber) {
+  Fill(u"DB050.DBF", {});
+  const dk::DkObjectId decimal = Duct(12500, {{"TYPE", "0"}, {"MOLT", "2.0"}, {"ID", "D1"}});
+  const dk::DkObjectId suffixed = Duct(12500, {{"TYPE", "1x"}, {"MOLT", " 3 pezzi"}, {"ID", "D2"}});
+  EXPECT_EQ(Written(), Line(Fields(Handle(decimal), "    25.000", "0", "D1", "", "     1.00000")) +
+                           Line(Fields(Handle(suffixed), "     3.000", "0", "D2", "", "     1.00000")));
 }
 
 TEST_F(ExchangeExcFile, TagFlagCodeSubstitutesAndEightBits) {

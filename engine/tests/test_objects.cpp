@@ -575,10 +575,18 @@ TEST_F(Objects, UniqueIdentifiersAndLinks) {
   EXPECT_FALSE(NewUniqueId(Db().namedObjectsDictionaryId(), renewed)) << "no entity, no layer";
   EXPECT_FALSE(SetEntityUniqueId(fresh, QString()));
 
-  // An unknown application cannot be stored: no identifier, nothing half-written.
+  // Not asked to make one: an entity without data has none.
   const dk::DkObjectId reference = Insert(MakeBlock(QStringLiteral("B1"), {}));
   EXPECT_EQ(GetEntityUniqueId(reference, identifier, &blockName, false), uidNone);
   EXPECT_EQ(blockName, QStringLiteral("B1"));
+  EXPECT_TRUE(identifier.isEmpty());
+
+  // A drawing that does not know the application refuses the store: nothing is written.
+  auto bare = dk::DkDatabase::create();
+  const dk::DkObjectId alone = AppendToModelSpace(std::make_unique<dk::DkLine>(), bare.get());
+  EXPECT_EQ(GetEntityUniqueId(alone, identifier, nullptr, true), uidNone);
+  EXPECT_EQ(identifier.size(), 32) << "the identifier made for it";
+  EXPECT_TRUE(bare->peek(alone.handle)->xData(QStringLiteral("NorvaneUniqueId")).empty());
 }
 
 // ---- attributes from definitions and tag adjustments ----

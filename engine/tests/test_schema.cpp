@@ -15,6 +15,7 @@
 #include "engine/schema/mark_update.h"
 #include "engine/schema/schema_manager.h"
 #include "engine/schema/wire_loader.h"
+#include "engine/sheets/location_codes.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/singleline/upe_link.h"
 #include "engine/util/named_dictionaries.h"
@@ -231,6 +232,35 @@ TEST_F(Schema, BookmarkRecordEqualsTheGoldenOneByteForByte) {
   EXPECT_EQ(t.values.size(), 0u);
 }
 
+// The drawing's codes give the record their index and kind; the terminal block names are the
+// drawing variables', cut to 63 characters.
+TEST_F(Schema, CodesIndexTheRecordAndTerminalNamesAreRead) {
+  AddLocFuncCode(QStringLiteral("U;+A1;Quadro A;;;;2;;1"), db_.get());
+  AddLocFuncCode(QStringLiteral("U;+B2;Quadro B;;;;5;;3"), db_.get());
+  AddLocFuncCode(QStringLiteral("F;=F1;Comandi;;;;7"), db_.get());
+  SetDrawingVariable(QStringLiteral("NMORSSTD"), QStringLiteral("MORS"), db_.get());
+  SetDrawingVariable(QStringLiteral("NBLCMORS4"), QString(70, QLatin1Char('M')), db_.get());
+  TQnSchemaBase schema;
+  schema.LoadCodes(db_.get());
+  schema.LoadDrawing(db_.get());
+  EXPECT_EQ(schema.TerminalBlockNames[0], QStringLiteral("MORS"));
+  EXPECT_EQ(schema.TerminalBlockNames[1], QString());
+  EXPECT_EQ(schema.TerminalBlockNames[4], QString(63, QLatin1Char('M')));
+  TGolden g;
+  g.Set(g.r.UBI_RIF, "+B2");
+  g.Set(g.r.FUN_RIF, "=F1");
+  schema.FillRecord(&g.r);
+  EXPECT_EQ(uint32_t(g.r.UBI_IDX), 5u);
+  EXPECT_EQ(uint32_t(g.r.UBI_TIP), 3u);
+  EXPECT_EQ(uint32_t(g.r.FUN_IDX), 7u);
+  g.Set(g.r.UBI_RIF, "+C3");
+  std::memset(g.r.FUN_RIF, 0, sizeof g.r.FUN_RIF);
+  schema.FillRecord(&g.r);
+  EXPECT_EQ(uint32_t(g.r.UBI_IDX), uint32_t(-1));
+  EXPECT_EQ(uint32_t(g.r.UBI_TIP), uint32_t(-1));
+  EXPECT_EQ(uint32_t(g.r.FUN_IDX), uint32_t(-1));
+}
+
 TEST_F(Schema, BlockKindsAndParents) {
   struct Case {
     const char* block;
@@ -317,6 +347,13 @@ TEST_F(Schema, SectionsOfTheColourData) {
   EXPECT_EQ(loader.CommandFlag, 1);
   EXPECT_EQ(loader.Sections, QStringLiteral("2.500000¦"));
   EXPECT_EQ(loader.GetSectionValues(), std::vector<double>{2.5});
+  // The same loader on the next wire of a scan, whose data has no section: none, not the last one's.
+  const dk::DkObjectId next = Line({0, 10, 0}, {10, 10, 0});
+  XData(next, QStringLiteral("QN_C"), {dk::DkResBuf::ofText(1000, QStringLiteral("blue")), dk::DkResBuf::ofText(1000, QString()),
+                                       dk::DkResBuf::ofInt(1071, 2), dk::DkResBuf::ofText(1000, QStringLiteral("n"))});
+  ASSERT_TRUE(loader.ReadXData(next));
+  EXPECT_EQ(loader.ColourName, QStringLiteral("blue"));
+  EXPECT_EQ(loader.Sections, QString());
   loader.Sections = QStringLiteral("1.5¦2.5¦");
   EXPECT_EQ(loader.GetSectionValues(), (std::vector<double>{1.5, 2.5}));
   loader.Sections.clear();
@@ -375,6 +412,11 @@ TEST_F(Schema, MarksAndReferenceAttributes) {
   EXPECT_EQ(attribute(aliased, "SIGLA")->text, QStringLiteral("K2"));
   EXPECT_TRUE(attribute(aliased, "SIGLA")->isInvisible());
   EXPECT_FALSE(attribute(aliased, "ALIAS")->isInvisible());
+  // The alias taken away: ALIAS empty and hidden, the mark shown again.
+  EXPECT_TRUE(WriteMarkAttributes(block(aliased), QStringLiteral("K4"), QString()));
+  EXPECT_EQ(attribute(aliased, "ALIAS")->text, QString());
+  EXPECT_TRUE(attribute(aliased, "ALIAS")->isInvisible());
+  EXPECT_FALSE(attribute(aliased, "SIGLA")->isInvisible());
   EXPECT_TRUE(WriteMarkAttributes(block(plain), QStringLiteral("K3"), QString()));
   EXPECT_EQ(attribute(plain, "SIGLAC")->text, QStringLiteral("K3"));
   EXPECT_TRUE(attribute(plain, "SIGLAC")->isInvisible()) << "no alias: the visibility stays";

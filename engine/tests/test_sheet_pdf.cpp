@@ -213,6 +213,35 @@ TEST_F(SheetPdfPublish, TwoSheetsOfSixGiveTwoPagesOfTheirOwnTexts) {
   EXPECT_GT(Coloured(page), 20) << "the sheet's colours";
 }
 
+// A sheet drawn away from the others (its title block moved with it) is printed where it lies.
+TEST_F(SheetPdfPublish, ASheetDrawnElsewhereIsPrintedWhereItLies) {
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("NCART"), QStringLiteral("CART"), db_.get()));
+  auto* blocks = db_->open<dk::DkSymbolTable>(db_->blockTableId(), dk::DkOpenMode::kForWrite);
+  auto record = std::make_unique<dk::DkBlockTableRecord>();
+  record->setName(QStringLiteral("CART"));
+  const dk::DkObjectId cart = blocks->add(std::move(record));
+  blocks->close();
+  const auto* space = dynamic_cast<const dk::DkBlockTableRecord*>(db_->peek(db_->modelSpaceId().handle));
+  for (dk::DkHandle h : std::vector<dk::DkHandle>(space->entities())) {
+    auto* entity = dynamic_cast<dk::DkEntity*>(db_->openObject(db_->idOf(h), dk::DkOpenMode::kForWrite));
+    if (entity->layer().endsWith(QLatin1String("_000002"))) entity->transformBy(dk::DkMatrix::translation(1000, 0));
+    entity->close();
+  }
+  for (const auto& [layer, x] : {std::pair{"D_000001", 0.0}, {"D_000002", 1000.0}}) {
+    auto reference = std::make_unique<dk::DkBlockReference>();
+    reference->block = cart.handle;
+    reference->position = {x, 0, 0};
+    reference->setLayer(QLatin1String(layer));
+    AppendToModelSpace(std::move(reference), db_.get());
+  }
+  CSortStringArray sheets(false);
+  sheets.Add(QStringLiteral("1"), nullptr);
+  sheets.Add(QStringLiteral("2"), nullptr);
+  ASSERT_TRUE(PublishSheetsToPdf(&options_, &sheets, db_.get()));
+  EXPECT_EQ(PageText(Pdf(), 1), QStringLiteral("DISEGNO1 FILO1 NOTA1"));
+  EXPECT_EQ(PageText(Pdf(), 2), QStringLiteral("DISEGNO2 FILO2 NOTA2"));
+}
+
 TEST_F(SheetPdfPublish, MonochromeAndPdfA) {
   options_.Monochrome = 1;
   options_.PDFA = 1;

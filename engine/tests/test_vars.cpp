@@ -590,7 +590,7 @@ TEST_F(VarsTest, WireSectionListStoredImportedOrCompiled) {
   qn::TextListFree(list);
   EXPECT_STREQ(compileRecord(), "compile STD 0 34\ncompile STD 1 36\n");
 
-  // The owner window goes along; a drawing without SEZ_PROFILE compiles the default profile.
+  // The owner window goes along; a drawing without SEZ_PROFILE compiles with an empty profile.
   auto owner = reinterpret_cast<uintptr_t (*)()>(win::GetProcAddress(wirecalc, "StubOwner"));
   SetCachedHostWindow(win::WindowId(4242));
   auto unprofiled = dk::DkDatabase::create();
@@ -598,7 +598,7 @@ TEST_F(VarsTest, WireSectionListStoredImportedOrCompiled) {
   EXPECT_TRUE(ReadWireSectionList(list)) << "the stub answers the 34 blank entries: compiled";
   qn::TextListFree(list);
   EXPECT_EQ(owner(), uintptr_t(4242));
-  EXPECT_TRUE(QString::fromLatin1(compileRecord()).endsWith(QStringLiteral("compile DEFAULT 0 34\n"))) << compileRecord();
+  EXPECT_TRUE(QString::fromLatin1(compileRecord()).endsWith(QStringLiteral("\ncompile  0 34\n"))) << compileRecord();
 }
 
 // ---- drawing language ----

@@ -225,6 +225,14 @@ TEST(ViewOpen, GraphicsModuleByFlagsAndAModuleThatFails) {
   EXPECT_TRUE(contextA->oleStartup());
   EXPECT_TRUE(ViewOf(view)->ViewContext(false).giContext->oleStartup());
   EXPECT_EQ(ViewOf(view)->ViewContext(false).giContext->database(), nullptr);
+  // A background set belongs to the context drawing then; the other keeps its own.
+  SetBGMode(view, 1, 0);
+  EXPECT_EQ(ViewOf(view)->ViewContext(true).background, 0xFFFFFFu);
+  EXPECT_EQ(ViewOf(view)->ViewContext(false).background, 0u);
+  ASSERT_EQ(DwgInteract(view, DC_OP_VIEW_CONTEXT_B, 0, 0, 0, nullptr), 1);
+  SetBGMode(view, 2, 0x336699);
+  EXPECT_EQ(ViewOf(view)->ViewContext(false).background, 0x336699u);
+  EXPECT_EQ(ViewOf(view)->ViewContext(true).background, 0xFFFFFFu);
   FreeDwg(view);
 
   for (int flags : {0, 2}) {

@@ -9,6 +9,9 @@
 
 #include "platform/drawkit/dk_database.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
@@ -26,10 +29,10 @@ int ColourOfIndex(int index) {
   return index;
 }
 
-// A drawing without the variable (or with it empty) compiles the default profile.
+// A drawing without the variable compiles with an empty profile; "DEFAULT" stands in only
+// when the drawing's variables cannot be had.
 QString SectionProfile() {
-  const QString profile = GetDrawingVariableText(QStringLiteral("SEZ_PROFILE"));
-  return profile.isEmpty() ? QStringLiteral("DEFAULT") : profile;
+  return GetDrawingVariableText(QStringLiteral("SEZ_PROFILE"), nullptr, QStringLiteral("DEFAULT"));
 }
 
 bool SetSectionNumber(const QString& key, double value) {
@@ -140,8 +143,21 @@ int CompileWireSections(TAttr* list, const QString& profile, int mode) {
   return compile(MessageOwnerWindow(), list, reinterpret_cast<const char16_t*>(profile.utf16()), mode);
 }
 
+namespace {
+// The value as its "%.3f" text reads back; to_chars and from_chars round as printf and
+// strtod do, at a fraction of their cost (every wire of a scan comes here).
+double Thousandth(double v) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text - 1, v, std::chars_format::fixed, 3);
+  double read = 0;
+  if (std::isfinite(v) && error == std::errc() && std::from_chars(text, end, read).ec == std::errc()) return read;
+  std::snprintf(text, sizeof text, "%.3f", v);
+  return std::strtod(text, nullptr);
+}
+}  // namespace
+
 double RoundXYTo3Decimals(double point[2]) {
-  for (int i = 0; i < 2; ++i) point[i] = std::strtod(QByteArray::number(point[i], 'f', 3).constData(), nullptr);
+  for (int i = 0; i < 2; ++i) point[i] = Thousandth(point[i]);
   return point[1];
 }
 

@@ -215,6 +215,14 @@ DkHandle DkDatabase::adopt(std::unique_ptr<DkObject> object, DkHandle handle, Dk
   return o.handle_;
 }
 
+template <class Tell>
+void DkDatabase::tellReactors(Tell tell) {
+  // A reactor may remove itself (or another) while it is told: walk a copy, and skip one gone.
+  const std::vector<DkDatabaseReactor*> now = reactors_;
+  for (DkDatabaseReactor* r : now)
+    if (std::find(reactors_.begin(), reactors_.end(), r) != reactors_.end()) tell(*r);
+}
+
 DkObjectId DkDatabase::addObject(std::unique_ptr<DkObject> object, DkHandle owner) {
   if (!object) throw DkError(DkStatus::kInvalidInput, QStringLiteral("Oggetto mancante"));
   if (object->db_ && object->handle_) throw DkError(DkStatus::kInvalidInput, QStringLiteral("Oggetto già in un database"));
@@ -227,7 +235,7 @@ DkObjectId DkDatabase::addObject(std::unique_ptr<DkObject> object, DkHandle owne
   }
   recordForUndo(o, true);
   spatialTouched(o);
-  for (DkDatabaseReactor* r : reactors_) r->objectAppended(o);
+  tellReactors([&](DkDatabaseReactor& r) { r.objectAppended(o); });
   return {this, h};
 }
 
@@ -394,12 +402,12 @@ void DkDatabase::removeReactor(DkDatabaseReactor* reactor) {
 void DkDatabase::notifyOpenedForModify(DkObject& object) {
   recordForUndo(object, false);
   spatialTouched(object);
-  for (DkDatabaseReactor* r : reactors_) r->objectOpenedForModify(object);
+  tellReactors([&](DkDatabaseReactor& r) { r.objectOpenedForModify(object); });
 }
 
 void DkDatabase::notifyErased(DkObject& object, bool erased) {
   spatialTouched(object);
-  for (DkDatabaseReactor* r : reactors_) r->objectErased(object, erased);
+  tellReactors([&](DkDatabaseReactor& r) { r.objectErased(object, erased); });
 }
 
 namespace {

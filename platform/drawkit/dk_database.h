@@ -173,6 +173,8 @@ class DkDatabase {
   // all it owns, each such one listed in `repairs`; what an erased object owns is erased
   // with it. The root dictionary and the tables have no owner.
   void settleOwners(QStringList& repairs);
+  template <class Tell>
+  void tellReactors(Tell tell);
 
   std::unordered_map<DkHandle, std::unique_ptr<DkObject>> objects_;  // every object by handle
   DkHandle nextHandle_ = 1;        // the next free handle ($HANDSEED)

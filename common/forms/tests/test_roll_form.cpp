@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,12 @@ TEST(MiniButton, CaptionsByKind) {
   EXPECT_EQ(MiniButtonCaption(13, "Lista dei comandi recenti"), "dei comandi ");
   EXPECT_EQ(MiniButtonCaption(13, "Computo"), "Computo");
   EXPECT_EQ(MiniButtonCaption(42, "Altro form"), "Altro form");
+  // A picture beside each known kind's caption; kind 13 has kind 10's, others none.
+  const QStyle* style = QApplication::style();
+  for (int kind : {1, 3, 11, 12, 19}) EXPECT_FALSE(MiniButtonPicture(kind, style).isNull()) << kind;
+  EXPECT_EQ(MiniButtonPicture(13, style).pixmap(16).toImage(), MiniButtonPicture(10, style).pixmap(16).toImage());
+  EXPECT_TRUE(MiniButtonPicture(42, style).isNull());
+  EXPECT_TRUE(MiniButtonPicture(0, style).isNull());
 }
 
 // Dragged by its grip, a button snaps below another within 13 pixels and stays where it
@@ -130,6 +138,7 @@ TEST(MiniButton, DragSnapsToAnotherButtonAndThePlaceIsKept) {
   ASSERT_TRUE(a && b);
   a->move(100, 100);
   EXPECT_EQ(a->Button()->text(), "Materiali");
+  EXPECT_FALSE(a->Button()->icon().isNull());
   const QPoint below(100, a->frameGeometry().bottom() + 1);
 
   struct Case {
