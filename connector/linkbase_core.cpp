@@ -656,7 +656,8 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
         const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
                                       : ent->FData.CID_PRN[slot][0] == 0;
         if (!same) ent->SetParents(slot, parent.toString());
-        // Kept in the entity at once: an erased record is not copied below.
+        // Kept in the entity at once: an erased record is not copied below, and the keys must
+        // name the parents the entity is now linked to (with 0x04 an erased one keeps them).
         SetField(ent->FData.CID_PRN[slot], parent);
       }
     } else {
