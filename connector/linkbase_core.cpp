@@ -574,7 +574,9 @@ void TLinkbase::BuildAllLinks() {
 }
 
 void TLinkbase::ReapplySymbol(QString& blockName) {
-  blockName = blockName.toUpper();
+  // a-z only, as every record's NOM_BLK is kept: another letter stays as it is.
+  for (QChar& c : blockName)
+    if (c >= u'a' && c <= u'z') c = QChar(char16_t(c.unicode() - 32));
   if (!GlobalCache()) return;
   for (TQnEnt* ent : Ordered())
     if (FieldView(ent->FData.NOM_BLK) == blockName) GlobalCache()->SetEnt(ent->FData, FLocalCache.get());
