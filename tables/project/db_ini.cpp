@@ -248,6 +248,11 @@ void TDbDataIniFile::EraseSection(const QString& section) {
 }
 
 void TDbDataIniFile::DeleteKey(const QString& section, const QString& ident) {
+  // A key the table could not be opened to delete is a change lost, reported as the others.
+  if (!Open()) {
+    FWritesLost = true;
+    return;
+  }
   if (FindKey(section, ident, false) != TKeyFound::Found) return;
   d4delete(FDbData);
   FSomeKeysDeleted = true;

@@ -116,6 +116,10 @@ TEST(DbDataIniFile, AWriteThatFindsNoTableIsReportedNotLost) {
   ini.WriteString(QStringLiteral("General"), QStringLiteral("Title"), QStringLiteral("x"));
   EXPECT_FALSE(ini.TryUpdateFile());
   EXPECT_TRUE(ptest::Texts(boxes).join(u'\n').contains(QStringLiteral("Impossibile salvare le impostazioni")));
+  // So is a key that could not be deleted there.
+  TDbDataIniFile deleting(folder + QStringLiteral("/missing/sub/Plant.upex"));
+  deleting.DeleteKey(QStringLiteral("General"), QStringLiteral("Title"));
+  EXPECT_FALSE(deleting.TryUpdateFile());
 
   // The DBF form is refused once, with its reason, and nothing is written.
   boxes.clear();
