@@ -574,7 +574,9 @@ void TLinkbase::BuildAllLinks() {
 }
 
 void TLinkbase::ReapplySymbol(QString& blockName) {
-  blockName = blockName.toUpper();
+  // a-z only, as every record's NOM_BLK is kept: another letter stays as it is.
+  for (QChar& c : blockName)
+    if (c >= u'a' && c <= u'z') c = QChar(char16_t(c.unicode() - 32));
   if (!GlobalCache()) return;
   for (TQnEnt* ent : Ordered())
     if (FieldView(ent->FData.NOM_BLK) == blockName) GlobalCache()->SetEnt(ent->FData, FLocalCache.get());
@@ -656,7 +658,8 @@ void TLinkbase::ApplyRecord(const REntData& data, int flags, int counter, TQnEnt
         const bool same = takeParents ? SameFieldText(data.CID_PRN[slot], ent->FData.CID_PRN[slot])
                                       : ent->FData.CID_PRN[slot][0] == 0;
         if (!same) ent->SetParents(slot, parent.toString());
-        // Kept in the entity at once: an erased record is not copied below.
+        // Kept in the entity at once: an erased record is not copied below, and the keys must
+        // name the parents the entity is now linked to (with 0x04 an erased one keeps them).
         SetField(ent->FData.CID_PRN[slot], parent);
       }
     } else {

@@ -92,6 +92,7 @@ TEST_F(Utils, CommandsWriteTheirTextsWithinTheCallersLength) {
       {7, "nobody", 256, sep + sep, 0},
       {8, "kept", 256, "kept", 0},
       {3, "rel", 256, "REL", 0},
+      {3, "mötor", 256, "MöTOR", 0},  // a-z only, as block names are kept
       {16, "A.dwg¦1¦3¦0", 256, "hDCOL", 1},
       {16, "A.dwg¦1¦2¦1", 256, "hDROW", 1},
       {16, "A.dwg¦1¦2¦x", 256, "", 0},  // not a number: the column descriptor of "2"

@@ -146,7 +146,9 @@ TDbDataIniFile::TKeyFound TDbDataIniFile::FindKey(const QString& section, const 
   if (!Open()) return TKeyFound::Failed;
   bool found = false;
   if (DbCachedUpdatesEnabled(FDbData)) {
-    found = DbfLocate(FDbData, {section, ident}, {kSec, kKey}, false, true, false) == 0;
+    // Sought as stored: a longer name is kept cut to its column.
+    found = DbfLocate(FDbData, {section.left(kNameWidth), ident.left(kNameWidth)}, {kSec, kKey}, false, true,
+                      false) == 0;
   } else {
     found = DbfSeek(FDbData, PadRight(section, kNameWidth) + PadRight(ident, kNameWidth)) == 0;
   }
@@ -194,7 +196,8 @@ template <class Fn>
 void TDbDataIniFile::ForEachSectionRow(const QString& section, Fn&& visit) {
   if (!Open()) return;
   if (DbCachedUpdatesEnabled(FDbData)) {
-    for (bool next = false; DbfLocate(FDbData, {section}, {kSec}, next, true, false) == 0; next = true) visit();
+    const QString stored = section.left(kNameWidth);
+    for (bool next = false; DbfLocate(FDbData, {stored}, {kSec}, next, true, false) == 0; next = true) visit();
     return;
   }
   const QString key = PadRight(section, kNameWidth);
@@ -245,6 +248,11 @@ void TDbDataIniFile::EraseSection(const QString& section) {
 }
 
 void TDbDataIniFile::DeleteKey(const QString& section, const QString& ident) {
+  // A key the table could not be opened to delete is a change lost, reported as the others.
+  if (!Open()) {
+    FWritesLost = true;
+    return;
+  }
   if (FindKey(section, ident, false) != TKeyFound::Found) return;
   d4delete(FDbData);
   FSomeKeysDeleted = true;

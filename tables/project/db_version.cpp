@@ -219,7 +219,8 @@ bool DbfUpgradeFile(const FIELD4INFO* fieldInfo, const TAG4INFO* tagInfo, const 
     if (older && convertRecord) convertRecord(stored, backup, fresh);
   });
   if (rc != kEof) {
-    // A read error part-way: no half-converted table stays current.
+    // A read error part-way: no half-converted table stays current. The warning names the
+    // table's own file, which is back in place; the backup name is gone.
     DbfClose(fresh);
     DbfClose(backup);
     Remove(dataFile);

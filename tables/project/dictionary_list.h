@@ -49,7 +49,8 @@ class TDbDictionaryList {
   TDbDictionary* GetDictionary(qint32 ADictIndex) const;
   TDbDictionary* LoadDictionary(const QString& AFileName, bool ADoLoad, bool ALoadOnce);
   TDbDictionary* LoadDictionary(qint32 ADictIndex, bool ADoLoad, bool ALoadOnce);
-  // Saves every dictionary into its own file; false when any of them was not saved.
+  // Saves every dictionary into its own file; false when any of them was not saved, so that a
+  // failed save is not taken for a done one.
   bool Save(const QString& AFileName = QString(), int Flag = 0);
   // False when another dictionary, not marked deleted, has exactly that name.
   bool CheckDictName(qint32 ACurrentId, const QString& AName) const;

@@ -247,7 +247,7 @@ void TDbDictionary::Load(const QString& AFileName, bool AFrom050, int, const TLa
     return;
   }
   DBDATA table = nullptr;
-  // Loading never creates a missing file.
+  // Loading never creates a missing file: reading a dictionary leaves no empty one behind.
   if (!QFileInfo::exists(win::resolveExistingPath(AFileName)) || !OpenDictionaryFile(AFileName, table)) return;
   LoadFromTable(table);
   DbfClose(table);

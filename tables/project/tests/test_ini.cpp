@@ -51,6 +51,30 @@ TEST(DbDataIniFile, KeysAreRowsInNaturalOrderFoundInAnyCase) {
   EXPECT_EQ(ptest::Sqlite(file, QStringLiteral("select count(*) from QNINI;")), QStringLiteral("3"));
 }
 
+// Names longer than the 128-character columns are kept cut, and found again by the same
+// names: a second write replaces the row, and the section reads and erases as one.
+TEST(DbDataIniFile, NamesLongerThanTheirColumnsAreCutWhereStoredAndWhereSought) {
+  const QString file = Project("ini_long_names");
+  const QString section = QString(150, u'S'), key = QString(140, u'K');
+  {
+    TDbDataIniFile ini(file);
+    ini.WriteString(section, key, QStringLiteral("one"));
+    ini.WriteString(section, key, QStringLiteral("two"));
+    EXPECT_EQ(ini.ReadString(section, key, QStringLiteral("none")), QStringLiteral("two"));
+    QStringList keys;
+    ini.ReadSection(section, keys);
+    EXPECT_EQ(keys, QStringList({QString(128, u'K')}));
+    EXPECT_TRUE(ini.TryUpdateFile());
+  }
+  EXPECT_EQ(ptest::Sqlite(file, QStringLiteral("select count(*), length(INI_SEC), length(INI_KEY) from QNINI;")),
+            QStringLiteral("1|128|128"));
+  TDbDataIniFile again(file);
+  EXPECT_EQ(again.ReadString(section, key, QStringLiteral("none")), QStringLiteral("two"));
+  again.EraseSection(section);
+  EXPECT_TRUE(again.TryUpdateFile());
+  EXPECT_EQ(ptest::Sqlite(file, QStringLiteral("select count(*) from QNINI;")), QStringLiteral("0"));
+}
+
 TEST(DbDataIniFile, BinaryValuesFloatsDatesAndPoints) {
   FormatSettings().DecimalSeparator = u',';
   TDbDataIniFile ini(Project("ini_values"));
@@ -92,6 +116,10 @@ TEST(DbDataIniFile, AWriteThatFindsNoTableIsReportedNotLost) {
   ini.WriteString(QStringLiteral("General"), QStringLiteral("Title"), QStringLiteral("x"));
   EXPECT_FALSE(ini.TryUpdateFile());
   EXPECT_TRUE(ptest::Texts(boxes).join(u'\n').contains(QStringLiteral("Impossibile salvare le impostazioni")));
+  // So is a key that could not be deleted there.
+  TDbDataIniFile deleting(folder + QStringLiteral("/missing/sub/Plant.upex"));
+  deleting.DeleteKey(QStringLiteral("General"), QStringLiteral("Title"));
+  EXPECT_FALSE(deleting.TryUpdateFile());
 
   // The DBF form is refused once, with its reason, and nothing is written.
   boxes.clear();
