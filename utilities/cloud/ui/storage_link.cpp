@@ -77,6 +77,7 @@ class TFormStorageLink : public TQnDlgForm {
     LabelGiorni = new QLabel(QStringLiteral("Giorni di validità collegamento a file:"));
     CEditUpDown = new TCEditUpDown;
     CEditUpDown->setObjectName(QStringLiteral("CEditUpDown"));
+    CEditUpDown->SetDecimalPlaces(0);  // whole days
     CEditUpDown->SetMinValue(1);
     CEditUpDown->SetMaxValue(365);
     CheckBoxEmail = new QCheckBox(QStringLiteral("Invia link tramite E-Mail"));
@@ -155,6 +156,9 @@ class TFormStorageLink : public TQnDlgForm {
     CEditUpDown->SetValue(FOptions->FileLinkExpireCount);
     CheckBoxEmailClick();
   }
+
+  // "C&hiudi" is also the cancel button: Esc closes with OK as it does.
+  void reject() override { done(win::IDOK); }
 
   void done(int r) override {
     if (FOptions) {
@@ -261,6 +265,13 @@ class TFormStorageLink : public TQnDlgForm {
 
 QPointer<TMyBalloonHint> gCurrentHint;
 
+// The module's last hint goes with the module, while the application is still there to free it.
+const struct TCurrentHintRelease {
+  ~TCurrentHintRelease() {
+    if (QCoreApplication::instance() && gCurrentHint) delete gCurrentHint.data();
+  }
+} gCurrentHintRelease;
+
 }  // namespace
 
 QImage MakeQrImage(const QString& text) {
@@ -354,9 +365,13 @@ void TMyBalloonHint::Show(const QPoint& bottomRight) {
   adjustSize();
   int w = width();
   if (w <= 0) w = ScaleByScreenPpi(150);
+  // Its bottom edge stands above the point: a hint below the work area's corner would be
+  // off the screen.
   move(bottomRight.x() - w, bottomRight.y() - height() - ScaleByScreenPpi(8));
   show();
   if (FDelay > 0) FTimer->start(FDelay);
+  // A short wait, then the pending work, so that the hint is painted at once.
+  QThread::msleep(100);
   QCoreApplication::processEvents();
 }
 

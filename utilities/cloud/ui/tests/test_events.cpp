@@ -177,6 +177,9 @@ TEST_F(CloudDialog, StopCancelsTheTransferAndListsAgain) {
   });
   form->ActionDownload->trigger();
   EXPECT_TRUE(WaitFor([&] { return form->ProgBar->value() > 0; }));
+  // The activity indicator turns while the transfer runs.
+  const QString phase = form->ActivityIndicator->text();
+  EXPECT_TRUE(WaitFor([&] { return form->ActivityIndicator->text() != phase; }));
   EXPECT_EQ(form->ButtonCancel->text(), "&Interrompi");
   form->ButtonCancelClick();
   EXPECT_TRUE(WaitFor([&] { return Idle(form) && Sent("/r/contents").size() > listings; }));
