@@ -61,7 +61,9 @@ void ReadNextMessageList(QString* title, QStringList* items) {
     for (auto* button : form->findChildren<QPushButton*>()) {
       captions << button->text();
       if (button->text() == "&Copia") button->click();
-      if (button->text() == "&Chiudi") EXPECT_NEAR(button->geometry().center().x(), form->width() / 2, 3);
+      if (button->text() == "&Chiudi") {
+        EXPECT_NEAR(button->geometry().center().x(), form->width() / 2, 3);
+      }
     }
     EXPECT_EQ(captions, (QStringList{"&Copia", "&Chiudi"}));
     EXPECT_EQ(QApplication::clipboard()->text(), items->join('\n'));

@@ -13,6 +13,8 @@
 #include "tables/project/ui/reindex_form.h"
 #include "common/messages/app_message_box.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QThread>
 

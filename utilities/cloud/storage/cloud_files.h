@@ -56,7 +56,7 @@ class TCFNode {
   virtual QString Name() const = 0;
   virtual QString Prompt() const { return Name(); }
   virtual double ModificationDate() const = 0;
-  virtual qint64 Size() const = 0;
+  virtual qint64 Size() const = 0;  // 64-bit: files of 2 GiB and more
   virtual bool IsFolder() const = 0;
   // A file is never loaded.
   bool FolderLoaded() const { return IsFolder() && FFolderLoaded; }
