@@ -61,11 +61,11 @@ void ReadNextMessageList(QString* title, QStringList* items) {
     for (auto* button : form->findChildren<QPushButton*>()) {
       captions << button->text();
       if (button->text() == "&Copia") button->click();
-      if (button->text() == "&Chiudi") {
+      if (button->text() == "C&hiudi") {
         EXPECT_NEAR(button->geometry().center().x(), form->width() / 2, 3);
       }
     }
-    EXPECT_EQ(captions, (QStringList{"&Copia", "&Chiudi"}));
+    EXPECT_EQ(captions, (QStringList{"&Copia", "C&hiudi"}));
     EXPECT_EQ(QApplication::clipboard()->text(), items->join('\n'));
     static_cast<QDialog*>(form)->reject();
   });
@@ -139,14 +139,17 @@ TEST(Merge, BadOutputsAreRefusedAndNothingIsLost) {
   const QString out = qntest::freshDir("uscita") + "/unito.pdf";
   qntest::writeFile(out, "il file di prima");
   const QByteArray sourceBefore = qntest::readFile(s.a);
+  const QString damaged = s.dir + "/rotto.pdf";
+  qntest::writeFile(damaged, sourceBefore.left(200));
   struct Case {
     QString files, output;
     bool message, list;  // the box "Impossibile salvare ...", the list of files left out
   } cases[] = {
       {s.a + ";" + s.b, s.a, true, false},                               // the output is a source
       {s.a, s.dir, true, false},                                          // a folder
-      {s.a + ";" + s.dir + "/manca.pdf", s.dir + "/manca/unito.pdf", true, false},  // a folder that does not exist
-      {s.dir + "/manca.pdf", out, false, true},                           // nothing taken
+      {s.a + ";" + damaged, s.dir + "/manca/unito.pdf", true, false},   // a folder that does not exist
+      {s.dir + "/manca.pdf", out, false, false},                          // nothing taken
+      {damaged, out, false, true},                                        // nothing taken, one left out
   };
   // A failed save says only that: the list of what was left out is not shown. The list
   // comes first with the last case.
