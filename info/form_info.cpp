@@ -51,8 +51,9 @@ TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent) {
   ListViewPatch->setColumnWidth(0, ScaleByScreenPpi(170));
   ListViewPatch->setColumnWidth(1, ScaleByScreenPpi(430));
   ListViewPatch->setRootIsDecorated(false);
-  auto* notices = new QLabel(QStringLiteral(
-      "I seguenti componenti sono utilizzati secondo la licenza Mozilla Public License:<br>"
+  auto* notices = new QLabel(ResourceText("I seguenti componenti sono utilizzati secondo la licenza Mozilla Public License:") +
+                             QStringLiteral(
+      "<br>"
       "- <a href=\"https://glscene.sourceforge.net\">GLScene</a><br>"
       "- <a href=\"https://github.com/EricGrange/DWScript\">DWScript</a><br>"
       "- <a href=\"https://github.com/TurboPack/RibbonFramework\">Windows Ribbon Framework</a><br>"
