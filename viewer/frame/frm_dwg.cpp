@@ -250,6 +250,8 @@ void TFrmDwg::CreateActions() {
   // No control shows this one; it stays in the list as the other commands.
   QAction* box = AddAction(QStringLiteral("ActionBOX"), command, QString(), QString(), word("BOX"));
   ToolBarDwg->removeAction(box);
+  // There is no picture set for the engine's commands: a button without a caption shows its
+  // hint as its text.
   for (ActionEntry& entry : FActions)
     if (entry.action->text().isEmpty()) entry.action->setText(entry.action->toolTip());
 }

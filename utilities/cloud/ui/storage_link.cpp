@@ -221,6 +221,8 @@ class TFormStorageLink : public TQnDlgForm {
     LinkLabel->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
     LinkLabel->show();
     SpeedButtonCopiaLink->show();
+    // The module's message box rather than a task dialog: it also tells when the clipboard
+    // refused the link, and a run without a user logs it and goes on.
     AppMessageBox((copied ? QStringLiteral("Collegamento copiato negli appunti")
                           : QStringLiteral("Impossibile copiare il collegamento negli appunti")) +
                       QStringLiteral("\n\n") + url,
