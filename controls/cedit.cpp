@@ -20,7 +20,13 @@ namespace qn {
 
 namespace {
 
-QChar ThousandsFor(QChar decimal) { return decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','); }
+// The process's thousands separator, unless it is the control's decimal separator: then the
+// text could not be read back, and the other of "." and "," stands in.
+QChar ThousandsFor(QChar decimal) {
+  const QChar process = FormatSettings().ThousandSeparator;
+  if (process != decimal) return process;
+  return decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+}
 
 double Scale(int places) { return std::pow(10.0, places); }
 
@@ -274,6 +280,16 @@ void TCEditUpDown::changeEvent(QEvent* event) {
 }
 void TCEditUpDown::showEvent(QShowEvent* event) {
   TCEdit::showEvent(event);
+  if (!created_) {
+    // The window is made: the value into the range, then the up-down's limits from it.
+    created_ = true;
+    if (RangeActive()) {
+      if (fieldValue_ > MaxValue()) fieldValue_ = MaxValue();
+      else if (fieldValue_ < MinValue()) fieldValue_ = MinValue();
+      Format();
+    }
+    UpdateLimits();
+  }
   PlaceUpDown();
   if (upDown_) upDown_->show();
 }

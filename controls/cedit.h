@@ -111,6 +111,7 @@ class TCEditUpDown : public TCEdit {
 
  private:
   TUpDown* upDown_ = nullptr;
+  bool created_ = false;  // shown once: the range and limits were settled
 };
 
 // The preset values of a TCEditComboBox, ascending, without duplicates.

@@ -1,5 +1,7 @@
 // A numeric edit with an up-down button: a value between MinValue and MaxValue shown with
-// DecimalPlaces decimals.
+// DecimalPlaces decimals. It is the counter of dialogs laid out by Qt's layouts, which step
+// whole positive counts: the numeric edit of controls/cedit.h places its up-down by hand
+// beside itself, and its display format and negative colour have nothing to show there.
 #pragma once
 
 #include <QDoubleSpinBox>

@@ -1,6 +1,7 @@
 #include "info/files_info.h"
 
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
 #include "common/startup/language_module.h"
@@ -128,14 +129,14 @@ std::vector<TPatchRow> LoadPatchesOrWarn(const std::function<std::vector<TPatchR
 
 QString FilesInfoText(const std::vector<TPatchRow>& patches, const std::vector<TFileRow>& files) {
   QStringList lines;
-  lines << QStringLiteral("Duziduramenti installati");
+  lines << ResourceText("Duziduramenti installati");
   for (const TPatchRow& patch : patches) lines << patch.Name + QStringLiteral("\t\t") + patch.Description;
   lines << QString() << QString();
   // "%s%10s\t %17s\t%10s\t%10s": right-aligned in their widths, as the C format pads.
   const auto field = [](const QString& text, int width) { return text.rightJustified(width, QLatin1Char(' ')); };
-  lines << PadRight(QStringLiteral("Nome del file"), 16) + field(QStringLiteral("Dimensione"), 10) + QStringLiteral("\t ") +
-               field(QStringLiteral("Data") + QString(17, QLatin1Char(' ')), 17) + QLatin1Char('\t') +
-               field(QStringLiteral("Versione"), 10) + QLatin1Char('\t') + field(QStringLiteral("Percorso"), 10);
+  lines << PadRight(ResourceText("Nome del file"), 16) + field(ResourceText("Dimensione"), 10) + QStringLiteral("\t ") +
+               field(ResourceText("Data") + QString(17, QLatin1Char(' ')), 17) + QLatin1Char('\t') +
+               field(ResourceText("Versione"), 10) + QLatin1Char('\t') + field(ResourceText("Percorso"), 10);
   lines << QString();
   for (const TFileRow& row : files)
     lines << PadRight(row.Caption, 16) + field(row.Size, 10) + QLatin1Char('\t') + field(row.Date, 17) + QLatin1Char('\t') +

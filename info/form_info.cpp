@@ -1,7 +1,9 @@
 #include "info/form_info.h"
 
 #include "common/forms/owner_window.h"
+#include "common/forms/qn_dlg_form.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
@@ -42,29 +44,32 @@ int CallDatiDitta(quint64 owner, const QString& text) {
 }
 
 TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Informazioni sui prodotti Norvane"));
+  setWindowTitle(ResourceText("Informazioni sui prodotti Norvane"));
+  setWindowIcon(QGuiApplication::windowIcon());
   ListViewPatch = new QTreeWidget;
-  ListViewPatch->setHeaderLabels({QStringLiteral("Duziduramento installato"), QStringLiteral("Descrizione")});
-  ListViewPatch->setColumnWidth(0, 170);
+  ListViewPatch->setHeaderLabels({ResourceText("Duziduramento installato"), ResourceText("Descrizione")});
+  ListViewPatch->setColumnWidth(0, ScaleByScreenPpi(170));
+  ListViewPatch->setColumnWidth(1, ScaleByScreenPpi(430));
   ListViewPatch->setRootIsDecorated(false);
-  auto* notices = new QLabel(QStringLiteral(
-      "I seguenti componenti sono utilizzati secondo la licenza Mozilla Public License:<br>"
+  auto* notices = new QLabel(ResourceText("I seguenti componenti sono utilizzati secondo la licenza Mozilla Public License:") +
+                             QStringLiteral(
+      "<br>"
       "- <a href=\"https://glscene.sourceforge.net\">GLScene</a><br>"
       "- <a href=\"https://github.com/EricGrange/DWScript\">DWScript</a><br>"
       "- <a href=\"https://github.com/TurboPack/RibbonFramework\">Windows Ribbon Framework</a><br>"
       "Copyright (C) the Windows Ribbon Framework authors"));
   notices->setOpenExternalLinks(true);
   ListView = new QTreeWidget;
-  ListView->setHeaderLabels({QStringLiteral("Nome del file"), QStringLiteral("Dimensione"), QStringLiteral("Data"),
-                             QStringLiteral("Versione"), QStringLiteral("Percorso")});
+  ListView->setHeaderLabels({ResourceText("Nome del file"), ResourceText("Dimensione"), ResourceText("Data"),
+                             ResourceText("Versione"), ResourceText("Percorso")});
   const int widths[] = {90, 70, 120, 80, 280};
   for (int i = 0; i < 5; ++i) ListView->setColumnWidth(i, widths[i]);
   ListView->setRootIsDecorated(false);
   ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-  auto* buttonPrint = new QPushButton(QStringLiteral("S&tampa..."));
-  auto* buttonSave = new QPushButton(QStringLiteral("C&opia"));
-  auto* buttonClose = new QPushButton(QStringLiteral("&Chiudi"));
+  auto* buttonPrint = new QPushButton(ResourceText("S&tampa..."));
+  auto* buttonSave = new QPushButton(ResourceText("C&opia"));
+  auto* buttonClose = new QPushButton(ResourceText("&Chiudi"));
   buttonClose->setDefault(true);
   connect(buttonClose, &QPushButton::clicked, this, &QDialog::accept);
   connect(buttonSave, &QPushButton::clicked, this, &TFormInfo::ActionSalvaExecute);
@@ -75,8 +80,8 @@ TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent) {
     menu.addAction(buttonPrint->text(), buttonPrint, &QPushButton::click);
     menu.addAction(buttonSave->text(), this, &TFormInfo::ActionSalvaExecute);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Anagrafica &ditta..."), this, &TFormInfo::ActionAnagraficaDittaExecute);
-    menu.addAction(QStringLiteral("&Imposta pagina..."), this, &TFormInfo::ActionImpostaPaginaExecute);
+    menu.addAction(ResourceText("Anagrafica &ditta..."), this, &TFormInfo::ActionAnagraficaDittaExecute);
+    menu.addAction(ResourceText("&Imposta pagina..."), this, &TFormInfo::ActionImpostaPaginaExecute);
     menu.exec(mapToGlobal(at));
   });
   auto* buttons = new QHBoxLayout;

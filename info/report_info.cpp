@@ -1,5 +1,7 @@
 #include "info/report_info.h"
 
+#include <QFontMetricsF>
+
 #include "common/text/format_settings.h"
 #include "common/text/string_lists.h"
 #include "reports/engine/quick_report.h"
@@ -24,6 +26,9 @@ TQRLabel* AddText(TQRBand* band, double left, double top, const QString& text, c
   label->Font = font;
   return label;
 }
+
+// The height of a line of `font`, in millimetres.
+double TextHeightMm(const QFont& font) { return QFontMetricsF(font).height() * 25.4 / 96; }
 
 }  // namespace
 
@@ -107,12 +112,16 @@ void TFormReport::SetupColumns() {
   Fact = detail->Width() / 100;
   const QString titles[] = {QStringLiteral("Nome del file"), QStringLiteral("Dimensione"), QStringLiteral("Data"),
                             QStringLiteral("Versione"), QStringLiteral("Percorso")};
-  columns->Height = 8;
-  for (int i = 0; i < 5; ++i) AddText(columns, Fact * COLUMN_LEFT[i], 1, titles[i], headerFont_);
+  // The titles stand at top 7; the band holds them whole (a band of no height would let the
+  // first row print over them).
+  for (int i = 0; i < 5; ++i) AddText(columns, Fact * COLUMN_LEFT[i], 7, titles[i], headerFont_);
+  columns->Height = 7 + TextHeightMm(headerFont_) + 1;
   detail->Height = 0;
-  values->Height = 6;
   std::vector<TQRLabel*> cells;
   for (double left : COLUMN_LEFT) cells.push_back(AddText(values, Fact * left, 1, QString(), bodyFont_));
+  // A row's band: the folder label's top, its height and 5 more.
+  cells.back()->Height = TextHeightMm(bodyFont_);
+  values->Height = cells.back()->Top + cells.back()->Height + 5;
   values->BeforePrint = [this, cells](TQRBand*, bool& print) {
     if (nCicli < 0 || nCicli >= int(rows_.size())) return void(print = false);
     const TFileRow& row = rows_[size_t(nCicli)];

@@ -49,7 +49,7 @@ QHeaderView* HeaderOf(QAbstractItemView* view) {
 // The platform's own look, whatever the application's style.
 class TInputQueryForm : public TQnDlgForm {
  public:
-  TInputQueryForm(const QString& caption, const QString& prompt, const QString& value) {
+  TInputQueryForm(const QString& caption, const QString& prompt, const QString& value, int width) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     setWindowTitle(caption);
@@ -61,7 +61,7 @@ class TInputQueryForm : public TQnDlgForm {
     const QFontMetrics metrics(font());
     const int x = metrics.horizontalAdvance(letters) / 52;
     const int y = metrics.height();
-    setFixedSize(MulDiv(250, x, 4), MulDiv(63, y, 8));
+    setFixedSize(MulDiv(width, x, 4), MulDiv(63, y, 8));
     auto* label = new QLabel(prompt, this);
     label->move(MulDiv(8, x, 4), MulDiv(8, y, 8));
     label->adjustSize();
@@ -69,15 +69,16 @@ class TInputQueryForm : public TQnDlgForm {
     edit_->setMaxLength(255);
     edit_->setText(value);
     edit_->selectAll();
-    edit_->setGeometry(label->x(), MulDiv(19, y, 8), MulDiv(234, x, 4), edit_->sizeHint().height());
+    edit_->setGeometry(label->x(), MulDiv(19, y, 8), MulDiv(width - 16, x, 4), edit_->sizeHint().height());
     label->setBuddy(edit_);
     const int top = MulDiv(41, y, 8), w = MulDiv(50, x, 4), h = MulDiv(14, y, 8);
     auto* ok = new QPushButton(ResourceText(QStringLiteral("OK")), this);
-    ok->setGeometry(MulDiv(73, x, 4), top, w, h);
+    // The two buttons side by side in the middle.
+    ok->setGeometry(MulDiv(width / 2 - 52, x, 4), top, w, h);
     ok->setDefault(true);
     SetModalResult(ok, mrOk);
     auto* cancel = new QPushButton(ResourceText(QStringLiteral("Annulla")), this);
-    cancel->setGeometry(MulDiv(127, x, 4), top, w, h);
+    cancel->setGeometry(MulDiv(width / 2 + 2, x, 4), top, w, h);
     SetModalResult(cancel, mrCancel);
   }
   QString Text() const { return edit_->text(); }
@@ -88,9 +89,9 @@ class TInputQueryForm : public TQnDlgForm {
 
 }  // namespace
 
-bool InputQueryOwned(const QString& caption, const QString& prompt, QString& value) {
+bool InputQueryOwned(const QString& caption, const QString& prompt, QString& value, int width) {
   if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return false;
-  std::unique_ptr<TInputQueryForm> form(NewForm<TInputQueryForm>(caption, prompt, value));
+  std::unique_ptr<TInputQueryForm> form(NewForm<TInputQueryForm>(caption, prompt, value, width));
   if (qn::ExecModal(*form) != mrOk) return false;
   value = form->Text();
   return true;

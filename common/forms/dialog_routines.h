@@ -15,8 +15,9 @@ namespace qn {
 
 // An input box owned by HandleDll, in the platform style, sized from its font's letters; the
 // entry takes at most 255 characters. True and `value` set on OK; false and `value`
-// unchanged otherwise.
-bool InputQueryOwned(const QString& caption, const QString& prompt, QString& value);
+// unchanged otherwise. `width` is the client width in dialog units (a quarter of the
+// average letter width); the edit and the buttons follow it.
+bool InputQueryOwned(const QString& caption, const QString& prompt, QString& value, int width = 250);
 
 // A Yes/No question with a title AppTitle(), a main instruction, content and an optional
 // footer; with `dontAskAgain` a check box (`verificationText`, or "Non ripetere la

@@ -219,7 +219,9 @@ QString TPdfHook::GetDocumentTitle(int jobId) {
 bool TPdfHook::PdfConcatenateFiles(const QString& first, const QString& second, const QString& target) {
   if (!Init()) return false;
   if (!procs_.ConcatenateFiles) return false;
-  // The names as the file system holds them, so that every character reaches the driver.
+  // The names as the file system holds them, so that every character reaches the driver: a
+  // name narrowed to the Windows-1252 page would lose what that page lacks and name a file
+  // that is not there.
   return procs_.ConcatenateFiles(driverHandle_, QFile::encodeName(first).constData(),
                                  QFile::encodeName(second).constData(),
                                  QFile::encodeName(target).constData()) != 0;

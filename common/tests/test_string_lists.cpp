@@ -67,6 +67,17 @@ TEST(CountedLists, SplitCountedListRepeatsItems) {
 
   SplitCountedList("", list, true, true, true);
   EXPECT_EQ(list.Count(), 0);
+
+  // A count from the data beyond any quantity, even beyond a 64-bit counter, is held to the
+  // limit; without duplicates it still adds one.
+  for (const QString& text : {QStringLiteral("X[100000000000]"), QStringLiteral("X[99999999999999999999999]"),
+                              "X[1" + QString(300, u'0') + "]"}) {
+    SplitCountedList(text, list, true, true, true);
+    EXPECT_EQ(list.Count(), kMaxCountedCopies) << text.toStdString();
+    EXPECT_EQ(ObjectToInt(list.Objects(list.Count() - 1)), 0) << text.toStdString();
+    SplitCountedList(text, list, true, true, false);
+    EXPECT_EQ(list.ToStringList(), QStringList({"X"})) << text.toStdString();
+  }
 }
 
 TEST(TextHash, RotateAndXor) {

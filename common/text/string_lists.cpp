@@ -71,13 +71,16 @@ void SplitCountedList(const QString& text, TStringList& list, bool withCounts, b
     QString item = CutToken(rest, QLatin1Char(';'));
     double count = 1;
     if (withCounts) item = StripCountSuffix(item, count);
+    // The count comes from the user's data: an absurd one would add copies for hours or
+    // overflow the copy counter, so it is held to a quantity a list of codes can mean.
+    if (count > kMaxCountedCopies) count = kMaxCountedCopies;
     const double whole = std::floor(count);
     const bool fractional = count > whole;
     const qint64 copies = static_cast<qint64>(std::ceil(count));
     // Hundredths as written: 1.15 is 15, not the 14.99... of its binary fraction.
     const qintptr hundredths = static_cast<qintptr>(std::floor((count - whole) * 100 + 1e-6));
     for (qint64 k = 1; k <= copies; ++k) {
-      if (!allowDuplicates && list.IndexOf(item) >= 0) continue;
+      if (!allowDuplicates && list.IndexOf(item) >= 0) break;  // no later copy can be added either
       if (fractional && k == copies) {
         list.AddObject(item, IntToObject(hundredths));
       } else {

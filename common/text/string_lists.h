@@ -30,7 +30,9 @@ QString StripCount(const QString& text);
 
 // Adds the ";"-separated items of `text`; with withCounts an item "A[3]" is added 3 times,
 // and a fractional count adds its last copy with the hundredths in the object slot
-// (IntToObject): "A[2.5]" adds A, A and A with 50.
+// (IntToObject): "A[2.5]" adds A, A and A with 50. A count above kMaxCountedCopies adds
+// that many copies.
+constexpr double kMaxCountedCopies = 10000;
 void SplitCountedList(const QString& text, TStringList& list, bool withCounts, bool clearFirst,
                       bool allowDuplicates);
 

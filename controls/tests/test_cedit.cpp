@@ -145,6 +145,33 @@ TEST(CEditUpDown, StepsInDecimalPlaces) {
   EXPECT_FALSE(updown->UpDown()->isEnabled());
 }
 
+TEST(CEditUpDown, TheLimitsFollowTheRangeWhenTheWindowIsMade) {
+  QDialog dialog;
+  auto* updown = new TCEditUpDown(&dialog);
+  updown->SetDecimalPlaces(1);
+  updown->SetMinValue(2);
+  updown->SetMaxValue(50);
+  dialog.show();
+  EXPECT_EQ(updown->UpDown()->Min, 20);
+  EXPECT_EQ(updown->UpDown()->Max, 500);
+  EXPECT_DOUBLE_EQ(updown->Value(), 2);
+  EXPECT_EQ(updown->UpDown()->Position(), 20);
+}
+
+TEST(CEdit, TheThousandsSeparatorIsTheProcesss) {
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = QLatin1Char(',');
+  FormatSettings().ThousandSeparator = QLatin1Char(' ');
+  TCEdit edit;
+  edit.SetValue(1234.5);
+  EXPECT_EQ(edit.text(), QStringLiteral("1 234,5"));
+  // One that is the control's decimal separator cannot stand: the text must read back.
+  FormatSettings().ThousandSeparator = QLatin1Char(',');
+  edit.SetValue(4321.5);
+  EXPECT_EQ(edit.text(), QStringLiteral("4.321,5"));
+  FormatSettings() = saved;
+}
+
 TEST(CEditComboBox, ValuesStaySortedAndTheListFollowsThem) {
   TValues values;
   for (double v : {90.0, 0.0, 270.0, 180.0, 90.0}) values.Add(v);

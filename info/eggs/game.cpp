@@ -36,11 +36,15 @@ TGameRandom TGameRandom::Seeded(quint32 seed) {
   TGameRandom random;
   random.Int = [generator](int n) { return n > 0 ? int(generator->bounded(n)) : 0; };
   random.Real = [generator] { return generator->generateDouble(); };
-  random.Reseed = [generator] { generator->seed(quint32(QDateTime::currentMSecsSinceEpoch())); };
+  random.Generator = generator;
   return random;
 }
 
-TGameRandom TGameRandom::FromClock() { return Seeded(quint32(QDateTime::currentMSecsSinceEpoch())); }
+TGameRandom TGameRandom::FromClock() {
+  TGameRandom random = Seeded(quint32(QDateTime::currentMSecsSinceEpoch()));
+  random.Reseed = [generator = random.Generator] { generator->seed(quint32(QDateTime::currentMSecsSinceEpoch())); };
+  return random;
+}
 
 void TObj::Move(int maxX, int maxY, const TGameRandom& random) {
   const int nextX = Round(X + DirX);
@@ -217,7 +221,9 @@ TFormGame::TFormGame(QWidget* parent, TGameRandom random, TGamePictures pictures
     TFormGame* Form;
     explicit ClickFilter(TFormGame* form) : QObject(form), Form(form) {}
     bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::MouseButtonPress) Form->ImageMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+      // The second press of a quick pair comes as a double click: it fires too.
+      if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        Form->ImageMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint().x());
       return false;
     }
   };

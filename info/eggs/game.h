@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QRandomGenerator;
 class QPushButton;
 
 namespace qn::info {
@@ -23,6 +24,7 @@ struct TGameRandom {
   std::function<int(int n)> Int;
   std::function<double()> Real;
   std::function<void()> Reseed;
+  std::shared_ptr<QRandomGenerator> Generator;  // behind Int and Real
   static TGameRandom Seeded(quint32 seed);
   static TGameRandom FromClock();
 };

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QMediaPlayer>
 #include <QPushButton>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
@@ -257,6 +258,31 @@ TEST_F(GameFixture, ClicksAtTheEdgesFireNothingAndCostNothing) {
   game().NrColpi = 0;
   form.ImageMouseDown(100);
   EXPECT_EQ(game().NrColpi, 0);
+}
+
+TEST_F(GameFixture, AQuickPairOfClicksOnTheFieldFiresTwice) {
+  // What the window system delivers for a double click: the second press comes as a double click.
+  const int before = game().NrColpi;
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(100, 60), QPointF(100, 60), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Image, &event);
+  }
+  EXPECT_EQ(game().NrColpi, before - 2);
+  EXPECT_EQ(game().FireList.size(), 2u);
+}
+
+TEST(Game, ATestsSeedPlaysTheSameGameEveryTime) {
+  auto positions = [] {
+    TFormGame form(nullptr, qn::info::TGameRandom::Seeded(7), TestPictures(), [](bool) {});
+    QStringList out;
+    for (const auto& sprite : form.Game.ObjList) out << QString("%1,%2,%3,%4").arg(sprite->X).arg(sprite->Y).arg(sprite->DirX).arg(sprite->DirY);
+    return out;
+  };
+  const QStringList first = positions();
+  QThread::msleep(3);  // a source reseeded from the clock would differ now
+  EXPECT_EQ(positions(), first);
 }
 
 TEST_F(GameFixture, AMissLeavesAtTheTopAndIsRemoved) {

@@ -249,6 +249,23 @@ TEST(InfoReport, WithColourOffEveryFrameIsBlack) {
   }
 }
 
+TEST(InfoReport, TitlesStandAtTop7AndARowTakesItsFolderLabelAndFiveMore) {
+  qn::info::TFormReport form({});
+  const qn::reports::TQRBand* rowBand = nullptr;
+  for (const qn::reports::TQRBand* band : form.Report().QuickRep()->Bands()) {
+    if (band->Kind != qn::reports::TQRBandKind::rbChild || !band->ParentBand) continue;
+    if (band->ParentBand->Kind == qn::reports::TQRBandKind::rbDetail) rowBand = band;
+    if (band->ParentBand->Kind == qn::reports::TQRBandKind::rbPageHeader) {
+      for (const auto& title : band->Items()) EXPECT_EQ(title->Top, 7);
+    }
+  }
+  ASSERT_NE(rowBand, nullptr);
+  ASSERT_EQ(rowBand->Items().size(), 5u);
+  const auto& folder = *rowBand->Items().back();
+  EXPECT_GT(folder.Height, 2);
+  EXPECT_DOUBLE_EQ(rowBand->Height, folder.Top + folder.Height + 5);
+}
+
 // A fresh common folder whose page setup names a band template for the header and the footer,
 // each one label of the given text.
 void UseHeaderTemplates(const QString& headerText, const QString& footerText) {

@@ -28,6 +28,8 @@ bool LoadFor(PdfPack& pack, const QString& fileName, QStringList& lines) {
   return false;
 }
 
+// Failures go into the memo, and an existing copy is replaced only when the user says so: a
+// silent failure would read as a saved copy, and a file of that name may be the user's own.
 bool SaveCopy(PdfPack& pack, const QString& fileName, QStringList& lines, bool replaceCopy) {
   const QString copy = TTestAnnotLogic::CopyName(fileName.trimmed());
   if (QFileInfo::exists(copy) && !replaceCopy) {

@@ -5,6 +5,7 @@
 
 #include "common/files/path_routines.h"
 #include "common/forms/gui_host.h"
+#include "common/messages/app_message_box.h"
 #include "common/paths/path_table.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/string_list.h"
@@ -170,14 +171,22 @@ bool DrawTable(TConversion& c, std::vector<TDocData>& rows, const QSizeF& pageMm
       painter.setPen(QPen(borderColour, 0.1 * px));
       painter.drawLine(cell.topLeft(), cell.bottomLeft());
       painter.drawLine(cell.topRight(), cell.bottomRight());
-      painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-      // An empty repeated cell keeps no line above it.
+      // An empty repeated cell keeps no line above it, and the cell above has none below, so
+      // the two read as one cell: a row's bottom line is the next row's top line, and the
+      // line under the last row of a page is drawn when the page ends.
       if (!(joinAbove && col < 5 && t[col].isEmpty())) painter.drawLine(cell.topLeft(), cell.topRight());
       painter.setPen(Qt::black);
       const QRectF inner = cell.adjusted(padding * px, padding * px, -padding * px, -padding * px);
       painter.drawText(inner, Qt::TextWordWrap | (isHeader ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter)), t[col]);
       left += widths[col];
     }
+  };
+
+  double tableWidth = 0;
+  for (double w : widths) tableWidth += w;
+  auto closeTable = [&](double bottom) {
+    painter.setPen(QPen(borderColour, 0.1 * px));
+    painter.drawLine(QPointF(20 * px, bottom * px), QPointF((20 + tableWidth) * px, bottom * px));
   };
 
   const double bottomLimit = pageMm.height() - 20;
@@ -193,6 +202,7 @@ bool DrawTable(TConversion& c, std::vector<TDocData>& rows, const QSizeF& pageMm
   for (size_t i = 0; i < rows.size(); ++i) {
     const double h = rowHeight(texts[i], body);
     if (top + h > bottomLimit && !firstOnPage) {
+      closeTable(top);
       writer.newPage();
       ++pageCount;
       top = 20;
@@ -208,6 +218,7 @@ bool DrawTable(TConversion& c, std::vector<TDocData>& rows, const QSizeF& pageMm
     top += h;
     firstOnPage = false;
   }
+  closeTable(top);
   return painter.end();
 }
 
@@ -348,10 +359,8 @@ int AttachDocuments(TConversion& c, int firstPage) {
   for (TPageBM& m : merged) {
     auto source = std::make_unique<PdfPack>();
     std::vector<TOutline> unused;
-    if (source->Load(m.FileName) != TLoadResult::Ok || !c.pdf.AppendPages(*source, &unused)) {
-      noteUnreadable(QFileInfo(m.FileName).fileName());
-      continue;
-    }
+    // One that no longer appends has no first page: its entry says so below.
+    if (source->Load(m.FileName) != TLoadResult::Ok || !c.pdf.AppendPages(*source, &unused)) continue;
     m.firstPage = next;
     next += m.PageCount;
     c.sources.push_back(std::move(source));
@@ -387,7 +396,11 @@ int AttachDocuments(TConversion& c, int firstPage) {
     linkTo(row, row.FPageNo, {row.cell.left(), row.cell.top(), row.cell.width(), row.cell.height()}, 0);
 
   for (const TPageBM& m : merged) {
-    if (m.firstPage == 0) continue;
+    if (m.firstPage == 0) {
+      qn::AppMessageBox(QStringLiteral("Impossibile accodare il file %1.").arg(QFileInfo(m.FileName).completeBaseName()),
+                        win::MB_ICONEXCLAMATION);
+      continue;
+    }
     const int entry = c.outlines.Add(section, QFileInfo(m.FileName).completeBaseName(), {m.firstPage});
     // The document's own outlines, on their new pages, under its entry; those that point
     // at no page are left out.

@@ -5,6 +5,7 @@
 
 #include "common/forms/gui_host.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/module_lifetime.h"
 #include "common/pdf/pdf_hook.h"
 #include "platform/win/text_buffer.h"
@@ -24,7 +25,7 @@ int32_t OwnSaveDialog(char16_t* fileName) {
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setWindowTitle(QStringLiteral("Seleziona il file da salvare"));
+  dialog.setWindowTitle(qn::ResourceText("Seleziona il file da salvare"));
   dialog.setNameFilter(QStringLiteral("File pdf (*.pdf)"));
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   const QString proposed = win::TextFromBuffer(fileName, PP_FILE_NAME_CHARS);

@@ -2,6 +2,7 @@
 #include "pdf/merge/form_files.h"
 
 #include "common/files/program_routines.h"
+#include "common/messages/resource_text.h"
 #include "common/forms/form_placement.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
@@ -31,16 +32,16 @@ TFormFiles::TFormFiles() {
   SetBorderStyle(bsSizeToolWin);
   SetPosition(poOwnerFormCenter);
   resize(680, 381);
-  setWindowTitle(QStringLiteral("Utilità"));
-  LabelTitle = new QLabel(QStringLiteral("Unisce più file pdf in un unico file pdf."), this);
+  setWindowTitle(qn::ResourceText("Utilità"));
+  LabelTitle = new QLabel(qn::ResourceText("Unisce più file pdf in un unico file pdf."), this);
   QnListView = new QListWidget(this);
   QnListView->setObjectName(QStringLiteral("QnListView"));
   QnListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ButtonAggiungi = new QPushButton(QStringLiteral("&Aggiungi..."), this);
-  ButtonElimina = new QPushButton(QStringLiteral("Eli&mina"), this);
-  ButtonSalva = new QPushButton(QStringLiteral("&Salva..."), this);
-  CheckBoxPDFA = new QCheckBox(QStringLiteral("Salva pdf in formato PDF/A"), this);
-  ButtonChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+  ButtonAggiungi = new QPushButton(qn::ResourceText("&Aggiungi..."), this);
+  ButtonElimina = new QPushButton(qn::ResourceText("Eli&mina"), this);
+  ButtonSalva = new QPushButton(qn::ResourceText("&Salva..."), this);
+  CheckBoxPDFA = new QCheckBox(qn::ResourceText("Salva pdf in formato PDF/A"), this);
+  ButtonChiudi = new QPushButton(qn::ResourceText("&Chiudi"), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LabelTitle);
   layout->addWidget(QnListView, 1);
@@ -106,14 +107,14 @@ void TFormFiles::AddFiles(const QStringList& files) {
 
 void TFormFiles::ButtonAggiungiClick() {
   QStringList files;
-  if (qn::OpenFileListDialog(Handle(), QStringLiteral("File PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), &files))
+  if (qn::OpenFileListDialog(Handle(), qn::ResourceText("File PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), &files))
     AddFiles(files);
 }
 
 void TFormFiles::ButtonEliminaClick() {
   const QList<QListWidgetItem*> selected = QnListView->selectedItems();
   if (selected.isEmpty()) return;
-  if (qn::AppMessageBox(QStringLiteral("Eliminare i documenti selezionati?"), win::MB_ICONQUESTION | win::MB_YESNO,
+  if (qn::AppMessageBox(qn::ResourceText("Eliminare i documenti selezionati?"), win::MB_ICONQUESTION | win::MB_YESNO,
                         Handle()) != win::IDNO) {
     for (QListWidgetItem* item : selected) {
       const TPdfData* data = DataOf(item);

@@ -29,14 +29,18 @@ TFormMessages::TFormMessages() {
   ListView = new QListWidget(this);
   ButtonCopia = new QPushButton(QStringLiteral("Copia"), this);
   ButtonAnnulla = new QPushButton(QStringLiteral("Chiudi"), this);
+  // "Chiudi" stands in the middle of the form: the space after it matches "Copia" before it.
   auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(0);
   buttons->addWidget(ButtonCopia);
   buttons->addStretch();
   buttons->addWidget(ButtonAnnulla);
   buttons->addStretch();
+  buttons->addSpacing(ButtonCopia->sizeHint().width());
   layout->addWidget(LabelHint);
   layout->addWidget(ListView, 1);
   layout->addLayout(buttons);
+  qn::AssignAccelerators(this, nullptr, false);
   connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
   connect(ButtonCopia, &QPushButton::clicked, this, [this] { ButtonCopiaClick(); });
 }

@@ -3,6 +3,7 @@
 #include "pdf/merge/merge_list.h"
 
 #include "common/files/path_routines.h"
+#include "common/messages/resource_text.h"
 #include "common/files/program_routines.h"
 #include "common/forms/progress_form.h"
 #include "common/messages/app_message_box.h"
@@ -109,11 +110,14 @@ bool MergePdfList(TPdfDataList& list, const QString& output, bool pdfA, QStringL
       result = true;
       qn::RunDocument(output, 1);
     } else {
+      // The failure is the one thing said: the list of what was left out is not shown.
       CannotSave(output);
+      if (rejectedOut) *rejectedOut = rejected;
+      return false;
     }
   }
   if (rejectedOut) *rejectedOut = rejected;
-  ShowMessageList(QString::fromUtf8(MERGE_REJECTED_TITLE), rejected);
+  ShowMessageList(qn::ResourceText(MERGE_REJECTED_TITLE), rejected);
   return result;
 }
 

@@ -146,6 +146,8 @@ int32_t SetUp(const char16_t* fileName) {
   if (fileName) {
     g_capture->FileName = target;
     SetLong(u"Prompt Save Dialog", 0);
+    // The folder made absolute: an empty one would leave the printer to save where it likes,
+    // while the wait below looks for the file beside this process.
     const QFileInfo info(target);
     SetText(u"Save Folder", QDir::toNativeSeparators(info.absolutePath()) + QDir::separator());
     SetText(u"Save File", info.fileName());

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -234,6 +235,30 @@ TEST_F(Attached, ALongTableContinuesOnPagesWithTheHeaderRepeated) {
   QDir().mkpath(out);
   RunTool("pdftoppm", {"-r", "60", "-png", "-singlefile", "-f", "2", "-l", "2", file, out + "/attached_documents_table"});
   EXPECT_TRUE(QFileInfo::exists(out + "/attached_documents_table.png"));
+
+  // Every row holds "+A1", shown in the first only: its cells read as one, so the location
+  // column crosses only the header's lines and the table's end, while every row of the tag
+  // column is closed.
+  const QString picture = out + "/attached_documents_borders";
+  RunTool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", "-f", "2", "-l", "2", file, picture});
+  const QImage page(picture + ".png");
+  ASSERT_FALSE(page.isNull());
+  const double dotsPerMm = 300 / 25.4;
+  const double unit = (page.width() / dotsPerMm - 40) / 100;
+  auto linesAt = [&](double xMm) {
+    const int x = qRound(xMm * dotsPerMm);
+    int lines = 0;
+    bool dark = false;
+    for (int y = qRound(18 * dotsPerMm); y < page.height(); ++y) {  // below the title
+      const bool now = qGray(page.pixel(x, y)) < 200;
+      if (now && !dark) ++lines;
+      dark = now;
+    }
+    return lines;
+  };
+  const int rowsOnPage = PageText(file, 2).count("scheda.pdf");
+  EXPECT_EQ(linesAt(20.4), 3);
+  EXPECT_EQ(linesAt(20 + 10 * unit + 0.4), rowsOnPage + 2);
 }
 
 TEST_F(Attached, OnlyNonPdfDocumentsMeanNoMergeAndOneTablePageAtTheEnd) {

@@ -56,8 +56,16 @@ void ReadNextMessageList(QString* title, QStringList* items) {
     auto* list = form->findChild<QListWidget*>();
     for (int i = 0; i < list->count(); ++i) *items << list->item(i)->text();
     // The copy button puts the list on the clipboard, one item a line.
-    for (auto* button : form->findChildren<QPushButton*>())
-      if (button->text() == "Copia") button->click();
+    // The buttons have their accelerators, and "Chiudi" stands in the middle.
+    QStringList captions;
+    for (auto* button : form->findChildren<QPushButton*>()) {
+      captions << button->text();
+      if (button->text() == "&Copia") button->click();
+      if (button->text() == "C&hiudi") {
+        EXPECT_NEAR(button->geometry().center().x(), form->width() / 2, 3);
+      }
+    }
+    EXPECT_EQ(captions, (QStringList{"&Copia", "C&hiudi"}));
     EXPECT_EQ(QApplication::clipboard()->text(), items->join('\n'));
     static_cast<QDialog*>(form)->reject();
   });
@@ -131,18 +139,29 @@ TEST(Merge, BadOutputsAreRefusedAndNothingIsLost) {
   const QString out = qntest::freshDir("uscita") + "/unito.pdf";
   qntest::writeFile(out, "il file di prima");
   const QByteArray sourceBefore = qntest::readFile(s.a);
+  const QString damaged = s.dir + "/rotto.pdf";
+  qntest::writeFile(damaged, sourceBefore.left(200));
   struct Case {
     QString files, output;
-    bool message;
+    bool message, list;  // the box "Impossibile salvare ...", the list of files left out
   } cases[] = {
-      {s.a + ";" + s.b, s.a, true},                      // the output is a source
-      {s.a, s.dir, true},                                 // a folder
-      {s.a, s.dir + "/manca/unito.pdf", true},            // a folder that does not exist
-      {s.dir + "/manca.pdf", out, false},                 // nothing taken
+      {s.a + ";" + s.b, s.a, true, false},                               // the output is a source
+      {s.a, s.dir, true, false},                                          // a folder
+      {s.a + ";" + damaged, s.dir + "/manca/unito.pdf", true, false},   // a folder that does not exist
+      {s.dir + "/manca.pdf", out, false, false},                          // nothing taken
+      {damaged, out, false, true},                                        // nothing taken, one left out
   };
+  // A failed save says only that: the list of what was left out is not shown. The list
+  // comes first with the last case.
+  bool listShown = false;
+  OnNextWidget("FormMessages", [&listShown](QWidget* form) {
+    listShown = true;
+    static_cast<QDialog*>(form)->reject();
+  });
   for (const auto& c : cases) {
     BoxLog log;
     EXPECT_EQ(merge(0, U(c.files).c_str(), u"", U(c.output).c_str(), 0), 0) << c.output.toStdString();
+    EXPECT_EQ(listShown, c.list) << c.output.toStdString();
     EXPECT_EQ(log.boxes.size(), c.message ? 1 : 0);
     if (c.message) {
       EXPECT_TRUE(log.boxes.value(0).startsWith("[Norvane] Impossibile salvare il file \""));

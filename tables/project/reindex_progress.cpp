@@ -2,9 +2,8 @@
 #include "tables/project/reindex_progress.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QThread>
-
-#include <memory>
 
 #include "tables/project/db_open.h"
 #include "tables/project/ui/reindex_form.h"
@@ -16,8 +15,10 @@ namespace {
 constexpr int kNameChars = 40;
 constexpr int kSmallCount = 999;
 
-std::unique_ptr<TFormReindex>& Form() {
-  static std::unique_ptr<TFormReindex> form;
+// Not owning: the form belongs to the application, which frees it when it quits, so a form
+// left open is never destroyed after the application is gone.
+QPointer<TFormReindex>& Form() {
+  static QPointer<TFormReindex> form;
   return form;
 }
 
@@ -44,19 +45,29 @@ void ReindexProgress(const char16_t* fileName, int32_t count) {
     case TReindexProgress::TAction::Ignore:
       return;
     case TReindexProgress::TAction::Free:
-      form.reset();
+      if (!form) return;
+      // A widget is freed on its own thread.
+      if (QThread::currentThread() == form->thread()) {
+        delete form.data();
+      } else {
+        form->deleteLater();
+        form.clear();
+      }
       return;
     case TReindexProgress::TAction::Show:
       // Forms need a widget application on its own thread.
       if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
           QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
-      if (!form) form = std::make_unique<TFormReindex>();
+      if (!form) {
+        form = new TFormReindex();
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, form, [] { delete Form().data(); });
+      }
       form->ShowText(step.Text);
       return;
   }
 }
 
-TFormReindex* ReindexForm() { return Form().get(); }
+TFormReindex* ReindexForm() { return Form().data(); }
 
 }  // namespace qn

@@ -2,6 +2,7 @@
 #include "viewer/dialogs/dwg_form_prop.h"
 
 #include "common/forms/control_routines.h"
+#include "common/messages/resource_text.h"
 #include "common/forms/modal_script.h"
 #include "viewer/engine/dwg_engine.h"
 
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,8 +37,9 @@ constexpr int32_t kWhite = 16777215;
 }  // namespace
 
 TFormDwgProp::TFormDwgProp(QWidget* owner) : qn::TQnDlgForm(owner) {
-  setWindowTitle(QStringLiteral("Proprietà"));
+  setWindowTitle(qn::ResourceText("Proprietà"));
   setFixedSize(384, 340);
+  SetPosition(poScreenCenter);
   ChooseFolder = [](QWidget* dialogOwner, const QString& title, QString& folder) {
     return qn::SelectFolderDialog(win::WindowForWidget(dialogOwner), title, folder);
   };
@@ -46,34 +49,46 @@ TFormDwgProp::TFormDwgProp(QWidget* owner) : qn::TQnDlgForm(owner) {
   Pages = new QTabWidget(this);
   layout->addWidget(Pages);
 
+  // Each page opens with its icon and what it is about.
+  auto heading = [this](QStyle::StandardPixmap icon, const QString& text, const QString& name) {
+    auto* row = new QHBoxLayout;
+    auto* picture = new QLabel;
+    picture->setObjectName(name);
+    picture->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+    row->addWidget(picture);
+    row->addWidget(new QLabel(text), 1);
+    return row;
+  };
   auto* paths = new QWidget;
   auto* pathsLayout = new QVBoxLayout(paths);
-  pathsLayout->addWidget(new QLabel(QStringLiteral("Impostazioni riguardanti la visualizzazione dei caratteri.")));
-  auto* fontLabel = new QLabel(QStringLiteral("&Percorso di ricerca dei caratteri di AutoCAD (shx, ttf):"));
+  pathsLayout->addLayout(heading(QStyle::SP_DirIcon, qn::ResourceText("Impostazioni riguardanti la visualizzazione dei caratteri."),
+                                 QStringLiteral("ImagePaths")));
+  auto* fontLabel = new QLabel(qn::ResourceText("&Percorso di ricerca dei caratteri di AutoCAD (shx, ttf):"));
   EditPath = new QLineEdit;
   fontLabel->setBuddy(EditPath);
   pathsLayout->addWidget(fontLabel);
   pathsLayout->addWidget(EditPath);
   auto* buttons = new QHBoxLayout;
-  auto* browse = new QPushButton(QStringLiteral("&Sfoglia..."));
-  auto* defaults = new QPushButton(QStringLiteral("&Predefinito"));
+  auto* browse = new QPushButton(qn::ResourceText("&Sfoglia..."));
+  auto* defaults = new QPushButton(qn::ResourceText("&Predefinito"));
   buttons->addStretch();
   buttons->addWidget(browse);
   buttons->addWidget(defaults);
   pathsLayout->addLayout(buttons);
-  auto* note = new QLabel(QStringLiteral("Utilizzare il pulsante Predefinito per recuperare il percorso dalle informazioni di sistema."));
+  auto* note = new QLabel(qn::ResourceText("Utilizzare il pulsante Predefinito per recuperare il percorso dalle informazioni di sistema."));
   note->setWordWrap(true);
   pathsLayout->addWidget(note);
   pathsLayout->addStretch();
-  Pages->addTab(paths, QStringLiteral("Percorsi"));
+  Pages->addTab(paths, qn::ResourceText("Percorsi"));
 
   auto* colours = new QWidget;
   auto* coloursLayout = new QVBoxLayout(colours);
-  coloursLayout->addWidget(new QLabel(QStringLiteral("Impostazioni riguardanti i colori del disegno.")));
-  auto* group = new QGroupBox(QStringLiteral("Colore di sfondo"));
+  coloursLayout->addLayout(heading(QStyle::SP_DesktopIcon, qn::ResourceText("Impostazioni riguardanti i colori del disegno."),
+                                   QStringLiteral("ImageColours")));
+  auto* group = new QGroupBox(qn::ResourceText("Colore di sfondo"));
   auto* groupLayout = new QHBoxLayout(group);
   ComboBoxBgMode = new QComboBox;
-  ComboBoxBgMode->addItems({QStringLiteral("Nero"), QStringLiteral("Bianco"), QStringLiteral("Personalizzato")});
+  ComboBoxBgMode->addItems({qn::ResourceText("Nero"), qn::ResourceText("Bianco"), qn::ResourceText("Personalizzato")});
   PanelColor = new QLabel;
   PanelColor->setFixedSize(33, 33);
   PanelColor->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -84,12 +99,12 @@ TFormDwgProp::TFormDwgProp(QWidget* owner) : qn::TQnDlgForm(owner) {
   groupLayout->addWidget(PanelColor);
   coloursLayout->addWidget(group);
   coloursLayout->addStretch();
-  Pages->addTab(colours, QStringLiteral("Colori"));
+  Pages->addTab(colours, qn::ResourceText("Colori"));
 
   auto* bottom = new QHBoxLayout;
-  ButtonOk = new QPushButton(QStringLiteral("OK"));
+  ButtonOk = new QPushButton(qn::ResourceText("OK"));
   ButtonOk->setDefault(true);
-  ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"));
+  ButtonAnnulla = new QPushButton(qn::ResourceText("Annulla"));
   bottom->addStretch();
   bottom->addWidget(ButtonOk);
   bottom->addWidget(ButtonAnnulla);

@@ -4,6 +4,7 @@
 
 #include "platform/win/window.h"
 
+#include <QIcon>
 #include <QString>
 
 namespace plotview {
@@ -12,6 +13,9 @@ inline constexpr char ABOUTBOX_MODULE[] = "Aboutbox122.dll";
 
 // QnAboutBox(Parent, Module, Icon, Title), no result.
 using TQnAboutBox = void (*)(uint64_t parent, void* module, void* icon, const char16_t* title);
+
+// The program's own icon: its windows' and the about box's.
+const QIcon& MainIcon();
 
 // Shows the about box owned by `owner`; an empty title is the application's. Without the
 // library nothing happens and nothing is said. 0.

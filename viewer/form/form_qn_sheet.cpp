@@ -438,7 +438,7 @@ void TFormQnSheet::GetSelectedSheets(TSheetItems& selected, TSheetItems& all) {
 
 void TFormQnSheet::TrovaSiglaClick() {
   QString tag;
-  if (!qn::InputQueryOwned(QStringLiteral("Localizza simbolo"), QStringLiteral("Inserire la &sigla del simbolo da localizzare:"), tag))
+  if (!qn::InputQueryOwned(QStringLiteral("Localizza simbolo"), QStringLiteral("Inserire la &sigla del simbolo da localizzare:"), tag, 180))
     return;
   LocateSymbol(tag);
 }

@@ -3,7 +3,10 @@
 
 #include "common/forms/owner_window.h"
 #include "common/startup/runtime_init.h"
+#include "viewer/form/about_box.h"
 #include "viewer/form/form_qn_sheet.h"
+
+#include <QGuiApplication>
 
 namespace plotview {
 
@@ -22,6 +25,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
 std::unique_ptr<TFormQnSheet> StartPlotview(const QStringList& arguments) {
   SetCommandLineFiles(QString(), QString());
   qn::InitRuntime(0);
+  QGuiApplication::setWindowIcon(MainIcon());
   const TCommandLine line = ParseCommandLine(arguments);
   SetCommandLineFiles(line.DwgFileName, line.PdfFileName);
   auto form = std::make_unique<TFormQnSheet>();

@@ -27,6 +27,7 @@ TRecentList::TRecentList(QMenu* menuFile, int index, const QString& regSettings,
 TRecentList::TRecentList(QAction* menuFileClient, int index, const QString& regSettings, int filesCount)
     : FMenuFileClient(menuFileClient), FIndex(index), FRegSettings(regSettings), FFilesCount(filesCount) {
   Load();
+  UpdateMenu();
 }
 
 TRecentList::~TRecentList() {

@@ -19,8 +19,7 @@ class TRecentList {
   // only loads and saves.
   TRecentList(QMenu* menuFile, int index, const QString& regSettings, int filesCount);
   // Entries shown by the sub-items of an action-bar item (the actions of its menu, made by
-  // the owner): sub-item i shows entry i and carries its full name as its data. The list
-  // is only loaded here; the sub-items follow from the first Add on.
+  // the owner): sub-item i shows entry i and carries its full name as its data.
   TRecentList(QAction* menuFileClient, int index, const QString& regSettings, int filesCount);
   TRecentList(const QString& regSettings, int filesCount)
       : TRecentList(static_cast<QMenu*>(nullptr), 0, regSettings, filesCount) {}

@@ -64,6 +64,27 @@ int WindowsKeyCode(int qtKey) {
 
 int32_t ShiftFlag() { return (QApplication::keyboardModifiers() & Qt::ShiftModifier) ? 1 : 0; }
 
+// The zoom-window cursor: a magnifier over a dashed frame, its hot spot at 14,14.
+const QCursor& ZoomCursor() {
+  static const QCursor cursor = [] {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(1, 1, 26, 26);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawEllipse(QPointF(14, 14), 6, 6);
+    painter.drawLine(QPointF(19, 19), QPointF(27, 27));
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawEllipse(QPointF(14, 14), 6, 6);
+    painter.drawLine(QPointF(19, 19), QPointF(27, 27));
+    painter.end();
+    return QCursor(picture, 14, 14);
+  }();
+  return cursor;
+}
+
 }  // namespace
 
 TFrmDwg::TFrmDwg(QWidget* owner, bool parented) : QWidget(parented ? owner : nullptr) {
@@ -177,7 +198,7 @@ void TFrmDwg::CreateActions() {
 
   AddAction(QStringLiteral("ActionOpenFile"), command, QStringLiteral("&Apri..."), stripped(QStringLiteral("&Apri...")),
             [this] { DoOpenFile(QString()); });
-  AddAction(QStringLiteral("ActionSAVE"), command, QString(), QStringLiteral("Salva"), word("SAVE"));
+  AddAction(QStringLiteral("ActionSAVE"), command, QString(), QStringLiteral("Salva"), word("SAVE"), true);
   AddAction(QStringLiteral("ActionExportPDF"), report, QStringLiteral("Salva in &PDF..."), QStringLiteral("Salva in PDF"),
             [this] { DoPDFExport(QString()); }, true);
   AddAction(QStringLiteral("ActionPrint"), report, QStringLiteral("&Stampa..."), QStringLiteral("Stampa"), [this] {
@@ -229,6 +250,8 @@ void TFrmDwg::CreateActions() {
   // No control shows this one; it stays in the list as the other commands.
   QAction* box = AddAction(QStringLiteral("ActionBOX"), command, QString(), QString(), word("BOX"));
   ToolBarDwg->removeAction(box);
+  // There is no picture set for the engine's commands: a button without a caption shows its
+  // hint as its text.
   for (ActionEntry& entry : FActions)
     if (entry.action->text().isEmpty()) entry.action->setText(entry.action->toolTip());
 }
@@ -360,7 +383,7 @@ void TFrmDwg::DoZoomOut() {
 void TFrmDwg::DoZoomExecute() {
   if (!FDwg) return;
   FZoomState = kZoomArmed;
-  PanelPreview->setCursor(Qt::CrossCursor);  // the magnifier
+  PanelPreview->setCursor(ZoomCursor());
 }
 
 void TFrmDwg::DoPan() {

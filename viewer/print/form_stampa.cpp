@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -41,7 +42,14 @@ TFormStampa::TFormStampa(QWidget* owner) : qn::TQnDlgForm(owner) {
   auto* pages = new QTabWidget(this);
   auto* page = new QWidget;
   auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->addWidget(new QLabel(QStringLiteral("Selezionare le opzioni di stampa desiderate.")));
+  auto* explanation = new QHBoxLayout;
+  auto* picture = new QLabel;
+  picture->setObjectName(QStringLiteral("ImageInfo"));
+  const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+  picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(side, side));
+  explanation->addWidget(picture);
+  explanation->addWidget(new QLabel(QStringLiteral("Selezionare le opzioni di stampa desiderate.")), 1);
+  pageLayout->addLayout(explanation);
   auto* printer = new QGroupBox(QStringLiteral("Stampante"));
   auto* printerLayout = new QGridLayout(printer);
   LabelPrinter = new QLabel;

@@ -188,6 +188,16 @@ TEST(FrameCalls, CommandTextsAndToolbarCommands) {
                                   bars("DwgInteract view 1028 0 0 0 [BOX|1|]6")}));
   EXPECT_FALSE(open.frame.Action(QStringLiteral("ActionBOX"))->isVisible());
   EXPECT_FALSE(open.frame.ToolBar()->actions().contains(open.frame.Action(QStringLiteral("ActionBOX"))));
+  // The toolbar's groups, left to right.
+  QStringList groups{QString()};
+  for (QAction* action : open.frame.ToolBar()->actions()) {
+    if (action->isSeparator()) groups << QString();
+    else groups.last() += (groups.last().isEmpty() ? "" : " ") + action->objectName().mid(6);
+  }
+  EXPECT_EQ(groups, (QStringList{"OpenFile", "SAVE", "ExportPDF Print", "ZoomExt Zoom ZoomIn ZoomOut", "Pan", "UNDO REDO",
+                                 "MOVE Copy Rotate Scale ERASE",
+                                 "LINE CIRCLE TEXT InsertBlock DDA CCOLOR LAYERS", "LWDISPLAY", "SNAP OSNAP ORTHO",
+                                 "Properties"}));
 }
 
 TEST(FrameCalls, LayerListAndSiglaThroughTheBinding) {

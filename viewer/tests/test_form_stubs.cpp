@@ -405,6 +405,7 @@ TEST(ViewerAbout, MissingLibraryIsSilentAndOneWithoutTheEntryIsUnloaded) {
   form.AboutClick();
   auto calls = reinterpret_cast<const char* (*)()>(dlsym(kept, "AboutStubCalls"));
   EXPECT_STREQ(calls(), "QnAboutBox(owner,icon,Korvessa);");
+  EXPECT_FALSE(plotview::MainIcon().isNull());  // the icon handed over has a picture
   dlclose(kept);
   EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join(u'\n').toStdString();
   qn::SetPaths(paths);
@@ -447,6 +448,7 @@ TEST(ViewerRecentFiles, KeepsFourMostRecentFirstInTheRegistry) {
     menu.addAction(QStringLiteral("&Apri..."));
     QAction* separator = menu.addSeparator();
     menu.addAction(QStringLiteral("&Esci"));
+    menu.addAction(QStringLiteral("Voce con tag"))->setData(7);  // the owner's own tag: the list clears it too
     plotview::TRecentList recent(&menu, int(menu.actions().indexOf(separator)), settings, 4);
     EXPECT_EQ(recent.FileList(), (QStringList{"/old/0.dwg", "/old/1.dwg", "/old/2.dwg", "/old/3.dwg"}));
     recent.Add(files[0]);
@@ -485,7 +487,10 @@ TEST(ViewerRecentFiles, ActionBarSubItemsFollowTheList) {
   {
     plotview::TRecentList recent(&client, 0, settings, 3);
     EXPECT_EQ(recent.FileList(), (QStringList{"/old/0.dwg", "", ""}));
-    EXPECT_EQ(items.actions()[0]->text(), QStringLiteral("voce")) << "only loaded when made";
+    // The sub-items show the loaded entries from the start.
+    EXPECT_EQ(items.actions()[0]->text(), QStringLiteral("1 /old/0.dwg"));
+    EXPECT_EQ(items.actions()[0]->data().toString(), QStringLiteral("/old/0.dwg"));
+    EXPECT_FALSE(items.actions()[1]->isVisible());
     const QString deep = QStringLiteral("C:\\Progetti\\Impianti elettrici\\Cantiere nord\\schema.dwg");
     recent.Add(deep);
     QStringList captions, names;

@@ -188,6 +188,10 @@ TEST(ViewerPrintDialog, OptionsAreKeptOnPrint) {
     EXPECT_TRUE(dialog.CheckThickness->isChecked());
     EXPECT_FALSE(dialog.CheckColor->isChecked());
     EXPECT_EQ(dialog.LabelOrientation->text(), QStringLiteral("Orientamento: Orizzontale"));
+    // The settings page opens with an information picture beside its explanation.
+    const QLabel* picture = dialog.findChild<QLabel*>(QStringLiteral("ImageInfo"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->pixmap().isNull());
     dialog.EditBorder->setValue(7);
     dialog.CheckColor->setChecked(true);
     dialog.ButtonStampaClick();

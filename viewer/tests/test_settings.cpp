@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +92,12 @@ TEST_F(EngineSettingsTest, DialogModesBrowseAndCancel) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Proprietà"));
     EXPECT_EQ(form.Pages->tabText(0), QStringLiteral("Percorsi"));
     EXPECT_EQ(form.Pages->currentIndex(), 0);
+    EXPECT_EQ(form.Position(), qn::TQnDlgForm::poScreenCenter);
+    for (const char* name : {"ImagePaths", "ImageColours"}) {
+      const QLabel* icon = form.findChild<QLabel*>(QString::fromLatin1(name));
+      ASSERT_NE(icon, nullptr) << name;
+      EXPECT_FALSE(icon->pixmap().isNull()) << name;
+    }
   }
   struct Case {
     QColor chosen;

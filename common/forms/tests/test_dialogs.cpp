@@ -84,6 +84,22 @@ TEST(InputQuery, TakesAtMost255CharactersAndKeepsTheValueOnCancel) {
   });
   EXPECT_FALSE(InputQueryOwned("Nuovo nome", "Nome:", value));
   EXPECT_EQ(value.size(), 255);
+
+  // A narrower box: the edit and the buttons follow its width (in quarters of a letter).
+  QRect edit, ok, cancel;
+  int width = 0;
+  OnNextModal([&](QWidget* dialog) {
+    width = dialog->width();
+    edit = dialog->findChild<QLineEdit*>()->geometry();
+    ok = ButtonCaptioned(dialog, "OK")->geometry();
+    cancel = ButtonCaptioned(dialog, "Annulla")->geometry();
+    ButtonCaptioned(dialog, "Annulla")->click();
+  });
+  EXPECT_FALSE(InputQueryOwned("Localizza simbolo", "Sigla:", value, 180));
+  const double unit = width / 180.0;
+  EXPECT_NEAR(edit.width(), 164 * unit, 2);
+  EXPECT_NEAR(ok.x(), 38 * unit, 2);
+  EXPECT_NEAR(cancel.x(), 92 * unit, 2);
 }
 
 TEST(TaskDialog, ReturnsTheButtonAndTheCheckBox) {

@@ -13,7 +13,12 @@
 #include "tables/project/ui/reindex_form.h"
 #include "common/messages/app_message_box.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QThread>
+
+#include <thread>
 
 using namespace qn;
 
@@ -60,6 +65,23 @@ TEST(ReindexProgress, TheFormComesAndGoes) {
   QDir().mkpath(dir);
   EXPECT_TRUE(ReindexForm()->grab().save(dir + QStringLiteral("/reindex_progress.png"), "PNG"));
   ReindexProgress(nullptr, 0);
+  EXPECT_EQ(ReindexForm(), nullptr);
+}
+
+TEST(ReindexProgress, AClosingCallFromAnotherThreadFreesTheFormOnItsOwn) {
+  ReindexProgress(u"d_020.dbf", 25000);
+  ASSERT_NE(ReindexForm(), nullptr);
+  QThread* freedOn = nullptr;
+  QObject::connect(ReindexForm(), &QObject::destroyed, [&freedOn] { freedOn = QThread::currentThread(); });
+  std::thread closer([] { ReindexProgress(nullptr, 0); });
+  closer.join();
+  EXPECT_EQ(ReindexForm(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(freedOn, QThread::currentThread());
+  // A form still open when the application quits goes with it.
+  ReindexProgress(u"d_020.dbf", 25000);
+  ASSERT_NE(ReindexForm(), nullptr);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
   EXPECT_EQ(ReindexForm(), nullptr);
 }
 

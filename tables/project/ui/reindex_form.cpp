@@ -1,5 +1,4 @@
-// The reindex form: a tool window without border icons, centred on the screen, kept on top
-// while an index is rebuilt.
+// The reindex form: a tool window without border icons, centred on the screen.
 #include "tables/project/ui/reindex_form.h"
 
 #include <QApplication>
@@ -18,7 +17,7 @@ constexpr int kRecords = 8;
 }  // namespace
 
 TFormReindex::TFormReindex()
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(AppTitle());
   setFixedSize(WIDTH, HEIGHT);
   LabelRiorganizza = new QLabel(QStringLiteral("Riorganizzazione indice:"), this);

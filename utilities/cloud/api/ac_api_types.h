@@ -117,6 +117,7 @@ struct TAcArrayAccess {
   const void* (*At)(const void* Array, int Index);
   TAcTypeKind ElementKind;
   const TAcRecordType* (*ElementRecord)();  // for record elements; null otherwise
+  const TAcArrayAccess* (*ElementArray)();  // for elements that are arrays themselves; null otherwise
 };
 
 // One row of a record type's table.
@@ -177,12 +178,23 @@ const TAcRecordType* AcRecordOf() {
 }
 
 template <class E>
+const TAcArrayAccess* AcArrayOf();
+
+template <class E>
 inline const TAcArrayAccess kAcArrayAccess = {
     [](const void* a) { return static_cast<int>(static_cast<const QList<E>*>(a)->size()); },
     [](const void* a, int i) -> const void* { return static_cast<const QList<E>*>(a)->constData() + i; },
     AcKindOf<E>(),
     AcDescribed<E> ? &AcRecordOf<E> : nullptr,
+    TAcIsList<E>::value ? &AcArrayOf<E> : nullptr,
 };
+
+// The access of a list element type that is a list itself.
+template <class E>
+const TAcArrayAccess* AcArrayOf() {
+  if constexpr (TAcIsList<E>::value) return &kAcArrayAccess<typename TAcIsList<E>::Element>;
+  else return nullptr;
+}
 
 template <class T>
 TAcMemberInfo AcMember(const char* AName, void* (*AAddress)(void*), TAcAnnotations AAnnotations = {}) {

@@ -139,6 +139,12 @@ TAcValue TAcClientAccess::BuildJsonArray(const void* Value, const TAcArrayAccess
       case TAcTypeKind::tkInt64:
         add(QByteArray::number(ReadInt64(element)));
         break;
+      case TAcTypeKind::tkDynArray:
+        if (Array.ElementArray) {
+          const TAcValue inner = BuildJsonArray(element, *Array.ElementArray(), Param);
+          if (const TAcJsonArrayText* a = std::get_if<TAcJsonArrayText>(&inner)) add(a->Text);
+        }
+        break;
       default:
         break;  // other element types are not sent
     }

@@ -32,7 +32,7 @@ struct TAcNodeData {
   QString name;
   bool is_directory = true;
   bool is_root = false;
-  qint64 size = 0;
+  qint64 size = 0;  // 64-bit: files of 2 GiB and more keep their size
   bool read_only = true;
   double modification_date = 0;  // days since 30 December 1899, UTC
   QString owner_uuid;

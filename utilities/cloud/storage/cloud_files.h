@@ -56,7 +56,7 @@ class TCFNode {
   virtual QString Name() const = 0;
   virtual QString Prompt() const { return Name(); }
   virtual double ModificationDate() const = 0;
-  virtual qint64 Size() const = 0;
+  virtual qint64 Size() const = 0;  // 64-bit: files of 2 GiB and more
   virtual bool IsFolder() const = 0;
   // A file is never loaded.
   bool FolderLoaded() const { return IsFolder() && FFolderLoaded; }
@@ -266,13 +266,12 @@ class TCFStorage : public TRTree<QString, TNode> {
     if (!(id == load->FolderID || !node || !node->FolderLoaded())) return FinishLoad(load, true);
     const bool started = RequestNodeInfo(
         id,
-        [this, load](bool Success, const QString&, const TData& Data) {
+        [this, load, id](bool Success, const QString&, const TData& Data) {
           if (!Success) return FinishLoad(load, false);
           load->Folder = Data;
           load->Records.append(Data);
-          const QString folder = TNode::GetID(Data);
           const bool listing = RequestFolderContents(
-              folder,
+              id,
               [this, load](bool Listed, const QString&, const QList<TData>& Nodes) {
                 if (!Listed) return FinishLoad(load, false);
                 load->Records.append(Nodes);
@@ -285,7 +284,9 @@ class TCFStorage : public TRTree<QString, TNode> {
           if (!listing) FinishLoad(load, false);
         },
         load->Async);
-    if (!started) FinishLoad(load, false);  // no token: nothing was loaded
+    // A request that cannot start (no token) loaded nothing: the load fails and the tree
+    // stays as it was, rather than reporting success for a folder that was never listed.
+    if (!started) FinishLoad(load, false);
   }
 
   void FinishLoad(const std::shared_ptr<TFolderLoad>& load, bool Success) {

@@ -194,11 +194,11 @@ class TRGraph : public TRGraphBase<T> {
   }
 
   void Isolate(const T& AData, bool RemoveIt) {
-    const QList<TRelation*> relations = GetRelations(AData);
-    for (TRelation* r : relations) {
-      const TRPair<T> pair = r->Pair;  // r is freed by Divide
-      Divide(pair.D0, pair.D1);
-    }
+    // The pairs are copied first: a relation of the item with itself is listed twice, and the
+    // first Divide frees it.
+    QList<TRPair<T>> pairs;
+    for (const TRelation* r : GetRelations(AData)) pairs.append(r->Pair);
+    for (const TRPair<T>& pair : pairs) Divide(pair.D0, pair.D1);
     if (RemoveIt) FDataDict.Delete(AData);
   }
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QStyle>
 #include <QTimeZone>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -72,7 +74,15 @@ QString DateText(double days) {
 }
 
 QIcon FolderIcon() { return QFileIconProvider().icon(QFileIconProvider::Folder); }
-QIcon FileIcon() { return QFileIconProvider().icon(QFileIconProvider::File); }
+// The system's icon for the type the name's extension gives, the generic file icon when the
+// system has none.
+QIcon FileIcon(const QString& name) {
+  const QIcon generic = QFileIconProvider().icon(QFileIconProvider::File);
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  if (!type.isValid() || type.isDefault()) return generic;
+  const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+  return icon.isNull() ? generic : icon;
+}
 
 }  // namespace
 
@@ -130,13 +140,21 @@ TFormStorageFiles::TFormStorageFiles(QWidget* owner) : TQnDlgForm(owner) {
   LVFiles->setColumnWidth(2, ScaleValue(150));
   LVFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
   LVFiles->addActions({ActionRename, ActionDelete, ActionDownload, ActionCreateLink});
-  ActivityIndicator = new QLabel(QStringLiteral("\u25D4"), LVFiles->viewport());
+  ActivityIndicator = new QLabel(QStringLiteral("\u25F4"), LVFiles->viewport());
   ActivityIndicator->setObjectName(QStringLiteral("ActivityIndicator"));
   QFont big = ActivityIndicator->font();
   big.setPointSize(36);
   ActivityIndicator->setFont(big);
   ActivityIndicator->adjustSize();
   ActivityIndicator->hide();
+  // The sector turns while the service works.
+  ActivityTimer = new QTimer(this);
+  ActivityTimer->setInterval(100);
+  connect(ActivityTimer, &QTimer::timeout, this, [this] {
+    static const QString kPhases = QStringLiteral("\u25F4\u25F7\u25F6\u25F5");  // a quarter going round
+    const qsizetype next = (kPhases.indexOf(ActivityIndicator->text()) + 1) % kPhases.size();
+    ActivityIndicator->setText(kPhases.at(next));
+  });
 
   Splitter1 = new QSplitter(Qt::Horizontal);
   Splitter1->addWidget(TVFolders);
@@ -306,10 +324,8 @@ void TFormStorageFiles::SetDialog(TAcronisStorage* AStorage, int Mode, bool Debu
     ComboBoxMasks->clear();
     ComboBoxMasks->setEnabled(!FFileMasks.isEmpty());
     for (const TStorageFileMask& m : FFileMasks) ComboBoxMasks->addItem(m.Prompt.isEmpty() ? m.Filter : m.Prompt);
-    if (!FFileMasks.isEmpty()) {
-      ComboBoxMasks->addItem(QStringLiteral("Tutti i file") + QStringLiteral(" (*.*)"));
-      ComboBoxMasks->setCurrentIndex(MaskIndexFor(FExtFileName, FFileMasks));
-    }
+    ComboBoxMasks->addItem(QStringLiteral("Tutti i file") + QStringLiteral(" (*.*)"));
+    ComboBoxMasks->setCurrentIndex(MaskIndexFor(FExtFileName, FFileMasks));
     if (FMode != 3) {
       ButtonPath->hide();
       LabelFile2->hide();
@@ -824,13 +840,8 @@ void TFormStorageFiles::AskUsage() {
     if (items.isEmpty() || !JsonTryGetInt64(items.first(), QStringLiteral("value"), used) ||
         !JsonTryGetInt64(items.first(), QStringLiteral("offering_item.quota.value"), quota))
       return;
-    auto gb = [](qint64 bytes) {
-      QString t = QLocale().toString(bytes / 1073741824.0, 'f', 1);
-      const QString zero = QLocale().decimalPoint() + QLatin1Char('0');
-      if (t.endsWith(zero)) t.chop(zero.size());
-      return t;
-    };
-    self->FUsageString = QStringLiteral("[") + gb(used) + QLatin1Char('/') + gb(quota) + QStringLiteral(" GB]");
+    self->FUsageString =
+        QStringLiteral("[") + UsageGigabytes(used) + QLatin1Char('/') + UsageGigabytes(quota) + QStringLiteral(" GB]");
     self->UpdateControls();
   });
 }
@@ -930,7 +941,7 @@ void TFormStorageFiles::FillFileList(const QString& FolderID, const QString& Sel
     });
     for (TAcNode* node : nodes) {
       auto* item = new QTreeWidgetItem(LVFiles, {node->Prompt(), DateText(node->ModificationDate()), FormatSize(node->Size())});
-      item->setIcon(0, node->IsFolder() ? FolderIcon() : FileIcon());
+      item->setIcon(0, node->IsFolder() ? FolderIcon() : FileIcon(node->Name()));
       FID2Item.insert(ids.value(node), item);
       FItem2ID.insert(item, ids.value(node));
     }
@@ -1104,6 +1115,8 @@ void TFormStorageFiles::UpdateProgress(qint64 ContentLength, qint64 Count) {
 void TFormStorageFiles::SetBusy(bool Value) {
   if (ActivityIndicator->isVisible() == Value) return;
   ActivityIndicator->setVisible(Value);
+  if (Value) ActivityTimer->start();
+  else ActivityTimer->stop();
   PlaceActivityIndicator();
 }
 

@@ -20,6 +20,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -88,6 +89,7 @@ class TFormStorageFiles : public TQnDlgForm {
   QSplitter *Splitter1, *Splitter2;
   QTreeWidget* LVFiles;
   QLabel* ActivityIndicator;
+  QTimer* ActivityTimer;
   QWidget *PanelFile, *PanelBottom;
   QLabel *LabelFile1, *LabelFile2;
   QLineEdit *EditFile1, *EditFile2;

@@ -77,6 +77,7 @@ class TFormStorageLink : public TQnDlgForm {
     LabelGiorni = new QLabel(QStringLiteral("Giorni di validità collegamento a file:"));
     CEditUpDown = new TCEditUpDown;
     CEditUpDown->setObjectName(QStringLiteral("CEditUpDown"));
+    CEditUpDown->SetDecimalPlaces(0);  // whole days
     CEditUpDown->SetMinValue(1);
     CEditUpDown->SetMaxValue(365);
     CheckBoxEmail = new QCheckBox(QStringLiteral("Invia link tramite E-Mail"));
@@ -156,6 +157,9 @@ class TFormStorageLink : public TQnDlgForm {
     CheckBoxEmailClick();
   }
 
+  // "C&hiudi" is also the cancel button: Esc closes with OK as it does.
+  void reject() override { done(win::IDOK); }
+
   void done(int r) override {
     if (FOptions) {
       FOptions->FileLinkWithEmail = CheckBoxEmail->isChecked();
@@ -217,6 +221,8 @@ class TFormStorageLink : public TQnDlgForm {
     LinkLabel->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
     LinkLabel->show();
     SpeedButtonCopiaLink->show();
+    // The module's message box rather than a task dialog: it also tells when the clipboard
+    // refused the link, and a run without a user logs it and goes on.
     AppMessageBox((copied ? QStringLiteral("Collegamento copiato negli appunti")
                           : QStringLiteral("Impossibile copiare il collegamento negli appunti")) +
                       QStringLiteral("\n\n") + url,
@@ -260,6 +266,13 @@ class TFormStorageLink : public TQnDlgForm {
 };
 
 QPointer<TMyBalloonHint> gCurrentHint;
+
+// The module's last hint goes with the module, while the application is still there to free it.
+const struct TCurrentHintRelease {
+  ~TCurrentHintRelease() {
+    if (QCoreApplication::instance() && gCurrentHint) delete gCurrentHint.data();
+  }
+} gCurrentHintRelease;
 
 }  // namespace
 
@@ -354,9 +367,13 @@ void TMyBalloonHint::Show(const QPoint& bottomRight) {
   adjustSize();
   int w = width();
   if (w <= 0) w = ScaleByScreenPpi(150);
+  // Its bottom edge stands above the point: a hint below the work area's corner would be
+  // off the screen.
   move(bottomRight.x() - w, bottomRight.y() - height() - ScaleByScreenPpi(8));
   show();
   if (FDelay > 0) FTimer->start(FDelay);
+  // A short wait, then the pending work, so that the hint is painted at once.
+  QThread::msleep(100);
   QCoreApplication::processEvents();
 }
 

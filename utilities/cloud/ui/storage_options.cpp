@@ -186,6 +186,21 @@ void TStorageOptions::Save(const QString& RegKey) const {
   RegWriteStr(RegKey, QStringLiteral("OpenDocumentTypes"), OpenDocumentTypes);
 }
 
+namespace {
+
+// The six options into the dialog's fields.
+void SetOptionValues(TDodirData& data, const TStorageOptions& o) {
+  data.SetValue(QStringLiteral("ServerBaseUrl"), o.ServerBaseUrl);
+  data.SetValue(QStringLiteral("SaveOnProjectPath"), o.SaveOnProjectPath);
+  data.SetValue(QStringLiteral("ProjectsBasePath"), o.ProjectsBasePath);
+  data.SetValue(QStringLiteral("FileLinkExpireCount"), static_cast<int>(o.FileLinkExpireCount));
+  data.SetValue(QStringLiteral("FileLinkWithEmail"), o.FileLinkWithEmail);
+  data.SetValue(QStringLiteral("OpenAfterDownload"), o.OpenAfterDownload);
+  data.GetField(QStringLiteral("ProjectsBasePath"))->Enabled = o.SaveOnProjectPath;
+}
+
+}  // namespace
+
 bool TStorageOptions::ShowDialog(const QString& RegKey) {
   TDodirData data;
   FillDialogData(RegKey, data);
@@ -195,7 +210,9 @@ bool TStorageOptions::ShowDialog(const QString& RegKey) {
 }
 
 void TStorageOptions::FillDialogData(const QString& RegKey, TDodirData& data) const {
-  data.Caption = kTitle + QStringLiteral(" - ") + QStringLiteral("Opzioni");
+  data.Caption = kTitle;
+  data.Title = kTitle + QStringLiteral(" - ") + QStringLiteral("Opzioni");
+  data.HintEnabled = true;
   data.RegKey = RegKey + QStringLiteral("\\Options");
   data.AddField(QStringLiteral("ServerBaseUrl"), smString, 255, QStringLiteral("Url server Acronis"), QString(), 0);
   data.AddField(QStringLiteral("SaveOnProjectPath"), smBool, 0, QStringLiteral("Salva i progetti nelle cartelle commessa"),
@@ -209,13 +226,7 @@ void TStorageOptions::FillDialogData(const QString& RegKey, TDodirData& data) co
                 QStringLiteral("Condividi il collegamento a file via email"), QString(), 0);
   data.AddField(QStringLiteral("OpenAfterDownload"), smBool, 0, QStringLiteral("Apri il file al termine del download"),
                 QString(), 0);
-  data.SetValue(QStringLiteral("ServerBaseUrl"), ServerBaseUrl);
-  data.SetValue(QStringLiteral("SaveOnProjectPath"), SaveOnProjectPath);
-  data.SetValue(QStringLiteral("ProjectsBasePath"), ProjectsBasePath);
-  data.SetValue(QStringLiteral("FileLinkExpireCount"), static_cast<int>(FileLinkExpireCount));
-  data.SetValue(QStringLiteral("FileLinkWithEmail"), FileLinkWithEmail);
-  data.SetValue(QStringLiteral("OpenAfterDownload"), OpenAfterDownload);
-  data.GetField(QStringLiteral("ProjectsBasePath"))->Enabled = SaveOnProjectPath;
+  SetOptionValues(data, *this);
   data.OnChangeData = [](TDodirData& d, const QString& field, TSMChangeDataStatus, bool& changed) {
     if (field != QStringLiteral("SaveOnProjectPath")) return;
     d.GetField(QStringLiteral("ProjectsBasePath"))->Enabled = d.GetBool(field);
@@ -223,6 +234,10 @@ void TStorageOptions::FillDialogData(const QString& RegKey, TDodirData& data) co
   };
   data.OnValidateData = [](TDodirData& d, bool& valid) {
     valid = !d.GetStr(QStringLiteral("ServerBaseUrl")).trimmed().isEmpty();
+  };
+  data.OnDefaultClick = [](TDodirData& d, bool& changed) {
+    SetOptionValues(d, TStorageOptions());
+    changed = true;
   };
 }
 
@@ -270,9 +285,9 @@ bool RequestStorageLogin(const QString& RegKey, int Flag, QString& UserName, QSt
   form.EditPassword->setText(Password);
   form.CheckBoxStore->setChecked(keep);
   if (qn::ExecModal(form) != win::IDOK) {
-    // A cancelled prompt is the user's no: nothing is logged in with what was stored.
+    // Cancelled: the storage logs in with what was stored, when both are there.
     DialogResult = drCancelled;
-    return false;
+    return !UserName.isEmpty() && !Password.isEmpty();
   }
   UserName = form.EditUserName->text().trimmed();
   Password = form.EditPassword->text().trimmed();

@@ -1,6 +1,9 @@
 // Window-free rules of the cloud files dialog.
 #include "utilities/cloud/ui/storage_view.h"
 
+#include "common/text/float_format.h"
+#include "common/text/format_settings.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -25,6 +28,11 @@ QString FormatSize(qint64 Size) {
     if (number.endsWith(QLatin1Char('.'))) number.chop(1);
   }
   return number + QLatin1Char(' ') + QLatin1String(kUnits[unit]);
+}
+
+QString UsageGigabytes(qint64 Bytes) {
+  return FormatFloat(QStringLiteral("0.#"), static_cast<double>(Bytes) / 1073741824.0, FormatSettings().DecimalSeparator,
+                     FormatSettings().ThousandSeparator);
 }
 
 bool MatchesMask(const QString& Name, const QString& Mask) {

@@ -15,6 +15,8 @@ struct TStorageFileMask {
 
 // "" for 0, else "1023 B", "1.5 kB", "1 MB", ... up to "TB".
 QString FormatSize(qint64 Size);
+// Gigabytes as "0.#" with the module's decimal separator and no grouping: "1024", "1,5".
+QString UsageGigabytes(qint64 Bytes);
 // Wildcards "*", "?" and bracketed sets, case ignored.
 bool MatchesMask(const QString& Name, const QString& Mask);
 // Captions compared ignoring the case of A to Z only.

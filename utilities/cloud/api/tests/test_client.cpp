@@ -479,6 +479,8 @@ TEST_F(CloudClient, TransportFailures) {
       {"short body", {{"kind", "short"}}, {}},
       {"reset mid-transfer", {{"kind", "reset_mid"}}, {}},
       {"silence", {{"kind", "silence"}, {"seconds", 30}}, {}, QStringLiteral("stub"), 1500, "entro 2 secondi"},
+      // A success whose JSON body is cut off counts as no answer: reporting it as a success
+      // would hand the caller an answer without its data.
       {"malformed JSON in a success", {{"kind", "status"}, {"status", 200}, {"body", R"({"items":[{"id":)"}}, {},
        QStringLiteral("stub"), 30000, "non leggibile"},
   };

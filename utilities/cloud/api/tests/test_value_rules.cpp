@@ -18,6 +18,7 @@ namespace rules {
 struct TTags {
   QList<QString> plain;
   QList<QString> kept;  // AllowEmpty
+  QList<QList<QString>> nested;
 };
 struct TTwice {
   QString Authorization;
@@ -27,7 +28,7 @@ struct TTwice {
 }  // namespace rules
 QN_AC_DESCRIBED(rules::TTags);
 QN_AC_DESCRIBED(rules::TTwice);
-QN_AC_BODY(rules::TTags, QN_AC_M(plain), QN_AC_M(kept, {.Flags = acAllowEmpty}))
+QN_AC_BODY(rules::TTags, QN_AC_M(plain), QN_AC_M(kept, {.Flags = acAllowEmpty}), QN_AC_M(nested))
 QN_AC_OPERATION(rules::TTwice, rmPOST, "rules/twice", QN_AC_M(Authorization, {.Kind = pkHTTPHEADER}), QN_AC_M(one),
                 QN_AC_M(two))
 
@@ -107,6 +108,11 @@ TEST(CloudValueRules, JsonBodies) {
   tags.plain.clear();
   EXPECT_EQ(TAcClientAccess::BuildJsonObject(&tags, TAcRecordInfo<rules::TTags>::Type(), holder).Text,
             R"({"kept":["a","","b"]})");
+  // Arrays of arrays: each inner one nested, an inner one without elements left out.
+  tags.nested = {{"x", "y"}, {}, {"z"}};
+  EXPECT_EQ(TAcClientAccess::BuildJsonObject(&tags, TAcRecordInfo<rules::TTags>::Type(), holder).Text,
+            R"({"kept":["a","","b"],"nested":[["x","y"],["z"]]})");
+  tags.nested.clear();
   // Quotes, backslashes and control characters are escaped.
   tags.kept = {"a\"b\\c\n\x01"};
   const QByteArray text = TAcClientAccess::BuildJsonObject(&tags, TAcRecordInfo<rules::TTags>::Type(), holder).Text;

@@ -204,6 +204,15 @@ TEST_F(StorageTest, FolderLoadsClimbToTheFirstLoadedAncestor) {
   EXPECT_TRUE(storage_->Node("a")->FolderLoaded());
   EXPECT_FALSE(storage_->Node("c")->FolderLoaded());  // replaced by a fresh node
   EXPECT_FALSE(wrongThread_);
+
+  // The root is listed by the identifier asked for, not by the uuid its information gives.
+  stub_->reset();
+  done = false;
+  storage_->GetFolderContents("0", true, [&](bool s) { done = s; }, true);
+  ASSERT_TRUE(WaitFor([&] { return done && storage_->ExecuteCount() == 0; }));
+  EXPECT_EQ(Sent("/0/contents").size(), 1);
+  EXPECT_TRUE(Sent("/r/contents").isEmpty());
+  EXPECT_TRUE(storage_->Node("r")->FolderLoaded());
 }
 
 TEST_F(StorageTest, LoadsThatCannotStartOrFailReportFalse) {

@@ -108,6 +108,13 @@ TEST(RelationsGraph, ReplaceAndIsolate) {
   EXPECT_EQ(graph.GetRelated("Y"), (QStringList{"P", "C"}));
   graph.Replace("missing", "Z");  // an old item that does not exist: nothing
   EXPECT_FALSE(graph.IsAdded("Z"));
+  // An item related to itself is listed twice under itself: isolating it frees that relation once.
+  graph.Relate("S", "S");
+  graph.Relate("S", "P");
+  graph.Isolate("S", true);
+  EXPECT_FALSE(graph.IsAdded("S"));
+  EXPECT_TRUE(graph.GetRelations("S").isEmpty());
+  EXPECT_EQ(graph.GetRelated("P"), (QStringList{"Y"}));
   graph.Isolate("Y", false);
   EXPECT_TRUE(graph.GetRelations("P").isEmpty());
   EXPECT_TRUE(graph.IsAdded("Y"));

@@ -8,6 +8,7 @@
 #include "ui_helpers.h"
 #include "utilities/cloud/storage/cloud_worker.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -61,7 +62,8 @@ TEST_F(CloudDialog, DebugLogKeepsItsOrderAndNoSecrets) {
   QStringList lines;  // the progress lines of the client interleave; the order is of the rest
   for (const QString& line : log.split('\n'))
     if (!line.startsWith("Receiving ") && !line.startsWith("Sending ")) lines << line;
-  const qsizetype at = lines.indexOf(QRegularExpression(".*/sync_and_share_nodes/r/contents.*"));
+  // The root's listing, asked for as "0".
+  const qsizetype at = lines.indexOf(QRegularExpression(".*/sync_and_share_nodes/0/contents.*"));
   ASSERT_GE(at, 3) << log.toStdString();
   EXPECT_EQ(lines[at - 3], "");
   EXPECT_EQ(lines[at - 2], "~ ~ ~ ~ ~ ~ ~ EXEC API ~ ~ ~ ~ ~ ~ ~");
@@ -177,6 +179,9 @@ TEST_F(CloudDialog, StopCancelsTheTransferAndListsAgain) {
   });
   form->ActionDownload->trigger();
   EXPECT_TRUE(WaitFor([&] { return form->ProgBar->value() > 0; }));
+  // The activity indicator turns while the transfer runs.
+  const QString phase = form->ActivityIndicator->text();
+  EXPECT_TRUE(WaitFor([&] { return form->ActivityIndicator->text() != phase; }));
   EXPECT_EQ(form->ButtonCancel->text(), "&Interrompi");
   form->ButtonCancelClick();
   EXPECT_TRUE(WaitFor([&] { return Idle(form) && Sent("/r/contents").size() > listings; }));

@@ -99,16 +99,23 @@ TEST_F(CloudLogin, KeptAccessSkipsThePromptAndForcedPromptShowsStoredValues) {
   EXPECT_EQ(ReadStoredPassword(kKey), "nuova");
 }
 
-TEST_F(CloudLogin, CancelledPromptDoesNotLogIn) {
+TEST_F(CloudLogin, CancelledPromptLogsInWithWhatIsStored) {
   Store(true);
   QString user, password;
   int result = -1;
   Prompt seen;
   AnswerPrompt(&seen, {}, {}, false, false);
-  EXPECT_FALSE(Request(lfForced, user, password, result));
+  EXPECT_TRUE(Request(lfForced, user, password, result));
   EXPECT_TRUE(seen.shown);
   EXPECT_EQ(result, drCancelled);
+  EXPECT_EQ(user, kUser);
+  EXPECT_EQ(password, kPassword);
   EXPECT_EQ(ReadStoredPassword(kKey), kPassword);  // nothing changed
+  // Without a stored password a cancelled prompt is a no.
+  qn::RegWriteStr(kKey, "DX1", QString());
+  AnswerPrompt(&seen, {}, {}, false, false);
+  EXPECT_FALSE(Request(lfForced, user, password, result));
+  EXPECT_EQ(result, drCancelled);
 }
 
 TEST_F(CloudLogin, WithoutKeepAccessThePasswordIsNotStored) {
@@ -216,6 +223,15 @@ TEST(CloudOptions, DialogAddsTheSlashAndKeepsDaysInRange) {
   EXPECT_EQ(o.ServerBaseUrl, "https://server.example.invalid/");
   EXPECT_EQ(o.FileLinkExpireCount, 30);
   EXPECT_FALSE(o.SaveOnProjectPath);
+  EXPECT_EQ(data.Caption, "ZE Deder");
+  EXPECT_EQ(data.Title, "ZE Deder - Opzioni");
+  // The defaults button puts the six defaults back into the fields.
+  EXPECT_TRUE(data.DoDefault());
+  EXPECT_EQ(data.GetStr("ServerBaseUrl"), TStorageOptions::DefaultServerBaseUrl());
+  EXPECT_TRUE(data.GetBool("SaveOnProjectPath"));
+  EXPECT_TRUE(data.GetField("ProjectsBasePath")->Enabled);
+  EXPECT_EQ(data.GetStr("ProjectsBasePath"), "Projects");
+  EXPECT_EQ(data.GetInt("FileLinkExpireCount"), 365);
   // The dialog itself, confirmed as it stands.
   qn::OnNextModal([](QWidget* w) {
     EXPECT_TRUE(w->grab().save(qntest::freshDir("shots") + "/cloud_options.png", "PNG"));

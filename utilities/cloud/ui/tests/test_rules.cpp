@@ -1,6 +1,7 @@
 // The window-free rules of the cloud files dialog: sizes, masks, orders, progress, names from
 // the service, redaction of secrets, link validity in UTC and the QR picture read back by an
 // outside decoder.
+#include "common/text/format_settings.h"
 #include "qn_test_env.h"
 #include "utilities/cloud/ui/storage_link.h"
 #include "utilities/cloud/ui/storage_view.h"
@@ -24,6 +25,18 @@ TEST(CloudRules, FormatSize) {
                {1536, "1.5 kB"},  {1048576, "1 MB"},   {1073741824, "1 GB"},      {1099511627776LL, "1 TB"},
                {1125899906842624LL, "1024 TB"},        {1234567, "1.18 MB"}};
   for (const auto& c : cases) EXPECT_EQ(FormatSize(c.size), QString::fromLatin1(c.text)) << c.size;
+}
+
+TEST(CloudRules, UsageInGigabytesHasNoGrouping) {
+  const qn::TFormatSettings saved = qn::FormatSettings();
+  qn::FormatSettings().DecimalSeparator = QLatin1Char(',');
+  qn::FormatSettings().ThousandSeparator = QLatin1Char('.');
+  const struct {
+    qint64 bytes;
+    const char* text;
+  } cases[] = {{0, "0"}, {1610612736, "1,5"}, {10737418240LL, "10"}, {1099511627776LL, "1024"}, {1181116006, "1,1"}};
+  for (const auto& c : cases) EXPECT_EQ(UsageGigabytes(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
+  qn::FormatSettings() = saved;
 }
 
 TEST(CloudRules, MasksMatchWithoutCase) {

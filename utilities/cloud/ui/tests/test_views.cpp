@@ -100,6 +100,9 @@ TEST_F(CloudDialog, MasksFilterFilesButNotFolders) {
     Show(f);
     if (c.mode >= 1 && c.mode <= 3) {
       EXPECT_EQ(f->ComboBoxMasks->isEnabled(), c.comboEnabled);
+      // "Tutti i file" ends the list, also when there are no masks.
+      EXPECT_EQ(f->ComboBoxMasks->count(), c.masks.size() + 1);
+      EXPECT_EQ(f->ComboBoxMasks->itemText(c.masks.size()), "Tutti i file (*.*)");
     }
     if (c.mode == 3 && !c.masks.isEmpty()) {
       EXPECT_EQ(f->ComboBoxMasks->currentIndex(), 0);  // no extension
