@@ -117,17 +117,24 @@ namespace {
 // operation's caller must not be clicked, typed into or closed beneath it.
 class TFormInputOnly : public QObject {
  public:
-  explicit TFormInputOnly(QWidget* form) : form_(form) {}
+  explicit TFormInputOnly(QWidget* form)
+      : form_(form), modalBefore_(QApplication::activeModalWidget()), popupBefore_(QApplication::activePopupWidget()) {}
   bool formEventSeen = false;  // something for the form or its children was handled
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
-    if (widget && (widget == form_ || form_->isAncestorOf(widget))) {
+    if (!widget) return false;
+    if (widget == form_ || form_->isAncestorOf(widget)) {
       formEventSeen = true;
       return false;
     }
-    return widget && event->spontaneous() && IsUserInput(event->type());
+    // A box or menu opened meanwhile is answered as usual; the caller's own dialog is not.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* popup = QApplication::activePopupWidget();
+    for (const QWidget* open : {modal != modalBefore_ ? modal : nullptr, popup != popupBefore_ ? popup : nullptr})
+      if (open && (widget == open || open->isAncestorOf(widget))) return false;
+    return event->spontaneous() && IsUserInput(event->type());
   }
 
  private:
@@ -148,6 +155,8 @@ class TFormInputOnly : public QObject {
     }
   }
   QWidget* form_;
+  const QWidget* modalBefore_;  // the modal dialog and popup already open when the pump began
+  const QWidget* popupBefore_;
 };
 
 }  // namespace
