@@ -1,6 +1,7 @@
 // Classic image lists and their conversion to lists drawn at the form's scale.
 #include "common/forms/image_lists.h"
 
+#include "common/forms/qn_dlg_form.h"
 #include "common/forms/scale_math.h"
 
 #include <QAbstractButton>
@@ -206,10 +207,12 @@ void TVirtualImagesStore::ConvertImageLists(QWidget* form) {
   if (!form) form = qobject_cast<QWidget*>(parent());
   if (!form) return;
   const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+  const auto* dlgForm = dynamic_cast<const TQnDlgStdForm*>(form);
+  const bool styled = dlgForm && dlgForm->IsStyled() && !AppStyleSheet().isEmpty();
   for (QWidget* control : form->findChildren<QWidget*>()) {
-    // A label given a colour of its own keeps it under the form's style sheet.
-    if (auto* label = qobject_cast<QLabel*>(control);
-        label && label->styleSheet().isEmpty() && label->palette().color(QPalette::WindowText) != windowText)
+    // On a styled form a label given a colour of its own keeps it under the style sheet.
+    if (auto* label = qobject_cast<QLabel*>(control); styled && label && label->styleSheet().isEmpty() &&
+                                                       label->palette().color(QPalette::WindowText) != windowText)
       label->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
                                .arg(label->palette().color(QPalette::WindowText).name(QColor::HexArgb)));
     if (TCustomImageList* list = ControlImages(control)) SetControlImages(control, Get(list));

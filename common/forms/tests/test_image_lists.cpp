@@ -80,19 +80,25 @@ TEST(ImageLists, DisabledImagesAreGreyAndFaint) {
   EXPECT_EQ(virtualList->Icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(255, 0, 0));
 }
 
-TEST(ImageLists, ALabelsOwnColourOutlastsTheFormsStyleSheet) {
-  auto form = std::make_unique<TQnDlgForm>();
+TEST(ImageLists, ALabelsOwnColourOutlastsTheStyleSheetOfAStyledForm) {
+  class TStyledForm : public TQnDlgForm {
+   public:
+    int QnFormType() const override { return 1; }
+  };
+  SetAppStyleSheet("QLabel { color: #00ff00; }");
+  auto form = std::make_unique<TStyledForm>();
   auto* warning = new QLabel("Attenzione", form.get());
   QPalette red = warning->palette();
   red.setColor(QPalette::WindowText, QColor(200, 0, 0));
   warning->setPalette(red);
   auto* plain = new QLabel("Nome", form.get());
   form->AfterConstruction();
-  form->setStyleSheet("QLabel { color: #00ff00; }");
+  ASSERT_EQ(form->styleSheet(), AppStyleSheet());
   warning->ensurePolished();
   plain->ensurePolished();
   EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(200, 0, 0));
   EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+  SetAppStyleSheet(QString());
 }
 
 TEST(ImageLists, EmptyOrUnknownListsStayInPlace) {
