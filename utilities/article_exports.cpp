@@ -1,5 +1,6 @@
 // The article card kept beside the drawing, and the normalised manufacturer code.
 #include "common/modules/common_dialogs.h"
+#include "common/modules/debug_module.h"
 #include "tables/project/db_fields.h"
 #include "toolbench.h"
 #include "utilities/article_card/form_articolo.h"
@@ -21,6 +22,7 @@ QN_EXPORT void QnCheckCOD_COS(tb_char16* code) {
     if (!code) return;
     qn::CopyToBuffer(code, TB_TEXT_BUFFER_CHARS, qn::NormalizeCodCos(qn::BufferText(code, TB_TEXT_BUFFER_CHARS)));
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -29,6 +31,7 @@ QN_EXPORT int32_t QnChi6(uintptr_t ownerWindow, TAttr* attributes, int32_t show)
     try {
       g_articleCard.reset();
     } catch (...) {
+      qn::ReportUnhandledError();
     }
     return 1;
   }

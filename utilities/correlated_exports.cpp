@@ -1,5 +1,6 @@
 // The exports of the correlated-database export and of the work sets.
 #include "linkbase.h"
+#include "common/modules/debug_module.h"
 #include "tables/project/schema/correlated_extract.h"
 #include "toolbench.h"
 #include "utilities/correlated/correlated_export.h"
@@ -21,6 +22,7 @@ QN_EXPORT int32_t QnExportCorrelatedDb(uintptr_t ownerWindow, const tb_char16* p
     return qn::QnExportCorrelatedDbImpl(ownerWindow, projectFileName ? QString::fromUtf16(projectFileName) : QString(),
                                         selection1, static_cast<const TAttr*>(selection2), fileOnly != 0, noDialog != 0);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -30,6 +32,7 @@ QN_EXPORT int32_t WorkSetOperation(uintptr_t ownerWindow, int32_t op, tb_char16*
   try {
     return qn::WorkSetOperationImpl(ownerWindow, op, workSetFile, archiveFile, flag, TB_PATH_BUFFER_CHARS);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

@@ -1,6 +1,7 @@
 // The dictionary exports: the archive window, the modal entry picker and the wildcard
 // translation job driven text by text by other modules.
 #include "common/forms/gui_host.h"
+#include "common/modules/debug_module.h"
 #include "common/modules/common_dialogs.h"
 #include "toolbench.h"
 #include "utilities/dictionaries/dictionary_changed_hook.h"
@@ -86,6 +87,7 @@ QN_EXPORT int32_t QnTradExUtils(int32_t operation, int32_t languageId, tb_char16
     if (text) qn::CopyToBuffer(text, TB_TEXT_BUFFER_CHARS, value);
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

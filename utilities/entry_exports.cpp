@@ -1,5 +1,6 @@
 // The library's entry exports: what the host calls around the others.
 #include "common/modules/common_dialogs.h"
+#include "common/modules/debug_module.h"
 #include "common/settings/user_values.h"
 #include "toolbench.h"
 #include "utilities/library_entry.h"
@@ -25,6 +26,7 @@ QN_EXPORT __attribute__((noinline)) int32_t QnGetInfo(int32_t kind, tb_char16* b
   try {
     qn::CheckInfoCaller(__builtin_return_address(0));
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   const bool known = kind >= 1 && kind <= 5;
   if (buffer) qn::CopyToBuffer(buffer, TB_TEXT_BUFFER_CHARS, known ? QString::fromUtf16(kProjectFileVersions[kind - 1]) : QString());
@@ -35,5 +37,6 @@ QN_EXPORT void QnCadCounterInc(const tb_char16* name) {
   try {
     if (name && *name) qn::IncUsageCounter(QString::fromUtf16(name));
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }

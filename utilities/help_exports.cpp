@@ -1,5 +1,6 @@
 // The suite's help file, opened with the help viewer.
 #include "common/files/program_routines.h"
+#include "common/modules/debug_module.h"
 #include "common/paths/path_table.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
@@ -20,5 +21,6 @@ QN_EXPORT void QnTesrinHelp(void) {
     if (viewer.isEmpty()) qn::RunDocument(file, 1);
     else qn::StartProgram(viewer, QStringList{file}, QString());
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }

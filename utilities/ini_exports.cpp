@@ -3,6 +3,7 @@
 // last read handed out, which stays valid until the next call on that handle. A handle this
 // library did not give out, or has freed, is refused like a NULL one.
 #include "common/collections/handle_registry.h"
+#include "common/modules/debug_module.h"
 #include "platform/win/ini_file.h"
 #include "tables/project/db_ini.h"
 #include "toolbench.h"
@@ -78,6 +79,7 @@ QN_EXPORT void* QnMemIni(int32_t op, void* ini, const void* s1, const tb_char16*
         return nullptr;
     }
   } catch (...) {
+    qn::ReportUnhandledError();
     return nullptr;
   }
 }
@@ -109,6 +111,7 @@ QN_EXPORT void* QnFileIni(int32_t op, void* ini, const tb_char16* s1, const tb_c
         return nullptr;
     }
   } catch (...) {
+    qn::ReportUnhandledError();
     return nullptr;
   }
 }

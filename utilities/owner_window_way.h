@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/forms/gui_host.h"
+#include "common/modules/debug_module.h"
 
 namespace qn {
 
@@ -36,7 +37,9 @@ enum class TShowsWindows { No, Yes };
 
 // An export's frame: when its work shows windows and the host cannot show them, `failure`
 // at once, owner untouched; else the owner set in `way` around `work`, whose result is the
-// answer, and `failure` when it throws (nothing crosses the export as an exception).
+// answer, and `failure` when it throws (nothing crosses the export as an exception); the
+// error then goes to the module's outermost handler, which shows its trace while the debug
+// module is loaded.
 template <class Result, class Work>
 Result RunOwnedExport(TOwnerWay way, uintptr_t owner, TShowsWindows shows, Result failure, Work&& work) noexcept {
   try {
@@ -44,6 +47,7 @@ Result RunOwnedExport(TOwnerWay way, uintptr_t owner, TShowsWindows shows, Resul
     TOwnerWindowScope scope(way, owner);
     return std::forward<Work>(work)();
   } catch (...) {
+    ReportUnhandledError();
     return failure;
   }
 }

@@ -1,6 +1,7 @@
 // The print-sheets dialog and the PDF printer-settings run for the CAD host; each dialog
 // lives between the host's calls.
 #include "common/startup/runtime_init.h"
+#include "common/modules/debug_module.h"
 #include "linkbase.h"
 #include "reports/ui/form_printer_dlg.h"
 #include "reports/ui/form_prt_settings.h"
@@ -52,6 +53,7 @@ QN_EXPORT int32_t QnPrinterPrint(TQnPrinterSettings* destination) {
   try {
     return int32_t(qn::RunPrinterPrint(destination));
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

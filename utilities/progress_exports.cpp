@@ -1,5 +1,6 @@
 // The progress form for callers without forms of their own (the drawing engine).
 #include "toolbench.h"
+#include "common/modules/debug_module.h"
 
 #include "common/forms/progress_form.h"
 
@@ -22,6 +23,7 @@ QN_EXPORT void QnProgBar(int32_t Mode, const tb_char16* Caption, const tb_char16
       default: break;
     }
   } catch (...) {
+    qn::ReportUnhandledError();
     // Nothing crosses the export; a failed step leaves the form as it was.
   }
 }

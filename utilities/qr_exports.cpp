@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/forms/modal_script.h"
+#include "common/modules/debug_module.h"
 #include "common/modules/common_dialogs.h"
 #include "office/qr/qr_code.h"
 #include "office/qr/qr_generator_form.h"
@@ -38,6 +39,7 @@ QN_EXPORT int32_t QnQRGeneratorCAD(uintptr_t ownerWindow, const tb_char16* dataF
     qn::LoadFirm(firm, dataFile ? QString::fromUtf16(dataFile) : QString());
     return QnQRGenerator(ownerWindow, &firm, fileName);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -61,6 +63,7 @@ QN_EXPORT int32_t QnManageQR(const tb_char16* text, void** buffer, int32_t* size
     if (size) *size = int32_t(bmp.size());
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

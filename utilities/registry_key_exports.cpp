@@ -1,5 +1,6 @@
 // Registry keys a host may have this library delete, and the standard main settings file.
 #include "common/settings/user_values.h"
+#include "common/modules/debug_module.h"
 #include "platform/win/registry.h"
 #include "toolbench.h"
 #include "utilities/library_entry.h"
@@ -66,6 +67,7 @@ QN_EXPORT int32_t QnDeleteKey(const tb_char16* key) {
     const QString normal = NormalKey(key ? QString::fromUtf16(key) : QString());
     if (MayDelete(normal)) DeleteUserKey(normal);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 0;
 }
@@ -74,6 +76,7 @@ QN_EXPORT int32_t DeleteKeyMenuVoltrane(void) {
   try {
     for (const QString& key : VoltraneMenuKeys()) DeleteUserKey(key);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 0;
 }
@@ -82,6 +85,7 @@ QN_EXPORT int32_t DeleteKeyMenuBrevix(void) {
   try {
     for (const QString& key : BrevixMenuKeys()) DeleteUserKey(key);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 0;
 }
@@ -91,6 +95,7 @@ QN_EXPORT int32_t CreaDalvoroStandard(void) {
   try {
     qn::InitDll();
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // The picker of the article codes a project already uses.
 #include "common/forms/gui_host.h"
+#include "common/modules/debug_module.h"
 #include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/startup/runtime_init.h"
@@ -33,6 +34,7 @@ QN_EXPORT int32_t SelectCodeFromSchema(uintptr_t ownerWindow, void* connector, t
     }
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

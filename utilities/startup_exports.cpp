@@ -1,5 +1,6 @@
 // The start-up exports: the connection test of the path table and the network-paths dialog.
 #include "common/startup/runtime_init.h"
+#include "common/modules/debug_module.h"
 #include "tables/project/paths/network_paths.h"
 #include "tables/project/db_info.h"
 #include "toolbench.h"
@@ -26,6 +27,7 @@ QN_EXPORT void TestInitDir(void) {
     if (!qn::RuntimeStarted()) qn::MarkRuntimeStarted();
     qn::LoadRuntimePaths(true);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -33,6 +35,7 @@ QN_EXPORT int32_t QnPercorsiDiRete(void) {
   try {
     return qn::ShowNetworkPathsDialog(0, false, false) ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -41,6 +44,7 @@ QN_EXPORT int32_t QnPercorsiDiReteHwnd(uintptr_t ownerWindow, int32_t flag) {
   try {
     return qn::ShowNetworkPathsDialog(static_cast<win::HWND>(ownerWindow), flag != 0, false) ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -49,6 +53,7 @@ QN_EXPORT int32_t QnPercorsiMaterialiHwnd(uintptr_t ownerWindow) {
   try {
     return qn::ShowNetworkPathsDialog(static_cast<win::HWND>(ownerWindow), false, true) ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

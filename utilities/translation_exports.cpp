@@ -1,6 +1,7 @@
 // Report-title translation for every deliverable, and the Windows language ids of the
 // suite's languages.
 #include "common/modules/common_dialogs.h"
+#include "common/modules/debug_module.h"
 #include "reports/translation/form_traduzione.h"
 #include "reports/translation/translate_manager.h"
 #include "toolbench.h"
@@ -41,6 +42,7 @@ QN_EXPORT int32_t QnGetReportLangId(const tb_char16* code) {
     for (const TReportLanguageId& language : kReportLanguageIds)
       if (wanted.compare(QLatin1String(language.Code), Qt::CaseInsensitive) == 0) return language.LangId;
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 0;  // "al" and any code without an id
 }
@@ -53,6 +55,7 @@ QN_EXPORT void QnTranslate(tb_char16* text, int32_t language, int32_t detail) {
     const QString result = qn::TranslateManager().Translate(msg, language, detail);
     if (result != msg) qn::CopyToBuffer(text, TB_TEXT_BUFFER_CHARS, result);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 

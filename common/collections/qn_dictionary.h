@@ -186,19 +186,9 @@ class TQnDictionary {
   const TItem& Items(int Index) const { return FItems[Index]; }
   const K& GetKey(int Index) const { return FItems[Index].Key; }
   const V& GetValue(int Index) const { return FItems[Index].Value; }
-  // An owned value object that the new value replaces is freed.
-  void SetValue(int Index, V AValue) {
-    V& slot = FItems[Index].Value;
-    if constexpr (ValueIsObject) {
-      if (FOwnsValueObjects && slot != AValue) {
-        V old = slot;
-        slot = AValue;
-        QnFreeObject(old);
-        return;
-      }
-    }
-    slot = std::move(AValue);
-  }
+  // A value object the new value replaces is not freed, owned or not: whoever put it there
+  // may still hold it.
+  void SetValue(int Index, V AValue) { FItems[Index].Value = std::move(AValue); }
 
   // --- search ---
   // Found: Index is the first item of the key's group; not found: the insert position.
@@ -254,7 +244,7 @@ class TQnDictionary {
     return index + n;
   }
 
-  // Found: the value of the group's first item is replaced (an owned value object it held is
+  // Found: the value of the group's first item is replaced (a value object it held is not
   // freed); else Add.
   void AddOrSetValue(K AKey, V AValue) {
     int index;

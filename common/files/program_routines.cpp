@@ -91,6 +91,8 @@ bool RunElevated(win::WindowId, const QString& program, const QString& parameter
 void ShowInExplorer(win::WindowId, const QString& file) {
   const QString path = win::resolveExistingPath(file);
   if (!QFileInfo::exists(path)) return;
+  if (win::ShowItemInFolder(QFileInfo(path).absoluteFilePath())) return;
+  // No file manager answers for selecting: its folder at least.
   win::Process process;
   win::OpenDocument(QFileInfo(path).absolutePath(), &process);
 }

@@ -10,14 +10,19 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,7 +31,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWindow>
+
+#include <map>
+#include <memory>
 
 namespace qn {
 
@@ -143,17 +152,51 @@ void DrawImageListItem(const TCustomImageList* list, int index, QImage& bitmap) 
   painter.drawPixmap(0, 0, list->Icon(index).pixmap(list->Width(), list->Height()));
 }
 
+namespace {
+
+// Shows the image's hint as soon as the pointer enters it. Only the image's: the
+// application, and with it every other hint's delay, belongs to the host.
+class THintAtOnce : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+      auto* image = static_cast<QWidget*>(watched);
+      if (!image->toolTip().isEmpty())
+        QToolTip::showText(QCursor::pos(), image->toolTip(), image, QRect(), image->toolTipDuration());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 void SetImageHintBalloon(QWidget* image, const QString& text) {
   if (!image) return;
   image->setToolTip(text);
   image->setVisible(!text.isEmpty());
   image->setToolTipDuration(10000);
+  if (!image->findChild<THintAtOnce*>(QString(), Qt::FindDirectChildrenOnly))
+    image->installEventFilter(new THintAtOnce(image));
 }
 
 QColor StyledColor(const QColor& color, const QWidget* control) {
   const auto* form = control ? dynamic_cast<const TQnDlgStdForm*>(control->window()) : nullptr;
   if (!form || !form->IsStyled() || AppStyleSheet().isEmpty()) return color;
-  return control->palette().color(QPalette::Window);
+  // The system colour's role, as the style paints it on this control. Several roles may
+  // share a value (white is Base and Light): the ones a colour is asked for most come first.
+  const QPalette system = QApplication::palette();
+  static constexpr QPalette::ColorRole kRoles[] = {
+      QPalette::Base,      QPalette::Window,          QPalette::Text,     QPalette::WindowText,
+      QPalette::Button,    QPalette::ButtonText,      QPalette::Highlight, QPalette::HighlightedText,
+      QPalette::AlternateBase, QPalette::ToolTipBase, QPalette::ToolTipText, QPalette::Light,
+      QPalette::Midlight,  QPalette::Mid,             QPalette::Dark,     QPalette::Shadow,
+      QPalette::BrightText, QPalette::Link,           QPalette::LinkVisited, QPalette::PlaceholderText};
+  for (const QPalette::ColorRole role : kRoles)
+    if (system.color(QPalette::Active, role) == color) return control->palette().color(role);
+  return color;
 }
 
 bool SelectFolderDialog(win::WindowId owner, const QString& title, QString& folder) {
@@ -215,6 +258,96 @@ void SetActionCaption(QAction* action, const QString& caption, const QString& hi
   if (!action) return;
   action->setText(caption);
   action->setToolTip(StripCaption(hint.isEmpty() ? caption : hint, true));
+}
+
+void SetControlsVisible(bool visible, const QList<QWidget*>& controls) {
+  for (QWidget* control : controls)
+    if (control) control->setVisible(visible);
+}
+
+bool LoadBitmapResource(QImage* bitmap, const QString& name) {
+  if (!bitmap) return false;
+  QFile resource(ResourcePath(name, QStringLiteral("dib")));
+  if (name.isEmpty() || !resource.open(QIODevice::ReadOnly)) return false;
+  // A file header of type "BM", every other field 0, before the resource's bitmap.
+  QByteArray file(14, '\0');
+  file[0] = 'B';
+  file[1] = 'M';
+  file += resource.readAll();
+  return bitmap->loadFromData(file, "BMP");
+}
+
+namespace {
+
+// The module's system icons: one index per icon the system draws, the lists by size.
+struct TShellIcons {
+  QList<QIcon> icons;                         // by index
+  QStringList keys;                           // the icon's name, by index
+  std::map<int, std::unique_ptr<TImageList>> lists;  // by image-list size
+};
+
+TShellIcons& ShellIcons() {
+  static TShellIcons shell;
+  return shell;
+}
+
+int ShellIconPixels(int size) {
+  switch (size) {
+    case SHIL_LARGE: return 32;
+    case SHIL_SMALL:
+    case SHIL_SYSSMALL: return 16;
+    case SHIL_EXTRALARGE: return 48;
+    case SHIL_JUMBO: return 256;
+    default: return 0;
+  }
+}
+
+void AddShellImage(TImageList* list, const QIcon& icon) {
+  QImage image(list->Width(), list->Height(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  icon.paint(&painter, image.rect());
+  painter.end();
+  list->Add(image);
+}
+
+}  // namespace
+
+TImageList* ShellImageList(int size) {
+  const int pixels = ShellIconPixels(size);
+  if (pixels == 0) return nullptr;
+  TShellIcons& shell = ShellIcons();
+  std::unique_ptr<TImageList>& list = shell.lists[size];
+  if (!list) {
+    list = std::make_unique<TImageList>(nullptr, pixels, pixels, 32);
+    for (const QIcon& icon : shell.icons) AddShellImage(list.get(), icon);
+  }
+  return list.get();
+}
+
+int ShellIconIndex(const QString& name) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return -1;
+  const bool folder = name.compare(QLatin1String("folder"), Qt::CaseInsensitive) == 0;
+  // By the name alone: the file need not exist.
+  const QMimeType type = folder ? QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory"))
+                                : QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  QString key = type.iconName();
+  QIcon icon = QIcon::fromTheme(key);
+  if (icon.isNull()) {
+    key = type.genericIconName();
+    icon = QIcon::fromTheme(key);
+  }
+  if (icon.isNull()) {
+    key = folder ? QStringLiteral("folder") : QStringLiteral("file");
+    icon = QFileIconProvider().icon(folder ? QFileIconProvider::Folder : QFileIconProvider::File);
+  }
+  if (icon.isNull()) return -1;
+  TShellIcons& shell = ShellIcons();
+  if (const qsizetype at = shell.keys.indexOf(key); at >= 0) return static_cast<int>(at);
+  shell.keys << key;
+  shell.icons << icon;
+  for (auto& [size, list] : shell.lists) AddShellImage(list.get(), icon);
+  return static_cast<int>(shell.icons.size() - 1);
 }
 
 void FocusControlShowPage(QWidget* control) {

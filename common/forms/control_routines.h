@@ -5,6 +5,7 @@
 #include "platform/win/message_presenter.h"  // WindowId
 
 #include <QColor>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -20,6 +21,7 @@ class QWidget;
 namespace qn {
 
 class TCustomImageList;
+class TImageList;
 
 // Enables or disables the controls inside `container`, depth first. List views stay
 // enabled and become read-only instead (so they still scroll); tab widgets and pages,
@@ -46,10 +48,11 @@ QSize DrawCellText(const QString& text, QPainter* painter, int alignment, const 
 int TextHeightWrapped(const QString& text, const QFont& font, int width);
 // `bitmap` becomes the list's image size, white, with image `index` drawn at 0,0.
 void DrawImageListItem(const TCustomImageList* list, int index, QImage& bitmap);
-// The image's hint; the image (and its hint) shown only when the text is not empty; hints
-// then show at once and stay 10 seconds.
+// The image's hint; the image (and its hint) shown only when the text is not empty; its
+// hint then shows as soon as the pointer enters it and stays 10 seconds.
 void SetImageHintBalloon(QWidget* image, const QString& text);
-// The style's colour for a control painted by the custom style, else `color`.
+// For a control painted by the custom style, the style's value of the system colour
+// `color` (the role it has in the application's palette); else `color`.
 QColor StyledColor(const QColor& color, const QWidget* control);
 // The platform's folder dialog on an existing folder, starting in `folder`; true and
 // `folder` set when one was chosen.
@@ -72,5 +75,20 @@ void SetComboIndexSafe(QComboBox* combo, int index);
 void SetActionCaption(QAction* action, const QString& caption, const QString& hint);
 // Shows every tab page around `control`, outwards, then focuses it.
 void FocusControlShowPage(QWidget* control);
+// Shows or hides each control of the list.
+void SetControlsVisible(bool visible, const QList<QWidget*>& controls);
+
+// The module's bitmap resource `name` ("qnres:<name>.dib", a bitmap as a resource holds it:
+// without the 14-byte file header) into `bitmap`; false without a bitmap or resource.
+bool LoadBitmapResource(QImage* bitmap, const QString& name);
+
+// The shell's image-list sizes.
+enum TShellImageListSize { SHIL_LARGE = 0, SHIL_SMALL = 1, SHIL_EXTRALARGE = 2, SHIL_SYSSMALL = 3, SHIL_JUMBO = 4 };
+// The module's list of system icons at a size (32, 16, 48, 16, 256 pixels); an index from
+// ShellIconIndex draws the same icon in every size. Null for an unknown size.
+TImageList* ShellImageList(int size);
+// The system icon index of `name` taken as a file name, without touching the disk ("folder",
+// in any case, is a folder's); -1 when the system has no icon for it.
+int ShellIconIndex(const QString& name);
 
 }  // namespace qn

@@ -2,6 +2,7 @@
 // host program has none (made once for the process, in libqnwinshell.so).
 #include "common/forms/gui_host.h"
 
+#include "common/forms/hint_window.h"
 #include "common/forms/modal_script.h"
 #include "platform/win/host_application.h"
 
@@ -57,6 +58,7 @@ bool EnsureGuiHost(TGuiNeed need) {
   }
   if (need == TGuiNeed::Fonts) return qobject_cast<QGuiApplication*>(app) != nullptr;
   const bool windows = qobject_cast<QApplication*>(app) && OnGuiThread(app) && !app->property(kNoWindows).toBool();
+  if (windows) InstallHintWindow();
   // A modal loop of an application made here has nobody to close it but a user at a display
   // or a test's script; a host's own application runs its own loop.
   return windows && (need == TGuiNeed::Windows || !win::HostApplication() || ModalDialogAnswerable());

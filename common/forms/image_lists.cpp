@@ -1,13 +1,16 @@
 // Classic image lists and their conversion to lists drawn at the form's scale.
 #include "common/forms/image_lists.h"
 
+#include "common/forms/qn_dlg_form.h"
 #include "common/forms/scale_math.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -168,8 +171,20 @@ QIcon TVirtualImageList::Icon(int index) const {
   if (index < 0 || index >= Count()) return QIcon();
   const int item = map_[static_cast<size_t>(index)];
   if (item < 0 || item >= collection_->Count()) return QIcon();
-  const QImage& image = collection_->At(item).image;
-  return QIcon(QPixmap::fromImage(image.scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  const QImage image = collection_->At(item).image.scaled(width_, height_, Qt::IgnoreAspectRatio,
+                                                           Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32);
+  QIcon icon(QPixmap::fromImage(image));
+  QImage disabled = image;
+  for (int y = 0; y < disabled.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(disabled.scanLine(y));
+    for (int x = 0; x < disabled.width(); ++x) {
+      const int grey = qGray(line[x]);
+      line[x] = qRgba(grey, grey, grey, (qAlpha(line[x]) * DisabledOpacity() + 127) / 255);
+    }
+  }
+  icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
+  return icon;
 }
 
 // --- store ---------------------------------------------------------------------------------
@@ -191,7 +206,15 @@ TCustomImageList* TVirtualImagesStore::Get(TCustomImageList* list) {
 void TVirtualImagesStore::ConvertImageLists(QWidget* form) {
   if (!form) form = qobject_cast<QWidget*>(parent());
   if (!form) return;
+  const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+  const auto* dlgForm = dynamic_cast<const TQnDlgStdForm*>(form);
+  const bool styled = dlgForm && dlgForm->IsStyled() && !AppStyleSheet().isEmpty();
   for (QWidget* control : form->findChildren<QWidget*>()) {
+    // On a styled form a label given a colour of its own keeps it under the style sheet.
+    if (auto* label = qobject_cast<QLabel*>(control); styled && label && label->styleSheet().isEmpty() &&
+                                                       label->palette().color(QPalette::WindowText) != windowText)
+      label->setStyleSheet(QStringLiteral("QLabel { color: %1; }")
+                               .arg(label->palette().color(QPalette::WindowText).name(QColor::HexArgb)));
     if (TCustomImageList* list = ControlImages(control)) SetControlImages(control, Get(list));
     if (qobject_cast<QAbstractItemView*>(control))
       if (TCustomImageList* list = SmallImages(control)) SetSmallImages(control, Get(list));
@@ -245,11 +268,15 @@ void LoadPngStrip(TImageList* list, const QImage& strip) {
   }
 }
 
-QImage ResourceImage(const QString& name, const QString& suffix) {
+QString ResourcePath(const QString& name, const QString& suffix) {
   if (QDir::searchPaths(QStringLiteral("qnres")).isEmpty())
     QDir::addSearchPath(QStringLiteral("qnres"), QStringLiteral(":/qnres"));
+  return QStringLiteral("qnres:%1.%2").arg(name, suffix);
+}
+
+QImage ResourceImage(const QString& name, const QString& suffix) {
   if (name.isEmpty()) return QImage();
-  return QImage(QStringLiteral("qnres:%1.%2").arg(name, suffix));
+  return QImage(ResourcePath(name, suffix));
 }
 
 bool LoadPngResource(TImageList* list, const QString& name) {

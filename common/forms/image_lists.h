@@ -99,7 +99,7 @@ class TVirtualImageList : public TCustomImageList {
   QIcon Icon(int index) const override;
   // Maps the next collection item (by index) as the next image.
   void MapItem(int collectionIndex) { map_.push_back(collectionIndex); }
-  // Disabled images: grey scale with this opacity (0..255).
+  // Disabled images (the icon's Disabled mode): grey scale with this opacity (0..255).
   int DisabledOpacity() const { return 96; }
 
  private:
@@ -138,6 +138,8 @@ void SetImageIndex(QObject* actionOrButton, int index);
 // "qnres:<name>.png" (QDir search path "qnres", the module's resource folder by default).
 void LoadPngStrip(TImageList* list, const QImage& strip);
 bool LoadPngResource(TImageList* list, const QString& name);
+// The path of a resource of the module: "qnres:<name>.<suffix>".
+QString ResourcePath(const QString& name, const QString& suffix);
 // A picture of the module's resources: "qnres:<name>.<suffix>" ("bmp", "png", "ico"); a
 // null image when there is none.
 QImage ResourceImage(const QString& name, const QString& suffix);

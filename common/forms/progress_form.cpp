@@ -55,8 +55,7 @@ TFormProgBar::TFormProgBar(QWidget* owner, win::HWND parentHandle)
   delayTimer_->setSingleShot(true);
   QObject::connect(delayTimer_, &QTimer::timeout, this, [this] {
     progressBar_->setValue(steps_.Position());
-    show();
-    repaint();
+    ShowNow();
   });
   // Without an owner it stays above the windows it reports on.
   if (!parentHandle_) setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -80,6 +79,11 @@ void TFormProgBar::ShowAfter(int delayMs) {
     delayTimer_->start(delayMs);
     return;
   }
+  ShowNow();
+}
+
+void TFormProgBar::ShowNow() {
+  // The owner given at creation holds the form above it however late it shows.
   if (parentHandle_) {
     winId();
     if (QWindow* owner = QWindowOfHandle(parentHandle_); owner && windowHandle())
@@ -107,10 +111,64 @@ bool TFormProgBar::ConfirmCancel() {
   return annullato_;
 }
 
+namespace {
+
+// While the form pumps, input from the user reaches the form and its children only: the
+// operation's caller must not be clicked, typed into or closed beneath it.
+class TFormInputOnly : public QObject {
+ public:
+  explicit TFormInputOnly(QWidget* form)
+      : form_(form), modalBefore_(QApplication::activeModalWidget()), popupBefore_(QApplication::activePopupWidget()) {}
+  bool formEventSeen = false;  // something for the form or its children was handled
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    if (!widget) return false;
+    if (widget == form_ || form_->isAncestorOf(widget)) {
+      formEventSeen = true;
+      return false;
+    }
+    // A box or menu opened meanwhile is answered as usual; the caller's own dialog is not.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* popup = QApplication::activePopupWidget();
+    for (const QWidget* open : {modal != modalBefore_ ? modal : nullptr, popup != popupBefore_ ? popup : nullptr})
+      if (open && (widget == open || open->isAncestorOf(widget))) return false;
+    return event->spontaneous() && IsUserInput(event->type());
+  }
+
+ private:
+  static bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::Close:
+        return true;
+      default:
+        return false;
+    }
+  }
+  QWidget* form_;
+  const QWidget* modalBefore_;  // the modal dialog and popup already open when the pump began
+  const QWidget* popupBefore_;
+};
+
+}  // namespace
+
 bool TFormProgBar::PumpMessages() {
-  if (!QCoreApplication::instance()) return false;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  TFormInputOnly filter(this);
+  app->installEventFilter(&filter);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  return true;
+  app->removeEventFilter(&filter);
+  return filter.formEventSeen;
 }
 
 void TFormProgBar::Position(int newPos, const QString& message) {

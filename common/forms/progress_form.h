@@ -47,7 +47,8 @@ class TFormProgBar : public TQnDlgStdForm {
   void PositionEx(int position, const QString& message);
   // Asks "Annullare l'operazione in corso?" when cancel was pressed; true when confirmed.
   bool ConfirmCancel();
-  // Handles the form's pending input; false when nothing was waiting.
+  // Handles what is pending; the user's input reaches the form and its children only.
+  // False when nothing for the form was waiting.
   bool PumpMessages();
   // Allows the form to close and closes it.
   void CloseForm();
@@ -67,6 +68,8 @@ class TFormProgBar : public TQnDlgStdForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ShowNow();
+
   QLabel* labelAttendere_;
   QProgressBar* progressBar_;
   QPushButton* buttonAnnulla_;

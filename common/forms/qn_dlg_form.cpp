@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLayout>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -87,15 +88,14 @@ bool ScaleControlTree(QWidget* control, int m, int d, bool scaleAnchored, bool i
   TLayoutPause pause(control);
   const QRect g = control->geometry();
   const int width = MulDiv(g.width(), m, d);
-  const int left = isForm ? g.left() : MulDiv(g.left(), m, d);
+  // A window's left is its place on the screen; a form embedded in a control moves as any child.
+  const bool hasParent = !control->isWindow() && control->parentWidget();
+  const int left = hasParent ? MulDiv(g.left(), m, d) : g.left();
   const bool apply = scaleAnchored || !IsAnchoredRight(control);
   if (apply) {
-    if (isForm) {
-      if (control->minimumWidth() != 0) control->setMinimumWidth(MulDiv(control->minimumWidth(), m, d));
-      control->resize(width, g.height());
-    } else {
-      control->setGeometry(left, g.top(), width, g.height());
-    }
+    if (isForm && control->minimumWidth() != 0) control->setMinimumWidth(MulDiv(control->minimumWidth(), m, d));
+    if (hasParent) control->setGeometry(left, g.top(), width, g.height());
+    else control->resize(width, g.height());
   }
   for (QWidget* child : ChildControls(control)) ScaleControlTree(child, m, d, scaleAnchored, false);
   return apply;
@@ -222,8 +222,10 @@ void TQnDlgStdForm::ApplyOwner() {
 
 void TQnDlgStdForm::ModerniseFonts() {
   if (!IsOldDialogFont(font())) return;
-  const bool scaleAnchored = isWindow() || !parentWidget();
-  ScaleHorizontally(113, 100, scaleAnchored);
+  // A form laid out in its parent (aligned there) leaves its right-anchored controls alone.
+  const QLayout* parentLayout = !isWindow() && parentWidget() ? parentWidget()->layout() : nullptr;
+  const bool aligned = parentLayout && parentLayout->indexOf(this) >= 0;
+  ScaleHorizontally(113, 100, !aligned);
   setFont(NewDialogFont(font()));
   const QList<QWidget*> controls = findChildren<QWidget*>();
   for (QWidget* control : controls) {
@@ -295,11 +297,12 @@ void TQnDlgStdForm::ForceMonitorCenter() {
 
 void TQnDlgStdForm::CentreOnCursorMonitor() {
   if (position_ != poScreenCenter) return;
-  if (QGuiApplication::screens().size() < 2) {
+  // Only a dialog goes to the pointer's monitor; any other screen-centre form, and every
+  // form on one monitor, is centred on the main screen.
+  if (QGuiApplication::screens().size() < 2 || borderStyle_ != bsDialog) {
     if (QScreen* s = QGuiApplication::primaryScreen()) move(CentredIn(s->availableGeometry(), frameGeometry().size()));
     return;
   }
-  if (borderStyle_ != bsDialog) return;
   QScreen* screen = ScreenNearest(QCursor::pos());
   if (!screen) return;
   winId();

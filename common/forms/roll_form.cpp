@@ -21,6 +21,8 @@ void TRollForm::ClearMiniButton() {
 void TRollForm::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_NCLBUTTONDBLCLK:
+      // Only a sender of the message rolls the form up: the caption belongs to the window
+      // manager here, which keeps a user's double-click on it to itself.
       if (rollEnabled_ && !ShownModally()) {
         if (message.WParam == HTCAPTION) RollUp();
         message.Result = 0;

@@ -57,7 +57,10 @@ bool TToolBarExtended::CaptionsShown() const { return toolBar_ && ShowsCaptions(
 void TToolBarExtended::Measure() {
   if (!toolBar_) return;
   width_ = 0;
-  for (QToolButton* b : VisibleButtons(toolBar_)) width_ += b->sizeHint().width();
+  // Every visible control counts: buttons, separators and the edits or boxes placed there.
+  for (QAction* action : toolBar_->actions())
+    if (QWidget* w = toolBar_->widgetForAction(action); w && action->isVisible())
+      width_ += w->sizeHint().expandedTo(w->minimumSize()).width();
 }
 
 void TToolBarExtended::Adjust() {
@@ -80,8 +83,12 @@ TToolBarResize::TToolBarResize(TQnDlgStdForm* form) : QObject(form), form_(form)
   form->OnResize = [this] { FormResized(); };
   form->OnShow = [this] { FormShown(); };
   CollectToolBars(form, toolBars_);
-  for (const auto& t : toolBars_)
+  for (const auto& t : toolBars_) {
     if (t->Panel()) t->Panel()->installEventFilter(this);
+    // A toolbar that shows no hints keeps its controls' tooltips to itself.
+    for (QWidget* control : t->ToolBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      control->installEventFilter(this);
+  }
 }
 
 TToolBarResize::~TToolBarResize() = default;
@@ -104,6 +111,10 @@ void TToolBarResize::FormResized() {
 }
 
 bool TToolBarResize::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* toolBar = qobject_cast<const QToolBar*>(watched->parent());
+    if (toolBar && !ToolBarShowsHints(toolBar)) return true;
+  }
   if (event->type() == QEvent::Resize && !checkWidthOnShow_ && !form_->ResizeSuspended())
     for (const auto& t : toolBars_)
       if (t->Panel() == watched) t->Adjust();

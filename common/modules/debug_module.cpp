@@ -105,6 +105,18 @@ void HandleModuleException(const std::exception& error) {
   qWarning().noquote() << "Errore non gestito:" << QString::fromLocal8Bit(error.what());
 }
 
+void ReportUnhandledError() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    try {
+      HandleModuleException(error);
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+}
+
 int ShowPreferencesPlus(int page) {
   // Loaded for this call only, from the installation folder.
   win::HMODULE module = win::LoadLibrary(LibraryPath(PREFERENCES_MODULE));

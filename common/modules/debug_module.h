@@ -30,6 +30,8 @@ bool CheckException(const std::exception& error);
 
 // The outermost handler of an export or event: CheckException, else the error is logged.
 void HandleModuleException(const std::exception& error);
+// The same for the error being handled, from inside a catch block; never raises.
+void ReportUnhandledError() noexcept;
 
 // Runs `PreferenzePlus(ModuleOwnerWindow(), page)` of the preferences library, loaded for this call
 // only; 0 when the library or the function is missing.

@@ -5,8 +5,10 @@
 #include "common/files/program_routines.h"
 #include "common/forms/progress_form.h"
 #include "common/modules/module_loader.h"
+#include "common/qn_error.h"
 #include "common/settings/registry_routines.h"
 #include "platform/win/library_loader.h"
+#include "platform/win/printers.h"
 #include "platform/win/temp_files.h"
 
 #include <QCoreApplication>
@@ -122,16 +124,16 @@ bool TPdfHook::Init(const QString& printerName) {
     pdfPrinterName_ = name.toLocal8Bit();
     if (!OpenDriver(pdfPrinterName_)) return false;
     const TPdfProcs::Handle h = driverHandle_;
-    if (procs_.SetVerticalMargin) procs_.SetVerticalMargin(h, 0);
-    if (procs_.SetHorizontalMargin) procs_.SetHorizontalMargin(h, 0);
+    SetVerticalMargin(0);
+    SetHorizontalMargin(0);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty()) SetDefaultFileName(documents + QStringLiteral("/Norvane.pdf"));
     if (procs_.SetFileNameOptions) procs_.SetFileNameOptions(h, kFileNameOptionsDefaults);
     if (procs_.SetPaperSize) procs_.SetPaperSize(h, kPaperA4);
-    if (procs_.SetOrientation) procs_.SetOrientation(h, kLandscape);
+    SetOrientation(kLandscape);
     if (procs_.SetFontEmbedding) procs_.SetFontEmbedding(h, 1);
     SetPdfA(PdfAReg());
-    if (procs_.SetResolution) procs_.SetResolution(h, kResolution);
+    SetResolution(kResolution);
     if (!wndHandle_) {
       msgId_ = win::RegisterWindowMessage(QString::fromLatin1(PDF_DRIVER_EVENT_MESSAGE));
       win::WindowCreateParams params;
@@ -203,9 +205,38 @@ void TPdfHook::SetPdfA(bool on) {
 }
 
 void TPdfHook::SetJpegLevel(int level) {
+  jpegLevel_ = level;
   if (!driverHandle_) return;
   if (procs_.SetJPEGCompression) procs_.SetJPEGCompression(driverHandle_, 1);
   if (procs_.SetJPegLevel) procs_.SetJPegLevel(driverHandle_, level);
+}
+
+void TPdfHook::SetResolution(int dpi) {
+  resolution_ = dpi;
+  if (driverHandle_ && procs_.SetResolution) procs_.SetResolution(driverHandle_, dpi);
+}
+
+void TPdfHook::SetOrientation(int orientation) {
+  orientation_ = orientation;
+  if (driverHandle_ && procs_.SetOrientation) procs_.SetOrientation(driverHandle_, orientation);
+}
+
+int TPdfHook::HorizontalMargin() const {
+  return driverHandle_ && procs_.GetHorizontalMargin ? procs_.GetHorizontalMargin(driverHandle_) : horizontalMargin_;
+}
+
+void TPdfHook::SetHorizontalMargin(int margin) {
+  horizontalMargin_ = margin;
+  if (driverHandle_ && procs_.SetHorizontalMargin) procs_.SetHorizontalMargin(driverHandle_, margin);
+}
+
+int TPdfHook::VerticalMargin() const {
+  return driverHandle_ && procs_.GetVerticalMargin ? procs_.GetVerticalMargin(driverHandle_) : verticalMargin_;
+}
+
+void TPdfHook::SetVerticalMargin(int margin) {
+  verticalMargin_ = margin;
+  if (driverHandle_ && procs_.SetVerticalMargin) procs_.SetVerticalMargin(driverHandle_, margin);
 }
 
 QString TPdfHook::GetDocumentTitle(int jobId) {
@@ -239,6 +270,11 @@ bool PdfAReg() { return RegReadBool(QString::fromLatin1(PDF_HOOK_KEY), QStringLi
 void SetPdfAReg(bool on) { RegWriteBool(QString::fromLatin1(PDF_HOOK_KEY), QStringLiteral("PDFA"), on); }
 
 void SetPdfHookClockForTests(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
+
+void SetDefaultPrinter(const QString& name) {
+  // The system's text for a printer it does not take as the default.
+  if (!win::SetDefaultPrinterA(name)) throw EQnError(QStringLiteral("Nome di stampante non valido."));
+}
 
 QString TempPdfFileName(const QString& title) {
   const QDateTime now = Clock() ? Clock()() : QDateTime::currentDateTime();

@@ -85,7 +85,18 @@ class TPdfHook {
   void CheckBroadcast();
   void SetDefault();
   void SetPdfA(bool on);
+  // The driver's settings: each setter writes through to an open driver; the margins are
+  // read back from it (the value last set without a driver).
+  int JpegLevel() const { return jpegLevel_; }
   void SetJpegLevel(int level);
+  int Resolution() const { return resolution_; }
+  void SetResolution(int dpi);
+  int Orientation() const { return orientation_; }
+  void SetOrientation(int orientation);
+  int HorizontalMargin() const;
+  void SetHorizontalMargin(int margin);
+  int VerticalMargin() const;
+  void SetVerticalMargin(int margin);
   QString GetDocumentTitle(int jobId);
   // The driver's ConcatenateFiles with the names as the file system's bytes.
   bool PdfConcatenateFiles(const QString& first, const QString& second, const QString& target);
@@ -124,6 +135,11 @@ class TPdfHook {
   void* userData_ = nullptr;
   bool openInExplorer_ = false;
   win::UINT msgId_ = 0;
+  int jpegLevel_ = 0;         // as last set
+  int resolution_ = 0;
+  int orientation_ = 0;
+  int horizontalMargin_ = 0;  // as last set; an open driver's own value is read
+  int verticalMargin_ = 0;
 };
 
 // The module's hook, made on first use; FreePdfHook frees it.
@@ -138,6 +154,10 @@ void SetPdfAReg(bool on);
 // "_". The year is not part of the name, so a name may come round again: a name already
 // taken gets "-2", "-3"... before ".pdf"; the name returned is claimed by an empty file.
 QString TempPdfFileName(const QString& title);
+// Makes the printer the system's default; raises EQnError with the system's message when
+// the print system refuses.
+void SetDefaultPrinter(const QString& name);
+
 // For tests: the clock TempPdfFileName reads (empty: the system's).
 void SetPdfHookClockForTests(std::function<QDateTime()> clock);
 

@@ -2,6 +2,7 @@
 // and the named ini settings.
 #include "common/settings/ini_routines.h"
 
+#include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
 #include "common/paths/path_table.h"
@@ -15,6 +16,8 @@ namespace qn {
 namespace {
 
 void showError(const QString& message) { AppMessageBox(message, win::MB_ICONERROR); }
+// A failed write of an ini file belongs to the dialog or export that asked for it.
+void showOwnedError(const QString& message) { AppMessageBox(message, win::MB_ICONERROR, HandleDll()); }
 
 bool fileExists(const QString& fileName) {
   return !fileName.isEmpty() && QFileInfo::exists(win::resolveExistingPath(fileName));
@@ -71,7 +74,7 @@ std::unique_ptr<TCustomIniFile> CreateIniFile(const QString& fileName, TIniClass
       empty.SetEncoding(win::IniEncoding::Utf16LE);
       empty.UpdateFile();
     } catch (const win::EIniFileError& e) {
-      showError(e.message());
+      showOwnedError(e.message());
     }
   }
   return std::make_unique<TIniFile>(fileName);
@@ -146,10 +149,10 @@ bool IniUpdateFile(TCustomIniFile& ini) {
   try {
     ini.UpdateFile();
   } catch (const win::EIniFileError& e) {
-    showError(e.message());
+    showOwnedError(e.message());
     ok = false;
   } catch (const std::exception& e) {
-    showError(QString::fromLocal8Bit(e.what()));
+    showOwnedError(QString::fromLocal8Bit(e.what()));
     ok = false;
   }
   if (attributes != win::INVALID_FILE_ATTRIBUTES) win::SetFileAttributes(path, attributes);

@@ -400,19 +400,22 @@ using QnDictionaryOwnership = QnTrackedObjects;
 
 TEST_F(QnDictionaryOwnership, OwnedValuesAreFreedWhenTheyGo) {
   using TObjDict = TQnDictionary<QString, TTracked*>;
+  // A value replaced in place stays alive: its caller may still hold it, and frees it.
+  TTracked* replaced = nullptr;
   const struct {
     const char* name;
     std::function<void(TObjDict&)> act;
-    int alive;  // of the three added
+    int alive;  // of the three added, and any added by the case
   } cases[] = {
       {"Remove frees", [](TObjDict& d) { d.Remove(0); }, 2},
       {"Remove keeping the object", [](TObjDict& d) { delete d.GetValue(0); d.Remove(0, true); }, 2},
       {"Delete frees the group", [](TObjDict& d) { d.Delete("B"); }, 1},
       {"Delete of a missing key", [](TObjDict& d) { d.Delete("Z"); }, 3},
-      {"AddOrSetValue frees the replaced value", [](TObjDict& d) { d.AddOrSetValue("A", new TTracked(9)); }, 3},
+      {"AddOrSetValue keeps the replaced value",
+       [&](TObjDict& d) { replaced = d.GetValue(0); d.AddOrSetValue("A", new TTracked(9)); }, 4},
       {"AddOrSetValue with the same object", [](TObjDict& d) { d.AddOrSetValue("A", d.GetValue(0)); }, 3},
-      {"SetValue frees the replaced value", [](TObjDict& d) { d.SetValue(1, new TTracked(9)); }, 3},
-      {"SetValue nil", [](TObjDict& d) { d.SetValue(1, nullptr); }, 2},
+      {"SetValue keeps the replaced value", [&](TObjDict& d) { replaced = d.GetValue(1); d.SetValue(1, new TTracked(9)); }, 4},
+      {"SetValue nil", [&](TObjDict& d) { replaced = d.GetValue(1); d.SetValue(1, nullptr); }, 3},
       {"Clear frees all", [](TObjDict& d) { d.Clear(); }, 0},
       {"switching duplicates off frees all", [](TObjDict& d) { d.SetDuplicateAllowed(false); }, 0},
   };
@@ -427,6 +430,8 @@ TEST_F(QnDictionaryOwnership, OwnedValuesAreFreedWhenTheyGo) {
       EXPECT_EQ(TTracked::Live, c.alive) << c.name;
       ExpectWellFormed(d);
     }
+    delete replaced;
+    replaced = nullptr;
     EXPECT_EQ(TTracked::Live, 0) << c.name << ": the dictionary frees the rest when it goes";
   }
 }
@@ -694,7 +699,11 @@ TEST_F(QnTrackedObjects, ManyOwnedValuesReplacedAndRemoved) {
   TQnDictionary<int, TTracked*> d;
   d.SetOwnsValueObjects(true);
   for (int i = 0; i < 20000; ++i) d.Add((i * 7919) % 20000, new TTracked(i));
-  for (int i = 0; i < 20000; i += 2) d.AddOrSetValue(i, new TTracked(-i));
+  for (int i = 0; i < 20000; i += 2) {
+    TTracked* replaced = d.Get(i, nullptr);  // the caller's to free once replaced
+    d.AddOrSetValue(i, new TTracked(-i));
+    delete replaced;
+  }
   for (int i = 0; i < 20000; i += 4) d.Delete(i);
   EXPECT_EQ(TTracked::Live, 15000);
   EXPECT_EQ(d.GetKey(0), 1);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -94,7 +95,22 @@ TEST(Programs, WaitShellExecuteOpensTheDocumentAndWaits) {
   WaitShellExecute("print", document);  // no desktop verb for it: nothing runs
   EXPECT_FALSE(QFileInfo::exists(out));
 
+  // The file manager opens the folder with the file selected.
+  const QString asked = dir + "/asked.txt";
+  fakeProgram(dir + "/bin", "dbus-send", asked);
+  QFile::remove(out);
   ShowInExplorer(0, dir + "/missing.pdf");  // a missing file shows nothing
+  EXPECT_EQ(readAll(asked), "<missing>");
+  ShowInExplorer(0, document);
+  EXPECT_EQ(readAll(asked).split(QLatin1Char(10)).mid(5, 3).join('|'),
+            "org.freedesktop.FileManager1.ShowItems|array:string:" +
+                QString::fromLatin1(QUrl::fromLocalFile(document).toEncoded()) + "|string:");
+  EXPECT_EQ(readAll(out), "<missing>");
+  // Without a file manager that answers, the browser shows the folder.
+  QFile refusing(dir + "/bin/dbus-send");
+  ASSERT_TRUE(refusing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  refusing.write("#!/bin/sh\nexit 1\n");
+  refusing.close();
   ShowInExplorer(0, document);
   // Not waited for: give the browser stand-in a moment to write.
   for (int i = 0; i < 500 && readAll(out) != dir + "\n"; ++i) QThread::msleep(10);

@@ -1,4 +1,5 @@
 // The registry and ini routines of every module, called as the modules call them.
+#include "common/forms/owner_window.h"
 #include "common/paths/path_table.h"
 #include "common/settings/ini_routines.h"
 #include "common/settings/registry_routines.h"
@@ -204,8 +205,11 @@ TEST_F(SettingsTest, IniUpdateFileWritesReadOnlyFileAndKeepsItReadOnly) {
   qntest::writeFile(dir_ + "/bin.ini", QByteArray("\xFF\xFEx", 3));
   TMemIniFile bad(dir_ + "/bin.ini");
   bad.WriteString("S", "K", "1");
+  SetHandleDll(0x4242);
   EXPECT_FALSE(IniUpdateFile(bad));
-  EXPECT_EQ(boxes_.shown().size(), 1u);
+  SetHandleDll(0);
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.shown()[0].owner, 0x4242u);  // the module's owner window
   EXPECT_EQ(qntest::readFile(dir_ + "/bin.ini"), QByteArray("\xFF\xFEx", 3));
 }
 

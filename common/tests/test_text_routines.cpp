@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -200,16 +201,19 @@ TEST_F(DecimalConvention, FloatToStrDotIsGeneralFormatWith15Digits) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStrDot(c.value), QString(c.text)) << c.text;
 }
 
-TEST(RoundDecimals, HalvesGoAwayFromZeroOnBothSides) {
+TEST(RoundDecimals, TheBiasIsAddedThenHalvesGoAwayFromZero) {
+  // value + 0.00000001: positive halves go up, negative halves are just above their half.
   const struct { double value; int decimals; double rounded; } cases[] = {
-      {2.5, 0, 3},         {-2.5, 0, -3},       {0.5, 0, 1},         {-0.5, 0, -1},
-      {2.4, 0, 2},         {-2.4, 0, -2},       {1.005, 2, 1.01},    {-1.005, 2, -1.01},
-      {1.2345, 3, 1.235},  {-1.2345, 3, -1.235}, {2.675, 2, 2.68},   {-2.675, 2, -2.68},
-      {0, 2, 0},           {123.456, -1, 120},  {1e300, 2, 1e300},
+      {2.5, 0, 3},         {-2.5, 0, -2},       {0.5, 0, 1},         {-0.5, 0, 0},
+      {2.4, 0, 2},         {-2.4, 0, -2},       {-2.6, 0, -3},       {1.005, 2, 1.01},
+      {-1.005, 2, -1.0},   {1.2345, 3, 1.235},  {-1.2345, 3, -1.234}, {2.675, 2, 2.68},
+      {-2.675, 2, -2.67},  {-2.6751, 2, -2.68}, {0, 2, 0},           {123.456, -1, 120},
+      {1e300, 2, 1e300},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(RoundDecimals(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
   }
+  EXPECT_FALSE(std::signbit(RoundDecimals(-0.4, 0)));  // shown as 0, not -0
 }
 
 TEST(FixedWidth, NumbersRightAlignedAndNeverCut) {

@@ -187,13 +187,15 @@ bool IsDigitsOnly(const QString& text) {
 
 double RoundDecimals(double value, int decimals) {
   if (!std::isfinite(value)) return value;
-  // The bias goes away from zero on both sides, so -2.5 rounds to -3 as 2.5 rounds to 3.
-  const double magnitude = std::fabs(value) + 0.00000001;
+  // The bias is added, not taken away from zero: stored prices were rounded so, and a
+  // negative half (-2.5) rounds towards zero (-2).
+  const double biased = value + 0.00000001;
   const double scale = std::pow(10.0, decimals);
-  const double scaled = magnitude * scale;
+  const double scaled = std::fabs(biased) * scale;
   if (!std::isfinite(scaled) || scaled >= 9007199254740992.0) return value;  // no places left to round
   const double rounded = std::floor(scaled + 0.5) / scale;
-  return value < 0 ? -rounded : rounded;
+  if (rounded == 0) return 0.0;
+  return biased < 0 ? -rounded : rounded;
 }
 
 QString StrFloatWidth(double value, int width, int decimals) {

@@ -50,8 +50,9 @@ int StrToIntTrim(const QString& text, int defaultValue);
 bool IsNumberText(const QString& text);
 // Not empty and only ASCII digits.
 bool IsDigitsOnly(const QString& text);
-// Rounded to `decimals` places, halves away from zero on both sides of zero; a bias of
-// 0.00000001 away from zero first makes binary near-halves (1.005) count as halves.
+// value + 0.00000001 rounded to `decimals` places, halves away from zero: the bias makes
+// binary near-halves (1.005) count as halves, and puts a negative half (-2.5) just above
+// it, so that it rounds towards zero (-2).
 double RoundDecimals(double value, int decimals);
 // Fixed-point with "." and `decimals` places, right-aligned with blanks to `width`; a
 // longer text is not cut.

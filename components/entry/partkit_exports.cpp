@@ -3,6 +3,7 @@
 // window, bulk attribute editing, the text and colour dialogs and the dictionary text
 // style. Nothing crosses them as an exception.
 #include "components/dialogs/cod_view_testo.h"
+#include "common/modules/debug_module.h"
 #include "components/dialogs/edit_acad_text.h"
 #include "components/entry/color_theme.h"
 #include "components/entry/export_startup.h"
@@ -29,6 +30,7 @@ QN_EXPORT int32_t QnSetColorTheme(int32_t theme) {
   try {
     SetColorTheme(theme);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 1;
 }
@@ -40,6 +42,7 @@ QN_EXPORT int32_t MacroUtils(partkit_hwnd hostWindow, partkit_hwnd cadWindow, vo
     InitExportCall();
     return RunMacroOperation(cadWindow, sender, op, text, chain);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -51,6 +54,7 @@ QN_EXPORT int32_t QnSelectMacro(partkit_hwnd hostWindow, TMacroLibraryFilterRec*
     InitExportCall();
     return SelectMacro(filter, macroId, variantName);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -62,6 +66,7 @@ QN_EXPORT int32_t QnInsertMacroGroup(partkit_hwnd hostWindow, const qn_attr_char
     InitExportCall();
     return InsertMacroGroup(sigla, ubic, funz);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -72,6 +77,7 @@ QN_EXPORT partkit_hwnd QnGetMacroLibraryHWND(partkit_hwnd hostWindow, partkit_hw
     if (hostWindow) InitExportCall();
     return GetMacroLibraryWindow(hostWindow, cadDocWindow, parentWindow, sections);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -80,6 +86,7 @@ QN_EXPORT int32_t QnMacroLibUpdate(partkit_hwnd cadDocWindow) {
   try {
     UpdateMacroLibraries(cadDocWindow);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 1;
 }
@@ -90,6 +97,7 @@ QN_EXPORT partkit_hwnd QnMacroGeneratorDocked(partkit_hwnd hostPanel, TAttr* cad
     InitExportCall();
     return GetMacroGeneratorDocked(hostPanel, cadData);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -99,6 +107,7 @@ QN_EXPORT int32_t QnDrawMacroForAuxiliaries(partkit_hwnd owner, TAttr* sheetArea
   try {
     return DrawMacroForAuxiliaries(owner, sheetArea, requests, update != 0, counter);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -108,6 +117,7 @@ QN_EXPORT int32_t QnDrawMacroForPLC(partkit_hwnd owner, TAttr* sheetArea, TMacro
   try {
     return DrawMacroForPLC(owner, sheetArea, requests, update != 0);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -116,6 +126,7 @@ QN_EXPORT int32_t QnSelezionaLingua(partkit_hwnd owner, PTradParams params) {
   try {
     return SelezionaLingua(owner, params);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -124,6 +135,7 @@ QN_EXPORT int32_t QnEditAcadText(partkit_hwnd owner, TAttr* items, int32_t isNew
   try {
     return EditAcadText(owner, items, isNew != 0);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -132,6 +144,7 @@ QN_EXPORT int32_t QnEditAcadColor(partkit_hwnd owner, int32_t* colorIndex) {
   try {
     return EditAcadColor(owner, colorIndex);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -140,6 +153,7 @@ QN_EXPORT int32_t QnAttrUtils(partkit_hwnd owner, PAttrUtilsVar params) {
   try {
     return AttrUtils(owner, params);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -148,6 +162,7 @@ QN_EXPORT int32_t QnTraduttore(partkit_hwnd owner, PTradParams params) {
   try {
     return Traduttore(owner, params);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -156,6 +171,7 @@ QN_EXPORT int32_t CodViewTesto(int32_t owner, TRecCodView* record) {
   try {
     return ShowCodViewTesto(owner, record);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }

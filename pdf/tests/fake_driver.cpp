@@ -72,6 +72,9 @@ FAKE_SET(SetJPegLevel)
 FAKE_SET(SetHorizontalMargin)
 FAKE_SET(SetVerticalMargin)
 FAKE_SET(SetImageOptions)
+// The driver keeps margins of its own: 11 and 13, whatever was set.
+FAKE_EXPORT int32_t GetHorizontalMargin(intptr_t h) { Record(QStringLiteral("GetHorizontalMargin(%1)").arg(h)); return 11; }
+FAKE_EXPORT int32_t GetVerticalMargin(intptr_t h) { Record(QStringLiteral("GetVerticalMargin(%1)").arg(h)); return 13; }
 FAKE_EXPORT int32_t GetImageOptions(intptr_t h) { Record(QStringLiteral("GetImageOptions(%1)").arg(h)); return 0x41; }
 FAKE_EXPORT int32_t SetDefaultConfigEx(intptr_t h) { Record(QStringLiteral("SetDefaultConfigEx(%1)").arg(h)); return 1; }
 FAKE_EXPORT int32_t SetDefaultFileNameW(intptr_t h, const char16_t* name) {

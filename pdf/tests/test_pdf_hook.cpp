@@ -1,6 +1,7 @@
 // The printer-driver hook itself: events of a print job run by the stand-in driver on its
 // own thread, the stamped temporary names, and the end of a document.
 #include "common/pdf/pdf_hook.h"
+#include "common/qn_error.h"
 #include "pdf_test_helpers.h"
 #include "testsupport/qn_test_env.h"
 
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,52 @@ TEST(PdfHook, OnlyPageEventsReachTheCallbackWindowOnTheHooksThread) {
   EXPECT_EQ(hook.CurrentDc(), 4242);  // from the enable event
   EXPECT_EQ(hook.GetDocumentTitle(3), "Job 3");
   win::DestroyWindow(callback);
+}
+
+TEST(PdfHook, DriverSettingsWriteThroughAndMarginsAreReadBack) {
+  Install();
+  qn::TPdfHook hook;
+  hook.SetResolution(300);  // no driver yet: kept only
+  hook.SetHorizontalMargin(5);
+  EXPECT_EQ(hook.Resolution(), 300);
+  EXPECT_EQ(hook.HorizontalMargin(), 5);
+  ASSERT_TRUE(hook.Init());
+  EXPECT_EQ(hook.Resolution(), 1200);
+  EXPECT_EQ(hook.Orientation(), 2);
+  auto calls = StubSym<const char16_t* (*)()>("CDINTF600_64.so", "FakeDriverCalls");
+  StubSym<void (*)()>("CDINTF600_64.so", "FakeDriverClear")();
+  hook.SetResolution(600);
+  hook.SetOrientation(1);
+  hook.SetJpegLevel(7);
+  hook.SetHorizontalMargin(12);
+  hook.SetVerticalMargin(3);
+  EXPECT_EQ(hook.HorizontalMargin(), 11);  // the driver's own value
+  EXPECT_EQ(hook.VerticalMargin(), 13);
+  EXPECT_EQ(hook.JpegLevel(), 7);
+  const QString h = QString::number(hook.Handle());
+  EXPECT_EQ(QString::fromUtf16(calls()),
+            QStringList({"SetResolution(" + h + ",600)", "SetOrientation(" + h + ",1)", "SetJPEGCompression(" + h + ",1)",
+                         "SetJPegLevel(" + h + ",7)", "SetHorizontalMargin(" + h + ",12)", "SetVerticalMargin(" + h + ",3)",
+                         "GetHorizontalMargin(" + h + ")", "GetVerticalMargin(" + h + ")"})
+                .join('\n'));
+}
+
+TEST(PdfHook, SetDefaultPrinterAsksThePrintSystemAndRaisesItsRefusal) {
+  // A print system that takes only the PDF printer as the default.
+  const QString dir = qntest::freshDir("lpoptions");
+  QFile tool(dir + "/lpoptions");
+  ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+  tool.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/calls\"\n[ \"$2\" = \"Norvane PDF Writer 6.0\" ]\n");
+  tool.close();
+  tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(dir) + ":" + path);
+  EXPECT_NO_THROW(qn::SetDefaultPrinter("Norvane PDF Writer 6.0"));
+  EXPECT_THROW(qn::SetDefaultPrinter("Manca"), qn::EQnError);
+  qputenv("PATH", path);
+  QFile calls(dir + "/calls");
+  ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+  EXPECT_EQ(calls.readAll(), QByteArray("-d Norvane PDF Writer 6.0\n-d Manca\n"));
 }
 
 TEST(PdfHook, TemporaryNamesFollowTheExampleAndNeverOverwrite) {

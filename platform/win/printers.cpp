@@ -25,4 +25,10 @@ bool EnumPrinters(QStringList* names, size_t bufferBytes) {
   return true;
 }
 
+bool SetDefaultPrinterA(const QString& name) {
+  if (name.isEmpty()) return false;
+  QByteArray output;
+  return RunAndCapture(QStringLiteral("lpoptions"), {QStringLiteral("-d"), name}, 5000, &output);
+}
+
 }  // namespace win

@@ -13,4 +13,8 @@ namespace win {
 // UTF-16 with terminator) needs more than `bufferBytes`.
 bool EnumPrinters(QStringList* names, size_t bufferBytes);
 
+// Makes the queue the user's default printer ("lpoptions -d"); false when the print system
+// cannot be asked or refuses.
+bool SetDefaultPrinterA(const QString& name);
+
 }  // namespace win

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -196,6 +197,19 @@ QStringList SplitCommandLine(const QString& commandLine) {
 
 bool OpenDocument(const QString& path, Process* process) {
   return StartProcess(QStringLiteral("xdg-open"), {path}, QString(), process);
+}
+
+bool ShowItemInFolder(const QString& path) {
+  // dbus-send separates the items of an array at commas.
+  const QString uri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded().replace(',', "%2C"));
+  QByteArray reply;
+  return RunAndCapture(QStringLiteral("dbus-send"),
+                       {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("--type=method_call"),
+                        QStringLiteral("/org/freedesktop/FileManager1"),
+                        QStringLiteral("org.freedesktop.FileManager1.ShowItems"), QStringLiteral("array:string:") + uri,
+                        QStringLiteral("string:")},
+                       5000, &reply);
 }
 
 bool RunAndCapture(const QString& program, const QStringList& arguments, int timeoutMs,

@@ -59,6 +59,9 @@ QStringList SplitCommandLine(const QString& commandLine);
 
 // Opens a document or folder with the desktop's program for it (xdg-open).
 bool OpenDocument(const QString& path, Process* process);
+// Asks the desktop's file manager to open the file's folder with the file selected
+// (org.freedesktop.FileManager1.ShowItems on the session bus); false when none answers.
+bool ShowItemInFolder(const QString& path);
 
 // Runs a program to its end (at most `timeoutMs`) and gives its standard output. False when
 // it could not be started, did not end in time (it is then killed) or did not exit with 0.

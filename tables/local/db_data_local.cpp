@@ -52,7 +52,8 @@ QStringList FilesOfOpen(const QString& data, const QString& index) {
 QList<cb::EngineField> EngineFieldsOf(const FIELD4INFO* fields) {
   QList<cb::EngineField> list;
   for (const FIELD4INFO* field = fields; field && field->name; ++field) {
-    // UTF-8 text fields are character fields to the engine.
+    // UTF-8 text fields are character fields to the engine. The caller's definitions are
+    // not rewritten: a host may pass them from constant storage.
     const int16_t type = field->atype == '8' ? int16_t('C') : field->atype;
     list.append({QByteArray(field->name), type, field->len, field->dec, field->nulls});
   }

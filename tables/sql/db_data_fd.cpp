@@ -290,7 +290,7 @@ bool TDbDataFD::EnsureMaxPacket(int size) {
   if (!FMaxPacketChecked) {
     FMaxPacketChecked = true;
     try {
-      FFDServiceQuery->Open(QStringLiteral("SHOW SESSION VARIABLES LIKE 'max_allowed_packet'"));
+      FFDServiceQuery->Open(QStringLiteral("SHOW SESSION VARIABLES LIKE \"max_allowed_packet\""));
       if (!FFDServiceQuery->Eof()) FMaxPacketSize = FFDServiceQuery->Value(QStringLiteral("VALUE")).toInt();
       FFDServiceQuery->Close();
     } catch (const std::exception&) {

@@ -218,6 +218,7 @@ int TDbDataFD::BatchCopy(TDbData* source) {
   } else if (CommitTransaction(result != 0) != 0) {
     result = -1;
   }
+  // The copy added records: a count kept from before would be stale, so the next asks again.
   FRecCount = -1;
 
   // Firebird numbers new records from its own sequence: it goes on after the copied ones.
@@ -232,6 +233,8 @@ int TDbDataFD::BatchCopy(TDbData* source) {
         const int last = connection->ExecSQLScalar(QStringLiteral("SELECT MAX(%1) FROM %2")
                                                        .arg(qn::QuoteName(dialect, QStringLiteral("RECNO")), table))
                              .toInt();
+        // RECNO is an identity column, whose generator is the system's: ALTER SEQUENCE may
+        // not change it, the column's own RESTART does. Never below a copied number.
         connection->ExecSchema({QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3")
                                     .arg(table, qn::QuoteName(dialect, QStringLiteral("RECNO")))
                                     .arg(std::max(last, counter))});

@@ -1,4 +1,5 @@
 #include "common/forms/control_props.h"
+#include "common/forms/control_routines.h"
 #include "common/forms/message_capture.h"
 #include "common/forms/owner_window.h"
 #include "common/forms/qn_dlg_form.h"
@@ -9,16 +10,21 @@
 #include "qn_test_env.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -228,6 +234,25 @@ TEST(FormFonts, RightAnchoredControlsKeepTheirBoundsWhenAnchorsAreNotScaled) {
   EXPECT_EQ(form->minimumWidth(), 339);
 }
 
+TEST(FormFonts, AnEmbeddedFormMovesWithItsParentAndKeepsAnchorsOnlyWhenLaidOut) {
+  QWidget panel;
+  panel.resize(900, 600);
+  auto placed = std::make_unique<TDesignedForm>();
+  placed->setParent(&panel);
+  placed->move(100, 5);
+  placed->AfterConstruction();
+  EXPECT_EQ(placed->geometry(), QRect(113, 5, 452, 300));
+  EXPECT_EQ(placed->rightButton->geometry(), QRect(339, 10, 85, 25));
+
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  auto* laid = new TDesignedForm;
+  layout->addWidget(laid);
+  laid->AfterConstruction();
+  EXPECT_EQ(laid->rightButton->geometry(), QRect(300, 10, 75, 25));
+  EXPECT_EQ(laid->edit->geometry(), QRect(11, 10, 226, 21));
+}
+
 TEST(TextSize, FollowsTheSettingAtCreationAndWhileOpen) {
   EXPECT_EQ(SystemTextScale(), 100);
   TextScaleScope scope(125);
@@ -281,12 +306,21 @@ TEST(Centring, ScreenCentreDialogGoesToTheMonitorUnderThePointer) {
   const QRect area = left->availableGeometry();
   EXPECT_EQ(dialog->pos(), QPoint(((area.left() + area.right() + 1) - 300) / 2,
                                    ((area.top() + area.bottom() + 1) - 200) / 2));
-  // A sizeable form keeps the place the class library gives it.
+  // A sizeable form is centred as any screen-centre form: on the main screen, wherever the
+  // pointer is.
+  QScreen* other = nullptr;
+  for (QScreen* s : QGuiApplication::screens())
+    if (s != QGuiApplication::primaryScreen()) other = s;
+  ASSERT_NE(other, nullptr);
+  QCursor::setPos(other->geometry().center());
   auto sizeable = std::make_unique<TQnDlgForm>();
   sizeable->SetPosition(TQnDlgStdForm::poScreenCenter);
+  sizeable->resize(300, 200);
   sizeable->move(10, 10);
   sizeable->AfterConstruction();
-  EXPECT_EQ(sizeable->pos(), QPoint(10, 10));
+  const QRect main = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(sizeable->pos(), QPoint(((main.left() + main.right() + 1) - 300) / 2,
+                                     ((main.top() + main.bottom() + 1) - 200) / 2));
   QCursor::setPos(100, 100);
 }
 
@@ -306,6 +340,26 @@ TEST(Style, OnlyStyledFormTypesTakeTheCustomStyle) {
   auto* inner = new TQnDlgStdForm(styled.get());
   inner->setWindowFlags(Qt::Widget);
   EXPECT_TRUE(inner->IsStyled());
+  SetAppStyleSheet(QString());
+}
+
+TEST(Style, StyledColorGivesTheStylesValueOfTheSameSystemColour) {
+  SetAppStyleSheet("QDialog { background: #203040; }");
+  std::unique_ptr<TStyledForm> styled(NewForm<TStyledForm>());
+  auto* list = new QTreeWidget(styled.get());
+  list->ensurePolished();
+  QPalette painted = list->palette();
+  painted.setColor(QPalette::Base, QColor(0x10, 0x20, 0x30));
+  painted.setColor(QPalette::Window, QColor(0x20, 0x30, 0x40));
+  list->setPalette(painted);
+  const QColor systemBase = QApplication::palette().color(QPalette::Base);
+  ASSERT_NE(systemBase, QApplication::palette().color(QPalette::Window));
+  EXPECT_EQ(StyledColor(systemBase, list), QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(StyledColor(QColor(1, 2, 3), list), QColor(1, 2, 3));  // no system colour
+  std::unique_ptr<TQnDlgForm> plain(NewForm<TQnDlgForm>());
+  auto* plainList = new QTreeWidget(plain.get());
+  plainList->setPalette(painted);
+  EXPECT_EQ(StyledColor(systemBase, plainList), systemBase);
   SetAppStyleSheet(QString());
 }
 
@@ -345,6 +399,57 @@ TEST(Toolbars, NarrowFormShowsCaptionsAsHints) {
   EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_EQ(tips(), QStringList({"", "", "Salva il documento"}));
   formstest::SaveScreenshot(form.get(), "wide");
+}
+
+TEST(Toolbars, PlacedControlsCountAndHintsShowOnlyWhileCaptionsAreHidden) {
+  auto form = std::make_unique<TQnDlgForm>();
+  auto* layout = new QVBoxLayout(form.get());
+  auto* toolBar = new QToolBar(form.get());
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolBar->setProperty("qnShowHints", false);  // the designer turned its hints off
+  QAction* save = toolBar->addAction("&Salva");
+  save->setToolTip("Salva il documento");
+  auto* filter = new QComboBox;
+  filter->setMinimumWidth(300);
+  toolBar->addWidget(filter);
+  layout->addWidget(toolBar);
+  layout->addStretch();
+  form->resize(900, 200);
+  form->AfterConstruction();
+  form->show();
+  formstest::ProcessEvents();
+  QWidget* button = toolBar->widgetForAction(save);
+  auto hover = [&] {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &help);
+    return QToolTip::isVisible();
+  };
+  EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_FALSE(hover());
+
+  // The button alone would fit; with the box beside it the captions go.
+  form->resize(250, 200);
+  formstest::ProcessEvents();
+  EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_TRUE(hover());
+  QToolTip::hideText();
+}
+
+TEST(HintWindow, TooltipsShowWithoutShadow) {
+  ASSERT_TRUE(FormsAvailable());
+  QWidget widget;
+  widget.show();
+  QToolTip::showText(widget.mapToGlobal(QPoint(5, 5)), "Salva il documento", &widget);
+  ASSERT_TRUE(QToolTip::isVisible());
+  int tips = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowType() == Qt::ToolTip && w->isVisible()) {
+      ++tips;
+      EXPECT_TRUE(w->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+    }
+  EXPECT_EQ(tips, 1);
+  QToolTip::hideText();
 }
 
 TEST(Scaling, ValuesFollowTheScreenDpiOfQt) {

@@ -3,6 +3,7 @@
 #include "qn_test_env.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -61,6 +62,43 @@ TEST(ImageLists, FormsShareOneCollectionAndGetAVirtualListEach) {
   // An added icon lands in the collection under the next item name.
   EXPECT_EQ(first->VirtualImagesStore()->AddIcon(list, QIcon(QPixmap::fromImage(Filled(16, 16, qRgb(0, 255, 0))))), 2);
   EXPECT_EQ(v1->Collection()->At(2).name, "Item2");
+}
+
+TEST(ImageLists, DisabledImagesAreGreyAndFaint) {
+  QObject owner;
+  auto* list = new TImageList(&owner);
+  list->Add(Filled(16, 16, qRgb(255, 0, 0), QImage::Format_RGB32));
+  std::unique_ptr<TImagesForm> form(NewForm<TImagesForm>(list));
+  auto* virtualList = dynamic_cast<TVirtualImageList*>(ControlImages(form->toolBar));
+  ASSERT_NE(virtualList, nullptr);
+  const QImage disabled = virtualList->Icon(0).pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb pixel = disabled.pixel(8, 8);
+  EXPECT_NEAR(qRed(pixel), qGray(qRgb(255, 0, 0)), 1);  // through premultiplied alpha
+  EXPECT_EQ(qGreen(pixel), qRed(pixel));
+  EXPECT_EQ(qBlue(pixel), qRed(pixel));
+  EXPECT_EQ(qAlpha(pixel), 96);
+  EXPECT_EQ(virtualList->Icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(255, 0, 0));
+}
+
+TEST(ImageLists, ALabelsOwnColourOutlastsTheStyleSheetOfAStyledForm) {
+  class TStyledForm : public TQnDlgForm {
+   public:
+    int QnFormType() const override { return 1; }
+  };
+  SetAppStyleSheet("QLabel { color: #00ff00; }");
+  auto form = std::make_unique<TStyledForm>();
+  auto* warning = new QLabel("Attenzione", form.get());
+  QPalette red = warning->palette();
+  red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+  warning->setPalette(red);
+  auto* plain = new QLabel("Nome", form.get());
+  form->AfterConstruction();
+  ASSERT_EQ(form->styleSheet(), AppStyleSheet());
+  warning->ensurePolished();
+  plain->ensurePolished();
+  EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+  EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+  SetAppStyleSheet(QString());
 }
 
 TEST(ImageLists, EmptyOrUnknownListsStayInPlace) {

@@ -7,14 +7,19 @@
 #include "forms_test_helpers.h"
 #include "qn_test_env.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QEnterEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -145,6 +150,55 @@ TEST(ControlRoutines, DisablingKeepsListViewsUsableAndGroupBoxesEnabled) {
   EXPECT_EQ(combo.currentIndex(), 1);
 }
 
+TEST(ControlRoutines, BitmapResourcesSystemIconsAndVisibility) {
+  // A bitmap resource is the bitmap file without its 14-byte header.
+  const QString dir = qntest::freshDir("bitmaps");
+  ResourcePath("", "");
+  QDir::addSearchPath("qnres", dir);
+  QImage picture(4, 2, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 128, 255));
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  QFile resource(dir + "/Logo.dib");
+  ASSERT_TRUE(resource.open(QIODevice::WriteOnly));
+  resource.write(bmp.mid(14));
+  resource.close();
+  QImage loaded;
+  EXPECT_TRUE(LoadBitmapResource(&loaded, "Logo"));
+  EXPECT_EQ(loaded.size(), QSize(4, 2));
+  EXPECT_EQ(loaded.pixelColor(3, 1), QColor(0, 128, 255));
+  EXPECT_FALSE(LoadBitmapResource(&loaded, "Manca"));
+  EXPECT_FALSE(LoadBitmapResource(nullptr, "Logo"));
+
+  // One index per icon, whatever the case of "folder" or the file's name; every size draws it.
+  const int folder = ShellIconIndex("folder");
+  const int drawing = ShellIconIndex("schema.dwg");
+  ASSERT_GE(folder, 0);
+  ASSERT_GE(drawing, 0);
+  EXPECT_NE(folder, drawing);
+  EXPECT_EQ(ShellIconIndex("FOLDER"), folder);
+  EXPECT_EQ(ShellIconIndex("altro.dwg"), drawing);
+  TImageList* small = ShellImageList(SHIL_SMALL);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->Width(), 16);
+  EXPECT_GT(small->Count(), std::max(folder, drawing));
+  EXPECT_EQ(ShellImageList(SHIL_LARGE)->Width(), 32);
+  EXPECT_EQ(ShellImageList(SHIL_LARGE)->Count(), small->Count());
+  EXPECT_EQ(ShellImageList(9), nullptr);
+
+  QWidget form;
+  auto* first = new QLabel(&form);
+  auto* second = new QLineEdit(&form);
+  form.show();
+  SetControlsVisible(false, {first, second, nullptr});
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_FALSE(second->isVisible());
+  SetControlsVisible(true, {first, second});
+  EXPECT_TRUE(first->isVisible() && second->isVisible());
+}
+
 TEST(ControlRoutines, WrappedTextImagesHintsAndFolders) {
   const QFont font("DejaVu Sans", 9);
   const int line = QFontMetrics(font).lineSpacing();
@@ -171,6 +225,13 @@ TEST(ControlRoutines, WrappedTextImagesHintsAndFolders) {
   SetImageHintBalloon(image, "Campo obbligatorio");
   EXPECT_TRUE(image->isVisible());
   EXPECT_EQ(image->toolTip(), "Campo obbligatorio");
+  // Its hint shows as the pointer enters, without the usual delay.
+  QToolTip::hideText();
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), image->mapToGlobal(QPointF(1, 1)));
+  QApplication::sendEvent(image, &enter);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Campo obbligatorio");
+  QToolTip::hideText();
   SetImageHintBalloon(image, "");
   EXPECT_FALSE(image->isVisible());
 

@@ -1,3 +1,4 @@
+#include "common/forms/owner_window.h"
 #include "common/forms/progress_form.h"
 #include "forms_test_helpers.h"
 #include "platform/win/message_presenter.h"
@@ -7,12 +8,34 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
 using namespace qn;
+
+// Qt's own entry for a mouse event from the window system, delivered at once.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
+
+namespace {
+
+// A user's click on the middle of a widget, as the window system reports it.
+void UserClick(QWidget* widget, int time) {
+  QWindow* window = widget->window()->windowHandle();
+  const QPointF local = widget->mapTo(widget->window(), QPointF(widget->rect().center()));
+  const QPointF global = widget->mapToGlobal(QPointF(widget->rect().center()));
+  qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, time);
+  qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 10);
+}
+
+}  // namespace
 
 TEST(ProgressSteps, EachWholePercentageOnce) {
   const struct {
@@ -88,6 +111,49 @@ TEST(ProgressForm, DelayedShowHoldsTheHourglassUntilTheEnd) {
   ProgressEnd();
   EXPECT_EQ(ScreenCursorShape(), Qt::ArrowCursor);
   EXPECT_EQ(ScreenCursor().Requests(), 0);
+}
+
+TEST(ProgressForm, TheHostsWindowOwnsTheFormShownAtOnceOrLater) {
+  QWidget host;
+  host.resize(400, 300);
+  host.show();
+  for (const int delayMs : {0, 30}) {
+    ProgressStart("", "", 4, false, HandleOfWidget(&host), delayMs);
+    TFormProgBar* form = ProgressForm();
+    ASSERT_NE(form, nullptr);
+    formstest::ProcessEvents(80);
+    ASSERT_TRUE(form->isVisible()) << delayMs;
+    EXPECT_EQ(form->windowHandle()->transientParent(), host.windowHandle()) << delayMs;
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint) << delayMs;
+    ProgressEnd();
+  }
+}
+
+TEST(ProgressForm, WhileItPumpsTheUsersClicksReachOnlyTheForm) {
+  QPushButton other("Chiudi");
+  other.resize(100, 30);
+  other.show();
+  int clicked = 0;
+  QObject::connect(&other, &QPushButton::clicked, [&] { ++clicked; });
+  ProgressStart("", "", 10, true, 0, 0);
+  TFormProgBar* form = ProgressForm();
+  ASSERT_NE(form, nullptr);
+  formstest::ProcessEvents();
+  bool fired = false;
+  QTimer::singleShot(0, [&] {
+    UserClick(&other, 1000);
+    UserClick(form->ButtonAnnulla(), 2000);
+    fired = true;
+  });
+  bool seen = false;
+  for (int i = 0; i < 50 && !fired; ++i) seen = form->PumpMessages() || seen;
+  ASSERT_TRUE(fired);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(clicked, 0);
+  EXPECT_TRUE(form->Cancelled());
+  UserClick(&other, 3000);  // once the loop is over the window answers again
+  EXPECT_EQ(clicked, 1);
+  ProgressFree();
 }
 
 TEST(ProgressForm, PositionsBeyondTheBarShowItFull) {

@@ -141,6 +141,12 @@ TPrinter& Printer() {
   return printer;
 }
 
+QString CurrentPrinterName() {
+  const TPrinter& printer = Printer();
+  const int index = printer.PrinterIndex();
+  return index >= 0 && index < printer.Printers().size() ? printer.PrinterName() : QString();
+}
+
 HDC CreatePrinterDC(const QString& printerName, const DEVMODE& mode) {
   if (!PrinterNames().contains(printerName)) return 0;
   auto context = std::make_unique<PrinterContext>();

@@ -64,6 +64,8 @@ class TPrinter {
   void EnsureLoaded() const;
 };
 TPrinter& Printer();
+// The name of the printer chosen in Printer(); empty when none is.
+QString CurrentPrinterName();
 
 class EPrinterError : public std::runtime_error {
  public:

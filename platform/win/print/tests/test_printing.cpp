@@ -48,6 +48,16 @@ TEST(WinPrinting, ThePdfPrinterIsListedLast) {
   EXPECT_EQ(win::CreatePrinterDC(QStringLiteral("Nessuna stampante così"), win::DEVMODE{}), 0u);
 }
 
+TEST(WinPrinting, CurrentPrinterNameIsThePrinterChosen) {
+  win::TPrinter& printer = win::Printer();
+  const int before = printer.PrinterIndex();
+  printer.SetPrinterIndex(int(printer.Printers().size()) - 1);
+  EXPECT_EQ(win::CurrentPrinterName(), QString::fromLatin1(win::PDF_WRITER_PRINTER));
+  printer.SetPrinterIndex(-1);
+  EXPECT_EQ(win::CurrentPrinterName(), QString());
+  printer.SetPrinterIndex(before);
+}
+
 TEST(WinPrinting, DeviceCapsInDevicePixels) {
   const win::HDC dc = win::CreatePrinterDC(QString::fromLatin1(win::PDF_WRITER_PRINTER), A4Landscape(4.2, 5));
   ASSERT_NE(dc, 0u);
