@@ -90,6 +90,8 @@ void EntClear(REntData& e) {
 }
 
 void EntAssign(REntData& target, const REntData& source) {
+  // A host may hand back the record it was given: clearing it first would lose its parts.
+  if (&target == &source) return;
   EntClear(target);
   EntCopyNew(target, source, target._pDbc);
 }
@@ -114,6 +116,8 @@ void EntCopyNew(REntData& target, const REntData& source, void* dbc) {
     SetEntValues(target, copy);
     if (!copy) target.ValueCount = 0;
   } else {
+    // No array (or no count): the copy says so with a count of 0, so that no reader walks a
+    // count of doubles that is not there.
     target.ValueCount = 0;
   }
   target.Pins = CopyPinList(source.Pins);

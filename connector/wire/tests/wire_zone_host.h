@@ -50,6 +50,7 @@ struct TZoneHost : TWireHost {
     Dbc.SetLinkManager(std::move(links));
     if (sheets.isEmpty()) return;
     Settings.Selection = 1;
+    Settings.AnalisiFili = 1;
     Settings.NumeraFili = 1;
     Settings.IniziaCon = 1;
     Reinit();
