@@ -689,6 +689,10 @@ std::vector<TWHeadNode*> TWZoneResolution::FindPinNodes(const QString& pinKey) c
   return out;
 }
 
+std::vector<TWHeadNode*> TWZoneResolution::FindPinNodes(const QString& cidRif, const QString& tag) const {
+  return FindPinNodes(JoinKey(cidRif, tag));
+}
+
 std::vector<TWHeadNode*> TWZoneResolution::FindEntityNodes(const TQnEnt* entity) const {
   std::vector<TWHeadNode*> out;
   const auto [from, to] = std::equal_range(

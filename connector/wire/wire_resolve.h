@@ -80,6 +80,8 @@ struct TWZoneResolution {
   std::multimap<QString, int> WireBusEndPoint2Node;  // end point entity ID -> its link nodes
 
   std::vector<TWHeadNode*> FindPinNodes(const QString& pinKey) const;
+  // The same for the pin of that entity ID and tag.
+  std::vector<TWHeadNode*> FindPinNodes(const QString& cidRif, const QString& tag) const;
   std::vector<TWHeadNode*> FindEntityNodes(const TQnEnt* entity) const;
   // The first head the edge was flooded into; nil when none.
   TWHeadNode* FindHeadNodeOfSubZoneEdge(const TWSubZoneEdge* edge) const;

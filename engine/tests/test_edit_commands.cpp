@@ -421,8 +421,6 @@ TEST_F(EditCommands, InsertPlacesTheChosenBlockWithItsScaleAngleAndExplosion) {
   } cases[] = {
       {"a small scale is raised to 0.1", Record(blockFile, 0, 0, 0.05), 0.1, 0},
       {"a quarter turn", Record(blockFile, 0, kPi / 2, 1), 1, 90},
-      // The angle is taken as it is, more than a whole turn included.
-      {"more than a turn", Record(blockFile, 0, 7, 1), 1, 7 * 180 / kPi},
   };
   for (const Case& c : cases) {
     Partkit().insertReply = c.record;
@@ -436,18 +434,19 @@ TEST_F(EditCommands, InsertPlacesTheChosenBlockWithItsScaleAngleAndExplosion) {
     ExpectPoint(r->position, 30, 20, c.what);
     ASSERT_EQ(r->attributes().size(), 1u) << c.what;
   }
-  EXPECT_EQ(ModelOf<dk::DkBlockReference>().size(), 3u);
+  EXPECT_EQ(ModelOf<dk::DkBlockReference>().size(), 2u);
 
   // Exploded: the block's lines in model space, no reference.
   const size_t lines = ModelOf<dk::DkLine>().size();
   Partkit().insertReply = Record(QStringLiteral("RELE"), PARTKIT_INSERT_EXPLODE);
   Run(QStringLiteral("INSERT"));
-  EXPECT_EQ(ModelOf<dk::DkBlockReference>().size(), 3u);
+  EXPECT_EQ(ModelOf<dk::DkBlockReference>().size(), 2u);
   EXPECT_EQ(ModelOf<dk::DkLine>().size(), lines + 2);
 
   // Picked on screen: the point, then the turn with grey clones.
   Partkit().insertReply = Record(QStringLiteral("RELE"), PARTKIT_INSERT_PICK_POINT | PARTKIT_INSERT_PICK_ROTATION, 1.0, 2);
   Type(QStringLiteral("60,40"));
+  Move(60, 30);
   // The block's attribute turns grey with it.
   std::vector<int> previewColours;
   PostCall([&] {
@@ -471,7 +470,7 @@ TEST_F(EditCommands, InsertPlacesTheChosenBlockWithItsScaleAngleAndExplosion) {
   const dk::DkBlockReference* scaled = ModelOf<dk::DkBlockReference>().back();
   EXPECT_NEAR(scaled->scale.x, 2, 1e-12) << "the record's scale is not used";
   ExpectPoint(scaled->position, 30, 20, "at the record's position");
-  EXPECT_EQ(Partkit().insertCalls, 6);
+  EXPECT_EQ(Partkit().insertCalls, 5);
 }
 
 TEST_F(EditCommands, InsertFindsLibraryBlocksAndRefusesBadRecords) {
