@@ -2,6 +2,8 @@
 // feeds a connector; the link manager that pairs returns is a small stand-in.
 #include <gtest/gtest.h>
 
+#include "platform/win/ini_file.h"
+#include "testsupport/qn_test_env.h"
 #include "wire_zone_host.h"
 
 using namespace qn;
@@ -260,6 +262,44 @@ TEST_F(WireZones, TheSameMarkConstrainedTwiceOnAWireIsReported) {
     }));
     EXPECT_EQ(repeated, global ? 0 : 1);
   }
+}
+
+// With sheet locations and functions, a mark written as a whole designation gives the
+// constraint its location and function, and a second constraint is compared on them too.
+TEST_F(WireZones, WrittenDesignationsGiveTheLocationAndFunctionOfAConstraint) {
+  const QString schema = qntest::freshDir(QStringLiteral("sheet-ubifun")) + QStringLiteral("/plan");
+  win::WritePrivateProfileString(QStringLiteral("Global"), QStringLiteral("UseSheetUbiFun"), QStringLiteral("1"),
+                                 schema + QStringLiteral(".inf"));
+  TZoneHost host({QStringLiteral("1")}, schema);
+  ASSERT_TRUE(host.Wm().UseSheetUbiFun());
+  const TRec s1 = SheetRec(QStringLiteral("1"));
+  const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 30, 0}}), l2 = Line(QStringLiteral("L2"), {{0, 20, 30, 20}});
+  const TRec c1 = Component(QStringLiteral("C1"), 0, 0, {{QStringLiteral("C1"), 0, 0, {}}});
+  const TRec c2 = Component(QStringLiteral("C2"), 0, 20, {{QStringLiteral("C1"), 0, 20, {}}});
+  // On L1 one designation twice; on L2 the same mark in two locations.
+  const TRec v1 = Symbol(QStringLiteral("V1"), QStringLiteral("V"), 5, 0, QStringLiteral("=F1+L1-12"));
+  const TRec v2 = Symbol(QStringLiteral("V2"), QStringLiteral("V"), 25, 0, QStringLiteral("=F1+L1-12"));
+  const TRec v3 = Symbol(QStringLiteral("V3"), QStringLiteral("V"), 5, 20, QStringLiteral("=F1+L1-13"));
+  const TRec v4 = Symbol(QStringLiteral("V4"), QStringLiteral("V"), 25, 20, QStringLiteral("=F1+L2-13"));
+  host.Build({&s1, &l1, &l2, &c1, &c2, &v1, &v2, &v3, &v4});
+  const TWWire* first = host.Wm().GetWireOfPin(QStringLiteral("C1"), QStringLiteral("C1"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->MarkData.Vincolo, QStringLiteral("12"));
+  EXPECT_EQ(first->MarkData.UbicVin, QStringLiteral("L1"));
+  EXPECT_EQ(first->MarkData.FunzVin, QStringLiteral("F1"));
+  EXPECT_FALSE(first->Error);
+  const TWWire* second = host.Wm().GetWireOfPin(QStringLiteral("C2"), QStringLiteral("C1"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->Error);
+  const auto messages = Messages();
+  int repeated = 0, locations = 0;
+  for (const TMsg& m : messages) {
+    repeated += m.IdeRif == u"HV2" && m.Text.startsWith(QStringLiteral("Sigla vincolata 12 ripetuta"));
+    locations += m.IdeRif == u"HV4" && m.Text.contains(QStringLiteral("ubicazione")) && m.Text.contains(QStringLiteral("L1")) &&
+                 m.Text.contains(QStringLiteral("L2"));
+  }
+  EXPECT_EQ(repeated, 1);
+  EXPECT_EQ(locations, 1);
 }
 
 TEST_F(WireZones, AChainOfManySheetsJoinedByReturnsIsOneZone) {

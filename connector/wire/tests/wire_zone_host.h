@@ -44,7 +44,8 @@ class TPairingLinks : public TRecordingLinkManager {
 struct TZoneHost : TWireHost {
   TPairingLinks* Links;
   QStringList AnalysedSheets;
-  explicit TZoneHost(const QStringList& sheets = {}) : AnalysedSheets(sheets) {
+  explicit TZoneHost(const QStringList& sheets = {}, const QString& schema = QStringLiteral("S"))
+      : TWireHost(schema), AnalysedSheets(sheets) {
     auto links = std::make_unique<TPairingLinks>(&Dbc);
     Links = links.get();
     Dbc.SetLinkManager(std::move(links));
