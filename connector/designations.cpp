@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/cad/drag_ini.h"
+#include "common/messages/resource_text.h"
 #include "common/text/float_format.h"
 #include "common/text/format_settings.h"
 #include "common/text/text_routines.h"
@@ -114,10 +115,22 @@ QString ComposePinDesignation(const QString& device, const QString& pin, const Q
                               const QString& function, const QString& group, const QString& suffix, bool relative,
                               const QString& contextLocation, const QString& contextFunction) {
   const QString withPin = JoinWithSeparator(DeviceWithIndex(device, group, suffix), pin, QStringLiteral(":"));
-  // The panel itself and the outside are no location of a pin.
-  const bool noPlace = location == QStringLiteral("Quadro") || location == QStringLiteral("Esterno");
-  return ComposeRelativeDesignation(withPin, noPlace ? QString() : location, function, contextLocation,
-                                    contextFunction, relative, false);
+  return ComposeRelativeDesignation(withPin, ClearPanelLocation(location), function, contextLocation, contextFunction,
+                                    relative, false);
+}
+
+QString ClearPanelLocation(const QString& location) {
+  if (location.isEmpty()) return location;
+  return location == ResourceText("Quadro") || location == ResourceText("Esterno") ? QString() : location;
+}
+
+QString StripTrailingDigits(const QString& text) {
+  bool number = false;
+  if (text.toInt(&number) >= 0 && number) return text;
+  qsizetype end = text.size();
+  auto trailing = [](QChar c) { return (c >= u'0' && c <= u'9') || QStringView(u"\u00B9\u00B2\u00B3\u00A8").contains(c); };
+  while (end > 0 && trailing(text[end - 1])) --end;
+  return text.left(end);
 }
 
 QString CompressDuplicates(QStringList& list) {

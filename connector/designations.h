@@ -43,6 +43,11 @@ QString ComposePinDesignation(const QString& device, const QString& pin, const Q
 
 // Each item once, repeats counted as "T[n]", joined by ";"; the repeats leave the list.
 QString CompressDuplicates(QStringList& list);
+// Empty for the translated words for the panel itself and for outside, which are no place.
+QString ClearPanelLocation(const QString& location);
+// A whole non-negative number as it is; any other text without its trailing digits and
+// superscripts ("¹", "²", "³", "¨").
+QString StripTrailingDigits(const QString& text);
 // K09 -> K10, Z -> ZA, AZ -> BA, no letters or digits -> text + "(1)"; Default when empty.
 QString IncrementIdentifier(const QString& current, const QString& defaultValue);
 

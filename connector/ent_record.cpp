@@ -115,6 +115,8 @@ void EntCopyNew(REntData& target, const REntData& source, void* dbc) {
     SetEntValues(target, copy);
     if (!copy) target.ValueCount = 0;
   } else {
+    // No array (or no count): the copy says so with a count of 0, so that no reader walks a
+    // count of doubles that is not there.
     target.ValueCount = 0;
   }
   target.Pins = CopyPinList(source.Pins);

@@ -17,7 +17,7 @@
 #include "connector/marks/mark_database.h"
 #include "connector/sheets.h"
 #include "connector/wire/data_buffer.h"
-#include "connector/wire/data_buffer_proxy.h"
+#include "common/modules/data_buffer_proxy.h"
 #include "connector/wire/link_mark_params.h"
 #include "common/forms/modal_script.h"
 #include "common/forms/qn_dlg_form.h"
@@ -286,6 +286,7 @@ QN_EXPORT int32_t QNGetCommessaIni(lb_char* Buffer) {
     // A folder is named by its path, with or without a trailing separator; a drawing by its file.
     if (QFileInfo(given).isDir()) given += u'/';
     const QString jobIni = ProjectCommessaIni(given);
+    // A name too long for the buffer is not cut: a cut name would name another file.
     const qsizetype size = jobIni.size() < kBufferChars ? jobIni.size() : 0;
     std::memcpy(Buffer, jobIni.utf16(), size_t(size) * sizeof(lb_char));
     Buffer[size] = 0;

@@ -297,7 +297,8 @@ bool TColorManager::FillRect(const QString& color, const QRect& rect, QPainter& 
     return false;
   }
   TileBitmap(FMBitmap, rect, canvas);
-  const int top = rect.top() + (rect.height() - FMBitmap.height() + 2) / 2;
+  // Rows 2 to 13 of the centred piece, where the wire-end glyphs have their colours too.
+  const int top = rect.top() + (rect.height() - FMBitmap.height()) / 2 + 2;
   QString desc;
   FillColorBands(parts, QRect(rect.left(), top, rect.width(), FMBitmap.height() - 4), canvas, desc);
   return false;

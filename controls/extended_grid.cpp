@@ -10,6 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/forms/image_lists.h"
 #include "common/forms/qn_dlg_form.h"
 
@@ -23,14 +26,32 @@ constexpr int kReadOnlyRole = Qt::UserRole + 2;
 // Every cell is painted by the extension.
 class TExtDelegate : public QStyledItemDelegate {
  public:
-  TExtDelegate(TExtendedGrid* ext, QObject* parent) : QStyledItemDelegate(parent), ext_(ext) {}
+  TExtDelegate(TExtendedGrid* ext, TExtGridView* grid) : QStyledItemDelegate(grid), ext_(ext), grid_(grid) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     ext_->PaintCell(*painter, option.rect, index.column() + 1, index.row() + 1,
-                    (option.state & QStyle::State_Selected) != 0);
+                    (option.state & QStyle::State_Selected) != 0 || grid_->EditingRow(index.row() + 1));
+  }
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) {
+      QPalette palette = editor->palette();
+      palette.setColor(QPalette::Base, grid_->EditColor);
+      palette.setColor(QPalette::Window, grid_->EditColor);
+      editor->setPalette(palette);
+      editor->setAutoFillBackground(true);
+      // The row is drawn as the edited one from now on.
+      grid_->viewport()->update();
+    }
+    return editor;
+  }
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+    QStyledItemDelegate::destroyEditor(editor, index);
+    grid_->viewport()->update();
   }
 
  private:
   TExtendedGrid* ext_;
+  TExtGridView* grid_;
 };
 
 }  // namespace
@@ -348,12 +369,24 @@ void TExtendedGrid::Select(int dataCol, int dataRow) {
 
 void TExtendedGrid::SelectRow(int index, bool onlyOne) {
   if (index < 1 || index > FGrid->Rows()) return;
+  // A row up to one screen below the top is brought to the middle; the grid stays where it
+  // is for one further down.
+  QScrollBar* bar = FGrid->verticalScrollBar();
+  const int scrolled = bar->value();
+  const int rowHeight = std::max(1, FGrid->verticalHeader()->defaultSectionSize());
+  const int visible = int(std::lround(double(FGrid->viewport()->height()) / rowHeight));
+  const int top = std::max(0, FGrid->rowAt(0)) + 1;
   const QModelIndex at = FGrid->model()->index(index - 1, 0);
   QItemSelectionModel* selection = FGrid->selectionModel();
   selection->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
   selection->select(at, (onlyOne ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
                             QItemSelectionModel::Rows);
-  FGrid->scrollTo(at, QAbstractItemView::PositionAtCenter);
+  if (index <= top + visible) {
+    const int first = std::max(1, index - visible / 2);
+    FGrid->scrollTo(FGrid->model()->index(first - 1, 0), QAbstractItemView::PositionAtTop);
+  } else {
+    bar->setValue(scrolled);
+  }
 }
 
 void TExtendedGrid::Clear(int newRowsCount) {

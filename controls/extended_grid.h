@@ -49,7 +49,10 @@ class TExtGridView : public QTableView {
   QColor GridColor = Qt::white;
   QColor AlternateColor;                        // invalid: none
   QColor SelectionColor = QColor(51, 153, 255);
+  QColor EditColor = QColor(144, 208, 255);  // the background of a cell being edited
   QColor LineColor = QColor(224, 224, 224);
+  // A cell of the data row is being edited (the row is then drawn selected).
+  bool EditingRow(int row) const { return state() == EditingState && currentIndex().row() == row - 1; }
 
  private:
   QStandardItem* Item(int col, int row, bool create) const;

@@ -147,6 +147,8 @@ QString TextListValue(TAttr* Head, const QString& Tag) {
   return node ? AttrValue(*node) : QString();
 }
 
+int GetAttrInt(TAttr* Head, const QString& Key) { return StrToIntTrim(TextListValue(Head, Key), 0); }
+
 double TextListFloat(TAttr* Head, const QString& Tag) {
   QString text = TextListValue(Head, Tag);
   if (text.isEmpty()) return 0;

@@ -32,6 +32,8 @@ TAttr* TextListCopy(const TAttr* Head);
 // The first node whose Tag equals Tag exactly (letter case counts), or none.
 TAttr* TextListFind(TAttr* Head, const QString& Tag);
 QString TextListValue(TAttr* Head, const QString& Tag);
+// The value as a whole number; 0 when empty, absent or no number.
+int GetAttrInt(TAttr* Head, const QString& Key);
 // The value as a number written with "." (or the module's separator); 0 when empty or no
 // number.
 double TextListFloat(TAttr* Head, const QString& Tag);

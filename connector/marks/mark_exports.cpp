@@ -1,6 +1,6 @@
 // Linkbase122's marking exports (include/linkbase.h): settings exchange, marking a schema or
 // a list of entities into result lists, the next mark of one entity, the settings check and
-// the check of repeated and missing marks. The marking dialogs are not part of this build.
+// the check of repeated and missing marks.
 #include <QString>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/forms/owner_window.h"
+#include "common/forms/progress_form.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
 #include "connector/marks/mark_database.h"
@@ -150,10 +151,22 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
     SetsUp(HostWnd);
     TQnMarkEntities* entities = db->Entities();
     const bool savedForce = entities->ForceReplaceRepeatedMark();
+    // The hourglass from here to the very end, after the dialogs are gone.
+    struct THourGlass {
+      bool On = false;
+      void Set() {
+        ScreenCursor().SetHourGlass();
+        On = true;
+      }
+      ~THourGlass() {
+        if (On) ScreenCursor().SetDefault();
+      }
+    } hourGlass;
     // With a host window the run asks its questions (repeated marks, blocks without family
-    // letters); declared before the restore below, so the closing regeneration still runs
-    // hooked and the dialogs go after it, whichever way the call ends.
+    // letters); unhooked once the marking regeneration is done, the dialogs freed after the
+    // closing one, whichever way the call ends.
     const auto questions = HookMarkQuestions(HostWnd, db);
+    hourGlass.Set();
     // Without questions nothing runs during the call that could write a record or a symbol's
     // setup: both regenerations below read the same ones. A question's dialog runs an event
     // loop, in which the host may send records, so with questions every regeneration reads
@@ -181,6 +194,7 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
       throw;
     }
     db->SetRecMsgEnabled(false);
+    if (questions) questions->Unhook();
     entities->SetForceReplaceRepeatedMark(savedForce);
 
     TListBuilder marks;

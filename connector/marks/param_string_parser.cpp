@@ -1,6 +1,8 @@
 // Parameter-string parsers: splitting, composing, readable form and ini storage.
 #include "connector/marks/param_string_parser.h"
 
+#include "common/messages/resource_text.h"
+
 #include "connector/ent_record.h"
 
 namespace qn {
@@ -173,7 +175,7 @@ void TParamStringParserIndexed::LoadFromIni(win::TCustomIniFile& ini, const QStr
   StartIndex = ini.ReadInteger(section, QStringLiteral("StartIndex"), 1);
   IndexPadFormat = ini.ReadInteger(section, QStringLiteral("IndexPadFormat"), 2);
   if (!ParamString.isEmpty()) return;
-  if (StoredStrings().isEmpty()) AddStored(QStringLiteral("Predefinito"), DefaultParamString);
+  if (StoredStrings().isEmpty()) AddStored(ResourceText("Predefinito"), DefaultParamString);
   if (StoredStrings().isEmpty()) return;
   StoredName = StoredNameOf(StoredStrings().first());
   ParamString = StoredValueOf(StoredStrings().first());

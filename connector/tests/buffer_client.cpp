@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/paths/path_table.h"
-#include "connector/wire/data_buffer_proxy.h"
+#include "common/modules/data_buffer_proxy.h"
 #include "platform/win/message_presenter.h"
 #include "qn_export.h"
 

@@ -1,5 +1,6 @@
 // Parameter strings, marking parameters and their settings in Dalvoro.ini, read back by
 // Python's configparser; two processes saving different sections at once.
+#include "common/messages/resource_text.h"
 #include <gtest/gtest.h>
 
 #include "common/settings/ini_routines.h"
@@ -113,6 +114,15 @@ TEST(ParamString, ProfilesIndexAndIniStorage) {
   back.LoadFromIni(file, QStringLiteral("Marksingle"), QStringLiteral("Profile"));
   EXPECT_EQ(back.StoredStrings().size(), 2);
   EXPECT_EQ(back.StartIndex, 0);
+
+  // The default profile's name is the interface's, translated with it.
+  SetResourceTranslator([](const QString& builtIn) {
+    return builtIn == QStringLiteral("Predefinito") ? QStringLiteral("Default") : QString();
+  });
+  TSampleParser translated;
+  translated.LoadFromIni(Fresh(QStringLiteral("profiles-translated")), QStringLiteral("Marksingle"), QStringLiteral("Profile"));
+  SetResourceTranslator({});
+  EXPECT_EQ(translated.StoredName, QStringLiteral("Default"));
 }
 
 // ---- marking parameters ----

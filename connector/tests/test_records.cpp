@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "common/messages/resource_text.h"
 #include "common/text/format_settings.h"
 #include "common/text/text_routines.h"
 #include "common/trees/text_list.h"
@@ -70,6 +71,13 @@ TEST(EntRecord, AssignIsDeepAndKeepsTheTargetsConnector) {
   EXPECT_EQ(OwnedText(fresh.FOR_MAZ), QStringLiteral("riserva"));
   ASSERT_NE(fresh.Pins, copy.Pins);
   EXPECT_EQ(AttrValue(*PinData(*fresh.Pins)), QString(300, u'x'));
+  // A record assigned onto itself (a host handing back what it was given) keeps its parts.
+  EntAssign(fresh, fresh);
+  EXPECT_EQ(OwnedText(fresh.FOR_MAZ), QStringLiteral("riserva"));
+  ASSERT_NE(EntValues(fresh), nullptr);
+  EXPECT_EQ(EntValue(fresh, 3), 4.0);
+  ASSERT_NE(fresh.Pins, nullptr);
+  EXPECT_EQ(FieldText(fresh.Pins->Tag), QStringLiteral("A1"));
   EntClear(fresh);
   EntClear(copy);
   EXPECT_EQ(copy.Pins, nullptr);
@@ -342,6 +350,22 @@ TEST(SharedRoutines, SectionTextsAndPinDesignations) {
                                     QStringLiteral("L1"), QStringLiteral("F1")),
               QString::fromLatin1(c.Text))
         << c.Text;
+  // The panel words are the interface's: translated, the translation is no place.
+  SetResourceTranslator([](const QString& builtIn) {
+    return builtIn == QStringLiteral("Quadro") ? QStringLiteral("Panel") : QString();
+  });
+  EXPECT_EQ(ClearPanelLocation(QStringLiteral("Panel")), QString());
+  EXPECT_EQ(ClearPanelLocation(QStringLiteral("Quadro")), QStringLiteral("Quadro"));
+  SetResourceTranslator({});
+  EXPECT_EQ(ClearPanelLocation(QStringLiteral("Esterno")), QString());
+  EXPECT_EQ(ClearPanelLocation(QStringLiteral("L1")), QStringLiteral("L1"));
+}
+
+TEST(SharedRoutines, StripTrailingDigits) {
+  const char16_t* const cases[][2] = {{u"123", u"123"}, {u"0", u"0"},     {u"K12", u"K"},    {u"-12", u"-"},
+                                      {u"A1\u00B2", u"A"}, {u"B\u00A83", u"B"}, {u"X1Y", u"X1Y"}, {u"", u""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(StripTrailingDigits(QString::fromUtf16(c[0])), QString::fromUtf16(c[1])) << QString::fromUtf16(c[0]).toStdString();
 }
 
 TEST(SharedRoutines, SectionsDuplicatesAndIdentifiers) {

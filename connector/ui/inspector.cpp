@@ -254,6 +254,7 @@ class TInspModel : public QAbstractTableModel {
   std::vector<TInspItem> Items;
 };
 
+// The caption is the window manager's to draw: it is not kept drawn as active while painting.
 TFormInspector::TFormInspector(QWidget* owner) : TRollForm(owner) {
   setWindowTitle(QStringLiteral("Inspector"));
   setObjectName(QStringLiteral("Inspector"));

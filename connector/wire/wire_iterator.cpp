@@ -64,12 +64,7 @@ void TWIterator::BuildZoneNumbers() {
     const TEntityPos* place = nullptr;
     if (zone->FirstLine && zone->FirstLine->Entity) place = zone->FirstLine.get();
     if (!place) {
-      std::vector<TWSubZoneGraph*> order;
-      for (const TWReturnEdge& e : zone->ReturnEdges)
-        for (TWSubZoneNode* n : {e.Node1, e.Node2})
-          if (n && n->SubZone()) order.push_back(n->SubZone());
-      for (const auto& [subID, sub] : zone->SubZones) order.push_back(sub);
-      for (TWSubZoneGraph* sub : order) {
+      for (const TWSubZoneGraph* sub : zone->SubZones.InAnalysisOrder()) {
         if (!sub || sub->NodeCount() == 0) continue;
         const auto& pins = sub->Node(0)->PinDict;
         const auto at = pins.find(ptPin);
@@ -160,7 +155,8 @@ int32_t TWIterator::ExtractTerminalData() {
   sorted.SortMode = FWManager->SortPointMode();
   sorted.Delta = FWManager->NearDistance();
   for (TWZone* zone : FWManager->GetZonesOfPin(FieldText(d.CID_RIF), pin->Tag)) {
-    if (!zone->FirstLine) continue;
+    // A zone's first line is always there; without an entity the zone has no line.
+    if (!zone->FirstLine || !zone->FirstLine->Entity) continue;
     auto entry = std::make_unique<TEntityPos>();
     entry->Assign(zone->FirstLine.get());
     sorted.Add(entry.get(), zone);

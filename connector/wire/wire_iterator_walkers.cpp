@@ -367,7 +367,7 @@ int32_t TWIterator::GetWireEntities() {
   } else {
     const std::vector<TWZone*> zones = scope == 2 ? std::vector<TWZone*>{zone} : wire->Zones;
     for (const TWZone* z : zones)
-      for (const auto& [subID, sub] : z->SubZones) subZones.push_back(sub);
+      for (TWSubZoneGraph* sub : z->SubZones.InAnalysisOrder()) subZones.push_back(sub);
   }
   struct TLineObj {
     const TQnEnt* Entity;

@@ -177,6 +177,11 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   TWParseDictionary& Parser() { return FParser; }
   const TWNotifySender& Notify() const { return FNotify; }
   bool NotifyEnabled() const { return FNotify.Callback() != nullptr; }
+  // The debug timing log (only with the debug flag): started, then a step with its time.
+  void LogStart(const QString& text);
+  void LogStep(const QString& text, bool total);
+  // Numbering needs the wire analysis on as well as the numbering itself.
+  bool WireNumberingEnabled() const { return FSettings.AnalisiFili != 0 && FSettings.NumeraFili != 0; }
 
   // Zones and wires.
   int ZoneCount() const { return int(FZones.size()); }
@@ -192,6 +197,10 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   TWWire* GetWireOfZone(const QString& zoneID) const;
   // False for an unknown wire; `zoneIDs` gets its zones in the order they were related.
   bool GetZonesOfWire(const QString& wireID, QStringList& zoneIDs) const;
+  // The line (return) entity IDs of the zone's sub-zones in sub-zone ID order, of sheets of
+  // that drawing only when one is named (exact); answers their count.
+  int GetLinesOfZone(const QString& zoneID, const QString& dwgName, QStringList& entityIDs) const;
+  int GetReturnsOfZone(const QString& zoneID, const QString& dwgName, QStringList& entityIDs) const;
   // The zones of the pin's sub-zones, in the order of the sub-zones (repeats kept).
   std::vector<TWZone*> GetZonesOfPin(const QString& entityID, const QString& tag) const;
   // The wire of the pin's zone with the smallest zone ID; nil when the pin touches no zone.
@@ -268,6 +277,8 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
   void AssignMarkWires();
   void DropStaleZonesAndWires();
   void ApplyWireConstraints(TWWire* wire);
+  // True when the constraint fixed the wire's mark.
+  bool ApplyConstraint(TWWire* wire, TWConstraint* constraint);
   void CheckReturnReferences(TWWire* wire);
   void AssignWireMark(TWWire* wire, bool withIndex);
   bool AcquireExistingWireMark(TWWire* wire);
@@ -283,9 +294,6 @@ class TWManager : public TWManagerBase, public TWMarkOwner {
                    double y, bool terminal, std::map<int, TWPinPair>* pairs);
   void LoadEntityPins(TQnEnt* ent, QStringView id, TPinList& pins);
   QString ComponentKey(const REntData& e) const;
-  // Debug timing.
-  void LogStart(const QString& text);
-  void LogStep(const QString& text, bool total);
   void WorkerBody();
 
   TLinkbase* FOwner;             // the connector that owns the manager

@@ -2,6 +2,7 @@
 // and the queries that read them.
 #include <algorithm>
 
+#include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
 #include "connector/designations.h"
 #include "connector/linkbase_core.h"
@@ -78,13 +79,13 @@ void TWManager::GetZoneNeighbours(const QString& zoneID, QStringList& zoneIDs) c
   if (!zone) return;
   QStringList near, linked;
   const bool linkedPins = zone->AnyLinkedPins();
-  for (const auto& [id, z] : zone->SubZones) {
+  for (const TWSubZoneGraph* z : zone->SubZones.InAnalysisOrder()) {
     if (!z->Sheet) continue;
     // Those near it, then those its pins link to; the lists keep their room from one
     // sub-zone to the next. The sub-zone itself is the zone's, which is listed first.
     near.clear();
     const TDoubleKeys& proximity = z->Sheet->SubZoneProximity();
-    if (proximity.CountA() > 0) proximity.FindA(id, &near, true);
+    if (proximity.CountA() > 0) proximity.FindA(z->ID(), &near, true);
     if (linkedPins) z->GetSubZoneLinkedByPin(linked);
     for (const QStringList* list : {&near, &linked})
       for (const QString& other : *list) {
@@ -105,6 +106,34 @@ bool TWManager::GetZonesOfWire(const QString& wireID, QStringList& zoneIDs) cons
   if (!wire) return false;
   for (const TWZone* zone : wire->Zones) zoneIDs << zone->ID();
   return true;
+}
+
+namespace {
+
+using TSubZoneIDs = bool (TWSheet::*)(const QString&, QStringList&) const;
+
+int EntityIDsOfZone(const TWZone* zone, const QString& dwgName, QStringList& entityIDs, TSubZoneIDs read) {
+  entityIDs.clear();
+  if (!zone) return 0;
+  for (const auto& [id, sub] : zone->SubZones) {
+    const TWSheet* sheet = sub->Sheet;
+    if (!sheet) continue;
+    if (!dwgName.isEmpty() && (!sheet->QnSheet() || FieldText(sheet->QnSheet()->PageData.Dwg) != dwgName)) continue;
+    QStringList ids;
+    (sheet->*read)(sub->ID(), ids);
+    entityIDs << ids;
+  }
+  return int(entityIDs.size());
+}
+
+}  // namespace
+
+int TWManager::GetLinesOfZone(const QString& zoneID, const QString& dwgName, QStringList& entityIDs) const {
+  return EntityIDsOfZone(FindZone(zoneID), dwgName, entityIDs, &TWSheet::GetSubZoneLines);
+}
+
+int TWManager::GetReturnsOfZone(const QString& zoneID, const QString& dwgName, QStringList& entityIDs) const {
+  return EntityIDsOfZone(FindZone(zoneID), dwgName, entityIDs, &TWSheet::GetSubZoneReturns);
 }
 
 QString TWManager::GetShID(int index) const {
@@ -338,6 +367,26 @@ bool Before(const TOrdered& a, const TOrdered& b) {
 
 }  // namespace
 
+namespace {
+
+// The constraints a wire of that link type takes.
+bool ConstraintFits(const TWConstraint* c, const QString& blockType, TWLinkType linkType) {
+  switch (linkType) {
+    case ltWire:
+      return dynamic_cast<const TWPinConstraint*>(c) || blockType == u"V" || blockType == u"M" || blockType == u"J" ||
+             blockType == u"VB" || blockType == u"VM" || blockType == u"VC";
+    case ltCable: return blockType == u"VW";
+    case ltCableBundle: return blockType == u"VF";
+    case ltWireBus: return blockType == u"VB";
+    default: return false;
+  }
+}
+
+// The name a compared value goes by in notification 4.
+QString ValueName(const char* text) { return ResourceText(text).toLower(); }
+
+}  // namespace
+
 void TWManager::ApplyWireConstraints(TWWire* wire) {
   std::vector<std::pair<TOrdered, TWConstraint*>> sorted;
   std::set<QString> met;
@@ -345,15 +394,16 @@ void TWManager::ApplyWireConstraints(TWWire* wire) {
     std::vector<TWConstraint*> list;
     zone->ExtractConstraints(list);
     for (TWConstraint* c : list) {
-      if (!met.insert(c->ID()).second || c->IsMarkerOnly()) continue;
+      if (!met.insert(c->ID()).second) continue;
       TQnEnt* ent = c->Entity();
       if (!ent) continue;
       const QString blockType = FieldText(ent->FData.TIP_BLO);
       if (!FParams.VincoloCavo && (blockType == u"VC" || dynamic_cast<TWCableConductorConstraint*>(c))) continue;
-      if (wire->LinkType == ltWire && blockType == u"VW") {
+      if (!ConstraintFits(c, blockType, wire->LinkType)) {
         FNotify.NotifyMessage(5, {FieldText(ent->FData.SIG_RIF), FieldText(ent->FData.POS_RIF)}, ent);
         continue;
       }
+      if (c->IsMarkerOnly()) continue;
       const TQnSheet* sheet = FOwner->SheetsList()->Find(ent);
       TOrdered at{sheet ? sheet->GetSortKey(FUseSheetUbiFun, FOrderByDwg) : QString(),
                   {ent->FData.x, ent->FData.y}, FSortPointMode};
@@ -367,35 +417,54 @@ void TWManager::ApplyWireConstraints(TWWire* wire) {
     else if (wire->LinkType == ltCableBundle) FNotify.NotifyMessage(14, first);
     return;
   }
+  for (const auto& [at, c] : sorted) ApplyConstraint(wire, c);
+}
+
+bool TWManager::ApplyConstraint(TWWire* wire, TWConstraint* c) {
   TWWireMarkData& md = wire->MarkData;
-  for (const auto& [at, c] : sorted) {
-    const TWConstraintData data = c->GetData(wire->LinkType);
-    TQnEnt* ent = c->Entity();
-    const QString pos = FieldText(ent->FData.POS_RIF), sig = FieldText(ent->FData.SIG_RIF);
-    if (data.Mark.isEmpty()) {
-      if (data.BusLevel.isEmpty()) FNotify.NotifyMessage(7, {pos}, ent);
-      if (wire->LinkType != ltWireBus) continue;
-    }
-    QString locked = data.MarkLocked == data.Mark ? QString() : data.MarkLocked;
-    if (!md.ConstraintID.isEmpty()) {
-      auto differs = [&](const QString& name, const QString& mine, const QString& theirs) {
-        if (mine == theirs) return false;
-        FNotify.NotifyMessage(4, {sig, pos, name, mine, theirs}, ent);
-        wire->Error = true;
-        return true;
-      };
-      if (!differs(QStringLiteral("riferimento"), md.Vincolo, data.Mark))
-        differs(QStringLiteral("sigla"), md.SiglaVincolata, locked);
-      continue;
-    }
-    md.ConstraintID = c->ID();
-    md.Vincolo = data.Mark;
-    md.SiglaVincolata = locked;
-    md.UbicVin = data.Ubic;
-    md.FunzVin = data.Funz;
-    md.SiglaFoglioVin = data.SiglaFoglio;
-    wire->LockedByWireBusEndPoint = c->IsAWireBusEndPoint(wire->LinkType);
+  TWConstraintData data = c->GetData(wire->LinkType);
+  TQnEnt* ent = c->Entity();
+  const QString pos = FieldText(ent->FData.POS_RIF), sig = FieldText(ent->FData.SIG_RIF);
+  if (data.Mark.isEmpty()) {
+    if (data.BusLevel.isEmpty()) FNotify.NotifyMessage(7, {pos}, ent);
+    if (wire->LinkType != ltWireBus) return false;
   }
+  if (FUseSheetUbiFun && data.Ubic.isEmpty() && data.Funz.isEmpty()) {
+    // A designation written whole ("=F+L-12") gives the location and function itself.
+    QString& text = data.MarkLocked.isEmpty() ? data.Mark : data.MarkLocked;
+    QString mark, location, function;
+    if (SplitDesignation(text, mark, location, function)) {
+      text = mark;
+      data.Ubic = location;
+      data.Funz = function;
+    }
+  }
+  if (data.MarkLocked == data.Mark) data.MarkLocked.clear();
+  if (!md.ConstraintID.isEmpty()) {
+    auto differs = [&](const char* name, const QString& mine, const QString& theirs) {
+      if (mine == theirs) return false;
+      FNotify.NotifyMessage(4, {sig, pos, ValueName(name), mine, theirs}, ent);
+      wire->Error = true;
+      return true;
+    };
+    if (differs("Riferimento", md.Vincolo, data.Mark) || differs("Sigla", md.SiglaVincolata, data.MarkLocked)) return false;
+    if (FUseSheetUbiFun && (differs("Ubicazione", md.UbicVin, data.Ubic) || differs("Funzione", md.FunzVin, data.Funz) ||
+                            differs("Foglio", md.SiglaFoglioVin, data.SiglaFoglio)))
+      return false;
+    if (!dynamic_cast<const TWPinConstraint*>(c) && c->ID() != md.ConstraintID && data.BusLevel.isEmpty()) {
+      const QString text = data.MarkLocked.isEmpty() ? md.Vincolo : data.MarkLocked;
+      if (!FGlobalSignals.Exists(text)) FNotify.NotifyMessage(18, {text, pos}, ent);
+    }
+    return false;
+  }
+  md.ConstraintID = c->ID();
+  md.Vincolo = data.Mark;
+  md.SiglaVincolata = data.MarkLocked;
+  md.UbicVin = data.Ubic;
+  md.FunzVin = data.Funz;
+  md.SiglaFoglioVin = data.SiglaFoglio;
+  wire->LockedByWireBusEndPoint = c->IsAWireBusEndPoint(wire->LinkType);
+  return true;
 }
 
 void TWManager::CheckReturnReferences(TWWire* wire) {
@@ -414,7 +483,7 @@ void TWManager::CheckReturnReferences(TWWire* wire) {
     if (!item || item->Atoms.size() != 1 || item->Atoms[0]->AtomType != paText) return;
   }
   for (const TWZone* zone : wire->Zones)
-    for (const auto& [id, sub] : zone->SubZones)
+    for (const TWSubZoneGraph* sub : zone->SubZones.InAnalysisOrder())
       for (const auto& [key, at] : sub->ReturnToNodeList) {
         TQnEnt* ret = FOwner->Find(key, true);
         if (!ret) continue;
@@ -522,6 +591,7 @@ void TWManager::AssignWireMark(TWWire* wire, bool withIndex) {
         index = page.PrimoIndice;
       }
     }
+    // Also ends when the next index gives the same mark again, which would loop for ever.
     QString before;
     do {
       md.Index = index++;
@@ -584,7 +654,7 @@ void TWManager::AssignMarkWires() {
                        wire.get()});
   }
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return Before(a.first, b.first); });
-  const bool numbering = !FUpdateMode && FSettings.NumeraFili != 0;
+  const bool numbering = !FUpdateMode && WireNumberingEnabled();
   std::vector<TWWire*> plain, indexed;
   int position = 0;
   for (auto& [at, wire] : ordered) {

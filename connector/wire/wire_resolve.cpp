@@ -39,6 +39,20 @@ std::unique_ptr<TWLevelRef> CopyOf(const TWLevelRef* ref) {
   return copy;
 }
 
+// Constraint lists of heads, paths and links are kept as the constraint lists of the
+// sheets are: by ID, one of each.
+void AddConstraint(std::vector<TWConstraint*>& list, TWConstraint* constraint) {
+  const QString id = constraint->ID();
+  const auto at = std::lower_bound(list.begin(), list.end(), id, [](const TWConstraint* c, const QString& key) {
+    return QString::compare(c->ID(), key, Qt::CaseSensitive) < 0;
+  });
+  if (at == list.end() || (*at)->ID() != id) list.insert(at, constraint);
+}
+
+void AddConstraints(std::vector<TWConstraint*>& list, const std::vector<TWConstraint*>& from) {
+  for (TWConstraint* c : from) AddConstraint(list, c);
+}
+
 // The heads reached by a search across branch nodes, each with the sub-zone edges and
 // constraints met on the way; ordered by head index.
 struct TPathHead {
@@ -47,12 +61,12 @@ struct TPathHead {
   void AddEdge(TWSubZoneEdge* edge) {
     if (!edge || std::find(Edges.begin(), Edges.end(), edge) != Edges.end()) return;
     Edges.push_back(edge);
-    for (qsizetype i = 0; i < edge->Constraints.Count(); ++i) Constraints.push_back(edge->Constraints.GetKey(i));
+    for (qsizetype i = 0; i < edge->Constraints.Count(); ++i) AddConstraint(Constraints, edge->Constraints.GetKey(i));
   }
   void Append(const TPathHead& other) {
     for (TWSubZoneEdge* e : other.Edges)
       if (std::find(Edges.begin(), Edges.end(), e) == Edges.end()) Edges.push_back(e);
-    Constraints.insert(Constraints.end(), other.Constraints.begin(), other.Constraints.end());
+    AddConstraints(Constraints, other.Constraints);
   }
 };
 using TSearchPath = std::map<int, TPathHead>;
@@ -79,7 +93,7 @@ class TZoneResolver {
     // Without level references a node flooded already starts nothing, and every node a head
     // floods is one of the zone's: once the heads cover them all, the walk ends rather than
     // looking each of the rest up.
-    for (const auto& [id, sub] : Z->SubZones) {
+    for (TWSubZoneGraph* sub : Z->SubZones.InAnalysisOrder()) {
       if (!Z->ZoneHasLevelRef && R.SubZoneNodeToHeads.Count() == nodes) break;
       for (int i = 0; i < sub->NodeCount(); ++i) StartHeadNodes(sub->Node(i));
     }
@@ -236,7 +250,7 @@ class TZoneResolver {
         R.SubZoneEdgeToHeads.emplace_back(e, head->Index);
         for (qsizetype c = 0; c < e->Constraints.Count(); ++c) {
           TWConstraint* constraint = e->Constraints.GetKey(c);
-          head->Constraints.push_back(constraint);
+          AddConstraint(head->Constraints, constraint);
           if (TQnEnt* ent = constraint->Entity()) R.EntityToHeads.emplace_back(ent, head->Index);
         }
         if (other->IsAParallelNode) head->ParallelNodes.emplace_back(EdgeIndexAt(other, e), other);
@@ -322,8 +336,9 @@ class TZoneResolver {
     if (h->NotConnectedBusHead) return;
     const auto parallels = h->ParallelNodes;
     for (const auto& [edgeIndex, branch] : parallels) {
-      TSearchPath path;
-      SearchSerialParallel(branch, edgeIndex, path);
+      TSearchPath path, prefix;
+      prefix[h->Index];
+      SearchSerialParallel(branch, edgeIndex, path, &prefix);
       std::vector<int> reached;
       for (const auto& [head, data] : path) reached.push_back(head);
       const std::vector<int> ordered = OrderHeads(reached);
@@ -366,40 +381,73 @@ class TZoneResolver {
     R.HeadEdges.push_back(std::move(e));
   }
 
-  // The heads reached from branch node `n` entered by its edge `s` (-1: by a return). Each
-  // entry is searched once per resolution; the memo does not depend on the debug flag.
-  void SearchSerialParallel(TWSubZoneNode* n, int s, TSearchPath& result) {
+  // The sheet's name for the search's debug texts.
+  static QString SheetNameOf(const TWSubZoneNode* n) {
+    const TWSubZoneGraph* sub = n->SubZone();
+    return sub && sub->Sheet && sub->Sheet->QnSheet() ? sub->Sheet->QnSheet()->GetFullName(false, false, QString(), QString())
+                                                      : QString();
+  }
+
+  // The heads reached from branch node `n` entered by its edge `s` (-1: by a return). While
+  // a search crosses a node it seeds the node's other entries with the path it came along
+  // (`prefix`): a later search entering there finds that head and goes no further, so heads
+  // meeting at one branch are joined as a star from the first, not each to each. An entry
+  // seeded already passes nothing on, with or without the debug flag: the flag only adds
+  // its texts.
+  void SearchSerialParallel(TWSubZoneNode* n, int s, TSearchPath& result, const TSearchPath* prefix) {
     const auto entry = std::make_pair(static_cast<const TWSubZoneNode*>(n), s);
-    const auto at = SearchPaths.find(entry);
-    if (at != SearchPaths.end()) {
+    if (const auto at = SearchPaths.find(entry); at != SearchPaths.end()) {
       AppendPath(result, at->second);
       return;
     }
-    SearchPaths[entry];  // an empty path meanwhile: a loop back here ends
-    if (!n->IsAParallelNode && n->EdgeCount() > 2 && M->DebugMessageEnabled()) {
-      const TWSubZoneGraph* sub = n->SubZone();
-      const QString sheet = sub && sub->Sheet && sub->Sheet->QnSheet()
-                                ? sub->Sheet->QnSheet()->GetFullName(false, false, QString(), QString())
-                                : QString();
-      M->Notify().NotifyMessage(QStringLiteral("QN: error search T node in serial/parallel path! Page: %s (x:%f,y:%f)"),
-                                {sheet, n->Pos.X, n->Pos.Y}, 16, nullptr);
+    // Filled in place (a std::map entry stays put): a loop back here reads what is found so far.
+    TSearchPath& path = SearchPaths[entry];
+    if (!n->IsAParallelNode && n->EdgeCount() > 2) {
+      if (M->DebugMessageEnabled())
+        M->Notify().NotifyMessage(QStringLiteral("QN: error search T node in serial/parallel path! Page: %s (x:%f,y:%f)"),
+                                  {SheetNameOf(n), n->Pos.X, n->Pos.Y}, 16, nullptr);
+      prefix = nullptr;
     }
-    TSearchPath path;
+    std::vector<int> follow;
     for (int j = 0; j < n->EdgeCount(); ++j) {
-      if (j == s || (s >= 0 && n->AreDisconnected(s, j))) continue;
+      if (j == s) continue;
+      if (s >= 0 && n->AreDisconnected(s, j)) {
+        prefix = nullptr;
+        continue;
+      }
+      follow.push_back(j);
+    }
+    auto* entered = s >= 0 ? static_cast<TWSubZoneEdge*>(n->Edges(s)) : nullptr;
+    const auto* from = entered ? static_cast<const TWSubZoneNode*>(OtherNode(n, entered)) : nullptr;
+    const bool crossing = prefix && from && from->IsAParallelNode;
+    for (int j : follow) {
+      const TSearchPath* passOn = nullptr;
+      if (prefix) {
+        const auto key = std::make_pair(entry.first, j);
+        const auto stored = SearchPaths.find(key);
+        if (stored == SearchPaths.end()) {
+          TSearchPath& seed = SearchPaths[key] = *prefix;
+          if (crossing && !seed.empty()) seed.begin()->second.AddEdge(entered);
+          passOn = &seed;
+        } else if (M->DebugMessageEnabled() &&
+                   (stored->second.size() != prefix->size() ||
+                    (!prefix->empty() && stored->second.begin()->first != prefix->begin()->first))) {
+          M->Notify().NotifyMessage(QStringLiteral("QN: error search serial/parallel node! Page: %s (x:%f,y:%f)"),
+                                    {SheetNameOf(n), n->Pos.X, n->Pos.Y}, 16, nullptr);
+        }
+      }
       auto* e = static_cast<TWSubZoneEdge*>(n->Edges(j));
-      ReachHeads(static_cast<TWSubZoneNode*>(OtherNode(n, e)), e, path);
+      ReachHeads(static_cast<TWSubZoneNode*>(OtherNode(n, e)), e, path, passOn);
     }
     if (s >= 0) {
       QVarLengthArray<TWSubZoneNode*, 4> partners;
       AppendPartners(n, partners);
-      for (TWSubZoneNode* p : partners) ReachHeads(p, nullptr, path);
+      for (TWSubZoneNode* p : partners) ReachHeads(p, nullptr, path, prefix);
     }
-    SearchPaths[entry] = path;
     AppendPath(result, path);
   }
 
-  void ReachHeads(TWSubZoneNode* m, TWSubZoneEdge* edge, TSearchPath& path) {
+  void ReachHeads(TWSubZoneNode* m, TWSubZoneEdge* edge, TSearchPath& path, const TSearchPath* prefix) {
     if (!m) return;
     if (const auto* heads = R.SubZoneNodeToHeads.Find(m)) {
       for (int h : *heads) path[h];
@@ -410,7 +458,7 @@ class TZoneResolver {
       M->Notify().NotifyMessage(20, {FieldText(d.SIG_RIF), FieldText(d.POS_RIF)}, edge->SubEdgeLevelRef->Entity);
     }
     TSearchPath inner;
-    SearchSerialParallel(m, edge ? EdgeIndexAt(m, edge) : -1, inner);
+    SearchSerialParallel(m, edge ? EdgeIndexAt(m, edge) : -1, inner, prefix);
     for (auto& [h, data] : inner) data.AddEdge(edge);
     AppendPath(path, inner);
   }
@@ -612,9 +660,8 @@ class TZoneResolver {
         }
         e.IsParallelEdge = true;
         e.Constraints = h->Constraints;
-        e.Constraints.insert(e.Constraints.end(), x->Constraints.begin(), x->Constraints.end());
-        const TWHeadEdge& he = R.HeadEdges[size_t(c.Edge)];
-        e.Constraints.insert(e.Constraints.end(), he.Constraints.begin(), he.Constraints.end());
+        AddConstraints(e.Constraints, x->Constraints);
+        AddConstraints(e.Constraints, R.HeadEdges[size_t(c.Edge)].Constraints);
         e.LevelRef = CopyOf(h->LevelRef ? h->LevelRef.get() : x->LevelRef.get());
         CountLinkEdge(e);
         R.LinkEdges.push_back(std::move(e));
@@ -640,6 +687,10 @@ std::vector<TWHeadNode*> TWZoneResolution::FindPinNodes(const QString& pinKey) c
   std::vector<TWHeadNode*> out;
   for (auto [it, end] = PinKeyToHeads.equal_range(pinKey); it != end; ++it) out.push_back(Heads[size_t(it->second)].get());
   return out;
+}
+
+std::vector<TWHeadNode*> TWZoneResolution::FindPinNodes(const QString& cidRif, const QString& tag) const {
+  return FindPinNodes(JoinKey(cidRif, tag));
 }
 
 std::vector<TWHeadNode*> TWZoneResolution::FindEntityNodes(const TQnEnt* entity) const {
@@ -680,21 +731,22 @@ QStringList TWZoneResolution::HeadEdgeTexts() const {
 }
 
 void TWZone::Resolve(bool logDebug) {
-  // The phase's own timing line covers every zone; no line per zone is written.
-  Q_UNUSED(logDebug);
   if (ZoneResolved) return;
+  if (logDebug) FOwner->LogStart(QString());
   Resolution = std::make_unique<TWZoneResolution>();
   TZoneResolver resolver(FOwner, this, *Resolution);
   resolver.BuildHeadGraph();
   resolver.BuildLinkGraphs();
   ZoneResolved = true;
+  if (logDebug) FOwner->LogStep(QStringLiteral("Resolve zone single"), false);
 }
 
 bool TWManager::ResolveZones() {
   bool any = false;
   for (auto& [id, zone] : FZones) {
     if (zone->ZoneResolved) continue;
-    zone->Resolve(FDebugEnabled);
+    // The phase's own timing line covers every zone.
+    zone->Resolve(false);
     any = true;
   }
   return any;

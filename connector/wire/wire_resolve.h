@@ -27,7 +27,7 @@ class TWPin;
 struct TWHeadNode {
   int Index = -1;
   std::map<QString, TWPin*> Pins;  // by pin key
-  std::vector<TWConstraint*> Constraints;
+  std::vector<TWConstraint*> Constraints;  // by ID, one of each
   std::vector<std::pair<int, TWSubZoneNode*>> ParallelNodes;  // (edge index at the branch, branch node)
   std::vector<TWSubZoneNode*> WireBusEndPointParallelNodes;  // end points joined through a parallel link edge
   std::vector<int> HeadEdges;                                 // indexes into TWZoneResolution::HeadEdges
@@ -46,7 +46,7 @@ struct TWHeadNode {
 
 struct TWHeadEdge {
   int Head1 = -1, Head2 = -1;
-  std::vector<TWConstraint*> Constraints;
+  std::vector<TWConstraint*> Constraints;  // by ID, one of each
   std::vector<TWSubZoneEdge*> SubZoneEdges;
 };
 
@@ -60,7 +60,7 @@ struct TWLinkNode {
 struct TWLinkEdge {
   int Node1 = -1, Node2 = -1;  // -1: an open end
   bool IsParallelEdge = false;
-  std::vector<TWConstraint*> Constraints;
+  std::vector<TWConstraint*> Constraints;  // by ID, one of each
   std::unique_ptr<TWLevelRef> LevelRef;
 };
 
@@ -80,6 +80,8 @@ struct TWZoneResolution {
   std::multimap<QString, int> WireBusEndPoint2Node;  // end point entity ID -> its link nodes
 
   std::vector<TWHeadNode*> FindPinNodes(const QString& pinKey) const;
+  // The same for the pin of that entity ID and tag.
+  std::vector<TWHeadNode*> FindPinNodes(const QString& cidRif, const QString& tag) const;
   std::vector<TWHeadNode*> FindEntityNodes(const TQnEnt* entity) const;
   // The first head the edge was flooded into; nil when none.
   TWHeadNode* FindHeadNodeOfSubZoneEdge(const TWSubZoneEdge* edge) const;

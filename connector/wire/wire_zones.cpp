@@ -80,6 +80,7 @@ bool TWSubZoneList::Add(TWSubZoneGraph* z) {
   held = true;
   if (FSorted && !FItems.empty() && !(FItems.back().first < z->ID())) FSorted = false;
   FItems.emplace_back(z->ID(), z);
+  FInOrder.push_back(z);
   return true;
 }
 

@@ -73,9 +73,12 @@ class TWSubZoneList {
     Sort();
     return FItems.cend();
   }
+  // The sub-zones in the order the analysis reached them: the nodes of the zone's return graph.
+  const std::vector<TWSubZoneGraph*>& InAnalysisOrder() const { return FInOrder; }
 
  private:
   void Sort() const;
+  std::vector<TWSubZoneGraph*> FInOrder;
   mutable std::vector<value_type> FItems;
   mutable bool FSorted = true;
   TAddressTable<TWSubZoneGraph, bool> FHeld;

@@ -5,7 +5,10 @@
 #include "common/forms/image_lists.h"
 #include "controls_test_helpers.h"
 
+#include <QHeaderView>
 #include <QTest>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qn;
@@ -124,4 +127,36 @@ TEST_F(ExtendedGrid, AlternateRowsOnScreen) {
   }
   ext->SetBiColor(false);
   EXPECT_EQ(QColor(ctltest::Grab(grid->viewport()).pixel(grid->CellRect(1, 2).center())), QColor(Qt::white));
+}
+
+// A row up to a screen below the top comes to the middle; one further down is not scrolled
+// to. While a cell is edited its editor has the edit colour and its row is drawn selected.
+TEST_F(ExtendedGrid, SelectedRowsComeToTheMiddleAndTheEditedRowIsHighlighted) {
+  grid->SetRows(100);
+  grid->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+  const int visible = int(std::lround(double(grid->viewport()->height()) / grid->verticalHeader()->defaultSectionSize()));
+  ASSERT_GT(visible, 2);
+  ext->SelectRow(60, true);
+  EXPECT_EQ(grid->rowAt(0), 0);
+  ext->SelectRow(visible, true);
+  EXPECT_EQ(grid->rowAt(0) + 1, visible - visible / 2);
+  EXPECT_TRUE(grid->selectionModel()->isRowSelected(visible - 1, QModelIndex()));
+
+  ext->SelectRow(1, true);
+  grid->SetCellText(2, 1, QStringLiteral("x"));
+  grid->SetCellText(2, 2, QStringLiteral("y"));
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  grid->edit(grid->model()->index(0, 1));
+  QWidget* editor = grid->indexWidget(grid->model()->index(0, 1));
+  if (!editor) editor = grid->viewport()->findChild<QWidget*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(144, 208, 255));
+  EXPECT_TRUE(grid->EditingRow(1));
+  EXPECT_FALSE(grid->EditingRow(2));
+  grid->clearSelection();
+  const QImage shot = grid->viewport()->grab().toImage();
+  const QRect other = grid->CellRect(4, 1), below = grid->CellRect(4, 2);
+  EXPECT_EQ(QColor(shot.pixel(other.center())), QColor(51, 153, 255));
+  EXPECT_NE(QColor(shot.pixel(below.center())), QColor(51, 153, 255));
 }

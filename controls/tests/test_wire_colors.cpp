@@ -120,11 +120,14 @@ TEST(WireColors, AWireDrawnAcrossARectangle) {
     QPainter p(&canvas);
     colors.FillRect(QStringLiteral("RD/BU"), canvas.rect(), p);
   }
-  // A 12-pixel strip across the whole width: red above, blue below.
-  const int top = (24 - 16 + 2) / 2;
+  // A 12-pixel strip across the whole width, on rows 2 to 13 of the centred 16-pixel piece
+  // (as the colours of the wire-end glyphs): red above, blue below.
+  const int top = (24 - 16) / 2 + 2;
   for (int x : {0, 20, 39}) {
+    EXPECT_NE(QColor(canvas.pixel(x, top - 1)), QColor(255, 0, 0)) << x;
     EXPECT_EQ(QColor(canvas.pixel(x, top)), QColor(255, 0, 0)) << x;
     EXPECT_EQ(QColor(canvas.pixel(x, top + 11)), QColor(0, 0, 255)) << x;
+    EXPECT_NE(QColor(canvas.pixel(x, top + 12)), QColor(0, 0, 255)) << x;
   }
   EXPECT_EQ(QColor(canvas.pixel(20, 0)), QColor(Qt::white));  // the piece of wire is transparent around
 }

@@ -72,13 +72,21 @@ bool TransformSelection(const std::vector<dk::DkObjectId>& ids, bool translate, 
   for (const dk::DkObjectId& id : ids) {
     dk::DkEntity* source = OpenOrNull<dk::DkEntity>(id, dk::DkOpenMode::kForRead);
     if (!source) continue;
-    std::unique_ptr<dk::DkObject> copy = source->cloneDetached();
+    std::vector<std::unique_ptr<dk::DkObject>> copies;
+    copies.push_back(source->cloneDetached());
+    // A block's attributes are objects of their own that its clone leaves out: they are shown
+    // grey with it.
+    if (const auto* reference = dynamic_cast<const dk::DkBlockReference*>(source))
+      if (const dk::DkDatabase* db = source->database())
+        for (dk::DkHandle h : reference->attributes())
+          if (const dk::DkObject* attribute = db->peek(h)) copies.push_back(attribute->cloneDetached());
     source->close();
-    if (auto* entity = dynamic_cast<dk::DkEntity*>(copy.get())) {
-      copy.release();
-      entity->setColorIndex(kPreviewColour);
-      set.entities.emplace_back(entity);
-    }
+    for (std::unique_ptr<dk::DkObject>& copy : copies)
+      if (auto* entity = dynamic_cast<dk::DkEntity*>(copy.get())) {
+        copy.release();
+        entity->setColorIndex(kPreviewColour);
+        set.entities.emplace_back(entity);
+      }
   }
   std::vector<dk::DkObjectId> placed;
   if (!DragEntities(set, placed, translate, rotate, scale)) return false;
@@ -138,7 +146,7 @@ void CmdINSERT(dk::DkDbCommandContext& context) {
   const bool pickRotation = record.Flag & PARTKIT_INSERT_PICK_ROTATION;
   const bool pickScale = record.Flag & PARTKIT_INSERT_PICK_SCALE;
   const double angle = record.Angle, recordScale = record.Scale;
-  const double rotation = pickRotation ? 0 : std::fmod(angle, 6.283185307179586) * 360 / 6.283185307179586;
+  const double rotation = pickRotation ? 0 : angle * 360 / 6.283185307179586;
   const double scale = pickScale ? 1 : std::max(recordScale, 0.1);
 
   dk::DkDatabase* db = context.database();

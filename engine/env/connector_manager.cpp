@@ -5,8 +5,20 @@
 
 namespace engine {
 
+namespace {
+void* Bind(const char* name) { return GetLibraryProc(kLinkbaseLibrary, QString::fromLatin1(name)); }
+}  // namespace
+
+TLinkbaseQuery::TLinkbaseQuery() {
+  DbcCount = Bind("DbcCount");
+  DbcGetEntity = Bind("DbcGetEntity");
+  DbcGetEntityIndex = Bind("DbcGetEntityIndex");
+  DbcUtils = Bind("DbcUtils");
+  DbcStorage = Bind("DbcStorage");
+}
+
 TQnManagerBase::TQnManagerBase() {
-  auto bind = [](const char* name) { return GetLibraryProc(kLinkbaseLibrary, QString::fromLatin1(name)); };
+  const auto bind = Bind;
   DbcCreate = bind("DbcCreate");
   DbcDestroy = bind("DbcDestroy");
   DbcUpdate = bind("DbcUpdate");

@@ -37,6 +37,20 @@ class TQnManagerBase {
   void* DbcGetEntity = nullptr;
 };
 
+// The connector's query functions that the schema catalogue and the macro library begin
+// with, each null when it cannot be bound.
+struct TLinkbaseQuery {
+  // Binds DbcCount, DbcGetEntity, DbcGetEntityIndex, DbcUtils and DbcStorage of
+  // "Linkbase122.dll", in this order.
+  TLinkbaseQuery();
+
+  void* DbcCount = nullptr;
+  void* DbcGetEntity = nullptr;
+  void* DbcGetEntityIndex = nullptr;
+  void* DbcUtils = nullptr;
+  void* DbcStorage = nullptr;
+};
+
 // The one manager of the process: the connector of the current drawing.
 class TQnManagerFake : public TQnManagerBase {
  public:

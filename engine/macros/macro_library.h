@@ -22,6 +22,8 @@
 
 namespace engine {
 
+// The macro library does not begin with the connector's query functions (TLinkbaseQuery): it calls
+// none of them, and binding them would show five boxes for each library made without the connector.
 class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIteratorData {
  public:
   // Evaluation flags.

@@ -188,8 +188,8 @@ void UpdateMarksFromLinkbase() {
     }
   }
   const int hideOwnTag = NoSiglaRinvii();
-  auto count = GetLibraryProc<TDbcCount>(kLinkbaseLibrary, QStringLiteral("DbcCount"));
-  auto entityAt = GetLibraryProc<TDbcGetEntityIndex>(kLinkbaseLibrary, QStringLiteral("DbcGetEntityIndex"));
+  auto count = reinterpret_cast<TDbcCount>(schema.DbcCount);
+  auto entityAt = reinterpret_cast<TDbcGetEntityIndex>(schema.DbcGetEntityIndex);
   const int32_t total = count && entityAt ? count(connector) : 0;
   for (int32_t i = 0; i < total; ++i) {
     const REntData* record = entityAt(connector, i);

@@ -37,7 +37,7 @@ struct TSchemaScan {
 };
 
 // The catalogue of one scan; lives on the caller's stack.
-class TQnSchemaBase {
+class TQnSchemaBase : public TLinkbaseQuery {
  public:
   // Registers the unique-identifier application in the database (none: the current one).
   explicit TQnSchemaBase(dk::DkDatabase* database = nullptr);

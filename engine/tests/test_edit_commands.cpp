@@ -453,8 +453,16 @@ TEST_F(EditCommands, InsertPlacesTheChosenBlockWithItsScaleAngleAndExplosion) {
   // Picked on screen: the point, then the turn with grey clones.
   Partkit().insertReply = Record(QStringLiteral("RELE"), PARTKIT_INSERT_PICK_POINT | PARTKIT_INSERT_PICK_ROTATION, 1.0, 2);
   Type(QStringLiteral("60,40"));
+  Move(60, 30);
+  // The block's attribute turns grey with it.
+  std::vector<int> previewColours;
+  PostCall([&] {
+    if (auto* tracker = dynamic_cast<engine::TEntitiesTrackerBase*>(Editor().Core().tracker()))
+      for (const auto& clone : tracker->Clones()) previewColours.push_back(clone->colorIndex());
+  });
   Type(QStringLiteral("60,30"));  // below: a quarter turn
   Run(QStringLiteral("INSERT"));
+  EXPECT_EQ(previewColours, (std::vector<int>{8, 8})) << "the reference and its attribute";
   const dk::DkBlockReference* picked = ModelOf<dk::DkBlockReference>().back();
   ExpectPoint(picked->position, 60, 40, "picked");
   EXPECT_NEAR(picked->rotation * 180 / kPi, 90, 1e-9) << "the record's angle is not used";

@@ -623,6 +623,9 @@ TEST_F(Schema, TheConnectorKeepsWhatTheEngineWrote) {
   void* connector = reinterpret_cast<TDbcCreate>(real.DbcCreate)(schema.c_str(), nullptr);
   ASSERT_NE(connector, nullptr);
   TQnSchemaBase catalogue(db_.get());
+  // The catalogue begins with the connector's query functions, bound when it is made.
+  EXPECT_TRUE(catalogue.DbcCount && catalogue.DbcGetEntityIndex && catalogue.DbcUtils && catalogue.DbcStorage);
+  EXPECT_EQ(catalogue.DbcGetEntity, real.DbcGetEntity);
   ScanModelSpaceForSchema(&real, &catalogue, connector, dbcQuery, db_.get());
   ASSERT_EQ(g_tapped.size(), 3u);
   using TDbcGetEntity = REntData* (*)(void*, const char16_t*);

@@ -17,7 +17,9 @@ struct Buffer {
 
 }  // namespace
 
-FAKE_EXPORT int32_t DbcWireDataBuffer(int32_t operation, void** handle, int32_t kind, void** data, int32_t* size) {
+// The tests read the outcome of each call through FakeWireDataBuffer; the export itself has
+// the connector's signature, without a result.
+FAKE_EXPORT int32_t FakeWireDataBuffer(int32_t operation, void** handle, int32_t kind, void** data, int32_t* size) {
   auto* buffer = handle ? static_cast<Buffer*>(*handle) : nullptr;
   switch (operation) {
     case 0:
@@ -59,4 +61,8 @@ FAKE_EXPORT int32_t DbcWireDataBuffer(int32_t operation, void** handle, int32_t 
     default:
       return 0;
   }
+}
+
+FAKE_EXPORT void DbcWireDataBuffer(int32_t operation, void** handle, int32_t kind, void** data, int32_t* size) {
+  FakeWireDataBuffer(operation, handle, kind, data, size);
 }

@@ -1,5 +1,7 @@
 // The import of PDF pages: the page rule, and the export with its dialog offscreen, the
 // answers read back from the connector's data buffer.
+#include "common/modules/data_buffer_proxy.h"
+#include "linkbase.h"
 #include "pagepress.h"
 #include "pdf/import/form_import_pdf.h"
 #include "pdf_test_helpers.h"
@@ -23,6 +25,9 @@
 
 using namespace pdftest;
 
+// The proxy calls the connector's export through a pointer of the export's own type.
+static_assert(std::is_same_v<decltype(&DbcWireDataBuffer), qn::TDbcWireDataBuffer>);
+
 namespace {
 
 const char kKey[] = "Software\\Norvane\\R12.2\\CAD Products\\PDFImport";
@@ -31,7 +36,7 @@ using BufferProc = int32_t (*)(int32_t, void**, int32_t, void**, int32_t*);
 
 // The answers as the caller reads them from the buffer.
 QStringList ReadAnswers(void* handle) {
-  auto buffer = StubSym<BufferProc>("Linkbase122.so", "DbcWireDataBuffer");
+  auto buffer = StubSym<BufferProc>("Linkbase122.so", "FakeWireDataBuffer");
   QStringList read;
   for (int kind : {2, 2, 1, 1, 1, 1, 0, 0}) {
     char16_t text[1024];
@@ -92,7 +97,7 @@ TEST(ImportPages, TheRuleOfThePageChoice) {
 
 TEST(ImportPdf, AnswersGoToTheBufferOnOkOnly) {
   auto import = Sym<int32_t (*)(uint64_t, void*)>("QnImportPdf");
-  auto buffer = StubSym<BufferProc>("Linkbase122.so", "DbcWireDataBuffer");
+  auto buffer = StubSym<BufferProc>("Linkbase122.so", "FakeWireDataBuffer");
   ASSERT_TRUE(import && buffer);
   const QString pdfFile = qntest::freshDir("importa") + "/dieci.pdf";
   MakePdf(pdfFile, 10);
@@ -155,7 +160,7 @@ TEST(ImportPdf, AnswersGoToTheBufferOnOkOnly) {
 
 TEST(ImportPdf, NoBufferNoFileOrADamagedFile) {
   auto import = Sym<int32_t (*)(uint64_t, void*)>("QnImportPdf");
-  auto buffer = StubSym<BufferProc>("Linkbase122.so", "DbcWireDataBuffer");
+  auto buffer = StubSym<BufferProc>("Linkbase122.so", "FakeWireDataBuffer");
   void* handle = nullptr;
   void* none = nullptr;
   int32_t size = 0;

@@ -57,6 +57,17 @@ TEST(TextList, ReplacingALongValueByAShortOneReleasesIt) {
   TextListFree(head);
 }
 
+TEST(TextList, WholeNumberValues) {
+  TAttr* head = nullptr;
+  for (const char* v : {"12", "-3", "", "4x", "2.5"}) TextListAdd(head, QString::fromLatin1(v) + "#", "", v);
+  const struct {
+    const char* Tag;
+    int Value;
+  } cases[] = {{"12#", 12}, {"-3#", -3}, {"#", 0}, {"4x#", 0}, {"2.5#", 0}, {"none", 0}};
+  for (const auto& c : cases) EXPECT_EQ(GetAttrInt(head, c.Tag), c.Value) << c.Tag;
+  TextListFree(head);
+}
+
 TEST(TextList, AnotherModuleFreesTheChainsOfThisOne) {
   void* peer = dlopen(qPrintable(qntest::binDir() + "/attrpeer.so"), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(peer, nullptr) << dlerror();

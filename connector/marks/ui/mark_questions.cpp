@@ -227,9 +227,13 @@ TMarkQuestionsHook::TMarkQuestionsHook(TQnMarkDatabase* database)
   });
 }
 
-TMarkQuestionsHook::~TMarkQuestionsHook() {
+void TMarkQuestionsHook::Unhook() {
   FDatabase->SetOnRepeatedMark(nullptr);
   FDatabase->SetOnNoSetupSymbol(nullptr);
+}
+
+TMarkQuestionsHook::~TMarkQuestionsHook() {
+  Unhook();
   delete FRepeated;
   delete FNoSetup;
 }

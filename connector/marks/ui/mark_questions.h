@@ -91,6 +91,8 @@ class TMarkQuestionsHook {
   TMarkQuestionsHook(const TMarkQuestionsHook&) = delete;
   TMarkQuestionsHook& operator=(const TMarkQuestionsHook&) = delete;
 
+  // Takes the handlers off the database; the dialogs stay until destruction.
+  void Unhook();
   TFormMarkRepeated* Repeated() const { return FRepeated; }
   TFormMarkNoSetup* NoSetup() const { return FNoSetup; }
 

@@ -65,7 +65,7 @@ class TMarkSingleParamStringParser : public TParamStringParserIndexed {
   TLinkbase* FDbc;
   TQnMarkDatabase* FMarkDb;
   std::map<QString, qint32> FIndexes;                  // group key -> next index
-  std::set<QString, TCaseInsensitiveLess> FBuiltMarks;  // marks already produced
+  std::set<QString> FBuiltMarks;                       // marks already produced (case counts)
   bool FHasIndex = false;
   bool FForceMarkForPlant = false;
   qint32 FLockedRequestStatus = -1;  // -1 not asked, 1 mark locked symbols, 0 skip them

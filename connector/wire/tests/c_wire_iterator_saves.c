@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   /* Sheet 1 of A.dwg analysed and numbered "%i" from 1, two reserves after the last wire. */
   memset(&params, 0, sizeof params);
   memset(&settings, 0, sizeof settings);
+  settings.AnalisiFili = 1;
   settings.NumeraFili = 1;
   settings.IniziaCon = 1;
   settings.ResetRiserve = 1;

@@ -391,6 +391,48 @@ TEST_F(WireManager, SubZonesNearWithinRicercaAreProximateCrossingOnesAreNot) {
   }
 }
 
+// Which of two lines of a sub-zone carries its mark: a bus line, then one with a mark
+// distance, then the longer beyond the near distance, then the first by its first point.
+TEST_F(WireManager, TheLineThatCarriesTheMark) {
+  TWireHost host;
+  const TRec a = Line(QStringLiteral("LA"), {{0, 0, 10, 0}});
+  host.Feed(a);
+  TQnEnt* ent = host.Dbc.Find(QStringLiteral("LA"), true);
+  ASSERT_NE(ent, nullptr);
+  const double near = host.Wm().NearDistance();
+  struct TSide {
+    TWLinkType Type;
+    bool MarkDistance;
+    double Length, X;
+  };
+  struct TCase {
+    const char* Name;
+    TSide Current, Line;
+    bool Keeps;
+  } cases[] = {
+      {"bus beats a longer wire", {ltWire, false, 50, 0}, {ltWireBus, false, 10, 5}, true},
+      {"a wire does not beat a bus", {ltWireBus, false, 10, 0}, {ltWire, true, 50, 0}, false},
+      {"mark distance beats a longer line", {ltWire, false, 50, 0}, {ltWire, true, 10, 5}, true},
+      {"a longer line without it loses", {ltWire, true, 10, 5}, {ltWire, false, 50, 0}, false},
+      {"longer beyond the near distance", {ltWire, false, 10, 0}, {ltWire, false, 10 + 2 * near, 5}, true},
+      {"within it the first point decides", {ltWire, false, 10, 5}, {ltWire, false, 10 + near / 2, 0}, true},
+      {"and a later point loses", {ltWire, false, 10, 0}, {ltWire, false, 10 + near / 2, 5}, false},
+  };
+  for (const TCase& c : cases) {
+    auto make = [&](const TSide& side) {
+      auto line = std::make_unique<TWLine>();
+      line->Entity = ent;
+      line->LinkType = side.Type;
+      line->HasMarkDistance = side.MarkDistance;
+      line->LineLength = side.Length;
+      line->PtPos = {side.X, 0};
+      return line;
+    };
+    const auto current = make(c.Current), line = make(c.Line);
+    EXPECT_EQ(host.Wm().KeepLongestLine(current.get(), line.get()), c.Keeps) << c.Name;
+  }
+}
+
 // --- pins ----------------------------------------------------------------------------------
 
 TEST_F(WireManager, PinsPairOnlyWhenTheBlockHasPhases) {

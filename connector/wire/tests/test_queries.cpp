@@ -114,6 +114,7 @@ TEST_F(WireQueries, LinkedPinsJoinTheirZonesIntoOneWire) {
 TEST_F(WireQueries, AReturnsLinkInformationCarriesTheMarkOfItsWire) {
   TWireHost host;
   host.Settings.Selection = 1;
+  host.Settings.AnalisiFili = 1;
   host.Settings.NumeraFili = 1;
   host.Settings.IniziaCon = 1;
   TAttr* sheets = nullptr;

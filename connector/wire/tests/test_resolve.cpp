@@ -78,6 +78,33 @@ TEST_F(WireResolve, PinsOfAHeadAreLinkedInWiringOrder) {
   }
 }
 
+// Three heads meeting where every pair of lines conducts (an L corner with a slanted line
+// going outward): the first head is joined to each of the others, and they are not joined to
+// each other, so one link fewer than a ring.
+TEST_F(WireResolve, HeadsMeetingAtOneBranchFormAStar) {
+  const std::vector<TRec> records{SheetRec(QStringLiteral("1")),
+                                  Line(QStringLiteral("L1"), {{0, 0, 10, 0}}),
+                                  Line(QStringLiteral("L2"), {{0, 0, 0, 10}}),
+                                  Line(QStringLiteral("L3"), {{0, 0, -10, -10}}),
+                                  Terminal(QStringLiteral("A"), 10, 0),
+                                  Terminal(QStringLiteral("B"), 0, 10),
+                                  Terminal(QStringLiteral("C"), -10, -10)};
+  TZoneHost host;
+  host.Build(Ptrs(records));
+  TWZone* zone = ZoneOfLine(host, QStringLiteral("L1"));
+  ASSERT_NE(zone, nullptr);
+  ASSERT_NE(zone->Resolution, nullptr);
+  ASSERT_EQ(zone->Resolution->Heads.size(), 3u);
+  const QStringList heads = zone->Resolution->HeadEdgeTexts();
+  ASSERT_EQ(heads.size(), 2) << heads.join(u' ').toStdString();
+  EXPECT_EQ(heads[0].section(QStringLiteral("->"), 0, 0), heads[1].section(QStringLiteral("->"), 0, 0));
+  EXPECT_EQ(LinkEdges(host, QStringLiteral("L1")).size(), 2);
+  // The two outer heads end at their pin and one edge.
+  int twoEnds = 0;
+  for (const auto& head : zone->Resolution->Heads) twoEnds += head->CalculateEndPoint() == 2;
+  EXPECT_EQ(twoEnds, 2);
+}
+
 TRec Level(const QString& key, double x, double y, const QString& mark) {
   return Symbol(key, QStringLiteral("V"), x, y, mark);
 }

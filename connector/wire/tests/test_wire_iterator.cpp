@@ -162,6 +162,7 @@ TEST(WireIterator, TerminalsTakingTheWireMark) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TWireHost host;
+    host.Settings.AnalisiFili = 1;
     host.Settings.NumeraFili = 1;
     host.Settings.IniziaCon = 1;
     host.Settings.MorsettoFilo = c.MorsettoFilo;

@@ -258,7 +258,7 @@ TEST_F(WireIteratorLinks, PinsConnectedToAPin) {
   TWZone* zone = host.Wm().GetZoneOfSubZone(host.Sheet()->GetSubZoneOfLine(QStringLiteral("L1"))->ID());
   ASSERT_TRUE(zone && zone->Resolution);
   const auto key = [&](const char* pin) {
-    return QString::number(10000 + zone->Resolution->FindPinNodes(JoinKey(QString::fromLatin1(pin), QStringLiteral("C1"))).at(0)->Index);
+    return QString::number(10000 + zone->Resolution->FindPinNodes(QString::fromLatin1(pin), QStringLiteral("C1")).at(0)->Index);
   };
   struct TCase {
     const char* Name;

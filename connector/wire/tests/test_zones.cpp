@@ -2,6 +2,8 @@
 // feeds a connector; the link manager that pairs returns is a small stand-in.
 #include <gtest/gtest.h>
 
+#include "platform/win/ini_file.h"
+#include "testsupport/qn_test_env.h"
 #include "wire_zone_host.h"
 
 using namespace qn;
@@ -44,6 +46,18 @@ TEST_F(WireZones, ReturnsThatNameEachOtherJoinOnceAcrossSheets) {
   EXPECT_EQ(zone->LinkType, ltWire);  // sub-zones of no link type end as a wire
   EXPECT_EQ(FieldText(zone->FirstLine->Entity->FData.CID_RIF), QStringLiteral("L1"));
   EXPECT_TRUE(Messages().empty());
+  // The zone's lines and returns over both sheets, of the drawing named exactly.
+  for (const char* dwg : {"", "A.dwg", "a.dwg"}) {
+    SCOPED_TRACE(dwg);
+    const bool listed = QByteArray(dwg) != "a.dwg";
+    QStringList lines, returns;
+    EXPECT_EQ(wm.GetLinesOfZone(zone->ID(), QString::fromLatin1(dwg), lines), listed ? 2 : 0);
+    EXPECT_EQ(wm.GetReturnsOfZone(zone->ID(), QString::fromLatin1(dwg), returns), listed ? 2 : 0);
+    lines.sort();
+    returns.sort();
+    EXPECT_EQ(lines, listed ? QStringList({"L1", "L2"}) : QStringList());
+    EXPECT_EQ(returns, listed ? QStringList({"R1", "R2"}) : QStringList());
+  }
 }
 
 TEST_F(WireZones, ReturnFaultsAreReportedAndTheWalkEnds) {
@@ -113,16 +127,20 @@ TEST_F(WireZones, WiresAreNumberedInDrawingOrderWithReservesPerSheet) {
     int Riserve, ResetRiserve, PrimoIndice;
     const char* PrimoFilo;
     QStringList Sheet1, Sheet2;
+    int AnalisiFili = 1;
   } cases[] = {
       {"running", 0, 0, 0, "", {"1", "2", "3"}, {"4", "5"}},
       {"reserve", 10, 1, 0, "", {"1", "2", "3"}, {"14", "15"}},
       {"first wire text", 0, 0, 0, "x", {"0", "1", "2"}, {"3", "4"}},
       {"first index", 0, 0, 7, "", {"7", "8", "9"}, {"10", "11"}},
+      // Numbering on but the wire analysis off: the wires keep what their lines carry.
+      {"analysis off", 0, 0, 0, "", {"", "", ""}, {"", ""}, 0},
   };
   const TNumberingFixture f;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TZoneHost host({QStringLiteral("1"), QStringLiteral("2")});
+    host.Settings.AnalisiFili = c.AnalisiFili;
     host.Settings.Riserve = c.Riserve;
     host.Settings.ResetRiserve = c.ResetRiserve;
     host.Reinit();
@@ -195,6 +213,93 @@ TEST_F(WireZones, ConstraintsFixTheMarkAndDisagreementsAreErrors) {
   }
   EXPECT_EQ(disagreements, 1);
   EXPECT_EQ(misfits, 1);
+}
+
+// A constraint is taken only by the link types it fits; any other gives notification 5 and is
+// left out.
+TEST_F(WireZones, ConstraintsThatDoNotFitTheLinkTypeAreReported) {
+  struct TCase {
+    int LinkCode;  // 0 wire, 2 cable bundle, 3 cable (bus lines take no constraint symbols)
+    const char* BlockType;
+    bool Fits;
+  } cases[] = {{0, "V", true},  {0, "VW", false}, {0, "VF", false}, {3, "VW", true},
+               {3, "V", false}, {3, "VF", false}, {2, "VF", true},  {2, "VW", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.LinkCode) + " " + c.BlockType);
+    TMessages::Instance().Clear();
+    TZoneHost host({QStringLiteral("1")});
+    const TRec s1 = SheetRec(QStringLiteral("1"));
+    const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 30, 0}}, QStringLiteral("1"), c.LinkCode);
+    const TRec v = Symbol(QStringLiteral("V1"), QString::fromLatin1(c.BlockType), 5, 0, QStringLiteral("40"));
+    host.Build({&s1, &l1, &v});
+    const auto messages = Messages();
+    const int misfits = int(std::count_if(messages.begin(), messages.end(), [](const TMsg& m) {
+      return m.IdeRif == u"HV1" && m.Text == QStringLiteral("Vincolo 40 in posizione errata PV1.");
+    }));
+    EXPECT_EQ(misfits, c.Fits ? 0 : 1);
+  }
+}
+
+// Two constraints of one mark on one wire: the second is reported once as a repeated locked
+// tag, unless the mark is a global signal; the wire keeps the mark.
+TEST_F(WireZones, TheSameMarkConstrainedTwiceOnAWireIsReported) {
+  for (const bool global : {false, true}) {
+    SCOPED_TRACE(global ? "global signal" : "plain");
+    TMessages::Instance().Clear();
+    TZoneHost host({QStringLiteral("1")});
+    if (global) SetField(host.Params.GlobalSignals, QStringLiteral("PE¦12"));
+    host.Reinit();
+    const TRec s1 = SheetRec(QStringLiteral("1"));
+    const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 30, 0}});
+    const TRec c1 = Component(QStringLiteral("C1"), 0, 0, {{QStringLiteral("C1"), 0, 0, {}}});
+    const TRec v1 = Symbol(QStringLiteral("V1"), QStringLiteral("V"), 5, 0, QStringLiteral("12"));
+    const TRec v2 = Symbol(QStringLiteral("V2"), QStringLiteral("V"), 25, 0, QStringLiteral("12"));
+    host.Build({&s1, &l1, &c1, &v1, &v2});
+    EXPECT_EQ(host.MarkAt(QStringLiteral("C1"), QStringLiteral("C1")), QStringLiteral("12"));
+    const auto messages = Messages();
+    const int repeated = int(std::count_if(messages.begin(), messages.end(), [](const TMsg& m) {
+      return m.IdeRif == u"HV2" && m.Text == QStringLiteral("Sigla vincolata 12 ripetuta sullo stesso filo in posizione PV2.");
+    }));
+    EXPECT_EQ(repeated, global ? 0 : 1);
+  }
+}
+
+// With sheet locations and functions, a mark written as a whole designation gives the
+// constraint its location and function, and a second constraint is compared on them too.
+TEST_F(WireZones, WrittenDesignationsGiveTheLocationAndFunctionOfAConstraint) {
+  const QString schema = qntest::freshDir(QStringLiteral("sheet-ubifun")) + QStringLiteral("/plan");
+  win::WritePrivateProfileString(QStringLiteral("Global"), QStringLiteral("UseSheetUbiFun"), QStringLiteral("1"),
+                                 schema + QStringLiteral(".inf"));
+  TZoneHost host({QStringLiteral("1")}, schema);
+  ASSERT_TRUE(host.Wm().UseSheetUbiFun());
+  const TRec s1 = SheetRec(QStringLiteral("1"));
+  const TRec l1 = Line(QStringLiteral("L1"), {{0, 0, 30, 0}}), l2 = Line(QStringLiteral("L2"), {{0, 20, 30, 20}});
+  const TRec c1 = Component(QStringLiteral("C1"), 0, 0, {{QStringLiteral("C1"), 0, 0, {}}});
+  const TRec c2 = Component(QStringLiteral("C2"), 0, 20, {{QStringLiteral("C1"), 0, 20, {}}});
+  // On L1 one designation twice; on L2 the same mark in two locations.
+  const TRec v1 = Symbol(QStringLiteral("V1"), QStringLiteral("V"), 5, 0, QStringLiteral("=F1+L1-12"));
+  const TRec v2 = Symbol(QStringLiteral("V2"), QStringLiteral("V"), 25, 0, QStringLiteral("=F1+L1-12"));
+  const TRec v3 = Symbol(QStringLiteral("V3"), QStringLiteral("V"), 5, 20, QStringLiteral("=F1+L1-13"));
+  const TRec v4 = Symbol(QStringLiteral("V4"), QStringLiteral("V"), 25, 20, QStringLiteral("=F1+L2-13"));
+  host.Build({&s1, &l1, &l2, &c1, &c2, &v1, &v2, &v3, &v4});
+  const TWWire* first = host.Wm().GetWireOfPin(QStringLiteral("C1"), QStringLiteral("C1"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->MarkData.Vincolo, QStringLiteral("12"));
+  EXPECT_EQ(first->MarkData.UbicVin, QStringLiteral("L1"));
+  EXPECT_EQ(first->MarkData.FunzVin, QStringLiteral("F1"));
+  EXPECT_FALSE(first->Error);
+  const TWWire* second = host.Wm().GetWireOfPin(QStringLiteral("C2"), QStringLiteral("C1"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->Error);
+  const auto messages = Messages();
+  int repeated = 0, locations = 0;
+  for (const TMsg& m : messages) {
+    repeated += m.IdeRif == u"HV2" && m.Text.startsWith(QStringLiteral("Sigla vincolata 12 ripetuta"));
+    locations += m.IdeRif == u"HV4" && m.Text.contains(QStringLiteral("ubicazione")) && m.Text.contains(QStringLiteral("L1")) &&
+                 m.Text.contains(QStringLiteral("L2"));
+  }
+  EXPECT_EQ(repeated, 1);
+  EXPECT_EQ(locations, 1);
 }
 
 TEST_F(WireZones, AChainOfManySheetsJoinedByReturnsIsOneZone) {

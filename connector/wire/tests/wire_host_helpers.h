@@ -156,11 +156,12 @@ class TMessages {
 
 // A connector with a wire manager configured by the test.
 struct TWireHost {
-  qn::TLinkbase Dbc{QStringLiteral("S"), nullptr};
+  qn::TLinkbase Dbc;
   alignas(8) TWireParams Params{};
   alignas(8) RFiliSettings Settings{};
 
-  TWireHost() {
+  // `schema`: the schema file without its extension, whose project switches the manager reads.
+  explicit TWireHost(const QString& schema = QStringLiteral("S")) : Dbc(schema, nullptr) {
     Dbc.SetMarkDb(std::make_unique<qn::TRecordingMarkDb>());
     Init();
   }

@@ -44,12 +44,14 @@ class TPairingLinks : public TRecordingLinkManager {
 struct TZoneHost : TWireHost {
   TPairingLinks* Links;
   QStringList AnalysedSheets;
-  explicit TZoneHost(const QStringList& sheets = {}) : AnalysedSheets(sheets) {
+  explicit TZoneHost(const QStringList& sheets = {}, const QString& schema = QStringLiteral("S"))
+      : TWireHost(schema), AnalysedSheets(sheets) {
     auto links = std::make_unique<TPairingLinks>(&Dbc);
     Links = links.get();
     Dbc.SetLinkManager(std::move(links));
     if (sheets.isEmpty()) return;
     Settings.Selection = 1;
+    Settings.AnalisiFili = 1;
     Settings.NumeraFili = 1;
     Settings.IniziaCon = 1;
     Reinit();

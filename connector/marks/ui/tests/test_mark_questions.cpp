@@ -9,10 +9,12 @@
 
 #include <stdexcept>
 
+#include "common/forms/progress_form.h"
 #include "connector/marks/ui/mark_families.h"
 #include "connector/marks/ui/mark_questions.h"
 #include "connector/marks/ui/select_family.h"
 #include "mark_ui_helpers.h"
+#include "linkbase.h"
 #include "platform/win/message_presenter.h"
 
 using namespace qn;
@@ -243,4 +245,29 @@ TEST_F(MarkQuestions, TheHookLastsForOneRegenerationWhateverHappens) {
   EXPECT_FALSE(db.Entities()->OnRepeatedMark);
   EXPECT_FALSE(db.Params()->OnNoSetupSymbol);
   db.Regen(true, false);
+}
+
+// The marking export with a host window: its questions are asked under the hourglass, and
+// after the call neither the questions nor the hourglass are left.
+TEST_F(MarkQuestions, TheMarkingExportAsksUnderTheHourglass) {
+  qntest_mk::THost host;
+  host.Batch({qntest_mk::Sym("A", "REL", "K1", 1), qntest_mk::Sym("B", "REL", "K1", 2)});
+  TQnMarkDatabase& db = host.Db();
+  int questions = 0;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  Answer({}, [&](QWidget* d) {
+    ++questions;
+    shape = ScreenCursorShape();
+    Button(d, QStringLiteral("No tutti"))->click();
+  });
+  TMarkInfoRec *marks = nullptr, *messages = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(DbcGetMarkInfo(reinterpret_cast<void*>(1), host.Dbc.get(), &marks, nullptr, &messages, &count, 0), 1);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(shape, Qt::WaitCursor);
+  EXPECT_EQ(ScreenCursorShape(), Qt::ArrowCursor);
+  EXPECT_EQ(ScreenCursor().Requests(), 0);
+  EXPECT_FALSE(db.Entities()->OnRepeatedMark);
+  EXPECT_FALSE(db.Params()->OnNoSetupSymbol);
+  DbcGetMarkInfo(nullptr, nullptr, &marks, nullptr, &messages, nullptr, 0);
 }
