@@ -12,6 +12,7 @@
 #include "engine/singleline/conductors.h"
 #include "engine/singleline/device_slots.h"
 #include "engine/singleline/load_record_reader.h"
+#include "engine/singleline/mv_cells.h"
 #include "engine/singleline/origin_table.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_tables.h"
@@ -274,7 +275,7 @@ TLayOutResult LayOutLoadLine(TSingleLineContext& context, TSingleLineItem& item)
       body = layout.P;
       const double s = GetSymbolScale();
       if (layout.CellPlaced) {
-        seams.DrawAnsiTable(context, item, layout.P);
+        DrawCellAnsiTable(item);
       } else {
         MarkComponentTag(mainBlock, item);
         if (TwoWindingTransformer(item)) DrawTwoWindingLeads(item);

@@ -782,12 +782,15 @@ TEST_F(SingleLineItemRead, UpstreamAndLinkedLoads) {
       {load("U6", "PE6", "U1", "Z1", "Q1")},                                       // 6: PE load with both
       {load("U7", "Q7", "U1", "Z1", "Q1")},                                        // 7: UTE_FNC U8
       {load("U8", "F8", "U1", "Z1", "Q1")},                                        // 8: links on to U6
-      {load("U9", "Q9", "U6", "Z1", "Q1")}};                                       // 9: UTE_PEC U6
+      {load("U9", "Q9", "U6", "Z1", "Q1")},                                        // 9: UTE_PEC U6
+      {load("G10", "G10", "-2", "Z1", "Q1")},                                      // 10: the special supply
+      {load("G11", "G11", "U1", "Z1", "Q1")}};                                     // 11: a generator below U1
   records[3].fields.insert(records[3].fields.end(), {{u"UTE_FNC", "-1"}, {u"UTE_PEC", "U5"}});
   records[5].fields.insert(records[5].fields.end(), {{u"UTE_TER", "1"}, {u"DIS_PEX", "1"}});
   records[6].fields.push_back({u"UTE_FNC", "U8"});
   records[7].fields.push_back({u"UTE_FNC", "U6"});
   records[8].fields.push_back({u"UTE_PEC", "U6"});
+  for (int n : {9, 10}) records[n].fields.insert(records[n].fields.end(), {{u"TIP_UTE", "2"}, {u"TIP_TIP", "3"}});
   OpenLoads(records);
   ASSERT_TRUE(ReadBack(upePath, QStringLiteral("RAG_UTE,UTE_FNC")).contains(QStringLiteral("RAG_UTE=U7;UTE_FNC=U8")));
 
@@ -797,10 +800,13 @@ TEST_F(SingleLineItemRead, UpstreamAndLinkedLoads) {
     bool newBoard;
     const char* functionTag;
     const char* peTag;
-  } cases[] = {{1, "Fornitura", true, "", ""}, {2, "Q0", false, "", ""}, {3, "Q0", true, "", ""},
-               {4, "Q0", false, "", ""},        {7, "Q0", false, "F8", ""}, {9, "PE6", false, "", "PE6"}};
+    bool special = false;
+  } cases[] = {{1, "Fornitura", true, "", ""}, {2, "Q0", false, "", ""},      {3, "Q0", true, "", ""},
+               {4, "Q0", false, "", ""},        {7, "Q0", false, "F8", ""},    {9, "PE6", false, "", "PE6"},
+               {10, "Fornitura", true, "", "", true}, {11, "Q0", false, "", ""}};
   for (const auto& c : cases) {
     const TSingleLineItem& item = Read(c.record);
+    EXPECT_EQ(item.IsKind2_3Minus2(), c.special) << c.record;
     EXPECT_EQ(item.ParentTag, QString::fromLatin1(c.parent)) << c.record;
     EXPECT_EQ(item.NewBoard, c.newBoard) << c.record;
     EXPECT_EQ(item.FunctionLoadTag, QString::fromLatin1(c.functionTag)) << c.record;
@@ -1389,6 +1395,10 @@ TEST_F(SingleLineColumns, SingleLineConductors) {
   SingleLineTerminalCounter() = 0;
   load.UTE_TER = 0;
   DrawTerminalGroup(context, load, {250, 200, 0});
+  // A column fed by the supply (no parent record to read) gets its incoming terminals too.
+  context.Terminals = context.TerminalsGen = 1;
+  load.Line.LineParentRecord = 0;
+  DrawIncomingTerminals(context, load, {300, 200, 0}, 2);
   EXPECT_EQ(ConductorName(1, QStringLiteral("Q1")), QStringLiteral("Q1-L2"));
   Summary(QStringLiteral("terminals"));
   const QString groups = dctest::RunPython(
@@ -1396,7 +1406,7 @@ TEST_F(SingleLineColumns, SingleLineConductors) {
                      "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"030202\"]'):\n"
                      "  print(e.get_attrib_text('C1'))\n"),
       {lastDxf});
-  EXPECT_EQ(groups.toStdString(), "5L1:5L2:5L3:5N:5PE\n1:2:3:4\n");
+  EXPECT_EQ(groups.toStdString(), "5L1:5L2:5L3:5N:5PE\n1:2:3:4\n5:6:7:8\n");
 }
 
 // Gaps by per cent of the column width and symbol scale, links and their lead-in switch.
@@ -2484,6 +2494,13 @@ TEST_F(SingleLineColumns, LineEndsByKind) {
   for (double x : {400, 500}) end(x, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
   ResetLineEnds();
   end(600, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
+  // The special supply draws no reference to its line's record, a generator below a board does.
+  for (const auto& [x, parent] : std::vector<std::pair<double, const char*>>{{700, "-2"}, {800, "R1"}})
+    end(x, [parent = parent](TSingleLineItem& item) {
+      item.TIP_UTE = 2, item.TIP_TIP = 3, item.UTE_MAG = 1;
+      item.PAD_UTE = QString::fromLatin1(parent);
+      item.Line.LineReferenceRecord = -12;
+    });
   const QString summary = Summary(QStringLiteral("line_ends"));
   const QStringList inserts = summary.split(u'\n').filter(QRegularExpression(QStringLiteral("^[0-9A-Z_]+ D_")));
   QStringList seen;
@@ -2497,6 +2514,8 @@ TEST_F(SingleLineColumns, LineEndsByKind) {
   EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@410 R1=(OWN)")));
   EXPECT_TRUE(all.contains(QStringLiteral("NARIF2@490 R1=(T3)"))) << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@610 R1=(OWN)"))) << "a run starts with the outgoing form";
+  EXPECT_FALSE(all.contains(QStringLiteral("NPRIF1@710 "))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@810 R1=T12"))) << all.toStdString();
 }
 
 // Auxiliary devices: merged and own macro requests, skipped slots, symbols, and the hand-over
