@@ -1953,7 +1953,13 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
   FillDescriptiveTable(notBlock, untouched, context, item);
   EXPECT_EQ(untouched, QStringLiteral("kept"));
 
+  // The supply's block is finished as a descriptive table is: its short Fit text is centred.
+  const TSupplyRun supply;
+  EXPECT_EQ(WriteSupplyBlockAttributes(supply, Insert("DESC_FULL", {500, 100, 0})), 5100);
+
   const QStringList inserts = Inserts(QStringLiteral("tables"));
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("DESC_FULL 500 ")), QStringLiteral("FITAB")),
+            QStringLiteral("AB h1 w0.81"));
   const QString a = Find(inserts, QStringLiteral("DESC_FULL 100 "));
   EXPECT_TRUE(a.contains(QStringLiteral("#") + handle + QLatin1Char('\t')));
   const std::pair<const char*, QString> rows[] = {
@@ -2103,6 +2109,18 @@ TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
   DrawAnsiTable(item, at, 1, false);
   EXPECT_EQ(std::string(Sidetools().Proc<const char* (*)()>("StubOutsideCalls")()), "ansi(enc,4096,0);");
   EXPECT_EQ(at.y, 88) << "three blocks of height 4";
+  // A placed cell draws its table only when it asks for one, offset from the cell's point.
+  TMediumVoltageCell& cell = MediumVoltageCell();
+  SingleLineLayout().CellPoint = {500, 100, 0};
+  cell.PosX = 20;
+  cell.PosY = -10;
+  cell.Scale = 1;
+  cell.MVA_NSI = 0;
+  DrawCellAnsiTable(item);
+  cell.MVA_NSI = 1;
+  cell.PosX = 40;
+  DrawCellAnsiTable(item);
+  ResetMediumVoltageCells();
   item.TIP_CEL = 0;
   EXPECT_EQ(AnsiEntryList(item), QStringLiteral("67N|67=12 A|")) << "a low-voltage item lists only the decoded ones";
 
@@ -2130,9 +2148,12 @@ TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
   QStringList functions;
   for (const QString& line : inserts)
     if (line.startsWith(QStringLiteral("ANSI_TAR ")))
-      functions << line.section(u' ', 2, 2) + QLatin1Char(' ') + Attribute(line, QStringLiteral("ANSI")) + QLatin1Char('=') +
+      functions << line.section(u' ', 1, 2) + QLatin1Char(' ') + Attribute(line, QStringLiteral("ANSI")) + QLatin1Char('=') +
                        Attribute(line, QStringLiteral("TAR"));
-  EXPECT_EQ(functions, (QStringList{"100 50=", "96 51=40 A", "92 67=12 A"})) << inserts.join(u'\n').toStdString();
+  EXPECT_EQ(functions.mid(0, 3), (QStringList{"100 100 50=", "100 96 51=40 A", "100 92 67=12 A"}))
+      << inserts.join(u'\n').toStdString();
+  EXPECT_TRUE(functions.filter(QRegularExpression(QStringLiteral("^520 "))).isEmpty()) << "MVA_NSI 0 asks for none";
+  EXPECT_EQ(functions.value(3).section(u' ', 0, 2), QStringLiteral("540 90 50=")) << functions.join(u'|').toStdString();
   const QString a = Find(inserts, QStringLiteral("QS1 200 "));
   EXPECT_EQ(Attribute(a, QStringLiteral("NOTE")), QStringLiteral("SPD-X"));
   EXPECT_EQ(Attribute(a, QStringLiteral("FUNZIONE")), QStringLiteral("Iimp: 25 kA"));
