@@ -103,6 +103,8 @@ void ExtendJunction(const TSingleLineContext& context, CRacc& entry) {
   const dk::DkPoint3 to{layout.P.x, entry.Point.y, entry.Point.z};
   DrawWire(entry.Point, to);
   entry.Point = to;
+  // At the end of the carried line, on the junction's height: the column's own top (P.y) may
+  // lie elsewhere, and the reference would then stand apart from its line.
   DrawOutgoingReference(context, entry.Point, entry.Text, false);
 }
 
