@@ -6,19 +6,37 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QRubberBand>
+#include <QTreeWidget>
 
 namespace qn {
 
-TListViewDragManager::TListViewDragManager(QListWidget* list)
-    : QObject(list), FListView(list), FBar(new QRubberBand(QRubberBand::Line, list->viewport())) {
+TListViewDragManager::TListViewDragManager(QListWidget* list) : TListViewDragManager(list, list, nullptr) {}
+
+TListViewDragManager::TListViewDragManager(QTreeWidget* list) : TListViewDragManager(list, nullptr, list) {}
+
+TListViewDragManager::TListViewDragManager(QAbstractItemView* view, QListWidget* list, QTreeWidget* tree)
+    : QObject(view), FView(view), FList(list), FTree(tree), FBar(new QRubberBand(QRubberBand::Line, view->viewport())) {
   FLineDragControl = std::make_unique<TCaptureProc>(
-      list, [this](TCaptureProc*, int kind, QWidget* widget, int x, int y) { DragDrop(kind, widget, x, y); });
+      view, [this](TCaptureProc*, int kind, QWidget* widget, int x, int y) { DragDrop(kind, widget, x, y); });
 }
 
 TListViewDragManager::~TListViewDragManager() = default;
 
+int TListViewDragManager::Count() const { return FList ? FList->count() : FTree->topLevelItemCount(); }
+
+int TListViewDragManager::RowAt(int x, int y) const {
+  const QModelIndex index = FView->indexAt(QPoint(x, y));
+  return index.isValid() ? index.row() : -1;
+}
+
+QRect TListViewDragManager::RowRect(int row) const { return FView->visualRect(FView->model()->index(row, 0)); }
+
+bool TListViewDragManager::RowSelected(int row) const {
+  return FList ? FList->item(row)->isSelected() : FTree->topLevelItem(row)->isSelected();
+}
+
 void TListViewDragManager::ShowBar(int y) {
-  FBar->setGeometry(0, y, FListView->viewport()->width(), 3);
+  FBar->setGeometry(0, y, FView->viewport()->width(), 3);
   FBar->show();
   FDragLineOn = true;
 }
@@ -30,19 +48,18 @@ void TListViewDragManager::HideBar() {
 
 void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y) {
   if (!FEnabled) return;
-  const bool overList = widgetAtXY && (widgetAtXY == FListView || FListView->isAncestorOf(widgetAtXY));
+  const bool overList = widgetAtXY && (widgetAtXY == FView || FView->isAncestorOf(widgetAtXY));
   if (kind == 0) {
     FCursor.Show(overList);
-    QListWidgetItem* item = FListView->itemAt(x, y);
-    if (!item) return;
-    const QRect rect = FListView->visualItemRect(item);
-    const int row = FListView->row(item);
-    const bool belowLast = row == FListView->count() - 1 && rect.top() + rect.height() - y < y - rect.top();
-    const int target = belowLast ? FListView->count() : row;
+    const int row = RowAt(x, y);
+    if (row < 0) return;
+    const QRect rect = RowRect(row);
+    const bool belowLast = row == Count() - 1 && rect.top() + rect.height() - y < y - rect.top();
+    const int target = belowLast ? Count() : row;
     if (target == FDragIndex && FDragLineOn) return;
     if (FDragLineOn) HideBar();
-    FListView->scrollToItem(item);
-    const QRect shown = FListView->visualItemRect(item);
+    FView->scrollTo(FView->model()->index(row, 0));
+    const QRect shown = RowRect(row);
     FDragY = belowLast ? shown.top() + shown.height() : shown.top();  // just below the last row
     FDragIndex = target;
     ShowBar(FDragY);
@@ -52,9 +69,9 @@ void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y)
   if (FDragLineOn) HideBar();
   // Released outside the list: the user gave the drag up.
   if (!overList) return;
-  QListWidgetItem* item = FListView->itemAt(x, FDragY);
-  if (item && item->isSelected()) return;
-  const int target = item ? FListView->row(item) : FListView->count();
+  const int row = RowAt(x, FDragY);
+  if (row >= 0 && RowSelected(row)) return;
+  const int target = row >= 0 ? row : Count();
   if (OnCustomSwapTo) {
     OnCustomSwapTo(target);
   } else {
@@ -64,17 +81,27 @@ void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y)
 }
 
 void TListViewDragManager::MoveSelectionTo(int target) {
-  std::vector<QListWidgetItem*> selected;
-  for (int row = 0; row < FListView->count(); ++row)
-    if (FListView->item(row)->isSelected()) selected.push_back(FListView->item(row));
+  std::vector<int> selected;
+  for (int row = 0; row < Count(); ++row)
+    if (RowSelected(row)) selected.push_back(row);
   // The selected rows land together before the target row, in their order.
   int insertAt = target;
-  for (QListWidgetItem* item : selected)
-    if (FListView->row(item) < target) --insertAt;
-  for (QListWidgetItem* item : selected) FListView->takeItem(FListView->row(item));
-  for (size_t i = 0; i < selected.size(); ++i) {
-    FListView->insertItem(insertAt + int(i), selected[i]);
-    selected[i]->setSelected(true);
+  for (int row : selected)
+    if (row < target) --insertAt;
+  if (FList) {
+    std::vector<QListWidgetItem*> items;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) items.insert(items.begin(), FList->takeItem(*it));
+    for (size_t i = 0; i < items.size(); ++i) {
+      FList->insertItem(insertAt + int(i), items[i]);
+      items[i]->setSelected(true);
+    }
+    return;
+  }
+  std::vector<QTreeWidgetItem*> items;
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) items.insert(items.begin(), FTree->takeTopLevelItem(*it));
+  for (size_t i = 0; i < items.size(); ++i) {
+    FTree->insertTopLevelItem(insertAt + int(i), items[i]);
+    items[i]->setSelected(true);
   }
 }
 

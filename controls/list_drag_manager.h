@@ -10,16 +10,20 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemView;
 class QListWidget;
+class QRect;
 class QRubberBand;
+class QTreeWidget;
 class QWidget;
 
 namespace qn {
 
 class TListViewDragManager : public QObject {
  public:
-  // Owned by the list.
+  // Owned by the list; a tree widget's top-level items are its rows.
   explicit TListViewDragManager(QListWidget* list);
+  explicit TListViewDragManager(QTreeWidget* list);
   ~TListViewDragManager() override;
 
   bool Enabled() const { return FEnabled; }
@@ -30,12 +34,19 @@ class TListViewDragManager : public QObject {
   std::function<void(int toPosition)> OnCustomSwapTo;
 
  private:
+  TListViewDragManager(QAbstractItemView* view, QListWidget* list, QTreeWidget* tree);
+  int Count() const;
+  int RowAt(int x, int y) const;  // -1 where no row is
+  QRect RowRect(int row) const;
+  bool RowSelected(int row) const;
   void DragDrop(int kind, QWidget* widgetAtXY, int x, int y);
   void ShowBar(int y);
   void HideBar();
   void MoveSelectionTo(int target);
 
-  QListWidget* FListView;
+  QAbstractItemView* FView;
+  QListWidget* FList;  // one of the two is the view
+  QTreeWidget* FTree;
   std::unique_ptr<TCaptureProc> FLineDragControl;
   TDragCursor FCursor;
   QRubberBand* FBar;         // the drop bar, a child of the viewport

@@ -193,8 +193,8 @@ bool LoadListViewColumns(QAbstractItemView* listView, const QString& base, int n
   return true;
 }
 
-bool SaveListViewColumns(QAbstractItemView* listView, const QString& base, int n) {
-  if (!listView || !listView->isVisible()) return false;
+bool SaveListViewColumns(QAbstractItemView* listView, const QString& base, int n, bool evenHidden) {
+  if (!listView || (!evenHidden && !listView->isVisible())) return false;
   const QString key = ListViewColumnsKey(base, n);
   RegWriteInt(key, QStringLiteral("Tag"), ListViewTag(listView));
   if (QHeaderView* header = HeaderOf(listView))

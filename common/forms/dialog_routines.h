@@ -41,9 +41,9 @@ void TaskDialogVerify(win::HWND owner, const QString& caption, const QString& ma
 // Column widths and sort column of a list view under `<base>\ListView\<n>` (values "Tag",
 // "0", "1", ...). Loading writes missing widths with the current ones and, with
 // `reapplySort`, sorts again by the stored column when the view sorts; saving needs a
-// visible view.
+// visible view unless `evenHidden` (a view whose widths were set while it was hidden).
 bool LoadListViewColumns(QAbstractItemView* listView, const QString& base, int n, bool reapplySort);
-bool SaveListViewColumns(QAbstractItemView* listView, const QString& base, int n);
+bool SaveListViewColumns(QAbstractItemView* listView, const QString& base, int n, bool evenHidden = false);
 QString ListViewColumnsKey(const QString& base, int n);
 // The sort column kept with a list view (its tag).
 int ListViewTag(const QAbstractItemView* listView);

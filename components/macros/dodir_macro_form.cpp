@@ -3,6 +3,7 @@
 
 #include "common/cad/cad_command.h"
 #include "common/cad/drag_ini.h"
+#include "common/forms/dialog_routines.h"
 #include "common/forms/form_placement.h"
 #include "common/forms/image_lists.h"
 #include "common/forms/owner_window.h"
@@ -17,6 +18,7 @@
 #include "components/common/general_routines.h"
 #include "components/common/macro_table_routines.h"
 #include "components/macros/macro_database.h"
+#include "components/macros/macro_library_upkeep.h"
 #include "components/macros/macro_parser.h"
 #include "components/macros/macro_plc_profile.h"
 #include "controls/qn_list_view.h"
@@ -112,8 +114,7 @@ TFormDodirMacro::TFormDodirMacro(QWidget* owner) : TQnDlgStdForm(owner, false) {
   ActionUpdateVariables =
       action("&Completa lista variabili da disegno", cleaned, [this] { ActionUpdateVariablesExecute(); });
   ActionHelp = action("&Guida", QStringLiteral("Guida"), [] { ShowHelpTopic(kHelpTopic); });
-  // The macro editor is the library browser's: the button stays until the lead wires it.
-  ActionEditMacro = action("", QStringLiteral("Modifica proprietà macroblocco"), [] {});
+  ActionEditMacro = action("", QStringLiteral("Modifica proprietà macroblocco"), [this] { ActionEditMacroExecute(); });
   ActionShow = action("&Mostra", QStringLiteral("Mostra"), [this] {
     QString name;
     if (GetSelectedVariableName(name, 1)) SendMacroOperation(1, name, 1, {});
@@ -256,8 +257,10 @@ void TFormDodirMacro::Init(int VarType, bool LoadCtrlsDim) {
     ActionShadow->setChecked(RegReadBool(RegKey(), QStringLiteral("ShadowModeOn"), false));
     layout()->activate();
   }
-  // The widths are shares of the list's width, so they follow the restored size.
+  // The default widths are shares of the list's width, so they follow the restored size; the
+  // widths the user left win over them.
   RebuildColumns();
+  if (LoadCtrlsDim && !ordinary) LoadListViewColumns(ListView, RegKey(), 0, false);
 }
 
 void TFormDodirMacro::RebuildColumns() {
@@ -584,6 +587,19 @@ void TFormDodirMacro::ActionCopyVarExecute() {
   if (items.size() == 1) QApplication::clipboard()->setText(u'<' + items.front()->Caption() + u'>');
 }
 
+void TFormDodirMacro::ActionEditMacroExecute() {
+  if (!CadReady()) return;
+  const auto found = FMacroID.isEmpty() ? FMacros.end() : FMacros.find(FMacroID);
+  if (found == FMacros.end()) return;
+  TAttr* sections = nullptr;
+  if (FCallback) FCallback(kDodirSectionChain, &sections, 0);
+  const bool edited = RunMacroEditor(found->second, sections, false, false, this);
+  if (FCallback) FCallback(kDodirReturnChain, &sections, 0);
+  if (!edited) return;
+  CompileLV();
+  RefreshMacroPanels(this);
+}
+
 void TFormDodirMacro::ActionUpdateVariablesExecute() {
   if (!CadReady() || !FCallback) return;
   std::map<QString, int> found;  // name order, with the recorded type
@@ -725,6 +741,7 @@ void TFormDodirMacro::SaveToolSettings() {
   if (FVarType != 1) return;
   RegWriteBounds(RegKey(), FormBounds(this));
   RegWriteBool(RegKey(), QStringLiteral("ShadowModeOn"), ActionShadow->isChecked());
+  SaveListViewColumns(ListView, RegKey(), 0);
 }
 
 TFormDodirMacroTool::TFormDodirMacroTool(QWidget* owner) : TFormDodirMacro(owner) {}
@@ -732,6 +749,8 @@ TFormDodirMacroTool::TFormDodirMacroTool(QWidget* owner) : TFormDodirMacro(owner
 TFormDodirMacroTool::~TFormDodirMacroTool() { SaveToolSettings(); }
 
 void TFormDodirMacroTool::closeEvent(QCloseEvent* event) {
+  // The columns are read while the list is still shown.
+  SaveToolSettings();
   QDialog::closeEvent(event);
   deleteLater();
 }

@@ -89,6 +89,7 @@ class TFormDodirMacro : public TQnDlgStdForm {
   void ActionAssignExecute();
   void ActionCheckAttrsExecute();
   void ActionCopyVarExecute();
+  void ActionEditMacroExecute();
   void ActionUpdateVariablesExecute();
   void ActionPLCCompleteVariablesExecute();
   void ActionPLCSetVariablesExecute();

@@ -392,13 +392,13 @@ int32_t TMacroBuilder::SendStep(TMacroStep* AStep, int AOperation, int APass) {
     AStep->Sigla = NextChainValue(node);
     AStep->Ubic = NextChainValue(node);
     AStep->Funz = NextChainValue(node);
-    if (AOperation == 0) {
-      AStep->HasPosition = false;
-      if (node) {
-        AStep->Pt.X = float(StrToFloatDot(NextChainValue(node), 0));
-        AStep->HasPosition = true;
-        AStep->Pt.Y = float(StrToFloatDot(NextChainValue(node), 0));
-      }
+    if (AOperation == 0) AStep->HasPosition = false;
+    // The point comes with the fourth and fifth nodes; an answer of three designation nodes
+    // (the usual one for operation 1) leaves the step's point as it was.
+    if (node) {
+      AStep->Pt.X = float(StrToFloatDot(NextChainValue(node), 0));
+      AStep->HasPosition = true;
+      AStep->Pt.Y = float(StrToFloatDot(NextChainValue(node), 0));
     }
   }
   if (answer) FreeChain(answer);

@@ -196,6 +196,10 @@ TFormMacroEdit::TFormMacroEdit(QWidget* owner) : TQnDlgForm(owner) {
   ShowRememberedPage();
   // The design size is the least the form shrinks to.
   setMinimumSize(640, std::max(480, sizeHint().height()));
+  SetColumnShares(ListViewVariants, {15, 75});
+  SetColumnShares(ListViewVariables, {10, 20, 35, 10, 20});
+  LoadListViewColumns(ListViewVariants, FRegKey, 0, false);
+  LoadListViewColumns(ListViewVariables, FRegKey, 1, false);
   RestoreFormPlacement(FRegKey + QStringLiteral("\\Form"), this, 0, 0, false, true);
 }
 
@@ -206,6 +210,9 @@ TFormMacroEdit::~TFormMacroEdit() {
 }
 
 void TFormMacroEdit::SaveLayout() {
+  // The lists keep their widths on a page not shown and after the form has closed.
+  SaveListViewColumns(ListViewVariants, FRegKey, 0, true);
+  SaveListViewColumns(ListViewVariables, FRegKey, 1, true);
   RegWriteInt(FRegKey, QStringLiteral("LastPageIndex"), PageControl->currentIndex());
   SaveFormPlacement(FRegKey + QStringLiteral("\\Form"), this);
 }
@@ -357,7 +364,7 @@ void TFormMacroEdit::ShowAutoList() {
   if (!FEnableAutoList || !FAutoEdit) return;
   FFormAuto->Clear();
   for (const auto& [key, data] : FMacro->CompileIndexedDataList(mdtVariable))
-    if (data->Stored && !data->InternalUse && !data->IsSpecial()) FFormAuto->Add(data->NOM_VAR, data->DES_VAR, 0);
+    if (data->Stored && !data->InternalUse) FFormAuto->Add(data->NOM_VAR, data->DES_VAR, 0);
   FFormAuto->Add(QStringLiteral("#MASTER"), Text("Macroblocco master"), 1);
   FFormAuto->Add(QStringLiteral("#COUNT"), Text("Contatore"), 1);
   FFormAuto->Add(QStringLiteral("#SECTION"), Text("Sezione dei fili"), 1);
@@ -579,13 +586,21 @@ void TFormMacroEdit::ButtonOKClick() {
                       .arg(values)
                       .arg(TMacroDatabase::MaxProfileValues),
                   pgVariables, ListViewVariables);
-  RenameCopiedVariant(name);
-  if (!FMDb->Save(FMacro.get()))
+  const QString variantToRename = FVariantToRename;
+  TRenamedVariant renamed;
+  RenameCopiedVariant(name, renamed);
+  if (!FMDb->Save(FMacro.get())) {
+    // A macro the library did not take leaves no drawing of its new name behind, and the next
+    // OK offers the variant again.
+    if (renamed.Variant) FMacro->ChangeDataName(renamed.Variant, renamed.OldName);
+    if (!renamed.CopiedFile.isEmpty()) QFile::remove(renamed.CopiedFile);
+    FVariantToRename = variantToRename;
     return refuse(Text("Impossibile salvare il macroblocco nella libreria."), pgMain, EditNOM_MAC);
+  }
   accept();
 }
 
-bool TFormMacroEdit::RenameCopiedVariant(const QString& newName) {
+bool TFormMacroEdit::RenameCopiedVariant(const QString& newName, TRenamedVariant& renamed) {
   if (FVariantToRename.isEmpty()) return false;
   TMacroData* taken = nullptr;
   for (int i = 0; i < FMacro->GetCount(mdtVariant); ++i) {
@@ -612,8 +627,15 @@ bool TFormMacroEdit::RenameCopiedVariant(const QString& newName) {
       return false;
     QFile::remove(target);
     if (!QFile::copy(partkit::MacroVariantPath(oldName), target)) return false;
+    renamed.CopiedFile = target;
   }
-  if (!FMacro->ChangeDataName(taken, newName)) return false;
+  if (!FMacro->ChangeDataName(taken, newName)) {
+    if (!renamed.CopiedFile.isEmpty()) QFile::remove(renamed.CopiedFile);
+    renamed.CopiedFile.clear();
+    return false;
+  }
+  renamed.Variant = taken;
+  renamed.OldName = oldName;
   FVariantToRename.clear();
   return true;
 }

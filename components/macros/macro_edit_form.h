@@ -27,7 +27,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -134,7 +135,7 @@ class TFormMacroEdit : public TQnDlgForm {
   QComboBox* ComboBoxSUB_CAT;
   QComboBox* ComboBoxTIP_IMP;
   spin_box::TCEditUpDown* CEditUpDownREV_MAC;
-  QListWidget* ListViewVariants;
+  QTreeWidget* ListViewVariants;
   TCEdit *CEditPOS_HOR, *CEditPOS_VER, *CEditDIM_HOR, *CEditDIM_VER, *CEditOFF_HOR, *CEditOFF_VER;
   QCheckBox *CheckBoxSET_HOR, *CheckBoxSET_VER, *CheckBoxPOS_ABS, *CheckBoxNEW_PAG, *CheckBoxEND_PAG, *CheckBoxSEZ_PRO;
   QLineEdit* EditMAC_PRE;
@@ -150,7 +151,7 @@ class TFormMacroEdit : public TQnDlgForm {
   spin_box::TCEditUpDown* CEditUDMVP_COL;
   QComboBox* ComboBoxSUB_TIP_MV;
   QPushButton *BBMVP_IN_, *BBMVP_OUT, *BBMVA_POS;
-  QListWidget* ListViewVariables;
+  QTreeWidget* ListViewVariables;
   TExtGridView* GridProfiles;
   QLineEdit *EditTitolo, *EditTitolo1, *EditTitolo2, *EditTitolo3;
   QPushButton *ButtonOK, *ButtonCancel, *ButtonHelp;
@@ -174,7 +175,7 @@ class TFormMacroEdit : public TQnDlgForm {
   // The cross-sections the grid offers.
   const QStringList& SectionList() const { return FSectionList; }
   // The drag managers' order-changed event of either list.
-  void ListOrderChanged(QListWidget* list);
+  void ListOrderChanged(QTreeWidget* list);
 
   void ButtonOKClick();
 
@@ -208,7 +209,13 @@ class TFormMacroEdit : public TQnDlgForm {
   void PickRequiredMacro();
   void SetRequiredMacro(const QString& id);
   bool NameIsTaken(const QString& name);
-  bool RenameCopiedVariant(const QString& newName);
+  // What the renaming of a copied macro's variant did, so that a failed save can undo it.
+  struct TRenamedVariant {
+    TMacroData* Variant = nullptr;  // the variant that took the new name
+    QString OldName;
+    QString CopiedFile;  // the drawing duplicated for it; empty when none was made
+  };
+  bool RenameCopiedVariant(const QString& newName, TRenamedVariant& renamed);
   void CopyFieldsToMacro();
 
   // Title auto-completion.
@@ -218,15 +225,19 @@ class TFormMacroEdit : public TQnDlgForm {
   void HideAutoList();
 
   // Item lists.
-  QListWidget* ListOf(int dataType) const;
-  void ShowItem(QListWidgetItem* item);
-  void ShowAllItems(QListWidget* list);
-  QListWidgetItem* AddItem(QListWidget* list, TMacroData* data);
-  void SortList(QListWidget* list);
-  void SelectItem(QListWidget* list, TMacroData* data);
-  TMacroData* SelectedData(QListWidget* list) const;
-  void MoveItem(QListWidget* list, int direction);
-  void DeleteSelected(QListWidget* list);
+  // A list of rows with column headings, as both item lists are.
+  static QTreeWidget* NewItemList(QWidget* parent, const QStringList& headings);
+  // The columns' widths as shares (in %) of the list's client width.
+  static void SetColumnShares(QTreeWidget* list, std::initializer_list<int> shares);
+  QTreeWidget* ListOf(int dataType) const;
+  void ShowItem(QTreeWidgetItem* item);
+  void ShowAllItems(QTreeWidget* list);
+  QTreeWidgetItem* AddItem(QTreeWidget* list, TMacroData* data);
+  void SortList(QTreeWidget* list);
+  void SelectItem(QTreeWidget* list, TMacroData* data);
+  TMacroData* SelectedData(QTreeWidget* list) const;
+  void MoveItem(QTreeWidget* list, int direction);
+  void DeleteSelected(QTreeWidget* list);
   void UpdateActions();
 
   // Variables.

@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QTreeWidget>
 
 namespace qn::macrolib {
 
@@ -34,7 +34,7 @@ void TFormMacroEdit::FillVariants() {
   ListViewVariants->clear();
   for (const auto& [key, data] : FMacro->CompileIndexedDataList(mdtVariant)) AddItem(ListViewVariants, data);
   SortList(ListViewVariants);
-  ListViewVariants->setCurrentRow(ListViewVariants->count() > 0 ? 0 : -1);
+  ListViewVariants->setCurrentItem(ListViewVariants->topLevelItem(0));
   UpdateActions();
 }
 
@@ -62,7 +62,7 @@ bool TFormMacroEdit::StartPendingOperations() {
 
 void TFormMacroEdit::NewVariant(int operation) {
   if (!AddNewVariantProc) return;
-  TMacroData* variant = AddNewVariantProc(this, *FMacro, ListViewVariants->count() + 1, QString());
+  TMacroData* variant = AddNewVariantProc(this, *FMacro, ListViewVariants->topLevelItemCount() + 1, QString());
   if (!variant) return;
   AddItem(ListViewVariants, variant);
   SortList(ListViewVariants);
@@ -88,7 +88,8 @@ void TFormMacroEdit::DuplicateVariant() {
   if (!selected || !AddNewVariantProc) return;
   const QString source = partkit::MacroVariantPath(selected->NOM_VAR);
   TMacroData* variant =
-      AddNewVariantProc(this, *FMacro, ListViewVariants->count() + 1, selected->NOM_VAR + QStringLiteral(" (copia)"));
+      AddNewVariantProc(this, *FMacro, ListViewVariants->topLevelItemCount() + 1,
+                        selected->NOM_VAR + QStringLiteral(" (copia)"));
   if (!variant) return;
   const QString target = partkit::MacroVariantPath(variant->NOM_VAR);
   // Overwriting: an existing drawing of that name goes only once the copy is complete.
@@ -145,7 +146,7 @@ void TFormMacroEdit::AddVariantFromDrawing() {
     if (!QFile::copy(file, target)) return;
   }
   TMacroData* variant = FMacro->AddData(mdtVariant, name);
-  variant->IND_VAR = ListViewVariants->count() + 1;
+  variant->IND_VAR = ListViewVariants->topLevelItemCount() + 1;
   AddItem(ListViewVariants, variant);
   SortList(ListViewVariants);
   SelectItem(ListViewVariants, variant);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -150,7 +151,7 @@ void TFormMacroEdit::BuildMainPage() {
   toolbar->addSeparator();
   toolbar->addActions({ActionUp, ActionDown});
   vlayout->addWidget(toolbar);
-  ListViewVariants = new QListWidget(variants);
+  ListViewVariants = NewItemList(variants, {Text("Variante"), Text("Disegno")});
   ListViewVariants->setContextMenuPolicy(Qt::ActionsContextMenu);
   ListViewVariants->addActions({ActionOpenDWG, NewSeparatorAction(variants), ActionNewDWG, ActionNewDWGWithSel,
                                 ActionNewDWGWithSheet, ActionAddDWG, NewSeparatorAction(variants), ActionCopyDWG,
@@ -173,8 +174,8 @@ void TFormMacroEdit::BuildMainPage() {
   connect(ActionOpenDWG, &QAction::triggered, this, [this] { OpenVariant(); });
   connect(ActionUp, &QAction::triggered, this, [this] { MoveItem(ListViewVariants, -1); });
   connect(ActionDown, &QAction::triggered, this, [this] { MoveItem(ListViewVariants, 1); });
-  connect(ListViewVariants, &QListWidget::itemDoubleClicked, this, [this] { OpenVariant(); });
-  connect(ListViewVariants, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
+  connect(ListViewVariants, &QTreeWidget::itemDoubleClicked, this, [this] { OpenVariant(); });
+  connect(ListViewVariants, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
 }
 
 void TFormMacroEdit::BuildParametersPage() {

@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -26,9 +29,22 @@ namespace qn::macrolib {
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kVisibleColumn = 3;  // "Vis." of the variable list
 
-TMacroData* DataOf(const QListWidgetItem* item) {
-  return item ? reinterpret_cast<TMacroData*>(item->data(kDataRole).value<quintptr>()) : nullptr;
+TMacroData* DataOf(const QTreeWidgetItem* item) {
+  return item ? reinterpret_cast<TMacroData*>(item->data(0, kDataRole).value<quintptr>()) : nullptr;
+}
+
+// The ticked or unticked box of a visibility variable's default, as the style draws it.
+QIcon CheckIcon(bool ticked) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QStyleOptionViewItem option;
+  option.rect = pixmap.rect();
+  option.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
+  QApplication::style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter);
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -51,7 +67,8 @@ void TFormMacroEdit::BuildVariablesPage() {
   toolbar->addSeparator();
   toolbar->addActions({ActionVarUp, ActionVarDown, ActionAlphaNum});
   layout->addWidget(toolbar);
-  ListViewVariables = new QListWidget(page);
+  ListViewVariables = NewItemList(page, {ResourceText("Indice"), ResourceText("Variabile"), ResourceText("Descrizione"),
+                                         ResourceText("Vis."), ResourceText("Predefinito")});
   ListViewVariables->setContextMenuPolicy(Qt::ActionsContextMenu);
   ListViewVariables->addActions({ActionNewVar, ActionEditVar, ActionCopyVar, ActionDelVar, NewSeparatorAction(page),
                                  ActionImportVariables, ActionPLCCompleteVariables, NewSeparatorAction(page),
@@ -68,74 +85,91 @@ void TFormMacroEdit::BuildVariablesPage() {
   connect(ActionVarUp, &QAction::triggered, this, [this] { MoveItem(ListViewVariables, -1); });
   connect(ActionVarDown, &QAction::triggered, this, [this] { MoveItem(ListViewVariables, 1); });
   connect(ActionAlphaNum, &QAction::triggered, this, [this] { AlphaNumOrder(); });
-  connect(ListViewVariables, &QListWidget::itemDoubleClicked, this, [this] { EditVariable(false); });
-  connect(ListViewVariables, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
+  connect(ListViewVariables, &QTreeWidget::itemDoubleClicked, this, [this] { EditVariable(false); });
+  connect(ListViewVariables, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
 }
 
 // Item lists.
 
-QListWidget* TFormMacroEdit::ListOf(int dataType) const {
+QTreeWidget* TFormMacroEdit::NewItemList(QWidget* parent, const QStringList& headings) {
+  auto* list = new QTreeWidget(parent);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setHeaderLabels(headings);
+  list->header()->setSectionsClickable(false);
+  list->header()->setStretchLastSection(false);
+  return list;
+}
+
+void TFormMacroEdit::SetColumnShares(QTreeWidget* list, std::initializer_list<int> shares) {
+  // Before the first show the list has no size of its own yet: the least the form shrinks to
+  // stands in.
+  const int width = std::max(list->viewport()->width(), 560);
+  int column = 0;
+  for (int share : shares) list->header()->resizeSection(column++, width * share / 100);
+}
+
+QTreeWidget* TFormMacroEdit::ListOf(int dataType) const {
   return dataType == mdtVariant ? ListViewVariants : ListViewVariables;
 }
 
-void TFormMacroEdit::ShowItem(QListWidgetItem* item) {
+void TFormMacroEdit::ShowItem(QTreeWidgetItem* item) {
   const TMacroData* data = DataOf(item);
   if (!data) return;
   const QString index = data->IND_VAR > 0 ? QString::number(data->IND_VAR) : QString();
   QStyle* style = QApplication::style();
+  item->setText(0, index);
+  item->setText(1, data->NOM_VAR);
   if (data->DataType == mdtVariant) {
     const bool present = QFileInfo::exists(partkit::MacroVariantPath(data->NOM_VAR));
-    item->setText(QStringLiteral("%1\t%2").arg(index, data->NOM_VAR));
-    item->setIcon(style->standardIcon(present ? QStyle::SP_FileIcon : QStyle::SP_MessageBoxWarning));
-    item->setData(Qt::UserRole + 2, present);
+    item->setIcon(0, style->standardIcon(present ? QStyle::SP_FileIcon : QStyle::SP_MessageBoxWarning));
+    item->setData(0, Qt::UserRole + 2, present);
     return;
   }
-  QString visible, defaultValue = data->VAL_VAR;
-  if (data->TIP_VAR == 1) {
-    visible = data->VAL_VAR.toDouble() != 0 ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-    defaultValue.clear();
-  }
-  item->setText(QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(index, data->NOM_VAR, data->DES_VAR, visible, defaultValue));
-  item->setIcon(style->standardIcon(data->ProfiledVariable() ? QStyle::SP_FileDialogDetailedView
-                                                             : QStyle::SP_FileDialogListView));
+  item->setText(2, data->DES_VAR);
+  item->setText(kVisibleColumn, QString());
+  item->setText(4, data->TIP_VAR == 1 ? QString() : data->VAL_VAR);
+  item->setIcon(0, style->standardIcon(data->ProfiledVariable() ? QStyle::SP_FileDialogDetailedView
+                                                                : QStyle::SP_FileDialogListView));
+  const bool ticked = data->VAL_VAR.toDouble() != 0;
+  item->setIcon(kVisibleColumn, data->TIP_VAR == 1 ? CheckIcon(ticked) : QIcon());
+  item->setData(kVisibleColumn, Qt::UserRole + 2, data->TIP_VAR == 1 ? QVariant(ticked) : QVariant());
 }
 
-void TFormMacroEdit::ShowAllItems(QListWidget* list) {
-  for (int i = 0; i < list->count(); ++i) ShowItem(list->item(i));
+void TFormMacroEdit::ShowAllItems(QTreeWidget* list) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i) ShowItem(list->topLevelItem(i));
   SortList(list);
 }
 
-QListWidgetItem* TFormMacroEdit::AddItem(QListWidget* list, TMacroData* data) {
-  auto* item = new QListWidgetItem(list);
-  item->setData(kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+QTreeWidgetItem* TFormMacroEdit::AddItem(QTreeWidget* list, TMacroData* data) {
+  auto* item = new QTreeWidgetItem(list);
+  item->setData(0, kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
   ShowItem(item);
   return item;
 }
 
-void TFormMacroEdit::SortList(QListWidget* list) {
+void TFormMacroEdit::SortList(QTreeWidget* list) {
   TMacroData* selected = SelectedData(list);
-  std::vector<QListWidgetItem*> items;
-  while (list->count() > 0) items.push_back(list->takeItem(0));
-  std::stable_sort(items.begin(), items.end(), [](const QListWidgetItem* a, const QListWidgetItem* b) {
+  std::vector<QTreeWidgetItem*> items;
+  while (list->topLevelItemCount() > 0) items.push_back(list->takeTopLevelItem(0));
+  std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
     return DataOf(a)->GetSortKey() < DataOf(b)->GetSortKey();
   });
-  for (QListWidgetItem* item : items) list->addItem(item);
+  for (QTreeWidgetItem* item : items) list->addTopLevelItem(item);
   SelectItem(list, selected);
 }
 
-void TFormMacroEdit::SelectItem(QListWidget* list, TMacroData* data) {
-  for (int i = 0; i < list->count(); ++i)
-    if (DataOf(list->item(i)) == data) {
-      list->setCurrentRow(i);
-      list->scrollToItem(list->item(i));
+void TFormMacroEdit::SelectItem(QTreeWidget* list, TMacroData* data) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (DataOf(list->topLevelItem(i)) == data) {
+      list->setCurrentItem(list->topLevelItem(i));
+      list->scrollToItem(list->topLevelItem(i));
       return;
     }
-  list->setCurrentRow(-1);
+  list->setCurrentItem(nullptr);
 }
 
-TMacroData* TFormMacroEdit::SelectedData(QListWidget* list) const {
-  return list->currentRow() < 0 ? nullptr : DataOf(list->currentItem());
-}
+TMacroData* TFormMacroEdit::SelectedData(QTreeWidget* list) const { return DataOf(list->currentItem()); }
 
 void TFormMacroEdit::UpdateActions() {
   const bool variant = SelectedData(ListViewVariants) != nullptr;
@@ -146,36 +180,36 @@ void TFormMacroEdit::UpdateActions() {
     action->setEnabled(variable);
 }
 
-void TFormMacroEdit::MoveItem(QListWidget* list, int direction) {
-  const int row = list->currentRow();
-  if (row < 0 || row + direction < 0 || row + direction >= list->count()) return;
-  TMacroData* data = DataOf(list->item(row));
-  TMacroData* neighbour = DataOf(list->item(row + direction));
+void TFormMacroEdit::MoveItem(QTreeWidget* list, int direction) {
+  const int row = list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+  if (row < 0 || row + direction < 0 || row + direction >= list->topLevelItemCount()) return;
+  TMacroData* data = DataOf(list->topLevelItem(row));
+  TMacroData* neighbour = DataOf(list->topLevelItem(row + direction));
   if (!FMacro->IsIndexed(data->DataType)) FMacro->ResetIndex(data->DataType, false);
   std::swap(data->IND_VAR, neighbour->IND_VAR);
   ShowAllItems(list);
   SelectItem(list, data);
 }
 
-void TFormMacroEdit::DeleteSelected(QListWidget* list) {
+void TFormMacroEdit::DeleteSelected(QTreeWidget* list) {
   TMacroData* data = SelectedData(list);
   if (!data) return;
   const int type = data->DataType;
-  const int row = list->currentRow();
-  delete list->takeItem(row);
+  const int row = list->indexOfTopLevelItem(list->currentItem());
+  delete list->takeTopLevelItem(row);
   FMacro->RemoveData(type, data);
   if (FMacro->IsIndexed(type)) {
-    for (int i = 0; i < list->count(); ++i) DataOf(list->item(i))->IND_VAR = i + 1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) DataOf(list->topLevelItem(i))->IND_VAR = i + 1;
     ShowAllItems(list);
   }
-  list->setCurrentRow(std::min(row, list->count() - 1));
+  list->setCurrentItem(list->topLevelItem(std::min(row, list->topLevelItemCount() - 1)));
   UpdateActions();
 }
 
-void TFormMacroEdit::ListOrderChanged(QListWidget* list) {
-  if (list->count() == 0) return;
-  for (int i = 0; i < list->count(); ++i) DataOf(list->item(i))->IND_VAR = i + 1;
-  FMacro->ResetIndex(DataOf(list->item(0))->DataType, false);
+void TFormMacroEdit::ListOrderChanged(QTreeWidget* list) {
+  if (list->topLevelItemCount() == 0) return;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) DataOf(list->topLevelItem(i))->IND_VAR = i + 1;
+  FMacro->ResetIndex(DataOf(list->topLevelItem(0))->DataType, false);
   ShowAllItems(list);
 }
 
@@ -184,9 +218,9 @@ void TFormMacroEdit::ListOrderChanged(QListWidget* list) {
 void TFormMacroEdit::FillVariables() {
   ListViewVariables->clear();
   for (const auto& [key, data] : FMacro->CompileIndexedDataList(mdtVariable))
-    if (data->Stored && !data->InternalUse && !data->IsSpecial()) AddItem(ListViewVariables, data);
+    if (data->Stored && !data->InternalUse) AddItem(ListViewVariables, data);
   SortList(ListViewVariables);
-  ListViewVariables->setCurrentRow(ListViewVariables->count() > 0 ? 0 : -1);
+  ListViewVariables->setCurrentItem(ListViewVariables->topLevelItem(0));
   UpdateActions();
 }
 
@@ -260,9 +294,9 @@ void TFormMacroEdit::ImportVariables() {
   if (!picker || !picker->Pick(pick) || pick.MacroID.isEmpty() || pick.MacroID == FMacro->CID_MAC) return;
   TMacro source;
   if (!FMDb->LoadByID(pick.MacroID, &source, true)) return;
-  const int n = ListViewVariables->count();
+  const int n = ListViewVariables->topLevelItemCount();
   bool anyIndexed = false;
-  for (int i = 0; i < n; ++i) anyIndexed = anyIndexed || DataOf(ListViewVariables->item(i))->IND_VAR > 0;
+  for (int i = 0; i < n; ++i) anyIndexed = anyIndexed || DataOf(ListViewVariables->topLevelItem(i))->IND_VAR > 0;
   bool added = false;
   for (const auto& [key, from] : source.CompileIndexedDataList(mdtVariable)) {
     if (from->IsSpecial() || from->IsParameter() || FMacro->FindData(mdtVariable, from->NOM_VAR)) continue;

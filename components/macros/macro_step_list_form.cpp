@@ -445,8 +445,8 @@ void TFormMacroStepList::DoCopy() {
     if (int(FCopyList.size()) == kMaxCopied) break;
     FCopyList.push_back(FRows[size_t(r)]);
   }
-  // Said only when rows were left out.
-  if (int(rows.size()) > kMaxCopied)
+  // Said whenever the list reached the limit, so also for exactly that many rows.
+  if (int(rows.size()) >= kMaxCopied)
     AppMessageBox(QStringLiteral("Raggiunto il numero massimo (%1) di elementi copiati negli appunti.").arg(kMaxCopied),
                   win::MB_OK | win::MB_ICONINFORMATION);
   ListViewChange();

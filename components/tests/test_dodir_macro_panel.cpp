@@ -9,6 +9,7 @@
 #include "components/common/attr_routines.h"
 #include "components/macros/dodir_macro_form.h"
 #include "components/macros/macro_database.h"
+#include "components/macros/macro_edit_form.h"
 #include "components/macros/macro_library_services.h"
 #include "components/macros/macro_services.h"
 #include "components/macros/macro_variable_form.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -101,6 +103,7 @@ int64_t HostCallback(int32_t operation, TAttr** attr, int32_t) {
       *attr = head;
       return 1;
     }
+    case kDodirSectionChain: *attr = NewNode("1", "2.5"); return 1;
     case kDodirReturnChain: ++g_host.ReturnedBatches; FreeChain(*attr); *attr = nullptr; return 1;
     case kDodirVisibilityRequest: g_host.VisibilityRequests.push_back(AttrValue(**attr)); return 1;
     default: return 0;
@@ -311,6 +314,50 @@ TEST_F(DodirMacroPanel, NewChangedAndDeletedVariablesReachEveryMacroThatHasThem)
   EXPECT_EQ(boxes.shown()[0].text, "Terminare l'operazione in corso nel CAD prima di proseguire.");
 }
 
+// The macro of the selected insert opens in the macro editor with the drawing's sections; the
+// chain goes back to the host whatever the editor's answer.
+TEST_F(DodirMacroPanel, EditMacroRunsTheEditorOnTheSelectedInsertsMacro) {
+  TFormDodirMacro* panel = Embed();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->ActionEditMacro->isEnabled());
+  QString shownName;
+  WhenShown<TFormMacroEdit>([&shownName](TFormMacroEdit* editor) {
+    shownName = editor->EditNOM_MAC->text();
+    editor->EditDES_MAC->setText("Motore nuovo");
+    editor->ButtonOK->click();
+  });
+  g_host.Operations.clear();
+  panel->ActionEditMacro->trigger();
+  EXPECT_EQ(shownName, "MOTORE");
+  const auto asked = [](int operation) { return std::count(g_host.Operations.begin(), g_host.Operations.end(), operation); };
+  EXPECT_EQ(asked(kDodirSectionChain), 1);
+  EXPECT_EQ(g_host.ReturnedBatches, 1);
+  EXPECT_GE(asked(kDodirBlockName), 1) << "the list is compiled again";
+  TMacroDatabase database;
+  TMacro stored;
+  ASSERT_TRUE(database.LoadByID(Motore, &stored, false));
+  EXPECT_EQ(stored.DES_MAC, "Motore nuovo");
+
+  WhenShown<TFormMacroEdit>([](TFormMacroEdit* editor) { editor->ButtonCancel->click(); });
+  g_host.Operations.clear();
+  panel->ActionEditMacro->trigger();
+  EXPECT_EQ(g_host.ReturnedBatches, 2);
+  EXPECT_EQ(asked(kDodirBlockName), 0) << "nothing to compile after a cancel";
+
+  // A busy CAD, or an insert whose macro is not the block's, opens nothing.
+  g_host.CadReady = false;
+  win::ScriptedMessagePresenter boxes;
+  g_host.Operations.clear();
+  panel->ActionEditMacro->trigger();
+  EXPECT_EQ(asked(kDodirSectionChain), 0);
+  g_host.CadReady = true;
+  g_host.MacroID = "NESSUNO";
+  panel = Embed();
+  g_host.Operations.clear();
+  panel->ActionEditMacro->trigger();
+  EXPECT_EQ(asked(kDodirSectionChain), 0);
+}
+
 TEST_F(DodirMacroPanel, AssignAndAttributeCheckTalkToTheAttributeWindow) {
   TFormDodirMacro* panel = Embed();
   ASSERT_NE(panel, nullptr);
@@ -392,6 +439,19 @@ TEST_F(DodirMacroPanel, ToolWindowShowsTheVisibilityStates) {
   EXPECT_EQ(g_host.VisibilityRequests, std::vector<QString>{"V1"});
   EXPECT_EQ(Captions(*tool), QStringList({"V2"}));
   EXPECT_FALSE(VariableRows(Folder).contains("V1"));
+
+  // Closed and opened again, the window comes back with the column widths the user left.
+  tool->ListView->header()->resizeSection(0, 123);
+  tool->ListView->header()->resizeSection(1, 77);
+  QPointer<TFormDodirMacroTool> closed = tool;
+  tool->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(closed.isNull());
+  DodirMacroShowBody(1, HostCallback);
+  tool = CurrentDodirTool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->ListView->header()->sectionSize(0), 123);
+  EXPECT_EQ(tool->ListView->header()->sectionSize(1), 77);
 }
 
 TEST(DodirMacroExports, AHostInCLoadsTheLibraryAndCallsThem) {

@@ -23,6 +23,9 @@ struct TScriptedPartner {
   bool failSheet = false, failPlacement = false;
   QString currentSheet;     // Action 8's answer
   TAttr* drawnAnswer = nullptr;  // Action 0's answer; handed over once
+  QStringList sheetPoint;        // two more nodes of a sheet's answer: the point x, y
+  QStringList sourceChains;      // the values of every chain of Action 4, joined by '|'
+  TAttr* results = nullptr;      // Action 3's answer; handed over once
   int sheets = 0, freed = 0;
 
   static int32_t Call(void* sender, int32_t action, TAttr** chain) {
@@ -54,7 +57,8 @@ struct TScriptedPartner {
           if (failSheet) return 0;
           ++sheets;
           const QString wanted = Nth(*chain, 2);
-          *chain = Chain({wanted.isEmpty() ? QString::number(sheets) : wanted, Nth(*chain, 3), Nth(*chain, 4)});
+          *chain = Chain(QStringList{wanted.isEmpty() ? QString::number(sheets) : wanted, Nth(*chain, 3), Nth(*chain, 4)} +
+                         sheetPoint);
           return 1;
         }
         if (op == QStringLiteral("0")) {
@@ -70,6 +74,19 @@ struct TScriptedPartner {
         ++freed;
         qn::TextListFree(*chain);
         return 1;
+      case 3:
+        log << entry;
+        if (!results) return 0;
+        *chain = results;
+        results = nullptr;
+        return 1;
+      case 4: {
+        QStringList values;
+        for (const TAttr* node = *chain; node; node = node->Next) values << qn::AttrValue(*node);
+        sourceChains << values.join(u'|');
+        log << entry;
+        return 1;
+      }
       case 8:
         log << entry;
         if (currentSheet.isEmpty()) return 0;
@@ -204,6 +221,53 @@ TEST_F(MacroBuilder, AutoSheetChangingOpensASheetWhenTheNextMacroReachesTheRight
   wider.AutoSheetChanging = true;
   Run(16, wider);
   EXPECT_EQ(partner.Decisions().mid(0, 6), (QStringList{"A5 2", "A0", "A1 1", "A1 0", "A0", "A1 0"}));
+}
+
+// A sheet answered with five nodes gives the step its point as well; with the usual three the
+// step keeps its own.
+TEST_F(MacroBuilder, ASheetAnswerWithAPointMovesTheStep) {
+  Macro("MOT", true, 12);
+  partner.sheetPoint = QStringList{"55.5", "66"};
+  TMacroBuilder builder(&steps);
+  Run(16, builder);
+  EXPECT_EQ(partner.placedX, QStringList{"55.5"});
+  EXPECT_FLOAT_EQ(steps.Items(0)->Pt.Y, 66);
+  partner.sheetPoint.clear();
+  partner.placedX.clear();
+  steps.Items(0)->Sigla.clear();
+  steps.Items(0)->Pt = {12, 20};
+  TMacroBuilder again(&steps);
+  Run(16, again);
+  EXPECT_EQ(partner.placedX, QStringList{"12"});
+}
+
+// The run's data sources: one per index (the first registration stays), each chain handed to
+// the drawing side before the steps (index, profile, appended nodes), and the results routed
+// back by their index.
+TEST_F(MacroBuilder, ExternalSourcesSendTheirDataAndTakeTheirResults) {
+  Macro("MOT");
+  QStringList taken;
+  const auto append = [](const char* value) {
+    return [value](TAttr* last) {
+      TAttr* node = qn::partkit::NewAttr();
+      qn::AttrSetValue(*node, QString::fromLatin1(value));
+      last->Next = node;
+    };
+  };
+  const auto take = [&taken](const char* who) {
+    return [&taken, who](const TAttr& node) { taken << QString::fromLatin1(who) + u'=' + qn::AttrValue(node); };
+  };
+  TMacroBuilder builder(&steps);
+  builder.AppendExternalSource(2, append("marks"), take("marks"));
+  builder.AppendExternalSource(2, append("second"), take("second"));
+  builder.AppendExternalSource(0, append("plc"), take("plc"));
+  partner.results = TScriptedPartner::Chain({"r0", "r2", "r7"});
+  int index = 0;
+  for (TAttr* node = partner.results; node; node = node->Next) node->Index = QList<int>{0, 2, 7}[index++];
+  Run(16, builder);
+  EXPECT_EQ(partner.sourceChains, (QStringList{"0|plc", "2|marks"}));
+  EXPECT_EQ(partner.Decisions().first(), "A4");
+  EXPECT_EQ(taken, (QStringList{"plc=r0", "marks=r2"})) << "index 7 is nobody's";
 }
 
 TEST_F(MacroBuilder, ANewPageMacroAfterATitleStepOpensNoSecondSheet) {

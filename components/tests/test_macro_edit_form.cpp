@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -87,9 +88,11 @@ std::unique_ptr<TFormMacroEdit> OpenForm(TMacro& macro, bool isCopy = false) {
   return form;
 }
 
-QStringList ListTexts(QListWidget* list) {
+// The first two columns of every row: the index and the name.
+QStringList ListTexts(QTreeWidget* list) {
   QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text().section(u'\t', 0, 1);
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    texts << list->topLevelItem(i)->text(0) + u'\t' + list->topLevelItem(i)->text(1);
   return texts;
 }
 
@@ -329,6 +332,54 @@ TEST(MacroEditForm, RequiredMacroAndTitleCompletion) {
   EXPECT_FALSE(form->AutoList()->isVisible());
 }
 
+// Both lists show their columns, the "Vis." column of a visibility variable a ticked or an
+// unticked box, and the widths the user left come back with the next form.
+TEST(MacroEditForm, ItemListsShowColumnsAndKeepTheirWidths) {
+  const QString dir = FreshLibrary("columns");
+  qntest::writeFile(dir + "/LibMacro/V1.dwg", "drawing");
+  TMacro macro;
+  macro.NOM_MAC = "COLONNE";
+  macro.AddData(mdtVariant, "V1")->IND_VAR = 1;
+  int index = 1;
+  for (const auto& [name, description, value, type] :
+       {std::tuple{"K", "Sigla", "x", 0}, {"LUCE", "Accesa", "1", 1}, {"SPENTA", "Spenta", "0", 1}, {"#EXTRA", "Altra", "", 0}}) {
+    TMacroData* data = macro.AddData(mdtVariable, name);
+    data->DES_VAR = description;
+    data->VAL_VAR = value;
+    data->TIP_VAR = type;
+    data->IND_VAR = index++;
+  }
+  auto form = OpenForm(macro);
+  const auto headings = [](QTreeWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->columnCount(); ++i) texts << list->headerItem()->text(i);
+    return texts;
+  };
+  EXPECT_EQ(headings(form->ListViewVariants), (QStringList{"Variante", "Disegno"}));
+  EXPECT_EQ(headings(form->ListViewVariables), (QStringList{"Indice", "Variabile", "Descrizione", "Vis.", "Predefinito"}));
+  EXPECT_GT(form->ListViewVariants->header()->sectionSize(1), 4 * form->ListViewVariants->header()->sectionSize(0));
+  EXPECT_EQ(ListTexts(form->ListViewVariants), QStringList{"1\tV1"});
+  EXPECT_EQ(ListTexts(form->ListViewVariables), (QStringList{"1\tK", "2\tLUCE", "3\tSPENTA", "4\t#EXTRA"}))
+      << "a special variable the macro stores is listed";
+  const auto row = [&](int i) { return form->ListViewVariables->topLevelItem(i); };
+  EXPECT_EQ(row(0)->text(2), "Sigla");
+  EXPECT_EQ(row(0)->text(4), "x");
+  EXPECT_TRUE(row(0)->icon(3).isNull()) << "a text variable has no box";
+  for (int i : {1, 2}) {
+    EXPECT_TRUE(row(i)->text(3).isEmpty() && row(i)->text(4).isEmpty()) << i;
+    EXPECT_FALSE(row(i)->icon(3).isNull()) << i;
+    EXPECT_EQ(row(i)->data(3, Qt::UserRole + 2).toBool(), i == 1) << "ticked for a default not 0";
+  }
+  EXPECT_NE(row(1)->icon(3).pixmap(16).toImage(), row(2)->icon(3).pixmap(16).toImage());
+
+  form->ListViewVariants->header()->resizeSection(1, 222);
+  form->ListViewVariables->header()->resizeSection(2, 111);
+  form.reset();
+  form = OpenForm(macro);
+  EXPECT_EQ(form->ListViewVariants->header()->sectionSize(1), 222);
+  EXPECT_EQ(form->ListViewVariables->header()->sectionSize(2), 111);
+}
+
 TEST(MacroEditForm, VariablesChecksImportAndOrder) {
   FreshLibrary("variables");
   const QString indexedSource = StoreMacro("SORGENTE", {"S1", "#SPEC", "$PAR", "A"});
@@ -368,7 +419,7 @@ TEST(MacroEditForm, VariablesChecksImportAndOrder) {
             QStringList{"Nome della variabile già utilizzato nel macroblocco. Assegnare un nuovo nome."});
   EXPECT_EQ(ListTexts(form->ListViewVariables), (QStringList{"\tA", "\tB"})) << "an unindexed list stays so";
   // Duplicating under the same name is refused, editing under it accepted.
-  form->ListViewVariables->setCurrentRow(0);
+  form->ListViewVariables->setCurrentItem(form->ListViewVariables->topLevelItem(0));
   dialog.refused.clear();
   dialog.answers = {{"A", "", "", 0, false}};
   form->ActionCopyVar->trigger();
@@ -377,17 +428,17 @@ TEST(MacroEditForm, VariablesChecksImportAndOrder) {
   EXPECT_EQ(dialog.refused, QStringList{"A"});
   EXPECT_EQ(form->Macro().FindData(mdtVariable, "A")->DES_VAR, "nuova");
   // Down numbers the list and swaps; a drag renumbers by position; alphanumeric clears.
-  form->ListViewVariables->setCurrentRow(0);
+  form->ListViewVariables->setCurrentItem(form->ListViewVariables->topLevelItem(0));
   form->ActionVarDown->trigger();
   EXPECT_EQ(ListTexts(form->ListViewVariables), (QStringList{"1\tB", "2\tA"}));
-  QListWidgetItem* moved = form->ListViewVariables->takeItem(1);
-  form->ListViewVariables->insertItem(0, moved);
+  QTreeWidgetItem* moved = form->ListViewVariables->takeTopLevelItem(1);
+  form->ListViewVariables->insertTopLevelItem(0, moved);
   form->ListOrderChanged(form->ListViewVariables);
   EXPECT_EQ(ListTexts(form->ListViewVariables), (QStringList{"1\tA", "2\tB"}));
   dialog.answers = {{"C", "", "", 0, false}};
   form->ActionNewVar->trigger();
   EXPECT_EQ(ListTexts(form->ListViewVariables), (QStringList{"1\tA", "2\tB", "3\tC"})) << "the next index";
-  form->ListViewVariables->setCurrentRow(0);
+  form->ListViewVariables->setCurrentItem(form->ListViewVariables->topLevelItem(0));
   form->ActionDelVar->trigger();
   EXPECT_EQ(ListTexts(form->ListViewVariables), (QStringList{"1\tB", "2\tC"}));
   form->ActionAlphaNum->trigger();
@@ -397,7 +448,7 @@ TEST(MacroEditForm, VariablesChecksImportAndOrder) {
   boxes.queueAnswer(win::IDYES);
   form->ActionPLCCompleteVariables->trigger();
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_GT(form->ListViewVariables->count(), 2);
+  EXPECT_GT(form->ListViewVariables->topLevelItemCount(), 2);
   form->PageControl->setCurrentIndex(TFormMacroEdit::pgVariables);
   parttest::Screenshot(form.get(), "macro_edit_variables");
 }
@@ -596,7 +647,7 @@ TEST(MacroEditForm, VariantsAndTheOperationsHandedToTheCad) {
     data->IND_VAR = index;
     return data;
   };
-  form->ListViewVariants->setCurrentRow(0);
+  form->ListViewVariants->setCurrentItem(form->ListViewVariants->topLevelItem(0));
   form->ActionCopyDWG->trigger();
   EXPECT_EQ(qntest::readFile(dir + "/LibMacro/BASE (copia).dwg"), "drawing");
   EXPECT_EQ(form->PendingOperation(), 0);
@@ -608,11 +659,11 @@ TEST(MacroEditForm, VariantsAndTheOperationsHandedToTheCad) {
     data->IND_VAR = index;
     return data;
   };
-  form->ListViewVariants->setCurrentRow(1);
+  form->ListViewVariants->setCurrentItem(form->ListViewVariants->topLevelItem(1));
   ASSERT_EQ(ListTexts(form->ListViewVariants)[1], "2\tNUOVA");
   form->ActionCopyDWG->trigger();
   EXPECT_EQ(form->Macro().FindData(mdtVariant, "NUOVA (copia)"), nullptr);
-  EXPECT_EQ(form->ListViewVariants->count(), 2);
+  EXPECT_EQ(form->ListViewVariants->topLevelItemCount(), 2);
   // Opening a drawing deleted in the meantime.
   boxes.clear();
   form->ActionOpenDWG->trigger();
@@ -622,8 +673,8 @@ TEST(MacroEditForm, VariantsAndTheOperationsHandedToTheCad) {
   qntest::writeFile(dir + "/LibMacro/GIA.dwg", "here");
   form->OpenDrawingProc = [dir](QWidget*, const QString&) { return dir + "/LibMacro/GIA.dwg"; };
   form->ActionAddDWG->trigger();
-  EXPECT_EQ(form->ListViewVariants->count(), 3);
-  form->ListViewVariants->setCurrentRow(2);
+  EXPECT_EQ(form->ListViewVariants->topLevelItemCount(), 3);
+  form->ListViewVariants->setCurrentItem(form->ListViewVariants->topLevelItem(2));
   form->ActionDelDWG->trigger();
   EXPECT_TRUE(QFile::exists(dir + "/LibMacro/GIA.dwg"));
   EXPECT_EQ(QDir(dir + "/LibMacro").entryList(QDir::Files).size(), 3);
@@ -659,6 +710,23 @@ TEST(MacroEditForm, CopiedMacroVariantFollowsOnlyAFileName) {
   EXPECT_TRUE(form->Macro().FindData(mdtVariant, "COPIA2"));
   EXPECT_EQ(qntest::readFile(dir + "/LibMacro/COPIA2.dwg"), "orig");
   EXPECT_EQ(QDir(dir + "/LibMacro").entryList(QDir::Files).size(), 2);
+  // A library that cannot take the copy: the duplicated drawing goes again, the variant keeps
+  // its name, and the next OK asks once more.
+  TPathTable paths = Paths();
+  paths.DatabaseDir.clear();
+  SetPaths(paths);
+  form = OpenForm(macro, true);
+  form->EditNOM_MAC->setText("COPIA3");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    boxes.clear();
+    boxes.queueAnswer(win::IDYES);
+    form->ButtonOKClick();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(BoxTexts(boxes).join(u'|').count(QStringLiteral("Duplicare")), 1) << attempt;
+    EXPECT_TRUE(BoxTexts(boxes).contains(QStringLiteral("Impossibile salvare il macroblocco nella libreria."))) << attempt;
+    EXPECT_FALSE(QFile::exists(dir + "/LibMacro/COPIA3.dwg")) << attempt;
+    EXPECT_TRUE(form->Macro().FindData(mdtVariant, "orig")) << attempt;
+  }
 }
 
 TEST(MacroEditForm, DescriptionsAndTheArchiveModules) {
@@ -750,8 +818,8 @@ TEST(MacroEditForm, ChangedMacroReopensWithItsVariablesAndProfiles) {
     ASSERT_EQ(form->GridProfiles->CellText(1, 1), "TENSIONE");
     form->GridCellEdited(2, 1, "690");
     // Unprofiled in the meantime: what the stale row receives is not stored.
-    form->ListViewVariables->setCurrentRow(1);
-    ASSERT_EQ(form->ListViewVariables->currentItem()->text().section(u'\t', 1, 1), "TENSIONE");
+    form->ListViewVariables->setCurrentItem(form->ListViewVariables->topLevelItem(1));
+    ASSERT_EQ(form->ListViewVariables->currentItem()->text(1), "TENSIONE");
     dialog.answers = {{"TENSIONE", "Tensione", "400", 0, false}};
     form->ActionEditVar->trigger();
     form->GridCellEdited(2, 1, "999");

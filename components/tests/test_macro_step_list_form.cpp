@@ -316,19 +316,19 @@ TEST(MacroStepListForm, CopyPasteRelinksMastersAndCopyLimit) {
   EXPECT_EQ(Rows(*form), (QStringList{"1 LUCE", "2 LUCE", "3 MOTORE", "4 LUCE", "5 MOTORE"})) << "before the selected row";
   EXPECT_EQ(form->RowStep(0)->MasterID, master->MacroID) << "pasted alone: keeps its master";
 
-  // The limit: 200 rows copy silently, 201 say that rows were left out.
+  // The limit: reaching 200 is said, with 200 rows selected as with 201; 199 copy silently.
   TMacroStepList many;
   for (int i = 0; i < 201; ++i) many.AddSheetStep();
-  for (int selected : {200, 201}) {
+  for (int selected : {199, 200, 201}) {
     win::ScriptedMessagePresenter boxes;
     form->Load(many);
     form->ListView->ClearSelection();
     for (int r = 0; r < selected; ++r) form->ListView->Item(r)->SetSelected(true);
     form->ActionCopy->trigger();
     form->ActionPaste->trigger();
-    EXPECT_EQ(form->RowCount(), 201 + 200) << selected;
-    ASSERT_EQ(boxes.shown().size(), selected == 200 ? 0u : 1u) << selected;
-    if (selected == 201) {
+    EXPECT_EQ(form->RowCount(), 201 + std::min(selected, 200)) << selected;
+    ASSERT_EQ(boxes.shown().size(), selected == 199 ? 0u : 1u) << selected;
+    if (selected != 199) {
       EXPECT_EQ(boxes.shown()[0].text, "Raggiunto il numero massimo (200) di elementi copiati negli appunti.");
       EXPECT_TRUE(boxes.shown()[0].flags & win::MB_ICONINFORMATION);
     }

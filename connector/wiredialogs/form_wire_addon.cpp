@@ -315,6 +315,10 @@ TFormWireBus::TFormWireBus() {
   connect(ListBoxRefs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (item) EditReference->setText(item->text());
   });
+  // A signal chosen with the keyboard fills the box as a click does.
+  connect(ListBoxRefs, &QListWidget::itemSelectionChanged, this, [this] {
+    if (QListWidgetItem* item = ListBoxRefs->currentItem(); item && item->isSelected()) EditReference->setText(item->text());
+  });
   connect(ListBoxRefs, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     if (item) EditReference->setText(item->text());
     ButtonOKClick();

@@ -127,9 +127,7 @@ bool CDbLayout::InsertTemplateBlock(dk::DkObjectId& id, bool& asked) {
     return false;
   }
   QString path;
-  if (!FindBlockDefinition(TemplateBlock).isNull()) {
-    path = TemplateBlock;
-  } else if (FindLibraryBlockFile(TemplateBlock, path) != 0) {
+  if (FindLibraryBlockFile(TemplateBlock, path) != 0) {
     PrintMessage(515, TemplateBlock);
     return false;
   }

@@ -202,7 +202,8 @@ void ReplaceAtRowStart(CTemplatePlacement& placement, TLayoutRequest& request, c
 }
 
 // Code 27: a template where the replaced entity stands, turned as it was; without one the user
-// places it freely.
+// places it freely. As for code 26 the replaced entity goes only once the new template stands,
+// so a template that cannot be placed, or a placement the user cancels, loses nothing.
 void ReplaceAtEntity(CTemplatePlacement& placement, TLayoutRequest& request, const dk::DkObjectId& replaced) {
   if (!ChangeNumbersValid(request, false)) return;
   request.PlacementMode = replaced.isNull() ? 0 : 5;

@@ -281,9 +281,12 @@ void AnnotateGuides(const std::vector<dk::DkObjectId>& entities, double textHeig
     dk::DkPoint3 xAxis, yAxis;
     dk::arbitraryAxes(reference->normal, xAxis, yAxis);
     const double c = std::cos(reference->rotation), s = std::sin(reference->rotation);
-    const dk::DkPoint3 d{xAxis.x * c + yAxis.x * s, xAxis.y * c + yAxis.y * s, 0};
+    dk::DkPoint3 d{xAxis.x * c + yAxis.x * s, xAxis.y * c + yAxis.y * s, xAxis.z * c + yAxis.z * s};
+    if (const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z); length > 0)
+      d = {d.x / length, d.y / length, d.z / length};
     const dk::DkPoint3 p = dk::ocsToWorld(reference->normal).apply(reference->position);
-    const dk::DkPoint3 m{p.x + d.x * reference->scale.x / 2, p.y + d.y * reference->scale.x / 2, p.z};
+    const double half = reference->scale.x / 2;
+    const dk::DkPoint3 m{p.x + d.x * half, p.y + d.y * half, p.z + d.z * half};
     const QString size = QString::asprintf("%.0fx%.0fx%.0f", std::fabs(reference->scale.y) * scale, reference->scale.z * scale,
                                            reference->scale.x * scale);
     double w = reference->rotation;

@@ -39,14 +39,14 @@ constexpr int kTextCannotSave = 1017, kTextTitleBlock = 1018, kTextFrame = 1019,
 QString Text(int id) { return LoadResString(id); }
 
 // The properties of an included block reference, each pushed in front when not empty.
-TAttr* BlockProperties(const dk::DkObjectId& id, bool titleBlock, bool unnamed) {
+TAttr* BlockProperties(const dk::DkObjectId& id, bool titleBlock, bool namedByNome) {
   struct Property {
     int textId;
     const char* tag;
   };
   std::vector<Property> properties;
   if (titleBlock) properties.push_back({1020, "TITOLO"});
-  if (unnamed) properties.push_back({659, "NOME"});
+  if (namedByNome) properties.push_back({659, "NOME"});
   for (const Property& p : {Property{394, "UBIC1"}, {386, "FUNZ1"}, {241, "DESC1"}, {241, "DESC2"}, {572, "NOTE"},
                             {241, "DESC"}, {533, "CODICE"}, {533, "CODICE2"}, {955, "QUANTITA"}})
     properties.push_back(p);
@@ -141,6 +141,7 @@ void TQnPdfPublish_PanelLayout::OfferEntity(const dk::DkObjectId& id, const dk::
     const bool titleBlock = !titleBlock_.isEmpty() && block.compare(titleBlock_, Qt::CaseInsensitive) == 0;
     const bool frame = frames_.contains(block, Qt::CaseInsensitive);
     const TQnPdfPublish_Params params = context_.Params;  // packed: read from a copy
+    bool namedByNome = false;  // neither title block, frame, duct nor guide
     if (titleBlock || frame) {
       if (!params.IncludeTitleBlock) return;
       kind = kKindSheetBlock;
@@ -155,8 +156,9 @@ void TQnPdfPublish_PanelLayout::OfferEntity(const dk::DkObjectId& id, const dk::
       CDbLayout layout;
       kind = layout.ReadRecord(id) ? kKindLayoutObject : kKindOther;
       name = GetAttributeText(id, QStringLiteral("NOME"));
+      namedByNome = true;
     }
-    properties = BlockProperties(id, titleBlock, name.isEmpty());
+    properties = BlockProperties(id, titleBlock, namedByNome);
   }
   SetField(record_.Name, 256, name);
   record_.Kind = kind;

@@ -583,17 +583,6 @@ bool CMacroGenerator::SendDrawingMacros() {
   return true;
 }
 
-QString MacroBlockNameOf(const QString& path) {
-  // "/" ends a folder too: the library's own paths are written with it here, and a block name
-  // that kept them would name the folder, not the drawing.
-  const qsizetype folder =
-      std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))});
-  QString name = path.mid(folder + 1);
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  if (dot > 0) name.truncate(dot);
-  return name;
-}
-
 TMacroInstruction ReadMacroInstruction() {
   const QString file = DragIniFilePath();
   auto read = [&](const QString& section, const QString& key) {

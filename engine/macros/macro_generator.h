@@ -104,8 +104,6 @@ struct TMacroInstruction {
   QStringList Variants;
 };
 TMacroInstruction ReadMacroInstruction();
-// The file name without folder ("\", "/" or ":") and without extension (a leading dot is none).
-QString MacroBlockNameOf(const QString& path);
 // The instruction of the hand-off file carried out in the current drawing.
 void ExecuteMacroInstruction();
 // A library macro inserted at the point (placed by the user without one) through the

@@ -30,6 +30,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -123,10 +124,7 @@ bool CMacroLibrary::InsertMacro(QString& fileName, CMacroBlock* block, dk::DkPoi
     return false;
   }
   if (variants) {
-    QString name = fileName.mid(std::max(fileName.lastIndexOf(u'\\'), std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u':'))) + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot > 0) name.truncate(dot);
-    block->BlockName = name;
+    block->BlockName = MacroBlockNameOf(fileName);
   }
   Invalidate();
   if (askVariables) EditAndApplyVariables(*block);
@@ -877,6 +875,17 @@ int32_t SetMacroVariableInAllInstances(const QString& fields) {
     evaluated = 1;
   }
   return evaluated;
+}
+
+QString MacroBlockNameOf(const QString& path) {
+  // "/" ends a folder too: the library's own paths are written with it here, and a block name
+  // that kept them would name the folder, not the drawing.
+  const qsizetype folder =
+      std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char(':'))});
+  QString name = path.mid(folder + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot > 0) name.truncate(dot);
+  return name;
 }
 
 }  // namespace engine

@@ -142,4 +142,7 @@ class CMacroLibrary : public CMacroUtils, public CDrawingLibrary, public CIterat
 // whose variable of that name is not fixed; 1 when one was evaluated.
 int32_t SetMacroVariableInAllInstances(const QString& fields);
 
+// The file name without folder ("\", "/" or ":") and without extension (a leading dot is none).
+QString MacroBlockNameOf(const QString& path);
+
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/singleline/conductors.h"
 #include "engine/singleline/device_slots.h"
 #include "engine/singleline/load_record_reader.h"
+#include "engine/singleline/mv_cells.h"
 #include "engine/singleline/origin_table.h"
 #include "engine/singleline/single_line_blocks.h"
 #include "engine/singleline/single_line_tables.h"
@@ -102,6 +103,8 @@ void ExtendJunction(const TSingleLineContext& context, CRacc& entry) {
   const dk::DkPoint3 to{layout.P.x, entry.Point.y, entry.Point.z};
   DrawWire(entry.Point, to);
   entry.Point = to;
+  // At the end of the carried line, on the junction's height: the column's own top (P.y) may
+  // lie elsewhere, and the reference would then stand apart from its line.
   DrawOutgoingReference(context, entry.Point, entry.Text, false);
 }
 
@@ -274,7 +277,7 @@ TLayOutResult LayOutLoadLine(TSingleLineContext& context, TSingleLineItem& item)
       body = layout.P;
       const double s = GetSymbolScale();
       if (layout.CellPlaced) {
-        seams.DrawAnsiTable(context, item, layout.P);
+        DrawCellAnsiTable(item);
       } else {
         MarkComponentTag(mainBlock, item);
         if (TwoWindingTransformer(item)) DrawTwoWindingLeads(item);

@@ -132,10 +132,13 @@ void DrawIncomingTerminals(TSingleLineContext& context, const TSingleLineItem& i
   if (!context.Terminals || (kind == 1 && !context.TerminalsDist) || (kind == 2 && !context.TerminalsGen)) return;
   if (kind == 2) {
     point.y += 5 * context.SymbolScale;
-    const int parent = item.Line.LineParentRecord;
-    if (parent < 0 || !GoSingleLineRecord(context.LoadsTable, parent)) return;
-    const bool inCable = GetFieldDouble(context.LoadsTable, QStringLiteral("CAV_INQ")) != 0;
-    GoSingleLineRecord(context.LoadsTable, item.Line.LineRecord);
+    // A parent that is no record (the supply, or one missing) has no cable laid in: the column
+    // still gets its terminals.
+    bool inCable = false;
+    if (item.Line.LineParentRecord >= 0 && GoSingleLineRecord(context.LoadsTable, item.Line.LineParentRecord)) {
+      inCable = GetFieldDouble(context.LoadsTable, QStringLiteral("CAV_INQ")) != 0;
+      GoSingleLineRecord(context.LoadsTable, item.Line.LineRecord);
+    }
     if (!inCable) DrawTerminalGroup(context, item, point);
     return;
   }

@@ -10,6 +10,7 @@
 #include "engine/env/project_tables.h"
 #include "engine/objects/block_attributes.h"
 #include "engine/objects/block_insertion.h"
+#include "engine/objects/entity_primitives.h"
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/res_buf.h"
 #include "engine/objects/symbol_wires.h"
@@ -102,12 +103,9 @@ void AddVerticalJoin(const TGNDrawing& e, const dk::DkPoint3& vertex, double hei
   if (vertex.z == height || !FindGroundNetObjectAt({vertex.x, vertex.y, height})) return;
   dk::DkDatabase* db = CurrentDatabase();
   if (!db) return;
-  auto line = std::make_unique<dk::DkLine>();
-  line->start = vertex;
-  line->end = {vertex.x, vertex.y, height};
-  if (e.ColorIndex >= 0) line->setColorIndex(e.ColorIndex);
-  if (!e.LayerName.isEmpty()) line->setLayer(e.LayerName);
-  if (const dk::DkObjectId id = AppendToModelSpace(std::move(line), db); !id.isNull()) ids.push_back(id);
+  // Without a layer of the element's own the join goes on the drawing's current layer.
+  const dk::DkObjectId id = CreateLineOnLayer(vertex, {vertex.x, vertex.y, height}, e.ColorIndex, e.LayerName, {}, db);
+  if (!id.isNull()) ids.push_back(id);
 }
 
 // Every id marked as the element; true when one was.

@@ -79,6 +79,8 @@ void DrawGroundNetTable(CQnTableBase& table) {
   SetText(table.TableTitle, TranslateDrawingText(LoadResString(1161), true));
   const std::pair<const char*, int> columns[] = {{"*TYPE", 569}, {"*NAME", 1159}, {"*CODE", 533}, {"*DESC", 241}, {"NUMB", 1160}};
   int number = 0;
+  // A column's format entry holds a width and a sub-table but no text angle: every text of a
+  // drawn table is upright, which is the angle 0 these columns ask for.
   for (const auto& [key, caption] : columns) table.DefineColumn(QString::fromLatin1(key), LoadResString(caption), ++number, 0);
 
   dk::DkPoint3 point;

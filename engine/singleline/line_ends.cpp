@@ -49,6 +49,8 @@ TQnSymbolRecord ReadSymbolOrEmpty(const QString& code) {
   return SymbolRecord();
 }
 
+// A symbol record without a scale (an empty SCALA reads 0) is drawn at the symbol scale, not
+// shrunk to nothing.
 double SymbolScaleOf(const TQnSymbolRecord& symbol, double symbolScale) {
   return (symbol.SCALA > 0 ? symbol.SCALA : 1) * symbolScale;
 }
@@ -333,8 +335,9 @@ void DrawLineEnd(TSingleLineContext& context, TSingleLineItem& item, const dk::D
   } else if (item.TIP_UTE == 2 && item.TIP_TIP == 2 && item.TIP_AVV == 4 && item.ISO_TRF != 0) {
     const double y = e.y;
     dk::DkPoint3 at{e.x, y + 15 * s, e.z};
-    if (!InsertEquipment(item, QStringLiteral("CONVACAC"), at, context).isNull())
-      at.y += SymbolRecord().LUNGHEZZA * context.SymbolScale;
+    const double length = ReadLibrarySymbol(QStringLiteral("CONVACAC")) == 0 ? SymbolRecord().LUNGHEZZA * context.SymbolScale : 0;
+    InsertEquipment(item, QStringLiteral("CONVACAC"), at, context);
+    at.y += length;
     InsertEquipment(item, QStringLiteral("060802U"), at, context);
     e.y = y + 15 * s + 5 * s;
   } else if (item.TIP_UTE == 2 && item.TIP_TIP == 2 && item.TIP_AVV == 3) {

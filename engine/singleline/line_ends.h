@@ -19,6 +19,8 @@ QString LoadEndCode(const TSingleLineItem& item, int baseCount, bool* generic = 
 // multi-wire column; `point` is the first conductor's X at the column bottom.
 void DrawLoadEnd(TSingleLineContext& context, TSingleLineItem& item, dk::DkPoint3 point, const int conductors[4]);
 // The end of a single-line column below its devices; mainBlock is the column's main symbol.
+// The reference it draws carries the item's own tag (SIG_UTE), which is what every caller has
+// to give, so the tag is not passed separately.
 void DrawLineEnd(TSingleLineContext& context, TSingleLineItem& item, const dk::DkObjectId& mainBlock);
 void DrawStarterTwoBranches(TSingleLineContext& context, TSingleLineItem& item, const dk::DkPoint3& point);
 void DrawStarterBypass(TSingleLineContext& context, TSingleLineItem& item, const dk::DkPoint3& point);

@@ -28,6 +28,8 @@ void WriteSurgeArresterData(const dk::DkObjectId& block, const QString& code, co
     SetBlockAttribute(block, QStringLiteral("RELTIP"), GetCodeDescription(makerCode));
     return;
   }
+  // The attribute alignment setting is not kept: the texts written here keep the alignment
+  // points they have.
   if (found) {
     SetBlockAttribute(block, QStringLiteral("NOTE"), title);
     SetBlockAttribute(block, QStringLiteral("FUNZIONE"), QStringLiteral("Iimp: %1").arg(FormatValueWithUnit(impulse, QStringLiteral("kA"))));

@@ -7,6 +7,7 @@
 #include "engine/objects/entity_utils.h"
 #include "engine/sheets/sheet_layers.h"
 #include "engine/sheets/sheet_operations.h"
+#include "engine/singleline/ansi_table.h"
 #include "engine/singleline/attr_chain.h"
 #include "engine/singleline/load_record_reader.h"
 #include "engine/singleline/single_line_blocks.h"
@@ -138,6 +139,15 @@ void InsertMediumVoltageCell(TSingleLineContext& context, TSingleLineItem& item)
   layout.C = {point.x + cell.InX, point.y + cell.InY, point.z};
   layout.E = {point.x + cell.OutX, point.y + cell.OutY, point.z};
   if (!cell.CODICE2.isEmpty()) OutlineList() << cell.CODICE2;
+}
+
+void DrawCellAnsiTable(const TSingleLineItem& item) {
+  const TMediumVoltageCell& cell = MediumVoltageCell();
+  // MVA_NSI: 0 no table, 1 the table, 2 the reduced one; placed and scaled as the cell says.
+  if (cell.MVA_NSI == 0) return;
+  const dk::DkPoint3& point = SingleLineLayout().CellPoint;
+  dk::DkPoint3 at{point.x + cell.PosX, point.y + cell.PosY, point.z};
+  DrawAnsiTable(item, at, cell.Scale > 0 ? cell.Scale : 1, cell.MVA_NSI == 2);
 }
 
 bool PlaceMediumVoltageCell(TSingleLineContext& context, TSingleLineItem& item) {

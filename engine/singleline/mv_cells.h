@@ -41,6 +41,8 @@ void ResetMediumVoltageCells();
 bool LookupMediumVoltageCell(TMediumVoltageCell& cell, const TSingleLineItem& item);
 // Inserts the found cell's macro at the cell point; the connection and end points follow it.
 void InsertMediumVoltageCell(TSingleLineContext& context, TSingleLineItem& item);
+// The protection-function table of the placed cell, when the cell asks for one.
+void DrawCellAnsiTable(const TSingleLineItem& item);
 // Both: true when a cell was placed.
 bool PlaceMediumVoltageCell(TSingleLineContext& context, TSingleLineItem& item);
 // The outlines of the cells used, in a row centred on a sheet of their own.

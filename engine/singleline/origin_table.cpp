@@ -140,6 +140,8 @@ bool DrawOriginTable(CQnTableBase& table, TSingleLineContext& context, const QSt
   const QString style = QStringLiteral("ALT0");
   std::copy(style.utf16(), style.utf16() + style.size() + 1, table.lf_stile);
   table.lf_altez = 2.5;
+  // The two layout values of the options that go with these are not known by name, so the
+  // table keeps the defaults of the other options.
   SetTitle(table, TranslateDrawingText(QStringLiteral("Tabella quadro di provenienza")) + QLatin1Char(' ') + subject);
   table.UserInt = supplyIndex;
   dk::DkPoint3 upperLeft, lowerRight;
@@ -165,6 +167,7 @@ bool DrawOriginTable(CQnTableBase& table, TSingleLineContext& context, const QSt
 
 bool DrawOriginTable(TSingleLineContext& context, const QString& code, int supplyIndex) {
   CQnTableBase table;
+  table.TableId = u'-';  // the origin table's kind
   return DrawOriginTable(table, context, code, supplyIndex);
 }
 

@@ -108,9 +108,6 @@ struct TDeviceSlot {
 struct TSingleLineItem : TLoadBaseFields {
   int32_t FirstRef = 0;
   int32_t SecondRef = 0;
-  int32_t Kind = 0;
-  int32_t SubKind = 0;
-  QString Code;
 
   QN_LOAD_REALS(QN_ITEM_REAL_MEMBER)
   QN_LOAD_INTS(QN_ITEM_INT_MEMBER)
@@ -144,7 +141,9 @@ struct TSingleLineItem : TLoadBaseFields {
   TLineRecord Line;  // fields 2 to 10 of the line record
 
   bool HasBothRefs() const { return FirstRef != 0 && SecondRef != 0; }
-  bool IsKind2_3Minus2() const { return Kind == 2 && SubKind == 3 && Code == QLatin1String("-2"); }
+  // The special supply: a generator (kind TIP_UTE 2, sub-kind TIP_TIP 3) fed directly by the
+  // supply (parent code PAD_UTE "-2").
+  bool IsKind2_3Minus2() const { return TIP_UTE == 2 && TIP_TIP == 3 && PAD_UTE == QLatin1String("-2"); }
   // A consumer: with UTE_MAG set, TIP_UTE 2; else a positive absorbed power.
   bool IsConsumer() const { return UTE_MAG != 0 ? TIP_UTE == 2 : POT_ASS > 0; }
   bool HasEarthConductor() const { return UTE_TER != 0 && DIS_PEX != 0; }

@@ -3,6 +3,7 @@
 
 #include "engine/env/drawing_save.h"
 #include "engine/objects/block_attributes.h"
+#include "engine/singleline/descriptive_table.h"
 #include "engine/singleline/single_line_settings.h"
 #include "engine/util/file_paths.h"
 #include "engine/util/named_dictionaries.h"
@@ -170,6 +171,8 @@ int WriteSupplyBlockAttributes(const TSupplyRun& run, const dk::DkObjectId& bloc
     TSupplyIni ini(run.IniPath);
     ini.ini.WriteString(kGlobal, SupplyKey(s.Index, QStringLiteral("TableId")), QString::number(block.handle, 16).toUpper());
   }
+  // The supply's block is a descriptive table too: its short texts are not stretched either.
+  NormalizeFitAttributes(block);
   return 5100;
 }
 

@@ -46,6 +46,13 @@ STUB_EXPORT int32_t QnUpeIniUtils(void** handle, int32_t operation, const char16
     case 0:
       Record("open(" + Narrow(first) + ")");
       if (!QFile::exists(Text(first))) return 0;
+      if (Text(first).endsWith(QLatin1String("Rifiutato.ini"))) {
+        // Refused, with something left in the handle all the same.
+        static QString refused;
+        refused = Text(first);
+        *handle = &refused;
+        return 0;
+      }
       *handle = new QString(Text(first));
       return 1;
     case 1:

@@ -12,6 +12,7 @@
 #include "engine/objects/entity_utils.h"
 #include "engine/objects/entity_xrecords.h"
 #include "engine/singleline/ground_net.h"
+#include "engine/sheets/sheet_layers.h"
 #include "engine/tables/drawn_table.h"
 #include "engine/vars/drawing_variables.h"
 #include "platform/drawkit/dk_dxf.h"
@@ -262,6 +263,9 @@ TEST_F(GroundNet, ConductorsAfterNoShapeOrACancelledOneAndTheirJoins) {
   Type(QStringLiteral("0,0"));
   Type(QStringLiteral("100,0"));
   Esc();
+  // No layer of its own: the join goes on the drawing's current layer.
+  engine::CreateLayer(QStringLiteral("SCAVO"), 7, &Db());
+  engine::SetCurrentLayer(QStringLiteral("SCAVO"), &Db());
   Request({{"Op", "1078"}, {"SubOp", "2"}, {"ID", "C1"}, {"Type", "2"}, {"Disp_T", "12"}, {"Elev", "-0.5"}});
   auto conductors = All<dk::DkPolyline>();
   ASSERT_EQ(conductors.size(), 1u);
@@ -271,6 +275,7 @@ TEST_F(GroundNet, ConductorsAfterNoShapeOrACancelledOneAndTheirJoins) {
   ASSERT_EQ(lines.size(), 1u) << "a join at the rod only";
   EXPECT_EQ(lines[0]->start.z, -500);
   EXPECT_EQ(lines[0]->end.z, 0);
+  EXPECT_EQ(lines[0]->layer(), QStringLiteral("SCAVO"));
   EXPECT_EQ(Record(lines[0]), QStringLiteral("C1 2"));
   EXPECT_EQ(Record(conductors[0]), QStringLiteral("C1 2"));
 

@@ -22,6 +22,7 @@
 #include "engine/vars/drawing_variables.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_geometry.h"
 #include "platform/drawkit/dk_modules.h"
 #include "platform/drawkit/dk_objects.h"
 #include "platform/drawkit/dk_tables.h"
@@ -317,6 +318,27 @@ TEST_F(PanelLayout, AnnotationGivesSizesLengthAndReadingAngle) {
       EXPECT_NEAR(AttributeEntity(r, "DESC")->position.y, 100 + 50 * std::sin(kPi / 4), 1e-9);
     }
   }
+  // A guide on a side wall turned a quarter: its axis leaves the drawing's plane, and the mid
+  // point is half its length up that axis.
+  auto wall = std::make_unique<dk::DkBlockReference>();
+  wall->block = engine::FindBlockDefinition(QStringLiteral("GUIDE_01"), &Db()).handle;
+  wall->position = {100, 100, 0};
+  wall->scale = {200, 15, 2};
+  wall->rotation = kPi / 2;
+  wall->normal = {1, 0, 0};
+  const dk::DkObjectId id = Add(Db(), std::move(wall));
+  auto* opened = Db().open<dk::DkBlockReference>(id, dk::DkOpenMode::kForWrite);
+  engine::AddAttributesAsPlaced(*opened);
+  opened->close();
+  engine::AnnotateGuides({id}, 3, 1, QStringLiteral("8"));
+  const dk::DkPoint3 p = dk::ocsToWorld({1, 0, 0}).apply({100, 100, 0});
+  dk::DkPoint3 xAxis, yAxis;
+  dk::arbitraryAxes({1, 0, 0}, xAxis, yAxis);
+  const dk::DkPoint3 middle = AttributeEntity(dynamic_cast<const dk::DkBlockReference*>(Db().peek(id.handle)), "DESC")->position;
+  EXPECT_NEAR(middle.x, p.x + 100 * yAxis.x, 1e-9);
+  EXPECT_NEAR(middle.y, p.y + 100 * yAxis.y, 1e-9);
+  EXPECT_NEAR(middle.z, p.z + 100 * yAxis.z, 1e-9);
+  EXPECT_NEAR(std::fabs(yAxis.z), 1, 1e-9) << "the axis runs up the wall";
 }
 
 // What a dialog writes back is bounded and checked before use.

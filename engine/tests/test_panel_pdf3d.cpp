@@ -125,10 +125,10 @@ TEST_F(PanelPdf3D, PublishesTheModulesTreeSheetBySheet) {
   // The title block and the frame stay out with the title-block parameter off; property names
   // are the system's texts, pushed in front, empty attributes left out.
   const QStringList included = Calls("3");
-  EXPECT_EQ(included, (QStringList{"3 " + handles["K1"] + "|K1|3|Codice=C-100;Ubicazione=+Q1;",
+  EXPECT_EQ(included, (QStringList{"3 " + handles["K1"] + "|K1|3|Codice=C-100;Ubicazione=+Q1;Sigla=K1;",
                                    "3 " + handles["GUIDE"] + "|Guida|2|", "3 " + handles["CANAL"] + "|Portacavi|2|",
                                    "3 " + handles["MOTOR"] + "|" + "|3|Descrizione=Motore;", "3 " + handles["LINE"] + "||3|",
-                                   "3 " + handles["K2"] + "|K2|3|"}))
+                                   "3 " + handles["K2"] + "|K2|3|Sigla=K2;"}))
       << included.join('\n').toStdString();
 
   QByteArray check;

@@ -190,6 +190,14 @@ TEST_F(JobData, ProjectIniReplacesTheJobData) {
   EXPECT_EQ(tags.front(), (std::pair{QStringLiteral("C"), QStringLiteral("9")}));
   EXPECT_EQ(Sidetools().Calls(), QStringLiteral("open(%1/Prova.ini);close;").arg(job));
 
+  // One the service refuses to open: nothing is read through, or closed on, what it left.
+  WriteJob(QStringLiteral("Rifiutato.ini"), "[Progetto]\r\nProgetto=P-9\r\n");
+  ASSERT_TRUE(SetDrawingVariable(QStringLiteral("LASTUPE"), job + QStringLiteral("/Rifiutato.upex")));
+  Sidetools().Reset();
+  EXPECT_EQ(data.LoadJobAndProjectData(nullptr), 0);
+  EXPECT_EQ(data.Commessa, QStringLiteral("J-100"));
+  EXPECT_EQ(Sidetools().Calls(), QStringLiteral("open(%1/Rifiutato.ini);").arg(job));
+
   // A project ini that does not exist: the job data stays.
   ASSERT_TRUE(SetDrawingVariable(QStringLiteral("LASTUPE"), job + QStringLiteral("/Altro.upe")));
   EXPECT_EQ(data.LoadJobAndProjectData(nullptr), 0);

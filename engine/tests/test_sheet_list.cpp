@@ -309,14 +309,17 @@ TEST(SingleLineItem, Tests) {
   EXPECT_FALSE(item.HasBothRefs());
   item.SecondRef = -1;
   EXPECT_TRUE(item.HasBothRefs());
-  item.Kind = 2;
-  item.SubKind = 3;
+  item.TIP_UTE = 2;
+  item.TIP_TIP = 3;
   for (const auto& [code, result] : std::vector<std::pair<QString, bool>>{{"-2", true}, {"-20", false}, {"2", false}, {" -2", false}}) {
-    item.Code = code;
+    item.PAD_UTE = code;
     EXPECT_EQ(item.IsKind2_3Minus2(), result) << qPrintable(code);
   }
-  item.Code = QStringLiteral("-2");
-  item.SubKind = 4;
+  item.PAD_UTE = QStringLiteral("-2");
+  item.TIP_TIP = 4;
+  EXPECT_FALSE(item.IsKind2_3Minus2());
+  item.TIP_TIP = 3;
+  item.TIP_UTE = 1;
   EXPECT_FALSE(item.IsKind2_3Minus2());
 }
 

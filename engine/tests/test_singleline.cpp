@@ -782,12 +782,15 @@ TEST_F(SingleLineItemRead, UpstreamAndLinkedLoads) {
       {load("U6", "PE6", "U1", "Z1", "Q1")},                                       // 6: PE load with both
       {load("U7", "Q7", "U1", "Z1", "Q1")},                                        // 7: UTE_FNC U8
       {load("U8", "F8", "U1", "Z1", "Q1")},                                        // 8: links on to U6
-      {load("U9", "Q9", "U6", "Z1", "Q1")}};                                       // 9: UTE_PEC U6
+      {load("U9", "Q9", "U6", "Z1", "Q1")},                                        // 9: UTE_PEC U6
+      {load("G10", "G10", "-2", "Z1", "Q1")},                                      // 10: the special supply
+      {load("G11", "G11", "U1", "Z1", "Q1")}};                                     // 11: a generator below U1
   records[3].fields.insert(records[3].fields.end(), {{u"UTE_FNC", "-1"}, {u"UTE_PEC", "U5"}});
   records[5].fields.insert(records[5].fields.end(), {{u"UTE_TER", "1"}, {u"DIS_PEX", "1"}});
   records[6].fields.push_back({u"UTE_FNC", "U8"});
   records[7].fields.push_back({u"UTE_FNC", "U6"});
   records[8].fields.push_back({u"UTE_PEC", "U6"});
+  for (int n : {9, 10}) records[n].fields.insert(records[n].fields.end(), {{u"TIP_UTE", "2"}, {u"TIP_TIP", "3"}});
   OpenLoads(records);
   ASSERT_TRUE(ReadBack(upePath, QStringLiteral("RAG_UTE,UTE_FNC")).contains(QStringLiteral("RAG_UTE=U7;UTE_FNC=U8")));
 
@@ -797,10 +800,13 @@ TEST_F(SingleLineItemRead, UpstreamAndLinkedLoads) {
     bool newBoard;
     const char* functionTag;
     const char* peTag;
-  } cases[] = {{1, "Fornitura", true, "", ""}, {2, "Q0", false, "", ""}, {3, "Q0", true, "", ""},
-               {4, "Q0", false, "", ""},        {7, "Q0", false, "F8", ""}, {9, "PE6", false, "", "PE6"}};
+    bool special = false;
+  } cases[] = {{1, "Fornitura", true, "", ""}, {2, "Q0", false, "", ""},      {3, "Q0", true, "", ""},
+               {4, "Q0", false, "", ""},        {7, "Q0", false, "F8", ""},    {9, "PE6", false, "", "PE6"},
+               {10, "Fornitura", true, "", "", true}, {11, "Q0", false, "", ""}};
   for (const auto& c : cases) {
     const TSingleLineItem& item = Read(c.record);
+    EXPECT_EQ(item.IsKind2_3Minus2(), c.special) << c.record;
     EXPECT_EQ(item.ParentTag, QString::fromLatin1(c.parent)) << c.record;
     EXPECT_EQ(item.NewBoard, c.newBoard) << c.record;
     EXPECT_EQ(item.FunctionLoadTag, QString::fromLatin1(c.functionTag)) << c.record;
@@ -1389,6 +1395,10 @@ TEST_F(SingleLineColumns, SingleLineConductors) {
   SingleLineTerminalCounter() = 0;
   load.UTE_TER = 0;
   DrawTerminalGroup(context, load, {250, 200, 0});
+  // A column fed by the supply (no parent record to read) gets its incoming terminals too.
+  context.Terminals = context.TerminalsGen = 1;
+  load.Line.LineParentRecord = 0;
+  DrawIncomingTerminals(context, load, {300, 200, 0}, 2);
   EXPECT_EQ(ConductorName(1, QStringLiteral("Q1")), QStringLiteral("Q1-L2"));
   Summary(QStringLiteral("terminals"));
   const QString groups = dctest::RunPython(
@@ -1396,7 +1406,7 @@ TEST_F(SingleLineColumns, SingleLineConductors) {
                      "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT[name==\"030202\"]'):\n"
                      "  print(e.get_attrib_text('C1'))\n"),
       {lastDxf});
-  EXPECT_EQ(groups.toStdString(), "5L1:5L2:5L3:5N:5PE\n1:2:3:4\n");
+  EXPECT_EQ(groups.toStdString(), "5L1:5L2:5L3:5N:5PE\n1:2:3:4\n5:6:7:8\n");
 }
 
 // Gaps by per cent of the column width and symbol scale, links and their lead-in switch.
@@ -1943,7 +1953,13 @@ TEST_F(SingleLineSlots, DescriptiveTableRows) {
   FillDescriptiveTable(notBlock, untouched, context, item);
   EXPECT_EQ(untouched, QStringLiteral("kept"));
 
+  // The supply's block is finished as a descriptive table is: its short Fit text is centred.
+  const TSupplyRun supply;
+  EXPECT_EQ(WriteSupplyBlockAttributes(supply, Insert("DESC_FULL", {500, 100, 0})), 5100);
+
   const QStringList inserts = Inserts(QStringLiteral("tables"));
+  EXPECT_EQ(Attribute(Find(inserts, QStringLiteral("DESC_FULL 500 ")), QStringLiteral("FITAB")),
+            QStringLiteral("AB h1 w0.81"));
   const QString a = Find(inserts, QStringLiteral("DESC_FULL 100 "));
   EXPECT_TRUE(a.contains(QStringLiteral("#") + handle + QLatin1Char('\t')));
   const std::pair<const char*, QString> rows[] = {
@@ -2093,6 +2109,18 @@ TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
   DrawAnsiTable(item, at, 1, false);
   EXPECT_EQ(std::string(Sidetools().Proc<const char* (*)()>("StubOutsideCalls")()), "ansi(enc,4096,0);");
   EXPECT_EQ(at.y, 88) << "three blocks of height 4";
+  // A placed cell draws its table only when it asks for one, offset from the cell's point.
+  TMediumVoltageCell& cell = MediumVoltageCell();
+  SingleLineLayout().CellPoint = {500, 100, 0};
+  cell.PosX = 20;
+  cell.PosY = -10;
+  cell.Scale = 1;
+  cell.MVA_NSI = 0;
+  DrawCellAnsiTable(item);
+  cell.MVA_NSI = 1;
+  cell.PosX = 40;
+  DrawCellAnsiTable(item);
+  ResetMediumVoltageCells();
   item.TIP_CEL = 0;
   EXPECT_EQ(AnsiEntryList(item), QStringLiteral("67N|67=12 A|")) << "a low-voltage item lists only the decoded ones";
 
@@ -2120,9 +2148,12 @@ TEST_F(SingleLineSlots, ProtectionFunctionsAndLoadEndTexts) {
   QStringList functions;
   for (const QString& line : inserts)
     if (line.startsWith(QStringLiteral("ANSI_TAR ")))
-      functions << line.section(u' ', 2, 2) + QLatin1Char(' ') + Attribute(line, QStringLiteral("ANSI")) + QLatin1Char('=') +
+      functions << line.section(u' ', 1, 2) + QLatin1Char(' ') + Attribute(line, QStringLiteral("ANSI")) + QLatin1Char('=') +
                        Attribute(line, QStringLiteral("TAR"));
-  EXPECT_EQ(functions, (QStringList{"100 50=", "96 51=40 A", "92 67=12 A"})) << inserts.join(u'\n').toStdString();
+  EXPECT_EQ(functions.mid(0, 3), (QStringList{"100 100 50=", "100 96 51=40 A", "100 92 67=12 A"}))
+      << inserts.join(u'\n').toStdString();
+  EXPECT_TRUE(functions.filter(QRegularExpression(QStringLiteral("^520 "))).isEmpty()) << "MVA_NSI 0 asks for none";
+  EXPECT_EQ(functions.value(3).section(u' ', 0, 2), QStringLiteral("540 90 50=")) << functions.join(u'|').toStdString();
   const QString a = Find(inserts, QStringLiteral("QS1 200 "));
   EXPECT_EQ(Attribute(a, QStringLiteral("NOTE")), QStringLiteral("SPD-X"));
   EXPECT_EQ(Attribute(a, QStringLiteral("FUNZIONE")), QStringLiteral("Iimp: 25 kA"));
@@ -2484,6 +2515,13 @@ TEST_F(SingleLineColumns, LineEndsByKind) {
   for (double x : {400, 500}) end(x, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
   ResetLineEnds();
   end(600, [](TSingleLineItem& item) { item.UTE_ANE = QStringLiteral("R3"); });
+  // The special supply draws no reference to its line's record, a generator below a board does.
+  for (const auto& [x, parent] : std::vector<std::pair<double, const char*>>{{700, "-2"}, {800, "R1"}})
+    end(x, [parent = parent](TSingleLineItem& item) {
+      item.TIP_UTE = 2, item.TIP_TIP = 3, item.UTE_MAG = 1;
+      item.PAD_UTE = QString::fromLatin1(parent);
+      item.Line.LineReferenceRecord = -12;
+    });
   const QString summary = Summary(QStringLiteral("line_ends"));
   const QStringList inserts = summary.split(u'\n').filter(QRegularExpression(QStringLiteral("^[0-9A-Z_]+ D_")));
   QStringList seen;
@@ -2497,6 +2535,8 @@ TEST_F(SingleLineColumns, LineEndsByKind) {
   EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@410 R1=(OWN)")));
   EXPECT_TRUE(all.contains(QStringLiteral("NARIF2@490 R1=(T3)"))) << all.toStdString();
   EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@610 R1=(OWN)"))) << "a run starts with the outgoing form";
+  EXPECT_FALSE(all.contains(QStringLiteral("NPRIF1@710 "))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("NPRIF1@810 R1=T12"))) << all.toStdString();
 }
 
 // Auxiliary devices: merged and own macro requests, skipped slots, symbols, and the hand-over

@@ -88,8 +88,11 @@ bool TUpeIniFile::Open(const QString& file) {
   Close();
   if (!utils_) return false;
   const QString name = file.left(kTextChars * 2);
-  return utils_(&handle_, 0, reinterpret_cast<const char16_t*>(name.utf16()), nullptr, nullptr, nullptr) != 0 &&
-         handle_ != nullptr;
+  if (utils_(&handle_, 0, reinterpret_cast<const char16_t*>(name.utf16()), nullptr, nullptr, nullptr) != 0 && handle_)
+    return true;
+  // A refused open leaves nothing to read or close, whatever the service wrote.
+  handle_ = nullptr;
+  return false;
 }
 
 std::optional<QString> TUpeIniFile::Read(const QString& section, const QString& key) {

@@ -370,11 +370,14 @@ TEST_F(BusDialog, ThreePointsGetOneNameAndSignal) {
   EXPECT_TRUE(form->PanelUbic->isHidden());
   tree.Point(0)->SetValue(kTagUBI, QStringLiteral("+Q1"));
   form->EditName->setText(QStringLiteral(" BUS1 "));
-  form->ListBoxRefs->addItem(QStringLiteral("S3"));
+  form->ListBoxRefs->addItems({QStringLiteral("S3"), QStringLiteral("S4")});
   QListWidgetItem* item = form->ListBoxRefs->item(0);
   const QRect rect = form->ListBoxRefs->visualItemRect(item);
   QTest::mouseClick(form->ListBoxRefs->viewport(), Qt::LeftButton, {}, rect.center());
   EXPECT_EQ(form->EditReference->text(), QStringLiteral("S3"));
+  // Moving the selection with the keyboard picks the signal too.
+  QTest::keyClick(form->ListBoxRefs, Qt::Key_Down);
+  EXPECT_EQ(form->EditReference->text(), QStringLiteral("S4"));
   // A double click validates and the dialog stays open.
   form->show();
   QTest::mouseDClick(form->ListBoxRefs->viewport(), Qt::LeftButton, {}, rect.center());
