@@ -78,6 +78,8 @@ class THeaderPrint {
   TFormRichView FormRichView;
   bool AnagraficheCaricate = false;
   bool FTitleFontEnabled = false, FFooterFontEnabled = false;  // their "Enable" keys
+  // The document heights of the last rich-text header and footer, kept in the registry too
+  // (kReportsHeightsKey) for the next band that is given no height of its own.
   double TmpHeaderHeight = 0, TmpFooterHeight = 0;
   bool FReportHooked = false;  // the report's handlers are chained to ours
   std::function<void(TQuickRep*, bool&)> FOldBeforePrint;

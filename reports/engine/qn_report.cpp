@@ -116,7 +116,12 @@ void TQnReport::CreateFormReport(const QString& title, const QString& projectFil
 
 void TQnReport::SetUpHeaderPrint(const QString& projectFile) {
   HeaderPrint.OnLabelPrint = [this](TQRPrintable*) { return PageNumberText(); };
-  HeaderPrint.OnTitlePrint = [this](TQRPrintable*) { return FTitle; };
+  // Only a rich-text title field takes the report title; a label keeps its own text, which
+  // already holds the title in place of its tag among the rest of what it says.
+  HeaderPrint.OnTitlePrint = [this](TQRPrintable* sender) {
+    if (auto* label = dynamic_cast<TQRLabel*>(sender)) return label->Caption;
+    return FTitle;
+  };
   HeaderPrint.OnRender = [this](THeaderPrint& sender) { RenderHeader(sender); };
   HeaderPrint.ProjectFile = projectFile;
 }

@@ -377,7 +377,6 @@ TQRImage* TReport::AddImage(const QImage* image, double x, double y, double w, d
   if (w != 0 || h != 0) {
     control->Width = w;
     control->Height = h;
-    control->Stretch = true;
   } else {
     control->AutoSize = true;
     control->Width = control->PixelWidth * MmPerPx96;

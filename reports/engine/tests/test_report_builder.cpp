@@ -132,6 +132,7 @@ TEST(ReportBuilder, ImageKeepsThePicturesProportions) {
   EXPECT_DOUBLE_EQ(image->Left, 170);
   EXPECT_DOUBLE_EQ(image->Width, 20);
   EXPECT_DOUBLE_EQ(image->Height, 10);  // the picture's 2:1, not a square: a square would distort it
+  EXPECT_FALSE(image->Stretch);         // placed in its box, not stretched over it
   TQRImage* natural = report.AddImage(&picture, 0, 0, 0, 0, band, false);
   EXPECT_TRUE(natural->AutoSize);
 }

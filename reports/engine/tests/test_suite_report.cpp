@@ -239,6 +239,16 @@ TEST_F(SuiteReport, AnRtfFrontispieceKeepsHeaderAndFooterOffItsPage) {
   EXPECT_TRUE(two.contains(QStringLiteral("PIEDE Pagina 2"))) << two.toStdString();
 }
 
+TEST_F(SuiteReport, AHeaderLabelKeepsTheTextAroundItsTitleTag) {
+  BandTemplate(QStringLiteral("Tit.header"), QStringLiteral("Progetto: $01$"));
+  Settings("Header=Tit\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0");
+  auto report = Report(1);
+  QString pdf;
+  ASSERT_TRUE(report->PrintPdf(pdf, QString(), 0, false));
+  const QString one = PageText(pdf, 1);
+  EXPECT_TRUE(one.contains(QStringLiteral("Progetto: Elenco: cavi/morsetti"))) << one.toStdString();
+}
+
 TEST_F(SuiteReport, ThePageSetupsWatermarkGoesToTheReport) {
   Settings("Header=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nPrintWatermark=1\r\n"
            "Watermark=Riservato");
