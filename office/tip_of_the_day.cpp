@@ -2,6 +2,7 @@
 
 #include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
+#include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
 #include "platform/win/code_page.h"
 #include "platform/win/library_loader.h"
@@ -61,6 +62,7 @@ QStringList TipLines(const QString& text) {
 
 TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
   setWindowTitle(QStringLiteral("Il consiglio di oggi"));
+  SetPosition(poScreenCenter);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   auto* layout = new QVBoxLayout(this);
   auto* panel = new QWidget(this);
@@ -163,11 +165,16 @@ void ShowTips(const QString& tipFileName, bool atStart) {
 }
 
 void ShowProductFilesInfo() {
-  win::HMODULE library = win::LoadLibrary(QStringLiteral("Aboutbox122.dll"));
+  // Taken from the suite's own folder as every sibling module is, but loaded and released
+  // here and silently: without the library the command does nothing.
+  const QString folder = ModuleLibraryFolder();
+  if (folder.isEmpty()) return;
+  win::HMODULE library =
+      win::LoadLibrary(folder + QLatin1Char('/') + win::LibraryFileName(QStringLiteral("Aboutbox122.dll")));
   if (!library) return;
-  using GetFilesInfoFn = void (*)(uintptr_t);
+  using GetFilesInfoFn = int32_t (*)(uint64_t);
   if (auto entry = reinterpret_cast<GetFilesInfoFn>(win::GetProcAddress(library, "GetFilesInfo")))
-    entry(static_cast<uintptr_t>(HandleDll()));
+    entry(static_cast<uint64_t>(HandleDll()));
   win::FreeLibrary(library);
 }
 
