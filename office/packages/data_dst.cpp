@@ -368,4 +368,9 @@ void TDataDst::DeleteAll() {
 
 QString TDataDst::Title() const { return QFileInfo(ProjectName).fileName(); }
 
+TDataDst& ModuleDataDst() {
+  static TDataDst dst;
+  return dst;
+}
+
 }  // namespace qn

@@ -458,6 +458,7 @@ TEST_F(ArchiveWindowTest, TheLastDictionaryCannotBeDeleted) {
   TFormDizionari form(nullptr, false, false);
   form.LoadDizionari(1);
   EXPECT_TRUE(form.Action("Elimina dizionario")->isEnabled());
+  EXPECT_EQ(form.Action("Elimina dizionario")->toolTip(), "Elimina il dizionario Secondo");
   script.queueAnswer(win::IDYES);
   form.Action("Elimina dizionario")->trigger();
   EXPECT_EQ(script.shown().at(0).text, "Eliminare il dizionario Secondo?");
