@@ -108,7 +108,9 @@ void THeaderPrint::LoadHeader(TQRBand* header, TQRBand* footer, TQRBand* title, 
   }
   CustomBand.SetSheetHeight(report->PageLength());
   RenderHeader(title, Pagina.FrontespizioFileName, THeaderBandType::Title);
-  // Chained once: a second load must not wrap our own handlers in themselves.
+  // Chained once: a second load must not wrap our own handlers in themselves. Only for a
+  // frontispiece that exists: a missing one prints no page of its own, and its handlers would
+  // keep the header and footer off every page.
   if (title && !FReportHooked && IsRtfTemplate(Pagina.FrontespizioFileName) &&
       QFileInfo::exists(Pagina.FrontespizioFileName)) {
     FReportHooked = true;
@@ -187,9 +189,11 @@ void THeaderPrint::LoadAnagrafiche() {
   TReportFont font = DefaultTitleFont();
   FTitleFontEnabled = ReadTitleFont(section, font, false);
   TitleFont = ReportFontToQFont(font);
+  TitleFontColor = Pagina.Color ? font.Color : clBlack;
   font = DefaultFooterFont();
   FFooterFontEnabled = ReadFooterFont(section, font, false);
   HeaderFont = ReportFontToQFont(font);
+  HeaderFontColor = Pagina.Color ? font.Color : clBlack;
 }
 
 void THeaderPrint::Render(const QString& fileName, THeaderBandType type) {
@@ -268,10 +272,16 @@ void THeaderPrint::RenderEntity(const TCBEntity& entity, THeaderBandType type) {
                                                                         : Qt::AlignLeft;
       label->Transparent = true;
       label->Font = BandFontToQFont(text->Font);
+      label->FontColor = text->Font.Color;
       if (band->Kind == TQRBandKind::rbPageHeader && FTitleFontEnabled &&
-          (text->Text.contains(QLatin1String("$01$")) || text->Text.contains(QLatin1String("$011$"))))
+          (text->Text.contains(QLatin1String("$01$")) || text->Text.contains(QLatin1String("$011$")))) {
         label->Font = TitleFont;
-      if (IsPageFooterChild(band) && FFooterFontEnabled) label->Font = HeaderFont;
+        label->FontColor = TitleFontColor;
+      }
+      if (IsPageFooterChild(band) && FFooterFontEnabled) {
+        label->Font = HeaderFont;
+        label->FontColor = HeaderFontColor;
+      }
       label->Caption = parsed;
       if (page && OnLabelPrint)
         label->OnPrint = [this](TQRLabel* sender, QString& value) { value = OnLabelPrint(sender); };

@@ -52,6 +52,7 @@ class THeaderPrint {
   QString ProjectFile;
   double HeaderHeight = 0, FooterHeight = 0;
   QFont HeaderFont, TitleFont;
+  int HeaderFontColor = 0, TitleFontColor = 0;  // their colours (black without the colour setting)
   QByteArray StreamHeader, StreamFooter, StreamFrontespizio;
   TCustomBand CustomBand;
   RSetupPagina Pagina;

@@ -387,6 +387,7 @@ TQRImage* TReport::AddImage(const QImage* image, double x, double y, double w, d
 
 TQRShape* TReport::AddShape(double x, double y, double w, double h, int penColor, int brushColor, TQRBand* band,
                             int frameWidth, TQRShapeType shape) {
+  // Controls live in bands here: a shape for no band goes on the detail band.
   if (!band) band = BodyBand() ? BodyBand() : AddBand(TBandType::btDetail, 10);
   TQRShape* s = band->Add<TQRShape>();
   s->Shape = shape;

@@ -452,6 +452,7 @@ void TFormSetupPagina::UpdatePageNumbering() {
   if (FUpdatingNumbering || !RadioButtonPaginaNo->isEnabled()) return;
   FUpdatingNumbering = true;
   const bool from = RadioButtonPaginaDa->isChecked();
+  // Qt's enabled and disabled look shows the state; no colours of their own.
   EditPagina->setEnabled(from);
   CheckBoxTotale->setEnabled(from);
   CheckBoxForzaTotale->setEnabled(from);

@@ -279,6 +279,8 @@ void TPreviewPanel::SetOffSet(int value) {
   update();
 }
 
+// A control per entity on each panel that shows the band: a control is a child widget of one
+// panel, so two panels of the same band cannot share it.
 void TPreviewPanel::RenderEntities() {
   for (TEntityControl* control : FControls) delete control;
   FControls.clear();

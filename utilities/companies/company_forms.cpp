@@ -271,6 +271,7 @@ TFormFnd003::TFormFnd003(QWidget* owner) : TQnDlgForm(owner) {
 }
 
 void TFormFnd003::FindClick() {
+  // No search animation: the filter is made at once, there is no wait to show.
   QString typed = ComboText->currentText();
   typed = typed.replace(QLatin1Char('"'), QLatin1Char(' ')).trimmed();
   QStringList texts{typed};

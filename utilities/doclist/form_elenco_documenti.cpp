@@ -453,6 +453,7 @@ void TFormElencoDocumenti::Stampa() {
     PdfSetFileName(buffer);
   }
   const QStringList failed = PrintDocuments(pdfFile);
+  // Named, so that a user does not take a job with files left out as done.
   if (!failed.isEmpty())
     Warn(QStringLiteral("Non è stato possibile stampare i seguenti documenti:\r\n%1").arg(failed.join(QStringLiteral("\r\n"))));
 }

@@ -221,6 +221,8 @@ TEST(ReportBuilder, FailedPageCountPrintsNoTotal) {
   PrintedTexts(tags, &printed);
   report.QuickRep()->Prepare();
   ASSERT_EQ(printed.size(), 1);
+  // No total rather than a total of 0: a count that failed knows no number of pages, and "1/0"
+  // would print a wrong one.
   EXPECT_EQ(printed[0], QStringLiteral("1/"));
 }
 

@@ -249,6 +249,26 @@ TEST_F(SuiteReport, AHeaderLabelKeepsTheTextAroundItsTitleTag) {
   EXPECT_TRUE(one.contains(QStringLiteral("Progetto: Elenco: cavi/morsetti"))) << one.toStdString();
 }
 
+TEST_F(SuiteReport, HeaderLabelsPrintInTheirFontColour) {
+  TCustomBand band;
+  band.SetHeight(15);
+  auto* label = band.New<TCBLabel>();
+  label->Text = QStringLiteral("ROSSO");
+  label->Top = 2;
+  label->Width = 80;
+  label->Font.Color = 0x0000FF;  // red, as Windows keeps it
+  ASSERT_TRUE(band.SaveToFile(Archive(QStringLiteral("Rosso.header"))));
+  Settings("Header=Rosso\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0");
+  auto report = Report(1);
+  report->Prepare();
+  const TQRLabel* printed = nullptr;
+  for (const auto& control : report->QRBandHeader->Items())
+    if (auto* l = dynamic_cast<const TQRLabel*>(control.get())) printed = l;
+  ASSERT_NE(printed, nullptr);
+  EXPECT_EQ(printed->FontColor, 0x0000FF);
+  EXPECT_EQ(WinColor(printed->FontColor), QColor(255, 0, 0));
+}
+
 TEST_F(SuiteReport, ThePageSetupsWatermarkGoesToTheReport) {
   Settings("Header=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nPrintWatermark=1\r\n"
            "Watermark=Riservato");
