@@ -44,6 +44,15 @@ QString Rtf(const char* text) {
   return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 %1\\par}").arg(QLatin1String(text));
 }
 
+// The band's last control of kind T, nil when it has none.
+template <class T>
+const T* LastControl(const TQRBand& band) {
+  const T* found = nullptr;
+  for (const auto& control : band.Items())
+    if (auto* c = dynamic_cast<const T*>(control.get())) found = c;
+  return found;
+}
+
 // One record a page: each detail band is taller than half the page room.
 struct Pages : TReportData {
   using TReportData::TReportData;
@@ -261,9 +270,7 @@ TEST_F(SuiteReport, HeaderLabelsPrintInTheirFontColour) {
   Settings("Header=Rosso\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0");
   auto report = Report(1);
   report->Prepare();
-  const TQRLabel* printed = nullptr;
-  for (const auto& control : report->QRBandHeader->Items())
-    if (auto* l = dynamic_cast<const TQRLabel*>(control.get())) printed = l;
+  const TQRLabel* printed = LastControl<TQRLabel>(*report->QRBandHeader);
   ASSERT_NE(printed, nullptr);
   EXPECT_EQ(printed->FontColor, 0x0000FF);
   EXPECT_EQ(WinColor(printed->FontColor), QColor(255, 0, 0));
@@ -316,9 +323,7 @@ TEST_F(SuiteReport, TheFirmLogoIsLimitedToThePageOrToTheLogoWidth) {
              "[Firm]\r\nValid=1\r\nLogo=" + logo.toUtf8() + "\r\n");
     auto report = Report(1);
     report->Prepare();
-    const TQRImage* printed = nullptr;
-    for (const auto& control : report->QRBandHeader->Items())
-      if (auto* i = dynamic_cast<const TQRImage*>(control.get())) printed = i;
+    const TQRImage* printed = LastControl<TQRImage>(*report->QRBandHeader);
     ASSERT_NE(printed, nullptr);
     EXPECT_NEAR(printed->Width, c.Expected, 0.5) << c.LogoMm << " " << c.LogoWidth;
   }
