@@ -285,7 +285,7 @@ void THeaderPrint::RenderEntity(const TCBEntity& entity, THeaderBandType type) {
       label->Caption = parsed;
       if (page && OnLabelPrint)
         label->OnPrint = [this](TQRLabel* sender, QString& value) { value = OnLabelPrint(sender); };
-      else if (title && type != THeaderBandType::Title && OnTitlePrint)
+      if (title && type != THeaderBandType::Title && OnTitlePrint)
         label->OnPrint = [this](TQRLabel* sender, QString& value) { value = OnTitlePrint(sender); };
       label->Top = entity.Top;
       label->Tag = -1;
