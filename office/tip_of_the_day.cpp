@@ -2,6 +2,7 @@
 
 #include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
 #include "platform/win/code_page.h"
@@ -61,7 +62,7 @@ QStringList TipLines(const QString& text) {
 }  // namespace
 
 TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(QStringLiteral("Il consiglio di oggi"));
+  setWindowTitle(ResourceText("Il consiglio di oggi"));
   SetPosition(poScreenCenter);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   auto* layout = new QVBoxLayout(this);
@@ -72,7 +73,7 @@ TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
   white.setColor(QPalette::WindowText, Qt::black);
   panel->setPalette(white);
   auto* panelLayout = new QVBoxLayout(panel);
-  auto* heading = new QLabel(QStringLiteral("Lo sapete che..."), panel);
+  auto* heading = new QLabel(ResourceText("Lo sapete che..."), panel);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -83,12 +84,12 @@ TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
   TipText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   panelLayout->addWidget(TipText);
   layout->addWidget(panel);
-  ShowAtStart = new QCheckBox(QStringLiteral("&Mostra i suggerimenti all'avvio"), this);
+  ShowAtStart = new QCheckBox(ResourceText("&Mostra i suggerimenti all'avvio"), this);
   layout->addWidget(ShowAtStart);
   auto* buttons = new QHBoxLayout;
-  auto* previous = new QPushButton(QStringLiteral("&Precedente"), this);
-  auto* next = new QPushButton(QStringLiteral("&Successivo"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* previous = new QPushButton(ResourceText("&Precedente"), this);
+  auto* next = new QPushButton(ResourceText("&Successivo"), this);
+  auto* ok = new QPushButton(ResourceText("OK"), this);
   ok->setDefault(true);
   buttons->addWidget(previous);
   buttons->addWidget(next);
