@@ -168,6 +168,7 @@ class TQRBand {
   TQRBand& operator=(const TQRBand&) = delete;
 
   const TQRBandKind Kind;
+  int FontColor = clBlack;  // the colour of Font, which the band's labels take with it
   TQuickRep* const Report;
   double Height = 10;
   bool Enabled = true;

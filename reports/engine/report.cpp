@@ -214,6 +214,7 @@ TQRBand* TReport::AddChildBand(TQRBand* parent, double height) {
   TQRBand* child = FQuickRep->EnsureChild(parent);
   child->Height = height;
   child->Font = parent->Font;
+  child->FontColor = parent->FontColor;
   return child;
 }
 
@@ -243,6 +244,7 @@ TQRLabel* TReport::AddLabel(double x, double y, const QString& caption, TQRBand*
   band = BandOrDetail(band);
   TQRLabel* label = band->Add<TQRLabel>();
   label->Font = FCurrentFont;
+  label->FontColor = FCurrentFontColor;
   label->Transparent = true;
   label->Left = x;
   label->Top = y;
@@ -261,6 +263,7 @@ TQRLabel* TReport::AddLabel(double x, double y, const QString& caption, TQRBand*
 
 TQRLabel* TReport::AddLabel(double y, const QString& caption, TQRBand* band, TReportColumn* column, const QFont* font) {
   FCurrentFont = band->Font;
+  FCurrentFontColor = band->FontColor;
   if (font) FCurrentFont = *font;
   TQRLabel* label = AddLabel(column->Left(), y, caption, band);
   label->Alignment = column->Alignment;

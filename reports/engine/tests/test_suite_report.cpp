@@ -274,6 +274,15 @@ TEST_F(SuiteReport, HeaderLabelsPrintInTheirFontColour) {
   ASSERT_NE(printed, nullptr);
   EXPECT_EQ(printed->FontColor, 0x0000FF);
   EXPECT_EQ(WinColor(printed->FontColor), QColor(255, 0, 0));
+
+  // The profile's body font gives the detail band its colour, which its labels take, with the
+  // colour setting on only.
+  for (const bool colour : {true, false}) {
+    Settings("Header=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nBody.FontColor=32768\r\n"
+             "Color=" + QByteArray(colour ? "1" : "0"));
+    auto coloured = Report(1);
+    EXPECT_EQ(coloured->QRBandDetail->FontColor, colour ? 32768 : 0) << colour;
+  }
 }
 
 TEST_F(SuiteReport, ThePageSetupsWatermarkGoesToTheReport) {
