@@ -201,8 +201,8 @@ QN_EXPORT uintptr_t QnArchiviDizionari(uintptr_t ownerWindow, int32_t dictionary
 #define TB_DICTIONARY_BUFFER_CHARS 260
 QN_EXPORT int32_t QnArchiviDizionariModal(uintptr_t ownerWindow, const tb_char16* searchText, int32_t* dictionaryIndex,
                                           tb_char16* languageCode, tb_char16* classId);
-/* Extended (wildcard) translation items; `text` (NULL: read as "", never written) is cut
- * to 255 characters and written back on success only. */
+/* Extended (wildcard) translation items; `text` (a buffer of TB_TEXT_BUFFER_CHARS, NULL:
+ * read as "", never written) is cut to 255 characters and written back on success only. */
 QN_EXPORT int32_t QnTradExUtils(int32_t operation, int32_t languageId, tb_char16* text, const tb_char16* fileName);
 
 /* ---- Page setup and printing ----------------------------------------------------------- */

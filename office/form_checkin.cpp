@@ -18,6 +18,8 @@ namespace qn {
 
 TFormCheckin::TFormCheckin(QWidget* owner) : TQnDlgForm(owner) {
   setWindowTitle(QStringLiteral("Archivia"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
   auto* layout = new QVBoxLayout(this);
   KeepCheckout = new QCheckBox(QStringLiteral("Mantieni il progetto estratto"), this);
   layout->addWidget(KeepCheckout);

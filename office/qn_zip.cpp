@@ -285,6 +285,15 @@ int TQnZip::OrderByWildcards(const QString& mask, const QString& basePath, bool 
   return 0;
 }
 
+qint64 TQnZip::GetOrderedBytes() const {
+  qint64 total = 0;
+  for (const Ordered& file : ordered_) {
+    const QFileInfo info(file.fileName);
+    total += info.isFile() ? info.size() : -1;
+  }
+  return total;
+}
+
 int TQnZip::CompressFiles(const QString& comment, const TRTInfoFunc& rtInfo) {
   Archive* a = current();
   if (CompressFiles(rtInfo) != 0) return -1;

@@ -78,6 +78,8 @@ class TQnZip {
   // With `keep` the queue is compressed in the order files were queued, not by name.
   void SetKeepOrder(bool keep) { keepOrder_ = keep; }
   int GetOrderedFiles() const { return static_cast<int>(ordered_.size()); }
+  // The sizes of the queued files on disk added up; a file that is gone counts -1.
+  qint64 GetOrderedBytes() const;
   // Takes a queued file (by its file name) off the queue again.
   void UnorderFile(const QString& fileName);
   // True when `storedName` is queued (case ignored).
@@ -113,6 +115,21 @@ class TQnZip {
                       const TRTInfoFunc& rtInfo);
   // The last libzip error text of the current archive ("" when none).
   QString GetLastErrorAsText() const { return lastError_; }
+
+  // The rest of the archive kit's interface, answered as it always answers: the totals of the
+  // current archive as run-time information, and fixed results for what it does not do
+  // (removing entries, spanned or encrypted archives, cancelling).
+  bool GetRunTimeInfo(int& processedFiles, qint64& processedBytes) const {
+    processedFiles = GetTotalFiles();
+    processedBytes = GetTotalBytes();
+    return true;
+  }
+  QString GetLastOperResult(int) const { return QStringLiteral("Bad function!"); }
+  int GetSkippedFiles() const { return 0; }
+  int CancelOperation() { return 0; }
+  int FileIsEncrypted(int) const { return 0; }
+  int IsSpanned() const { return 0; }
+  int DeleteFiles() { return -1; }
 
  private:
   struct Archive;

@@ -2,6 +2,8 @@
 
 #include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
+#include "common/messages/resource_text.h"
+#include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
 #include "platform/win/code_page.h"
 #include "platform/win/library_loader.h"
@@ -60,7 +62,8 @@ QStringList TipLines(const QString& text) {
 }  // namespace
 
 TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(QStringLiteral("Il consiglio di oggi"));
+  setWindowTitle(ResourceText("Il consiglio di oggi"));
+  SetPosition(poScreenCenter);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   auto* layout = new QVBoxLayout(this);
   auto* panel = new QWidget(this);
@@ -70,7 +73,7 @@ TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
   white.setColor(QPalette::WindowText, Qt::black);
   panel->setPalette(white);
   auto* panelLayout = new QVBoxLayout(panel);
-  auto* heading = new QLabel(QStringLiteral("Lo sapete che..."), panel);
+  auto* heading = new QLabel(ResourceText("Lo sapete che..."), panel);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -81,12 +84,12 @@ TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
   TipText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   panelLayout->addWidget(TipText);
   layout->addWidget(panel);
-  ShowAtStart = new QCheckBox(QStringLiteral("&Mostra i suggerimenti all'avvio"), this);
+  ShowAtStart = new QCheckBox(ResourceText("&Mostra i suggerimenti all'avvio"), this);
   layout->addWidget(ShowAtStart);
   auto* buttons = new QHBoxLayout;
-  auto* previous = new QPushButton(QStringLiteral("&Precedente"), this);
-  auto* next = new QPushButton(QStringLiteral("&Successivo"), this);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* previous = new QPushButton(ResourceText("&Precedente"), this);
+  auto* next = new QPushButton(ResourceText("&Successivo"), this);
+  auto* ok = new QPushButton(ResourceText("OK"), this);
   ok->setDefault(true);
   buttons->addWidget(previous);
   buttons->addWidget(next);
@@ -163,11 +166,16 @@ void ShowTips(const QString& tipFileName, bool atStart) {
 }
 
 void ShowProductFilesInfo() {
-  win::HMODULE library = win::LoadLibrary(QStringLiteral("Aboutbox122.dll"));
+  // Taken from the suite's own folder as every sibling module is, but loaded and released
+  // here and silently: without the library the command does nothing.
+  const QString folder = ModuleLibraryFolder();
+  if (folder.isEmpty()) return;
+  win::HMODULE library =
+      win::LoadLibrary(folder + QLatin1Char('/') + win::LibraryFileName(QStringLiteral("Aboutbox122.dll")));
   if (!library) return;
-  using GetFilesInfoFn = void (*)(uintptr_t);
+  using GetFilesInfoFn = int32_t (*)(uint64_t);
   if (auto entry = reinterpret_cast<GetFilesInfoFn>(win::GetProcAddress(library, "GetFilesInfo")))
-    entry(static_cast<uintptr_t>(HandleDll()));
+    entry(static_cast<uint64_t>(HandleDll()));
   win::FreeLibrary(library);
 }
 

@@ -1,6 +1,8 @@
 #include "office/vcl_styles.h"
 
 #include "common/forms/message_capture.h"
+#include "common/forms/system_style.h"
+#include "common/messages/app_message_box.h"
 #include "common/settings/user_values.h"
 
 #include <QApplication>
@@ -74,6 +76,7 @@ void SetStyle(const QString& name) {
     state.systemKnown = true;
     state.systemStyleName = QApplication::style()->name();
     state.systemPalette = QApplication::palette();
+    RememberSystemStyle(state.systemStyleName, state.systemPalette);
   }
   if (name.isEmpty()) {
     if (QStyle* system = QStyleFactory::create(state.systemStyleName)) QApplication::setStyle(system);
@@ -83,8 +86,8 @@ void SetStyle(const QString& name) {
   }
   const StyleColours* style = FindStyle(name);
   if (!style) {
-    // The current look stays.
-    qWarning("Stile \"%s\" non disponibile", qPrintable(name));
+    // The current look stays, and the user is told why.
+    AppMessageBox(QStringLiteral("Stile \"%1\" non disponibile").arg(name), win::MB_ICONERROR);
     return;
   }
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);

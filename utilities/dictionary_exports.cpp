@@ -81,7 +81,7 @@ QN_EXPORT int32_t QnSelectTranslation(uintptr_t ownerWindow, const tb_char16* la
 // No set-up and no owner window here: the callers open the job after their own start-up.
 QN_EXPORT int32_t QnTradExUtils(int32_t operation, int32_t languageId, tb_char16* text, const tb_char16* fileName) {
   try {
-    QString value = text ? QString::fromUtf16(text) : QString();
+    QString value = text ? qn::BufferText(text, TB_TEXT_BUFFER_CHARS) : QString();
     const QString file = fileName ? QString::fromUtf16(fileName) : QString();
     if (!qn::TradExDispatch(operation, languageId, value, file)) return 0;
     if (text) qn::CopyToBuffer(text, TB_TEXT_BUFFER_CHARS, value);

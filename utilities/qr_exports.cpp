@@ -53,7 +53,7 @@ QN_EXPORT int32_t QnManageQR(const tb_char16* text, void** buffer, int32_t* size
       *buffer = nullptr;
       return 1;
     }
-    const QByteArray bmp = qn::BmpFileBytes(qn::QrCodeImage(text ? QString::fromUtf16(text) : QString(), 2));
+    const QByteArray bmp = qn::BmpFileBytes(qn::QrCodeImage(text ? QString::fromUtf16(text) : QString(), 2, 1));
     if (bmp.isEmpty()) return 0;
     // One zero byte past the image, as callers that treat the block as a string expect.
     void* block = std::calloc(size_t(bmp.size()) + 1, 1);

@@ -35,7 +35,8 @@ const TAG4INFO Def048TagInfo[] = {{"TAG01"_def, "CLS_UID"_def, ".NOT. DELETED()"
                                   {nullptr, nullptr, nullptr, 0, 0}};
 
 // The library's load steps that must keep their order: the user's visual style is applied
-// (and its message window made) between the two table registrations.
+// (and its message window made) between the two table registrations. No TLS library is
+// looked for: HTTPS goes through the system's, which Qt Network finds itself.
 const struct SheetFormatRegistrations {
   SheetFormatRegistrations() {
     RegisterDbInfo(QStringLiteral("Def031.dbf"), QStringLiteral("*DATABASEDIR\\Def031.dbf"), Def031FieldInfo,

@@ -16,7 +16,8 @@
 QN_EXPORT int32_t QnPassDialog(uintptr_t ownerWindow) {
   return qn::RunOwnedExport(qn::TOwnerWay::Set, ownerWindow, qn::TShowsWindows::Yes, int32_t(0), [] {
     qn::InitDll();
-    if (!qn::ModalDialogAnswerable()) return int32_t(0);
+    // Nobody can answer it: cancelled, as an answered dialog would say.
+    if (!qn::ModalDialogAnswerable()) return int32_t(2);
     std::unique_ptr<qn::TFormPass> form(qn::NewForm<qn::TFormPass>());
     return int32_t(qn::ExecModal(*form) == QDialog::Accepted ? 1 : 2);
   });

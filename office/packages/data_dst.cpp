@@ -343,6 +343,8 @@ bool TDataDst::SaveAs(const QString& fileName) {
       return false;
     }
   }
+  // A skipped file or an archive not written at close is a package not saved, not a partial
+  // one reported as saved.
   const bool compressed = zip.CompressFiles() == 0 && zip.SkippedFiles().isEmpty();
   const QString compressError = zip.GetLastErrorAsText();
   const bool written = zip.CloseZipFile() == 0;
@@ -367,5 +369,10 @@ void TDataDst::DeleteAll() {
 }
 
 QString TDataDst::Title() const { return QFileInfo(ProjectName).fileName(); }
+
+TDataDst& ModuleDataDst() {
+  static TDataDst dst;
+  return dst;
+}
 
 }  // namespace qn

@@ -69,4 +69,8 @@ bool UpgradeTableStructure(const QString& file, const FIELD4INFO* definitions, c
 void OpenTableUpgraded(const QString& file, const FIELD4INFO* definitions, const TAG4INFO* tags, int mode,
                        bool upgrade);
 
+// The module's own bill of materials, made at its first use and finalized (its tables
+// closed) when the module unloads.
+TDataDst& ModuleDataDst();
+
 }  // namespace qn

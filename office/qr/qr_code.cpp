@@ -13,7 +13,6 @@ namespace qn {
 
 namespace {
 
-constexpr int kQuietZoneModules = 4;
 const QString kLineBreak = QStringLiteral("\r\n");
 
 // vCard 3.0 text values: backslash, semicolon, comma and line breaks escaped.
@@ -49,8 +48,8 @@ QString MatmsgText(const QString& text) {
 
 }  // namespace
 
-QImage QrCodeImage(const QString& text, int pixelsPerModule) {
-  if (text.isEmpty() || pixelsPerModule < 1) return QImage();
+QImage QrCodeImage(const QString& text, int pixelsPerModule, int quietZoneModules) {
+  if (text.isEmpty() || pixelsPerModule < 1 || quietZoneModules < 0) return QImage();
   // The encoder's automatic modes: it splits the text into numeric, alphanumeric and byte
   // segments as is densest.
   const QByteArray utf8 = text.toUtf8();
@@ -58,14 +57,14 @@ QImage QrCodeImage(const QString& text, int pixelsPerModule) {
       QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), &QRcode_free);
   if (!code) return QImage();
   const int modules = code->width;
-  const int side = (modules + 2 * kQuietZoneModules) * pixelsPerModule;
+  const int side = (modules + 2 * quietZoneModules) * pixelsPerModule;
   QImage image(side, side, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   for (int y = 0; y < modules; ++y)
     for (int x = 0; x < modules; ++x)
       if (code->data[y * modules + x] & 1)
-        painter.fillRect((x + kQuietZoneModules) * pixelsPerModule, (y + kQuietZoneModules) * pixelsPerModule,
+        painter.fillRect((x + quietZoneModules) * pixelsPerModule, (y + quietZoneModules) * pixelsPerModule,
                          pixelsPerModule, pixelsPerModule, Qt::black);
   return image;
 }

@@ -23,6 +23,7 @@
 
 #include "common/files/path_routines.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/paths/path_table.h"
 #include "common/text/text_routines.h"
 #include "office/qr/qr_code.h"
@@ -53,16 +54,16 @@ QString NextQrImageName(const QString& folder) {
 }
 
 TFormQRGenerator::TFormQRGenerator(QWidget* owner) : TQnDlgForm(owner) {
-  setWindowTitle(QStringLiteral("Codice QR"));
+  setWindowTitle(ResourceText("Codice QR"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   auto* layout = new QVBoxLayout(this);
-  auto* modes = new QGroupBox(QStringLiteral("Modalità"), this);
+  auto* modes = new QGroupBox(ResourceText("Modalità"), this);
   auto* modesLayout = new QHBoxLayout(modes);
   Mode = new QButtonGroup(this);
   int id = 0;
   for (const char* text : {"Contatto", "Link", "E-mail"}) {
-    auto* radio = new QRadioButton(QString::fromLatin1(text), modes);
+    auto* radio = new QRadioButton(ResourceText(text), modes);
     radio->setObjectName(QStringLiteral("Mode%1").arg(id));
     Mode->addButton(radio, id++);
     modesLayout->addWidget(radio);
@@ -72,23 +73,23 @@ TFormQRGenerator::TFormQRGenerator(QWidget* owner) : TQnDlgForm(owner) {
   Panels = new QStackedWidget(this);
   auto* contact = new QWidget(Panels);
   new QFormLayout(contact);
-  EditNome = AddField(contact, "EditNome", QStringLiteral("Nome:"), QStringLiteral("Nome"));
-  EditCognome = AddField(contact, "EditCognome", QStringLiteral("Cognome:"), QStringLiteral("Cognome"));
-  EditTelefono = AddField(contact, "EditTelefono", QStringLiteral("Telefono:"), QStringLiteral("Telefono"));
-  EditEmail = AddField(contact, "EditEmail", QStringLiteral("E-mail:"), QStringLiteral("E-mail"));
-  EditSocieta = AddField(contact, "EditSocieta", QStringLiteral("Società:"), QStringLiteral("Società"));
-  EditIndirizzo = AddField(contact, "EditIndirizzo", QStringLiteral("Indirizzo:"), QStringLiteral("Indirizzo"));
-  EditWeb = AddField(contact, "EditWeb", QStringLiteral("Indirizzo web:"), QStringLiteral("Indirizzo web"));
+  EditNome = AddField(contact, "EditNome", ResourceText("Nome:"), ResourceText("Nome"));
+  EditCognome = AddField(contact, "EditCognome", ResourceText("Cognome:"), ResourceText("Cognome"));
+  EditTelefono = AddField(contact, "EditTelefono", ResourceText("Telefono:"), ResourceText("Telefono"));
+  EditEmail = AddField(contact, "EditEmail", ResourceText("E-mail:"), ResourceText("E-mail"));
+  EditSocieta = AddField(contact, "EditSocieta", ResourceText("Società:"), ResourceText("Società"));
+  EditIndirizzo = AddField(contact, "EditIndirizzo", ResourceText("Indirizzo:"), ResourceText("Indirizzo"));
+  EditWeb = AddField(contact, "EditWeb", ResourceText("Indirizzo web:"), ResourceText("Indirizzo web"));
   auto* link = new QWidget(Panels);
   new QFormLayout(link);
-  EditLink = AddField(link, "EditLink", QStringLiteral("Link:"), QStringLiteral("Link"));
+  EditLink = AddField(link, "EditLink", ResourceText("Link:"), ResourceText("Link"));
   auto* mail = new QWidget(Panels);
   auto* mailForm = new QFormLayout(mail);
-  EditTo = AddField(mail, "EditTo", QStringLiteral("E-mail:"), QStringLiteral("A..."));
-  EditOggetto = AddField(mail, "EditOggetto", QStringLiteral("Oggetto:"), QStringLiteral("Oggetto"));
+  EditTo = AddField(mail, "EditTo", ResourceText("E-mail:"), ResourceText("A..."));
+  EditOggetto = AddField(mail, "EditOggetto", ResourceText("Oggetto:"), ResourceText("Oggetto"));
   EditTesto = new QPlainTextEdit(mail);
   EditTesto->setObjectName(QStringLiteral("EditTesto"));
-  mailForm->addRow(QStringLiteral("Testo:"), EditTesto);
+  mailForm->addRow(ResourceText("Testo:"), EditTesto);
   connect(EditTesto, &QPlainTextEdit::textChanged, this, [this] { UpdateQrImage(); });
   Panels->addWidget(contact);
   Panels->addWidget(link);
@@ -115,22 +116,22 @@ TFormQRGenerator::TFormQRGenerator(QWidget* owner) : TQnDlgForm(owner) {
   connect(TrackSize, &QSlider::valueChanged, EditSize, &QSpinBox::setValue);
   sizeRow->addWidget(TrackSize);
   sizeRow->addWidget(EditSize);
-  bottom->addRow(QStringLiteral("Dimensioni:"), sizeRow);
+  bottom->addRow(ResourceText("Dimensioni:"), sizeRow);
   EditImageName = new QLineEdit(this);
   EditImageName->setObjectName(QStringLiteral("EditImageName"));
-  EditImageName->setPlaceholderText(QStringLiteral("QRCODE_0"));
+  EditImageName->setPlaceholderText(ResourceText("QRCODE_0"));
   // Characters that cannot stand in a file name are not taken; neither is pasting, which
   // would bring them in. The user's clipboard is left alone.
   EditImageName->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,./:<>\\\\|]*")), EditImageName));
   EditImageName->setContextMenuPolicy(Qt::NoContextMenu);
   EditImageName->installEventFilter(this);
-  bottom->addRow(QStringLiteral("Nome immagine:"), EditImageName);
+  bottom->addRow(ResourceText("Nome immagine:"), EditImageName);
   layout->addLayout(bottom);
   auto* buttons = new QHBoxLayout;
-  auto* save = new QPushButton(QStringLiteral("Salva"), this);
+  auto* save = new QPushButton(ResourceText("Salva"), this);
   save->setObjectName(QStringLiteral("ButtonSalva"));
   save->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Annulla"), this);
+  auto* cancel = new QPushButton(ResourceText("Annulla"), this);
   cancel->setObjectName(QStringLiteral("ButtonAnnulla"));
   buttons->addStretch();
   buttons->addWidget(save);
@@ -141,7 +142,7 @@ TFormQRGenerator::TFormQRGenerator(QWidget* owner) : TQnDlgForm(owner) {
   connect(Mode, &QButtonGroup::idClicked, this, [this] { ModeChanged(); });
   Path = QrImagesFolder();
   UpdateQrImage();
-  EditImageName->setText(NextQrImageName(Path));
+  EditImageName->setText(Path.isEmpty() ? QStringLiteral("QRCODE_0") : NextQrImageName(Path));
 }
 
 QLineEdit* TFormQRGenerator::AddField(QWidget* panel, const char* name, const QString& label, const QString& hint) {
@@ -206,8 +207,19 @@ QString TFormQRGenerator::GetQRFileName() const { return Path + EditImageName->t
 bool TFormQRGenerator::SavePicture() {
   QString name = EditImageName->text();
   while (name.endsWith(QLatin1Char(' '))) name.chop(1);
-  if (name.isEmpty() || QRCodeBitmap.isNull()) {
+  if (name.isEmpty()) {
     EditImageName->setFocus();
+    return false;
+  }
+  // Without a folder of ours the picture would land wherever the process happens to be, and
+  // without a code there is nothing to save: both are said rather than passed over.
+  if (Path.isEmpty()) {
+    AppMessageBox(ResourceText("Cartella delle immagini QR non disponibile."), win::MB_ICONWARNING, win::WindowId(winId()));
+    return false;
+  }
+  if (QRCodeBitmap.isNull()) {
+    AppMessageBox(ResourceText("Impossibile generare il codice QR con i dati inseriti."), win::MB_ICONWARNING,
+                  win::WindowId(winId()));
     return false;
   }
   const int side = TrackSize->value();
@@ -217,7 +229,7 @@ bool TFormQRGenerator::SavePicture() {
 
 void TFormQRGenerator::SaveClick() {
   const QString file = GetQRFileName();
-  if (!EditImageName->text().trimmed().isEmpty() && QFile::exists(file)) {
+  if (!Path.isEmpty() && !EditImageName->text().trimmed().isEmpty() && QFile::exists(file)) {
     const QString question = QStringLiteral("Il file \"%1\" già presente. Sovrascrivere?").arg(EditImageName->text() + QStringLiteral(".jpg"));
     if (AppMessageBox(question, win::MB_YESNO | win::MB_ICONQUESTION, win::WindowId(winId())) != win::IDYES) return;
   }

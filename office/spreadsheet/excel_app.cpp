@@ -21,6 +21,8 @@ constexpr int xlMinimized = -4140, xlNormal = -4143;
 
 int HAlignCode(TAlignment a) { return a == taRightJustify ? xlRight : a == taCenter ? xlCenter : xlLeft; }
 
+// This platform keeps no list separator of the user's; it follows the decimal separator as
+// the system's own regional settings pair them.
 QChar ListSeparator() { return FormatSettings().DecimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(','); }
 
 }  // namespace
@@ -47,8 +49,8 @@ bool TExcelApp::ConnectEx(bool enableNewConnection, bool showExcel, bool withNew
     Server.reset();
     return false;
   }
-  if (showExcel) Server->Put(QStringLiteral("Visible"), true);
   try {
+    if (showExcel) Server->Put(QStringLiteral("Visible"), true);
     if (withNewWorkBook) {
       if (enableNewConnection) Server->Object(QStringLiteral("Workbooks"))->Call(QStringLiteral("Add"), {AutoOmitted()});
       AttachActiveWorkbook();
@@ -293,6 +295,7 @@ void TExcelApp::SetCellFormat(int row, int col, const QString& format) {
 
 void TExcelApp::AutoFit(int row1, int col1, int row2, int col2) {
   if (!Server) return;
+  if (!ActSheet) throw EAutomationError("Nessun foglio attivo");
   if (col1 < 0 || col2 < 0) ActSheet->Object(QStringLiteral("Columns"))->Object(QStringLiteral("EntireColumn"))->Call(QStringLiteral("AutoFit"));
   else RangeOf(row1, col1, row2, col2)->Object(QStringLiteral("EntireColumn"))->Call(QStringLiteral("AutoFit"));
 }

@@ -35,6 +35,8 @@ bool TFlexXlsApp::Connect() {
     FFileName = FWorkFileName;
   } else {
     QString name = FFileName;
+    // ".xlsx", not ".xls": the workbook written is in the newer format, which a name ending
+    // ".xls" would misname.
     if (!SaveFileDialog(HandleDll(), QString::fromLatin1(XLS_FILE_FILTER), QStringLiteral(".xlsx"), name)) return false;
     FFileName = name;
   }

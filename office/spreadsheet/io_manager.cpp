@@ -122,14 +122,20 @@ void TIOManager::Disconnect() {
     FIO.reset();
     return;
   }
-  const bool native = dynamic_cast<TFlexXlsApp*>(FIO.get()) != nullptr;
+  bool written = false;
+  if (auto* native = dynamic_cast<TFlexXlsApp*>(FIO.get())) {
+    // The native back end writes its file now. A file it could not write is not opened: what
+    // stands under that name is still the previous workbook.
+    native->Disconnect();
+    written = native->Saved();
+  }
   if (auto* excel = dynamic_cast<TExcelApp*>(FIO.get())) {
     excel->SetDisplayAlerts(true);
     excel->SetInteractive(true);
   }
-  FIO.reset();  // the native back end writes its file now
+  FIO.reset();
   FConnected = false;
-  if (native && !FImport && !FXlsFileName.isEmpty() && FMode == 2) RunDocument(FXlsFileName, kShowNormal);
+  if (written && !FImport && !FXlsFileName.isEmpty() && FMode == 2) RunDocument(FXlsFileName, kShowNormal);
 }
 
 void TIOManager::WriteTitles(bool hideSubTitles, int startRow) {

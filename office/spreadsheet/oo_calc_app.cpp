@@ -40,8 +40,13 @@ bool TOOCalcApp::OpenDocument(const QString& fileName, const QString& sheetName,
         FServiceManager.reset();
       }
     }
-    if (FServiceManager)
-      FDesktop = AutoObjectOf(FServiceManager->Call(QStringLiteral("createInstance"), {QStringLiteral("com.sun.star.frame.Desktop")}));
+    if (FServiceManager) {
+      try {
+        FDesktop = AutoObjectOf(FServiceManager->Call(QStringLiteral("createInstance"), {QStringLiteral("com.sun.star.frame.Desktop")}));
+      } catch (const EAutomationError&) {
+        FDesktop.reset();
+      }
+    }
   }
   if (!FDesktop) return false;
   const QString frame = sheetName.isEmpty() ? QStringLiteral("_blank") : sheetName;
@@ -82,6 +87,8 @@ bool TOOCalcApp::OpenSheet(const QString& sheetName, int position) {
     sheets->Call(QStringLiteral("insertNewByName"), {sheetName, position});
     FCurrentSheet = AutoObjectOf(sheets->Call(QStringLiteral("getByName"), {sheetName}));
   }
+  // The sheet worked on is the one the user sees.
+  FDocument->Object(QStringLiteral("CurrentController"))->Call(QStringLiteral("setActiveSheet"), {AutoValue(FCurrentSheet)});
   return true;
 }
 
@@ -211,7 +218,10 @@ void TOOCalcApp::AutoFit(int row1, int col1, int row2, int col2) {
   } else {
     range = RangeAt(row1, col1, row2, col2);
   }
-  range->Object(QStringLiteral("Columns"))->Put(QStringLiteral("OptimalWidth"), true);
+  // Fitted once, not kept automatic: later texts do not widen the columns again.
+  TAutoRef columns = range->Object(QStringLiteral("Columns"));
+  columns->Put(QStringLiteral("OptimalWidth"), true);
+  columns->Put(QStringLiteral("OptimalWidth"), false);
 }
 
 void TOOCalcApp::SetCellDropDownList(int row, int col, const QStringList& strings) {

@@ -9,6 +9,25 @@
 namespace qn {
 
 namespace {
+constexpr int32_t kNoBorder = 0, kThin = 1, kMedium = 2;
+
+// One side gets `style`; unless `add`, the other three none.
+void SetSide(TXlsBorders& b, int32_t TXlsBorders::*side, int32_t style, bool add) {
+  if (!add) b.BorderStyleLeft = b.BorderStyleTop = b.BorderStyleRight = b.BorderStyleBottom = kNoBorder;
+  b.*side = style;
+}
+}  // namespace
+
+void Init(TXlsBorders& borders) { std::memset(&borders, 0, sizeof borders); }
+void SetThin(TXlsBorders& b) { b.BorderStyleLeft = b.BorderStyleTop = b.BorderStyleRight = b.BorderStyleBottom = kThin; }
+void SetTopThin(TXlsBorders& b, bool add) { SetSide(b, &TXlsBorders::BorderStyleTop, kThin, add); }
+void SetBottomThin(TXlsBorders& b, bool add) { SetSide(b, &TXlsBorders::BorderStyleBottom, kThin, add); }
+void SetLeftThin(TXlsBorders& b, bool add) { SetSide(b, &TXlsBorders::BorderStyleLeft, kThin, add); }
+void SetRightThin(TXlsBorders& b, bool add) { SetSide(b, &TXlsBorders::BorderStyleRight, kThin, add); }
+void SetRightMedium(TXlsBorders& b, bool add) { SetSide(b, &TXlsBorders::BorderStyleRight, kMedium, add); }
+void Reset(TXlsFont& font) { std::memset(&font, 0, sizeof font); }
+
+namespace {
 const char16_t* U(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
 }  // namespace
 
@@ -80,14 +99,15 @@ void TXlsFile::SetCellValueDouble(int row, int col, double value) { CALL(XlsSetC
 int32_t TXlsFile::GetCellColor(int row, int col) { return CALL(XlsGetCellColor, row, col); }
 void TXlsFile::SetCellColor(int row, int col, int32_t value) { CALL(XlsSetCellColor, row, col, value); }
 TXlsBorders TXlsFile::GetCellBorder(int row, int col) {
-  TXlsBorders borders{};
+  TXlsBorders borders;
+  Init(borders);
   CALL(XlsGetCellBorder, row, col, &borders);
   return borders;
 }
 void TXlsFile::SetCellBorder(int row, int col, const TXlsBorders& value) { CALL(XlsSetCellBorder, row, col, &value); }
 TXlsFont TXlsFile::GetCellFont(int row, int col) {
   TXlsFont font;
-  std::memset(&font, 0, sizeof font);
+  Reset(font);
   CALL(XlsGetCellFont, row, col, &font);
   return font;
 }

@@ -15,6 +15,19 @@ namespace qn {
 
 inline constexpr char GRIDPORT_MODULE[] = "Gridport122.dll";
 
+// The methods of the two records, which stay plain C records where they cross to Gridport.
+// Init: all zero (black, no border). SetThin: all four sides thin. SetTopThin and the others:
+// that side thin (medium for SetRightMedium) and, unless `add`, the three others none.
+void Init(TXlsBorders& borders);
+void SetThin(TXlsBorders& borders);
+void SetTopThin(TXlsBorders& borders, bool add);
+void SetBottomThin(TXlsBorders& borders, bool add);
+void SetLeftThin(TXlsBorders& borders, bool add);
+void SetRightThin(TXlsBorders& borders, bool add);
+void SetRightMedium(TXlsBorders& borders, bool add);
+// All 536 bytes zero.
+void Reset(TXlsFont& font);
+
 // The entries of Gridport, in its table's order; an entry the module lacks holds nullptr.
 struct TXlsProcs {
   win::HMODULE HLib = nullptr;

@@ -6,13 +6,16 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
+#include <QWidget>
 
 #include <unistd.h>
 
 #include "common/forms/message_capture.h"
+#include "common/forms/system_style.h"
 #include "common/settings/registry_routines.h"
 #include "common/settings/user_values.h"
 #include "office/vcl_styles.h"
+#include "platform/win/message_presenter.h"
 #include "platform/win/window.h"
 
 using namespace qn;
@@ -64,6 +67,15 @@ TEST(VclStyles, LoadAppliesOnceAndListensToThisProcessOnly) {
   EXPECT_EQ(StyleApplicationCount(), before + 1);
   EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
   EXPECT_TRUE(PaletteIsDark());
+  {
+    // A window that always shows the system's look (the report preview) keeps it.
+    QWidget window;
+    auto* child = new QWidget(&window);
+    UseSystemStyle(&window);
+    EXPECT_EQ(window.style()->name(), systemStyle);
+    EXPECT_EQ(child->style()->name(), systemStyle);
+    EXPECT_GE(window.palette().color(QPalette::Button).lightness(), 128);
+  }
 
   // Another process's announcement changes nothing here.
   SetStyleName(QStringLiteral("LUNA"));
@@ -77,11 +89,14 @@ TEST(VclStyles, LoadAppliesOnceAndListensToThisProcessOnly) {
   EXPECT_EQ(StyleApplicationCount(), before + 2);
   EXPECT_EQ(QApplication::style()->name(), systemStyle);
 
-  // An unknown name keeps the current look.
+  // An unknown name keeps the current look, and says so.
+  win::ScriptedMessagePresenter boxes;
   SetStyleName(QStringLiteral("AQUA"));
   ApplyStyleSetting();
   EXPECT_EQ(StyleApplicationCount(), before + 2);
   EXPECT_EQ(QApplication::style()->name(), systemStyle);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Stile \"AQUA\" non disponibile"));
 
   StopStyleUnit();
   // After unload nothing listens.

@@ -33,6 +33,7 @@ TEST(Zip, NewArchivesQueueAndNames) {
   EXPECT_EQ(zip.OrderFile(dir + QStringLiteral("/src/one.txt"), QStringLiteral("../x.txt")), -1);
   zip.OrderByWildcards(dir + QStringLiteral("/src/sub/*.txt"), dir + QStringLiteral("/src"), true);
   EXPECT_EQ(zip.GetOrderedFiles(), 2);
+  EXPECT_EQ(zip.GetOrderedBytes(), 2);
   EXPECT_EQ(zip.CompressFiles(), 0);
   EXPECT_EQ(zip.CloseZipFile(), 0);
 
@@ -41,6 +42,13 @@ TEST(Zip, NewArchivesQueueAndNames) {
   EXPECT_EQ(zip.GetStoredName(0), QStringLiteral("One.TXT"));
   EXPECT_EQ(zip.GetStoredName(1), QStringLiteral("sub/two.txt"));
   EXPECT_EQ(zip.GetFilePath(1), QStringLiteral("sub/"));
+  int files = 0;
+  qint64 bytes = 0;
+  EXPECT_TRUE(zip.GetRunTimeInfo(files, bytes));
+  EXPECT_EQ(files, 2);
+  EXPECT_EQ(bytes, 2);
+  EXPECT_EQ(zip.DeleteFiles(), -1);
+  EXPECT_EQ(zip.GetLastOperResult(0), QStringLiteral("Bad function!"));
   EXPECT_EQ(zip.OrderFile(dir + QStringLiteral("/src/one.txt"), QStringLiteral("one.txt")), -1);  // in the archive
   zip.CloseZipFile();
 

@@ -2,6 +2,7 @@
 
 #include "common/forms/control_routines.h"
 #include "common/paths/path_table.h"
+#include "common/settings/registry_routines.h"
 #include "reports/headers/company_data.h"
 #include "reports/headers/header_tags.h"
 #include "reports/rtf/rtf_reader.h"
@@ -57,6 +58,8 @@ bool IsPageFooterChild(const TQRBand* band) {
   return false;
 }
 
+const QString kReportsHeightsKey = QStringLiteral("Software\\Norvane\\R12.2\\All Products\\Reports");
+
 }  // namespace
 
 THeaderPrint::THeaderPrint() { Reset(); }
@@ -73,6 +76,8 @@ void THeaderPrint::Reset() {
   QrRichViews.clear();
   TmpHeaderHeight = 0;
   TmpFooterHeight = 0;
+  RegWriteFloat(kReportsHeightsKey, QStringLiteral("HeaderHeight"), 0);
+  RegWriteFloat(kReportsHeightsKey, QStringLiteral("FooterHeight"), 0);
   AnagraficheCaricate = false;
   BandTitlePrinted = false;
   FooterEnabled = true;
@@ -103,7 +108,9 @@ void THeaderPrint::LoadHeader(TQRBand* header, TQRBand* footer, TQRBand* title, 
   }
   CustomBand.SetSheetHeight(report->PageLength());
   RenderHeader(title, Pagina.FrontespizioFileName, THeaderBandType::Title);
-  // Chained once: a second load must not wrap our own handlers in themselves.
+  // Chained once: a second load must not wrap our own handlers in themselves. Only for a
+  // frontispiece that exists: a missing one prints no page of its own, and its handlers would
+  // keep the header and footer off every page.
   if (title && !FReportHooked && IsRtfTemplate(Pagina.FrontespizioFileName) &&
       QFileInfo::exists(Pagina.FrontespizioFileName)) {
     FReportHooked = true;
@@ -182,9 +189,11 @@ void THeaderPrint::LoadAnagrafiche() {
   TReportFont font = DefaultTitleFont();
   FTitleFontEnabled = ReadTitleFont(section, font, false);
   TitleFont = ReportFontToQFont(font);
+  TitleFontColor = Pagina.Color ? font.Color : clBlack;
   font = DefaultFooterFont();
   FFooterFontEnabled = ReadFooterFont(section, font, false);
   HeaderFont = ReportFontToQFont(font);
+  HeaderFontColor = Pagina.Color ? font.Color : clBlack;
 }
 
 void THeaderPrint::Render(const QString& fileName, THeaderBandType type) {
@@ -211,15 +220,20 @@ void THeaderPrint::Render(const QString& fileName, THeaderBandType type) {
       rich->AutoStretch = true;
       StreamFrontespizio = stream;
     } else {
-      const double measured = TReportHeight().GetBandHeight(stream, landscape) / 10;
-      if (type == THeaderBandType::PageHeader) {
-        TmpHeaderHeight = measured;
+      // A height kept from an earlier band stands; none (0) is measured, plus 2 mm.
+      const bool header = type == THeaderBandType::PageHeader;
+      const QString name = header ? QStringLiteral("HeaderHeight") : QStringLiteral("FooterHeight");
+      double height = RegReadFloat(kReportsHeightsKey, name, 0);
+      if (height == 0) height = TReportHeight().GetBandHeight(stream, landscape) / 10 + 2;
+      RegWriteFloat(kReportsHeightsKey, name, height);
+      if (header) {
+        TmpHeaderHeight = height;
         StreamHeader = stream;
-        band->Height = std::min(CustomBand.SheetHeight() - margins - 20, measured);
+        band->Height = std::min(CustomBand.SheetHeight() - margins - 20, height);
       } else {
-        TmpFooterHeight = measured;
+        TmpFooterHeight = height;
         StreamFooter = stream;
-        band->Height = std::min(CustomBand.SheetHeight() - margins - HeaderHeight, measured);
+        band->Height = std::min(CustomBand.SheetHeight() - margins - HeaderHeight, height);
       }
       rich->Height = std::max(0.0, band->Height - rich->Top);
     }
@@ -258,14 +272,20 @@ void THeaderPrint::RenderEntity(const TCBEntity& entity, THeaderBandType type) {
                                                                         : Qt::AlignLeft;
       label->Transparent = true;
       label->Font = BandFontToQFont(text->Font);
+      label->FontColor = text->Font.Color;
       if (band->Kind == TQRBandKind::rbPageHeader && FTitleFontEnabled &&
-          (text->Text.contains(QLatin1String("$01$")) || text->Text.contains(QLatin1String("$011$"))))
+          (text->Text.contains(QLatin1String("$01$")) || text->Text.contains(QLatin1String("$011$")))) {
         label->Font = TitleFont;
-      if (IsPageFooterChild(band) && FFooterFontEnabled) label->Font = HeaderFont;
+        label->FontColor = TitleFontColor;
+      }
+      if (IsPageFooterChild(band) && FFooterFontEnabled) {
+        label->Font = HeaderFont;
+        label->FontColor = HeaderFontColor;
+      }
       label->Caption = parsed;
       if (page && OnLabelPrint)
         label->OnPrint = [this](TQRLabel* sender, QString& value) { value = OnLabelPrint(sender); };
-      else if (title && type != THeaderBandType::Title && OnTitlePrint)
+      if (title && type != THeaderBandType::Title && OnTitlePrint)
         label->OnPrint = [this](TQRLabel* sender, QString& value) { value = OnTitlePrint(sender); };
       label->Top = entity.Top;
       label->Tag = -1;
@@ -278,10 +298,11 @@ void THeaderPrint::RenderEntity(const TCBEntity& entity, THeaderBandType type) {
     image->SetBounds(entity.Left, entity.Top, entity.Width, entity.Height);
     if (picture->UseCurrentFirmImage) {
       image->AutoSize = true;
-      image->Picture = QImage();
       const QString logo = CustomBand.DatiDitta.Logo;
-      if (!logo.isEmpty() && QFileInfo(logo).isFile()) {
-        // An unreadable logo is ignored: the band prints without it.
+      if (logo.isEmpty() || !QFileInfo(logo).isFile()) {
+        image->Picture = QImage();
+      } else {
+        // An unreadable logo is ignored: the entity's own picture stays.
         const QImage read = QImageReader(logo).read();
         if (!read.isNull()) {
           image->Picture = read;

@@ -52,6 +52,7 @@ class THeaderPrint {
   QString ProjectFile;
   double HeaderHeight = 0, FooterHeight = 0;
   QFont HeaderFont, TitleFont;
+  int HeaderFontColor = 0, TitleFontColor = 0;  // their colours (black without the colour setting)
   QByteArray StreamHeader, StreamFooter, StreamFrontespizio;
   TCustomBand CustomBand;
   RSetupPagina Pagina;
@@ -78,6 +79,8 @@ class THeaderPrint {
   TFormRichView FormRichView;
   bool AnagraficheCaricate = false;
   bool FTitleFontEnabled = false, FFooterFontEnabled = false;  // their "Enable" keys
+  // The document heights of the last rich-text header and footer, kept in the registry too
+  // (kReportsHeightsKey) for the next band that is given no height of its own.
   double TmpHeaderHeight = 0, TmpFooterHeight = 0;
   bool FReportHooked = false;  // the report's handlers are chained to ours
   std::function<void(TQuickRep*, bool&)> FOldBeforePrint;

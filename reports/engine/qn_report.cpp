@@ -24,13 +24,16 @@ int TBookmarkList::Add(const QString& codice, const QString& descrizione, int pa
 
 namespace {
 
-QFont ProfileFont(bool (*read)(const QString&, TReportFont&, bool), TReportFont font, const QString& section) {
+// A font of the page-setup profile, and its colour in `color`.
+QFont ProfileFont(bool (*read)(const QString&, TReportFont&, bool), TReportFont font, const QString& section, int& color) {
   read(section, font, false);
+  color = font.Color;
   return ReportFontToQFont(font);
 }
 
-QFont ProfileFont(void (*read)(const QString&, TReportFont&), TReportFont font, const QString& section) {
+QFont ProfileFont(void (*read)(const QString&, TReportFont&), TReportFont font, const QString& section, int& color) {
   read(section, font);
+  color = font.Color;
   return ReportFontToQFont(font);
 }
 
@@ -58,15 +61,22 @@ TQnReport::TQnReport(const QString& title, const QString& projectFile, TPrinterO
 
   LoadProjectPageSetup(projectFile);
   const QString section = PageSetupSectionFor(projectFile, QStringLiteral("?"));
-  HeaderFont = ProfileFont(&ReadTitleFont, DefaultTitleFont(), section);
-  DetailFont = ProfileFont(&ReadHeaderFont, DefaultHeaderFont(), section);
-  BandFont = ProfileFont(&ReadBodyFont, DefaultBodyFont(), section);
-  FooterFont = ProfileFont(&ReadFooterFont, DefaultFooterFont(), section);
+  int headerColor = clBlack, detailColor = clBlack, bandColor = clBlack, footerColor = clBlack;
+  HeaderFont = ProfileFont(&ReadTitleFont, DefaultTitleFont(), section, headerColor);
+  DetailFont = ProfileFont(&ReadHeaderFont, DefaultHeaderFont(), section, detailColor);
+  BandFont = ProfileFont(&ReadBodyFont, DefaultBodyFont(), section, bandColor);
+  FooterFont = ProfileFont(&ReadFooterFont, DefaultFooterFont(), section, footerColor);
   QRBandHeader->Font = HeaderFont;
   QRBandHeaderChild->Font = DetailFont;
   QRBandDetail->Font = BandFont;
   QRBandDetailChild->Font = BandFont;
   QRBandFooter->Font = FooterFont;
+  // Printed in colour only with the colour setting on; black otherwise.
+  const auto shown = [this](int color) { return Pagina.Color ? color : clBlack; };
+  QRBandHeader->FontColor = shown(headerColor);
+  QRBandHeaderChild->FontColor = shown(detailColor);
+  QRBandDetail->FontColor = QRBandDetailChild->FontColor = shown(bandColor);
+  QRBandFooter->FontColor = shown(footerColor);
 
   SetTitle(title);
   ProjectFile = projectFile;
@@ -116,7 +126,12 @@ void TQnReport::CreateFormReport(const QString& title, const QString& projectFil
 
 void TQnReport::SetUpHeaderPrint(const QString& projectFile) {
   HeaderPrint.OnLabelPrint = [this](TQRPrintable*) { return PageNumberText(); };
-  HeaderPrint.OnTitlePrint = [this](TQRPrintable*) { return FTitle; };
+  // Only a rich-text title field takes the report title; a label keeps its own text, which
+  // already holds the title in place of its tag among the rest of what it says.
+  HeaderPrint.OnTitlePrint = [this](TQRPrintable* sender) {
+    if (auto* label = dynamic_cast<TQRLabel*>(sender)) return label->Caption;
+    return FTitle;
+  };
   HeaderPrint.OnRender = [this](THeaderPrint& sender) { RenderHeader(sender); };
   HeaderPrint.ProjectFile = projectFile;
 }

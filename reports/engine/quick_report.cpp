@@ -67,7 +67,7 @@ void TQRLabel::Print(const TQRPrintContext& c, double bandTop, double height) {
   if (AutoSize) widthMm = std::max(Width, fm.horizontalAdvance(text) / c.PxPerMm);
   QRectF r(c.px(Left), c.px(bandTop + Top), c.px(widthMm), std::max(c.px(Height), fm.height()));
   if (!Transparent && Color != clNone) p.fillRect(r, WinColor(Color));
-  p.setPen(Qt::black);
+  p.setPen(WinColor(FontColor));
   int flags = HorizontalFlags(Alignment) | Qt::AlignTop | (AutoStretch ? Qt::TextWordWrap : 0);
   p.drawText(r, flags, text);
 }

@@ -90,6 +90,7 @@ class TQRLabel : public TQRPrintable {
   Qt::Alignment Alignment = Qt::AlignLeft;
   bool AutoSize = true, AutoStretch = false, Transparent = true;
   int Color = clWhite;
+  int FontColor = clBlack;  // the colour of the text (a Windows colour value)
   // Called with the text about to print; may change it (the page tags do).
   std::function<void(TQRLabel*, QString&)> OnPrint;
   void Print(const TQRPrintContext& context, double bandTop, double height) override;
@@ -167,6 +168,7 @@ class TQRBand {
   TQRBand& operator=(const TQRBand&) = delete;
 
   const TQRBandKind Kind;
+  int FontColor = clBlack;  // the colour of Font, which the band's labels take with it
   TQuickRep* const Report;
   double Height = 10;
   bool Enabled = true;

@@ -214,6 +214,7 @@ TQRBand* TReport::AddChildBand(TQRBand* parent, double height) {
   TQRBand* child = FQuickRep->EnsureChild(parent);
   child->Height = height;
   child->Font = parent->Font;
+  child->FontColor = parent->FontColor;
   return child;
 }
 
@@ -243,6 +244,7 @@ TQRLabel* TReport::AddLabel(double x, double y, const QString& caption, TQRBand*
   band = BandOrDetail(band);
   TQRLabel* label = band->Add<TQRLabel>();
   label->Font = FCurrentFont;
+  label->FontColor = FCurrentFontColor;
   label->Transparent = true;
   label->Left = x;
   label->Top = y;
@@ -261,6 +263,7 @@ TQRLabel* TReport::AddLabel(double x, double y, const QString& caption, TQRBand*
 
 TQRLabel* TReport::AddLabel(double y, const QString& caption, TQRBand* band, TReportColumn* column, const QFont* font) {
   FCurrentFont = band->Font;
+  FCurrentFontColor = band->FontColor;
   if (font) FCurrentFont = *font;
   TQRLabel* label = AddLabel(column->Left(), y, caption, band);
   label->Alignment = column->Alignment;
@@ -377,7 +380,6 @@ TQRImage* TReport::AddImage(const QImage* image, double x, double y, double w, d
   if (w != 0 || h != 0) {
     control->Width = w;
     control->Height = h;
-    control->Stretch = true;
   } else {
     control->AutoSize = true;
     control->Width = control->PixelWidth * MmPerPx96;
@@ -388,6 +390,7 @@ TQRImage* TReport::AddImage(const QImage* image, double x, double y, double w, d
 
 TQRShape* TReport::AddShape(double x, double y, double w, double h, int penColor, int brushColor, TQRBand* band,
                             int frameWidth, TQRShapeType shape) {
+  // Controls live in bands here: a shape for no band goes on the detail band.
   if (!band) band = BodyBand() ? BodyBand() : AddBand(TBandType::btDetail, 10);
   TQRShape* s = band->Add<TQRShape>();
   s->Shape = shape;

@@ -65,6 +65,7 @@ class TReport {
   void SetMargins(double mm);
   const QFont& CurrentFont() const { return FCurrentFont; }
   void SetCurrentFont(const QFont& font) { FCurrentFont = font; }
+  void SetCurrentFontColor(int color) { FCurrentFontColor = color; }
   bool Printed() const { return FPrinted; }
   int PageCount() const { return FPageCount; }
   void SetPageCount(int count) { FPageCount = count; }
@@ -185,6 +186,7 @@ class TReport {
   bool FHookedData = false;
   QStringList FParamCaptionList;               // captions the parameter labels were added with
   QFont FCurrentFont;
+  int FCurrentFontColor = clBlack;  // the colour that goes with FCurrentFont
   bool FPrinted = false;
   int FPageCount = -1;
   bool FPageCountNeeded = false;

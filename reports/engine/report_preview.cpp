@@ -1,6 +1,7 @@
 // Report preview: the prepared page pictures drawn at the zoom, with the output commands.
 #include "reports/engine/report_preview.h"
 #include "common/forms/modal_script.h"
+#include "common/forms/system_style.h"
 
 #include "reports/engine/report.h"
 #include "reports/engine/report_printers.h"
@@ -49,6 +50,8 @@ TReportPreview::TReportPreview(TReport* report, QWidget* parent) : QDialog(paren
   FScroll->setBackgroundRole(QPalette::Dark);
   layout->addWidget(FScroll);
   resize(900, 1000);
+  // Always in the system's look, whichever named style the suite shows.
+  UseSystemStyle(this);
   Redraw();
 }
 

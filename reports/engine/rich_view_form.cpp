@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTextImageFormat>
 #include <QTextTable>
 #include <QUrl>
@@ -145,6 +146,61 @@ QString TFormRichView::GetRvfText(const QByteArray& rvf) {
   QTextDocument doc;
   rtf::ReadRtf(rvf, doc);
   return doc.toPlainText();
+}
+
+QString TFormRichView::GetRvfText(const QString& fileRtf) {
+  QFile file(fileRtf);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return GetRvfText(file.readAll());
+}
+
+void TFormRichView::AddText(TQRRichText* control, DBDATA dataSet, const QString& field, const QByteArray& stream,
+                            const QFont* bandFont, int bandFontColor) {
+  if (!control) return;
+  const QByteArray source = dataSet ? DbfGetMemoBytes(dataSet, field) : stream;
+  if (source.isEmpty()) return;
+  RichViewEdit.clear();
+  rtf::ReadRtf(source, RichViewEdit);
+  QTextCursor cursor(&RichViewEdit);
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  if (cursor.charFormat().isImageFormat()) {
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertBlock();
+  }
+  Caret = QTextCursor(&RichViewEdit);
+  Caret.movePosition(QTextCursor::End);
+  if (RichViewEdit.isEmpty()) return;
+  // Appended as paragraphs of their own after the control's text, then formatted there.
+  QTextCursor added(&control->Document);
+  added.movePosition(QTextCursor::End);
+  if (!control->Document.isEmpty()) added.insertBlock();
+  const int start = added.position();
+  added.insertFragment(QTextDocumentFragment(&RichViewEdit));
+  added.setPosition(start, QTextCursor::KeepAnchor);
+  QTextBlockFormat justified;
+  justified.setAlignment(Qt::AlignJustify);
+  added.mergeBlockFormat(justified);
+  if (bandFont) {
+    QTextCharFormat text;
+    text.setFont(*bandFont);
+    text.setForeground(WinColor(bandFontColor));
+    added.mergeCharFormat(text);
+  }
+  control->Tag = 1;
+}
+
+bool TFormRichView::MoveCaretTop(QTextEdit* rve) {
+  if (!rve) return true;
+  QTextCursor cursor = rve->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  rve->setTextCursor(cursor);
+  return true;
+}
+
+void TFormRichView::MoveCaretBottom() {
+  Caret = QTextCursor(&RichViewEdit);
+  Caret.movePosition(QTextCursor::End);
 }
 
 void TFormRichView::SetRvf(const QString& testo, QByteArray& rvf) {

@@ -7,8 +7,14 @@
 #include "reports/headers/page_setup.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include "tables/project/db_fields.h"
+
+class QTextEdit;
 
 class QTextTable;
 
@@ -34,7 +40,21 @@ class TFormRichView {
   // Replaces the selection at `cursor` with the picture, sized by the page setup's logo width.
   void InsertPicture(QTextCursor& cursor, const QString& imageFile);
   static QString GetRvfText(const QByteArray& rvf);
+  // The plain text of an RTF file ("" when it cannot be read).
+  static QString GetRvfText(const QString& fileRtf);
   static void SetRvf(const QString& testo, QByteArray& rvf);
+  // Appends a document to the control's own: the blob field `field` of `dataSet` when a table
+  // is given, else `stream`. A leading picture gets a line break before it; the paragraphs are
+  // justified and, with `bandFont`, the text takes that font and `bandFontColor`. The
+  // control's Tag becomes 1. Nothing happens for an empty document.
+  void AddText(TQRRichText* control, DBDATA dataSet, const QString& field, const QByteArray& stream,
+               const QFont* bandFont, int bandFontColor);
+  // The caret before the first item of `rve`; true (also without an editor).
+  static bool MoveCaretTop(QTextEdit* rve);
+  // The caret of the workbench after the end of its last line.
+  void MoveCaretBottom();
+  // Where the workbench's caret stands.
+  QTextCursor Caret;
   // Gives every table of the editor the preferred width in centimetres.
   void ResizeTables(double maxWidthCm);
   // Pixels per inch of the workbench (the screen's).

@@ -3,6 +3,10 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
+#include <QTextListFormat>
+
+#include <iterator>
 
 namespace qn::rtf {
 
@@ -64,9 +68,31 @@ void TRichEditExt::SetAlignment(uint16_t alignment) {
   FRichEdit->setTextCursor(cursor);
 }
 
+namespace {
+constexpr QTextListFormat::Style kNumberingStyles[] = {QTextListFormat::ListDisc,       QTextListFormat::ListDisc,
+                                                       QTextListFormat::ListDecimal,    QTextListFormat::ListLowerAlpha,
+                                                       QTextListFormat::ListUpperAlpha, QTextListFormat::ListLowerRoman,
+                                                       QTextListFormat::ListUpperRoman};
+}  // namespace
+
+uint16_t TRichEditExt::Numbering() const {
+  const QTextList* list = FRichEdit->textCursor().currentList();
+  if (!list) return 0;
+  for (uint16_t code = 2; code < std::size(kNumberingStyles); ++code)
+    if (list->format().style() == kNumberingStyles[code]) return code;
+  return 1;
+}
+
 void TRichEditExt::SetNumbering(uint16_t numbering) {
   FAdvanced = true;
-  FNumbering = numbering;
+  QTextCursor cursor = FRichEdit->textCursor();
+  if (QTextList* list = cursor.currentList()) list->remove(cursor.block());
+  if (numbering != 0) {
+    QTextListFormat format;
+    format.setStyle(kNumberingStyles[numbering < std::size(kNumberingStyles) ? numbering : 1]);
+    cursor.createList(format);
+  }
+  FRichEdit->setTextCursor(cursor);
 }
 
 bool TRichEditExt::AddTab(int32_t position) {

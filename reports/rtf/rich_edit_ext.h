@@ -19,7 +19,9 @@ class TRichEditExt {
   void SetAdvanced(bool advanced) { FAdvanced = advanced; }
   uint16_t Alignment() const;
   void SetAlignment(uint16_t alignment);
-  uint16_t Numbering() const { return FNumbering; }
+  // The rich-edit numbering codes: 0 none, 1 bullet, 2 arabic numbers, 3 and 4 lower and
+  // upper letters, 5 and 6 lower and upper roman numbers (others read as a bullet).
+  uint16_t Numbering() const;
   void SetNumbering(uint16_t numbering);
   // True when the tab stop exists already; otherwise appended (at most 32) and false.
   bool AddTab(int32_t position);
@@ -33,7 +35,6 @@ class TRichEditExt {
   void Apply();
   QTextEdit* FRichEdit;
   bool FAdvanced = false;
-  uint16_t FNumbering = 0;
   int FTabCount = 0;                       // tab stops in use
   std::array<int32_t, kMaxTabs> FTabs{};   // raw values, as the paragraph record holds them
 };

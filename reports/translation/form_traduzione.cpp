@@ -188,7 +188,7 @@ void TFormTraduzione::FilterDetails(const QStringList& details) {
   PageControlDescrizioni->setCurrentWidget(StringGridDetail);
   PageControlDescrizioni->setTabVisible(0, false);
   FLogic->FilterDetails(details);
-  ApplyFilter();
+  FillGrid(ActivePage());
 }
 
 void TFormTraduzione::ButtonNullClick() {

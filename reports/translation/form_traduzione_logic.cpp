@@ -106,7 +106,6 @@ void TFormTraduzioneLogic::Load() {
   for (auto* rows : {&FHeader, &FDetail})
     std::stable_sort(rows->begin(), rows->end(),
                      [](const auto& a, const auto& b) { return ShownKey(*a) < ShownKey(*b); });
-  FDetailKeys.clear();
 }
 
 std::vector<TRecTrad*> TFormTraduzioneLogic::VisibleRows(TPage page) {
@@ -119,17 +118,18 @@ std::vector<TRecTrad*> TFormTraduzioneLogic::VisibleRows(TPage page) {
 void TFormTraduzioneLogic::Filter(TPage page, const QString& search, int emptyChoice) {
   const QString wanted = search.toUpper();
   for (const auto& row : Rows(page)) {
-    bool visible = page != Texts || FDetailKeys.isEmpty() || FDetailKeys.contains(row->DbKey.toUpper());
-    visible = visible && (wanted.isEmpty() || row->DbKey.toUpper().contains(wanted));
+    // From the search text and the empty column alone: a search after a detail filter looks
+    // through every text again.
+    bool visible = wanted.isEmpty() || row->DbKey.toUpper().contains(wanted);
     if (visible && emptyChoice > 0 && emptyChoice <= row->Msgs.size()) visible = row->Msgs[emptyChoice - 1].isEmpty();
     row->Visible = visible;
   }
 }
 
 void TFormTraduzioneLogic::FilterDetails(const QStringList& details) {
-  FDetailKeys.clear();
-  for (const QString& detail : details) FDetailKeys.insert(TranslationKey(detail).trimmed().toUpper());
-  Filter(Texts, QString(), 0);
+  QSet<QString> keys;
+  for (const QString& detail : details) keys.insert(TranslationKey(detail).trimmed().toUpper());
+  for (const auto& row : Rows(Texts)) row->Visible = keys.isEmpty() || keys.contains(row->DbKey.toUpper());
 }
 
 void TFormTraduzioneLogic::SetText(TRecTrad& row, qsizetype language, const QString& text) {

@@ -52,7 +52,6 @@ class TFormTraduzioneLogic {
   void Filter(TPage page, const QString& search, int emptyChoice);
   // Only the report texts whose stored key is one of `details` stay visible (all for none).
   void FilterDetails(const QStringList& details);
-  bool FilteringDetails() const { return !FDetailKeys.isEmpty(); }
 
   // An edit of the text of `language` (index into Languages()) in a row.
   static void SetText(TRecTrad& row, qsizetype language, const QString& text);
@@ -87,7 +86,6 @@ class TFormTraduzioneLogic {
   TLanguageCodes FLangCodes;  // the languages shown: ids 1 to 7, then the active further ones
   QStringList FLangs;         // column titles
   std::vector<std::unique_ptr<TRecTrad>> FHeader, FDetail;
-  QSet<QString> FDetailKeys;  // upper-case stored keys of the detail filter; empty: no filter
   QString FTag, FKeyField;    // the own tag and key field of d_051
 };
 

@@ -4,6 +4,7 @@
 #include "common/forms/form_placement.h"
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/module_owner.h"
 #include "platform/win/message_presenter.h"
 #include "platform/win/window.h"
@@ -38,8 +39,8 @@ TFormDocEditor::TFormDocEditor() {
   buttons->setContentsMargins(8, 8, 8, 8);
   buttons->setSpacing(8);
   buttons->addStretch(1);
-  FButtonOk = new QPushButton(QStringLiteral("OK"), bottom);
-  FButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), bottom);
+  FButtonOk = new QPushButton(ResourceText("OK"), bottom);
+  FButtonAnnulla = new QPushButton(ResourceText("Annulla"), bottom);
   buttons->addWidget(FButtonOk);
   buttons->addWidget(FButtonAnnulla);
   layout->addWidget(bottom);

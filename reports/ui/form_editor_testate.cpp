@@ -665,7 +665,13 @@ void TFormEditorTestate::StripClicked(QPoint point) {
     RenderBand(*CustomBand, *FPreviewPanel);
     CustomBand->Select(image, true);
     const QString file = ChoosePicture();
-    if (!file.isEmpty()) LoadPictureInto(file, true);
+    if (!file.isEmpty()) {
+      LoadPictureInto(file, true);
+    } else {
+      // No file chosen: the built-in picture, so that the new entity shows where it is.
+      image->Picture = TCBImage::NoLogo();
+      FPreviewPanel->RenderEntities();
+    }
     ToolButtonImmagine->setChecked(false);
     FModified = true;
   } else {

@@ -4,6 +4,7 @@
 #include "common/forms/dialog_routines.h"
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
+#include "common/settings/profiles.h"
 #include "platform/win/message_presenter.h"
 #include "reports/engine/report.h"
 #include "reports/engine/rich_view_form.h"
@@ -300,7 +301,10 @@ bool TFormPreviewHF::ImportOne(const QString& folder, const QString& ext) {
 }
 
 void TFormPreviewHF::Importa() {
-  QString folder = QFileInfo(ProjectFile).absolutePath();
+  // The folder of the project's job file, which can stand apart from the project file; the
+  // project's folder when it has none.
+  const QString jobFile = ProjectCommessaIni(ProjectFile);
+  QString folder = QFileInfo(jobFile.isEmpty() ? ProjectFile : jobFile).absolutePath();
   for (;;) {
     if (!SelectFolderDialog(Handle(), QStringLiteral("Selezionare la cartella del progetto"), folder)) return;
     QString hdr = folder;

@@ -42,6 +42,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qn {
@@ -451,6 +452,7 @@ void TFormSetupPagina::UpdatePageNumbering() {
   if (FUpdatingNumbering || !RadioButtonPaginaNo->isEnabled()) return;
   FUpdatingNumbering = true;
   const bool from = RadioButtonPaginaDa->isChecked();
+  // Qt's enabled and disabled look shows the state; no colours of their own.
   EditPagina->setEnabled(from);
   CheckBoxTotale->setEnabled(from);
   CheckBoxForzaTotale->setEnabled(from);
@@ -522,16 +524,11 @@ void TFormSetupPagina::EditTemplate(int kind) {
   QString files[3];
   if (!FProjectFileName.isEmpty()) {
     LocalHeaderFiles(FProjectFileName, files[0], files[1], files[2]);
-    // The project's current template files are made when one is missing.
-    QStringList found;
-    for (const QString& f : files) {
-      const QString base = QFileInfo(f).absolutePath() + QStringLiteral("/Current");
-      bool any = false;
-      for (const TKind& k : kKinds)
-        any |= QFileInfo::exists(base + QLatin1String(k.BandExt)) || QFileInfo::exists(base + QLatin1String(k.RtfExt));
-      found << (any ? f : QString());
+    // The project's current template files are made when one of them is missing.
+    if (!std::all_of(std::begin(files), std::end(files), [](const QString& f) { return QFileInfo::exists(f); })) {
+      SaveHeaders();
+      LocalHeaderFiles(FProjectFileName, files[0], files[1], files[2]);
     }
-    if (found.contains(QString())) SaveHeaders();
   }
   const THeaderInfo* infos[3] = {HeaderInfoHeader, HeaderInfoFooter, HeaderInfoFrontespizio};
   const THeaderInfo* info = infos[kind];

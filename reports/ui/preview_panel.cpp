@@ -186,14 +186,17 @@ void TEntityControl::MoveBy(QPoint cursor, bool shift) {
   QPoint change = cursor;
   if (!Move(change) || change.isNull() || !shift) return;
   TCustomBand* band = FEntity->Owner;
-  // A bottom-anchored top counts upwards: the change is turned into a move on screen by the
-  // dragged entity's anchor and back into a change of Top by each other entity's own, so
-  // texts anchored to different edges still move together.
+  // A bottom-anchored top counts upwards and a right-anchored left leftwards: the change is
+  // turned into a move on screen by the dragged entity's anchors and back into a change of
+  // Left and Top by each other entity's own, so texts anchored to different edges still move
+  // together. A centred text keeps its place across, as it does when dragged itself.
   const int downwards = FEntity->Anchors ? -change.y() : change.y();
+  const int rightwards = FEntity->AnchorsLR == TAnchorsLR::akRight ? -change.x() : change.x();
   for (qsizetype i = 0; i < band->SelCount(); ++i) {
     TCBEntity* other = band->GetSelectItems(i);
     if (other == FEntity) continue;
-    other->Left += change.x();
+    if (other->AnchorsLR == TAnchorsLR::akRight) other->Left -= rightwards;
+    else if (other->AnchorsLR != TAnchorsLR::akCenter) other->Left += rightwards;
     other->Top += other->Anchors ? -downwards : downwards;
     if (TEntityControl* control = FPanel->ControlOf(other)) control->UpdateControl();
   }
@@ -276,6 +279,8 @@ void TPreviewPanel::SetOffSet(int value) {
   update();
 }
 
+// A control per entity on each panel that shows the band: a control is a child widget of one
+// panel, so two panels of the same band cannot share it.
 void TPreviewPanel::RenderEntities() {
   for (TEntityControl* control : FControls) delete control;
   FControls.clear();

@@ -271,6 +271,7 @@ TFormFnd003::TFormFnd003(QWidget* owner) : TQnDlgForm(owner) {
 }
 
 void TFormFnd003::FindClick() {
+  // No search animation: the filter is made at once, there is no wait to show.
   QString typed = ComboText->currentText();
   typed = typed.replace(QLatin1Char('"'), QLatin1Char(' ')).trimmed();
   QStringList texts{typed};
@@ -724,6 +725,9 @@ TFormDitte::TFormDitte(QWidget* owner, bool modal) : TQnDlgForm(owner), FModal(m
   ActionFind = action("ActionFind", QStringLiteral("Tro&va..."), QStringLiteral("Trova|Trova uno o più record"));
   ActionFind->setShortcut(QKeySequence(Qt::Key_F3));
   ActionCompact = action("ActionCompact", QStringLiteral("&Ottimizza archivio..."), QStringLiteral("Ottimizza|Ottimizza l'archivio"));
+  ActionRefresh = action("ActionRefresh", QStringLiteral("&Duzidura"), QStringLiteral("Duzidura"));
+  ActionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+  ActionRefresh->setEnabled(false);  // it has no handler
   auto* body = new QHBoxLayout;
   Tree = new QTreeWidget(this);
   Tree->setObjectName(QStringLiteral("Tree"));
@@ -738,7 +742,7 @@ TFormDitte::TFormDitte(QWidget* owner, bool modal) : TQnDlgForm(owner), FModal(m
   List->setObjectName(QStringLiteral("List"));
   SetupCompanyListColumns(List);
   List->setContextMenuPolicy(Qt::ActionsContextMenu);
-  List->addActions({ActionSelect, ActionNew, ActionEdit, ActionCopy, ActionDelete, ActionFind, ActionCompact});
+  List->addActions({ActionSelect, ActionNew, ActionEdit, ActionCopy, ActionDelete, ActionFind, ActionCompact, ActionRefresh});
   body->addWidget(List, 1);
   layout->addLayout(body);
   List->header()->setSectionsClickable(true);
@@ -845,8 +849,11 @@ void TFormDitte::DeleteClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   DbfSelectTag(DbData, QStringLiteral("CODICE"));
   for (QTreeWidgetItem* item : items) {
-    if (DbfSeek(DbData, StrIntWidth(item->data(0, Qt::UserRole).toInt(), 6)) != 0) continue;
-    if (d4delete(DbData) != 0 || d4flush(DbData) != 0) continue;
+    // A row whose record is gone goes too; one whose record could not be deleted stays, as
+    // the record still stands.
+    if (DbfSeek(DbData, StrIntWidth(item->data(0, Qt::UserRole).toInt(), 6)) == 0 &&
+        (d4delete(DbData) != 0 || d4flush(DbData) != 0))
+      continue;
     delete item;
   }
   d4unlock(DbData);
@@ -885,8 +892,10 @@ void TFormDitte::SortColumn(int column) {
 }
 
 void TFormDitte::SaveSize() {
-  RegWriteInt(kSizeKey, QStringLiteral("ClientHeight"), frameGeometry().height());
-  RegWriteInt(kSizeKey, QStringLiteral("ClientWidth"), frameGeometry().width());
+  // The size the window is opened with: keeping the outer size here would make it grow by its
+  // frame at every opening, since a window can only be given its inner size before it shows.
+  RegWriteInt(kSizeKey, QStringLiteral("ClientHeight"), height());
+  RegWriteInt(kSizeKey, QStringLiteral("ClientWidth"), width());
 }
 
 void TFormDitte::done(int result) {

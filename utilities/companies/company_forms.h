@@ -129,7 +129,7 @@ class TFormDitte : public TQnDlgForm {
   bool FModal;
   QTreeWidget* Tree;
   QTreeWidget* List;
-  QAction *ActionSelect, *ActionNew, *ActionEdit, *ActionCopy, *ActionDelete, *ActionFind, *ActionCompact;
+  QAction *ActionSelect, *ActionNew, *ActionEdit, *ActionCopy, *ActionDelete, *ActionFind, *ActionCompact, *ActionRefresh;
 };
 
 // The company editor as the company-data dialog of the general settings or of a job; the

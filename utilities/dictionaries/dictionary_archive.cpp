@@ -1,6 +1,7 @@
 #include "utilities/dictionaries/dictionary_archive.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -400,7 +401,8 @@ void TDictionaryArchive::PasteRows(const QString& text) {
   TDbDictionary* dictionary = GetSelectedDictionary();
   const int primaryField = LanguageColumn(FPrimaryId);
   if (!dictionary || primaryField < 0) return;
-  QStringList lines = text.split(QStringLiteral("\r\n"));
+  // Other programs end lines with LF alone, or CR alone.
+  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   for (const QString& line : lines) {
     const QStringList fields = line.split(u'\t');

@@ -4,6 +4,13 @@ namespace qn {
 
 TDictionaryChangedProc DictionaryChangedHook = nullptr;
 
+namespace {
+// Cleared as the module goes, so that nothing calls into it afterwards.
+const struct ClearHookAtUnload {
+  ~ClearHookAtUnload() { DictionaryChangedHook = nullptr; }
+} g_clearHookAtUnload;
+}  // namespace
+
 QPointer<QWidget>& ModelessDictionaryWindow() {
   static QPointer<QWidget> window;
   return window;

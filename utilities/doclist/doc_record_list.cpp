@@ -5,6 +5,7 @@
 #include "common/qn_error.h"
 #include "common/text/text_routines.h"
 #include "tables/project/articles/article_tables.h"
+#include "tables/project/articles/symbol_library.h"
 #include "tables/project/db_fields.h"
 #include "tables/project/db_open.h"
 #include "tables/project/language_codes.h"
@@ -101,7 +102,10 @@ void TDocRecordList::Describe(TDocRecord& record) {
   }
   record.Costruttore = LookUp(DbData020, DbfGetStr(DbData070, QStringLiteral("COD_COS")), "DES_COS");
   record.Gruppo = LookUp(DbData030, DbfGetStr(DbData070, QStringLiteral("COD_CAT")), "DES_CAT");
-  record.Famiglia = DbfGetStr(DbData070, QStringLiteral("FAM_MAT")).trimmed();
+  // The family list has a blank code of its own for articles without a family.
+  const QString family = DbfGetStr(DbData070, QStringLiteral("FAM_MAT")).trimmed();
+  const TFamily* entry = FindFamily(family.isEmpty() ? QStringLiteral(" ") : family);
+  record.Famiglia = entry ? entry->DisplayText : QString();
 }
 
 TDocRecord* TDocRecordList::Add(const QString& entry, const QString& languageCode, const TLanguageCodes& languageCodes,

@@ -2,6 +2,7 @@
 
 #include "common/files/path_routines.h"
 #include "common/files/program_routines.h"
+#include "common/forms/form_placement.h"
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
 #include "common/modules/common_dialogs.h"
@@ -11,6 +12,7 @@
 #include "common/settings/ini_routines.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/string_lists.h"
+#include "common/text/text_routines.h"
 #include "platform/win/process.h"
 #include "utilities/pdf_save_hooks.h"
 
@@ -185,10 +187,15 @@ TFormElencoDocumenti::TFormElencoDocumenti(QWidget* parent) : QDialog(parent) {
   ActionSigla->setChecked(true);
   ActionUbicazione->setChecked(true);
   ActionFunzione->setChecked(true);
+  // A click on a column heading fills the list again.
+  QnListView->header()->setSectionsClickable(true);
+  connect(QnListView->header(), &QHeaderView::sectionClicked, this, [this] { FillList(); });
   resize(1000, 600);
+  RestoreFormPlacement(kDocMatKey, this, 0, 0, false, false);
 }
 
 TFormElencoDocumenti::~TFormElencoDocumenti() {
+  SaveFormPlacement(kDocMatKey, this);
   SaveWidths();
   for (int i = 0; i < 3; ++i)
     if (ActionCodice[i]->isChecked()) RegWriteInt(kReportGrelmoKey, QStringLiteral("Codice1Index"), i);
@@ -212,7 +219,6 @@ bool TFormElencoDocumenti::Init(const TAttr* attr, const QString& fileSchema, in
   }
   const QString useMark = IniReadStr(Paths().MainIniFile, QStringLiteral("LinkedFiles"), QStringLiteral("UseMark"), QStringLiteral("1"));
   FIncludiSigla = useMark.trimmed() != QLatin1String("0") && useMark.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-  if (!FIncludiSigla) FUseUbi = FUseFun = false;
   ActionSigla->setChecked(FIncludiSigla);
   ActionUbicazione->setChecked(FUseUbi);
   ActionFunzione->setChecked(FUseFun);
@@ -290,6 +296,7 @@ bool TFormElencoDocumenti::FillList() {
     DocRecordList->Add(QString::fromUtf16(node->GetValue()), languageCode, LanguageCodes, group);
   QnListView->clear();
   if (DocRecordList->Count() == 0) return false;
+  WaitCursor busy;
   BuildColumns();
   const std::vector<TDocColumn> columns = Columns();
   const int keys = FUseFun ? 4 : FUseUbi ? 3 : FIncludiSigla ? 2 : 1;
@@ -446,6 +453,7 @@ void TFormElencoDocumenti::Stampa() {
     PdfSetFileName(buffer);
   }
   const QStringList failed = PrintDocuments(pdfFile);
+  // Named, so that a user does not take a job with files left out as done.
   if (!failed.isEmpty())
     Warn(QStringLiteral("Non è stato possibile stampare i seguenti documenti:\r\n%1").arg(failed.join(QStringLiteral("\r\n"))));
 }
@@ -510,9 +518,6 @@ bool TFormElencoDocumenti::WriteIndex(const std::vector<TDocColumn>& options, QS
   ReadHeaderFont(section, heading);
   ReadBodyFont(section, body);
   const THtmlFont headerFont(title), titleFont(heading), bodyFont(body);
-  int codiceIndex = 2;
-  for (int i = 2; i >= 0; --i)
-    if (ActionCodice[i]->isChecked()) codiceIndex = i;
 
   QStringList html{QStringLiteral("<html>"), QStringLiteral("<head><meta charset=\"UTF-8\"></head>"), QStringLiteral("<body>")};
   html << QStringLiteral("<p align=\"center\">") + headerFont.Open +
@@ -520,10 +525,13 @@ bool TFormElencoDocumenti::WriteIndex(const std::vector<TDocColumn>& options, QS
                   .toHtmlEscaped() +
               headerFont.Close + QStringLiteral("</p>");
   html << QStringLiteral("<table border=\"1\" width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">") << QStringLiteral("<tr>");
-  for (TDocColumn c : options)
-    html << QStringLiteral("<td align=\"center\">") + titleFont.Open +
-                TranslateText(QStringLiteral("Detail"), Caption(c, codiceIndex).toUpper(), pagina.Title).toHtmlEscaped() +
-                titleFont.Close + QStringLiteral("</td>");
+  for (TDocColumn c : options) {
+    // The option's own caption: the alternative code's heading does not name which one.
+    QString heading = TranslateText(QStringLiteral("Detail"), QString::fromLatin1(kCaptions[c]).toUpper(), pagina.Title);
+    if (c == dcGruppo || c == dcFamiglia) heading = StripCaption(heading, true);
+    html << QStringLiteral("<td align=\"center\">") + titleFont.Open + heading.toHtmlEscaped() + titleFont.Close +
+                QStringLiteral("</td>");
+  }
   html << QStringLiteral("</tr>");
   QString previousKey;
   bool first = true;

@@ -175,6 +175,7 @@ void RequestRemoteSupport() {
 
   // Checked before every start, a program that was already there included.
   const QString signature = program + kSignatureSuffix;
+  // Without its signature the program is never started; the download has said it failed.
   if (!download.GetFile(answer + kSignatureSuffix, signature)) return;
   QString reason;
   const QString signer = RegReadStr(kRemoteSupportKey, QStringLiteral("SignerCertificate"), QString(), false);

@@ -8,6 +8,7 @@
 
 #include "common/paths/install_root.h"
 #include "platform/win/atom_table.h"
+#include "platform/win/message_presenter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -139,7 +142,20 @@ TEST(TipExports, MissingAndShortFilesAreLeftAlone) {
   pralix();
   EXPECT_EQ(qntest::readFile(file), QByteArray("True\r\n"));
 
-  // Without the information library, or offscreen with nobody to answer its window, nothing
-  // happens and nothing waits.
+  // The information library is taken from the installation folder, not the program's: there
+  // the stand-in records the call; once it is gone again nothing happens and nothing is said.
+  const QString about = UseInstallRoot() + QStringLiteral("/Aboutbox122.so");
+  QFile::remove(about);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QN_ABOUTBOX_STUB), about));
+  void* kept = dlopen(QFile::encodeName(about).constData(), RTLD_NOW);  // keeps what it records
+  ASSERT_NE(kept, nullptr);
   infoProd();
+  auto calls = reinterpret_cast<const char* (*)()>(dlsym(kept, "AboutStubCalls"));
+  ASSERT_NE(calls, nullptr);
+  EXPECT_STREQ(calls(), "GetFilesInfo;");
+  dlclose(kept);
+  QFile::remove(about);
+  win::ScriptedMessagePresenter boxes;
+  infoProd();
+  EXPECT_TRUE(boxes.shown().empty());
 }

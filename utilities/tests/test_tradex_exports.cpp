@@ -41,6 +41,7 @@ TEST(TradExExports, ACHostTranslatesThroughTheArchiveAndTheLocalDictionary) {
       " => 1  (0)",  // an empty text matches no pattern
       "pompa => 1 pump (4)",
       longText + " => 1 " + ("first" + QString(253, u'z')).left(255) + " (255)",
+      "unterminated => 1  (0)",  // read no further than its buffer
       "get into no buffer 1",
       "unknown 0 0",
       "close 1",

@@ -186,7 +186,7 @@ TEST_F(TranslationTest, TheDetailFilterShowsOnlyTheGivenTexts) {
     auto* tabs = window->findChild<QTabWidget*>();
     auto* grid = static_cast<QTableWidget*>(tabs->currentWidget());
     for (int r = 0; r < grid->rowCount(); ++r) shown << grid->item(r, 0)->text();
-    // "Desc. mancanti in:" English, on top of the detail filter.
+    // "Desc. mancanti in:" English filters every text afresh, the detail filter included.
     window->findChild<QComboBox*>()->setCurrentText("Inglese");
     for (int r = 0; r < grid->rowCount(); ++r) emptyInEnglish << grid->item(r, 0)->text();
     tbtest::Screenshot(window, "translation_details");
@@ -194,7 +194,7 @@ TEST_F(TranslationTest, TheDetailFilterShowsOnlyTheGivenTexts) {
   });
   filter(0, U16(QString::fromUtf8("codice¦Prezzo¦")));
   EXPECT_EQ(shown, QStringList({"Codice", "Prezzo"}));
-  EXPECT_EQ(emptyInEnglish, QStringList({"Prezzo"}));
+  EXPECT_EQ(emptyInEnglish, QStringList({"Descrizione", "Prezzo"}));
 }
 
 }  // namespace

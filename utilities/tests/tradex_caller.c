@@ -2,9 +2,12 @@
    (argv[1]) over the local dictionary argv[2]: for each further argument, a source text in
    Italian, find, get the English text and add the entry; an argument starting with "+" skips
    the find. Prints one line per step. Texts are ASCII. */
+#define _DEFAULT_SOURCE /* MAP_ANONYMOUS */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "toolbench.h"
 
@@ -62,6 +65,19 @@ int main(int argc, char** argv) {
     printf("\n");
     to_u16(text, TB_TEXT_BUFFER_CHARS, source);
     tradEx(4, 1, text, NULL);
+  }
+  {
+    /* A full buffer without a terminator, right before memory that cannot be read. */
+    const long page = sysconf(_SC_PAGESIZE);
+    char* pages = mmap(NULL, 2 * (size_t)page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED || mprotect(pages + page, (size_t)page, PROT_NONE) != 0) return 5;
+    tb_char16* full = (tb_char16*)(pages + page) - TB_TEXT_BUFFER_CHARS;
+    for (int i = 0; i < TB_TEXT_BUFFER_CHARS; ++i) full[i] = 'q';
+    tradEx(2, 1, NULL, NULL);
+    printf("unterminated => %d ", (int)tradEx(3, 2, full, NULL));
+    print_u16(full);
+    printf("\n");
+    munmap(pages, 2 * (size_t)page);
   }
   printf("get into no buffer %d\n", (int)tradEx(3, 2, NULL, NULL));
   printf("unknown %d %d\n", (int)tradEx(5, 0, text, NULL), (int)tradEx(-1, 0, text, NULL));

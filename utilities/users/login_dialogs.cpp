@@ -203,11 +203,12 @@ TFormPass::TFormPass(QWidget* owner) : TQnDlgForm(owner) {
   SetBorderStyle(bsDialog);
   connect(EditUtente, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
   EditUtente->OnEClick = [this](TSEdit*) { ChooseUser(); };
-  EditUtente->setText(RegReadStr(kAllProductsKey, QStringLiteral("LastUser"), QString(), true));
-  // The quick login: the last user's password is filled in advance.
-  if (RegReadInt(SuiteRegKey() + QStringLiteral("\\CAD Products\\Prototype"), QStringLiteral("Spd"), 0, true) != 0) {
-    TUserTables tables;
-    if (tables.Open()) {
+  // Without the users' tables the dialog starts empty; the opener has reported why.
+  TUserTables tables;
+  if (tables.Open()) {
+    EditUtente->setText(RegReadStr(kAllProductsKey, QStringLiteral("LastUser"), QString(), true));
+    // The quick login: the last user's password is filled in advance.
+    if (RegReadInt(SuiteRegKey() + QStringLiteral("\\CAD Products\\Prototype"), QStringLiteral("Spd"), 0, true) != 0) {
       const QString name = EditUtente->text();
       if (name == QString::fromUtf16(kAdministratorName)) {
         EditPassword->setText(ReadAdminPassword());
@@ -269,7 +270,12 @@ void TFormPass::OkClick() {
       Password = newPassword;
       Status = user.STS_USR;
       EditPassword->setText(newPassword);
-      if (!WriteUserRecord(tables.Users, user, userRecNo)) return;
+      // A new password that was not stored would be asked for again at the next login: said,
+      // and the login waits.
+      if (!WriteUserRecord(tables.Users, user, userRecNo)) {
+        Warn(this, QStringLiteral("Impossibile salvare la nuova password."));
+        return;
+      }
     }
   } else {
     Restrizioni = QString(32, QLatin1Char('1'));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include "common/forms/modal_script.h"
 #include "common/modules/module_lifetime.h"
 #include "office/qr/qr_code.h"
+#include "office/qr/qr_generator_form.h"
+#include "platform/win/message_presenter.h"
 #include "qn_box_log.h"
 #include "toolbench.h"
 #include "toolbench_helpers.h"
@@ -61,20 +64,23 @@ TEST_F(QrTest, ManageQrGivesABitmapBlockThatDecodesAndIsFreedByTheSecondCall) {
   const QByteArray bmp(static_cast<const char*>(block), size);
   EXPECT_TRUE(bmp.startsWith("BM"));
   EXPECT_EQ(static_cast<const char*>(block)[size], '\0');
-  const QString file = qntest::freshDir("manage") + "/code.bmp";
-  qntest::writeFile(file, bmp);
-  EXPECT_EQ(Decoded(file), text);
-
-  // Two pixels a module and a quiet zone of four modules: the first eight rows and columns white.
+  // Two pixels a module and a quiet zone of one module: the first two rows and columns white.
   const QImage image = QImage::fromData(bmp, "BMP");
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.width(), image.height());
   EXPECT_EQ(image.width() % 2, 0);
   bool quiet = true;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 2; ++i)
     for (int j = 0; j < image.width(); ++j) quiet = quiet && image.pixel(i, j) == 0xffffffff && image.pixel(j, i) == 0xffffffff;
   EXPECT_TRUE(quiet);
-  EXPECT_EQ(image.pixel(8, 8), 0xff000000u);  // the finder pattern's corner
+  EXPECT_EQ(image.pixel(2, 2), 0xff000000u);  // the finder pattern's corner
+  // Read back on a wider white ground, as a host places it on its page.
+  QImage ground(image.width() + 16, image.height() + 16, QImage::Format_RGB32);
+  ground.fill(Qt::white);
+  QPainter(&ground).drawImage(8, 8, image);
+  const QString file = qntest::freshDir("manage") + "/code.png";
+  ASSERT_TRUE(ground.save(file));
+  EXPECT_EQ(Decoded(file), text);
 
   void* again = nullptr;
   int32_t againSize = 0;
@@ -187,6 +193,36 @@ TEST_F(QrTest, TheCadEntryFillsTheDialogFromTheProjectsFirm) {
   EXPECT_EQ(link, "https://neri.example");
 }
 
+// On this program's own copy, whose boxes a script answers.
+TEST(QrSave, WithoutACodeOrAFolderNothingIsSavedAndTheUserIsTold) {
+  win::ScriptedMessagePresenter boxes;
+  const QString folder = qntest::freshDir("qrsave") + "/";
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  struct Case {
+    const char* Link;
+    bool WithFolder;
+  };
+  for (const Case c : {Case{"", true}, Case{"https://neri.example", false}}) {
+    qn::TFormQRGenerator form;
+    form.Path = c.WithFolder ? folder + "Qr/" : QString();
+    QDir().mkpath(folder + "Qr");
+    form.show();
+    form.findChild<QRadioButton*>("Mode1")->click();
+    form.findChild<QLineEdit*>("EditLink")->setText(c.Link);
+    form.findChild<QLineEdit*>("EditImageName")->setText("QRCODE_0");
+    boxes.clear();
+    form.findChild<QPushButton*>("ButtonSalva")->click();
+    EXPECT_EQ(boxes.shown().size(), 1u) << c.Link;
+    EXPECT_NE(form.result(), QDialog::Accepted) << c.Link;
+    EXPECT_TRUE(QDir(folder + "Qr").entryList(QDir::Files).isEmpty()) << c.Link;
+    EXPECT_FALSE(QFile::exists(folder + "QRCODE_0.jpg")) << c.Link;
+  }
+  QDir::setCurrent(current);
+}
+
+// Escaped, and the address in its parts, so that a ";" or "," typed in a text does not shift
+// or cut what the code's readers show (see qr_code.h).
 TEST(QrPayloads, ContactAndMailTextsAreEscapedAndTheAddressFillsItsParts) {
   const QString card = qn::VCardPayload({"Anna", "Neri", "+39 02 1", "a@b.it", "Neri, Bianchi; soci",
                                          qn::CompanyQrAddress("Via Roma 1", "Milano", "MI", "20100", "IT"),

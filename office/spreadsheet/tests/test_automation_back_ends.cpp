@@ -144,6 +144,18 @@ TEST_F(ExcelOnFake, BusyExcelIsReported) {
   EXPECT_EQ(boxes_.shown()[0].flags & win::MB_ICONMASK, 0u);
 }
 
+TEST_F(ExcelOnFake, WithoutASheetAutoFitFailsAndAFailedShowGivesExcelBack) {
+  qn::TExcelApp excel;
+  ASSERT_TRUE(excel.ConnectEx(true, false, false));  // no workbook: no active sheet
+  EXPECT_THROW(excel.AutoFit(1, -1, 1, -1), qn::EAutomationError);
+
+  log_->lines.clear();
+  log_->refuse << "Put Visible=true";
+  qn::TExcelApp shown;
+  EXPECT_THROW(shown.ConnectEx(true, true, true), qn::EAutomationError);
+  EXPECT_EQ(log_->lines, (QStringList{"App Put Interactive=false", "App Put Interactive=true"}));
+}
+
 TEST_F(ExcelOnFake, CellOperationsReachTheirMembers) {
   qn::TExcelApp excel;
   ASSERT_TRUE(excel.ConnectEx(true, false, true));
@@ -288,6 +300,14 @@ TEST_F(CalcOnFake, ColoursWidthsRotationAndSheets) {
   // A missing sheet name appends one.
   calc.SetActiveSheetName("Nuovo");
   EXPECT_EQ(log_->lines.filter("insertByName").size(), 1);
+  EXPECT_EQ(log_->lines.filter("setActiveSheet"), QStringList{"Doc.CurrentController Call setActiveSheet(<object>)"});
+  // The columns are fitted once and not left automatic.
+  auto range = std::make_shared<FakeObject>(log_, "Range");
+  sheet_->SetResult("getCellRangeByPosition", qn::AutoValue(range));
+  log_->lines.clear();
+  calc.AutoFit(1, 1, 3, 2);
+  EXPECT_EQ(log_->lines.filter("OptimalWidth"),
+            (QStringList{"Range.Columns Put OptimalWidth=true", "Range.Columns Put OptimalWidth=false"}));
   // A list of empty strings leaves the validation alone.
   log_->lines.clear();
   calc.SetCellDropDownList(1, 1, {"", ""});

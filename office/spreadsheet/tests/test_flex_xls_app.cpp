@@ -6,6 +6,7 @@
 #include "gridport_helpers.h"
 #include "office/spreadsheet/flex_xls_app.h"
 #include "office/spreadsheet/io_manager.h"
+#include "office/spreadsheet/xls_file.h"
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 
@@ -18,6 +19,8 @@
 #include <QMimeData>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -213,6 +216,43 @@ TEST(FlexXlsApp, ModelWorkbooks) {
     EXPECT_EQ(app.GetCell(2, 1), "aggiunto");
   }
   qn::SetPaths(qn::TPathTable());
+}
+
+}  // namespace
+
+namespace {
+
+// The records' methods, side by side: what each leaves in the four styles.
+TEST(XlsRecords, BorderSidesAndTheBlankFont) {
+  using Set = void (*)(TXlsBorders&, bool);
+  struct Case {
+    Set set;
+    bool add;
+    int32_t left, top, right, bottom;
+  };
+  for (const Case c : {Case{qn::SetTopThin, false, 0, 1, 0, 0}, Case{qn::SetBottomThin, false, 0, 0, 0, 1},
+                       Case{qn::SetLeftThin, false, 1, 0, 0, 0}, Case{qn::SetRightThin, false, 0, 0, 1, 0},
+                       Case{qn::SetRightMedium, false, 0, 0, 2, 0}, Case{qn::SetRightMedium, true, 1, 1, 2, 1},
+                       Case{qn::SetTopThin, true, 1, 1, 1, 1}}) {
+    TXlsBorders b;
+    qn::Init(b);
+    b.BorderColorTop = 0x00FF00;
+    qn::SetThin(b);
+    c.set(b, c.add);
+    EXPECT_EQ(b.BorderStyleLeft, c.left);
+    EXPECT_EQ(b.BorderStyleTop, c.top);
+    EXPECT_EQ(b.BorderStyleRight, c.right);
+    EXPECT_EQ(b.BorderStyleBottom, c.bottom);
+    EXPECT_EQ(b.BorderColorTop, 0x00FF00);  // colours are left as they are
+  }
+  TXlsBorders none;
+  std::memset(&none, 0x5A, sizeof none);
+  qn::Init(none);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&none), sizeof none), QByteArray(sizeof none, '\0'));
+  TXlsFont font;
+  std::memset(&font, 0x5A, sizeof font);
+  qn::Reset(font);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&font), sizeof font), QByteArray(sizeof font, '\0'));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "qn_test_env.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -95,6 +96,30 @@ TEST(IOManagerExport, FileModeWritesOnceAndOpensTheFile) {
   const QImage page(dir + "/page.png");
   ASSERT_FALSE(page.isNull());
   EXPECT_TRUE(page.save(ScreensDir() + "/export-page.png"));
+}
+
+TEST(IOManagerExport, AFileThatCouldNotBeWrittenIsNotOpened) {
+  win::ScriptedMessagePresenter boxes;
+  qntest::RecordingOpen opened;
+  const QString blocked = qntest::freshDir("blocked") + "/dizionario.xlsx";
+  ASSERT_TRUE(QDir().mkpath(blocked));  // a folder of that name stands for the lock
+  boxes.queueAnswer(win::IDCANCEL);
+
+  TIOManager io;
+  DeclareColumns(io);
+  ASSERT_TRUE(io.Connect(0, 2, "", blocked));
+  io.WriteTitles(false, 1);
+  io.Disconnect();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+
+  // A file written afterwards is the only one opened.
+  const QString written = qntest::freshDir("written") + "/dizionario.xlsx";
+  TIOManager next;
+  DeclareColumns(next);
+  ASSERT_TRUE(next.Connect(0, 2, "", written));
+  next.WriteTitles(false, 1);
+  next.Disconnect();
+  EXPECT_EQ(opened.Opened(1), QStringList{written});
 }
 
 TEST(IOManagerExport, OtherModesAskForTheFileAndDoNotOpenIt) {

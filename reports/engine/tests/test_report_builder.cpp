@@ -132,6 +132,7 @@ TEST(ReportBuilder, ImageKeepsThePicturesProportions) {
   EXPECT_DOUBLE_EQ(image->Left, 170);
   EXPECT_DOUBLE_EQ(image->Width, 20);
   EXPECT_DOUBLE_EQ(image->Height, 10);  // the picture's 2:1, not a square: a square would distort it
+  EXPECT_FALSE(image->Stretch);         // placed in its box, not stretched over it
   TQRImage* natural = report.AddImage(&picture, 0, 0, 0, 0, band, false);
   EXPECT_TRUE(natural->AutoSize);
 }
@@ -220,6 +221,8 @@ TEST(ReportBuilder, FailedPageCountPrintsNoTotal) {
   PrintedTexts(tags, &printed);
   report.QuickRep()->Prepare();
   ASSERT_EQ(printed.size(), 1);
+  // No total rather than a total of 0: a count that failed knows no number of pages, and "1/0"
+  // would print a wrong one.
   EXPECT_EQ(printed[0], QStringLiteral("1/"));
 }
 

@@ -1,6 +1,7 @@
 // The rich-text workbench: tags filled from a label chain, table rows from a tag, logos sized
 // by the page setup, table widths.
 #include "reports/engine/rich_view_form.h"
+#include "reports/engine/quick_report.h"
 
 #include "reports/rtf/rtf_reader.h"
 #include "reports/rtf/rtf_writer.h"
@@ -160,3 +161,37 @@ TEST(RichViewForm, PlainTextInAndOut) {
   TFormRichView::SetRvf(QStringLiteral("riga uno\nriga due"), rvf);
   EXPECT_EQ(TFormRichView::GetRvfText(rvf), QStringLiteral("riga uno\nriga due"));
 }
+
+namespace {
+
+// A document appended to a control: after the control's own text, justified, in the band's
+// font; the plain text of an RTF file; the caret of an editor, or of none.
+TEST(RichViewForm, AppendedDocumentsAndPlainTextOfAFile) {
+  using namespace qn::reports;
+  TFormRichView form;
+  TQRRichText control;
+  control.Document.setPlainText(QStringLiteral("Prima"));
+  const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Seconda riga\\par}";
+  const QFont band(QStringLiteral("DejaVu Serif"), 9);
+  form.AddText(&control, nullptr, QString(), QByteArray(), &band, 0x0000FF);
+  EXPECT_EQ(control.Tag, 0);  // nothing to append
+  form.AddText(&control, nullptr, QString(), rtf, &band, 0x0000FF);
+  EXPECT_EQ(control.Tag, 1);
+  EXPECT_TRUE(control.Document.toPlainText().startsWith(QStringLiteral("Prima")));
+  EXPECT_TRUE(control.Document.toPlainText().contains(QStringLiteral("Seconda riga")));
+  const QTextBlock appended = control.Document.findBlock(int(control.Document.toPlainText().indexOf(QStringLiteral("Seconda"))));
+  EXPECT_EQ(appended.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+  EXPECT_EQ(appended.begin().fragment().charFormat().font().family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(appended.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("nota.rtf")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(rtf);
+  file.close();
+  EXPECT_EQ(TFormRichView::GetRvfText(file.fileName()).trimmed(), QStringLiteral("Seconda riga"));
+  EXPECT_TRUE(TFormRichView::GetRvfText(dir.filePath(QStringLiteral("manca.rtf"))).isEmpty());
+  EXPECT_TRUE(TFormRichView::MoveCaretTop(nullptr));
+}
+
+}  // namespace

@@ -44,6 +44,15 @@ QString Rtf(const char* text) {
   return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 %1\\par}").arg(QLatin1String(text));
 }
 
+// The band's last control of kind T, nil when it has none.
+template <class T>
+const T* LastControl(const TQRBand& band) {
+  const T* found = nullptr;
+  for (const auto& control : band.Items())
+    if (auto* c = dynamic_cast<const T*>(control.get())) found = c;
+  return found;
+}
+
 // One record a page: each detail band is taller than half the page room.
 struct Pages : TReportData {
   using TReportData::TReportData;
@@ -239,6 +248,43 @@ TEST_F(SuiteReport, AnRtfFrontispieceKeepsHeaderAndFooterOffItsPage) {
   EXPECT_TRUE(two.contains(QStringLiteral("PIEDE Pagina 2"))) << two.toStdString();
 }
 
+TEST_F(SuiteReport, AHeaderLabelKeepsTheTextAroundItsTitleTag) {
+  BandTemplate(QStringLiteral("Tit.header"), QStringLiteral("Progetto: $01$"));
+  Settings("Header=Tit\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0");
+  auto report = Report(1);
+  QString pdf;
+  ASSERT_TRUE(report->PrintPdf(pdf, QString(), 0, false));
+  const QString one = PageText(pdf, 1);
+  EXPECT_TRUE(one.contains(QStringLiteral("Progetto: Elenco: cavi/morsetti"))) << one.toStdString();
+}
+
+TEST_F(SuiteReport, HeaderLabelsPrintInTheirFontColour) {
+  TCustomBand band;
+  band.SetHeight(15);
+  auto* label = band.New<TCBLabel>();
+  label->Text = QStringLiteral("ROSSO");
+  label->Top = 2;
+  label->Width = 80;
+  label->Font.Color = 0x0000FF;  // red, as Windows keeps it
+  ASSERT_TRUE(band.SaveToFile(Archive(QStringLiteral("Rosso.header"))));
+  Settings("Header=Rosso\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0");
+  auto report = Report(1);
+  report->Prepare();
+  const TQRLabel* printed = LastControl<TQRLabel>(*report->QRBandHeader);
+  ASSERT_NE(printed, nullptr);
+  EXPECT_EQ(printed->FontColor, 0x0000FF);
+  EXPECT_EQ(WinColor(printed->FontColor), QColor(255, 0, 0));
+
+  // The profile's body font gives the detail band its colour, which its labels take, with the
+  // colour setting on only.
+  for (const bool colour : {true, false}) {
+    Settings("Header=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nBody.FontColor=32768\r\n"
+             "Color=" + QByteArray(colour ? "1" : "0"));
+    auto coloured = Report(1);
+    EXPECT_EQ(coloured->QRBandDetail->FontColor, colour ? 32768 : 0) << colour;
+  }
+}
+
 TEST_F(SuiteReport, ThePageSetupsWatermarkGoesToTheReport) {
   Settings("Header=Nessuno\r\nFooter=Nessuno\r\nFrontespizio=Nessuno\r\nTitleHeader=0\r\nPrintWatermark=1\r\n"
            "Watermark=Riservato");
@@ -286,9 +332,7 @@ TEST_F(SuiteReport, TheFirmLogoIsLimitedToThePageOrToTheLogoWidth) {
              "[Firm]\r\nValid=1\r\nLogo=" + logo.toUtf8() + "\r\n");
     auto report = Report(1);
     report->Prepare();
-    const TQRImage* printed = nullptr;
-    for (const auto& control : report->QRBandHeader->Items())
-      if (auto* i = dynamic_cast<const TQRImage*>(control.get())) printed = i;
+    const TQRImage* printed = LastControl<TQRImage>(*report->QRBandHeader);
     ASSERT_NE(printed, nullptr);
     EXPECT_NEAR(printed->Width, c.Expected, 0.5) << c.LogoMm << " " << c.LogoWidth;
   }

@@ -58,6 +58,8 @@ TEST(JobData, CommessaIniKeysGiveTheJobAndItsFolder) {
   EXPECT_EQ(only.Data, TodayDate());
 }
 
+// A project with "Commessa.dat" alone: its own folder is still searched, or an older
+// project's job file could never be read (there is no Commessa.ini to lead to it).
 TEST(JobData, TheFourteenLinesOfAnAnsiCommessaDat) {
   auto f = headertest::UseFreshInstallation(QStringLiteral("jobdat"));
   const QString dat = f.Folder + QStringLiteral("/Impianto/Commessa.dat");

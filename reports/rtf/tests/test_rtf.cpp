@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <QTextTable>
@@ -254,4 +255,22 @@ TEST(Rtf, RichEditTabsKeepRawValues) {
   EXPECT_EQ(ext.TabCount(), TRichEditExt::kMaxTabs);
   ext.SetAlignment(3);
   EXPECT_EQ(ext.Alignment(), 3);
+}
+
+// The numbering goes onto the paragraph itself, and a change replaces the former one.
+TEST(Rtf, RichEditNumberingNumbersTheParagraph) {
+  QTextEdit edit;
+  edit.setPlainText(QStringLiteral("voce"));
+  TRichEditExt ext(&edit);
+  EXPECT_EQ(ext.Numbering(), 0);
+  for (uint16_t code : {2, 6, 1, 3}) {
+    ext.SetNumbering(code);
+    EXPECT_EQ(ext.Numbering(), code);
+    ASSERT_NE(edit.textCursor().currentList(), nullptr);
+    EXPECT_EQ(edit.document()->blockCount(), 1);
+  }
+  EXPECT_EQ(edit.textCursor().currentList()->format().style(), QTextListFormat::ListLowerAlpha);
+  ext.SetNumbering(0);
+  EXPECT_EQ(edit.textCursor().currentList(), nullptr);
+  EXPECT_EQ(ext.Numbering(), 0);
 }

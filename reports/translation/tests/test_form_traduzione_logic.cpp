@@ -57,6 +57,9 @@ TEST_F(TranslationWindow, LoadsBothPagesSortedAndFiltersOnKeyAndMissingTexts) {
   logic.Filter(TFormTraduzioneLogic::Titles, "", 0);
   logic.FilterDetails({"codice"});
   EXPECT_EQ(ShownKeys(logic, TFormTraduzioneLogic::Texts), QStringList({"Codice"}));
+  logic.Filter(TFormTraduzioneLogic::Texts, "desc", 0);  // a search looks through every text
+  EXPECT_EQ(ShownKeys(logic, TFormTraduzioneLogic::Texts), QStringList({"Descrizione"}));
+  logic.FilterDetails({"codice"});
   logic.FilterDetails({});
   EXPECT_EQ(ShownKeys(logic, TFormTraduzioneLogic::Texts).size(), 2);
 }

@@ -211,6 +211,23 @@ TEST(EditorTestate, InspectorHeightAndDelete) {
   EXPECT_EQ(form.PreviewPanel()->Controls().size(), 1u);
 }
 
+TEST(EditorTestate, APictureWithNoFileChosenShowsTheBuiltInPicture) {
+  TFormEditorTestate form;
+  form.OpenHeader(QStringLiteral("T"), Dir() + QStringLiteral("/P.header"), QString(), false, TOpenedAs::toNew);
+  form.ToolButtonImmagine->click();
+  OnNextModal([](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    QMetaObject::invokeMethod(dialog, "reject");
+  });
+  form.StripClicked({form.PreviewPanel()->Mm2Pixel(50), form.PreviewPanel()->Mm2Pixel(5)});
+  ASSERT_EQ(form.Band().Count(), 1);
+  auto* image = dynamic_cast<TCBImage*>(form.Band().Items(0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Picture.Data, TCBImage::NoLogo().Data);
+  EXPECT_FALSE(image->Picture.Data.isEmpty());
+}
+
 TEST(EditorTestate, ClosingAndBrokenTemplates) {
   win::ScriptedMessagePresenter boxes;
   const QString dir = Dir();

@@ -197,4 +197,19 @@ TEST(PreviewHF, ImportFromAProject) {
   for (const auto& box : boxes.shown()) EXPECT_TRUE(box.text.startsWith(QStringLiteral("Nessuna stampante")));
   EXPECT_EQ(ImportBaseName(QStringLiteral("/Hdr")), QStringLiteral("<Template>"));
   EXPECT_EQ(ImportBaseName(QStringLiteral("/srv/P1/Hdr")), QStringLiteral("P1"));
+
+  // A job file kept elsewhere (named by the project's Info.ini): the dialog starts there.
+  const QString jobs = a.dir + QStringLiteral("/Commesse/C7");
+  QDir().mkpath(jobs);
+  qntest::writeFile(jobs + QStringLiteral("/Commessa.ini"), "[Commessa]\r\n");
+  qntest::writeFile(project + QStringLiteral("/Info.ini"), "[General]\r\nCommessaIni=..\\..\\Commesse\\C7\\\r\n");
+  QString started;
+  OnNextModal([&started](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    started = dialog->directory().absolutePath();
+    QMetaObject::invokeMethod(dialog, "reject");
+  });
+  form.Importa();
+  EXPECT_EQ(QFileInfo(started).canonicalFilePath(), QFileInfo(jobs).canonicalFilePath());
 }

@@ -126,11 +126,17 @@ TEST(PreviewPanel, ShiftDragMovesTheOtherSelectedTexts) {
   EXPECT_EQ(f.band.SelCount(), 3);
 }
 
-// Whichever edge each text's top counts from, the others follow the dragged one on screen.
+// Whichever edges each text's left and top count from, the others follow the dragged one on
+// screen; a centred text keeps its place across.
 TEST(PreviewPanel, ShiftDragMovesTheOthersTheSameWayWhateverTheirAnchors) {
-  struct Case { uint8_t dragged, other; };
-  for (const Case c : {Case{0, 0}, Case{0, 1}, Case{1, 0}, Case{1, 1}}) {
-    SCOPED_TRACE(testing::Message() << "dragged " << int(c.dragged) << " other " << int(c.other));
+  using LR = TAnchorsLR;
+  struct Case { uint8_t dragged, other; LR draggedLR, otherLR; };
+  for (const Case c : {Case{0, 0, LR::akLeft, LR::akLeft}, Case{0, 1, LR::akLeft, LR::akLeft},
+                       Case{1, 0, LR::akLeft, LR::akLeft}, Case{1, 1, LR::akLeft, LR::akLeft},
+                       Case{0, 0, LR::akLeft, LR::akRight}, Case{0, 0, LR::akRight, LR::akLeft},
+                       Case{0, 0, LR::akRight, LR::akRight}, Case{0, 0, LR::akLeft, LR::akCenter}}) {
+    SCOPED_TRACE(testing::Message() << "dragged " << int(c.dragged) << "/" << int(c.draggedLR) << " other "
+                                    << int(c.other) << "/" << int(c.otherLR));
     Fixture f;
     f.panel.SetSnap(1);
     auto* dragged = f.band.New<TCBLabel>();
@@ -139,19 +145,27 @@ TEST(PreviewPanel, ShiftDragMovesTheOthersTheSameWayWhateverTheirAnchors) {
     other->Text = QStringLiteral("Altro");
     dragged->Anchors = c.dragged;
     other->Anchors = c.other;
-    f.Add(dragged, 10, 15);
+    dragged->AnchorsLR = c.draggedLR;
+    other->AnchorsLR = c.otherLR;
+    f.Add(dragged, c.draggedLR == LR::akRight ? 120 : 10, 15);
     f.Add(other, 80, 15);
     TEntityControl* control = f.panel.ControlOf(dragged);
     TEntityControl* otherControl = f.panel.ControlOf(other);
-    const int draggedY = control->y(), otherY = otherControl->y();
+    const int draggedX = control->x(), draggedY = control->y();
+    const int otherX = otherControl->x(), otherY = otherControl->y();
+    const double otherLeft = other->Left;
     f.band.Select(dragged, false);
     f.band.Select(other, false);
     const QPoint from = control->geometry().topLeft() + QPoint(2, 2);
     Drag(control, from, from + QPoint(f.panel.Mm2Pixel(6), f.panel.Mm2Pixel(4)), Qt::ShiftModifier);
-    EXPECT_EQ(other->Left, 86);
+    const int across = c.otherLR == LR::akRight ? -6 : c.otherLR == LR::akCenter ? 0 : 6;
+    EXPECT_EQ(other->Left, otherLeft + across);
     EXPECT_EQ(other->Top, c.other ? 11 : 19);
+    EXPECT_GT(control->x(), draggedX);
     EXPECT_GT(control->y(), draggedY);
-    EXPECT_NEAR(otherControl->y() - otherY, control->y() - draggedY, 1);
+    EXPECT_NEAR(otherControl->x() - otherX, c.otherLR == LR::akCenter ? 0 : control->x() - draggedX, 1);
+    // The dragged control stays at its snapped pixel place, the others at their millimetres.
+    EXPECT_NEAR(otherControl->y() - otherY, control->y() - draggedY, 2);
   }
 }
 

@@ -182,7 +182,8 @@ TEST(PrtSettings, OkChecksAndListSelection) {
   ASSERT_EQ(RunPrinterSettings(&s.record, false, false, s.access), 1);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Il formato PDF/A non è compatibile con la modalità multilingua."));
-  EXPECT_EQ(qntest::readFile(existing), QByteArray("%PDF-old"));  // left until the PDF replaces it
+  // Left until the new PDF replaces it: deleted at OK, a print that then fails would lose it.
+  EXPECT_EQ(qntest::readFile(existing), QByteArray("%PDF-old"));
 
   // Only set-up: all sheets, nothing of the group can change.
   OnNextModal([](QWidget* dialog) {

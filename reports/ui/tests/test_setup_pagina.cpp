@@ -97,6 +97,27 @@ TEST(SetupPagina, PageHeightCheck) {
   EXPECT_EQ(form.result(), 0);
 }
 
+// One current template of the project is there, the other two are not: editing makes them.
+TEST(SetupPagina, EditingMakesTheProjectsMissingCurrentTemplates) {
+  Install in;
+  win::ScriptedMessagePresenter boxes;
+  for (const char* suffix : {"_H.rtf", "_F.rtf", "_R.rtf"})
+    qntest::writeFile(in.hdr + QStringLiteral("/Scelto") + QLatin1String(suffix), RtfOfHeight(int(suffix[1])));
+  in.Profile(QStringLiteral("Page Setup"), {{QStringLiteral("LocalHeaders"), QStringLiteral("1")}});
+  const QString local = in.dir + QStringLiteral("/Progetti/P1/Hdr");
+  QDir().mkpath(local);
+  qntest::writeFile(local + QStringLiteral("/Current_H.rtf"), RtfOfHeight(1));
+  TFormSetupPagina form;
+  form.Setup(in.project, 0, QString());
+  ASSERT_TRUE(form.RadioButtonCommessa->isChecked());
+  form.SelectedHeader = form.SelectedFooter = form.SelectedFrontespizio = QStringLiteral("Scelto");
+  form.LoadTemplateLists();
+  qn::OnNextModal([](QWidget* editor) { editor->close(); });
+  form.EditTemplate(0);
+  EXPECT_EQ(qntest::readFile(local + QStringLiteral("/Current_F.rtf")), RtfOfHeight('F'));
+  EXPECT_EQ(qntest::readFile(local + QStringLiteral("/Current_R.rtf")), RtfOfHeight('R'));
+}
+
 TEST(SetupPagina, TemplatesOfTheEditedProfile) {
   Install in;
   win::ScriptedMessagePresenter boxes;

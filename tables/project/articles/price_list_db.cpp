@@ -239,7 +239,9 @@ QString TOptions::getExportModel() const {
   if (FUseExportModel == 0)
     return Paths().LocalCommonDir + QStringLiteral("/Template/") + ResourceText("Tabella") + QStringLiteral(".htm");
   const QStringList models = FExportModels.split(QLatin1Char('|'));
-  const QString model = FUseExportModel < models.size() ? models.at(FUseExportModel) : models.last();
+  // A number that names no item, a negative one from the registry too, takes the last.
+  const bool listed = FUseExportModel > 0 && FUseExportModel < models.size();
+  const QString model = listed ? models.at(FUseExportModel) : models.last();
   return Paths().CommonDir + QStringLiteral("/Template/") + model + QStringLiteral(".htm");
 }
 

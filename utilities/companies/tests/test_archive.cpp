@@ -25,6 +25,8 @@
 #include "common/messages/resource_text.h"
 #include "common/modules/module_lifetime.h"
 #include "common/settings/registry_routines.h"
+#include "common/startup/runtime_init.h"
+#include "platform/win/message_presenter.h"
 #include "qn_box_log.h"
 #include "reports/headers/company_data.h"
 #include "tables/project/articles/company_table.h"
@@ -164,6 +166,49 @@ TEST_F(ArchiveTest, TheKindsListTheirCompaniesSortedBothWaysAndDeletingAsksFirst
   });
   gestioneDitte(0, &code, 5);
   EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(ArchiveTest, TheWindowOpensAgainWithTheSizeItWasLeftWith) {
+  const QString sizeKey = QStringLiteral("Software\\Norvane\\R12.2\\Ditte");
+  QSize opened;
+  qn::OnNextModal([&](QWidget* window) {
+    opened = window->size();
+    window->resize(640, 420);
+    window->close();
+  });
+  int32_t code = 0;
+  gestioneDitte(0, &code, -1);
+  EXPECT_EQ(opened, QSize(600, 400));
+  for (int round = 0; round < 2; ++round) {
+    qn::OnNextModal([&](QWidget* window) {
+      opened = window->size();
+      window->close();
+    });
+    gestioneDitte(0, &code, -1);
+    EXPECT_EQ(opened, QSize(640, 420)) << round;
+    EXPECT_EQ(qn::RegReadInt(sizeKey, "ClientWidth", 0, false), 640);
+    EXPECT_EQ(qn::RegReadInt(sizeKey, "ClientHeight", 0, false), 420);
+  }
+}
+
+// On this program's own copy, whose boxes a script answers.
+TEST_F(ArchiveTest, DeletingOnYesRemovesTheRowsOfTheDeletedCompanies) {
+  PutCompanies(database, {{"Beta", 1}, {"alfa", 2}, {"Gamma", 3}});
+  ASSERT_TRUE(qn::InitRuntime(0));
+  win::ScriptedMessagePresenter boxes;
+  qn::TFormDitte window(nullptr, true);
+  window.SetArchivio(-1);
+  auto* list = window.findChild<QTreeWidget*>("List");
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) != "Gamma");
+  boxes.queueAnswer(win::IDYES);
+  Action(&window, "ActionDelete")->trigger();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].text, "2 record selezionati. Eliminare?");
+  EXPECT_EQ(Names(list), QStringList{"Gamma"});
+  window.close();
+  EXPECT_EQ(Archive(database), "3:Gamma");
 }
 
 TEST_F(ArchiveTest, TheEditorMakesTheCompanysQrCodeAndStoresItsPath) {

@@ -213,6 +213,15 @@ TEST_F(ArchiveWindowTest, CopiedRowsPastedIntoAnEmptyDictionaryRecreateTheirEntr
   reread.Load(1);
   ASSERT_TRUE(reread.FindText(kEnglish, "lonely"));
   EXPECT_EQ(reread.FindText(kEnglish, "lonely")->GetText(kItalian), "");
+  // Lines as other programs copy them, ended by LF or CR alone, are rows all the same.
+  form.Archive().PasteRows("0\tvalvola\tvalve\t\n1\tfiltro\tfilter\t\rfusibile\n");
+  reread.Load(1);
+  ASSERT_TRUE(reread.FindText(kItalian, "valvola"));
+  EXPECT_EQ(reread.FindText(kItalian, "valvola")->GetText(kEnglish), "valve");
+  EXPECT_EQ(reread.FindText(kItalian, "valvola")->GetText(dicttest::kGerman), "");
+  ASSERT_TRUE(reread.FindText(kItalian, "filtro"));
+  EXPECT_TRUE(reread.FindText(kItalian, "filtro")->VocSpe());
+  EXPECT_EQ(reread.FindText(kItalian, "filtro")->GetText(kEnglish), "filter");
 }
 
 TEST_F(ArchiveWindowTest, SpreadsheetsCarryLanguageTitledColumnsAndTheWildcardOption) {
@@ -449,6 +458,7 @@ TEST_F(ArchiveWindowTest, TheLastDictionaryCannotBeDeleted) {
   TFormDizionari form(nullptr, false, false);
   form.LoadDizionari(1);
   EXPECT_TRUE(form.Action("Elimina dizionario")->isEnabled());
+  EXPECT_EQ(form.Action("Elimina dizionario")->toolTip(), "Elimina il dizionario Secondo");
   script.queueAnswer(win::IDYES);
   form.Action("Elimina dizionario")->trigger();
   EXPECT_EQ(script.shown().at(0).text, "Eliminare il dizionario Secondo?");

@@ -299,7 +299,7 @@ void TFormDizionari::BuildCommands() {
     archive_.NewDictionary();
     RebuildTabs();
   });
-  add("Elimina dizionario", "Elimina il dizionario", [this] {
+  add("Elimina dizionario", "Elimina il dizionario %s", [this] {
     if (!archive_.CanDeleteDictionary() || archive_.CurrentTab() < 0) return;
     const QString name = archive_.Tabs()[static_cast<size_t>(archive_.CurrentTab())].Name;
     if (!Ask(ResourceText("Eliminare il dizionario %s?").replace("%s", name))) return;
@@ -652,6 +652,9 @@ void TFormDizionari::FocusRow(int row) {
 void TFormDizionari::UpdateActions() {
   const bool hasRow = CurrentRow() >= 0;
   Action("Elimina dizionario")->setEnabled(archive_.CanDeleteDictionary());
+  const int tab = archive_.CurrentTab();
+  const QString dictionary = tab >= 0 && size_t(tab) < archive_.Tabs().size() ? archive_.Tabs()[size_t(tab)].Name : QString();
+  Action("Elimina dizionario")->setToolTip(ResourceText("Elimina il dizionario %s").replace(QLatin1String("%s"), dictionary));
   Action("Elimina lingua")->setEnabled(archive_.SelectedLanguageID() != archive_.PrimaryLanguageId());
   Action("Elimina voce")->setEnabled(hasRow);
   Action("Duplica voce")->setEnabled(hasRow);
@@ -697,9 +700,14 @@ bool TFormDizionari::eventFilter(QObject* watched, QEvent* event) {
       if (dragStarting_ && !dragStarted_ &&
           (mouse->position().toPoint() - dragPoint_).manhattanLength() > kDragDistance) {
         dragStarted_ = true;
-        grid_->viewport()->setCursor(SelectedRows().size() > 1 ? Qt::DragCopyCursor : Qt::DragMoveCursor);
       }
-      if (dragStarted_) return true;
+      if (dragStarted_) {
+        // The drag cursor over a dictionary grid or the CAD, the no-drop cursor elsewhere.
+        const int kind = DropTargetKind(win::WindowUnderMouse());
+        grid_->viewport()->setCursor(kind == 1 || kind == 5 ? (SelectedRows().size() > 1 ? Qt::DragCopyCursor : Qt::DragMoveCursor)
+                                                             : Qt::ForbiddenCursor);
+        return true;
+      }
       break;
     }
     case QEvent::MouseButtonRelease:

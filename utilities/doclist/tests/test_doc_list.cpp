@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -70,7 +71,7 @@ class DocList : public ::testing::Test {
     void* c = nullptr;
     ASSERT_TRUE(OpenD070(t, c, 0));
     ptest::Append(t, {"CODICE2=KM12", "CODICE1=ALT1", "CODIC12=ALT2", "DESC=Contattore <3 poli> & ausiliari",
-                      "COD_COS=ABB", "COD_CAT=CON", "FAM_MAT=C1"});
+                      "COD_COS=ABB", "COD_CAT=CON", "FAM_MAT=K"});
     ptest::Append(t, {"CODICE2=FUS", "DESC=Fusibile"});
     DbfClose(t, c);
     ASSERT_TRUE(OpenD071(t, c, 0));
@@ -121,7 +122,7 @@ TEST_F(DocList, TwoDocumentsAndABrandFileGiveTwoRowsTheSecondShowingLanguageAndD
   for (int c = 0; c < form.ListView()->columnCount(); ++c) header << form.ListView()->headerItem()->text(c);
   EXPECT_EQ(header, captions);
   EXPECT_EQ(Row(form, 0), QStringList({"=F1", "+Q1", "-KM1", "KM12", "ALT1", "Contattore <3 poli> & ausiliari", "Asea Brown",
-                                       "Contattori", "C1", "Italiano", "Schede\\km12 it.pdf", "marchio.pdf", ""}));
+                                       "Contattori", "K  Relè e contattori", "Italiano", "Schede\\km12 it.pdf", "marchio.pdf", ""}));
   EXPECT_EQ(Row(form, 1), QStringList({"", "", "", "", "", "", "", "", "", "Inglese", "manuale.pdf", "", ""}));
   // Both rows carry the brand file; the missing standard file and document are dropped.
   EXPECT_EQ(form.Records().DocRecords(1).Marchio, QStringLiteral("marchio.pdf"));
@@ -191,6 +192,20 @@ TEST_F(DocList, ColumnWidthsAreKeptByColumnKind) {
   EXPECT_EQ(form.ListView()->columnWidth(4), 177);
 }
 
+TEST_F(DocList, TheFormKeepsItsSizeAndAHeadingClickFillsTheListAgain) {
+  Entry("-KM1;+Q1;=F1;KM12");
+  {
+    TFormElencoDocumenti form;
+    ASSERT_TRUE(form.Init(chain_, schema_, 0));
+    form.ListView()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    form.ListView()->header()->sectionClicked(2);
+    EXPECT_EQ(form.ListView()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    form.resize(700, 450);
+  }
+  TFormElencoDocumenti again;
+  EXPECT_EQ(again.size(), QSize(700, 450));
+}
+
 TEST_F(DocList, ATableThatDoesNotOpenGivesNoForm) {
   const QString d071 = Paths().DatabaseDir + QStringLiteral("/d_071.dbf");
   ASSERT_TRUE(QFile::remove(d071));
@@ -217,7 +232,9 @@ TEST_F(DocList, TheIndexCopiesTheDocumentsEscapesItsTextsAndItsLinksResolve) {
   EXPECT_TRUE(html.contains(QStringLiteral("Contattore &lt;3 poli&gt; &amp; ausiliari"))) << html.toStdString();
   EXPECT_FALSE(html.contains(QStringLiteral("<3 poli>")));
   EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"center\">")));
-  EXPECT_TRUE(html.contains(QStringLiteral(">ELENCO DOCUMENTI") ) || html.contains(QStringLiteral("Elenco documenti allegati ai materiali")));
+  EXPECT_TRUE(html.contains(QStringLiteral("Elenco documenti allegati ai materiali")));
+  EXPECT_TRUE(html.contains(QStringLiteral("CODICE ALTERNATIVO<")));
+  EXPECT_TRUE(html.contains(QStringLiteral("K  Relè e contattori")));
   const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
   int links = 0;
   for (auto m = href.globalMatch(html); m.hasNext(); ++links) {

@@ -65,7 +65,8 @@ TEST_F(DownloadTest, StatusesGiveTheirResultsAndFailuresLeaveNoFile) {
   EXPECT_EQ(Fetch("present", folder + "/plain.bin"), drSuccess);
   EXPECT_FALSE(stub.requests().last().hasHeader("Authorization"));
 
-  // No local name; a certificate for another host; a proxy port that is not a number.
+  // No local name; a certificate for another host; a proxy port that is not a number (which
+  // fails before any request rather than trying port 0 of the proxy).
   EXPECT_EQ(Fetch("present", QString()), drFailed);
   EXPECT_EQ(Fetch("present", folder + "/wrong.bin", {}, {}, {}, "wrongname"), drFailed);
   EXPECT_FALSE(QFile::exists(folder + "/wrong.bin"));

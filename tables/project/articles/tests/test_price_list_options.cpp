@@ -154,8 +154,10 @@ TEST(PriceListOptions, ExportModelTemplates) {
   options.FExportModels = QStringLiteral("Uno|Due|Tre|Quattro");
   options.FUseExportModel = 2;
   EXPECT_EQ(options.getExportModel(), QStringLiteral("/c/common/Template/Tre.htm"));
-  options.FUseExportModel = 9;
-  EXPECT_EQ(options.getExportModel(), QStringLiteral("/c/common/Template/Quattro.htm"));
+  for (int beyond : {9, -1, -7}) {
+    options.FUseExportModel = beyond;
+    EXPECT_EQ(options.getExportModel(), QStringLiteral("/c/common/Template/Quattro.htm")) << beyond;
+  }
 }
 
 TEST(PriceListOptions, LevelSeparatorComesFromWork) {
