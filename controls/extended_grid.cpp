@@ -28,6 +28,17 @@ class TExtDelegate : public QStyledItemDelegate {
     ext_->PaintCell(*painter, option.rect, index.column() + 1, index.row() + 1,
                     (option.state & QStyle::State_Selected) != 0);
   }
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const auto* grid = dynamic_cast<const TExtGridView*>(this->parent());
+    if (editor && grid && grid->EditColor.isValid()) {
+      QPalette palette = editor->palette();
+      palette.setColor(QPalette::Base, grid->EditColor);
+      editor->setPalette(palette);
+      editor->setAutoFillBackground(true);
+    }
+    return editor;
+  }
 
  private:
   TExtendedGrid* ext_;

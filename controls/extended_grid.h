@@ -49,6 +49,7 @@ class TExtGridView : public QTableView {
   QColor GridColor = Qt::white;
   QColor AlternateColor;                        // invalid: none
   QColor SelectionColor = QColor(51, 153, 255);
+  QColor EditColor;                             // the background of a cell being edited; invalid: the editor's own
   QColor LineColor = QColor(224, 224, 224);
 
  private:

@@ -194,17 +194,16 @@ bool TAttrProfile::Find(const QString& tag, int& index) const {
 
 void TAttrProfile::Delete(PAttrEx item) {
   if (!item) return;
-  int index = 0;
-  if (Find(AttrExText(item->Tag), index)) {
-    for (auto at = items_.begin() + index; at != items_.end() && CompareAsciiNoCase(at->first, AttrExText(item->Tag)) == 0;
-         ++at) {
-      if (at->second == item) {
-        items_.erase(at);
-        break;
-      }
-    }
-  }
+  // Sought by the record itself, not its tag: the list never keeps a record it frees.
+  const auto at = std::find_if(items_.begin(), items_.end(), [item](const auto& entry) { return entry.second == item; });
+  if (at != items_.end()) items_.erase(at);
   FreeAttrEx(item);
+}
+
+void TAttrProfile::Refile() {
+  for (auto& entry : items_) entry.first = AttrExText(entry.second->Tag);
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const auto& a, const auto& b) { return CompareAsciiNoCase(a.first, b.first) < 0; });
 }
 
 // --- TAttrProfiles ----------------------------------------------------------------------

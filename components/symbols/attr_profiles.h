@@ -67,6 +67,8 @@ class TAttrProfile {
   bool Find(const QString& tag, int& index) const;
   // Removes and frees the record (freed also when it is not in the list); nil does nothing.
   void Delete(PAttrEx item);
+  // Files every record again under its tag, after records were edited in place.
+  void Refile();
 
   PAttrEx Items(int index) const { return items_[std::size_t(index)].second; }
   int Count() const { return int(items_.size()); }

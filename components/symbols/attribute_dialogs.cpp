@@ -51,6 +51,20 @@ void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, const std::function<void(
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
+// The height of several records that differ shows "<Varie>" until a height is typed: leaving
+// the field untouched keeps it, where the edit would show (and OK would write) the 0 it reads.
+class THeightEdit : public TCEdit {
+ public:
+  using TCEdit::TCEdit;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    const bool various = text() == VariousText();
+    TCEdit::focusOutEvent(event);
+    if (various) SetTextQuietly(VariousText());
+  }
+};
+
 void SelectCode(QComboBox* box, int code) { box->setCurrentIndex(code >= 0 && code < box->count() ? code : -1); }
 
 void Refuse(QWidget* dialog, QLineEdit* field, const char* message) {
@@ -83,7 +97,7 @@ TFormAttributeEditor::TFormAttributeEditor(QWidget* owner) : TQnDlgForm(owner) {
   auto* propsForm = new QFormLayout(props);
   EditStyle = DefinitionEdit(props, false);
   EditStyle->setText(QStringLiteral("SIMPLEX"));
-  CEditHeight = new TCEdit(props);
+  CEditHeight = new THeightEdit(props);
   CEditHeight->SetDecSeparator(QLatin1Char('.'));
   CEditHeight->SetDisplayFormat(QStringLiteral("#,##0.0"));
   CEditHeight->SetValue(2.5);

@@ -33,6 +33,7 @@
 #include "components/macros/macro_picker.h"
 #include "components/macros/macro_plant_type_menu.h"
 #include "components/macros/macro_services.h"
+#include "qn_unanswered_modal.h"
 #include "components/macros/sheet_library_import.h"
 #include "components_test_helpers.h"
 #include "controls/cedit_updown.h"
@@ -384,6 +385,15 @@ TEST(MacroLibraryForm, PickerQuantitySubTypeAndKeptList) {
   EXPECT_FALSE(picker->Pick(pick));
   picker.reset();
   EXPECT_EQ(RegReadInt(kModal, "TabSetIndex", -7, false), -7) << "an imposed type never writes the tab";
+}
+
+TEST(MacroLibraryForm, ThePickerWithNobodyToAnswerPicksNothing) {
+  MakeLibrary("library_form_unanswered");
+  TMacroLibraryFilter filter;
+  filter.Reset();
+  std::unique_ptr<TMacroPicker> picker = NewLibraryMacroPicker(nullptr, filter, true);
+  TMacroPick pick;
+  EXPECT_FALSE(qntest::WaitedForAnAnswer([&] { EXPECT_FALSE(picker->Pick(pick)); }));
 }
 
 TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {

@@ -175,6 +175,19 @@ TEST_F(MeasureTable, SeekQueriesTheKeyOfTheTag) {
   EXPECT_TRUE(record.Query().contains("UPPER(NOTE)=[" + Pad("L'ASTA 2\"", 255) + "]"));
 }
 
+// Loading the row a Seek found lets the Seek's relation go: nothing is left behind it (the
+// leak check at the end of the process would name it), and SeekNext then has none to move.
+TEST_F(MeasureTable, ALoadAfterASeekLetsItsRelationGo) {
+  TRecordDDMExt record;
+  record.COD_VOC = "V1";
+  record.Add(table);
+  record.Add(table);
+  ASSERT_TRUE(record.Seek(table, ""));
+  record.Load(table);
+  EXPECT_EQ(record.COD_VOC, "V1");
+  EXPECT_FALSE(record.SeekNext());
+}
+
 TEST_F(MeasureTable, AValueNoDelimiterCanHoldIsRefused) {
   TRecordDDMExt record;
   record.COD_VOC = "X";

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -47,7 +48,9 @@ TFormEditaCartiglio::TFormEditaCartiglio(const TTFrameDatiCartiglio& grid, QWidg
   SetBorderStyle(bsDialog);
   auto* form = new QFormLayout(this);
   editTag_ = new QLineEdit(this);
-  editTag_->setMaxLength(10);
+  // Only what is typed or pasted is held to 10 characters: a longer tag from the predefined
+  // list (DISEGNATORE) is shown and kept whole, where a maximum length would cut it.
+  editTag_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,10}")), editTag_));
   editTag_->installEventFilter(this);
   editText_ = new QLineEdit(this);
   editDim_ = new QSpinBox(this);
@@ -108,6 +111,15 @@ TFormDefAttr::TFormDefAttr(QWidget* owner) : TQnDlgForm(owner), defs_(Predefined
   connect(actionInserisci_, &QAction::triggered, this, &QDialog::accept);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
   connect(chiudi, &QAction::triggered, this, &QDialog::reject);
+}
+
+// The dialog has no button to press: Enter confirms as "&Inserisci" does, when that may.
+void TFormDefAttr::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (actionInserisci_->isEnabled()) accept();
+    return;
+  }
+  TQnDlgForm::keyPressEvent(event);
 }
 
 bool TFormDefAttr::GetSelectedAttr(QList<TAttrDef>& attrs) const {

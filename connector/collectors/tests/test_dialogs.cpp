@@ -1,4 +1,5 @@
 // The simple list editor and the sort objects dialog on objects of their own, offscreen.
+#include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,6 +66,14 @@ TEST(SimpleList, DefaultCommandsDeletionAndDoubleClick) {
   };
   form->Copy();
   EXPECT_EQ(Rows(*form), (QStringList{"C", "C2"}));
+  // The list's last row deleted: no row follows it, none is selected.
+  form->ListView->clearSelection();
+  form->ListView->topLevelItem(1)->setSelected(true);
+  form->Delete();
+  EXPECT_EQ(Rows(*form), QStringList{"C"});
+  EXPECT_TRUE(form->ListView->selectedItems().isEmpty());
+  form->ListView->topLevelItem(0)->setSelected(true);
+  form->Copy();
   bool edited = false;
   form->OnEditElement = [&](TFormSimpleList*, void*) { return edited = true; };
   form->SelectionMode = false;
@@ -135,6 +144,14 @@ TEST(SortObjects, FixedItemsHoldTheirPlaceAndTheResultIsNumberedByGroup) {
   form.Move(TFormSortObjects::mvTop);
   EXPECT_EQ(titles(), (QStringList{"F", "B", "A", "C"}));
   form.Move(TFormSortObjects::mvDown);
+  EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
+  // The list's pop-up menu moves the same way.
+  const QList<QAction*> popup = form.List()->actions();
+  ASSERT_EQ(popup.size(), 2);
+  EXPECT_EQ(form.List()->contextMenuPolicy(), Qt::ActionsContextMenu);
+  popup[1]->trigger();
+  EXPECT_EQ(titles(), (QStringList{"F", "A", "C", "B"}));
+  popup[0]->trigger();
   EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
   // A click on the dialog's background is the top command.
   form.List()->setCurrentItem(form.List()->item(3));

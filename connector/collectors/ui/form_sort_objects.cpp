@@ -2,6 +2,7 @@
 // passed by another.
 #include "connector/collectors/ui/form_sort_objects.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -56,6 +57,14 @@ TFormSortObjects::TFormSortObjects(const QString& sortTitle, TGetDataProc getDat
   }
   arrows->addStretch();
   row->addLayout(arrows);
+  // The list's pop-up menu moves up and down as the buttons do. Its two entries that run
+  // nothing are left out: the design gives them no caption.
+  LV->setContextMenuPolicy(Qt::ActionsContextMenu);
+  for (const auto& [hint, move] : {std::pair{"Su", mvUp}, std::pair{"Giu", mvDown}}) {
+    auto* action = new QAction(QString::fromLatin1(hint), LV);
+    connect(action, &QAction::triggered, this, [this, move = move] { Move(move); });
+    LV->addAction(action);
+  }
   layout->addLayout(row);
   CheckBoxAll = new QCheckBox(StripCaption(QStringLiteral("S&eleziona..."), true), this);
   CheckBoxAll->setObjectName(QStringLiteral("CheckBoxAll"));

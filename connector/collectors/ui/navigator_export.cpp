@@ -29,6 +29,14 @@ int Depth(const QTreeWidgetItem* item) {
   return depth;
 }
 
+// A row the list shows: neither hidden nor under a collapsed group.
+bool IsListRow(const QTreeWidgetItem* item) {
+  if (item->isHidden()) return false;
+  for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+    if (p->isHidden() || !p->isExpanded()) return false;
+  return true;
+}
+
 }  // namespace
 
 void TFormCollectorsNavigator::ExportToSpreadsheet(bool withLoads) {
@@ -77,6 +85,7 @@ void TFormCollectorsNavigator::ExportToSpreadsheet(bool withLoads) {
 
   for (QTreeWidgetItemIterator it(LVMain); *it; ++it) {
     QTreeWidgetItem* item = *it;
+    if (!IsListRow(item)) continue;
     ++row;
     const int depth = Depth(item);
     if (depth < groups) {
