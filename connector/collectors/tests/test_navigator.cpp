@@ -1,5 +1,6 @@
 // The collectors navigator offscreen over a real wire model, its dialogs answered by script
 // and the CAD host stand-in receiving its commands.
+#include <QHeaderView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -132,8 +133,11 @@ TEST_F(Navigator, GroupsByFunctionAndLocationAndTheSearch) {
   EXPECT_EQ(form->LVMain->topLevelItemCount(), 2);  // the boards at root
 
   // A typed letter opens the search; the list is refilled 400 ms after the last key.
+  const QImage findPicture = form->ActionFind->icon().pixmap(16).toImage();
+  EXPECT_FALSE(findPicture.isNull());
   QTest::keyClick(form->LVMain, Qt::Key_K);
   EXPECT_TRUE(form->ActionFind->isChecked());
+  EXPECT_NE(form->ActionFind->icon().pixmap(16).toImage(), findPicture);  // the picture of hiding it
   EXPECT_EQ(form->FindEdit->text(), QStringLiteral("k"));
   form->FindEdit->setText(QStringLiteral("kc "));
   EXPECT_EQ(form->FindTimer()->interval(), 400);
@@ -149,6 +153,7 @@ TEST_F(Navigator, GroupsByFunctionAndLocationAndTheSearch) {
   EXPECT_EQ(form->LVMain->topLevelItemCount(), 0);
   QTest::keyClick(form->FindEdit, Qt::Key_Escape);
   EXPECT_FALSE(form->ActionFind->isChecked());
+  EXPECT_EQ(form->ActionFind->icon().pixmap(16).toImage(), findPicture);
   QTest::qWait(600);
   EXPECT_EQ(form->LVMain->topLevelItemCount(), 2);
 }
@@ -311,6 +316,14 @@ TEST_F(Navigator, AColumnMovedToTheTopStopsUnderTheFixedOne) {
   form = nullptr;
   Open();
   EXPECT_EQ(form->LVMain->headerItem()->text(1), QStringLiteral("Ineu[A]"));
+  // A heading dragged to another place: the order the list shows is the one kept.
+  form->LVMain->header()->moveSection(2, 1);
+  delete form;
+  form = nullptr;
+  Open();
+  EXPECT_EQ(form->LVMain->headerItem()->text(1), QStringLiteral("Collegamento"));
+  EXPECT_EQ(form->LVMain->headerItem()->text(2), QStringLiteral("Ineu[A]"));
+  EXPECT_EQ(form->LVMain->header()->visualIndex(1), 1);
 }
 
 // The export without groupings: the data from column 1, only the shown columns; an empty
