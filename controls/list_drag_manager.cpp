@@ -39,6 +39,8 @@ void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y)
     const int row = FListView->row(item);
     const bool belowLast = row == FListView->count() - 1 && rect.top() + rect.height() - y < y - rect.top();
     const int target = belowLast ? FListView->count() : row;
+    // Only a bar already shown over the target is kept: FDragIndex alone would also hide it over
+    // row 0 on the first drag and over the last target of an earlier one.
     if (target == FDragIndex && FDragLineOn) return;
     if (FDragLineOn) HideBar();
     FListView->scrollToItem(item);

@@ -166,7 +166,7 @@ void TFormAttributeEditor::Load(PAttrEx attr, bool locked) {
 }
 
 void TFormAttributeEditor::Save(PAttrEx attr) const {
-  const auto isVarious = [](const QString& text) { return CompareAsciiNoCase(text, VariousText()) == 0; };
+  const auto isVarious = [](const QString& text) { return CompareTagsNoCase(text, VariousText()) == 0; };
   for (; attr; attr = attr->Next) {
     const auto store = [&isVarious](const QLineEdit* edit, qn_attr_char(&field)[PARTKIT_ATTREX_TEXT_CHARS]) {
       if (!isVarious(edit->text())) SetAttrExText(field, WithoutAttrSeparator(edit->text()));
@@ -199,7 +199,7 @@ bool TFormAttributeEditor::TagIsFree(const QString& tag) const {
   bool profileConflict = false, profileOnlySelf = false;
   int at = 0;
   if (FActiveProfile && FActiveProfile->Find(tag, at)) {
-    for (; at < FActiveProfile->Count() && CompareAsciiNoCase(AttrExText(FActiveProfile->Items(at)->Tag), tag) == 0; ++at)
+    for (; at < FActiveProfile->Count() && CompareTagsNoCase(AttrExText(FActiveProfile->Items(at)->Tag), tag) == 0; ++at)
       if (FActiveProfile->Items(at) != FAttr) profileConflict = true;
     profileOnlySelf = !profileConflict;
   }

@@ -103,6 +103,9 @@ TFormDefAttr::TFormDefAttr(QWidget* owner) : TQnDlgForm(owner), defs_(Predefined
   list_->setColumnWidth(1, ScaleByScreenPpi(130));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setRootIsDecorated(false);
+  // A report list with grid lines: each cell framed right and below.
+  list_->setStyleSheet(
+      QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"));
   for (const TAttrDef& def : defs_) new QTreeWidgetItem(list_, {def.Etichetta, def.Descrizione});
   layout->addWidget(list_);
   actionInserisci_->setEnabled(false);

@@ -33,6 +33,7 @@ TFormSortObjects::TFormSortObjects(const QString& sortTitle, TGetDataProc getDat
   LV = new QListWidget(this);
   LV->setObjectName(QStringLiteral("LV"));
   LV->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LV->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(mid); }"));  // grid lines
   row->addWidget(LV, 1);
   auto* arrows = new QVBoxLayout;
   const struct {
