@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -285,20 +285,21 @@ TEST_F(Navigator, AColumnMovedToTheTopStopsUnderTheFixedOne) {
     auto* sort = dynamic_cast<TFormSortObjects*>(dialog);
     ASSERT_NE(sort, nullptr);
     EXPECT_EQ(sort->windowTitle(), QStringLiteral("Gestione colonne"));
-    QListWidget* list = sort->List();
-    ASSERT_EQ(list->count(), kNavigatorColumnCount);
-    EXPECT_EQ(list->item(0)->checkState(), Qt::PartiallyChecked);  // fixed
+    QTreeWidget* list = sort->List();
+    ASSERT_EQ(list->topLevelItemCount(), kNavigatorColumnCount);
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Elemento"));
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);  // fixed
     // "Ineu[A]" (shown, last of the shown ones) to the top; "Ubicazione" switched on.
-    QListWidgetItem* ineu = list->findItems(QStringLiteral("Ineu[A]"), Qt::MatchExactly).front();
+    QTreeWidgetItem* ineu = list->findItems(QStringLiteral("Ineu[A]"), Qt::MatchExactly).front();
     list->setCurrentItem(ineu);
     sort->Move(TFormSortObjects::mvTop);
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Ineu[A]"));
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Componente"));
-    list->setCurrentItem(list->item(0));
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Ineu[A]"));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Componente"));
+    list->setCurrentItem(list->topLevelItem(0));
     sort->Move(TFormSortObjects::mvDown);  // a fixed item does not move
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Componente"));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Componente"));
     EXPECT_EQ(sort->AllBox()->checkState(), Qt::PartiallyChecked);
-    list->findItems(QStringLiteral("Ubicazione"), Qt::MatchExactly).front()->setCheckState(Qt::Checked);
+    list->findItems(QStringLiteral("Ubicazione"), Qt::MatchExactly).front()->setCheckState(0, Qt::Checked);
     sort->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
   });
   form->ActionColsMain->trigger();
