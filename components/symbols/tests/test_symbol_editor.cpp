@@ -395,6 +395,18 @@ TEST_F(SymbolEditor, AModifiedDefinitionIsSavedThenDeletedUnderItsNewTag) {
   Editor()->ActionDelete->trigger();
   EXPECT_EQ(Editor()->ActiveProfile()->Count(), 0);
   EXPECT_EQ(StoredProfiles()[0], Text("Altro"));
+
+  // The symbol's own definition renamed: its duplicate check knows the new tag.
+  ASSERT_EQ(AttrExText(Editor()->Rows.Rows()[0].LocalItem->Tag), Text("SIGLA"));
+  Select({0});
+  Answer<TFormAttributeEditor>([](TFormAttributeEditor* dialog) {
+    dialog->EditTag->setText(Text("SIGLA2"));
+    dialog->OkClicked();
+  });
+  Editor()->ActionModify->trigger();
+  QStringList localTags;
+  for (const auto& [tag, record] : Editor()->Rows.LocalAttrs()) localTags << tag + u'=' + AttrExText(record->Tag);
+  EXPECT_EQ(localTags, (QStringList{Text("C1=C1"), Text("SIGLA2=SIGLA2")}));
 }
 
 TEST_F(SymbolEditor, TheListStoredAsTheProfile) {
