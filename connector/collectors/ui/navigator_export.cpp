@@ -1,5 +1,6 @@
 // The navigator's export: the main list as the user sees it (groups, shown columns in their
 // order, search filter) into a spreadsheet, optionally with every board's loads under it.
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -65,7 +66,13 @@ void TFormCollectorsNavigator::ExportToSpreadsheet(bool withLoads) {
   if (byFunction) header(QStringLiteral("F"), QStringLiteral("Funzione"));
   if (byLocation) header(QStringLiteral("U"), QStringLiteral("Ubicazione"));
   const int groups = lastCol;
-  const std::vector<int> shown = ShownColumns(true);
+  // The shown columns as the list shows them: a heading the user dragged is exported there.
+  const std::vector<int> listed = ShownColumns(true);
+  std::vector<int> shown(listed.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const int at = LVMain->header()->visualIndex(int(i));
+    shown[at >= 0 && size_t(at) < shown.size() ? size_t(at) : i] = listed[i];
+  }
   for (size_t i = 0; i < shown.size(); ++i) header(QString::number(i), FColsMain[shown[i]]->Title);
 
   // A group of level l (1 or 2) from row s to row e.
