@@ -66,7 +66,7 @@ TFormSortObjects::TFormSortObjects(const QString& sortTitle, TGetDataProc getDat
   arrows->addStretch();
   row->addLayout(arrows);
   // The list's pop-up menu moves up and down as the buttons do. Its two entries that run
-  // nothing are left out: the design gives them no caption.
+  // nothing are left out: they have no caption to show.
   LV->setContextMenuPolicy(Qt::ActionsContextMenu);
   for (const auto& [hint, move] : {std::pair{"Su", mvUp}, std::pair{"Giu", mvDown}}) {
     auto* action = new QAction(QString::fromLatin1(hint), LV);
