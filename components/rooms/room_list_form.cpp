@@ -280,8 +280,12 @@ std::vector<PQnLocationData> TFormLocation::SelectedRecords() const {
   return records;
 }
 
+// Every record of the chain is told whether its row is selected, those without a row too
+// (the blank one of a new room whose creation failed): they are not.
 void TFormLocation::FlagSelection() {
-  for (int i = 0; i < ListView->Count(); ++i) RecordOf(ListView->Item(i))->Selected = ListView->Item(i)->Selected() ? 1 : 0;
+  for (PQnLocationData record = FLocChainAddr; record; record = record->Next) record->Selected = 0;
+  for (int i = 0; i < ListView->Count(); ++i)
+    if (ListView->Item(i)->Selected()) RecordOf(ListView->Item(i))->Selected = 1;
 }
 
 void TFormLocation::UpdateActions() {
@@ -392,15 +396,9 @@ void TFormLocation::Modify() {
   std::unique_ptr<TFormLocationEdit> dialog(NewForm<TFormLocationEdit>(&FPosList, FStandard, this));
   dialog->LoadEditDialog({records.begin(), records.end()});
   if (qn::ExecModal(*dialog) == QDialog::Accepted) {
-    // Every record of the chain is told whether it is one of the edited ones, those without
-    // a row too (the blank one of a new room whose creation failed).
-    for (PQnLocationData record = FLocChainAddr; record; record = record->Next) record->Selected = 0;
-    for (int i = 0; i < ListView->Count(); ++i) {
-      if (!ListView->Item(i)->Selected()) continue;
-      PQnLocationData record = RecordOf(ListView->Item(i));
-      record->Selected = 1;
-      dialog->StoreEditDialog(*record);
-    }
+    FlagSelection();
+    for (PQnLocationData record = FLocChainAddr; record; record = record->Next)
+      if (record->Selected) dialog->StoreEditDialog(*record);
   }
   // The host is told even after a cancel: it may have changed rooms meanwhile.
   DoCommand(kLocCmdModify, false, nullptr);
