@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -515,15 +516,20 @@ bool TDodirData::LoadFromCsv(const QString& fileName) {
   if (!ReadTextLines(fileName, lines) || lines.isEmpty()) return false;
   // Empty pieces keep their place: "A;;C" leaves the second column empty, as every
   // spreadsheet and csv reader reads that line.
+  // A heading that gives no field (empty, or a name already taken) leaves its column unread,
+  // so the columns after it still reach their own fields.
   QStringList names;
   SplitQuoted(lines[0], names, QLatin1Char(';'), true);
-  for (const QString& name : names) AddField(name, smString, 0, name, QString(), 0);
+  std::vector<TSMField*> columns;
+  for (const QString& name : names) columns.push_back(AddField(name, smString, 0, name, QString(), 0));
   for (int k = 1; k < lines.size(); ++k) {
     QStringList pieces;
     SplitQuoted(lines[k], pieces, QLatin1Char(';'), true);
-    if (pieces.isEmpty()) break;
+    // A blank line, or one of separators only, has no value: it ends the load.
+    if (std::all_of(pieces.begin(), pieces.end(), [](const QString& piece) { return piece.isEmpty(); })) break;
     AddRow();
-    for (int p = 0; p < pieces.size() && p < FieldCount(); ++p) SetValue(fields_[std::size_t(p)]->Name, pieces[p]);
+    for (int p = 0; p < pieces.size() && p < int(columns.size()); ++p)
+      if (columns[std::size_t(p)]) SetValue(columns[std::size_t(p)]->Name, pieces[p]);
   }
   return true;
 }

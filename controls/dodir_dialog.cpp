@@ -13,6 +13,7 @@
 #include "controls/dwg_thumbnail.h"
 #include "platform/win/window_parenting.h"
 
+#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -157,8 +158,8 @@ QString CopyTable(TDodirData& data) {
     if (f->SMType == smBool)
       value = data.IsValueUndefined(f->Name) ? kUndefined : data.GetBool(f->Name) ? QStringLiteral("S\u00ec")
                                                                                    : QStringLiteral("No");
-    else
-      value = data.DisplayText(*f);
+    else if (f->SMType != smColor || f->Count() > 0)
+      value = data.DisplayText(*f);  // a colour cell without items shows no text, and copies none
     text += f->Desc;
     if (!value.isEmpty()) text += QLatin1Char('\t') + value;
     text += QStringLiteral("\r\n");
@@ -286,6 +287,23 @@ class TFieldDelegate : public QStyledItemDelegate {
   TFormSMDialog* dialog_;
 };
 
+// The title and hint panels: the form's colour, and on it a rounded frame (outline 0x808080,
+// corner size 6) filled with the panel's own colour, its palette's Base.
+class TFramedPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawRoundedRect(QRectF(2, 2, width() - 4, height() - 4), 3, 3);
+  }
+};
+
 // The description column: the images the caller asks for, before the description.
 class TCaptionDelegate : public QStyledItemDelegate {
  public:
@@ -346,8 +364,11 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
 
-  auto* titlePanel = new QWidget(this);
+  auto* titlePanel = new TFramedPanel(this);
   titlePanel->setObjectName(QStringLiteral("PanelTitle"));
+  QPalette titleColours = titlePanel->palette();
+  titleColours.setColor(QPalette::Base, titleColours.color(QPalette::Window));
+  titlePanel->setPalette(titleColours);
   auto* titleLayout = new QHBoxLayout(titlePanel);
   titleLayout->setSpacing(ScaleValue(8));
   titleImage_ = new QLabel(titlePanel);
@@ -397,9 +418,8 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   dwgPanel_->hide();
   layout->addWidget(dwgPanel_);
 
-  hintPanel_ = new QWidget(this);
+  hintPanel_ = new TFramedPanel(this);
   hintPanel_->setObjectName(QStringLiteral("PanelHint"));
-  hintPanel_->setAutoFillBackground(true);
   auto* hintLayout = new QHBoxLayout(hintPanel_);
   hintLayout->setSpacing(ScaleValue(8));
   hintImage_ = new QLabel(hintPanel_);
@@ -521,8 +541,8 @@ void TFormSMDialog::Init(TDodirData* data) {
     procSet_ = true;
   }
   data_->FormHWND = Handle();
-  if (data_->StartWidth > 0 && data_->StartHeight > 0)
-    resize(ScaleValue(data_->StartWidth), ScaleValue(data_->StartHeight));
+  if (data_->StartWidth > 0) resize(ScaleValue(data_->StartWidth), height());
+  if (data_->StartHeight > 0) resize(width(), ScaleValue(data_->StartHeight));
   data_->LoadGroupsStatus();
   Rebuild();
   if (fresh && !data_->RegKey.isEmpty()) {
@@ -554,7 +574,7 @@ void TFormSMDialog::ShowTitle() {
       titleImage_->show();
     }
   }
-  title_->parentWidget()->setVisible(!data_->Title.isEmpty() || data_->ShowNavigator);
+  title_->parentWidget()->setVisible(!data_->Title.isEmpty());
 }
 
 void TFormSMDialog::Rebuild() {
@@ -582,6 +602,7 @@ void TFormSMDialog::Rebuild() {
   ok_->setVisible(!data_->ViewOnly);
   cancel_->setText(data_->ViewOnly ? QStringLiteral("Chiudi") : QStringLiteral("Annulla"));
 
+  const int topRow = view_->verticalScrollBar()->value();  // the previous top row, restored below
   model_.clear();
   rows_.clear();
   groupRows_.clear();
@@ -595,22 +616,7 @@ void TFormSMDialog::Rebuild() {
     if (!f->Visible()) continue;
     const QString groupName = data_->GroupDesc(f->Group);
     if (groupName != lastGroup) {
-      parent = model_.invisibleRootItem();
-      if (!groupName.isEmpty()) {
-        auto* group = new QStandardItem(groupName);
-        auto* empty = new QStandardItem();
-        group->setFlags(Qt::ItemIsEnabled);
-        empty->setFlags(Qt::ItemIsEnabled);
-        QFont bold = group->font();
-        bold.setBold(true);
-        group->setFont(bold);
-        group->setForeground(colors_.GroupFont);
-        group->setBackground(colors_.Group);
-        empty->setBackground(colors_.Group);
-        model_.appendRow({group, empty});
-        groupRows_[group] = f->Group;
-        parent = group;
-      }
+      parent = groupName.isEmpty() ? model_.invisibleRootItem() : AddGroupRow(*f);
       lastGroup = groupName;
     }
     auto* caption = new QStandardItem(f->Desc);
@@ -626,8 +632,26 @@ void TFormSMDialog::Rebuild() {
       if (f->Group == group && !f->Expanded) view_->setExpanded(item->index(), false);
   filling_ = false;
   Refresh();
+  view_->doItemsLayout();  // the scroll range of the new rows, laid out only later otherwise
+  view_->verticalScrollBar()->setValue(topRow);
   if (auto it = rows_.find(current); it != rows_.end()) view_->setCurrentIndex(it->second.value->index());
   LayoutColumns();
+}
+
+QStandardItem* TFormSMDialog::AddGroupRow(const TSMField& field) {
+  auto* group = new QStandardItem(data_->GroupDesc(field.Group));
+  auto* empty = new QStandardItem();
+  group->setFlags(Qt::ItemIsEnabled);
+  empty->setFlags(Qt::ItemIsEnabled);
+  QFont bold = group->font();
+  bold.setBold(true);
+  group->setFont(bold);
+  group->setForeground(colors_.GroupFont);
+  group->setBackground(colors_.Group);
+  empty->setBackground(colors_.Group);
+  model_.appendRow({group, empty});
+  groupRows_[group] = field.Group;
+  return group;
 }
 
 void TFormSMDialog::Refresh() {
@@ -735,7 +759,7 @@ void TFormSMDialog::CurrentChanged(const QModelIndex& index) {
 
 void TFormSMDialog::ShowHint(const TSMField* f) {
   QPalette info = hintPanel_->palette();
-  info.setColor(QPalette::Window, colors_.Info);
+  info.setColor(QPalette::Base, colors_.Info);
   hintPanel_->setPalette(info);
   int height = minHintHeight_;
   // A picture that is neither a bitmap nor a PNG resource is simply left out.
@@ -882,7 +906,7 @@ void TFormSMDialog::CellButtonClicked(TSMField& f) {
   QColor chosen = WinColor(unsigned(data_->GetInt(f.Name)));
   if (!qn::ChooseColor(chosen, this)) return;
   data_->SetValue(f.Name, int(unsigned(chosen.red()) | unsigned(chosen.green()) << 8 | unsigned(chosen.blue()) << 16));
-  Refresh();
+  AfterChange();
 }
 
 void TFormSMDialog::EditStarted(const QModelIndex& index) {

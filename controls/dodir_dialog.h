@@ -80,6 +80,8 @@ class TFormSMDialog : public TQnDlgForm {
   void Refresh();               // values in place
   void Rebuild();               // the whole grid
   void Collapse(bool collapse); // every group
+  // Appends the group row of the field's group; the row its fields go under.
+  QStandardItem* AddGroupRow(const TSMField& field);
   // The OK rule: the validation handler, the failed field focused; on success the edit copy
   // is committed and DoSave runs.
   bool ValidateData();

@@ -33,7 +33,7 @@ class TExtDelegate : public QStyledItemDelegate {
   }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (editor) {
+    if (editor && grid_->EditColor.isValid()) {
       QPalette palette = editor->palette();
       palette.setColor(QPalette::Base, grid_->EditColor);
       palette.setColor(QPalette::Window, grid_->EditColor);

@@ -56,6 +56,8 @@ void TListViewDragManager::DragDrop(int kind, QWidget* widgetAtXY, int x, int y)
     const QRect rect = RowRect(row);
     const bool belowLast = row == Count() - 1 && rect.top() + rect.height() - y < y - rect.top();
     const int target = belowLast ? Count() : row;
+    // Only a bar already shown over the target is kept: FDragIndex alone would also hide it over
+    // row 0 on the first drag and over the last target of an earlier one.
     if (target == FDragIndex && FDragLineOn) return;
     if (FDragLineOn) HideBar();
     FView->scrollTo(FView->model()->index(row, 0));

@@ -300,6 +300,11 @@ QImage CSlide::GetSlide(int fileHandle, std::int64_t pos, std::int64_t length, i
   return buffer.isEmpty() ? QImage() : Slide2Bmp(buffer, x, y);
 }
 
+QImage CSlide::GetSlideHandle(int fileHandle, std::int64_t pos, std::int64_t length, int x, int y) {
+  const QByteArray buffer = ReadAt(fileHandle, pos, length);
+  return buffer.isEmpty() ? QImage() : Slide2HBmp(buffer, x, y);
+}
+
 QImage CSlide::GetSlideJustify(int fileHandle, std::int64_t pos, std::int64_t length, int x, int y, bool stretch) {
   const QByteArray buffer = ReadAt(fileHandle, pos, length);
   return buffer.isEmpty() ? QImage() : Slide2BmpJustify(buffer, x, y, stretch);

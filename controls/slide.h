@@ -51,6 +51,8 @@ class CSlide {
 
   // `length` bytes at `pos` of an open file; null when they cannot be read.
   QImage GetSlide(int fileHandle, std::int64_t pos, std::int64_t length, int x, int y);
+  // The same drawn as Slide2HBmp draws, on the screen's background.
+  QImage GetSlideHandle(int fileHandle, std::int64_t pos, std::int64_t length, int x, int y);
   QImage GetSlideJustify(int fileHandle, std::int64_t pos, std::int64_t length, int x, int y, bool stretch);
   QImage LoadSlide(const QString& sldFile, int x, int y);
   // The slide named `sldName` (stored name with blanks trimmed, compared exactly) of a

@@ -7,6 +7,7 @@
 #include "components/common/general_routines.h"
 #include "components/common/select_color_form.h"
 #include "components/common/wire_texts.h"
+#include "tables/project/dictionary_pick.h"
 
 #include <cstring>
 #include <memory>
@@ -51,10 +52,8 @@ void TPopupMenuArchivi::ChooseByRecord(int (*show)(win::HWND, TRecord*)) {
 }
 
 void TPopupMenuArchivi::Dizionario() {
-  int32_t dictionaryIndex = -1;
-  QString language, chosen;
-  if (ShowDictionaryArchive(HandleDll(), QString(), &dictionaryIndex, language, chosen) == 1)
-    FSetCodeValueFunc(chosen, QString());
+  QString chosen;
+  if (PickDictionaryText(HandleDll(), chosen, -1, QString(), nullptr)) FSetCodeValueFunc(chosen, QString());
 }
 
 void TPopupMenuArchivi::Materiali() { ChooseByRecord<TDb070Record>(ShowCatalogArchive); }

@@ -50,7 +50,7 @@ QN_EXPORT int32_t MacroUtils(partkit_hwnd hostWindow, partkit_hwnd cadWindow, vo
 QN_EXPORT int32_t QnSelectMacro(partkit_hwnd hostWindow, TMacroLibraryFilterRec* filter, qn_attr_char* macroId,
                                 qn_attr_char* variantName) {
   try {
-    StoreOwnerWindowIfNone(hostWindow);
+    TOwnerWindowRestorer restorer(hostWindow);
     InitExportCall();
     return SelectMacro(filter, macroId, variantName);
   } catch (...) {
@@ -62,7 +62,7 @@ QN_EXPORT int32_t QnSelectMacro(partkit_hwnd hostWindow, TMacroLibraryFilterRec*
 QN_EXPORT int32_t QnInsertMacroGroup(partkit_hwnd hostWindow, const qn_attr_char* sigla, const qn_attr_char* ubic,
                                      const qn_attr_char* funz) {
   try {
-    StoreOwnerWindowIfNone(hostWindow);
+    StoreOwnerWindow(hostWindow);
     InitExportCall();
     return InsertMacroGroup(sigla, ubic, funz);
   } catch (...) {

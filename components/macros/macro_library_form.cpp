@@ -678,7 +678,7 @@ void TFormMacroLibrary::ListDragDrop(int stage, QWidget* widgetUnder) {
 
 bool TFormMacroLibrary::ShowPicker() {
   FirstLoad();
-  return exec() == QDialog::Accepted;
+  return qn::ExecModal(*this) == QDialog::Accepted;
 }
 
 void TFormMacroLibrary::showEvent(QShowEvent* event) {

@@ -280,8 +280,12 @@ std::vector<PQnLocationData> TFormLocation::SelectedRecords() const {
   return records;
 }
 
+// Every record of the chain is told whether its row is selected, those without a row too
+// (the blank one of a new room whose creation failed): they are not.
 void TFormLocation::FlagSelection() {
-  for (int i = 0; i < ListView->Count(); ++i) RecordOf(ListView->Item(i))->Selected = ListView->Item(i)->Selected() ? 1 : 0;
+  for (PQnLocationData record = FLocChainAddr; record; record = record->Next) record->Selected = 0;
+  for (int i = 0; i < ListView->Count(); ++i)
+    if (ListView->Item(i)->Selected()) RecordOf(ListView->Item(i))->Selected = 1;
 }
 
 void TFormLocation::UpdateActions() {
@@ -391,12 +395,11 @@ void TFormLocation::Modify() {
   if (records.empty()) return;
   std::unique_ptr<TFormLocationEdit> dialog(NewForm<TFormLocationEdit>(&FPosList, FStandard, this));
   dialog->LoadEditDialog({records.begin(), records.end()});
-  if (qn::ExecModal(*dialog) == QDialog::Accepted)
-    for (int i = 0; i < ListView->Count(); ++i) {
-      PQnLocationData record = RecordOf(ListView->Item(i));
-      record->Selected = ListView->Item(i)->Selected() ? 1 : 0;
+  if (qn::ExecModal(*dialog) == QDialog::Accepted) {
+    FlagSelection();
+    for (PQnLocationData record = FLocChainAddr; record; record = record->Next)
       if (record->Selected) dialog->StoreEditDialog(*record);
-    }
+  }
   // The host is told even after a cancel: it may have changed rooms meanwhile.
   DoCommand(kLocCmdModify, false, nullptr);
 }

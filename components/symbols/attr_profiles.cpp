@@ -16,8 +16,6 @@ namespace {
 
 constexpr int AttrTextMax = PARTKIT_ATTREX_TEXT_CHARS - 1;
 
-char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c; }
-
 int IntField(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
@@ -46,7 +44,7 @@ std::vector<UserTag> JobUserTags() {
 template <typename List>
 auto UpperBound(List& list, const QString& key) {
   return std::upper_bound(list.begin(), list.end(), key, [](const QString& k, const auto& entry) {
-    return CompareAsciiNoCase(k, entry.first) < 0;
+    return CompareTagsNoCase(k, entry.first) < 0;
   });
 }
 
@@ -85,14 +83,7 @@ QString WithoutAttrSeparator(const QString& text) {
   return clean;
 }
 
-int CompareAsciiNoCase(const QString& a, const QString& b) {
-  const int common = int(std::min(a.size(), b.size()));
-  for (int i = 0; i < common; ++i) {
-    const char16_t x = FoldAscii(a[i].unicode()), y = FoldAscii(b[i].unicode());
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
+int CompareTagsNoCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
 
 QString FormatAttrDefinition(const TAttrEx& attr) {
   // Height is written with '.' whatever the locale, so a file shared between locales reads
@@ -186,25 +177,24 @@ int TAttrProfile::Add(PAttrEx item) {
 
 bool TAttrProfile::Find(const QString& tag, int& index) const {
   const auto at = std::lower_bound(items_.begin(), items_.end(), tag, [](const auto& entry, const QString& k) {
-    return CompareAsciiNoCase(entry.first, k) < 0;
+    return CompareTagsNoCase(entry.first, k) < 0;
   });
   index = int(at - items_.begin());
-  return at != items_.end() && CompareAsciiNoCase(at->first, tag) == 0;
+  return at != items_.end() && CompareTagsNoCase(at->first, tag) == 0;
 }
 
 void TAttrProfile::Delete(PAttrEx item) {
   if (!item) return;
-  int index = 0;
-  if (Find(AttrExText(item->Tag), index)) {
-    for (auto at = items_.begin() + index; at != items_.end() && CompareAsciiNoCase(at->first, AttrExText(item->Tag)) == 0;
-         ++at) {
-      if (at->second == item) {
-        items_.erase(at);
-        break;
-      }
-    }
-  }
+  // Sought by the record itself, not its tag: the list never keeps a record it frees.
+  const auto at = std::find_if(items_.begin(), items_.end(), [item](const auto& entry) { return entry.second == item; });
+  if (at != items_.end()) items_.erase(at);
   FreeAttrEx(item);
+}
+
+void TAttrProfile::Refile() {
+  for (auto& entry : items_) entry.first = AttrExText(entry.second->Tag);
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const auto& a, const auto& b) { return CompareTagsNoCase(a.first, b.first) < 0; });
 }
 
 // --- TAttrProfiles ----------------------------------------------------------------------
@@ -247,14 +237,14 @@ void TAttrProfiles::Save(TAttrProfile* profile, const QString& prevSection) {
 int TAttrProfiles::Add(std::unique_ptr<TAttrProfile> profile) {
   const QString name = profile->Name;
   const auto at = std::upper_bound(items_.begin(), items_.end(), name, [](const QString& k, const auto& entry) {
-    return CompareAsciiNoCase(k, entry->Name) < 0;
+    return CompareTagsNoCase(k, entry->Name) < 0;
   });
   return int(items_.insert(at, std::move(profile)) - items_.begin());
 }
 
 TAttrProfile* TAttrProfiles::Find(const QString& name) const {
   for (const auto& profile : items_)
-    if (CompareAsciiNoCase(profile->Name, name) == 0) return profile.get();
+    if (CompareTagsNoCase(profile->Name, name) == 0) return profile.get();
   return nullptr;
 }
 

@@ -33,8 +33,8 @@ void SetAttrExText(qn_attr_char (&field)[PARTKIT_ATTREX_TEXT_CHARS], const QStri
 // definition keeps its fields in place.
 QString WithoutAttrSeparator(const QString& text);
 
-// Ordering of tags and profile names: case-insensitive for the ASCII letters only.
-int CompareAsciiNoCase(const QString& a, const QString& b);
+// Ordering of tags and profile names without regard to case, accented letters too.
+int CompareTagsNoCase(const QString& a, const QString& b);
 
 // One definition as an ATTR_ value (Height with '.') and a value read into a record (fields
 // beyond the value's end left as they are in `attr`, which the caller zero-fills).
@@ -67,6 +67,8 @@ class TAttrProfile {
   bool Find(const QString& tag, int& index) const;
   // Removes and frees the record (freed also when it is not in the list); nil does nothing.
   void Delete(PAttrEx item);
+  // Files every record again under its tag, after records were edited in place.
+  void Refile();
 
   PAttrEx Items(int index) const { return items_[std::size_t(index)].second; }
   int Count() const { return int(items_.size()); }

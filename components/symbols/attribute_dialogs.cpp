@@ -51,6 +51,20 @@ void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, const std::function<void(
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
+// The height of several records that differ shows "<Varie>" until a height is typed: leaving
+// the field untouched keeps it, where the edit would show (and OK would write) the 0 it reads.
+class THeightEdit : public TCEdit {
+ public:
+  using TCEdit::TCEdit;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    const bool various = text() == VariousText();
+    TCEdit::focusOutEvent(event);
+    if (various) SetTextQuietly(VariousText());
+  }
+};
+
 void SelectCode(QComboBox* box, int code) { box->setCurrentIndex(code >= 0 && code < box->count() ? code : -1); }
 
 void Refuse(QWidget* dialog, QLineEdit* field, const char* message) {
@@ -83,7 +97,7 @@ TFormAttributeEditor::TFormAttributeEditor(QWidget* owner) : TQnDlgForm(owner) {
   auto* propsForm = new QFormLayout(props);
   EditStyle = DefinitionEdit(props, false);
   EditStyle->setText(QStringLiteral("SIMPLEX"));
-  CEditHeight = new TCEdit(props);
+  CEditHeight = new THeightEdit(props);
   CEditHeight->SetDecSeparator(QLatin1Char('.'));
   CEditHeight->SetDisplayFormat(QStringLiteral("#,##0.0"));
   CEditHeight->SetValue(2.5);
@@ -152,7 +166,7 @@ void TFormAttributeEditor::Load(PAttrEx attr, bool locked) {
 }
 
 void TFormAttributeEditor::Save(PAttrEx attr) const {
-  const auto isVarious = [](const QString& text) { return CompareAsciiNoCase(text, VariousText()) == 0; };
+  const auto isVarious = [](const QString& text) { return CompareTagsNoCase(text, VariousText()) == 0; };
   for (; attr; attr = attr->Next) {
     const auto store = [&isVarious](const QLineEdit* edit, qn_attr_char(&field)[PARTKIT_ATTREX_TEXT_CHARS]) {
       if (!isVarious(edit->text())) SetAttrExText(field, WithoutAttrSeparator(edit->text()));
@@ -185,7 +199,7 @@ bool TFormAttributeEditor::TagIsFree(const QString& tag) const {
   bool profileConflict = false, profileOnlySelf = false;
   int at = 0;
   if (FActiveProfile && FActiveProfile->Find(tag, at)) {
-    for (; at < FActiveProfile->Count() && CompareAsciiNoCase(AttrExText(FActiveProfile->Items(at)->Tag), tag) == 0; ++at)
+    for (; at < FActiveProfile->Count() && CompareTagsNoCase(AttrExText(FActiveProfile->Items(at)->Tag), tag) == 0; ++at)
       if (FActiveProfile->Items(at) != FAttr) profileConflict = true;
     profileOnlySelf = !profileConflict;
   }

@@ -369,6 +369,9 @@ void TFormSymbolEditor::Modify() {
   if (records.empty()) return;
   for (std::size_t i = 0; i < records.size(); ++i) records[i]->Next = i + 1 < records.size() ? records[i + 1] : nullptr;
   if (!RunAttributeDialog(records.front(), anyProfileItem && Locked(), records.front())) return;
+  // A changed tag is found, and deleted, under its new name.
+  if (FActiveProfile) FActiveProfile->Refile();
+  Rows.RefileLocalAttrs();
   SaveProfile(FActiveProfile);
   HandOff(3);
 }

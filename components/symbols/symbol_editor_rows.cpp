@@ -199,6 +199,11 @@ void TSymbolEditorRows::AddProfileItem(TAttrProfile& profile, PAttrEx item) {
   rows_.push_back(row);
 }
 
+void TSymbolEditorRows::RefileLocalAttrs() {
+  for (auto& entry : localAttrs_) entry.first = AttrExText(entry.second->Tag);
+  std::stable_sort(localAttrs_.begin(), localAttrs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 bool TSymbolEditorRows::DeleteSelected(TAttrProfile* profile) {
   bool any = false;
   for (std::size_t i = rows_.size(); i-- > 0;) {

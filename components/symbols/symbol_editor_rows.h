@@ -78,6 +78,8 @@ class TSymbolEditorRows {
   std::vector<TSEListEntry>& Rows() { return rows_; }
   const std::vector<TSEListEntry>& Rows() const { return rows_; }
   const TLocalAttrs& LocalAttrs() const { return localAttrs_; }
+  // Files the symbol's own records again under their tags, after they were edited in place.
+  void RefileLocalAttrs();
 
  private:
   void SortRows();

@@ -129,14 +129,12 @@ void TConditions::Load(const QString& regKey) {
     // -1, the first type.
     TCondition* condition = AddCondition(NumberOrDefault(fields.value(0), -1), -1);
     if (!condition) continue;
-    const int comparison = NumberOrDefault(fields.value(1), 0);
-    condition->CompareType = comparison >= cctContain && comparison <= cctEndWith
-                                 ? TConditionCompareType(comparison)
-                                 : cctContain;
+    // A comparison of no known kind is kept as stored: it matches nothing.
+    condition->CompareType = TConditionCompareType(quint8(NumberOrDefault(fields.value(1), 0)));
     condition->Value = fields.value(2);
   }
-  const int mode = RegReadInt(regKey, QStringLiteral("MatchMode"), 0, true);
-  MatchMode = mode == cmmOr || mode == cmmXor ? TConditionMatchMode(mode) : cmmAnd;
+  // A mode of no known kind is kept as stored: no element matches it (the dialog shows the first).
+  MatchMode = TConditionMatchMode(RegReadInt(regKey, QStringLiteral("MatchMode"), 0, true));
   CaseSensitive = RegReadBool(regKey, QStringLiteral("CaseSensitive"), false);
 }
 

@@ -14,7 +14,7 @@
 namespace qn::partkit {
 
 enum TConditionCompareType : quint8 { cctContain = 0, cctEqual = 1, cctStartWith = 2, cctEndWith = 3 };
-enum TConditionMatchMode { cmmAnd = 0, cmmOr = 1, cmmXor = 2 };
+enum TConditionMatchMode : int { cmmAnd = 0, cmmOr = 1, cmmXor = 2 };
 
 // The texts of the comparisons, in the order of their numbers.
 QStringList ConditionCompareTexts();

@@ -30,14 +30,12 @@ struct TExcEntry {
   int Order = 0;  // position in the file
 };
 
-// The text stays shared when it has no lower-case letter, as most keys do not.
-QString FoldAsciiCase(const QString& text) {
-  const auto lower = [](QChar c) { return c >= u'a' && c <= u'z'; };
-  if (std::none_of(text.begin(), text.end(), lower)) return text;
-  QString folded = text;
-  for (QChar& c : folded)
-    if (lower(c)) c = QChar(c.unicode() - 32);
-  return folded;
+// Every letter upper-cased, accented ones too ("Città" pairs with "CITTÀ"). The text stays
+// shared when it has no ASCII lower-case letter and nothing beyond ASCII, as most keys.
+QString FoldCase(const QString& text) {
+  const auto mayFold = [](QChar c) { return (c >= u'a' && c <= u'z') || c.unicode() > 127; };
+  if (std::none_of(text.begin(), text.end(), mayFold)) return text;
+  return text.toUpper();
 }
 
 // As the two texts compare once both are filled with blanks to the same width.
@@ -74,7 +72,7 @@ bool ReadEntries(const QString& fileName, std::vector<TExcEntry>& entries) {
     TExcEntry entry;
     const std::pair<const QString*, int> keys[kKeyFields] = {
         {&record.DISEGNO, 255}, {&record.LAYER, 255}, {&record.UBICAZIONE, 255}, {&record.Ident, 50}, {&record.Simbolo, 50}};
-    for (int i = 0; i < kKeyFields; ++i) entry.Key[i] = FoldAsciiCase(keys[i].first->left(keys[i].second));
+    for (int i = 0; i < kKeyFields; ++i) entry.Key[i] = FoldCase(keys[i].first->left(keys[i].second));
     entry.Line = line;
     entry.Codice2 = record.CODICE2;
     entry.Quantity = record.QTA_IMP;

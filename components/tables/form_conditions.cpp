@@ -70,6 +70,7 @@ TFormConditions::TFormConditions(QWidget* owner) : TQnDlgForm(owner) {
   osAdvDbGrid->model()->setHeaderData(3, Qt::Horizontal, QString());
   osAdvDbGrid->SetColWidth(4, ScaleValue(50));
   osAdvDbGrid->SelectionColor = QColor(185, 218, 255);
+  osAdvDbGrid->EditColor = QColor(235, 246, 255);
   osAdvDbGrid->setSortingEnabled(false);
   osAdvDbGrid->SetColReadOnly(4, true);
   FExGrid->SetColsAutoSize({3}, {4});

@@ -1,6 +1,7 @@
 // The table setup dialog.
 #include "components/tables/form_setup_tabella.h"
 
+#include "common/forms/accelerators.h"
 #include "common/forms/radio_group.h"
 #include "common/messages/resource_text.h"
 #include "common/modules/module_owner.h"
@@ -272,6 +273,7 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
   connect(meno, &QAction::triggered, this, [this] { CloseWith(srSheetBack); });
   connect(piu, &QAction::triggered, this, [this] { CloseWith(srSheetForward); });
   connect(nuovo, &QAction::triggered, this, [this] { CloseWith(srSheetNew); });
+  AssignAccelerators(this, nullptr, false);
 }
 
 void TFormSetupTabella::reject() { done(srCancel); }

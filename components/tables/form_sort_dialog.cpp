@@ -2,6 +2,7 @@
 #include "components/tables/form_sort_dialog.h"
 
 #include "common/forms/image_lists.h"
+#include "common/forms/modal_script.h"
 #include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/text_routines.h"
@@ -79,12 +80,13 @@ TFormSortDialog::TFormSortDialog(QWidget* owner)
     view_.SortByKey(true);
     ShowRows();
   });
-  // A check box ticked on a selected row ticks the other selected rows alike.
+  // A check box ticked on a selected row ticks the other selected rows alike. The items stay:
+  // Qt is still inside the change of this one (and of the click that made it).
   connect(ListView_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
     if (column != 0 || !FOwner || !FOwner->Checks || !item->isSelected()) return;
     ReadSelection();
     view_.SpreadCheck(ListView_->indexOfTopLevelItem(item));
-    ShowRows();
+    ShowChecks();
   });
 
   ButtonOk = new QPushButton(QStringLiteral("OK"), this);
@@ -128,7 +130,7 @@ TFormSortDialog::~TFormSortDialog() {
 bool TFormSortDialog::ShowOrderList(TOrderItems* owner) {
   if (!owner) return false;
   FillList(owner);
-  return exec() == QDialog::Accepted;
+  return qn::ExecModal(*this) == QDialog::Accepted;
 }
 
 void TFormSortDialog::FillList(TOrderItems* owner) {
@@ -174,6 +176,13 @@ void TFormSortDialog::ShowRows() {
     if (row.Selected && !firstSelected) firstSelected = item;
   }
   if (firstSelected) ListView_->scrollToItem(firstSelected);
+}
+
+void TFormSortDialog::ShowChecks() {
+  const QSignalBlocker blocker(ListView_);
+  const auto& rows = view_.Rows();
+  for (int i = 0; i < ListView_->topLevelItemCount() && i < int(rows.size()); ++i)
+    ListView_->topLevelItem(i)->setCheckState(0, rows[size_t(i)].Checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void TFormSortDialog::Apply(void (TOrderView::*move)()) {

@@ -44,6 +44,7 @@ class TFormSortDialog : public TQnDlgForm {
   void Apply(void (TOrderView::*move)());
   void ReadSelection();
   void ShowRows();
+  void ShowChecks();  // the rows' check states into the items that show them
   void DragDrop(int kind, QWidget* widgetAtXY, int x, int y);
   void DrawMark(int y);
   void EraseMark();

@@ -101,7 +101,9 @@ TRecordDDM::~TRecordDDM() {
 }
 
 void TRecordDDM::Reset() {
-  // The relation is only forgotten: Seek frees the one it replaces.
+  // The relation goes with the record's state: a Load after a Seek would otherwise leave it
+  // to nobody, as Seek and the destructor free only the one still held.
+  if (FRelate) relate4free(FRelate);
   FRelate = nullptr;
   FQuery.clear();
   FKey.clear();
@@ -367,10 +369,13 @@ void TRecordDDMExt::ReadFixedColumns(const QString& line) {
   }
   DISEGNO = Column(line, 268, 32);
   if (DISEGNO.isEmpty()) DISEGNO = Column(line, 59, 10);
-  // The long layout's note, description and unit, only where the line reaches them.
-  if (line.size() >= 300) NOTE = Column(line, 300, 64);
-  if (line.size() >= 364) Descrizione = Column(line, 364, 64);
-  if (line.size() >= 428) Um = Column(line, 428, 3);
+  // A line longer than the short layout is a long one: its note, description and unit are
+  // those of columns 300 on, empty where the line stops before them.
+  if (line.size() > 268) {
+    NOTE = Column(line, 300, 64);
+    Descrizione = Column(line, 364, 64);
+    Um = Column(line, 428, 3);
+  }
 }
 
 bool TRecordDDMExt::ExcParse(const QString& line, bool preliminary, int importMode,

@@ -31,8 +31,9 @@ QString NumberedKey(const QString& key, int i, bool bareFirst) {
 QString FindListedProfile(TCustomIniFile& ini, const QString& section, const QString& nameKey, int first,
                           bool bareFirst, const QString& firstDefault, const QString& profileId) {
   for (int i = first;; ++i) {
-    QString name = ini.ReadString(section, NumberedKey(nameKey, i, bareFirst), QString());
-    if (name.isEmpty() && i == 0) name = firstDefault;
+    // Only a missing key of entry 0 is the default; an empty one ends the list as any other.
+    const QString key = NumberedKey(nameKey, i, bareFirst);
+    const QString name = i == 0 && !ini.ValueExists(section, key) ? firstDefault : ini.ReadString(section, key, QString());
     if (name.isEmpty()) return QString();
     if (ini.ReadString(section, NumberedKey(QStringLiteral("ID"), i, bareFirst), QString()) == profileId) return name;
   }

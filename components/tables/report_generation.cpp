@@ -445,7 +445,7 @@ int32_t TFormReportProfile::Execute(int32_t /*AOperation*/, PRuzUdidav& ARuzUdid
   FRuzUdidav = &ARuzUdidav;
   FFormResult = rrClosed;
   RefreshGrid();
-  const bool confirmed = exec() == QDialog::Accepted;
+  const bool confirmed = qn::ExecModal(*this) == QDialog::Accepted;
   FRuzUdidav = nullptr;
   return confirmed ? FFormResult : rrClosed;
 }

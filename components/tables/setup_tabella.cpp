@@ -322,7 +322,7 @@ bool TSetupTabella::ChooseCsvFile(win::HWND owner) {
   CopyToBuffer(request.Filter, QN_DIALOG_TEXT, QStringLiteral("Comma-separated values (*.csv)|*.csv"));
   CopyToBuffer(request.DefaultExt, QN_DIALOG_TEXT, QStringLiteral("csv"));
   request.FilterIndex = 1;
-  if (!ShowSaveDialogRequest(request)) return false;
+  if (CommonSaveDialog(request) != 1) return false;  // without the module no file is chosen
   SetFieldText(options_->ExportFileName, BufferText(request.FileName, QN_DIALOG_TEXT));
   return true;
 }

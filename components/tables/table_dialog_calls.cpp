@@ -26,8 +26,9 @@ int SetupTabella(partkit_hwnd owner, RTableOptions* options) {
     return 1;
   }
   auto* form = KeptFormAs<TFormSetupTabella>(TKeptFormSlot::TableSetup);
-  if (!form && options->Rendering && !qn::EnsureGuiHost(qn::TGuiNeed::Windows)) {
-    // Applying the stored settings needs no window.
+  if (!form && options->Rendering) {
+    // Applying the stored settings needs no window. A dialog made for it would be kept
+    // unfilled, and the next call, a light one, would show it without styles or columns.
     TSetupTabella logic;
     logic.Setup(options, false);
     return 1;

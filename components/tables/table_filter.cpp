@@ -99,7 +99,16 @@ void TTableFilter::Setup(RTableOptions* options) {
     if (!line.column) continue;
     FillValues(line);
     line.value = conditions[i].value;
-    if (!line.value.isEmpty() && !line.values.contains(line.value)) line.values.append(line.value);
+    // The list holds each value once whatever its letter case: a stored value it holds in
+    // another case selects that entry rather than showing beside it.
+    const qsizetype listed = line.values.indexOf(line.value);
+    if (listed < 0 && !line.value.isEmpty()) {
+      const auto same = std::find_if(line.values.begin(), line.values.end(), [&line](const QString& v) {
+        return v.compare(line.value, Qt::CaseInsensitive) == 0;
+      });
+      if (same != line.values.end()) line.value = *same;
+      else line.values.append(line.value);
+    }
   }
   ApplyFilterText(text);
 }

@@ -1,6 +1,7 @@
 // The translation options dialog, its profile pair editor and the export.
 #include "components/tables/translator_form.h"
 
+#include "common/forms/accelerators.h"
 #include "common/forms/gui_host.h"
 #include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
@@ -155,6 +156,8 @@ TFormTradUtils::TFormTradUtils(QWidget* owner)
                        QStringLiteral(" | "), QStringLiteral(" # "), QStringLiteral(";")} {
   setWindowTitle(QStringLiteral("Traduttore"));
   BuildDesign();
+  AssignAccelerators(this, nullptr, false);
+  for (int i = 0; i < tabs_->count(); ++i) AssignAccelerators(this, tabs_->widget(i), false);
   DictData = std::make_unique<TDictData>();
   DictData->LoadComboDict(comboDict_);
   comboDict_->setCurrentIndex(comboDict_->findData(DictData->DictIndex()));

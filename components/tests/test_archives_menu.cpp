@@ -10,6 +10,8 @@
 #include "components/common/select_color_form.h"
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
+#include "tables/project/dictionary.h"
+#include "tables/project/dictionary_list.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -114,10 +116,25 @@ TEST_F(ArchivesMenu, EachArchiveGetsItsRecordAndHandsBackItsChoice) {
     EXPECT_EQ(Calls().join('|'), c.call) << c.item;
     EXPECT_EQ(cell_, c.cell) << c.item;
   }
-  // The dictionary of the utilities library, starting from an empty text.
-  cell_ = {"X1", ""};
+}
+
+// "Dizionario" puts the chosen entry's text into the cell, in the language the archive
+// answers, read from the dictionary tables; an entry the tables lack gives an empty text.
+TEST_F(ArchivesMenu, TheDictionaryGivesTheChosenEntrysText) {
+  qn::TPathTable paths = qn::Paths();
+  paths.DatabaseDir = qntest::freshDir("dictionaries");
+  qn::SetPaths(paths);
+  TDbDictionary dictionary;
+  dictionary.AddText(1, "sezionatore", "S1")->SetText(2, "disconnector");
+  QString dataPath, indexPath;
+  DictionaryFilePaths(3, QString(), dataPath, indexPath);  // the stand-in answers dictionary 3, "EN"
+  ASSERT_TRUE(dictionary.Save(dataPath));
+  auto menu = Menu(nullptr);
+  ::setenv("PARTKIT_STUB_ENTRY", "S1", 1);
   Item(*menu, "Dizionario")->trigger();
-  EXPECT_EQ(cell_.first, QString(259, 'K'));
+  ::unsetenv("PARTKIT_STUB_ENTRY");
+  EXPECT_EQ(Calls().last(), "QnArchiviDizionariModal 16962  -1 ");
+  EXPECT_EQ(cell_, (std::pair<QString, QString>{"disconnector", ""}));
 }
 
 TEST_F(ArchivesMenu, OtherResultsLeaveTheCellUnchanged) {

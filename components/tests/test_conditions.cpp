@@ -137,19 +137,26 @@ TEST(Conditions, StoredEntriesWithGarbageOrUndeclaredTypes) {
   qn::RegWriteStr(kKey, "0", QString::fromUtf8("9¦1¦gone"));      // no type 9 any more
   qn::RegWriteStr(kKey, "1", QString::fromUtf8("x¦y¦abc"));      // type -1: the first, comparison 0
   qn::RegWriteStr(kKey, "2", QString::fromUtf8("2"));            // no comparison nor value
-  qn::RegWriteStr(kKey, "3", "");
-  qn::RegWriteStr(kKey, "4", QString::fromUtf8("1¦1¦behind the end"));
+  qn::RegWriteStr(kKey, "3", QString::fromUtf8("0¦9¦abc"));      // a comparison of no kind
+  qn::RegWriteStr(kKey, "4", "");
+  qn::RegWriteStr(kKey, "5", QString::fromUtf8("1¦1¦behind the end"));
   qn::RegWriteInt(kKey, "MatchMode", 7);
   TConditions loaded;
   DeclareStepListTypes(loaded);
   loaded.Load(kKey);
-  ASSERT_EQ(loaded.Count(), 2);
+  ASSERT_EQ(loaded.Count(), 3);
   EXPECT_EQ(loaded.Item(0)->Index, 0);
   EXPECT_EQ(loaded.Item(0)->CompareType, cctContain);
   EXPECT_EQ(loaded.Item(0)->Value, "abc");
   EXPECT_EQ(loaded.Item(1)->Index, 2);
   EXPECT_EQ(loaded.Item(1)->Value, "");
-  EXPECT_EQ(loaded.MatchMode, cmmAnd);
+  // Modes and comparisons of no known kind stay as stored and match nothing.
+  EXPECT_EQ(int(loaded.Item(2)->CompareType), 9);
+  EXPECT_FALSE(loaded.MatchValue(*loaded.Item(2), "abc"));
+  EXPECT_EQ(int(loaded.MatchMode), 7);
+  EXPECT_FALSE(loaded.MatchValues([](int, QStringList& values) { values = {"abc"}; }));
+  loaded.MatchMode = cmmOr;
+  EXPECT_TRUE(loaded.MatchValues([](int, QStringList& values) { values = {"abc"}; }));
   // Missing settings are written with their defaults.
   TConditions fresh;
   DeclareStepListTypes(fresh);

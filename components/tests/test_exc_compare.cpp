@@ -140,11 +140,12 @@ TEST(ExcParse, FixedColumns) {
   EXPECT_EQ(shortLine.LAYER, "LAY");
   EXPECT_EQ(shortLine.UBICAZIONE, "Bagno");
   EXPECT_EQ(shortLine.COD_ASM, "ASM");
-  // Lines that stop before column 300 keep the short note.
-  for (int length : {269, 280, 299}) {
+  // A line of 268 characters keeps the short note; a longer one is of the long layout, whose
+  // note is empty where the line stops before column 300.
+  for (int length : {268, 269, 280, 299}) {
     TRecordDDMExt r;
     r.ExcParse(line(length), false, 0, {}, nullptr);
-    EXPECT_EQ(r.NOTE, "Nota corta") << length;
+    EXPECT_EQ(r.NOTE, length == 268 ? "Nota corta" : "") << length;
   }
   // The long layout: drawing of columns 268-299, note, description and unit.
   QString full = line(430);
@@ -180,6 +181,9 @@ TEST(ExcCompare, DifferencesOfTwoFiles) {
   // Keys differing only in case pair up.
   EXPECT_EQ(Compare({head, Record({{4, "TAVOLO 1"}, {3, "1"}})}, {head, Record({{4, "tavolo 1"}, {3, "1.25"}})}),
             (QStringList{head, Record({{4, "tavolo 1"}, {3, "0.25"}})}));
+  // Accented letters as well.
+  EXPECT_EQ(Compare({head, Record({{5, "CITTÀ"}, {3, "1"}})}, {head, Record({{5, "Città"}, {3, "2"}})}),
+            (QStringList{head, Record({{5, "Città"}, {3, "1"}})}));
 }
 
 TEST(ExcCompare, EqualKeysPairLastWithLast) {

@@ -33,6 +33,7 @@
 #include "components/macros/macro_picker.h"
 #include "components/macros/macro_plant_type_menu.h"
 #include "components/macros/macro_services.h"
+#include "qn_unanswered_modal.h"
 #include "components/macros/sheet_library_import.h"
 #include "components_test_helpers.h"
 #include "controls/cedit_updown.h"
@@ -386,6 +387,15 @@ TEST(MacroLibraryForm, PickerQuantitySubTypeAndKeptList) {
   EXPECT_EQ(RegReadInt(kModal, "TabSetIndex", -7, false), -7) << "an imposed type never writes the tab";
 }
 
+TEST(MacroLibraryForm, ThePickerWithNobodyToAnswerPicksNothing) {
+  MakeLibrary("library_form_unanswered");
+  TMacroLibraryFilter filter;
+  filter.Reset();
+  std::unique_ptr<TMacroPicker> picker = NewLibraryMacroPicker(nullptr, filter, true);
+  TMacroPick pick;
+  EXPECT_FALSE(qntest::WaitedForAnAnswer([&] { EXPECT_FALSE(picker->Pick(pick)); }));
+}
+
 TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   EXPECT_EQ(MacroUtils(0, 0, nullptr, 99, nullptr, nullptr), 0);  // the start-up, before the library's paths
   const TLibrary lib = MakeLibrary("library_form_exports");
@@ -404,13 +414,18 @@ TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   const QString lampId = lib.lamp;
   std::memcpy(record + 16 + 512, lampId.utf16(), size_t(lampId.size() + 1) * 2);
   qn_attr_char id[PARTKIT_MACRO_PICK_CHARS], variant[PARTKIT_MACRO_PICK_CHARS];
-  WhenModal([](TFormMacroLibrary& form) {
+  // The caller's window owns the picker, and the owner set before is back after the call.
+  const win::HWND earlierOwner = 0x77;
+  qn::SetHandleDll(earlierOwner);
+  WhenModal([hostHandle](TFormMacroLibrary& form) {
+    EXPECT_EQ(qn::HandleDll(), win::HWND(hostHandle));
     EXPECT_EQ(form.GetSelected()->NOM_MAC, "LUCE") << "the macro of the filter selected at loading";
     EXPECT_EQ(form.ComboBoxVariants->currentText(), "L1") << "its variant, case ignored";
     parttest::Screenshot(&form, "library_form_select_macro");
     form.ButtonOK->click();
   });
   ASSERT_EQ(QnSelectMacro(hostHandle, reinterpret_cast<TMacroLibraryFilterRec*>(record), id, variant), 1);
+  EXPECT_EQ(qn::HandleDll(), earlierOwner);
   EXPECT_EQ(QString::fromUtf16(id), lib.lamp);
   EXPECT_EQ(QString::fromUtf16(variant), "L1");
   int32_t subImp = -7;
@@ -431,6 +446,7 @@ TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   EXPECT_EQ(QnInsertMacroGroup(hostHandle, u"K1", u"+A", u"=F"), 0);
   ASSERT_NE(CurrentMacroBuilder(), nullptr);
   EXPECT_EQ(CurrentMacroBuilder()->Operation(), 12);
+  // The group's window is its own argument, whatever owner was set before.
   EXPECT_EQ(CurrentMacroBuilder()->GetHandle(), intptr_t(hostHandle)) << "the picker is gone: the owner window";
   CloseDll();
   EXPECT_EQ(CurrentMacroBuilder(), nullptr) << "the module's close ends a build never finished";

@@ -175,6 +175,26 @@ TEST_F(MeasureTable, SeekQueriesTheKeyOfTheTag) {
   EXPECT_TRUE(record.Query().contains("UPPER(NOTE)=[" + Pad("L'ASTA 2\"", 255) + "]"));
 }
 
+// Loading the row a Seek found frees the Seek's relation, which nothing would free later:
+// the table library no longer knows its handle, and SeekNext then has none to move.
+TEST_F(MeasureTable, ALoadAfterASeekFreesItsRelation) {
+  struct TProbe : TRecordDDMExt {
+    DBRELATE Relation() const { return FRelate; }
+  } record;
+  record.COD_VOC = "V1";
+  record.Add(table);
+  record.Add(table);
+  ASSERT_TRUE(record.Seek(table, ""));
+  const DBRELATE relation = record.Relation();
+  ASSERT_NE(relation, nullptr);
+  EXPECT_GE(relate4skip(relation, 0), 0);  // a handle the library knows
+  record.Load(table);
+  EXPECT_EQ(record.COD_VOC, "V1");
+  EXPECT_EQ(record.Relation(), nullptr);
+  EXPECT_EQ(relate4skip(relation, 0), -1);  // freed: no longer one of its handles
+  EXPECT_FALSE(record.SeekNext());
+}
+
 TEST_F(MeasureTable, AValueNoDelimiterCanHoldIsRefused) {
   TRecordDDMExt record;
   record.COD_VOC = "X";

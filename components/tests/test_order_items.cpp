@@ -12,6 +12,7 @@
 #include "common/settings/registry_routines.h"
 #include "components/tables/form_sort_dialog.h"
 #include "components/tables/order_items.h"
+#include "qn_unanswered_modal.h"
 
 using namespace qn::partkit;
 
@@ -184,6 +185,32 @@ TEST(FormSortDialog, CancelLeavesTheListAndItsChecksButSeqTellsTheViewOrder) {
   EXPECT_TRUE(items.Find("C")->Checked);
   EXPECT_TRUE(items.Find("A")->Checked);
   EXPECT_FALSE(items.Find("B")->Checked);
+}
+
+// The other selected rows take the check where they stand: the item being changed, and every
+// other, is the one it was.
+TEST(FormSortDialog, ACheckSpreadsToTheSelectedRowsInPlace) {
+  TOrderItems items;
+  AddCodes(items, {"A", "B", "C"});
+  items.Checks = true;
+  TFormSortDialog dialog;
+  dialog.FillList(&items);
+  QTreeWidget* list = dialog.ListView();
+  for (int i = 0; i < 3; ++i) list->topLevelItem(i)->setData(0, Qt::UserRole + 7, i);
+  list->topLevelItem(0)->setSelected(true);
+  list->topLevelItem(2)->setSelected(true);
+  list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list->topLevelItem(i)->data(0, Qt::UserRole + 7), QVariant(i)) << i;
+  EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+  EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+  EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+}
+
+TEST(FormSortDialog, NobodyToAnswerIsACancel) {
+  TOrderItems items;
+  AddCodes(items, {"A", "B"});
+  TFormSortDialog dialog;
+  EXPECT_FALSE(qntest::WaitedForAnAnswer([&] { EXPECT_FALSE(dialog.ShowOrderList(&items)); }));
 }
 
 TEST(FormSortDialog, KeepsItsSizeUnderLeftAndTop) {

@@ -14,6 +14,7 @@
 #include "platform/win/message_presenter.h"
 #include "qn_test_env.h"
 #include "table_record_helpers.h"
+#include "qn_unanswered_modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -104,6 +106,12 @@ TEST_F(ReportGeneration, WithoutADialogOperationZeroAnswersZero) {
   EXPECT_EQ(result, reinterpret_cast<PRuzUdidav>(0x1234));
   EXPECT_EQ(ReportProfileForm(), nullptr);
   EXPECT_EQ(CadTables(0, 1, nullptr), 0);
+}
+
+TEST_F(ReportGeneration, WithNobodyToAnswerTheDialogIsClosed) {
+  PRuzUdidav result = nullptr;
+  EXPECT_FALSE(qntest::WaitedForAnAnswer([&] { EXPECT_EQ(CadTables(0, 1, &result), rrClosed); }));
+  EXPECT_EQ(result, nullptr);
 }
 
 TEST_F(ReportGeneration, AProfileChosenByTheHostIsShownAndEsegueChainsEveryTable) {

@@ -197,10 +197,9 @@ TEST(TabLuDialog, TheListFollowsTheBlockAndTheSearchText) {
   Select(editor, "POTASS");
   editor->LayerAction(tlLayerTable);
   EXPECT_EQ(host.record.Operation, tlLayerTable);
-  // The host frees the editor: nothing reported.
+  // The host frees the editor (that nothing is reported is seen with a command window below).
   EXPECT_EQ(host.Call(6), 2);
   EXPECT_EQ(TabLuEditor(), nullptr);
-  EXPECT_EQ(host.record.Operation, 6);
 }
 
 TEST(TabLuDialog, CommandsReachTheHostInOrderAndCollapseWhenTheDrawingIsNeeded) {
@@ -275,7 +274,11 @@ TEST(TabLuDialog, CommandsReachTheHostInOrderAndCollapseWhenTheDrawingIsNeeded) 
   editor->LayerAction(tlLayerTable);
   EXPECT_EQ(commandWindow.seen.size(), expected);
   EXPECT_EQ(cad.Commands(expected + 1).filter("COMMAND _TABLUCMD").size(), expected + 1);
+  // Freeing the editor reports nothing to the command window.
+  host.record.CommWnd_x64 = commandWindow.handle;
   EXPECT_EQ(host.Call(6), 2);
+  EXPECT_EQ(TabLuEditor(), nullptr);
+  EXPECT_EQ(commandWindow.seen.size(), expected);
 }
 
 TEST(TabLuDialog, SavingChecksTheBlockNamesAndWritesUnifIni) {

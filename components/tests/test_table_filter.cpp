@@ -85,6 +85,13 @@ TEST(TableFilter, LinesRestoreBuildAndDropTheirConditions) {
   EXPECT_EQ(FieldText(table.o.UserFilter), "");
   EXPECT_EQ(filter.ShownRows().size(), 6u);
 
+  // A stored value the list holds in other letters selects that entry, not one beside it.
+  SetFieldText(table.o.UserFilter, "DESC=motore" + kSep);
+  filter.Setup(&table.o);
+  EXPECT_EQ(filter.Values(0), (QStringList{"Luce", "Motore", "Pompa"}));
+  EXPECT_EQ(filter.Value(0), "Motore");
+  EXPECT_EQ(Enabled(table), (QList<int>{1, 0, 1, 1, 0, 1}));
+
   // A stored value that no row has is still offered, so that the line shows it.
   SetFieldText(table.o.UserFilter, "SHEET=Z9" + kSep);
   filter.Setup(&table.o);

@@ -125,6 +125,9 @@ TEST(ReportBooks, ProfileTitlesByKind) {
   EXPECT_EQ(defs.GetProfileTitle(50, "C1"), "Lungo");
   EXPECT_EQ(defs.GetProfileTitle(4, "F1"), "Fogli A3");
   EXPECT_EQ(defs.GetProfileTitle(4, "F2"), "");
+  // Only a missing first name is "Standard": an empty one ends the list as any other.
+  qntest::writeFile(ini, "[TerminalBlock]\r\nTerProfileName=\r\nID=\r\n");
+  EXPECT_EQ(defs.GetProfileTitle(29, ""), "");
 }
 
 TEST(ReportBooks, NoIdentifierWritesNothingAndGarbageLoadsEmpty) {

@@ -5,6 +5,7 @@
 #include "common/forms/dialog_routines.h"
 #include "common/forms/modal_script.h"
 #include "common/modules/common_dialogs.h"
+#include "common/modules/module_loader.h"
 #include "common/modules/module_owner.h"
 #include "common/paths/path_table.h"
 #include "common/settings/registry_routines.h"
@@ -131,6 +132,21 @@ TEST_F(TableSetup, RenderingAppliesTheRegistryAndTheNamedProfileWithoutAWindow) 
   EXPECT_EQ(table.Tag("DESC"), "1");
   EXPECT_EQ(table.Tag("SIGLA"), "");
   for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible());
+
+  // The dialog the user opens next is set up in full: its title, styles and columns, and OK.
+  table.o.Rendering = 0;
+  QString title;
+  int styles = 0;
+  OnSetupShown([&](TFormSetupTabella* form) {
+    title = form->windowTitle();
+    styles = form->ComboBoxStyles->count();
+    form->ButtonOkClick();
+    if (form->isVisible()) static_cast<QDialog*>(form)->reject();  // refused: the test fails, not hangs
+  });
+  EXPECT_EQ(QnSetupTabella(0, &table.o), srOk);
+  EXPECT_EQ(title, "Elenco ubicazioni");
+  EXPECT_EQ(styles, 2);
+  EXPECT_FALSE(Shown(boxes_).contains("Nessuna colonna selezionata.")) << Shown(boxes_).join('|').toStdString();
 }
 
 TEST_F(TableSetup, ChecksKeepTheDialogOpenAndSaveNothing) {
@@ -288,17 +304,19 @@ TEST_F(TableSetup, TheCsvFileIsChosenThroughTheCommonDialogsModule) {
   EXPECT_EQ(FieldText(table.o.ExportFileName), target);
   EXPECT_TRUE(filter.contains("*.csv")) << filter.toStdString();
 
-  // Without the module: its message, then the standard save dialog.
+  // Without the module: its message, no file, and the dialog stays open.
+  qn::FreeLoadedModules();
   qn::TPathTable paths = qn::Paths();
   paths.ModulesDir = qntest::freshDir("nomodules");
   qn::SetPaths(paths);
-  TQnDialogRequest request{};
-  qn::CopyToBuffer(request.Filter, QN_DIALOG_TEXT, "Comma-separated values (*.csv)|*.csv");
-  qn::CopyToBuffer(request.DefaultExt, QN_DIALOG_TEXT, "csv");
-  const QString other = qntest::freshDir("csv2") + "/altro";
-  AnswerFileDialog(other, &filter);
-  EXPECT_TRUE(qn::ShowSaveDialogRequest(request));
-  EXPECT_EQ(qn::BufferText(request.FileName, QN_DIALOG_TEXT), other + ".csv");
+  TFormSetupTabella form;
+  form.AfterConstruction();
+  ASSERT_TRUE(form.Setup(&table.o, false));
+  form.show();
+  form.ExportCsvClick();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(FieldText(table.o.ExportFileName), target);
+  EXPECT_EQ(Shown(boxes_), QStringList{"Filepicker122.dll: file non trovato."});
 }
 
 TEST_F(TableSetup, KindSevenRoundTripsThenTheFilterOnTheSameRecord) {

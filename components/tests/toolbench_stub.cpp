@@ -4,6 +4,7 @@
 #include "stub_log.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 QN_EXPORT int32_t QnArchiviDizionariModal(uintptr_t owner, const char16_t* text, int32_t* index, char16_t* language,
                                           char16_t* entry) {
@@ -12,7 +13,14 @@ QN_EXPORT int32_t QnArchiviDizionariModal(uintptr_t owner, const char16_t* text,
   if (index) *index = 3;
   const char16_t chosenLanguage[] = u"EN";
   for (int i = 0; i < 3; ++i) language[i] = chosenLanguage[i];
-  // The whole buffer of 260 units filled, without terminator: the caller must stop there.
+  // The entry PARTKIT_STUB_ENTRY names; else the whole buffer of 260 units filled, without
+  // terminator: the caller must stop there.
+  if (const char* chosen = std::getenv("PARTKIT_STUB_ENTRY")) {
+    int n = 0;
+    for (; chosen[n] && n < 259; ++n) entry[n] = char16_t(chosen[n]);
+    entry[n] = 0;
+    return 1;
+  }
   for (int i = 0; i < 260; ++i) entry[i] = u'K';
   return 1;
 }

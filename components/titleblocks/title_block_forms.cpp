@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -47,7 +48,9 @@ TFormEditaCartiglio::TFormEditaCartiglio(const TTFrameDatiCartiglio& grid, QWidg
   SetBorderStyle(bsDialog);
   auto* form = new QFormLayout(this);
   editTag_ = new QLineEdit(this);
-  editTag_->setMaxLength(10);
+  // Only what is typed or pasted is held to 10 characters: a longer tag from the predefined
+  // list (DISEGNATORE) is shown and kept whole, where a maximum length would cut it.
+  editTag_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,10}")), editTag_));
   editTag_->installEventFilter(this);
   editText_ = new QLineEdit(this);
   editDim_ = new QSpinBox(this);
@@ -100,6 +103,9 @@ TFormDefAttr::TFormDefAttr(QWidget* owner) : TQnDlgForm(owner), defs_(Predefined
   list_->setColumnWidth(1, ScaleByScreenPpi(130));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setRootIsDecorated(false);
+  // A report list with grid lines: each cell framed right and below.
+  list_->setStyleSheet(
+      QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"));
   for (const TAttrDef& def : defs_) new QTreeWidgetItem(list_, {def.Etichetta, def.Descrizione});
   layout->addWidget(list_);
   actionInserisci_->setEnabled(false);
@@ -108,6 +114,15 @@ TFormDefAttr::TFormDefAttr(QWidget* owner) : TQnDlgForm(owner), defs_(Predefined
   connect(actionInserisci_, &QAction::triggered, this, &QDialog::accept);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
   connect(chiudi, &QAction::triggered, this, &QDialog::reject);
+}
+
+// The dialog has no button to press: Enter confirms as "&Inserisci" does, when that may.
+void TFormDefAttr::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (actionInserisci_->isEnabled()) accept();
+    return;
+  }
+  TQnDlgForm::keyPressEvent(event);
 }
 
 bool TFormDefAttr::GetSelectedAttr(QList<TAttrDef>& attrs) const {

@@ -50,6 +50,9 @@ class TFormDefAttr : public TQnDlgForm {
   // The selected rows in list order; true when there is one.
   bool GetSelectedAttr(QList<TAttrDef>& attrs) const;
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QTreeWidget* list_;
   QAction* actionInserisci_;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -196,11 +197,17 @@ TFormBookmarkList::TFormBookmarkList(QWidget* owner) : TRollForm(owner) {
 
   TreeView->OnCheck = [this](TQnCheckTreeView*, TCheckTreeNode* node) { TreeViewCheck(node); };
   connect(ListView->header(), &QHeaderView::sectionClicked, this, [this](int column) { ColumnClick(column + 1); });
-  connect(ListView, &QTreeWidget::itemSelectionChanged, this, [this] {
-    EnableActions();
-    const std::vector<TQnItem*> selected = SelectedItems();
-    ShowDescription(selected.empty() ? nullptr : selected.front()->QnEnt);
-  });
+  connect(ListView, &QTreeWidget::itemSelectionChanged, this, [this] { EnableActions(); });
+  // The description is that of the row that became selected; a change that only deselects
+  // shows none.
+  connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected, const QItemSelection&) {
+            if (ListView->signalsBlocked()) return;  // the list is being filled again
+            const QModelIndexList indexes = selected.indexes();
+            ShowDescription(indexes.isEmpty() ? nullptr
+                                              : reinterpret_cast<const TQnEnt*>(
+                                                    indexes.last().siblingAtColumn(0).data(kEntityRole).value<quintptr>()));
+          });
   connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this] { Locate(); });
   connect(ListView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu->popup(ListView->viewport()->mapToGlobal(at)); });

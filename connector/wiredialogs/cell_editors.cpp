@@ -30,9 +30,14 @@ QWidget* TCellEditDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* edit = new QLineEdit(parent);
     QAction* button = edit->addAction(EllipsisIcon(), QLineEdit::TrailingPosition);
     button->setObjectName(QStringLiteral("CellButton"));
-    QObject::connect(button, &QAction::triggered, edit, [source = FSource, edit, col, row] {
+    // A text chosen through the button is the cell's value at once: committed, the editor closed.
+    auto* self = const_cast<TCellEditDelegate*>(this);
+    QObject::connect(button, &QAction::triggered, edit, [self, source = FSource, edit, col, row] {
       QString text = edit->text();
-      if (source->GridButtonClick(col, row, text)) edit->setText(text);
+      if (!source->GridButtonClick(col, row, text)) return;
+      edit->setText(text);
+      emit self->commitData(edit);
+      emit self->closeEditor(edit);
     });
     return edit;
   }

@@ -225,6 +225,30 @@ TEST(DodirData, CsvKeepsEmptyPiecesAndQuotes) {
   EXPECT_EQ(data.GetStr("N"), "perch\u00e9");
 }
 
+// A heading that makes no field (empty, or taken already) leaves its column unread, and the
+// columns after it keep their fields; a line with no value ends the rows.
+TEST(DodirData, CsvColumnsStayWithTheirHeadingsAndABlankLineEndsTheRows) {
+  const struct {
+    const char* file;
+    int fields, rows;
+    const char* values;  // X, Y, Z of the first row
+  } cases[] = {
+      {"X;;Z\r\n1;2;3\r\n", 2, 1, "1||3"},
+      {"X;x;Z\r\n1;2;3\r\n", 2, 1, "1||3"},
+      {"X;Y;Z\r\n1;2;3\r\n\r\n4;5;6\r\n", 3, 1, "1|2|3"},
+      {"X;Y;Z\r\n1;2;3\r\n;;\r\n4;5;6\r\n", 3, 1, "1|2|3"},
+      {"X;Y;Z\r\n;2;\r\n", 3, 1, "|2|"},
+  };
+  for (const auto& c : cases) {
+    TDodirData data;
+    ASSERT_TRUE(data.LoadFromCsv(WriteFile("columns.csv", c.file))) << c.file;
+    EXPECT_EQ(data.FieldCount(), c.fields) << c.file;
+    ASSERT_EQ(data.Count(), c.rows) << c.file;
+    data.SetCurRow(0);
+    EXPECT_EQ(QStringList({data.GetStr("X"), data.GetStr("Y"), data.GetStr("Z")}).join('|'), c.values) << c.file;
+  }
+}
+
 TEST(DodirData, IniValuesAsConfigparserReadsThem) {
   TDodirData data;
   data.AddField("Name", smString, 0, "", "", 0);

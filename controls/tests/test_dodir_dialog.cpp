@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +156,27 @@ TEST(DodirDialog, ValueListCopyAndPaste) {
   const QString table = smdialog::CopyTable(data);
   EXPECT_TRUE(table.startsWith("Generale\r\nNome\tK1\r\nTipo\tLinea\r\n\r\nMisure\r\n"));
   EXPECT_FALSE(table.contains("Nascosto"));
+  // A colour cell shows no text, so the table copies its description alone.
+  EXPECT_TRUE(table.contains("\r\nColore\r\n")) << table.toStdString();
+}
+
+// Each start size on its own; no title panel without a title, navigator or not; the top row
+// of the grid kept across a build.
+TEST(DodirDialog, StartSizesTheTitlePanelAndTheTopRow) {
+  TDodirData data;
+  for (int i = 0; i < 40; ++i) data.AddField(QStringLiteral("Riga%1").arg(i), smString, 0, "", "", 0);
+  data.StartWidth = 400;
+  data.ShowNavigator = true;
+  auto dialog = Dialog(data);
+  EXPECT_EQ(dialog->width(), dialog->ScaleValue(400));
+  EXPECT_FALSE(dialog->findChild<QWidget*>("PanelTitle")->isVisibleTo(dialog.get()));
+  QScrollBar* scroll = dialog->Grid()->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 3);
+  scroll->setValue(3);
+  dialog->Grid()->setCurrentIndex(FindRow(dialog->Grid(), "Riga5", 1));  // in view
+  dialog->Rebuild();
+  EXPECT_EQ(scroll->value(), 3);
+  EXPECT_EQ(dialog->Grid()->currentIndex(), FindRow(dialog->Grid(), "Riga5", 1));
 }
 
 TEST(DodirDialog, ColumnShareEditsAndTheValidationMessage) {

@@ -224,5 +224,9 @@ TEST(Slide, LibraryDirectoryAndBadOffsets) {
   const int fd = ::open(QFile::encodeName(good).constData(), O_RDONLY);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(slide.GetSlide(fd, 32 + 3 * 36, one.size(), 80, 60).pixel(40, 30), qRgb(255, 0, 0));
+  // On the screen's background, as Slide2HBmp draws it.
+  const QImage onScreen = slide.GetSlideHandle(fd, 32 + 3 * 36, one.size(), 80, 60);
+  EXPECT_EQ(onScreen, slide.Slide2HBmp(one, 80, 60));
+  EXPECT_TRUE(slide.GetSlideHandle(fd, 1 << 30, 64, 80, 60).isNull());
   ::close(fd);
 }

@@ -4,7 +4,9 @@
 
 #include "common/files/file_routines.h"
 #include "common/files/path_routines.h"
+#include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
+#include "common/modules/common_dialogs.h"
 #include "common/paths/path_table.h"
 #include "common/pdf/pdf_hook.h"
 #include "common/settings/ini_routines.h"
@@ -427,6 +429,10 @@ void TWatermarkList::Load(TCustomIniFile& ini) {
 void TWatermarkList::Save(TCustomIniFile& ini) const {
   for (int n = 1; ini.SectionExists(SectionName(n)); ++n) ini.EraseSection(SectionName(n));
   for (size_t i = 0; i < FItems.size(); ++i) WriteWatermarkFont(ini, SectionName(int(i) + 1), *FItems[i]);
+}
+
+int ShowPageSetupDialog(const QString& projectFile, int param, const QString& regSettings) {
+  return CallPageSetup(HandleDll(), regSettings, param, projectFile);
 }
 
 }  // namespace qn

@@ -177,4 +177,8 @@ class TWatermarkList {
   std::vector<std::unique_ptr<TWatermark>> FItems;
 };
 
+// The page-setup dialog of the utilities library, owned by the module's host window; 0 when
+// that library is missing.
+int ShowPageSetupDialog(const QString& projectFile, int param, const QString& regSettings);
+
 }  // namespace qn

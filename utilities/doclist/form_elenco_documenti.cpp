@@ -14,6 +14,7 @@
 #include "common/text/string_lists.h"
 #include "common/text/text_routines.h"
 #include "platform/win/process.h"
+#include "reports/headers/page_setup.h"
 #include "utilities/pdf_save_hooks.h"
 
 #include <QAction>
@@ -591,7 +592,7 @@ void TFormElencoDocumenti::CreaIndice() {
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
   // The index's fonts are the page setup's.
   connect(buttons->addButton(QStringLiteral("Opzioni"), QDialogButtonBox::ActionRole), &QPushButton::clicked, &ask,
-          [] { CallPageSetup(0, QString(), 1, QString()); });
+          [] { ShowPageSetupDialog(QString(), 1, QString()); });
   connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
   layout->addWidget(buttons);

@@ -212,7 +212,14 @@ TEST_F(RoomList, NewModifyAndDelete) {
   list->ActionModify->trigger();
   EXPECT_EQ(manager.Commands, QList<int>{3});
 
-  // Modify, confirmed: the selected rooms get the dialog's values and the flag.
+  // Modify, confirmed: the selected rooms get the dialog's values and the flag; every other
+  // record of the chain loses it, one the list shows no row of too (the list's copy, which the
+  // host's answer then replaces).
+  auto* listed = const_cast<PQnLocationData>(list->Chain());
+  PQnLocationData rowless = NewLocationRecord();
+  rowless->Selected = 1;
+  rowless->Next = listed->Next;
+  listed->Next = rowless;
   Select(list, {1, 2});
   AnswerEdit([](TFormLocationEdit* dialog) {
     EXPECT_EQ(dialog->EditName->text(), TFormLocationEdit::Various());
@@ -222,16 +229,17 @@ TEST_F(RoomList, NewModifyAndDelete) {
   QStringList descriptions;
   for (PQnLocationData r = chain; r; r = r->Next)
     descriptions << LocationText(r->Id) + u':' + LocationText(r->Description) + u':' + QString::number(r->Selected);
-  EXPECT_TRUE(descriptions.contains("P2:Nord:1") && descriptions.contains("P9:Nord:1") && descriptions.contains("B::0"))
+  EXPECT_TRUE(descriptions.contains("P2:Nord:1") && descriptions.contains("P9:Nord:1") && descriptions.contains("B::0") &&
+              descriptions.contains("::0"))
       << descriptions.join(' ').toStdString();
 
-  // Delete everything: every record flagged.
+  // Delete everything: every record with a row flagged, the row-less one not.
   list->ListView->selectAll();
   boxes.queueAnswer(win::IDYES);
   list->ActionDelete->trigger();
   EXPECT_EQ(boxes.shown().back().text, Text("Cancellare i locali selezionati?"));
   EXPECT_EQ(manager.Commands.last(), 4);
-  EXPECT_EQ(Flags(chain), (QStringList{"P11=1", "P2=1", "P10=1", "B=1", "P9=1"}));
+  EXPECT_EQ(Flags(chain), (QStringList{"P11=1", "=0", "P2=1", "P10=1", "B=1", "P9=1"}));
 }
 
 TEST_F(RoomList, HandOffsCommandsAndThePriceList) {

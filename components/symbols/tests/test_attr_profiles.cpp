@@ -121,6 +121,14 @@ TEST_F(AttrProfiles, SameTagTwiceSurvivesSaveAndLoadAndDeleteTakesTheOneGiven) {
   int at = -1;
   EXPECT_TRUE(profile->Find(Text("Sigla"), at));
   EXPECT_EQ(at, 1);
+  // Accented letters compare without regard to case as well.
+  PAttrEx city = NewAttrEx();
+  SetAttrExText(city->Tag, Text("CITTÀ"));
+  profile->Add(city);
+  EXPECT_TRUE(profile->Find(Text("Città"), at));
+  EXPECT_EQ(profile->Items(at), city);
+  EXPECT_EQ(profiles.Find(Text("DOPPIO")), profile);
+  profile->Delete(city);
   profiles.Save();
 
   TAttrProfiles loaded(file_);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -87,6 +88,33 @@ TEST_F(AttributeDialogs, TwoRecordsShowVariousAndKeepTheirTags) {
   EXPECT_EQ(chain.head->Invisible, 0);
   EXPECT_EQ(chain.head->Next->Invisible, -1);
   EXPECT_DOUBLE_EQ(double(chain.head->Next->Height), 2.5);
+}
+
+// Passing through the height of records whose heights differ leaves each its own height; a
+// typed height goes into all of them.
+TEST_F(AttributeDialogs, AVariousHeightPassedThroughStaysVarious) {
+  Records chain{"SIGLA", "MORS"};
+  chain.head->Next->Height = 3.5;
+  TFormAttributeEditor form;
+  form.Load(chain.head, false);
+  const auto passThrough = [&form] {
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason), out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(form.CEditHeight, &in);
+    QCoreApplication::sendEvent(form.CEditHeight, &out);
+  };
+  passThrough();
+  EXPECT_EQ(form.CEditHeight->text(), Text("<Varie>"));
+  form.Save(chain.head);
+  EXPECT_DOUBLE_EQ(double(chain.head->Height), 2.5);
+  EXPECT_DOUBLE_EQ(double(chain.head->Next->Height), 3.5);
+
+  form.CEditHeight->selectAll();
+  Type(form.CEditHeight, Text("4"));
+  passThrough();
+  EXPECT_EQ(form.CEditHeight->text(), Text("4.0"));
+  form.Save(chain.head);
+  EXPECT_DOUBLE_EQ(double(chain.head->Height), 4);
+  EXPECT_DOUBLE_EQ(double(chain.head->Next->Height), 4);
 }
 
 TEST_F(AttributeDialogs, LockedProfileRecordSkipsTheDuplicateCheck) {

@@ -371,6 +371,44 @@ TEST_F(SymbolEditor, DefinitionsAddedCopiedAndDeleted) {
                          Text("Cancella profi&lo"), Text("-"), Text("&Profilo predefinito"), Text("&Memorizza")}));
 }
 
+// "&Modifica..." through OK: the values go into the record, the profile is saved and the
+// host told; the renamed definition is then found, and deleted, under its new tag.
+TEST_F(SymbolEditor, AModifiedDefinitionIsSavedThenDeletedUnderItsNewTag) {
+  TAttrEx* chain = host_[0];
+  ASSERT_EQ(QnSymbolEditor(0, 0, 0, u"Altro", &chain), -1);
+  Select({0});
+  Answer<TFormAttributeEditor>([](TFormAttributeEditor* dialog) {
+    EXPECT_EQ(dialog->EditTag->text(), Text("X"));
+    dialog->EditTag->setText(Text("ZETA"));
+    dialog->EditValue->setText(Text("nuovo"));
+    dialog->OkClicked();
+  });
+  Editor()->ActionModify->trigger();
+  EXPECT_EQ(StoredProfiles()[0], Text("Altro ZETA:0"));
+  EXPECT_EQ(Drag("General", "SymbolAction"), Text("3"));
+  EXPECT_EQ(AttrExText(Editor()->ActiveProfile()->Items(0)->Value), Text("nuovo"));
+  int at = 0;
+  EXPECT_TRUE(Editor()->ActiveProfile()->Find(Text("ZETA"), at));
+  EXPECT_FALSE(Editor()->ActiveProfile()->Find(Text("X"), at));
+
+  Select({0});
+  Editor()->ActionDelete->trigger();
+  EXPECT_EQ(Editor()->ActiveProfile()->Count(), 0);
+  EXPECT_EQ(StoredProfiles()[0], Text("Altro"));
+
+  // The symbol's own definition renamed: its duplicate check knows the new tag.
+  ASSERT_EQ(AttrExText(Editor()->Rows.Rows()[0].LocalItem->Tag), Text("SIGLA"));
+  Select({0});
+  Answer<TFormAttributeEditor>([](TFormAttributeEditor* dialog) {
+    dialog->EditTag->setText(Text("SIGLA2"));
+    dialog->OkClicked();
+  });
+  Editor()->ActionModify->trigger();
+  QStringList localTags;
+  for (const auto& [tag, record] : Editor()->Rows.LocalAttrs()) localTags << tag + u'=' + AttrExText(record->Tag);
+  EXPECT_EQ(localTags, (QStringList{Text("C1=C1"), Text("SIGLA2=SIGLA2")}));
+}
+
 TEST_F(SymbolEditor, TheListStoredAsTheProfile) {
   qn::RegWriteInt(Text("Software\\Norvane\\R12.2\\All Products"), Text("QnDebug"), 1);
   TAttrEx* chain = host_[0];

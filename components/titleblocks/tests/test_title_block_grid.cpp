@@ -7,6 +7,7 @@
 #include "common/paths/path_table.h"
 #include "common/qn_error.h"
 #include "common/settings/registry_routines.h"
+#include "components/titleblocks/title_block_forms.h"
 #include "components/titleblocks/title_block_grid.h"
 #include "platform/win/message_presenter.h"
 #include "qn_attr.h"
@@ -16,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -187,6 +194,50 @@ TEST_F(TitleBlockGrid, TheAttributeDialogsChecks) {
   }
   for (QChar key : QStringLiteral("AZaz09_\b\x1b")) EXPECT_TRUE(IsTagKeyAccepted(key)) << int(key.unicode());
   for (QChar key : QStringLiteral(" *-.èÀ/\\\r")) EXPECT_FALSE(IsTagKeyAccepted(key)) << int(key.unicode());
+}
+
+// A predefined tag longer than the field's 10 characters comes back whole when only its size
+// is edited, so the host is asked for no rename; typing still stops at 10.
+TEST_F(TitleBlockGrid, TheAttributeDialogKeepsALongTagWhole) {
+  TTFrameDatiCartiglio grid;
+  grid.Entries = {Entry("DISEGNATORE", "50", "Disegnato da", State::Present)};
+  grid.Selected = 0;
+  TFormEditaCartiglio form(grid);
+  form.EditTag()->setText(QStringLiteral("DISEGNATORE"));
+  form.EditText()->setText(QStringLiteral("Disegnato da"));
+  form.CEditDim()->setValue(40);
+  form.AttributoOld = QStringLiteral("DISEGNATORE");
+  form.ButtonOk()->click();
+  ASSERT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form.Edit().Tag, QStringLiteral("DISEGNATORE"));
+  grid.ApplyEdit(form.Edit());
+  EXPECT_EQ(Tags(grid), QStringList{"DISEGNATORE:40"});
+  EXPECT_EQ(HandOff(), QString());
+
+  QLineEdit* tag = form.EditTag();
+  tag->clear();
+  tag->setFocus();
+  for (QChar c : QStringLiteral("ABCDEFGHIJKL")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'A'), Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(tag, &press);
+  }
+  EXPECT_EQ(tag->text(), QStringLiteral("ABCDEFGHIJ"));
+}
+
+// Enter confirms the predefined tags once one is selected, and does nothing before.
+TEST_F(TitleBlockGrid, EnterConfirmsThePredefinedTagsWhenOneIsSelected) {
+  TFormDefAttr form;
+  form.show();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.List(), &enter);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.result(), 0);
+  form.List()->topLevelItem(6)->setSelected(true);
+  QCoreApplication::sendEvent(form.List(), &enter);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  QList<TAttrDef> attrs;
+  ASSERT_TRUE(form.GetSelectedAttr(attrs));
+  EXPECT_EQ(attrs[0].Etichetta, QStringLiteral("DISEGNATORE"));
 }
 
 TEST_F(TitleBlockGrid, BlockNamesAndTheProposedName) {

@@ -237,6 +237,12 @@ TEST_F(BookmarkList, LoadingSelectsTheFirstBookmarkOfTheSheet) {
   EXPECT_TRUE(form->ActionFindInDwg->isEnabled());
   Select(form, {4});
   EXPECT_EQ(form->MemoDesc->toPlainText(), QStringLiteral("Nota lunga"));
+  // The description is that of the row just selected; a row only deselected leaves none.
+  Select(form, {0});
+  form->ListView->topLevelItem(4)->setSelected(true);
+  EXPECT_EQ(form->MemoDesc->toPlainText(), QStringLiteral("Nota lunga"));
+  form->ListView->topLevelItem(0)->setSelected(false);
+  EXPECT_EQ(form->MemoDesc->toPlainText(), QString());
   // Stored in a sort order, the list still keeps the first of them in connector order.
   delete form;
   RegWriteInt(SuiteRegKey() + QStringLiteral("\\Linkbase\\Bookmark\\Settings"), QStringLiteral("ListOrder"), -3);

@@ -1,6 +1,8 @@
 // The simple list editor and the sort objects dialog on objects of their own, offscreen.
+#include <QAction>
 #include <QCheckBox>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -65,6 +67,14 @@ TEST(SimpleList, DefaultCommandsDeletionAndDoubleClick) {
   };
   form->Copy();
   EXPECT_EQ(Rows(*form), (QStringList{"C", "C2"}));
+  // The list's last row deleted: no row follows it, none is selected.
+  form->ListView->clearSelection();
+  form->ListView->topLevelItem(1)->setSelected(true);
+  form->Delete();
+  EXPECT_EQ(Rows(*form), QStringList{"C"});
+  EXPECT_TRUE(form->ListView->selectedItems().isEmpty());
+  form->ListView->topLevelItem(0)->setSelected(true);
+  form->Copy();
   bool edited = false;
   form->OnEditElement = [&](TFormSimpleList*, void*) { return edited = true; };
   form->SelectionMode = false;
@@ -125,27 +135,38 @@ TEST(SortObjects, FixedItemsHoldTheirPlaceAndTheResultIsNumberedByGroup) {
   form.show();
   auto titles = [&] {
     QStringList out;
-    for (int i = 0; i < form.List()->count(); ++i) out << form.List()->item(i)->text();
+    for (int i = 0; i < form.List()->topLevelItemCount(); ++i) out << form.List()->topLevelItem(i)->text(0);
     return out;
   };
+  // One column "Elemento", as wide as the list less 4 pixels.
+  EXPECT_EQ(form.List()->headerItem()->text(0), "Elemento");
+  EXPECT_EQ(form.List()->columnWidth(0), form.List()->viewport()->width() - form.ScaleValue(4));
   // Fixed first, then the active ones by position, then the inactive.
   EXPECT_EQ(titles(), (QStringList{"F", "A", "C", "B"}));
   EXPECT_EQ(form.AllBox()->checkState(), Qt::PartiallyChecked);
-  form.List()->setCurrentItem(form.List()->item(3));
+  form.List()->setCurrentItem(form.List()->topLevelItem(3));
   form.Move(TFormSortObjects::mvTop);
   EXPECT_EQ(titles(), (QStringList{"F", "B", "A", "C"}));
   form.Move(TFormSortObjects::mvDown);
   EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
+  // The list's pop-up menu moves the same way.
+  const QList<QAction*> popup = form.List()->actions();
+  ASSERT_EQ(popup.size(), 2);
+  EXPECT_EQ(form.List()->contextMenuPolicy(), Qt::ActionsContextMenu);
+  popup[1]->trigger();
+  EXPECT_EQ(titles(), (QStringList{"F", "A", "C", "B"}));
+  popup[0]->trigger();
+  EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
   // A click on the dialog's background is the top command.
-  form.List()->setCurrentItem(form.List()->item(3));
+  form.List()->setCurrentItem(form.List()->topLevelItem(3));
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
   EXPECT_EQ(titles(), (QStringList{"F", "C", "A", "B"}));
   form.Move(TFormSortObjects::mvBottom);
   EXPECT_EQ(titles(), (QStringList{"F", "A", "B", "C"}));
   form.AllBox()->setCheckState(Qt::Checked);
-  EXPECT_EQ(form.List()->item(0)->checkState(), Qt::PartiallyChecked);  // the fixed one untouched
-  EXPECT_EQ(form.List()->item(1)->checkState(), Qt::Checked);
-  form.List()->item(3)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(form.List()->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);  // the fixed one untouched
+  EXPECT_EQ(form.List()->topLevelItem(1)->checkState(0), Qt::Checked);
+  form.List()->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(form.AllBox()->checkState(), Qt::PartiallyChecked);
   form.Apply();
   EXPECT_EQ(written[0], std::make_pair(0, true));
@@ -174,8 +195,8 @@ TEST(SortObjects, WithEveryItemFixedTheAllBoxKeepsItsStateAndChangesNothing) {
   form.show();
   EXPECT_EQ(form.AllBox()->checkState(), Qt::Unchecked);
   form.AllBox()->click();
-  EXPECT_EQ(form.List()->item(0)->checkState(), Qt::PartiallyChecked);
-  EXPECT_EQ(form.List()->item(1)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(form.List()->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);
+  EXPECT_EQ(form.List()->topLevelItem(1)->checkState(0), Qt::PartiallyChecked);
   form.Apply();
   EXPECT_EQ(written[reinterpret_cast<void*>(quintptr(2))], std::make_pair(1, true));
 }

@@ -1,9 +1,10 @@
 // The collectors navigator offscreen over a real wire model, its dialogs answered by script
 // and the CAD host stand-in receiving its commands.
+#include <QHeaderView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -132,8 +133,11 @@ TEST_F(Navigator, GroupsByFunctionAndLocationAndTheSearch) {
   EXPECT_EQ(form->LVMain->topLevelItemCount(), 2);  // the boards at root
 
   // A typed letter opens the search; the list is refilled 400 ms after the last key.
+  const QImage findPicture = form->ActionFind->icon().pixmap(16).toImage();
+  EXPECT_FALSE(findPicture.isNull());
   QTest::keyClick(form->LVMain, Qt::Key_K);
   EXPECT_TRUE(form->ActionFind->isChecked());
+  EXPECT_NE(form->ActionFind->icon().pixmap(16).toImage(), findPicture);  // the picture of hiding it
   EXPECT_EQ(form->FindEdit->text(), QStringLiteral("k"));
   form->FindEdit->setText(QStringLiteral("kc "));
   EXPECT_EQ(form->FindTimer()->interval(), 400);
@@ -149,6 +153,7 @@ TEST_F(Navigator, GroupsByFunctionAndLocationAndTheSearch) {
   EXPECT_EQ(form->LVMain->topLevelItemCount(), 0);
   QTest::keyClick(form->FindEdit, Qt::Key_Escape);
   EXPECT_FALSE(form->ActionFind->isChecked());
+  EXPECT_EQ(form->ActionFind->icon().pixmap(16).toImage(), findPicture);
   QTest::qWait(600);
   EXPECT_EQ(form->LVMain->topLevelItemCount(), 2);
 }
@@ -280,20 +285,21 @@ TEST_F(Navigator, AColumnMovedToTheTopStopsUnderTheFixedOne) {
     auto* sort = dynamic_cast<TFormSortObjects*>(dialog);
     ASSERT_NE(sort, nullptr);
     EXPECT_EQ(sort->windowTitle(), QStringLiteral("Gestione colonne"));
-    QListWidget* list = sort->List();
-    ASSERT_EQ(list->count(), kNavigatorColumnCount);
-    EXPECT_EQ(list->item(0)->checkState(), Qt::PartiallyChecked);  // fixed
+    QTreeWidget* list = sort->List();
+    ASSERT_EQ(list->topLevelItemCount(), kNavigatorColumnCount);
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Elemento"));
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::PartiallyChecked);  // fixed
     // "Ineu[A]" (shown, last of the shown ones) to the top; "Ubicazione" switched on.
-    QListWidgetItem* ineu = list->findItems(QStringLiteral("Ineu[A]"), Qt::MatchExactly).front();
+    QTreeWidgetItem* ineu = list->findItems(QStringLiteral("Ineu[A]"), Qt::MatchExactly).front();
     list->setCurrentItem(ineu);
     sort->Move(TFormSortObjects::mvTop);
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Ineu[A]"));
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Componente"));
-    list->setCurrentItem(list->item(0));
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Ineu[A]"));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Componente"));
+    list->setCurrentItem(list->topLevelItem(0));
     sort->Move(TFormSortObjects::mvDown);  // a fixed item does not move
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Componente"));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Componente"));
     EXPECT_EQ(sort->AllBox()->checkState(), Qt::PartiallyChecked);
-    list->findItems(QStringLiteral("Ubicazione"), Qt::MatchExactly).front()->setCheckState(Qt::Checked);
+    list->findItems(QStringLiteral("Ubicazione"), Qt::MatchExactly).front()->setCheckState(0, Qt::Checked);
     sort->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
   });
   form->ActionColsMain->trigger();
@@ -311,6 +317,14 @@ TEST_F(Navigator, AColumnMovedToTheTopStopsUnderTheFixedOne) {
   form = nullptr;
   Open();
   EXPECT_EQ(form->LVMain->headerItem()->text(1), QStringLiteral("Ineu[A]"));
+  // A heading dragged to another place: the order the list shows is the one kept.
+  form->LVMain->header()->moveSection(2, 1);
+  delete form;
+  form = nullptr;
+  Open();
+  EXPECT_EQ(form->LVMain->headerItem()->text(1), QStringLiteral("Collegamento"));
+  EXPECT_EQ(form->LVMain->headerItem()->text(2), QStringLiteral("Ineu[A]"));
+  EXPECT_EQ(form->LVMain->header()->visualIndex(1), 1);
 }
 
 // The export without groupings: the data from column 1, only the shown columns; an empty

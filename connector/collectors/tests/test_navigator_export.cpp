@@ -2,6 +2,7 @@
 // a network fed through DbcUpdate, the articles in the database folder the library finds
 // through the registry; then the spreadsheet export of the window, read back by openpyxl and
 // LibreOffice.
+#include <QHeaderView>
 #include <QAction>
 #include <QApplication>
 #include <QTreeWidget>
@@ -131,6 +132,22 @@ TEST_F(NavigatorExport, TheHostOpensTheWindowAndItExportsWithLoads) {
   ASSERT_EQ(lines.size(), 9);
   EXPECT_EQ(lines[3], QStringLiteral(",,KB,3F+N,\"L1,L2,L3,N\",400,12.3,14.406,26.7,18,18,10"));
   EXPECT_EQ(lines[5], QStringLiteral(",,» KM2,F+N,\"L1,N\",231,2.3,2.3,10,-,-,10"));
+
+  // A group the user collapsed gives its own row only: its boards are no rows of the list;
+  // a heading dragged to another place is exported there.
+  main->topLevelItem(0)->child(0)->setExpanded(false);
+  main->header()->moveSection(2, 1);
+  const QString collapsed = qntest::freshDir(QStringLiteral("collapsed")) + QStringLiteral("/collettori.xlsx");
+  sptest::AnswerNextFileDialog(collapsed);
+  window->findChild<QAction*>(QStringLiteral("ActionExportWithLoads"))->trigger();
+  ASSERT_TRUE(opened.Opened(2).contains(collapsed));
+  const QString shown = gptest::RunPython(
+      QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "print('|'.join(''.join(str(c.value) for c in row[:3] if c.value is not None) for row in ws.iter_rows()))\n"
+                     "print(ws['D1'].value, ws['E1'].value, ws['D6'].value, ws['E6'].value)\n"),
+      {collapsed});
+  EXPECT_EQ(shown.trimmed(), QStringLiteral("FunzioneUbicazioneComponente|F1|U1|F2|U1|KC\nFasi Collegamento L1,N F+N"))
+      << shown.toStdString();
 
   // The connector goes while the window stays: a refresh then analyses nothing.
   destroy(dbc);

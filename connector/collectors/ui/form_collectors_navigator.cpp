@@ -83,6 +83,10 @@ QTreeWidgetItem* FindRow(QTreeWidget* tree, const void* data) {
   return nullptr;
 }
 
+// The find command's two pictures: to search, and to hide the search.
+constexpr QStyle::StandardPixmap kFindPicture = QStyle::SP_FileDialogContentsView;
+constexpr QStyle::StandardPixmap kHideFindPicture = QStyle::SP_DialogCloseButton;
+
 QTreeWidget* NewList(QWidget* parent, const QString& name) {
   auto* list = new QTreeWidget(parent);
   list->setObjectName(name);
@@ -90,7 +94,7 @@ QTreeWidget* NewList(QWidget* parent, const QString& name) {
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setUniformRowHeights(true);
-  list->header()->setSectionsMovable(false);
+  list->header()->setSectionsMovable(true);  // the order the user drags to is read back
   return list;
 }
 
@@ -224,6 +228,15 @@ void TFormCollectorsNavigator::CreateActions() {
   ActionExport = make(QStringLiteral("Esporta"), "ActionExport");
   ActionExportWithLoads = make(QStringLiteral("Esporta con dettaglio carichi"), "ActionExportWithLoads");
   ActionXlsMode = make(QStringLiteral("Modalità di lavoro con Excel"), "ActionXlsMode");
+  // Placeholder pictures of the tool bars' commands; the find command's follows its state.
+  const std::pair<QAction*, QStyle::StandardPixmap> pictures[] = {
+      {ActionUpdate, QStyle::SP_BrowserReload},           {ActionHide, QStyle::SP_TitleBarMinButton},
+      {ActionFind, kFindPicture},                         {ActionLocalizeMain, QStyle::SP_ArrowRight},
+      {ActionLocalizeDetail, QStyle::SP_ArrowRight},      {ActionEditItemMain, QStyle::SP_FileDialogDetailedView},
+      {ActionEditItemDetail, QStyle::SP_FileDialogDetailedView}, {ActionEPinMain, QStyle::SP_FileIcon},
+      {ActionEPinDetail, QStyle::SP_FileIcon},            {ActionDDAMain, QStyle::SP_FileDialogInfoView},
+      {ActionDDADetail, QStyle::SP_FileDialogInfoView},   {ActionExport, QStyle::SP_DialogSaveButton}};
+  for (const auto& [action, picture] : pictures) action->setIcon(style()->standardIcon(picture));
 
   connect(ActionUpdate, &QAction::triggered, this, [this] { Refresh(); });
   connect(ActionHide, &QAction::triggered, this, [this] { RollUp(); });
@@ -341,14 +354,18 @@ void TFormCollectorsNavigator::ApplyColumns(bool main) {
   list->setColumnCount(int(shown.size()));
   list->setHeaderLabels(titles);
   for (size_t i = 0; i < shown.size(); ++i) list->setColumnWidth(int(i), cols[shown[i]]->Width);
+  // The columns now stand in their order: an earlier drag of a heading is undone.
+  for (int i = 0; i < list->columnCount(); ++i) list->header()->moveSection(list->header()->visualIndex(i), i);
 }
 
 void TFormCollectorsNavigator::ReadColumnsBack(bool main) {
   QTreeWidget* list = main ? LVMain : LVDetail;
   TLVCols& cols = main ? FColsMain : FColsDetail;
   const std::vector<int> shown = ShownColumns(main);
-  for (size_t i = 0; i < shown.size() && int(i) < list->columnCount(); ++i)
+  for (size_t i = 0; i < shown.size() && int(i) < list->columnCount(); ++i) {
     cols[shown[i]]->Width = list->columnWidth(int(i));
+    cols[shown[i]]->Position = list->header()->visualIndex(int(i));
+  }
 }
 
 void TFormCollectorsNavigator::ManageColumns(bool main) {
@@ -561,6 +578,7 @@ void TFormCollectorsNavigator::UpdateCommands() {
 void TFormCollectorsNavigator::SetFindShown(bool shown) {
   ActionFind->setChecked(shown);
   ActionFind->setToolTip(shown ? QStringLiteral("Nascondi ricerca") : QStringLiteral("Ricerca"));
+  ActionFind->setIcon(style()->standardIcon(shown ? kHideFindPicture : kFindPicture));
   if (shown) {
     FindEdit->show();
     FindEdit->setFocus();

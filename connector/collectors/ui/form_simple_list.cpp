@@ -200,11 +200,11 @@ void TFormSimpleList::Delete() {
     Objects.erase(std::remove(Objects.begin(), Objects.end(), obj), Objects.end());
     if (OwnsObjects && DeleteObject) DeleteObject(obj);
     const int index = ListView->indexOfTopLevelItem(item);
-    // The last selected row gone, the row after it takes the selection.
+    // The last selected row gone, the row after it takes the selection (none after the list's end).
     const bool last = ListView->selectedItems().size() == 1;
     delete item;
-    if (last && ListView->topLevelItemCount() > 0) {
-      QTreeWidgetItem* next = ListView->topLevelItem(std::min(index, ListView->topLevelItemCount() - 1));
+    if (last && index < ListView->topLevelItemCount()) {
+      QTreeWidgetItem* next = ListView->topLevelItem(index);
       ListView->setCurrentItem(next);
       next->setSelected(true);
     }

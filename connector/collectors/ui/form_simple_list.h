@@ -43,7 +43,9 @@ class TFormSimpleList : public TQnDlgForm {
   TFormSimpleList();
   ~TFormSimpleList() override;
 
-  // The objects listed; with OwnsObjects they are freed as they leave (as `deleter` says).
+  // The objects listed; with OwnsObjects they are freed as they leave (as `DeleteObject` says).
+  // Untyped, they cannot be freed without it: ownership is the caller's to turn on, and
+  // AssignObjects turns it on for its clones.
   std::vector<void*> Objects;
   bool OwnsObjects = false;
   std::function<void(void*)> DeleteObject;

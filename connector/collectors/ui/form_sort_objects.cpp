@@ -2,9 +2,12 @@
 // passed by another.
 #include "connector/collectors/ui/form_sort_objects.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTreeWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -19,7 +22,7 @@ namespace qn {
 
 namespace {
 constexpr int kObjectRole = Qt::UserRole + 1;
-void* ObjectOf(const QListWidgetItem* item) { return item->data(kObjectRole).value<void*>(); }
+void* ObjectOf(const QTreeWidgetItem* item) { return item->data(0, kObjectRole).value<void*>(); }
 }  // namespace
 
 TFormSortObjects::TFormSortObjects(const QString& sortTitle, TGetDataProc getData, TSetDataProc setData)
@@ -29,9 +32,15 @@ TFormSortObjects::TFormSortObjects(const QString& sortTitle, TGetDataProc getDat
   SetPosition(poOwnerFormCenter);
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  LV = new QListWidget(this);
+  // A report list of one column "Elemento", with grid lines.
+  LV = new QTreeWidget(this);
   LV->setObjectName(QStringLiteral("LV"));
   LV->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LV->setRootIsDecorated(false);
+  LV->setHeaderLabels({QStringLiteral("Elemento")});
+  LV->header()->setStretchLastSection(false);
+  LV->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); }"));
+  LV->viewport()->installEventFilter(this);
   row->addWidget(LV, 1);
   auto* arrows = new QVBoxLayout;
   const struct {
@@ -56,6 +65,14 @@ TFormSortObjects::TFormSortObjects(const QString& sortTitle, TGetDataProc getDat
   }
   arrows->addStretch();
   row->addLayout(arrows);
+  // The list's pop-up menu moves up and down as the buttons do. Its two entries that run
+  // nothing are left out: they have no caption to show.
+  LV->setContextMenuPolicy(Qt::ActionsContextMenu);
+  for (const auto& [hint, move] : {std::pair{"Su", mvUp}, std::pair{"Giu", mvDown}}) {
+    auto* action = new QAction(QString::fromLatin1(hint), LV);
+    connect(action, &QAction::triggered, this, [this, move = move] { Move(move); });
+    LV->addAction(action);
+  }
   layout->addLayout(row);
   CheckBoxAll = new QCheckBox(StripCaption(QStringLiteral("S&eleziona..."), true), this);
   CheckBoxAll->setObjectName(QStringLiteral("CheckBoxAll"));
@@ -80,21 +97,21 @@ TFormSortObjects::TFormSortObjects(const QString& sortTitle, TGetDataProc getDat
     accept();
   });
   connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-  connect(LV, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-  connect(LV, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { UpdateAllBox(); });
+  connect(LV, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+  connect(LV, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int) { UpdateAllBox(); });
   connect(CheckBoxAll, &QCheckBox::stateChanged, this, [this](int state) {
     if (FUpdatingAll || state == Qt::PartiallyChecked) return;
     FUpdatingAll = true;
-    for (int i = 0; i < LV->count(); ++i)
-      if (!Grayed(LV->item(i))) LV->item(i)->setCheckState(Qt::CheckState(state));
+    for (int i = 0; i < LV->topLevelItemCount(); ++i)
+      if (!Grayed(LV->topLevelItem(i))) LV->topLevelItem(i)->setCheckState(0, Qt::CheckState(state));
     FUpdatingAll = false;
     UpdateAllBox();
   });
 }
 
 void TFormSortObjects::Add(void* obj) {
-  auto* item = new QListWidgetItem(LV);
-  item->setData(kObjectRole, QVariant::fromValue(obj));
+  auto* item = new QTreeWidgetItem(LV);
+  item->setData(0, kObjectRole, QVariant::fromValue(obj));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
 }
 
@@ -102,7 +119,7 @@ void TFormSortObjects::AddColumns(TLVCols& cols) {
   for (int i = 0; i < cols.Count(); ++i) Add(cols[i]);
 }
 
-bool TFormSortObjects::Grayed(const QListWidgetItem* item) { return item->checkState() == Qt::PartiallyChecked; }
+bool TFormSortObjects::Grayed(const QTreeWidgetItem* item) { return item->checkState(0) == Qt::PartiallyChecked; }
 
 void TFormSortObjects::showEvent(QShowEvent* event) {
   TQnDlgForm::showEvent(event);
@@ -115,6 +132,12 @@ void TFormSortObjects::mousePressEvent(QMouseEvent* event) {
   if (!childAt(event->position().toPoint())) Move(mvTop);
 }
 
+bool TFormSortObjects::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LV->viewport() && event->type() == QEvent::Resize)
+    LV->setColumnWidth(0, std::max(0, LV->viewport()->width() - ScaleValue(4)));
+  return TQnDlgForm::eventFilter(watched, event);
+}
+
 void TFormSortObjects::Fill(bool isDefault) {
   FFilled = true;
   struct TKeyed {
@@ -122,8 +145,8 @@ void TFormSortObjects::Fill(bool isDefault) {
     int Key;
   };
   std::vector<TKeyed> objects;
-  for (int i = 0; i < LV->count(); ++i) {
-    void* obj = ObjectOf(LV->item(i));
+  for (int i = 0; i < LV->topLevelItemCount(); ++i) {
+    void* obj = ObjectOf(LV->topLevelItem(i));
     QString title;
     int position = 0;
     bool fixed = false, active = false;
@@ -132,18 +155,18 @@ void TFormSortObjects::Fill(bool isDefault) {
   }
   std::stable_sort(objects.begin(), objects.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
   FUpdatingAll = true;
-  for (int i = 0; i < LV->count(); ++i) {
-    QListWidgetItem* item = LV->item(i);
+  for (int i = 0; i < LV->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = LV->topLevelItem(i);
     QString title;
     int position = 0;
     bool fixed = false, active = false;
     FGetData(objects[size_t(i)].Obj, title, position, fixed, active, isDefault);
-    item->setData(kObjectRole, QVariant::fromValue(objects[size_t(i)].Obj));
-    item->setText(title);
+    item->setData(0, kObjectRole, QVariant::fromValue(objects[size_t(i)].Obj));
+    item->setText(0, title);
     // Fixed items are grayed: their state cannot be changed by the user.
     item->setFlags(fixed ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
                          : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(fixed ? Qt::PartiallyChecked : (active ? Qt::Checked : Qt::Unchecked));
+    item->setCheckState(0, fixed ? Qt::PartiallyChecked : (active ? Qt::Checked : Qt::Unchecked));
   }
   FUpdatingAll = false;
   UpdateButtons();
@@ -151,21 +174,21 @@ void TFormSortObjects::Fill(bool isDefault) {
 }
 
 void TFormSortObjects::Swap(int a, int b) {
-  QListWidgetItem* x = LV->item(a);
-  QListWidgetItem* y = LV->item(b);
-  const QVariant obj = x->data(kObjectRole);
-  const QString text = x->text();
-  const Qt::CheckState state = x->checkState();
+  QTreeWidgetItem* x = LV->topLevelItem(a);
+  QTreeWidgetItem* y = LV->topLevelItem(b);
+  const QVariant obj = x->data(0, kObjectRole);
+  const QString text = x->text(0);
+  const Qt::CheckState state = x->checkState(0);
   const Qt::ItemFlags flags = x->flags();
   FUpdatingAll = true;
-  x->setData(kObjectRole, y->data(kObjectRole));
-  x->setText(y->text());
+  x->setData(0, kObjectRole, y->data(0, kObjectRole));
+  x->setText(0, y->text(0));
   x->setFlags(y->flags());
-  x->setCheckState(y->checkState());
-  y->setData(kObjectRole, obj);
-  y->setText(text);
+  x->setCheckState(0, y->checkState(0));
+  y->setData(0, kObjectRole, obj);
+  y->setText(0, text);
   y->setFlags(flags);
-  y->setCheckState(state);
+  y->setCheckState(0, state);
   FUpdatingAll = false;
   LV->clearSelection();
   LV->scrollToItem(y);
@@ -174,14 +197,14 @@ void TFormSortObjects::Swap(int a, int b) {
 }
 
 void TFormSortObjects::Move(TMove direction) {
-  QListWidgetItem* selected = LV->currentItem();
+  QTreeWidgetItem* selected = LV->currentItem();
   if (!selected || !selected->isSelected() || Grayed(selected)) return;
   const int step = direction == mvTop || direction == mvUp ? -1 : 1;
   const bool repeat = direction == mvTop || direction == mvBottom;
-  int at = LV->row(selected);
+  int at = LV->indexOfTopLevelItem(selected);
   do {
     const int next = at + step;
-    if (next < 0 || next >= LV->count() || Grayed(LV->item(next))) break;
+    if (next < 0 || next >= LV->topLevelItemCount() || Grayed(LV->topLevelItem(next))) break;
     Swap(at, next);
     at = next;
   } while (repeat);
@@ -189,9 +212,9 @@ void TFormSortObjects::Move(TMove direction) {
 
 void TFormSortObjects::Apply() {
   std::vector<void*> fixed, shown, hidden;
-  for (int i = 0; i < LV->count(); ++i) {
-    const QListWidgetItem* item = LV->item(i);
-    (Grayed(item) ? fixed : (item->checkState() == Qt::Checked ? shown : hidden)).push_back(ObjectOf(item));
+  for (int i = 0; i < LV->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = LV->topLevelItem(i);
+    (Grayed(item) ? fixed : (item->checkState(0) == Qt::Checked ? shown : hidden)).push_back(ObjectOf(item));
   }
   int index = 0;
   for (void* obj : fixed) FSetData(obj, index++, true);
@@ -200,17 +223,17 @@ void TFormSortObjects::Apply() {
 }
 
 void TFormSortObjects::UpdateButtons() {
-  const bool enabled = LV->currentItem() && LV->currentItem()->isSelected() && LV->count() > 1;
+  const bool enabled = LV->currentItem() && LV->currentItem()->isSelected() && LV->topLevelItemCount() > 1;
   for (QToolButton* b : {FTop, FUp, FDown, FBottom}) b->setEnabled(enabled);
 }
 
 void TFormSortObjects::UpdateAllBox() {
   if (FUpdatingAll) return;
   int on = 0, off = 0;
-  for (int i = 0; i < LV->count(); ++i) {
-    const QListWidgetItem* item = LV->item(i);
+  for (int i = 0; i < LV->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = LV->topLevelItem(i);
     if (Grayed(item)) continue;
-    (item->checkState() == Qt::Checked ? on : off)++;
+    (item->checkState(0) == Qt::Checked ? on : off)++;
   }
   // Only fixed items: nothing for the box to say, so it keeps its state.
   if (!on && !off) return;

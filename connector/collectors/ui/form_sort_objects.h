@@ -12,8 +12,8 @@
 #include "common/forms/qn_dlg_form.h"
 
 class QCheckBox;
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPushButton;
 class QToolButton;
 
@@ -39,23 +39,25 @@ class TFormSortObjects : public TQnDlgForm {
   void Move(TMove direction);
   // Writes the result through SetData: fixed, then shown, then hidden, each in list order.
   void Apply();
-  QListWidget* List() const { return LV; }
+  QTreeWidget* List() const { return LV; }
   QCheckBox* AllBox() const { return CheckBoxAll; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   // A click on the dialog's own background moves the selected item to the top.
   void mousePressEvent(QMouseEvent* event) override;
+  // The one column takes the list's width less 4 pixels.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void UpdateButtons();
   void UpdateAllBox();
-  static bool Grayed(const QListWidgetItem* item);
+  static bool Grayed(const QTreeWidgetItem* item);
   void Swap(int a, int b);
 
   TGetDataProc FGetData;
   TSetDataProc FSetData;
-  QListWidget* LV;
+  QTreeWidget* LV;
   QToolButton *FTop, *FUp, *FDown, *FBottom;
   QCheckBox* CheckBoxAll;
   QPushButton *ButtonOK, *ButtonAnnulla, *ButtonDefault;

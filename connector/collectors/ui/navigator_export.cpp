@@ -1,5 +1,6 @@
 // The navigator's export: the main list as the user sees it (groups, shown columns in their
 // order, search filter) into a spreadsheet, optionally with every board's loads under it.
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -27,6 +28,14 @@ int Depth(const QTreeWidgetItem* item) {
   int depth = 0;
   for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++depth;
   return depth;
+}
+
+// A row the list shows: neither hidden nor under a collapsed group.
+bool IsListRow(const QTreeWidgetItem* item) {
+  if (item->isHidden()) return false;
+  for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+    if (p->isHidden() || !p->isExpanded()) return false;
+  return true;
 }
 
 }  // namespace
@@ -57,7 +66,13 @@ void TFormCollectorsNavigator::ExportToSpreadsheet(bool withLoads) {
   if (byFunction) header(QStringLiteral("F"), QStringLiteral("Funzione"));
   if (byLocation) header(QStringLiteral("U"), QStringLiteral("Ubicazione"));
   const int groups = lastCol;
-  const std::vector<int> shown = ShownColumns(true);
+  // The shown columns as the list shows them: a heading the user dragged is exported there.
+  const std::vector<int> listed = ShownColumns(true);
+  std::vector<int> shown(listed.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const int at = LVMain->header()->visualIndex(int(i));
+    shown[at >= 0 && size_t(at) < shown.size() ? size_t(at) : i] = listed[i];
+  }
   for (size_t i = 0; i < shown.size(); ++i) header(QString::number(i), FColsMain[shown[i]]->Title);
 
   // A group of level l (1 or 2) from row s to row e.
@@ -77,6 +92,7 @@ void TFormCollectorsNavigator::ExportToSpreadsheet(bool withLoads) {
 
   for (QTreeWidgetItemIterator it(LVMain); *it; ++it) {
     QTreeWidgetItem* item = *it;
+    if (!IsListRow(item)) continue;
     ++row;
     const int depth = Depth(item);
     if (depth < groups) {

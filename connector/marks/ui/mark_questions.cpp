@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/forms/gui_host.h"
+#include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/app_message_box.h"
 #include "common/messages/resource_text.h"
@@ -91,7 +92,7 @@ void TFormMarkRepeated::OnRepeated(TQnMarkEntities*, TQnEnt* ent, bool& replace)
     LabelMsg->setText(
         ResourceText(QStringLiteral("La sigla del simbolo %1 è ripetuta in posizione %2.\r\nAssegnare una nuova sigla al simbolo?"))
             .arg(ent ? FieldText(ent->FData.SIG_RIF) : QString(), ent ? FieldText(ent->FData.POS_RIF) : QString()));
-    FPrevResult = exec();
+    FPrevResult = qn::ExecModal(*this, mrYes);  // "Sì" is also the cancel button
   }
   replace = (FPrevResult & 1) != 0;
 }
@@ -207,7 +208,7 @@ void TFormMarkNoSetup::OnNoSetupSymbol(TQnMarkParams*, TQnSymbol* symbol, bool& 
   if (ComboBoxCEI346->count()) ComboBoxCEI346->setCurrentIndex(0);
   if (ComboBoxIEC750->count()) ComboBoxIEC750->setCurrentIndex(0);
   EditCEI346->setFocus();
-  if (exec() == QDialog::Accepted) {
+  if (qn::ExecModal(*this) == QDialog::Accepted) {
     symbol->SetMarkDataChange(EditCEI446->text().trimmed(), EditIEC750->text().trimmed(),
                               EditCEI346->text().trimmed(), Edit81346->text().trimmed(),
                               EditIEC81346->text().trimmed());

@@ -450,3 +450,31 @@ TEST(CellEditors, TheDropDownShowsTheRowsItsWindowAsks) {
   }
 }
 
+// A text chosen through a cell's button is the cell's value at once: the editor commits it
+// and closes, without waiting for the edit to end.
+TEST(CellEditors, TheButtonsChoiceCommitsTheCell) {
+  struct TButton : TCellEditSource {
+    bool HasCellButton(int, int) const override { return true; }
+    bool GridButtonClick(int, int, QString& text) override {
+      text = QStringLiteral("V1+F2");
+      return true;
+    }
+  } source;
+  QStandardItemModel model(1, 1);
+  model.setData(model.index(0, 0), QStringLiteral("V1"));
+  QTableView view;
+  view.setModel(&model);
+  TCellEditDelegate delegate(&view, &source, nullptr);
+  bool closed = false;
+  QObject::connect(&delegate, &QAbstractItemDelegate::closeEditor, [&closed] { closed = true; });
+  QObject::connect(&delegate, &QAbstractItemDelegate::commitData, [&](QWidget* editor) {
+    delegate.setModelData(editor, &model, model.index(0, 0));
+  });
+  std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), QStyleOptionViewItem(), model.index(0, 0)));
+  auto* edit = qobject_cast<QLineEdit*>(editor.get());
+  ASSERT_NE(edit, nullptr);
+  delegate.setEditorData(edit, model.index(0, 0));
+  edit->findChild<QAction*>(QStringLiteral("CellButton"))->trigger();
+  EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("V1+F2"));
+  EXPECT_TRUE(closed);
+}

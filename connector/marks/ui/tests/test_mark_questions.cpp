@@ -16,6 +16,7 @@
 #include "mark_ui_helpers.h"
 #include "linkbase.h"
 #include "platform/win/message_presenter.h"
+#include "qn_unanswered_modal.h"
 
 using namespace qn;
 using namespace qntest_mui;
@@ -152,6 +153,29 @@ TEST_F(MarkQuestions, ABlockWithoutSetUpIsAskedAboutOnce) {
   EXPECT_FALSE(IsBlockSetUp(QStringLiteral("NOFAM")));
   delete later;
   delete form;
+}
+
+// A marking run without anyone to answer: the repeated mark takes the default "Sì", asked
+// again for the next symbol; the block without set-up stays without it.
+TEST_F(MarkQuestions, NobodyToAnswerTakesTheDefaultAndTheCancel) {
+  qntest_mk::THost host;
+  host.Batch({qntest_mk::Sym("A", "NOFAM", "K1", 1)});
+  TQnEnt* ent = host.Dbc->Find(QStringLiteral("A"), false);
+  TQnSymbol* symbol = host.Dbc->LocalCache()->Find(QStringLiteral("NOFAM"));
+  ASSERT_TRUE(ent && symbol);
+  auto* repeated = NewForm<TFormMarkRepeated>();
+  auto* noSetup = NewForm<TFormMarkNoSetup>();
+  bool replace = false, alreadyPresent = true;
+  EXPECT_FALSE(qntest::WaitedForAnAnswer([&] {
+    repeated->OnRepeated(nullptr, ent, replace);
+    noSetup->OnNoSetupSymbol(nullptr, symbol, alreadyPresent);
+  }));
+  EXPECT_EQ(repeated->PrevResult(), int(mrYes));
+  EXPECT_TRUE(replace);
+  EXPECT_FALSE(alreadyPresent);
+  EXPECT_FALSE(IsBlockSetUp(QStringLiteral("NOFAM")));
+  delete noSetup;
+  delete repeated;
 }
 
 TEST_F(MarkQuestions, TheClassTreeNestsByMarkAndSearchKeepsAncestors) {
