@@ -412,7 +412,8 @@ void TExtendedGrid::SetColsAutoSize(const TExtCol& cols, const TExtCol& fixedCol
 
 void TExtendedGrid::UpdateColsSize() {
   if (FAutoCols.empty()) return;
-  int used = FGrid->verticalHeader()->isVisible() ? FGrid->verticalHeader()->width() : 0;
+  // The viewport is the width beside the row bar already: the bar is not taken off again.
+  int used = 0;
   int k = 0;
   for (int col = 1; col <= FGrid->ColCount(); ++col) {
     if (!FGrid->ColVisible(col)) continue;
