@@ -103,6 +103,10 @@ TEST_F(ExtendedGrid, ColumnSettingsRowsAndData) {
   ext->UpdateColsSize();
   EXPECT_EQ(grid->ColWidth(2), grid->viewport()->width() - 50 - 90 - 80);
   grid->verticalHeader()->hide();
+  // A resize gives the automatic column the new width at once.
+  grid->resize(600, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->ColWidth(2), grid->viewport()->width() - 50 - 90 - 80);
 
   QObject marker;
   ext->AddButton(1, 2, 5);
