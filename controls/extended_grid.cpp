@@ -134,7 +134,6 @@ TExtendedGrid::TExtendedGrid(QObject* owner, TExtGridView* grid) : QObject(owner
   grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #F5F5F5; border: none; }"));
   grid->viewport()->setMouseTracking(true);
   grid->viewport()->installEventFilter(this);
-  grid->installEventFilter(this);
   connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
             CellChanged(previous.isValid() ? previous.column() + 1 : -1, previous.isValid() ? previous.row() + 1 : -1,
@@ -303,12 +302,12 @@ void TExtendedGrid::HotTrack(int col, int row, const QString& id, bool pressing)
 }
 
 bool TExtendedGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FGrid) {
-    if (event->type() == QEvent::Resize) UpdateColsSize();
-    return false;
-  }
   if (watched != FViewport) return false;
   switch (event->type()) {
+    case QEvent::Resize:
+      // The viewport's own resize: the grid's comes before the viewport has its new width.
+      UpdateColsSize();
+      break;
     case QEvent::MouseMove: {
       const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
       int col = 0, row = 0;
@@ -412,7 +411,8 @@ void TExtendedGrid::SetColsAutoSize(const TExtCol& cols, const TExtCol& fixedCol
 
 void TExtendedGrid::UpdateColsSize() {
   if (FAutoCols.empty()) return;
-  int used = FGrid->verticalHeader()->isVisible() ? FGrid->verticalHeader()->width() : 0;
+  // The viewport is the width beside the row bar already: the bar is not taken off again.
+  int used = 0;
   int k = 0;
   for (int col = 1; col <= FGrid->ColCount(); ++col) {
     if (!FGrid->ColVisible(col)) continue;

@@ -5,6 +5,7 @@
 #include "common/forms/image_lists.h"
 #include "controls_test_helpers.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 
@@ -92,6 +93,19 @@ TEST_F(ExtendedGrid, ColumnSettingsRowsAndData) {
 
   // The automatic column takes the rest of the width.
   ext->UpdateColsSize();
+  EXPECT_EQ(grid->ColWidth(2), grid->viewport()->width() - 50 - 90 - 80);
+  // With the row bar shown the columns still fill the width beside it.
+  grid->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+  grid->verticalHeader()->show();
+  QApplication::processEvents();
+  ASSERT_GT(grid->verticalHeader()->width(), 0);
+  ext->UpdateColsSize();
+  EXPECT_EQ(grid->ColWidth(2), grid->viewport()->width() - 50 - 90 - 80);
+  grid->verticalHeader()->hide();
+  // A resize gives the automatic column the new width at once.
+  grid->resize(600, 200);
+  QApplication::processEvents();
   EXPECT_EQ(grid->ColWidth(2), grid->viewport()->width() - 50 - 90 - 80);
 
   QObject marker;

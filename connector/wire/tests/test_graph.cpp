@@ -229,6 +229,49 @@ TEST(WireGraph, SubZoneReturnsInIDOrderThroughAMerge) {
   EXPECT_EQ(std::next(z.ReturnToNodeList.begin())->second.Node, a);
 }
 
+// The marks found on a sub-zone's lines: one per text, kept as first found; a merge adds the
+// other's line counts to marks already there and brings its new ones. Edges are labelled by
+// graph and node indexes, and crossings are noted both ways.
+TEST(WireGraph, SubZoneMarksMergeByTheirLineCountsAndEdgesByLabel) {
+  auto line = [](const QString& key, const QString& mark) {
+    auto ent = qntest_wire::Entity(key, QStringLiteral("W"));
+    SetField(ent->FData.POS_RIF, mark);
+    return ent;
+  };
+  const auto a = line(QStringLiteral("LA"), QStringLiteral("12")), b = line(QStringLiteral("LB"), QStringLiteral("12"));
+  const auto c = line(QStringLiteral("LC"), QStringLiteral("13")), blank = line(QStringLiteral("LD"), QString());
+  TWSubZoneGraph z(nullptr, nullptr, QStringLiteral("G")), other(nullptr, nullptr, QStringLiteral("H"));
+  z.AcquireExsistingMark(a.get());
+  z.AcquireExsistingMark(b.get());  // the same text again: left as it was
+  z.AcquireExsistingMark(blank.get());
+  ASSERT_EQ(z.ExsistingMarks.size(), 1u);
+  EXPECT_EQ(z.ExsistingMarks.find(QStringLiteral("12"))->second->Entity, a.get());
+  z.ExsistingMarks.find(QStringLiteral("12"))->second->LineCount = 2;
+  other.AcquireExsistingMark(b.get());
+  other.AcquireExsistingMark(c.get());
+  other.ExsistingMarks.find(QStringLiteral("12"))->second->LineCount = 3;
+  z.Merge(other);
+  ASSERT_EQ(z.ExsistingMarks.size(), 2u);
+  EXPECT_EQ(z.ExsistingMarks.find(QStringLiteral("12"))->second->LineCount, 5);
+  EXPECT_EQ(z.ExsistingMarks.find(QStringLiteral("12"))->second->Entity, a.get());
+  EXPECT_EQ(z.ExsistingMarks.find(QStringLiteral("13"))->second->LineCount, 1);
+  EXPECT_EQ(z.ExsistingMarks.find(QStringLiteral("13"))->second->Entity, c.get());
+
+  TWSubZoneGraph g(nullptr, nullptr, QStringLiteral("G"));
+  std::vector<TGraphNode*> nodes;
+  for (int i = 0; i < 8; ++i) nodes.push_back(g.CreateNode({double(i), 0}));
+  const auto* edge = static_cast<TWEdge*>(g.CreateEdge(nodes[3], nodes[7]));
+  EXPECT_EQ(EdgeLabel(edge), QStringLiteral("G~3~7"));
+  auto* open = static_cast<TWEdge*>(g.CreateEdge(nodes[3], nodes[4]));
+  open->SetNode(1, nullptr);
+  EXPECT_EQ(EdgeLabel(open), QStringLiteral("G~3~"));
+  auto* node = static_cast<TWSubZoneNode*>(nodes[0]);
+  node->AddDisconnected(2, 5);
+  EXPECT_TRUE(node->AreDisconnected(2, 5));
+  EXPECT_TRUE(node->AreDisconnected(5, 2));
+  EXPECT_FALSE(node->AreDisconnected(2, 4));
+}
+
 // What a sub-zone and its nodes hold, told alike from their lists and from the summary noted
 // once it is finished; after a merge, which brings lists the summary never saw, from the lists.
 TEST(WireGraph, SubZoneSummaryTellsWhatItsListsHold) {

@@ -302,6 +302,47 @@ TEST_F(WireZones, WrittenDesignationsGiveTheLocationAndFunctionOfAConstraint) {
   EXPECT_EQ(locations, 1);
 }
 
+// A level reference names its constraint by name and level; with sheet locations and
+// functions also by those, a leading "+" or "=" not counting for equality but kept in the key.
+TEST_F(WireZones, LevelReferencesByNameLevelLocationAndFunction) {
+  const QString schema = qntest::freshDir(QStringLiteral("level-refs")) + QStringLiteral("/plan");
+  win::WritePrivateProfileString(QStringLiteral("Global"), QStringLiteral("UseSheetUbiFun"), QStringLiteral("1"),
+                                 schema + QStringLiteral(".inf"));
+  TZoneHost plain, located({QStringLiteral("1")}, schema);
+  ASSERT_TRUE(located.Wm().UseSheetUbiFun());
+  struct TRef {
+    const char *Name, *Level, *Ubic, *Funz;
+  };
+  struct TCase {
+    TRef A, B;
+    bool EqualPlain, EqualLocated;
+    const char *KeyPlain, *KeyLocated;  // of A
+  } cases[] = {
+      {{"W1", "3", "+L1", "=F1"}, {"W1", "3", "L1", "F1"}, true, true, "W1>3", "W1>3\u00A6+L1\u00A6=F1"},
+      {{"W1", "", "L1", ""}, {"W1", "", "L2", ""}, true, false, "W1", "W1\u00A6L1\u00A6"},
+      {{"W1", "3", "++L1", ""}, {"W1", "3", "L1", ""}, true, false, "W1>3", "W1>3\u00A6++L1\u00A6"},
+      {{"W1", "3", "", ""}, {"W1", "4", "", ""}, false, false, "W1>3", "W1>3\u00A6\u00A6"},
+      {{"w1", "3", "", ""}, {"W1", "3", "", ""}, false, false, "w1>3", "w1>3\u00A6\u00A6"},
+  };
+  for (const TCase& c : cases) {
+    for (TZoneHost* host : {&plain, &located}) {
+      const bool isLocated = host == &located;
+      auto make = [&](const TRef& r) {
+        TWLevelRef ref(&host->Wm());
+        ref.Name = QString::fromUtf8(r.Name);
+        ref.Level = QString::fromUtf8(r.Level);
+        ref.Ubic = QString::fromUtf8(r.Ubic);
+        ref.Funz = QString::fromUtf8(r.Funz);
+        return ref;
+      };
+      const TWLevelRef a = make(c.A), b = make(c.B);
+      EXPECT_EQ(a.IsEqual(b), isLocated ? c.EqualLocated : c.EqualPlain) << c.A.Name << c.A.Ubic << isLocated;
+      EXPECT_EQ(b.IsEqual(a), a.IsEqual(b));
+      EXPECT_EQ(a.GetUniqueKey(), QString::fromUtf8(isLocated ? c.KeyLocated : c.KeyPlain)) << c.A.Ubic;
+    }
+  }
+}
+
 TEST_F(WireZones, AChainOfManySheetsJoinedByReturnsIsOneZone) {
   // Deep enough to exhaust a stack walked by recursion.
   const int sheets = 5000;
