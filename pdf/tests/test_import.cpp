@@ -165,6 +165,8 @@ TEST(ImportPdf, NoBufferNoFileOrADamagedFile) {
   OnNextWidget("QFileDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(import(0, handle), 0);
 
+  // "Tutte", whatever page choice an earlier dialog left remembered.
+  qn::RegWriteInt(kKey, "Pages", 0);
   const QString damaged = qntest::freshDir("rotto") + "/rotto.pdf";
   qntest::writeFile(damaged, "%PDF-1.4 e poi niente");
   ChooseNext(damaged);
