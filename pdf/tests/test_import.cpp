@@ -5,6 +5,7 @@
 #include "pdf_test_helpers.h"
 #include "testsupport/qn_test_env.h"
 
+#include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "controls/cedit.h"
 
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +90,18 @@ TEST(ImportPages, TheRuleOfThePageChoice) {
     EXPECT_EQ(pdf::ImportPageList(c.mode, c.text, c.current, 10), c.pages) << c.mode << " " << c.text;
   EXPECT_EQ(pdf::TidyPagesText("1,,,2"), "1,2");
   EXPECT_EQ(pdf::TidyPagesText("1....3--4"), "1..3-4");
+}
+
+TEST(ImportPdf, TheDialogsTextsComeThroughTheLanguage) {
+  qn::SetResourceTranslator([](const QString& text) {
+    return text == "Importa PDF" ? QStringLiteral("Import PDF") : text == "Opzioni" ? QStringLiteral("Options") : QString();
+  });
+  pdf::TFormImportPdf form;
+  qn::SetResourceTranslator({});
+  EXPECT_EQ(form.windowTitle(), "Import PDF");
+  QStringList groups;
+  for (const QGroupBox* box : form.findChildren<QGroupBox*>()) groups << box->title();
+  EXPECT_TRUE(groups.contains("Options")) << groups.join(", ").toStdString();
 }
 
 TEST(ImportPdf, AnswersGoToTheBufferOnOkOnly) {
