@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 
+#include "common/messages/resource_text.h"
 #include "common/text/format_settings.h"
 #include "common/text/string_lists.h"
 #include "reports/engine/quick_report.h"
@@ -110,8 +111,8 @@ void TFormReport::SetupColumns() {
   TQRBand* detail = rep->CreateBand(TQRBandKind::rbDetail);
   TQRBand* values = rep->EnsureChild(detail);
   Fact = detail->Width() / 100;
-  const QString titles[] = {QStringLiteral("Nome del file"), QStringLiteral("Dimensione"), QStringLiteral("Data"),
-                            QStringLiteral("Versione"), QStringLiteral("Percorso")};
+  const QString titles[] = {ResourceText("Nome del file"), ResourceText("Dimensione"), ResourceText("Data"),
+                            ResourceText("Versione"), ResourceText("Percorso")};
   // The titles stand at top 7; the band holds them whole (a band of no height would let the
   // first row print over them).
   for (int i = 0; i < 5; ++i) AddText(columns, Fact * COLUMN_LEFT[i], 7, titles[i], headerFont_);

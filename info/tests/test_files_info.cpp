@@ -9,6 +9,7 @@
 #include "reports/headers/custom_band.h"
 
 #include "common/forms/modal_script.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
 #include "common/paths/path_table.h"
@@ -249,16 +250,23 @@ TEST(InfoReport, WithColourOffEveryFrameIsBlack) {
   }
 }
 
-TEST(InfoReport, TitlesStandAtTop7AndARowTakesItsFolderLabelAndFiveMore) {
+TEST(InfoReport, TitlesStandAtTop7InTheLanguageAndARowTakesItsFolderLabelAndFiveMore) {
+  qn::SetResourceTranslator([](const QString& text) { return text == "Percorso" ? QStringLiteral("Path") : QString(); });
   qn::info::TFormReport form({});
+  qn::SetResourceTranslator({});
+  QStringList titles;
   const qn::reports::TQRBand* rowBand = nullptr;
   for (const qn::reports::TQRBand* band : form.Report().QuickRep()->Bands()) {
     if (band->Kind != qn::reports::TQRBandKind::rbChild || !band->ParentBand) continue;
     if (band->ParentBand->Kind == qn::reports::TQRBandKind::rbDetail) rowBand = band;
     if (band->ParentBand->Kind == qn::reports::TQRBandKind::rbPageHeader) {
-      for (const auto& title : band->Items()) EXPECT_EQ(title->Top, 7);
+      for (const auto& title : band->Items()) {
+        EXPECT_EQ(title->Top, 7);
+        if (auto* label = dynamic_cast<const qn::reports::TQRLabel*>(title.get())) titles << label->Caption;
+      }
     }
   }
+  EXPECT_EQ(titles, (QStringList{"Nome del file", "Dimensione", "Data", "Versione", "Path"}));
   ASSERT_NE(rowBand, nullptr);
   ASSERT_EQ(rowBand->Items().size(), 5u);
   const auto& folder = *rowBand->Items().back();

@@ -4,6 +4,7 @@
 #include "common/forms/accelerators.h"
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/common_dialogs.h"
 #include "common/modules/data_buffer_proxy.h"
 #include "common/settings/registry_routines.h"
@@ -97,7 +98,7 @@ TFormImportPdf::TFormImportPdf() {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   resize(884, 511);
-  setWindowTitle(QStringLiteral("Importa PDF"));
+  setWindowTitle(qn::ResourceText("Importa PDF"));
   FSettings = QStringLiteral("Software\\Norvane\\R12.2\\CAD Products\\PDFImport");
 
   auto* layout = new QGridLayout(this);
@@ -106,13 +107,13 @@ TFormImportPdf::TFormImportPdf() {
   EditFilePdf = new QLineEdit(this);
   EditFilePdf->setReadOnly(true);
   fileRow->addWidget(EditFilePdf, 1);
-  ButtonFile = new QPushButton(qn::StripCaption(QStringLiteral("&Sfoglia..."), true) + QStringLiteral("..."), this);
+  ButtonFile = new QPushButton(qn::StripCaption(qn::ResourceText("&Sfoglia..."), true) + QStringLiteral("..."), this);
   fileRow->addWidget(ButtonFile);
   layout->addLayout(fileRow, 0, 0, 1, 2);
 
-  auto* pagesBox = new QGroupBox(QStringLiteral("Pagine"), this);
+  auto* pagesBox = new QGroupBox(qn::ResourceText("Pagine"), this);
   auto* pagesLayout = new QGridLayout(pagesBox);
-  pagesLayout->addWidget(new QLabel(QStringLiteral("Pagina"), pagesBox), 0, 0);
+  pagesLayout->addWidget(new QLabel(qn::ResourceText("Pagina"), pagesBox), 0, 0);
   CEditUpDownPagina = new qn::TCEditUpDown(pagesBox);
   pagesLayout->addWidget(CEditUpDownPagina, 0, 1);
   pagesLayout->addItem(new QSpacerItem(24, 1), 0, 2);
@@ -128,11 +129,11 @@ TFormImportPdf::TFormImportPdf() {
   pagesLayout->addWidget(LabelDimensione, 2, 0, 1, 4);
   layout->addWidget(pagesBox, 1, 0, 3, 1);
 
-  auto* choice = new QGroupBox(QStringLiteral("Importa pagine"), this);
+  auto* choice = new QGroupBox(qn::ResourceText("Importa pagine"), this);
   auto* choiceLayout = new QGridLayout(choice);
   RadioGroupPagine = new QButtonGroup(this);
-  const QStringList captions{QStringLiteral("Tutte"), qn::StripCaption(QStringLiteral("&Corrente:"), true),
-                             QStringLiteral("Pagine")};
+  const QStringList captions{qn::ResourceText("Tutte"), qn::StripCaption(qn::ResourceText("&Corrente:"), true),
+                             qn::ResourceText("Pagine")};
   for (int i = 0; i < 3; ++i) {
     auto* radio = new QRadioButton(captions[i], choice);
     RadioGroupPagine->addButton(radio, i);
@@ -142,7 +143,7 @@ TFormImportPdf::TFormImportPdf() {
   choiceLayout->addWidget(EditPagine, 2, 1);
   layout->addWidget(choice, 1, 1);
 
-  auto* position = new QGroupBox(QStringLiteral("Posizione"), this);
+  auto* position = new QGroupBox(qn::ResourceText("Posizione"), this);
   auto* posLayout = new QGridLayout(position);
   CEditX = new qn::TCEdit(position);
   CEditY = new qn::TCEdit(position);
@@ -152,24 +153,24 @@ TFormImportPdf::TFormImportPdf() {
   posLayout->addWidget(CEditX, 0, 1);
   posLayout->addWidget(new QLabel(QStringLiteral("Y"), position), 1, 0);
   posLayout->addWidget(CEditY, 1, 1);
-  posLayout->addWidget(new QLabel(QStringLiteral("Scala"), position), 2, 0);
+  posLayout->addWidget(new QLabel(qn::ResourceText("Scala"), position), 2, 0);
   posLayout->addWidget(CEditScala, 2, 1);
-  posLayout->addWidget(new QLabel(qn::StripCaption(QStringLiteral("&Rotazione:"), true), position), 3, 0);
+  posLayout->addWidget(new QLabel(qn::StripCaption(qn::ResourceText("&Rotazione:"), true), position), 3, 0);
   posLayout->addWidget(CEditComboBoxRotazione, 3, 1);
   layout->addWidget(position, 2, 1);
 
-  auto* data = new QGroupBox(QStringLiteral("Dati PDF"), this);
+  auto* data = new QGroupBox(qn::ResourceText("Dati PDF"), this);
   auto* dataLayout = new QVBoxLayout(data);
-  CheckBoxSolidi = new QCheckBox(QStringLiteral("Riempimento solidi"), data);
-  CheckBoxImmagini = new QCheckBox(QStringLiteral("Immagini raster"), data);
+  CheckBoxSolidi = new QCheckBox(qn::ResourceText("Riempimento solidi"), data);
+  CheckBoxImmagini = new QCheckBox(qn::ResourceText("Immagini raster"), data);
   dataLayout->addWidget(CheckBoxSolidi);
   dataLayout->addWidget(CheckBoxImmagini);
-  auto* options = new QGroupBox(QStringLiteral("Opzioni"), this);
+  auto* options = new QGroupBox(qn::ResourceText("Opzioni"), this);
   auto* optionsLayout = new QVBoxLayout(options);
-  CheckBoxBlocco = new QCheckBox(QStringLiteral("Importa come blocco"), options);
-  CheckBoxSegmenti = new QCheckBox(QStringLiteral("Unisci segmenti di linea e di arco"), options);
-  CheckBoxTratteggi = new QCheckBox(QStringLiteral("Converti riempimenti solidi in tratteggi"), options);
-  CheckBoxSpessore = new QCheckBox(QStringLiteral("Applica proprietà spessore di linea"), options);
+  CheckBoxBlocco = new QCheckBox(qn::ResourceText("Importa come blocco"), options);
+  CheckBoxSegmenti = new QCheckBox(qn::ResourceText("Unisci segmenti di linea e di arco"), options);
+  CheckBoxTratteggi = new QCheckBox(qn::ResourceText("Converti riempimenti solidi in tratteggi"), options);
+  CheckBoxSpessore = new QCheckBox(qn::ResourceText("Applica proprietà spessore di linea"), options);
   for (QCheckBox* box : {CheckBoxBlocco, CheckBoxSegmenti, CheckBoxTratteggi, CheckBoxSpessore}) optionsLayout->addWidget(box);
   auto* dataOptions = new QHBoxLayout;
   dataOptions->addWidget(data);
@@ -312,7 +313,7 @@ void TFormImportPdf::SaveAnswers() const {
 
 void TFormImportPdf::ButtonFileClick() {
   QString name = FFileName;
-  if (qn::OpenFileDialog(Handle(), QStringLiteral("File PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), name, false))
+  if (qn::OpenFileDialog(Handle(), qn::ResourceText("File PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), name, false))
     LoadImportPdf(name);
 }
 

@@ -134,7 +134,9 @@ QStringList TFormFiles::ViewOrder() const {
 void TFormFiles::ButtonSalvaClick() {
   if (QnListView->count() == 0) return;
   QString output;
-  if (!qn::SaveFileDialog(Handle(), QStringLiteral("File PDF|*.pdf"), QStringLiteral("pdf"), output)) return;
+  if (!qn::SaveFileDialog(Handle(), qn::ResourceText("File PDF") + QStringLiteral("|*.pdf"), QStringLiteral("pdf"),
+                          output))
+    return;
   // The merge follows the order the user gave the list.
   TPdfDataList ordered;
   for (int i = 0; i < QnListView->count(); ++i) {

@@ -7,6 +7,7 @@
 #include "pdf_test_helpers.h"
 #include "testsupport/qn_test_env.h"
 
+#include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "controls/cedit.h"
 
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +97,18 @@ TEST(ImportPages, TheRuleOfThePageChoice) {
   EXPECT_EQ(pdf::TidyPagesText("1....3--4"), "1..3-4");
 }
 
+TEST(ImportPdf, TheDialogsTextsComeThroughTheLanguage) {
+  qn::SetResourceTranslator([](const QString& text) {
+    return text == "Importa PDF" ? QStringLiteral("Import PDF") : text == "Opzioni" ? QStringLiteral("Options") : QString();
+  });
+  pdf::TFormImportPdf form;
+  qn::SetResourceTranslator({});
+  EXPECT_EQ(form.windowTitle(), "Import PDF");
+  QStringList groups;
+  for (const QGroupBox* box : form.findChildren<QGroupBox*>()) groups << box->title();
+  EXPECT_TRUE(groups.contains("Options")) << groups.join(", ").toStdString();
+}
+
 TEST(ImportPdf, AnswersGoToTheBufferOnOkOnly) {
   auto import = Sym<int32_t (*)(uint64_t, void*)>("QnImportPdf");
   auto buffer = StubSym<BufferProc>("Linkbase122.so", "FakeWireDataBuffer");
@@ -170,6 +184,8 @@ TEST(ImportPdf, NoBufferNoFileOrADamagedFile) {
   OnNextWidget("QFileDialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(import(0, handle), 0);
 
+  // "Tutte", whatever page choice an earlier dialog left remembered.
+  qn::RegWriteInt(kKey, "Pages", 0);
   const QString damaged = qntest::freshDir("rotto") + "/rotto.pdf";
   qntest::writeFile(damaged, "%PDF-1.4 e poi niente");
   ChooseNext(damaged);

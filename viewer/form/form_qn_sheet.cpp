@@ -8,6 +8,7 @@
 #include "common/forms/owner_window.h"
 #include "common/forms/splitter_helper.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "platform/win/registry.h"
 #include "viewer/dialogs/unit_pwd.h"
@@ -132,13 +133,13 @@ TFormQnSheet::TFormQnSheet(QWidget* owner) : qn::TQnDlgStdForm(owner) {
   TimerColumnBug->setInterval(100);
   connect(TimerColumnBug, &QTimer::timeout, this, [this] { TimerColumnBugTimer(); });
 
-  ActionColonne = new QAction(QStringLiteral("&Impostazione colonne..."), this);
-  ActionColonne->setToolTip(QStringLiteral("Gestione della visualizzazione corrente"));
+  ActionColonne = new QAction(qn::ResourceText("&Impostazione colonne..."), this);
+  ActionColonne->setToolTip(qn::ResourceText("Gestione della visualizzazione corrente"));
   connect(ActionColonne, &QAction::triggered, this, [this] { ColonneClick(); });
-  ActionAbout = new QAction(QStringLiteral("&Informazioni su Korvessa..."), this);
+  ActionAbout = new QAction(qn::ResourceText("&Informazioni su Korvessa..."), this);
   connect(ActionAbout, &QAction::triggered, this, [this] { AboutClick(); });
-  ActionTrovaSigla = new QAction(QStringLiteral("&Localizza un simbolo nel disegno..."), this);
-  ActionTrovaSigla->setToolTip(QStringLiteral("Localizza un simbolo nel disegno"));
+  ActionTrovaSigla = new QAction(qn::ResourceText("&Localizza un simbolo nel disegno..."), this);
+  ActionTrovaSigla->setToolTip(qn::ResourceText("Localizza un simbolo nel disegno"));
   ActionTrovaSigla->setEnabled(false);
   connect(ActionTrovaSigla, &QAction::triggered, this, [this] { TrovaSiglaClick(); });
 
@@ -187,21 +188,21 @@ TFormQnSheet::~TFormQnSheet() {
 }
 
 void TFormQnSheet::CreateMenus() {
-  MenuFile = MenuBar->addMenu(QStringLiteral("&File"));
+  MenuFile = MenuBar->addMenu(qn::ResourceText("&File"));
   MenuFile->addAction(FrmDwg->Action(QStringLiteral("ActionOpenFile")));
   MenuFile->addSeparator();
   MenuFile->addAction(FrmDwg->Action(QStringLiteral("ActionExportPDF")));
   MenuFile->addAction(FrmDwg->Action(QStringLiteral("ActionPrint")));
   QAction* beforeExit = MenuFile->addSeparator();
-  MenuFile->addAction(QStringLiteral("&Esci"), this, [this] { close(); });
-  QMenu* view = MenuBar->addMenu(QStringLiteral("&Visualizza"));
+  MenuFile->addAction(qn::ResourceText("&Esci"), this, [this] { close(); });
+  QMenu* view = MenuBar->addMenu(qn::ResourceText("&Visualizza"));
   view->addAction(ActionTrovaSigla);
   view->addAction(ActionColonne);
   view->addSeparator();
   view->addAction(FrmDwg->Action(QStringLiteral("ActionProperties")));
-  MenuBar->addMenu(QStringLiteral("&?"))->addAction(ActionAbout);
+  MenuBar->addMenu(qn::ResourceText("&?"))->addAction(ActionAbout);
   PopupMenuListView = new QMenu(this);
-  PopupMenuListView->addAction(QStringLiteral("Seleziona tutto"), this, [this] { SelectAll(); });
+  PopupMenuListView->addAction(qn::ResourceText("Seleziona tutto"), this, [this] { SelectAll(); });
   PopupMenuListView->addSeparator();
   PopupMenuListView->addAction(ActionColonne);
 
@@ -428,7 +429,7 @@ void TFormQnSheet::GetSelectedSheets(TSheetItems& selected, TSheetItems& all) {
   auto itemOf = [titleColumn](const QTreeWidgetItem* row) {
     const QString number = row->text(0);
     QString title = titleColumn > 0 ? row->text(titleColumn) : QString();
-    if (title.isEmpty()) title = QStringLiteral("Foglio ") + number;
+    if (title.isEmpty()) title = qn::ResourceText("Foglio") + QLatin1Char(' ') + number;
     return TSheetItem{number, title};
   };
   for (int i = 0; i < ListView->topLevelItemCount(); ++i)

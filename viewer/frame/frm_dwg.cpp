@@ -6,6 +6,7 @@
 
 #include "common/debug/debug_log.h"
 #include "common/messages/app_message_box.h"
+#include "common/messages/resource_text.h"
 #include "common/text/text_routines.h"
 #include "platform/win/text_buffer.h"
 #include "viewer/frame/panel_window.h"
@@ -114,7 +115,7 @@ TFrmDwg::TFrmDwg(QWidget* owner, bool parented) : QWidget(parented ? owner : nul
   MemoCmdLine->setFixedHeight(73);
   cmdLayout->addWidget(MemoCmdLine);
   auto* editRow = new QHBoxLayout;
-  LabelCmdLine = new QLabel(QStringLiteral("&Comando:"), PanelCmdLine);
+  LabelCmdLine = new QLabel(qn::ResourceText("&Comando:"), PanelCmdLine);
   EditCmdLine = new QLineEdit(PanelCmdLine);
   LabelCmdLine->setBuddy(EditCmdLine);
   EditCmdLine->installEventFilter(this);
@@ -177,10 +178,12 @@ TFrmDwg::~TFrmDwg() {
 QAction* TFrmDwg::AddAction(const QString& name, const QString& category, const QString& caption, const QString& hint,
                             std::function<void()> run, bool separatorBefore) {
   if (separatorBefore) FSeparators.push_back(ToolBarDwg->addSeparator());
-  auto* action = new QAction(caption, this);
+  // The texts are the language module's when it has them.
+  auto* action = new QAction(caption.isEmpty() ? caption : qn::ResourceText(caption), this);
   action->setObjectName(name);
-  action->setToolTip(hint);
-  action->setStatusTip(hint);
+  const QString shownHint = hint.isEmpty() ? hint : qn::ResourceText(hint);
+  action->setToolTip(shownHint);
+  action->setStatusTip(shownHint);
   connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
   ToolBarDwg->addAction(action);
   FActions.push_back({action, name, category});
@@ -192,7 +195,7 @@ void TFrmDwg::CreateActions() {
   const QString view = QStringLiteral("View");
   const QString report = QStringLiteral("Report");
   const QString properties = QStringLiteral("Properties");
-  auto stripped = [](const QString& text) { return qn::StripCaption(text, true); };
+  auto stripped = [](const QString& text) { return qn::StripCaption(qn::ResourceText(text), true); };
   auto word = [this](const char* w) { return [this, w] { ToolbarCommand(QString::fromLatin1(w)); }; };
   auto key = [this](int code) { return [this, code] { HandleKey(code, false, false); }; };
 
@@ -325,7 +328,7 @@ void TFrmDwg::DoOpenFile(const QString& fileName) {
   if (name.isEmpty()) {
     TQnDialogRequest request{};
     request.Owner = win::WindowForWidget(window());
-    win::CopyTextToBuffer(request.Filter, QN_DIALOG_TEXT, QStringLiteral("Disegno di AutoCAD (*.dwg)|*.dwg"));
+    win::CopyTextToBuffer(request.Filter, QN_DIALOG_TEXT, qn::ResourceText("Disegno di AutoCAD (*.dwg)|*.dwg"));
     request.FilterIndex = 1;
     win::CopyTextToBuffer(request.DefaultExt, QN_DIALOG_TEXT, QStringLiteral("dwg"));
     if (ExecOpenDialog(request) == 1) name = win::TextFromBuffer(request.FileName, QN_DIALOG_TEXT);

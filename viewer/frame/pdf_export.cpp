@@ -3,6 +3,7 @@
 #include "viewer/frame/frm_dwg.h"
 
 #include "common/files/program_routines.h"
+#include "common/messages/resource_text.h"
 #include "common/modules/module_loader.h"
 #include "common/settings/registry_routines.h"
 #include "viewer/engine/dwg_engine.h"
@@ -31,7 +32,7 @@ bool WrittenSince(const QString& fileName, const QDateTime& start) {
 QString PdfBookmarkSpec(const TSheetItems& sheets) {
   QStringList texts;
   for (const TSheetItem& sheet : sheets) {
-    QString title = sheet.Title.isEmpty() ? QStringLiteral("Foglio ") + sheet.Text : sheet.Title;
+    QString title = sheet.Title.isEmpty() ? qn::ResourceText("Foglio") + QLatin1Char(' ') + sheet.Text : sheet.Title;
     // The list's separators inside a title would split it into items of other pages.
     title.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QLatin1Char('|'), QLatin1Char(' '));
     texts << title;

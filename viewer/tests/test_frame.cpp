@@ -6,6 +6,7 @@
 #include "platform/drawkit/dwg/dk_dwg.h"
 #include "platform/drawkit/render/dk_output.h"
 
+#include "common/messages/resource_text.h"
 #include "qn_box_log.h"
 #include "qn_test_env.h"
 #include "viewer_test_helpers.h"
@@ -61,6 +62,17 @@ struct ShownFrame {
   QImage panel() { return vwtest::Grab(*frame.Panel()); }
   TFrmDwg frame;
 };
+
+TEST(FrameTexts, CaptionsAndHintsComeThroughTheLanguage) {
+  qn::SetResourceTranslator([](const QString& text) {
+    return text == "Zoom estensioni" ? QStringLiteral("Zoom all") : text == "&Apri..." ? QStringLiteral("&Open...") : QString();
+  });
+  TFrmDwg frame;
+  qn::SetResourceTranslator({});
+  EXPECT_EQ(frame.Action("ActionZoomExt")->toolTip(), "Zoom all");
+  EXPECT_EQ(frame.Action("ActionOpenFile")->text(), "&Open...");
+  EXPECT_EQ(frame.Action("ActionOpenFile")->toolTip(), "Open");
+}
 
 TEST(FrameOnEngine, DrawingShowsAsTheKitDrawsItAndPans) {
   const QString path = Sample(QStringLiteral("example_2018.dwg"));

@@ -5,6 +5,7 @@
 #include "viewer/form/plotview_start.h"
 
 #include "common/forms/modal_script.h"
+#include "common/messages/resource_text.h"
 #include "common/settings/registry_routines.h"
 #include "platform/win/process.h"
 
@@ -392,6 +393,13 @@ TEST(ViewerPdfExport, BookmarksTakeTheListsTitlesOrTheSheetNumber) {
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(Outlines(pdf), (QStringList{"A>1", "B C D>2", "Foglio 3>3"}));
   EXPECT_EQ(opener.Opened(1), QStringList{pdf});
+}
+
+TEST(ViewerPdfExport, AnUntitledSheetsBookmarkWordComesThroughTheLanguage) {
+  qn::SetResourceTranslator([](const QString& text) { return text == "Foglio" ? QStringLiteral("Sheet") : QString(); });
+  const QString spec = plotview::PdfBookmarkSpec({{"3", ""}, {"4", "Quadro"}});
+  qn::SetResourceTranslator({});
+  EXPECT_EQ(spec, "Sheet 3;Quadro");
 }
 
 TEST(ViewerPdfExport, NoPreviewUnlessAsked) {

@@ -30,7 +30,8 @@ int ProgressPercent(qint64 Count, qint64 Done, qint64 Total);
 // "." or "..".
 bool SafeLocalName(const QString& Name);
 // Text with the values of tokens, passwords, client secrets and Authorization headers
-// replaced by "***" (JSON members, form and query fields, header lines).
+// replaced by "***" (JSON members, form and query fields, header lines): the debug log and
+// error box are read on the screen, and must not show the login.
 QString RedactSecrets(const QString& Text);
 // "Upload di "name" completato".
 QString UploadMessage(const QString& FileName, const QString& Tail);
