@@ -147,6 +147,8 @@ void DrawColumnLink(TSingleLineContext& context, const TSingleLineItem& item, co
       DrawIncomingReference(context, layout.C, reference, false);
   } else if (item.IsKind2_3Minus2()) {
   } else if (layout.CellPlaced) {
+    // Measured against the bottom of the cell's own column: P has already moved on to the
+    // next column, and its X would weigh the distance sideways.
     if (Distance(layout.C, layout.CellTop) < Distance(layout.C, {layout.CellPoint.x, layout.BottomY, 0})) {
       DrawIncomingReference(context, layout.C, reference, false);
     } else {

@@ -130,6 +130,8 @@ void ReadSupplyData(TSupplyRun& run, int index) {
     s.Ik1nePer = ini.Number(local, QStringLiteral("Ik1ne_Per"), 0);
     s.Ik1pePer = ini.Number(local, QStringLiteral("Ik1pe_Per"), 0);
   }
+  // Present only when the ini was read: a supply whose file (or the library reading it) is
+  // missing has no data, which is what the supply line tells by its plain "Fornitura" tag.
   s.Present = ini.ini.IsOpen();
 }
 

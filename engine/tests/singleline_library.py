@@ -34,5 +34,5 @@ block("DESC_BT", [((-20, 0), (20, 0)), ((20, 0), (20, -40)), ((20, -40), (-20, -
 block("TABRIF", [((0, 0), (0.1, 0))], [])
 block("TITLEPAGE_UTE", [((0, 0), (420, 0))], ["POTDIM", "CADTOT", "ICCMTE", "ZONUTE", "QUAUTE"])
 # Load ends and line ends, reaching 5 above their insertion point.
-for name in ("CARGEN4", "CARGEN3", "060701", "060401G", "STORAGEDC", "STORAGEAC", "021505A", "021505", "111B04", "111104"):
+for name in ("CARGEN4", "CARGEN3", "060701", "060401G", "STORAGEDC", "STORAGEAC", "021505A", "021505", "111B04", "111104", "060802U"):
     block(name, [((0, 5), (0, -10)), ((-3, -10), (3, -10))], ["NOTE", "FUNZIONE", "CODICE2"])

@@ -2288,6 +2288,26 @@ TEST_F(SingleLineColumns, SingleLineBoardStartAndSupplyTable) {
   EXPECT_TRUE(rows.contains(QStringLiteral("Sistema¦TN¦")));
   EXPECT_FALSE(rows.contains(QStringLiteral("terra impianto")));
   EXPECT_EQ(QString::fromUtf16(table.TableTitle), QStringLiteral("Tabella quadro di provenienza Rete"));
+
+  // Drawn on its own, the table stores the origin table's kind with its options.
+  dk::DkDatabase& drawing = *CurrentDrxDb();
+  const auto anchors = [&drawing] {
+    std::vector<dk::DkObjectId> found;
+    for (const dk::DkObjectId& id : dynamic_cast<const dk::DkBlockTableRecord*>(drawing.peek(drawing.modelSpaceId().handle))->entityIds())
+      if (const auto* e = dynamic_cast<const dk::DkEntity*>(drawing.peek(id.handle)); e && !e->isErased() && IsReferenceTable(*e))
+        found.push_back(id);
+    return found;
+  };
+  const std::vector<dk::DkObjectId> before = anchors();
+  EXPECT_TRUE(DrawOriginTable(context, QStringLiteral("-2"), 0));
+  std::vector<dk::DkObjectId> added;
+  for (const dk::DkObjectId& id : anchors())
+    if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+  ASSERT_EQ(added.size(), 1u);
+  CQnTableBase stored;
+  stored.LoadFromEntity(*dynamic_cast<const dk::DkEntity*>(drawing.peek(added[0].handle)));
+  EXPECT_EQ(stored.TableId, u'-');
+  EXPECT_EQ(QString::fromUtf16(stored.TableTitle), QStringLiteral("Tabella quadro di provenienza Rete"));
 }
 
 }  // namespace
@@ -2474,7 +2494,7 @@ TEST_F(SingleLineColumns, MultiWireColumnsAcrossSheets) {
 TEST_F(SingleLineColumns, LineEndsByKind) {
   OpenSheet(QStringLiteral("1"));
   std::vector<TUpeRecord> symbols;
-  for (const char* code : {"NPRIF1", "030202", "STORAGEDC", "111B04", "111104", "021505", "021505A"})
+  for (const char* code : {"NPRIF1", "030202", "STORAGEDC", "111B04", "111104", "021505", "021505A", "CONVACAC", "060802U"})
     symbols.push_back({{{u"FUNZIONE", QString::fromLatin1(code)}, {u"PERCORSO", QStringLiteral("LIB\\")},
                         {u"SCALA", QStringLiteral("1")}, {u"LUNGHEZZA", QStringLiteral("10")}}});
   Fill(u"LIB001.ITA", QString(), symbols);
@@ -2522,7 +2542,11 @@ TEST_F(SingleLineColumns, LineEndsByKind) {
       item.PAD_UTE = QString::fromLatin1(parent);
       item.Line.LineReferenceRecord = -12;
     });
+  // A converter fed through a transformer: its contactor stands a converter's length lower even
+  // when the converter's drawing cannot be placed.
+  end(900, [](TSingleLineItem& item) { item.TIP_UTE = 2, item.TIP_TIP = 2, item.TIP_AVV = 4, item.ISO_TRF = 1, item.UTE_MAG = 1; });
   const QString summary = Summary(QStringLiteral("line_ends"));
+  EXPECT_EQ(Matching(summary, QStringLiteral("060802U D_")).join(u'|').section(u' ', 2, 3), QStringLiteral("900 125")) << summary.toStdString();
   const QStringList inserts = summary.split(u'\n').filter(QRegularExpression(QStringLiteral("^[0-9A-Z_]+ D_")));
   QStringList seen;
   for (const QString& line : inserts) seen << line.section(u' ', 0, 0) + u'@' + line.section(u' ', 2, 2) + u' ' + line.section(u' ', 4, 4);
