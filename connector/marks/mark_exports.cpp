@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/forms/owner_window.h"
+#include "common/modules/debug_module.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
 #include "connector/marks/mark_database.h"
@@ -130,6 +131,7 @@ QN_EXPORT int32_t DbcShareMarkParams(void* HostWnd, void* Dbc, TMarkParams* Para
     if (Regen) db->Regen(true, false);
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -168,6 +170,7 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
           Db->SetRecMsgEnabled(false);
           Db->Regen(true, false);
         } catch (...) {
+          qn::ReportUnhandledError();
         }
       }
     } restore{db};
@@ -206,6 +209,7 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
     if (Count) *Count = count;
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -235,6 +239,7 @@ QN_EXPORT int32_t DbcGetFastMark(void* Dbc, const lb_char* Key, lb_char* Buffer,
     }
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -244,6 +249,7 @@ QN_EXPORT int32_t DbcParamsInitialized(void* Dbc, const lb_char* WorkingDwg) {
   try {
     return db && db->Params()->IsValidatedForNewJob(OwnedText(WorkingDwg)) ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -284,6 +290,7 @@ QN_EXPORT int32_t DbcMarkTest(void* Reserved, void* Dbc, TMarkTestCallback Callb
     }
     return result;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

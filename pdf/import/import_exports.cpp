@@ -4,6 +4,7 @@
 #include "common/forms/gui_host.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/modules/common_dialogs.h"
+#include "common/modules/debug_module.h"
 #include "common/qn_error.h"
 #include "common/startup/runtime_init.h"
 #include "pdf/import/form_import_pdf.h"
@@ -19,6 +20,7 @@ QN_EXPORT int32_t QnImportPdf(uint64_t owner, void* buffer) {
   try {
     return pdf::RunImportPdfDialog(buffer, fileName) ? 1 : 0;
   } catch (qn::EQnError&) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
