@@ -35,7 +35,9 @@ bool IsSqliteProject(const QString& fileName) {
   try {
     return IsSqliteFile(fileName);
   } catch (...) {
-    return false;  // an unreadable project keeps its values empty
+    // An unreadable project keeps its values empty: the forms that ask run inside the event
+    // loop, which an error must not cross.
+    return false;
   }
 }
 
