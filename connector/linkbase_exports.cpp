@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/forms/gui_host.h"
+#include "common/modules/debug_module.h"
 #include "common/modules/module_loader.h"
 #include "common/paths/install_root.h"
 #include "common/paths/path_table.h"
@@ -39,6 +40,9 @@ using namespace qn;
 
 namespace {
 
+// While the debug module is loaded, an error that stops at an export shows its stack.
+const qn::TDebugLibraryLifetime g_debugLibrary;
+
 TLinkbase* Dbc(void* handle) { return TLinkbase::IsLive(handle) ? static_cast<TLinkbase*>(handle) : nullptr; }
 
 QString Text(const lb_char* text) { return OwnedText(text); }
@@ -55,6 +59,7 @@ auto Guard(F&& f, decltype(f()) fallback) -> decltype(f()) {
   try {
     return f();
   } catch (...) {
+    qn::ReportUnhandledError();
     return fallback;
   }
 }
@@ -268,6 +273,7 @@ QN_EXPORT int32_t QnWireAddOn(int32_t Kind, void* HostWnd, void* Dbc, const lb_c
     TLinkbase* dbc = TLinkbase::IsLive(Dbc) ? static_cast<TLinkbase*>(Dbc) : nullptr;
     return RunWireAddOn(Kind, dbc, OwnedText(Dwg), OwnedText(Sheet), PtList, PtCount, Ubics, Funzs, Result);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -278,6 +284,7 @@ QN_EXPORT int32_t ShowInWireNavigator(void* HostWnd, void* Dbc, const lb_char* C
     TLinkbase* dbc = TLinkbase::IsLive(Dbc) ? static_cast<TLinkbase*>(Dbc) : nullptr;
     return ShowWireNavigator(win::HWND(reinterpret_cast<quintptr>(HostWnd)), dbc, OwnedText(CID));
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -291,6 +298,7 @@ QN_EXPORT int32_t QnRinvii(void* HostWnd, RRinvioData* Data, void* Dbc, const lb
     TLinkbase* dbc = TLinkbase::IsLive(Dbc) ? static_cast<TLinkbase*>(Dbc) : nullptr;
     return RunRinvii(Data, dbc, OwnedText(Sheet), OwnedText(Drawing));
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -304,6 +312,7 @@ QN_EXPORT int32_t QnRinviiUtils(void* HostWnd, int32_t Mode, void* Dbc, const lb
     if (Mode != 1 && !EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;
     return RunRinviiUtils(host, Mode, dbc, OwnedText(Text));
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -317,6 +326,7 @@ QN_EXPORT void* EditWiresExtended(void* ParentWnd, TPropEditorCallback Callback)
     }
     return reinterpret_cast<void*>(quintptr(EditWiresExtendedPanel(parent, Callback)));
   } catch (...) {
+    qn::ReportUnhandledError();
     return nullptr;
   }
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/messages/app_message_box.h"
+#include "common/modules/debug_module.h"
 #include "common/settings/profiles.h"
 #include "common/text/text_routines.h"
 #include "connector/dbc_events.h"
@@ -260,6 +261,7 @@ int32_t TestCallback(void* handle) {
     AppMessageBox(text, 0);
     AppMessageBox(QStringLiteral("0x%1").arg(quintptr(pointer), 16, 16, QLatin1Char('0')), 0);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 0;
 }
@@ -274,6 +276,7 @@ QN_EXPORT int64_t DbcUtils(void* Dbc, int32_t Command, lb_char* Text, int32_t Le
   try {
     return Utils(Live(Dbc), Command, Text, Length);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -314,6 +317,7 @@ QN_EXPORT lb_char* DbcStorage(void* Dbc, int32_t Operation, const lb_char* Secti
     copy[text.size()] = 0;
     return copy;
   } catch (...) {
+    qn::ReportUnhandledError();
     return nullptr;
   }
 }
@@ -332,6 +336,7 @@ QN_EXPORT void DbcExDataWrite(void* Dbc, const lb_char* Key, const lb_char* Text
   try {
     dbc->ExDataWrite(OwnedText(Key), OwnedText(Text));
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -344,6 +349,7 @@ QN_EXPORT int32_t DbcLinkMarkParams(void* HostWnd) {
     if (!FormsAvailable() || !ModalDialogAnswerable()) return 0;
     return EditLinkMarkerParams() ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -352,6 +358,7 @@ QN_EXPORT void DbcWireDataBuffer(int32_t Operation, void** Handle, int32_t Kind,
   try {
     WireDataBufferOperation(Operation, Handle, Kind, Data, Size);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -363,5 +370,6 @@ QN_EXPORT void Test(TDbcTestProc Proc) {
     proxy.WritePtr(reinterpret_cast<void*>(Proc));
     if (Proc) Proc(0, 0, proxy.GetHandle(), TestCallback);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }

@@ -30,6 +30,9 @@ using engine::CDwg;
 
 namespace {
 
+// While the debug module is loaded, an error that stops at an export shows its stack.
+const qn::TDebugLibraryLifetime g_debugLibrary;
+
 // The view of a handle; null for anything but a live view, so that a freed view is never
 // touched.
 CDwg* ViewOf(DcView* view) { return engine::IsLiveView(view) ? reinterpret_cast<CDwg*>(view) : nullptr; }
@@ -203,6 +206,7 @@ QN_EXPORT int32_t DwgInteract(DcView* view, int32_t op, int32_t x, int32_t y, in
     } catch (const std::exception& e) {
       // The op was taken; what failed in it is logged.
       engine::LogExportError("DwgInteract", QString::fromLocal8Bit(e.what()));
+      qn::CheckException(e);
     }
     return 1;
   });

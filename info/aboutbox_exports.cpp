@@ -4,6 +4,7 @@
 #include "common/forms/gui_host.h"
 #include "common/forms/modal_script.h"
 #include "common/forms/owner_window.h"
+#include "common/modules/debug_module.h"
 #include "common/paths/install_root.h"
 #include "common/text/format_settings.h"
 #include "info/eggs/egg_forms.h"
@@ -32,6 +33,9 @@ QPointer<qn::info::TQnHint>& LibraryHint() {
   static QPointer<qn::info::TQnHint> hint;
   return hint;
 }
+
+// While the debug module is loaded, an error that stops at an export shows its stack.
+const qn::TDebugLibraryLifetime g_debugLibrary;
 
 void EnsureHint() {
   if (LibraryHint() || !qApp) return;
@@ -66,6 +70,7 @@ void ShowHiddenForm(uint64_t owner, const std::function<std::unique_ptr<QDialog>
     OwnBy(*form, owner);
     qn::ExecModal(*form);
   } catch (const std::exception&) {
+    qn::ReportUnhandledError();
   }
   qn::PopOwnerWindow();
 }
@@ -92,6 +97,7 @@ QN_EXPORT void QnAboutBox(uint64_t parent, void* module, void* icon, const char1
     qn::ExecModal(box);
     qn::PopOwnerWindow();
   } catch (const std::exception&) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -111,6 +117,7 @@ QN_EXPORT int32_t GetFilesInfo(uint64_t owner) {
     }
     qn::PopOwnerWindow();
   } catch (const std::exception&) {
+    qn::ReportUnhandledError();
   }
   return 1;
 }

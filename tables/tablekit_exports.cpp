@@ -3,6 +3,7 @@
 #include "tablekit.h"
 
 #include "common/collections/handle_registry.h"
+#include "common/modules/debug_module.h"
 #include "common/qn_error.h"
 #include "platform/win/message_presenter.h"
 #include "tables/kit/ansi_text.h"
@@ -34,6 +35,8 @@ struct TablekitStartup {
   ~TablekitStartup() { DbDataManagerFreeInstance(); }
 };
 const TablekitStartup startup;
+// While the debug module is loaded, an error that stops at an export shows its stack.
+const qn::TDebugLibraryLifetime debugLibrary;
 
 DBDATA H(TDbData* table) { return reinterpret_cast<DBDATA>(table); }
 
@@ -70,16 +73,16 @@ void CopyOut(const QString& text, char16_t* buffer, qsizetype maxChars = -1) {
   buffer[n] = 0;
 }
 
-// Exceptions of the table layer end here: shown as the table library's warning, and the
-// export gives its failure result.
+// Exceptions of the table layer end here: shown as the table library's warning (with the
+// debug module loaded, as its trace instead), and the export gives its failure result.
 template <class R, class Fn>
 R Guarded(R failure, Fn&& fn) {
   try {
     return fn();
   } catch (const qn::EQnError& e) {
-    TDbData::Error(e.message());
+    if (!qn::CheckException(e)) TDbData::Error(e.message());
   } catch (const std::exception& e) {
-    TDbData::Error(QString::fromLocal8Bit(e.what()));
+    if (!qn::CheckException(e)) TDbData::Error(QString::fromLocal8Bit(e.what()));
   }
   return failure;
 }

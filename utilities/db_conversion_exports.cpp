@@ -2,6 +2,8 @@
 // .upex registrations this library holds (made when it loads).
 #include "toolbench.h"
 
+#include "common/modules/debug_module.h"
+
 #include <QFileInfo>
 #include <QString>
 
@@ -44,6 +46,7 @@ QN_EXPORT int32_t QnDbConversion(uintptr_t ownerWindow, const tb_char16* fileNam
     if (minorVersion) *minorVersion = previous.MinorVersion;
     return 1;
   } catch (const std::exception&) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

@@ -2,6 +2,8 @@
 // table, else one of a project set's tables.
 #include "toolbench.h"
 
+#include "common/modules/debug_module.h"
+
 #include <QString>
 
 #include <exception>
@@ -22,6 +24,7 @@ QN_EXPORT int32_t QnDbOpen(const tb_char16* tableName, DBDATA* table, const tb_c
     *table = handle;
     return rc;
   } catch (const std::exception&) {
+    qn::ReportUnhandledError();
     return -1;
   }
 }

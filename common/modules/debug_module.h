@@ -19,6 +19,16 @@ void InstallDebugLibrary();
 void UninstallDebugLibrary();
 bool DebugLibraryInstalled();
 
+// The debug module for the life of a module that takes nothing else of the common load
+// steps: one static object, in a file the module itself links.
+class TDebugLibraryLifetime {
+ public:
+  TDebugLibraryLifetime() { InstallDebugLibrary(); }
+  ~TDebugLibraryLifetime() { UninstallDebugLibrary(); }
+  TDebugLibraryLifetime(const TDebugLibraryLifetime&) = delete;
+  TDebugLibraryLifetime& operator=(const TDebugLibraryLifetime&) = delete;
+};
+
 // The stack text captured when the error now being raised was made; empty without the
 // debug module. EQnError keeps it.
 QString CaptureStackText();

@@ -88,8 +88,7 @@ bool CheckDataVersion(const QString& folder, bool write) {
           .arg(folder);
   QFile in(file);
   if (in.exists()) {
-    // A marker file is a few lines; more than that is not one of ours.
-    if (in.open(QIODevice::ReadOnly) && win::ansiToString(in.read(64 * 1024)).contains(marker)) return true;
+    if (in.open(QIODevice::ReadOnly) && win::ansiToString(in.readAll()).contains(marker)) return true;
     AppMessageBox(missing + ResourceText(QStringLiteral("La versione del file \"%1\" non contiene l'identificativo di "
                                                         "versione (\"%2\")"))
                                 .arg(file, marker),

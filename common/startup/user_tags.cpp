@@ -19,8 +19,6 @@ namespace qn {
 namespace {
 
 const QString kUserTags = QStringLiteral("UserTags");
-// "Commessa.dat" is a short file of job data; a larger one is not.
-constexpr qint64 kMaxCommessaDat = 1024 * 1024;
 
 // [UserTags] TAG0, TAG1, ... of an ini, up to the first empty one.
 void ReadValueLines(win::TCustomIniFile& ini, TDatiUtente& tags) {
@@ -37,7 +35,9 @@ bool IsSqliteProject(const QString& fileName) {
   try {
     return IsSqliteFile(fileName);
   } catch (...) {
-    return false;  // an unreadable project keeps its values empty
+    // An unreadable project keeps its values empty: the forms that ask run inside the event
+    // loop, which an error must not cross.
+    return false;
   }
 }
 
@@ -132,7 +132,7 @@ void TDatiUtente::LoadFromDat(const QString& projectFileName, const QString& pro
   }
   if (projectFileName.isEmpty()) return;
   QFile dat(AddSlash(ParentPath(projectFileName)) + QStringLiteral("Commessa.dat"));
-  if (!dat.open(QIODevice::ReadOnly) || dat.size() > kMaxCommessaDat) return;
+  if (!dat.open(QIODevice::ReadOnly)) return;
   const QStringList lines = win::ansiToString(dat.readAll()).split(QLatin1Char('\n'));
   for (qsizetype i = 14; i < lines.size(); ++i) {
     QString line = lines[i];

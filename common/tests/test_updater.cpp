@@ -107,6 +107,10 @@ TEST(Updater, DataVersionAndTheFirstStartCheck) {
       "La versione del file \"" + i.common + "/Version.inf\" non contiene l'identificativo di versione (\"DatabaseId=R12.2\")"));
   qntest::writeFile(i.common + "/Version.inf", "DbName=Plant\r\nDatabaseId=R12.2\r\nDatabaseLib=1\r\n");
   EXPECT_TRUE(CheckDataVersion(i.common, false));
+  // The marker counts wherever it stands in the file.
+  qntest::writeFile(i.common + "/Version.inf", "Note=" + QByteArray(128 * 1024, 'x') + "\r\nDatabaseId=R12.2\r\n");
+  EXPECT_TRUE(CheckDataVersion(i.common, false));
+  EXPECT_EQ(presenter.shown().size(), 2u);
   EXPECT_TRUE(CheckDataVersion(i.shared, true));
   EXPECT_EQ(qntest::readFile(i.shared + "/Version.inf"), "DatabaseId=R12.2\r\n");
 

@@ -1,4 +1,5 @@
 // The exports of the small CAD dialogs that the drawing engine binds by name.
+#include "common/modules/debug_module.h"
 #include "components/dialogs/cmd_console.h"
 #include "components/dialogs/insert_block.h"
 #include "components/dialogs/orbit_window.h"
@@ -13,6 +14,7 @@ QN_EXPORT int32_t QnInsertAcadBlock(partkit_hwnd owner, TInsertBlock* block) {
   try {
     return RunInsertAcadBlock(owner, block);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -21,6 +23,7 @@ QN_EXPORT int32_t QnDWG2PDFExport(partkit_hwnd owner, TDWG2PDFParams* params) {
   try {
     return RunDWG2PDFExport(owner, params);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -29,6 +32,7 @@ QN_EXPORT int32_t QnRimuoviVincoli(partkit_hwnd owner, REliminaVin* flags) {
   try {
     return RunRimuoviVincoli(owner, flags);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -37,6 +41,7 @@ QN_EXPORT int32_t SetupCmdConsole(partkit_hwnd owner, int32_t freeConsole, int32
   try {
     return RunSetupCmdConsole(owner, freeConsole, out);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -45,6 +50,7 @@ QN_EXPORT partkit_hwnd QnOrbit(partkit_hwnd owner, TPreviewProc callback) {
   try {
     return RunQnOrbit(owner, callback);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -53,6 +59,7 @@ QN_EXPORT int32_t QnSceltaComando(partkit_hwnd owner, int32_t group) {
   try {
     return RunQnSceltaComando(owner, group);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

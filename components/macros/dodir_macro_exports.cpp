@@ -1,6 +1,7 @@
 // The exports of the dodir-macro panel. The panel and the tool window are kept forms, so
 // that CloseDll frees them with the module's other windows.
 #include "common/forms/gui_host.h"
+#include "common/modules/debug_module.h"
 #include "components/entry/kept_forms.h"
 #include "components/macros/dodir_macro_form.h"
 #include "partkit.h"
@@ -33,6 +34,7 @@ QN_EXPORT partkit_hwnd PropDodirMacro(partkit_hwnd parentWnd, partkit_hwnd ddatt
     KeepCurrent(TKeptFormSlot::DodirPanel, qn::macrolib::CurrentDodirPanel(), FreePanel);
     return window;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -43,6 +45,7 @@ QN_EXPORT void DodirMacroShow(int32_t varType, partkit_prop_callback callback) {
     qn::macrolib::DodirMacroShowBody(varType, callback);
     KeepCurrent(TKeptFormSlot::DodirTool, qn::macrolib::CurrentDodirTool(), FreeTool);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 

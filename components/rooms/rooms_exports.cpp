@@ -1,5 +1,6 @@
 // The flat exports of the room functions.
 #include "common/forms/gui_host.h"
+#include "common/modules/debug_module.h"
 #include "common/startup/runtime_init.h"
 #include "components/rooms/equipment_check_form.h"
 #include "components/rooms/room_list_form.h"
@@ -36,6 +37,7 @@ QN_EXPORT int32_t QnGetRoomTypeDescription(int32_t code, qn_attr_char* dest) {
     win::CopyTextToBuffer(dest, PARTKIT_LOCATION_TEXT_CHARS, description);
     return description.isEmpty() ? 0 : 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     dest[0] = 0;
     return 0;
   }
@@ -45,6 +47,7 @@ QN_EXPORT int32_t QnAutoComp(partkit_hwnd owner) {
   try {
     return RunQnAutoComp(owner);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -63,6 +66,7 @@ QN_EXPORT int32_t PanelCircuitTable(partkit_hwnd, void* manager, void* connector
     *result = chain;
     return built ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     *result = nullptr;
     return 0;
   }
@@ -77,6 +81,7 @@ QN_EXPORT void QnDotazioniCEI648(partkit_hwnd hostWindow, const qn_attr_char* fi
     form->Init(TextArg(fileName), TextArg(upeFileName), manager, connector, callback);
     form->show();
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -95,6 +100,7 @@ QN_EXPORT void QnTabellaDotazioniCEI648(partkit_hwnd hostWindow, const qn_attr_c
     if (check.GetTableFile(TextArg(locId), level, tableFile) && tableFile.size() < PARTKIT_TABLE_FILE_CHARS)
       win::CopyTextToBuffer(result, PARTKIT_TABLE_FILE_CHARS, tableFile);
   } catch (...) {
+    qn::ReportUnhandledError();
     result[0] = 0;
   }
 }
@@ -112,6 +118,7 @@ QN_EXPORT void QnLocationEditor(partkit_hwnd hostWindow, void* manager, TLocatio
     }
     list->show();
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -134,6 +141,7 @@ QN_EXPORT partkit_hwnd PropLocation(partkit_hwnd parentWindow, partkit_prop_call
     list->SetRoomManager(manager, reinterpret_cast<TLocationCallBack>(callback(kPropRoomCallback, nullptr, 0)));
     return list->Handle();
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

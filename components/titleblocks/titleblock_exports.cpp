@@ -1,4 +1,5 @@
 // The flat exports of title blocks and sheet frames. Nothing crosses them as an exception.
+#include "common/modules/debug_module.h"
 #include "components/titleblocks/sheet_frame.h"
 #include "components/titleblocks/title_block_chooser.h"
 #include "components/titleblocks/title_block_window.h"
@@ -14,6 +15,7 @@ QN_EXPORT int32_t QnDlgModCart(partkit_hwnd owner, const qn_attr_char* cartName,
   try {
     RunTitleBlockWindowOp(owner, TextOf(cartName), op);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 1;
 }
@@ -22,6 +24,7 @@ QN_EXPORT int32_t QnUpdateAttributesList(partkit_hwnd owner, TAttr* attr) {
   try {
     UpdateTitleBlockAttributes(owner, attr);
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 1;
 }
@@ -30,6 +33,7 @@ QN_EXPORT int32_t QnCartigli(partkit_hwnd owner, qn_attr_char* cartName) {
   try {
     return RunCartigli(owner, cartName);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -38,6 +42,7 @@ QN_EXPORT int32_t QnSquadratura(partkit_hwnd owner, TAttr* params, int32_t mode,
   try {
     return RunSquadratura(owner, params, mode, blockName);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }

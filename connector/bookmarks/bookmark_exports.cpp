@@ -3,6 +3,7 @@
 // user-interface thread with its window and the connector.
 #include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
+#include "common/modules/debug_module.h"
 #include "common/startup/runtime_init.h"
 #include "connector/bookmarks/form_bookmark_edit.h"
 #include "connector/bookmarks/form_bookmark_list.h"
@@ -43,6 +44,7 @@ QN_EXPORT int32_t QnEditBookmark(void* CadWindow, void* Dbc, const lb_char* Key,
     if (Record && record) *Record = record;
     return result;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -55,6 +57,7 @@ QN_EXPORT int32_t QnCopyBookmark(void* Reserved, REntData** Record) {
     *Record = form->MergedRecord();
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -66,6 +69,7 @@ QN_EXPORT int32_t QnEditBookmarkList(void* CadWindow, void* Dbc, const lb_char* 
     if (!EnsureGuiHost(TGuiNeed::Windows)) return 0;
     ShowBookmarkList(dbc, OwnedText(Drawing), OwnedText(Sheet));
   } catch (...) {
+    qn::ReportUnhandledError();
   }
   return 0;
 }
@@ -77,6 +81,7 @@ QN_EXPORT int32_t QnManageBookmarkPdfAnnotLayers(void* CadWindow, void* Dbc) {
     if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 0;
     return ManageAnnotLayers(LiveDbc(Dbc)) ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

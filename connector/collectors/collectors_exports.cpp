@@ -1,5 +1,6 @@
 // Linkbase122's export of the collectors navigator.
 #include "common/forms/gui_host.h"
+#include "common/modules/debug_module.h"
 #include "connector/collectors/ui/form_collectors_navigator.h"
 #include "connector/linkbase_core.h"
 #include "linkbase.h"
@@ -13,6 +14,7 @@ QN_EXPORT int32_t ShowCollectorsNavigator(void* HostWindow, void* Dbc) {
                ? 1
                : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

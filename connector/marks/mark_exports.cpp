@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "common/forms/owner_window.h"
+<<<<<<< HEAD
 #include "common/forms/progress_form.h"
+=======
+#include "common/modules/debug_module.h"
+>>>>>>> h134
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
 #include "connector/marks/mark_database.h"
@@ -131,6 +135,7 @@ QN_EXPORT int32_t DbcShareMarkParams(void* HostWnd, void* Dbc, TMarkParams* Para
     if (Regen) db->Regen(true, false);
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -181,6 +186,7 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
           Db->SetRecMsgEnabled(false);
           Db->Regen(true, false);
         } catch (...) {
+          qn::ReportUnhandledError();
         }
       }
     } restore{db};
@@ -220,6 +226,7 @@ QN_EXPORT int32_t DbcGetMarkInfo(void* HostWnd, void* Dbc, TMarkInfoRec** Marks,
     if (Count) *Count = count;
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -249,6 +256,7 @@ QN_EXPORT int32_t DbcGetFastMark(void* Dbc, const lb_char* Key, lb_char* Buffer,
     }
     return 1;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -258,6 +266,7 @@ QN_EXPORT int32_t DbcParamsInitialized(void* Dbc, const lb_char* WorkingDwg) {
   try {
     return db && db->Params()->IsValidatedForNewJob(OwnedText(WorkingDwg)) ? 1 : 0;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -298,6 +307,7 @@ QN_EXPORT int32_t DbcMarkTest(void* Reserved, void* Dbc, TMarkTestCallback Callb
     }
     return result;
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

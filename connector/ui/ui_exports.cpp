@@ -2,6 +2,7 @@
 // block is mapped when the library loads and closed when it unloads.
 #include "common/forms/gui_host.h"
 #include "common/forms/owner_window.h"
+#include "common/modules/debug_module.h"
 #include "common/startup/runtime_init.h"
 #include "connector/linkbase_core.h"
 #include "connector/ui/inspector.h"
@@ -25,6 +26,7 @@ QN_EXPORT void DbcInspector(void* OwnerWindow, void* Dbc) {
     if (!TLinkbase::IsLive(Dbc) || !EnsureGuiHost(TGuiNeed::Windows)) return;
     ShowInspector(win::HWND(reinterpret_cast<quintptr>(OwnerWindow)), static_cast<TLinkbase*>(Dbc));
   } catch (...) {
+    qn::ReportUnhandledError();
   }
 }
 
@@ -33,6 +35,7 @@ QN_EXPORT int32_t QnRadialMenu(void* HostWnd, void** Handle, int32_t Op, TAttr* 
     InitRuntime(win::HWND(reinterpret_cast<quintptr>(HostWnd)));
     return RadialMenuOperation(Handle, Op, Attr);
   } catch (...) {
+    qn::ReportUnhandledError();
     return -1;
   }
 }

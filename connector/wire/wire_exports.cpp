@@ -1,4 +1,5 @@
 // The wire initialisation export of Linkbase122 (include/linkbase.h).
+#include "common/modules/debug_module.h"
 #include "connector/linkbase_core.h"
 #include "linkbase.h"
 
@@ -15,6 +16,7 @@ QN_EXPORT int32_t DbcWireInit(void* Dbc, int32_t Enabled, int32_t IsImpianti, do
                              reinterpret_cast<void*>(CallBack));
   } catch (...) {
     // Nothing crosses the export; the manager keeps what it had taken.
+    qn::ReportUnhandledError();
   }
   dbc->Unlock();
   return 1;

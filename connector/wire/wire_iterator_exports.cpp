@@ -1,4 +1,5 @@
 // The wire iterator export of Linkbase122 (include/linkbase.h).
+#include "common/modules/debug_module.h"
 #include "connector/wire/wire_iterator.h"
 #include "linkbase.h"
 
@@ -7,6 +8,7 @@ QN_EXPORT int32_t DbcWireIOUtilities(void* Dbc, int32_t Operation, const void* B
   try {
     return qn::WireIOUtilities(Dbc, Operation, Buffer, Size, OutBuffer, OutSize);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

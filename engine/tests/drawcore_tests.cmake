@@ -15,6 +15,9 @@ foreach(file IN LISTS drawcore_tests)
                              QN_DRAWCORE_MODULE="$<TARGET_FILE:drawcore>")
   add_dependencies(drawcore_${stem} drawcore linkbase toolbench)
 endforeach()
+# The export guard's test copies the debug module's stand-in into an installation root.
+target_compile_definitions(drawcore_export_guard PRIVATE QN_TEST_MODULES_DIR="${CMAKE_BINARY_DIR}/testmodules")
+add_dependencies(drawcore_export_guard stackwatch_stub)
 # The in-process tests call the exports on their own copy of the units.
 target_sources(drawcore_units PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)
 target_sources(drawcore_editor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/drawcore_exports.cpp)

@@ -1,7 +1,10 @@
 // What every view export wraps its body in: while the drawing kit is not started the export
 // refuses; an error of the kit (or any other) stops at the export, goes to the log with the
-// export's name, and the host gets the export's failure value.
+// export's name (and, while the debug module is loaded, is shown there with its stack), and
+// the host gets the export's failure value.
 #pragma once
+
+#include "common/modules/debug_module.h"
 
 #include <QString>
 
@@ -22,6 +25,7 @@ Result GuardExport(const char* exportName, Result failure, Body&& body) noexcept
     return body();
   } catch (const std::exception& e) {
     LogExportError(exportName, QString::fromLocal8Bit(e.what()));
+    qn::CheckException(e);
   } catch (...) {
     LogExportError(exportName, QStringLiteral("errore sconosciuto"));
   }

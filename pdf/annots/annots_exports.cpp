@@ -5,6 +5,7 @@
 #include "common/forms/gui_host.h"
 #include "common/forms/progress_form.h"
 #include "common/modules/common_dialogs.h"
+#include "common/modules/debug_module.h"
 #include "common/modules/module_owner.h"
 #include "common/startup/runtime_init.h"
 #include "pdf/annots/annotations_reader.h"
@@ -31,6 +32,7 @@ QN_EXPORT int32_t QnPdfAnnotations(uint64_t owner, int32_t mode, const char16_t*
     } hourGlass;
     return pdf::ReadAnnotations(file, *first) ? 1 : 0;
   } catch (std::exception&) {
+    qn::ReportUnhandledError();
     pdf::FreeAnnotations(*first);
     return 0;
   }

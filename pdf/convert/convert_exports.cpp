@@ -1,6 +1,7 @@
 // The sheet-set conversion export.
 #include "pagepress.h"
 
+#include "common/modules/debug_module.h"
 #include "common/startup/runtime_init.h"
 #include "pdf/convert/conversion.h"
 
@@ -15,6 +16,7 @@ QN_EXPORT int32_t QnConvertPdf(uint64_t owner, const char16_t* fileName, const T
   try {
     return pdf::ConvertPdf(QString::fromUtf16(fileName), *request, project);
   } catch (std::exception&) {
+    qn::ReportUnhandledError();
     // The printed file is replaced only by a finished result, so it is still whole.
     return PP_CONVERT_NOT_SAVED;
   }

@@ -4,7 +4,11 @@
 #include "common/forms/gui_host.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/modules/common_dialogs.h"
+<<<<<<< HEAD
 #include "common/messages/resource_text.h"
+=======
+#include "common/modules/debug_module.h"
+>>>>>>> h134
 #include "common/qn_error.h"
 #include "common/startup/runtime_init.h"
 #include "pdf/import/form_import_pdf.h"
@@ -20,6 +24,7 @@ QN_EXPORT int32_t QnImportPdf(uint64_t owner, void* buffer) {
   try {
     return pdf::RunImportPdfDialog(buffer, fileName) ? 1 : 0;
   } catch (qn::EQnError&) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }

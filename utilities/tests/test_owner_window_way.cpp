@@ -3,17 +3,12 @@
 
 #include <stdexcept>
 
-#include <QFile>
-
 #include "common/forms/owner_window.h"
 #include "common/modules/debug_module.h"
-#include "common/paths/install_root.h"
 #include "common/paths/path_table.h"
 #include "common/qn_error.h"
 #include "common/startup/runtime_init.h"
-#include "platform/win/atom_table.h"
-#include "platform/win/library_loader.h"
-#include "qn_test_env.h"
+#include "qn_debug_stub.h"
 #include "utilities/owner_window_way.h"
 
 namespace {
@@ -67,28 +62,17 @@ TEST(OwnerWindowWay, RuntimeStartComputesThePathTableOnItsFirstCall) {
 }
 
 TEST(OwnerWindowWay, AnErrorOfTheWorkShowsItsTraceWhileTheDebugModuleIsLoaded) {
-  const QString root = qntest::freshDir("debug-root");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QN_TEST_MODULES_DIR "/Stackwatch122.so"), root + "/Stackwatch122.so"));
-  const win::ATOM marker = win::AddAtom(QLatin1String(qn::ROOT_MARKER_ATOM));
-  const win::ATOM published = win::AddAtom(QLatin1String(qn::ROOT_ATOM_PREFIX) + root);
-  qn::InstallDebugLibrary();
-  win::DeleteAtom(published);
-  win::DeleteAtom(marker);
+  const auto lastTrace = qntest::WithDebugStubRoot(QStringLiteral(QN_TEST_MODULES_DIR), [] { qn::InstallDebugLibrary(); });
   ASSERT_TRUE(qn::DebugLibraryInstalled());
-  win::HMODULE stub = win::GetModuleHandle(root + "/Stackwatch122.so");
-  ASSERT_NE(stub, nullptr);
-  using LastTraceProc = int (*)(char16_t*, int, char16_t*, int);
-  auto lastTrace = reinterpret_cast<LastTraceProc>(win::GetProcAddress(stub, "StackwatchLastTrace"));
   ASSERT_NE(lastTrace, nullptr);
 
   const int answer = qn::RunOwnedExport(TOwnerWay::Keep, 0, TShowsWindows::No, -1, []() -> int {
     throw qn::EQnError(QStringLiteral("Tabella \"d_020\" non trovata"));
   });
   EXPECT_EQ(answer, -1);
-  char16_t message[128];
-  char16_t stack[8192];
-  ASSERT_EQ(lastTrace(message, 128, stack, 8192), 1);
-  EXPECT_EQ(QString::fromUtf16(message), "Tabella \"d_020\" non trovata");
+  int shown = 0;
+  EXPECT_EQ(qntest::LastTraceMessage(lastTrace, shown), "Tabella \"d_020\" non trovata");
+  ASSERT_EQ(shown, 1);
   qn::UninstallDebugLibrary();
 }
 

@@ -80,6 +80,11 @@ TEST(UserTags, ValuesFromJobIniAndCommessaDat) {
   tags.LoadFromDat(project, "");
   EXPECT_EQ(Values(tags), QStringList({"LOTTO=7", "NOTE=dal file"}));
   EXPECT_EQ(tags.Tag(0)->Prompt, "LOTTO");
+  // However long the job data above them, the lines from the 15th on are the values.
+  const QByteArray wide = QByteArray(2 * 1024 * 1024, 'x') + "\r\n";
+  qntest::writeFile(folder + "/Impianto/Commessa.dat", wide + dat + "NOTE=in fondo\r\n");
+  tags.LoadFromDat(project, "");
+  EXPECT_EQ(Values(tags), QStringList({"LOTTO=", "NOTE=in fondo"}));
 
   qntest::writeFile(folder + "/Impianto/Commessa.ini", "[UserTags]\r\nTAG0=NOTE=a=b\r\n");
   tags.LoadFromDat(project, "");

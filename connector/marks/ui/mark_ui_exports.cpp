@@ -2,6 +2,7 @@
 // renaming of a formation. Nothing crosses an export as an exception.
 #include "common/forms/gui_host.h"
 #include "common/forms/qn_dlg_form.h"
+#include "common/modules/debug_module.h"
 #include "common/startup/runtime_init.h"
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
@@ -33,6 +34,7 @@ QN_EXPORT int32_t DbcShowMarkDialog(void* HostWnd, void* Dbc, int32_t SetupOnly)
     if (!EnsureGuiHost(TGuiNeed::ModalDialog)) return 2;
     return ShowMarkDialog(database, SetupOnly != 0);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 2;
   }
 }
@@ -43,6 +45,7 @@ QN_EXPORT int32_t DbcMarkSingle(void* Dbc, int32_t Operation, const lb_char* Cid
     if (!dbc) return 0;
     return MarkSingleOperation(dbc, Operation, OwnedText(CidRif), Buffer);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
@@ -52,6 +55,7 @@ QN_EXPORT int32_t DbcRemark(void* Owner, void* Dbc, const lb_char* CidRif, lb_ch
     if (!Cids || !*Cids) SetUp(Owner);
     return RemarkOperation(LiveDbc(Dbc), OwnedText(CidRif), NewMark, Cids);
   } catch (...) {
+    qn::ReportUnhandledError();
     return 0;
   }
 }
