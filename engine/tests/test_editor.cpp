@@ -495,6 +495,50 @@ TEST_F(Host, CommandLinesWriteTheViewBackIntoTheDrawing) {
   Editor().CommandContext()->setArbitraryData(dk::DkExEditorObject::kWorkingSelectionSet, {});
 }
 
+// The view's up vector reaches the drawing as the "*Active" viewport's twist, which ezdxf reads
+// back from the drawing saved as DXF; for a plan view ezdxf's own viewport transform turns the
+// world's x axis onto the paper by that twist the way this view shows it on the screen.
+TEST_F(Host, CommandLinesWriteTheViewsTwistIntoTheDrawing) {
+  struct Case {
+    dk::DkPoint3 direction, up;
+    double twist;
+  };
+  const double s = std::sqrt(0.5);
+  const Case cases[] = {
+      {{0, 0, 1}, {0, 1, 0}, 0},          {{0, 0, 1}, {0.5, std::sqrt(0.75), 0}, 30},
+      {{0, 0, 1}, {-1, 0, 0}, 270},       {{0, -1, 0}, {0, 0, 1}, 0},
+      {{0, -1, 0}, {s, 0, s}, 45},        {{1, -1, 1}, {-1, 1, 2}, 0},
+  };
+  dk::DkGsView* camera = Dwg().FirstView();
+  const QString dir = qntest::freshDir(QStringLiteral("twist"));
+  for (const Case& c : cases) {
+    const dk::DkPoint3 target = camera->target();
+    camera->setView({target.x + c.direction.x, target.y + c.direction.y, target.z + c.direction.z}, target, c.up,
+                    camera->fieldWidth(), camera->fieldHeight());
+    DwgCommandExecute(u"TESTNOTHING");
+    const QString path = dir + QStringLiteral("/twist.dxf");
+    dk::writeDxfFile(Database(), path, dk::DkDxfVersion::kAC1027);
+    const QStringList read =
+        dctest::RunPython(QStringLiteral("import sys, math, ezdxf\n"
+                                         "d = ezdxf.readfile(sys.argv[1])\n"
+                                         "t = d.viewports.get('*Active')[0].dxf.view_twist\n"
+                                         "vp = ezdxf.new().layout().add_viewport((0, 0), (10, 10), (0, 0), 10)\n"
+                                         "vp.dxf.view_twist_angle = t\n"
+                                         "x = vp.get_transformation_matrix().transform_direction((1, 0, 0))\n"
+                                         "print(t, math.degrees(math.atan2(x.y, x.x)) % 360)\n"),
+                          {path})
+            .split(' ');
+    ASSERT_EQ(read.size(), 2) << read.join(' ').toStdString();
+    EXPECT_NEAR(read[0].toDouble(), c.twist, 1e-9) << "direction " << c.direction.x << "," << c.direction.y;
+    if (c.direction.x == 0 && c.direction.y == 0) {
+      const dk::DkPoint3 worldX = camera->worldToEyeMatrix().applyVector({1, 0, 0});
+      EXPECT_NEAR(std::fmod(std::atan2(worldX.y, worldX.x) * 180 / dk::kPi + 360, 360), read[1].toDouble(), 1e-9)
+          << read.join(QLatin1Char(' ')).toStdString();
+    }
+  }
+  EXPECT_FALSE(Database().hasUndo());
+}
+
 // Counts the opens for change it is told of.
 struct OpenCounter : dk::DkDatabaseReactor {
   int opened = 0;
