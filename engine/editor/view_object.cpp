@@ -162,7 +162,7 @@ void CDwg::RunInteractText(const QString& text) {
     const QString flag = rest.takeFirst();
     if (!flag.isEmpty()) echo = LeadingInteger(flag) != 0;
   }
-  // As the suite's other broken-bar lists: a separator at the very end adds no empty argument.
+  // A separator at the very end adds no empty argument.
   if (!rest.isEmpty() && rest.last().isEmpty()) rest.removeLast();
   commandArguments_ = rest;
   RunCommandLine(editor_, commandName_, echo);
