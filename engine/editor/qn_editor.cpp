@@ -277,12 +277,12 @@ bool TQnEditor::NeedsRegen() const {
 }
 
 // Model space keeps its camera in the viewport table's "*Active" record: centre, direction,
-// height, aspect, lens and the perspective bit of the view mode are written. The camera's
-// target goes into the view centre, the record's target staying at the origin: the same
-// camera as a target with a zero view offset, for a plan view. The up vector goes in as the
-// record's twist: degrees the picture turns counterclockwise from the untwisted view, whose up
-// is the y axis the arbitrary-axis rule gives the direction. The kit's views have no render
-// mode or visual style to copy.
+// height, aspect, lens, twist and the perspective bit of the view mode are written. The
+// record's target stays at the origin and the centre is the camera's target measured along
+// the view's own x and up: the same camera as a target with a zero view offset, for a view
+// without perspective. The up vector goes in as the twist: degrees the picture turns
+// counterclockwise from the untwisted view, whose up is the y axis the arbitrary-axis rule
+// gives the direction. The kit's views have no render mode or visual style to copy.
 void TQnEditor::SyncViewport() {
   const dk::DkGsView* view = core_.activeView();
   if (!view || !database_ || view->space() != database_->modelSpaceId().handle) return;
@@ -318,7 +318,10 @@ void TQnEditor::SyncViewport() {
   const double height = view->fieldHeight();
   const double aspect = height > 0 ? view->fieldWidth() / height : 1;
   const int mode = int(valueOf(71).value_or(0));
-  const std::pair<int, double> wanted[] = {{12, target.x}, {22, target.y}, {16, dir.x}, {26, dir.y}, {36, dir.z},
+  const dk::DkPoint3 across = view->eyeToWorldMatrix().applyVector({1, 0, 0});
+  const double centreX = across.x * target.x + across.y * target.y + across.z * target.z;
+  const double centreY = up.x * target.x + up.y * target.y + up.z * target.z;
+  const std::pair<int, double> wanted[] = {{12, centreX}, {22, centreY}, {16, dir.x}, {26, dir.y}, {36, dir.z},
                                            {17, 0},        {27, 0},        {37, 0},     {40, height}, {41, aspect},
                                            {42, view->lensLength()}, {51, twist}, {71, double((mode & ~1) | (view->isPerspective() ? 1 : 0))}};
   bool differs = false;

@@ -497,7 +497,9 @@ TEST_F(Host, CommandLinesWriteTheViewBackIntoTheDrawing) {
 
 // The view's up vector reaches the drawing as the "*Active" viewport's twist, which ezdxf reads
 // back from the drawing saved as DXF; for a plan view ezdxf's own viewport transform turns the
-// world's x axis onto the paper by that twist the way this view shows it on the screen.
+// world's x axis onto the paper by that twist the way this view shows it on the screen. The
+// view centre, taken along the axes that ezdxf's arbitrary-axis frame turned by the twist
+// gives, lands on the camera's line of sight.
 TEST_F(Host, CommandLinesWriteTheViewsTwistIntoTheDrawing) {
   struct Case {
     dk::DkPoint3 direction, up;
@@ -512,7 +514,7 @@ TEST_F(Host, CommandLinesWriteTheViewsTwistIntoTheDrawing) {
   dk::DkGsView* camera = Dwg().FirstView();
   const QString dir = qntest::freshDir(QStringLiteral("twist"));
   for (const Case& c : cases) {
-    const dk::DkPoint3 target = camera->target();
+    const dk::DkPoint3 target{camera->target().x, camera->target().y, 3};
     camera->setView({target.x + c.direction.x, target.y + c.direction.y, target.z + c.direction.z}, target, c.up,
                     camera->fieldWidth(), camera->fieldHeight());
     DwgCommandExecute(u"TESTNOTHING");
@@ -525,10 +527,20 @@ TEST_F(Host, CommandLinesWriteTheViewsTwistIntoTheDrawing) {
                                          "vp = ezdxf.new().layout().add_viewport((0, 0), (10, 10), (0, 0), 10)\n"
                                          "vp.dxf.view_twist_angle = t\n"
                                          "x = vp.get_transformation_matrix().transform_direction((1, 0, 0))\n"
-                                         "print(t, math.degrees(math.atan2(x.y, x.x)) % 360)\n"),
+                                         "print(t, math.degrees(math.atan2(x.y, x.x)) % 360, end=' ')\n"
+                                         "v = d.viewports.get('*Active')[0].dxf\n"
+                                         "ocs, a = ezdxf.math.OCS(v.direction), math.radians(t)\n"
+                                         "X = ocs.ux * math.cos(a) - ocs.uy * math.sin(a)\n"
+                                         "Y = ocs.ux * math.sin(a) + ocs.uy * math.cos(a)\n"
+                                         "c = ezdxf.math.Vec3(v.target) + X * v.center[0] + Y * v.center[1]\n"
+                                         "print(c.x, c.y, c.z)\n"),
                           {path})
             .split(' ');
-    ASSERT_EQ(read.size(), 2) << read.join(' ').toStdString();
+    ASSERT_EQ(read.size(), 5) << read.join(' ').toStdString();
+    const dk::DkPoint3 off{read[2].toDouble() - target.x, read[3].toDouble() - target.y, read[4].toDouble() - target.z};
+    const dk::DkPoint3 d = c.direction;
+    const dk::DkPoint3 across{off.y * d.z - off.z * d.y, off.z * d.x - off.x * d.z, off.x * d.y - off.y * d.x};
+    EXPECT_NEAR(std::hypot(across.x, across.y, across.z), 0, 1e-6) << read.join(' ').toStdString();
     EXPECT_NEAR(read[0].toDouble(), c.twist, 1e-9) << "direction " << c.direction.x << "," << c.direction.y;
     if (c.direction.x == 0 && c.direction.y == 0) {
       const dk::DkPoint3 worldX = camera->worldToEyeMatrix().applyVector({1, 0, 0});
