@@ -10,6 +10,7 @@
 #include "engine/objects/res_buf.h"
 #include "engine/editor/selection.h"
 #include "engine/editor/view_object.h"
+#include "engine/env/drawing_save.h"
 #include "engine/view/application.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
@@ -549,6 +550,40 @@ TEST_F(Host, CommandLinesWriteTheViewsTwistIntoTheDrawing) {
     }
   }
   EXPECT_FALSE(Database().hasUndo());
+}
+
+// Zooming a drawing's "*Active" viewport to the extents frames them in the viewport's own
+// turned axes about its own target: read back by ezdxf, the centre lies on the extents'
+// centre and the height spans the extents as the turned view shows them.
+TEST(DrawcoreViewport, ZoomToExtentsFollowsTheViewportsTwistAndTarget) {
+  auto db = dk::DkDatabase::create();
+  AddLine(*db, {0, 0, 0}, {100, 10, 0});
+  const dk::DkSymbolTable* vports = db->tableNamed(QStringLiteral("VPORT"));
+  auto* active = dynamic_cast<dk::DkRawTableRecord*>(db->peekMutable(vports->getAt(QStringLiteral("*Active")).handle));
+  ASSERT_NE(active, nullptr);
+  for (auto& g : active->groups) {
+    if (g.first == 51) g.second = QStringLiteral("90.0");
+    if (g.first == 17 || g.first == 27) g.second = QStringLiteral("5.0");
+    if (g.first == 41) g.second = QStringLiteral("2.0");
+  }
+  ASSERT_TRUE(engine::ZoomDbExtents(db.get()));
+  const QString path = qntest::freshDir(QStringLiteral("zoomed")) + QStringLiteral("/zoomed.dxf");
+  dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1027);
+  const QStringList read =
+      dctest::RunPython(QStringLiteral("import sys, math, ezdxf\n"
+                                       "v = ezdxf.readfile(sys.argv[1]).viewports.get('*Active')[0].dxf\n"
+                                       "ocs, a = ezdxf.math.OCS(v.direction), math.radians(v.view_twist)\n"
+                                       "X = ocs.ux * math.cos(a) - ocs.uy * math.sin(a)\n"
+                                       "Y = ocs.ux * math.sin(a) + ocs.uy * math.cos(a)\n"
+                                       "c = ezdxf.math.Vec3(v.target) + X * v.center[0] + Y * v.center[1]\n"
+                                       "print(c.x, c.y, v.height)\n"),
+                        {path})
+          .split(' ');
+  ASSERT_EQ(read.size(), 3) << read.join(' ').toStdString();
+  EXPECT_NEAR(read[0].toDouble(), 50, 1e-6);
+  EXPECT_NEAR(read[1].toDouble(), 5, 1e-6);
+  // Turned a quarter, the 100 units along x stand upright on the screen.
+  EXPECT_NEAR(read[2].toDouble(), 100 * 1.02, 1e-6);
 }
 
 // Counts the opens for change it is told of.
