@@ -313,6 +313,8 @@ void TQnEditor::SyncViewport() {
                           up.x * untwisted.y - up.y * untwisted.x};
   double twist = std::atan2(turn.x * dir.x + turn.y * dir.y + turn.z * dir.z,
                             up.x * untwisted.x + up.y * untwisted.y + up.z * untwisted.z) * 180 / dk::kPi;
+  // Rounding leaves an untwisted view a hair off zero, which must not read as a whole turn.
+  if (std::fabs(twist) < 1e-9) twist = 0;
   if (twist < 0) twist += 360;
   if (!(twist < 360)) twist = 0;
   const double height = view->fieldHeight();
