@@ -6,6 +6,7 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/view/application.h"
 #include "platform/drawkit/dk_entities.h"
+#include "platform/drawkit/dk_geometry.h"
 #include "platform/drawkit/dk_tables.h"
 #include "platform/win/window.h"
 
@@ -276,10 +277,12 @@ bool TQnEditor::NeedsRegen() const {
 }
 
 // Model space keeps its camera in the viewport table's "*Active" record: centre, direction,
-// height, aspect, lens and the perspective bit of the view mode are written. The camera's
-// target goes into the view centre, the record's target staying at the origin: the same
-// camera as a target with a zero view offset, for a plan view. The kit's views have no render
-// mode or visual style to copy; the twist is not written yet.
+// height, aspect, lens, twist and the perspective bit of the view mode are written. The
+// record's target stays at the origin and the centre is the camera's target measured along
+// the view's own x and up: the same camera as a target with a zero view offset, for a view
+// without perspective. The up vector goes in as the twist: degrees the picture turns
+// counterclockwise from the untwisted view, whose up is the y axis the arbitrary-axis rule
+// gives the direction. The kit's views have no render mode or visual style to copy.
 void TQnEditor::SyncViewport() {
   const dk::DkGsView* view = core_.activeView();
   if (!view || !database_ || view->space() != database_->modelSpaceId().handle) return;
@@ -301,12 +304,28 @@ void TQnEditor::SyncViewport() {
   // A view whose eye sits on its target looks along its eye-to-world transform.
   const dk::DkPoint3 dir = unit({pos.x - target.x, pos.y - target.y, pos.z - target.z})
                                .value_or(unit(view->eyeToWorldMatrix().applyVector({0, 0, 1})).value_or(dk::DkPoint3{0, 0, 1}));
+  // The view's up against the untwisted up: turning the picture counterclockwise turns the
+  // camera's up clockwise.
+  const dk::DkPoint3 up = view->eyeToWorldMatrix().applyVector({0, 1, 0});
+  dk::DkPoint3 axisX, untwisted;
+  dk::arbitraryAxes(dir, axisX, untwisted);
+  const dk::DkPoint3 turn{up.y * untwisted.z - up.z * untwisted.y, up.z * untwisted.x - up.x * untwisted.z,
+                          up.x * untwisted.y - up.y * untwisted.x};
+  double twist = std::atan2(turn.x * dir.x + turn.y * dir.y + turn.z * dir.z,
+                            up.x * untwisted.x + up.y * untwisted.y + up.z * untwisted.z) * 180 / dk::kPi;
+  // Rounding leaves an untwisted view a hair off zero, which must not read as a whole turn.
+  if (std::fabs(twist) < 1e-9) twist = 0;
+  if (twist < 0) twist += 360;
+  if (!(twist < 360)) twist = 0;
   const double height = view->fieldHeight();
   const double aspect = height > 0 ? view->fieldWidth() / height : 1;
   const int mode = int(valueOf(71).value_or(0));
-  const std::pair<int, double> wanted[] = {{12, target.x}, {22, target.y}, {16, dir.x}, {26, dir.y}, {36, dir.z},
+  const dk::DkPoint3 across = view->eyeToWorldMatrix().applyVector({1, 0, 0});
+  const double centreX = across.x * target.x + across.y * target.y + across.z * target.z;
+  const double centreY = up.x * target.x + up.y * target.y + up.z * target.z;
+  const std::pair<int, double> wanted[] = {{12, centreX}, {22, centreY}, {16, dir.x}, {26, dir.y}, {36, dir.z},
                                            {17, 0},        {27, 0},        {37, 0},     {40, height}, {41, aspect},
-                                           {42, view->lensLength()}, {71, double((mode & ~1) | (view->isPerspective() ? 1 : 0))}};
+                                           {42, view->lensLength()}, {51, twist}, {71, double((mode & ~1) | (view->isPerspective() ? 1 : 0))}};
   bool differs = false;
   for (const auto& [code, value] : wanted)
     if (const auto v = valueOf(code); !v || !Near(*v, value)) differs = true;

@@ -162,6 +162,7 @@ void CDwg::RunInteractText(const QString& text) {
     const QString flag = rest.takeFirst();
     if (!flag.isEmpty()) echo = LeadingInteger(flag) != 0;
   }
+  // A separator at the very end adds no empty argument.
   if (!rest.isEmpty() && rest.last().isEmpty()) rest.removeLast();
   commandArguments_ = rest;
   RunCommandLine(editor_, commandName_, echo);

@@ -5,9 +5,11 @@
 #include "engine/env/drawing_setup.h"
 #include "engine/util/engine_messages.h"
 
+#include "platform/drawkit/dk_geometry.h"
 #include "platform/drawkit/dwg/dk_dwg.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -51,11 +53,30 @@ bool ZoomDbExtents(dk::DkDatabase* database) {
     for (const dk::DkObjectId& id : space->entityIds())
       if (const auto* entity = dynamic_cast<const dk::DkEntity*>(db->peek(id.handle))) extents.merge(entity->extents(db->textMetrics()));
   if (extents.isValid()) {
+    // The box as the viewport shows it: about its target, along its direction's own axes
+    // turned by its twist (the picture counterclockwise, so the axes clockwise).
+    dk::DkPoint3 direction{GroupValue(*record, 16, 0), GroupValue(*record, 26, 0), GroupValue(*record, 36, 1)};
+    dk::DkPoint3 ax, ay;
+    dk::arbitraryAxes(direction, ax, ay);
+    const double twist = GroupValue(*record, 51, 0) * dk::kPi / 180, c = std::cos(twist), s = std::sin(twist);
+    const dk::DkPoint3 x{ax.x * c - ay.x * s, ax.y * c - ay.y * s, ax.z * c - ay.z * s};
+    const dk::DkPoint3 y{ax.x * s + ay.x * c, ax.y * s + ay.y * c, ax.z * s + ay.z * c};
+    const dk::DkPoint3 target{GroupValue(*record, 17, 0), GroupValue(*record, 27, 0), GroupValue(*record, 37, 0)};
+    double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+    for (int corner = 0; corner < 8; ++corner) {
+      const dk::DkPoint3 p{(corner & 1 ? extents.max.x : extents.min.x) - target.x,
+                           (corner & 2 ? extents.max.y : extents.min.y) - target.y,
+                           (corner & 4 ? extents.max.z : extents.min.z) - target.z};
+      const double along[2] = {x.x * p.x + x.y * p.y + x.z * p.z, y.x * p.x + y.y * p.y + y.z * p.z};
+      for (int i = 0; i < 2; ++i) {
+        low[i] = std::min(low[i], along[i]);
+        high[i] = std::max(high[i], along[i]);
+      }
+    }
     const double aspect = std::max(GroupValue(*record, 41, 1), 1e-9);
-    const double width = extents.max.x - extents.min.x, height = extents.max.y - extents.min.y;
-    SetGroup(*record, 12, (extents.min.x + extents.max.x) / 2);
-    SetGroup(*record, 22, (extents.min.y + extents.max.y) / 2);
-    SetGroup(*record, 40, std::max({height, width / aspect, 1e-9}) * kExtentsMargin);
+    SetGroup(*record, 12, (low[0] + high[0]) / 2);
+    SetGroup(*record, 22, (low[1] + high[1]) / 2);
+    SetGroup(*record, 40, std::max({high[1] - low[1], (high[0] - low[0]) / aspect, 1e-9}) * kExtentsMargin);
   }
   record->close();
   return true;

@@ -370,6 +370,8 @@ void Save(TQxExportRun& run, TQxRecord& record) {
   record.result = 1;
 }
 
+// Every event reads the record its call passes: a host passing one record throughout sees the
+// same, and no host address is kept between calls. The open groups are the run's own.
 void HandleEvent(TQxRecord& record) {
   const int32_t event = record.event;
   if (event < qxPing || event > qxSpline) {

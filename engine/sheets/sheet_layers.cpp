@@ -299,8 +299,9 @@ bool ReadSheetInfo(double& scale, dk::DkDatabase* database) {
   const auto* dictionary = extension.isNull() ? nullptr : dynamic_cast<const dk::DkDictionary*>(layer.db->peek(extension.handle));
   const dk::DkObjectId info = dictionary ? dictionary->getAt(kSheetInfo) : dk::DkObjectId{};
   const auto* record = info.isNull() ? nullptr : dynamic_cast<const dk::DkXrecord*>(layer.db->peek(info.handle));
-  if (!record) return false;
+  if (!record) return true;
   scale = !record->data().empty() && record->data().front().code == 40 ? record->data().front().real : 0;
+  if (!(scale > 0)) scale = 10;
   return true;
 }
 

@@ -64,8 +64,8 @@ int SwitchToSheet(const QString& text, dk::DkDatabase* database, bool isLayerNam
 // The current sheet's D_ layer: from the current layer when it is a sheet layer, else the
 // first sheet layer not frozen; null when the drawing has none.
 dk::DkObjectId CurrentSheetLayer(dk::DkDatabase* database = nullptr);
-// The real of the current sheet's QNINFO (0 when it holds another kind); false without a
-// current sheet or record.
+// The real of the current sheet's QNINFO, 10 when it is not above 0 or holds another kind;
+// without the record `scale` stays as it is. False without a current sheet.
 bool ReadSheetInfo(double& scale, dk::DkDatabase* database = nullptr);
 // Writes the current sheet's QNINFO as one real; false without a current sheet.
 bool WriteSheetInfo(double scale, dk::DkDatabase* database = nullptr);

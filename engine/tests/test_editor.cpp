@@ -10,6 +10,7 @@
 #include "engine/objects/res_buf.h"
 #include "engine/editor/selection.h"
 #include "engine/editor/view_object.h"
+#include "engine/env/drawing_save.h"
 #include "engine/view/application.h"
 #include "platform/drawkit/dk_dxf.h"
 #include "platform/drawkit/dk_entities.h"
@@ -493,6 +494,96 @@ TEST_F(Host, CommandLinesWriteTheViewBackIntoTheDrawing) {
   DwgCommandExecute(u"TESTNOTHING");
   EXPECT_TRUE(log.Texts(2).contains(QStringLiteral("Tipo di oggetto errato")));
   Editor().CommandContext()->setArbitraryData(dk::DkExEditorObject::kWorkingSelectionSet, {});
+}
+
+// The view's up vector reaches the drawing as the "*Active" viewport's twist, which ezdxf reads
+// back from the drawing saved as DXF; for a plan view ezdxf's own viewport transform turns the
+// world's x axis onto the paper by that twist the way this view shows it on the screen. The
+// view centre, taken along the axes that ezdxf's arbitrary-axis frame turned by the twist
+// gives, lands on the camera's line of sight.
+TEST_F(Host, CommandLinesWriteTheViewsTwistIntoTheDrawing) {
+  struct Case {
+    dk::DkPoint3 direction, up;
+    double twist;
+  };
+  const double s = std::sqrt(0.5);
+  const Case cases[] = {
+      {{0, 0, 1}, {0, 1, 0}, 0},          {{0, 0, 1}, {0.5, std::sqrt(0.75), 0}, 30},
+      {{0, 0, 1}, {-1, 0, 0}, 270},       {{0, -1, 0}, {0, 0, 1}, 0},
+      {{0, -1, 0}, {s, 0, s}, 45},        {{1, -1, 1}, {-1, 1, 2}, 0},
+  };
+  dk::DkGsView* camera = Dwg().FirstView();
+  const QString dir = qntest::freshDir(QStringLiteral("twist"));
+  for (const Case& c : cases) {
+    const dk::DkPoint3 target{camera->target().x, camera->target().y, 3};
+    camera->setView({target.x + c.direction.x, target.y + c.direction.y, target.z + c.direction.z}, target, c.up,
+                    camera->fieldWidth(), camera->fieldHeight());
+    DwgCommandExecute(u"TESTNOTHING");
+    const QString path = dir + QStringLiteral("/twist.dxf");
+    dk::writeDxfFile(Database(), path, dk::DkDxfVersion::kAC1027);
+    const QStringList read =
+        dctest::RunPython(QStringLiteral("import sys, math, ezdxf\n"
+                                         "d = ezdxf.readfile(sys.argv[1])\n"
+                                         "t = d.viewports.get('*Active')[0].dxf.view_twist\n"
+                                         "vp = ezdxf.new().layout().add_viewport((0, 0), (10, 10), (0, 0), 10)\n"
+                                         "vp.dxf.view_twist_angle = t\n"
+                                         "x = vp.get_transformation_matrix().transform_direction((1, 0, 0))\n"
+                                         "print(t, math.degrees(math.atan2(x.y, x.x)) % 360, end=' ')\n"
+                                         "v = d.viewports.get('*Active')[0].dxf\n"
+                                         "ocs, a = ezdxf.math.OCS(v.direction), math.radians(t)\n"
+                                         "X = ocs.ux * math.cos(a) - ocs.uy * math.sin(a)\n"
+                                         "Y = ocs.ux * math.sin(a) + ocs.uy * math.cos(a)\n"
+                                         "c = ezdxf.math.Vec3(v.target) + X * v.center[0] + Y * v.center[1]\n"
+                                         "print(c.x, c.y, c.z)\n"),
+                          {path})
+            .split(' ');
+    ASSERT_EQ(read.size(), 5) << read.join(' ').toStdString();
+    const dk::DkPoint3 off{read[2].toDouble() - target.x, read[3].toDouble() - target.y, read[4].toDouble() - target.z};
+    const dk::DkPoint3 d = c.direction;
+    const dk::DkPoint3 across{off.y * d.z - off.z * d.y, off.z * d.x - off.x * d.z, off.x * d.y - off.y * d.x};
+    EXPECT_NEAR(std::hypot(across.x, across.y, across.z), 0, 1e-6) << read.join(' ').toStdString();
+    EXPECT_NEAR(read[0].toDouble(), c.twist, 1e-9) << "direction " << c.direction.x << "," << c.direction.y;
+    if (c.direction.x == 0 && c.direction.y == 0) {
+      const dk::DkPoint3 worldX = camera->worldToEyeMatrix().applyVector({1, 0, 0});
+      EXPECT_NEAR(std::fmod(std::atan2(worldX.y, worldX.x) * 180 / dk::kPi + 360, 360), read[1].toDouble(), 1e-9)
+          << read.join(QLatin1Char(' ')).toStdString();
+    }
+  }
+  EXPECT_FALSE(Database().hasUndo());
+}
+
+// Zooming a drawing's "*Active" viewport to the extents frames them in the viewport's own
+// turned axes about its own target: read back by ezdxf, the centre lies on the extents'
+// centre and the height spans the extents as the turned view shows them.
+TEST(DrawcoreViewport, ZoomToExtentsFollowsTheViewportsTwistAndTarget) {
+  auto db = dk::DkDatabase::create();
+  AddLine(*db, {0, 0, 0}, {100, 10, 0});
+  const dk::DkSymbolTable* vports = db->tableNamed(QStringLiteral("VPORT"));
+  auto* active = dynamic_cast<dk::DkRawTableRecord*>(db->peekMutable(vports->getAt(QStringLiteral("*Active")).handle));
+  ASSERT_NE(active, nullptr);
+  for (auto& g : active->groups) {
+    if (g.first == 51) g.second = QStringLiteral("90.0");
+    if (g.first == 17 || g.first == 27) g.second = QStringLiteral("5.0");
+    if (g.first == 41) g.second = QStringLiteral("2.0");
+  }
+  ASSERT_TRUE(engine::ZoomDbExtents(db.get()));
+  const QString path = qntest::freshDir(QStringLiteral("zoomed")) + QStringLiteral("/zoomed.dxf");
+  dk::writeDxfFile(*db, path, dk::DkDxfVersion::kAC1027);
+  const QStringList read =
+      dctest::RunPython(QStringLiteral("import sys, math, ezdxf\n"
+                                       "v = ezdxf.readfile(sys.argv[1]).viewports.get('*Active')[0].dxf\n"
+                                       "ocs, a = ezdxf.math.OCS(v.direction), math.radians(v.view_twist)\n"
+                                       "X = ocs.ux * math.cos(a) - ocs.uy * math.sin(a)\n"
+                                       "Y = ocs.ux * math.sin(a) + ocs.uy * math.cos(a)\n"
+                                       "c = ezdxf.math.Vec3(v.target) + X * v.center[0] + Y * v.center[1]\n"
+                                       "print(c.x, c.y, v.height)\n"),
+                        {path})
+          .split(' ');
+  ASSERT_EQ(read.size(), 3) << read.join(' ').toStdString();
+  EXPECT_NEAR(read[0].toDouble(), 50, 1e-6);
+  EXPECT_NEAR(read[1].toDouble(), 5, 1e-6);
+  // Turned a quarter, the 100 units along x stand upright on the screen.
+  EXPECT_NEAR(read[2].toDouble(), 100 * 1.02, 1e-6);
 }
 
 // Counts the opens for change it is told of.

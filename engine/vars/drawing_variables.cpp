@@ -47,8 +47,7 @@ double GetLayoutScale(dk::DkDatabase* database, double* sheetScale) {
                   : 10;
   }
   double sheet = 0;
-  if (ReadSheetInfo(sheet, database)) sheet = PositiveOr(sheet, 10);
-  else sheet = 0;
+  ReadSheetInfo(sheet, database);
   if (sheetScale) {
     *sheetScale = sheet;
     return drawing;
