@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "common/forms/owner_window.h"
-<<<<<<< HEAD
 #include "common/forms/progress_form.h"
-=======
 #include "common/modules/debug_module.h"
->>>>>>> h134
 #include "connector/ent_record.h"
 #include "connector/linkbase_core.h"
 #include "connector/marks/mark_database.h"

@@ -4,11 +4,8 @@
 #include "common/forms/gui_host.h"
 #include "common/forms/qn_dlg_form.h"
 #include "common/modules/common_dialogs.h"
-<<<<<<< HEAD
 #include "common/messages/resource_text.h"
-=======
 #include "common/modules/debug_module.h"
->>>>>>> h134
 #include "common/qn_error.h"
 #include "common/startup/runtime_init.h"
 #include "pdf/import/form_import_pdf.h"
