@@ -523,7 +523,7 @@ TFormSMDialog::~TFormSMDialog() {
   data_->FormHWND = 0;
   data_->SaveGroupsStatus();
   if (!data_->RegKey.isEmpty()) {
-    if (!parented_) SaveFormPlacement(data_->RegKey, this);
+    if (!parented_) RegWriteBounds(data_->RegKey, FormBounds(this));
     RegWriteInt(data_->RegKey, QStringLiteral("ColW"), columnTag_);
   }
   if (OwnDodirData) delete data_;
@@ -546,7 +546,8 @@ void TFormSMDialog::Init(TDodirData* data) {
   data_->LoadGroupsStatus();
   Rebuild();
   if (fresh && !data_->RegKey.isEmpty()) {
-    if (!parented_) RestoreFormPlacement(data_->RegKey, this, 0, 0, false, true);
+    // The plain bounds, the present place by default: no maximized state, no centring.
+    if (!parented_) SetFormBounds(this, RegReadBounds(data_->RegKey, x(), y(), width(), height()));
     columnTag_ = smdialog::ColumnShare(RegReadInt(data_->RegKey, QStringLiteral("ColW"), 500, true));
     LayoutColumns();
   }

@@ -52,6 +52,8 @@ struct TSlideSink {
   virtual void Line(QPoint from, QPoint to) = 0;
   virtual void Fill(const QPolygon& polygon) = 0;
   virtual void Colour(int index) = 0;
+  // Every fill vertex read, whether or not its polygon comes to be filled.
+  virtual void Vertex(QPoint) {}
 };
 
 // Walks the records from the header on; the end of the buffer ends it as the end-of-file
@@ -88,6 +90,7 @@ void WalkRecords(const TSlideReader& r, TSlideSink& sink) {
       const int y = r.SignedWord(pos + 2);
       pos += 4;
       if (y >= 0) {
+        sink.Vertex(QPoint(x, y));
         if (fill.size() < kMaxFillVertices) fill << QPoint(x, y);
       } else {
         if (fill.size() >= 2) sink.Fill(fill);
@@ -105,7 +108,7 @@ void WalkRecords(const TSlideReader& r, TSlideSink& sink) {
   }
 }
 
-// The extent of every point the records name, colours ignored.
+// The extent of every point the records name, fill vertices included, colours ignored.
 struct TExtentSink : TSlideSink {
   int xMin = 32767, yMin = 32767, xMax = -32768, yMax = -32768;
   void Grow(QPoint p) {
@@ -118,9 +121,8 @@ struct TExtentSink : TSlideSink {
     Grow(from);
     Grow(to);
   }
-  void Fill(const QPolygon& polygon) override {
-    for (const QPoint& p : polygon) Grow(p);
-  }
+  void Fill(const QPolygon&) override {}
+  void Vertex(QPoint p) override { Grow(p); }
   void Colour(int) override {}
   bool Empty() const { return xMax < xMin || yMax < yMin; }
 };

@@ -1,6 +1,7 @@
 // The archives pop-up menu.
 #include "components/common/archives_menu.h"
 
+#include "common/forms/accelerators.h"
 #include "common/forms/owner_window.h"
 #include "common/messages/resource_text.h"
 #include "components/common/archive_launchers.h"
@@ -29,10 +30,15 @@ TPopupMenuArchivi::TPopupMenuArchivi(QWidget* owner, TSetCodeValue setCodeValue,
   for (const TWireSectionItem& section : FillWireSectionList(sectionList)) FSectionList << section.Text;
   addSeparator();
   QMenu* sections = addMenu(ResourceText(QStringLiteral("Sezione dei fili")));
-  for (const QString& text : FSectionList) {
-    // A literal '&' of a text is shown, not taken for a hot key.
-    QAction* item = sections->addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    connect(item, &QAction::triggered, this, [this, text] { FSetCodeValueFunc(text, QString()); });
+  // Each entry gets a hot key of its own; a literal '&' of a text is shown, not taken for
+  // one (such an entry goes without).
+  QStringList captions;
+  for (const QString& text : FSectionList) captions << QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  captions = AssignAcceleratorTexts(captions);
+  for (qsizetype i = 0; i < FSectionList.size(); ++i) {
+    const QString text = FSectionList[i];
+    connect(sections->addAction(captions[i]), &QAction::triggered, this,
+            [this, text] { FSetCodeValueFunc(text, QString()); });
   }
   AddArchive(ResourceText(QStringLiteral("Colore dei fili")), [this] { ColoreFili(); });
 }

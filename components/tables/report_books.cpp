@@ -27,13 +27,15 @@ QString NumberedKey(const QString& key, int i, bool bareFirst) {
 }
 
 // The name of the first profile whose identifier equals `profileId` in a list of name and
-// identifier keys; `firstDefault` is the name of entry 0 when the file names none.
+// identifier keys; `firstDefault` is the name of entry 0 when the file names none, and also
+// when it names an empty one if `emptyFirstIsDefault`.
 QString FindListedProfile(TCustomIniFile& ini, const QString& section, const QString& nameKey, int first,
-                          bool bareFirst, const QString& firstDefault, const QString& profileId) {
+                          bool bareFirst, const QString& firstDefault, bool emptyFirstIsDefault,
+                          const QString& profileId) {
   for (int i = first;; ++i) {
-    // Only a missing key of entry 0 is the default; an empty one ends the list as any other.
     const QString key = NumberedKey(nameKey, i, bareFirst);
-    const QString name = i == 0 && !ini.ValueExists(section, key) ? firstDefault : ini.ReadString(section, key, QString());
+    QString name = i == 0 && !ini.ValueExists(section, key) ? firstDefault : ini.ReadString(section, key, QString());
+    if (i == 0 && emptyFirstIsDefault && name.isEmpty()) name = firstDefault;
     if (name.isEmpty()) return QString();
     if (ini.ReadString(section, NumberedKey(QStringLiteral("ID"), i, bareFirst), QString()) == profileId) return name;
   }
@@ -112,14 +114,16 @@ QString TRuzUdidavDefList::GetProfileTitle(int tabId, const QString& profileId) 
   const QString standard = ResourceText(QStringLiteral("Standard"));
   switch (tabId) {
     case 29:
+      // Only a missing first name is the standard one: an empty one ends the list.
       return FindListedProfile(*ini, QStringLiteral("TerminalBlock"), QStringLiteral("TerProfileName"), 0, true,
-                               standard, profileId);
+                               standard, false, profileId);
     case 49:
       return FindListedProfile(*ini, QStringLiteral("ProfiliTabelleMorsettiera"), QStringLiteral("TAB_NAME_"), 1,
-                               false, QString(), profileId);
+                               false, QString(), false, profileId);
     case 50:
+      // An empty first name is the standard one as well.
       return FindListedProfile(*ini, QStringLiteral("CablesLaying"), QStringLiteral("CablesProfileName"), 0, true,
-                               standard, profileId);
+                               standard, true, profileId);
     default:
       return ini->ReadString(kProfilesSection, TTableProfile::Prefix(tabId) + profileId, QString());
   }

@@ -89,7 +89,9 @@ TEST_F(ArchivesMenu, EightItemsWithoutSectionsAndTheWireEntriesWithThem) {
   ASSERT_NE(actions[9]->menu(), nullptr);
   const QList<QAction*> subItems = actions[9]->menu()->actions();
   ASSERT_EQ(subItems.size(), 2);
-  EXPECT_EQ(subItems[1]->text(), "[PONTICELLO]");
+  // Each entry has a hot key of its own, the first free letter or digit of its text.
+  EXPECT_EQ(subItems[0]->text(), QStringLiteral("&1.5 mm\u00B2"));
+  EXPECT_EQ(subItems[1]->text(), "[&PONTICELLO]");
   subItems[1]->trigger();
   EXPECT_EQ(cell_, (std::pair<QString, QString>{"[PONTICELLO]", ""}));
   EXPECT_TRUE(Calls().isEmpty());

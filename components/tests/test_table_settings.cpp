@@ -128,6 +128,10 @@ TEST(ReportBooks, ProfileTitlesByKind) {
   // Only a missing first name is "Standard": an empty one ends the list as any other.
   qntest::writeFile(ini, "[TerminalBlock]\r\nTerProfileName=\r\nID=\r\n");
   EXPECT_EQ(defs.GetProfileTitle(29, ""), "");
+  // The cable-laying list takes an empty first name for "Standard" too, and goes on.
+  qntest::writeFile(ini, "[CablesLaying]\r\nCablesProfileName=\r\nID=C0\r\nCablesProfileName1=Lungo\r\nID1=C1\r\n");
+  EXPECT_EQ(defs.GetProfileTitle(50, "C0"), "Standard");
+  EXPECT_EQ(defs.GetProfileTitle(50, "C1"), "Lungo");
 }
 
 TEST(ReportBooks, NoIdentifierWritesNothingAndGarbageLoadsEmpty) {

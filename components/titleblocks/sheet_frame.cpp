@@ -168,6 +168,7 @@ TFormSquadratura::TFormSquadratura(QWidget* owner) : TQnDlgForm(owner) {
     connect(button, &QPushButton::clicked, this, [this, result = result] { CloseWith(result); });
   connect(ButtonAnnulla, &QPushButton::clicked, this, [this] { done(srCancel); });
   connect(ButtonCreaBlocco, &QPushButton::clicked, this, [this] { CreaBlocco(); });
+  // As every help call of the suite: a missing help module shows the loader's message.
   connect(ButtonHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(64); });
   connect(ComboBoxPosizioni, &QComboBox::currentIndexChanged, this, [this] { SetData(); });
 }

@@ -4,12 +4,14 @@
 // editors and buttons of each kind of cell, the active row, images before descriptions,
 // pictures from the resources, the validation message of an embedded dialog, and both
 // colour sets.
+#include "common/forms/form_placement.h"
 #include "common/forms/modal_script.h"
 #include "common/forms/image_lists.h"
 #include "common/settings/registry_routines.h"
 #include "common/text/format_settings.h"
 #include "controls/dodir_dialog.h"
 #include "controls_test_helpers.h"
+#include "platform/win/registry.h"
 #include "qn_test_env.h"
 
 #include <QApplication>
@@ -123,6 +125,29 @@ TEST(DodirDialog, ViewOnlyHiddenFieldsAndCollapsedGroups) {
   auto dialog = Dialog(again);
   EXPECT_FALSE(dialog->Grid()->isExpanded(FindRow(dialog->Grid(), "Misure", 0)));
   EXPECT_TRUE(dialog->Grid()->isExpanded(FindRow(dialog->Grid(), "Generale", 0)));
+}
+
+TEST(DodirDialog, TheWindowPlaceIsKeptAsItsFourBounds) {
+  {
+    win::TRegistry registry;
+    if (registry.OpenKey(kKey, true)) registry.DeleteValue("Maximized");
+  }
+  RegWriteInt(kKey, "Left", 40);
+  RegWriteInt(kKey, "Top", 50);
+  RegWriteInt(kKey, "Width", 400);
+  RegWriteInt(kKey, "Height", 450);
+  TDodirData data;
+  Define(data);
+  data.RegKey = kKey;
+  {
+    auto dialog = Dialog(data);
+    EXPECT_EQ(FormBounds(dialog.get()), QRect(40, 50, 400, 450));
+    dialog->resize(420, 460);
+    dialog->reject();
+  }
+  EXPECT_EQ(RegReadInt(kKey, "Width", 0, false), 420);
+  EXPECT_EQ(RegReadInt(kKey, "Height", 0, false), 460);
+  EXPECT_EQ(RegReadInt(kKey, "Maximized", -7, false), -7);  // only the four bounds are kept
 }
 
 TEST(DodirDialog, ValueListCopyAndPaste) {

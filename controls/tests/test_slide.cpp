@@ -162,6 +162,12 @@ TEST(Slide, ByteOrderAndDamagedSlides) {
       slide.Slide2BmpJustify(TSlideWriter(1000, 1000).Colour(7).Vector(100, 500, 300, 500).End(), 50, 10, true);
   ASSERT_EQ(justified.size(), QSize(50, 10));
   EXPECT_EQ(CountPixels(justified, kWhite), 50);
+  // A fill vertex counts for the extent even when no polygon is filled with it: the line
+  // then takes half the width.
+  const QImage widened = slide.Slide2BmpJustify(
+      TSlideWriter(1000, 1000).Colour(7).Vector(100, 500, 300, 500).FillEdge().Vertex(500, 500).FillEdge().End(), 50,
+      10, true);
+  EXPECT_NEAR(CountPixels(widened, kWhite), 25, 1);
 }
 
 // The wheel's full hues and the seven basic colours agree with ezdxf's default table; its

@@ -75,11 +75,9 @@ void ReadReportFont(TCustomIniFile& ini, const QString& section, const QString& 
   font.Color = ini.ReadInteger(section, key("FontColor"), font.Color);
   font.Height = ini.ReadInteger(section, key("FontHeight"), font.Height);
   font.Name = ini.ReadString(section, key("FontName"), font.Name);
-  const int32_t size = ini.ReadInteger(section, key("FontSize"), font.Size);
-  if (ini.ValueExists(section, key("FontSize"))) {
-    font.Size = size;
-    font.Height = HeightOfSize(size);
-  }
+  // The size is set after the height, so it decides, stored or not.
+  font.Size = ini.ReadInteger(section, key("FontSize"), font.Size);
+  font.Height = HeightOfSize(font.Size);
   font.Bold = ini.ReadBool(section, key("FontBold"), font.Bold);
   font.Italic = ini.ReadBool(section, key("FontItalic"), font.Italic);
   font.Underline = ini.ReadBool(section, key("FontUnderline"), font.Underline);

@@ -331,6 +331,7 @@ void TFormCollectorsNavigator::Refresh() {
   FillMainList();
   FillNotifications();
   if (TQuickRefreshCounter::Instance().Count()) {
+    // Bound by name as every library call: a missing library shows the loader's message.
     using TEasterEgg = void (*)(win::WindowId);
     if (auto egg = GetLibProc<TEasterEgg>(QStringLiteral("Aboutbox122.dll"), "EasterEgg2021")) egg(LinkbaseCadWindow());
   }
@@ -643,6 +644,7 @@ void TFormCollectorsNavigator::EditAttributes(const TWLoadData* entry) {
 void TFormCollectorsNavigator::EditLoadItems(const TWLoadData* entry) {
   if (!entry || !entry->Collector || entry->Collector->LoadItems.empty()) return;
   const std::vector<TWLoadItem*>& items = entry->Collector->LoadItems;
+  // A missing archive library shows the loader's message, as every call bound by name does.
   auto editArticle = [this](const TWLoadItem* item) {
     return EditDocCode(reinterpret_cast<void*>(Handle()), item->CODICE2.trimmed(), 3);
   };

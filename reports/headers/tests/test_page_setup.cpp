@@ -140,6 +140,13 @@ TEST_F(PageSetup, ReportFontsReadTheHeightThenTheSize) {
   ReadHeaderFont(QStringLiteral("Vuota"), header = DefaultHeaderFont());
   EXPECT_TRUE(header.Bold);
   EXPECT_EQ(header.Height, -11);
+
+  // A height stored without a size gives way to the size the font has.
+  qntest::writeFile(f.MainIni, "[Page Setup]\r\nBody.FontHeight=-40\r\n");
+  TReportFont body = DefaultBodyFont();
+  ReadBodyFont(QStringLiteral("Page Setup"), body);
+  EXPECT_EQ(body.Size, 8);
+  EXPECT_EQ(body.Height, -11);
 }
 
 TEST_F(PageSetup, PageNumberingIsCreatedWithItsDefaults) {
