@@ -199,6 +199,8 @@ bool TQnPdfPublish_PanelLayout::BuildSheetPage(dk::DkDatabase* database, const T
     const QString handle = FieldText(record_.Handle);
     const QString name = FieldText(record_.Name);
     TAttr* properties = TranslatedChain(record_.Properties);
+    // A handle that names nothing in the drawing gives a node without entity: the model has
+    // no geometry to hang it on.
     bool handleOk = false;
     const bool hasEntity = !handle.isEmpty() && handle.toULongLong(&handleOk, 16) != 0 && handleOk &&
                            database->peek(handle.toULongLong(nullptr, 16)) != nullptr;
