@@ -61,6 +61,13 @@ TAttr* BlockProperties(const dk::DkObjectId& id, bool titleBlock, bool namedByNo
   return chain;
 }
 
+// The two texts, the kind and the chain emptied, as every call but the ones that carry them.
+void ClearRecord(TLayoutPdf3DRecord& record) {
+  record.Handle[0] = record.Name[0] = 0;
+  record.Kind = 0;
+  record.Properties = nullptr;
+}
+
 // A copy of the module's chain with every property name translated.
 TAttr* TranslatedChain(const TAttr* chain) {
   TAttr* copy = nullptr;
@@ -95,13 +102,12 @@ bool TQnPdfPublish_PanelLayout::Begin() {
   sheets_ = std::make_unique<CSheetRefIndex>(CurrentDatabase());
   sheets_->Load();
   if (sheets_->Count() == 0) return false;
-  record_.Handle[0] = record_.Name[0] = 0;
-  record_.Kind = 0;
-  record_.Properties = nullptr;
+  ClearRecord(record_);
   return Call(0) != 0;
 }
 
 void TQnPdfPublish_PanelLayout::End() {
+  ClearRecord(record_);
   Call(1);
   if (CDwg* view = CurrentDwg()) view->Invalidate();
 }
@@ -181,9 +187,7 @@ bool TQnPdfPublish_PanelLayout::BuildSheetPage(dk::DkDatabase* database, const T
     if (!GetEntityExtents(entity, minimum, maximum)) continue;
     OfferEntity(dk::DkObjectId{database, id.handle}, *entity);
   }
-  record_.Handle[0] = record_.Name[0] = 0;
-  record_.Kind = 0;
-  record_.Properties = nullptr;
+  ClearRecord(record_);
   if (Call(4) < 1) return false;
   const QString title = TranslateDrawingText(Text(kTextSheet)) + QLatin1Char(' ') + QString::fromUtf16(sheet.SheetText);
   delete context_.Builder;
@@ -195,6 +199,8 @@ bool TQnPdfPublish_PanelLayout::BuildSheetPage(dk::DkDatabase* database, const T
     const QString handle = FieldText(record_.Handle);
     const QString name = FieldText(record_.Name);
     TAttr* properties = TranslatedChain(record_.Properties);
+    // A handle that names nothing in the drawing gives a node without entity: the model has
+    // no geometry to hang it on.
     bool handleOk = false;
     const bool hasEntity = !handle.isEmpty() && handle.toULongLong(&handleOk, 16) != 0 && handleOk &&
                            database->peek(handle.toULongLong(nullptr, 16)) != nullptr;
@@ -203,7 +209,12 @@ bool TQnPdfPublish_PanelLayout::BuildSheetPage(dk::DkDatabase* database, const T
     if (!hasEntity && !record_.Properties) nodeName = TranslateDrawingText(nodeName);
     AddEntityNode(&context_, hasEntity ? handle : QString(), nodeName, index, properties);
     qn::TextListFree(properties);
-    if (Call(5) < 0) break;
+    // The advance goes with the record cleared; the next request carries this node back.
+    const TLayoutPdf3DRecord node = record_;
+    ClearRecord(record_);
+    const int32_t next = Call(5);
+    record_ = node;
+    if (next < 0) break;
   }
   return FinishDocument(&context_);
 }

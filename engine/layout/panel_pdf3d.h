@@ -29,7 +29,6 @@ class TQnPdfPublish_PanelLayout : public CIteratorData {
   int32_t Call(int32_t code);
   bool BuildSheetPage(dk::DkDatabase* database, const TSheetData& sheet);
   void OfferEntity(const dk::DkObjectId& id, const dk::DkEntity& entity);
-  void ReadTreeNodes();
 
   TQnPdfPublish_Utils context_;
   TDbcLayoutInfoForPdf3D entry_ = nullptr;

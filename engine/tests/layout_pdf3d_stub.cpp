@@ -32,6 +32,13 @@ void Log(const std::string& line) {
     g_script.Log[used + line.size()] = '\n';
   }
 }
+// What the record carries in on a call that gives nothing: empty when it is clear, else
+// " handle|name|kind|" and "chain" when it holds properties.
+std::string Carried(const TLayoutPdf3DRecord& record) {
+  if (!record.Handle[0] && !record.Name[0] && !record.Kind && !record.Properties) return {};
+  return " " + Ascii(record.Handle, 256) + "|" + Ascii(record.Name, 256) + "|" + std::to_string(record.Kind) + "|" +
+         (record.Properties ? "chain" : "");
+}
 }  // namespace
 
 QN_EXPORT TPdf3DStubScript* LayoutPdf3DStubScript() { return &g_script; }
@@ -63,10 +70,10 @@ QN_EXPORT int32_t DbcLayoutInfoForPdf3D(TLayoutPdf3DRecord* record) {
       return sheet < 8 ? g_script.SheetAnswers[sheet] : 0;
     }
     case 5:
-      Log(line);
+      Log(line + Carried(*record));
       return ++g_script.Next < g_script.NodeCount ? 0 : -1;
     case 6: {
-      Log(line);
+      Log(line + Carried(*record));
       if (g_script.Next >= g_script.NodeCount) return 0;
       const TPdf3DStubNode& node = g_script.Nodes[g_script.Next];
       Put(record->Handle, node.Handle);
@@ -85,7 +92,7 @@ QN_EXPORT int32_t DbcLayoutInfoForPdf3D(TLayoutPdf3DRecord* record) {
       return 0;
     }
     default:
-      Log(line);
+      Log(line + Carried(*record));
       return 0;
   }
 }

@@ -115,8 +115,12 @@ TEST_F(PanelPdf3D, PublishesTheModulesTreeSheetBySheet) {
   ASSERT_TRUE(QFile::exists(pdfFile)) << Calls().join('|').toStdString();
 
   EXPECT_EQ(Calls().first(), "0");
-  EXPECT_EQ(Calls().last(), "1");
+  EXPECT_EQ(Calls().last(), "1") << "the end comes with the record cleared";
   EXPECT_EQ(Calls("4").size(), 2) << "both sheets";
+  // Each page's tree: code 6 carries back the node the module gave last (none at first),
+  // code 5 comes with the record cleared.
+  const QStringList tree{"6", "5", "6 " + handles["K1"] + "||0|chain", "5", "6 |Quadro|0|", "5"};
+  EXPECT_EQ(Calls().filter(QRegularExpression("^[56]( |$)")), tree + tree) << Calls().join('\n').toStdString();
   // Sheet 1's seven entities and sheet 2's template are offered; layer 0 is not a sheet's.
   QStringList offered;
   for (const QString& call : Calls("2")) offered << call.section(' ', 1).section('|', 0, 0);
