@@ -27,6 +27,7 @@ bool g_singleShown = false;
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16Bom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
 
 QString DecodeTipFile(const QByteArray& bytes, QByteArray* bom) {
   if (bytes.startsWith(kUtf8Bom)) {
@@ -38,6 +39,11 @@ QString DecodeTipFile(const QByteArray& bytes, QByteArray* bom) {
     QStringDecoder decoder(QStringDecoder::Utf16LE);
     return decoder(bytes.mid(2));
   }
+  if (bytes.startsWith(kUtf16BeBom)) {
+    *bom = kUtf16BeBom;
+    QStringDecoder decoder(QStringDecoder::Utf16BE);
+    return decoder(bytes.mid(2));
+  }
   bom->clear();
   return win::ansiToString(bytes);
 }
@@ -46,6 +52,10 @@ QByteArray EncodeTipFile(const QString& text, const QByteArray& bom) {
   if (bom == kUtf8Bom) return bom + text.toUtf8();
   if (bom == kUtf16Bom) {
     QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return bom + QByteArray(encoder(text));
+  }
+  if (bom == kUtf16BeBom) {
+    QStringEncoder encoder(QStringEncoder::Utf16BE);
     return bom + QByteArray(encoder(text));
   }
   return win::stringToAnsi(text);
@@ -63,7 +73,10 @@ QStringList TipLines(const QString& text) {
 
 TTipOfTheDayForm::TTipOfTheDayForm(QWidget* owner) : TQnDlgForm(owner) {
   setWindowTitle(ResourceText("Il consiglio di oggi"));
+  SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
+  // A title bar without a close box: the window is left with "OK" (or Esc).
+  setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   auto* layout = new QVBoxLayout(this);
   auto* panel = new QWidget(this);

@@ -39,6 +39,7 @@ struct ReportPdfHooks {
     pdf.InitHook = [] { return int(PdfInit()); };
     pdf.SaveAsHook = ReportPdfSaveAs;
     pdf.AfterPrintHook = ReportPdfDone;
+    // No form-scaling hook: the engine's preview is a Qt window, scaled for the screen by Qt.
   }
   ~ReportPdfHooks() { g_lastPdfFile.clear(); }
   ReportPdfHooks(const ReportPdfHooks&) = delete;

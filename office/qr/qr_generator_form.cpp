@@ -224,7 +224,11 @@ bool TFormQRGenerator::SavePicture() {
   }
   const int side = TrackSize->value();
   QImage picture = QRCodeBitmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  return picture.save(GetQRFileName(), "JPG");
+  if (picture.save(GetQRFileName(), "JPG")) return true;
+  // A picture that could not be written is said: the dialog staying open would tell nothing.
+  AppMessageBox(ResourceText("Impossibile salvare il file \"%s\".").replace(QStringLiteral("%s"), GetQRFileName()),
+                win::MB_ICONWARNING, win::WindowId(winId()));
+  return false;
 }
 
 void TFormQRGenerator::SaveClick() {

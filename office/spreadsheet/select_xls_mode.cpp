@@ -23,6 +23,7 @@ const struct { const char* caption; int mode; } kModes[] = {
 
 TFormSelectXlsMode::TFormSelectXlsMode(QWidget* owner) : TQnDlgForm(owner) {
   setWindowTitle(QStringLiteral("Seleziona modalità di interfaccia"));
+  SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   setFixedSize(266, 154);
   RadioGroupMode = new TRadioGroup(this);

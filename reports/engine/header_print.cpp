@@ -65,6 +65,8 @@ const QString kReportsHeightsKey = QStringLiteral("Software\\Norvane\\R12.2\\All
 THeaderPrint::THeaderPrint() { Reset(); }
 
 THeaderPrint::~THeaderPrint() {
+  // The kept document heights belong to this report: the next starts without them.
+  Reset();
   // The handlers chained on the report point back here: hand the former ones back.
   if (FReport && FReportHooked) {
     FReport->BeforePrint = FOldBeforePrint;

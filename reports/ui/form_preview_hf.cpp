@@ -256,6 +256,7 @@ void TFormPreviewHF::Rinomina() {
   }
   FSelected = QFileInfo(path).fileName();
   LoadList();
+  FStack->currentWidget()->setFocus();
 }
 
 void TFormPreviewHF::Duplica() {
@@ -266,6 +267,7 @@ void TFormPreviewHF::Duplica() {
   if (!QFile::copy(info.FileName, path + info.Ext())) return;
   FSelected = QFileInfo(path).fileName();
   LoadList();
+  FStack->currentWidget()->setFocus();
 }
 
 void TFormPreviewHF::Elimina() {
@@ -281,6 +283,7 @@ void TFormPreviewHF::Elimina() {
     CheckRow(std::min(row, count - 1));
     ShowPreview();
   }
+  FStack->currentWidget()->setFocus();
 }
 
 QString ImportBaseName(const QString& hdrFolder) {

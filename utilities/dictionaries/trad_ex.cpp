@@ -52,6 +52,8 @@ std::unique_ptr<TTradEx>& ModuleTradEx() {
 bool MatchPattern(const QString& text, const TWildcardTokens& pattern, TWildcardTokens& pieces, int& literalCount) {
   pieces.clear();
   literalCount = 0;
+  // An empty text matches no pattern: it would otherwise take the first wildcard entry's
+  // target literals as its translation, and an empty text stays untranslated.
   if (text.isEmpty()) return false;
   QStringView rest(text);
   const TWildcardToken* runStart = pattern.data();

@@ -536,6 +536,8 @@ bool TFormElencoDocumenti::WriteIndex(const std::vector<TDocColumn>& options, QS
   html << QStringLiteral("</tr>");
   QString previousKey;
   bool first = true;
+  // Texts are escaped and links percent-encoded, so that a "<", "&" or blank in a description
+  // or a file name shows as typed and neither breaks the page nor the link.
   for (const TDocRecord* r : rows) {
     QString key;
     if (FUseFun && has(dcFunzione)) key += r->Funzione.leftJustified(20);

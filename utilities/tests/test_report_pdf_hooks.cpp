@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
@@ -78,6 +79,12 @@ TEST(ReportPdfHooks, SalvaPdfAsksThroughTheDialogWritesTheFileAndOffersToOpenIt)
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Elaborazione terminata. Aprire il file \"%1\"?").arg(chosen));
   EXPECT_EQ(boxes.shown()[0].flags, 8260u);
+
+  // The same file gone before the end of the next print: not offered.
+  ASSERT_TRUE(QFile::remove(chosen));
+  boxes.clear();
+  EXPECT_EQ(qn::ReportPdfDone(QStringLiteral("Norvane PDF Writer 6.0")), 0);
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST(ReportPdfHooks, AFileGoneBeforeTheEndIsNotOffered) {

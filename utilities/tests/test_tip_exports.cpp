@@ -49,6 +49,13 @@ QString TipShown(QWidget* window) {
   return QStringLiteral("?");
 }
 
+// The text as UTF-16 big-endian after its byte-order mark.
+QByteArray Utf16Be(const QString& text) {
+  QByteArray bytes("\xFE\xFF");
+  for (QChar c : text) bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  return bytes;
+}
+
 QString UseInstallRoot() {
   static const QString root = [] {
     const QString dir = qntest::freshDir(QStringLiteral("install_root"));
@@ -77,10 +84,13 @@ TEST(TipExports, StepsRotationEncodingsAndStartUp) {
   } const fixtures[] = {
       {"windows-1252", "True\r\nA \xe8\r\nB\r\nC\r\n", "True\r\nC\r\nA \xe8\r\nB\r\n"},
       {"utf-8 with BOM", "\xEF\xBB\xBFTrue\r\nA \xC3\xA8\r\nB\r\nC\r\n", "\xEF\xBB\xBFTrue\r\nC\r\nA \xC3\xA8\r\nB\r\n"},
+      {"utf-16 big-endian with BOM", Utf16Be("True\r\nA \u00e8\r\nB\r\nC\r\n"), Utf16Be("True\r\nC\r\nA \u00e8\r\nB\r\n")},
   };
   for (const Fixture& f : fixtures) {
     qntest::writeFile(file, f.bytes);
     WhenShown([](QWidget* w) {
+      // A dialog border with neither a maximise nor a close box.
+      EXPECT_FALSE(w->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
       EXPECT_EQ(TipShown(w), QStringLiteral("A \u00e8"));
       EXPECT_TRUE(w->findChild<QCheckBox*>()->isChecked());
       Click(w, QStringLiteral("&Successivo"));

@@ -22,9 +22,10 @@ namespace {
 const QString kSettings = QStringLiteral("Software\\Norvane\\R12.2\\Toolbench\\Translator");
 
 // The dialog's button with that caption.
+// The button of that caption, its accelerator mark left out.
 QPushButton* Button(QWidget* dialog, const QString& caption) {
   for (QPushButton* button : dialog->findChildren<QPushButton*>())
-    if (button->text() == caption) return button;
+    if (QString(button->text()).remove(u'&') == caption) return button;
   return nullptr;
 }
 

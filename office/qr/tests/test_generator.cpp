@@ -201,11 +201,12 @@ TEST(QrSave, WithoutACodeOrAFolderNothingIsSavedAndTheUserIsTold) {
   ASSERT_TRUE(QDir::setCurrent(folder));
   struct Case {
     const char* Link;
-    bool WithFolder;
+    const char* Folder;  // under `folder`; null: none
   };
-  for (const Case c : {Case{"", true}, Case{"https://neri.example", false}}) {
+  // No code; no folder; a folder that is not there, so the picture cannot be written.
+  for (const Case c : {Case{"", "Qr/"}, Case{"https://neri.example", nullptr}, Case{"https://neri.example", "Manca/Qr/"}}) {
     qn::TFormQRGenerator form;
-    form.Path = c.WithFolder ? folder + "Qr/" : QString();
+    form.Path = c.Folder ? folder + c.Folder : QString();
     QDir().mkpath(folder + "Qr");
     form.show();
     form.findChild<QRadioButton*>("Mode1")->click();
@@ -217,6 +218,7 @@ TEST(QrSave, WithoutACodeOrAFolderNothingIsSavedAndTheUserIsTold) {
     EXPECT_NE(form.result(), QDialog::Accepted) << c.Link;
     EXPECT_TRUE(QDir(folder + "Qr").entryList(QDir::Files).isEmpty()) << c.Link;
     EXPECT_FALSE(QFile::exists(folder + "QRCODE_0.jpg")) << c.Link;
+    EXPECT_FALSE(QFile::exists(folder + "Manca")) << c.Link;
   }
   QDir::setCurrent(current);
 }

@@ -242,6 +242,8 @@ void AnswerModeDialog(QString* preselected, int pick, const char* button) {
   qn::OnNextModal([=](QWidget* widget) {
     auto* form = dynamic_cast<qn::TFormSelectXlsMode*>(widget);
     ASSERT_NE(form, nullptr);
+    // A fixed dialog: no maximise box.
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     for (QRadioButton* item : form->findChildren<QRadioButton*>())
       if (item->isChecked()) *preselected = item->text();
     if (pick >= 0) form->findChildren<QRadioButton*>()[pick]->setChecked(true);

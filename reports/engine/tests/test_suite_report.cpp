@@ -10,6 +10,7 @@
 #include "reports/headers/custom_band.h"
 
 #include "common/forms/control_routines.h"
+#include "common/settings/registry_routines.h"
 #include "common/text/string_lists.h"
 
 #include <QApplication>
@@ -228,6 +229,11 @@ TEST_F(SuiteReport, HeaderOffGivesAnEmptyHeaderBandAndCapitalRtfIsRichText) {
   EXPECT_EQ(report->QRBandHeader->Height, 0);
   ASSERT_NE(report->HeaderPrint.GetQRRichView(report->QRBandFooter), nullptr);
   EXPECT_GT(report->QRBandFooter->Height, 0);
+  // The footer's document height is kept while the report lives, and cleared with it.
+  const QString heights = QStringLiteral("Software\\Norvane\\R12.2\\All Products\\Reports");
+  EXPECT_GT(RegReadFloat(heights, QStringLiteral("FooterHeight"), 0), 0);
+  report.reset();
+  EXPECT_EQ(RegReadFloat(heights, QStringLiteral("FooterHeight"), -1), 0);
 }
 
 TEST_F(SuiteReport, AnRtfFrontispieceKeepsHeaderAndFooterOffItsPage) {

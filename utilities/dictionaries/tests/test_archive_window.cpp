@@ -411,6 +411,8 @@ TEST_F(ArchiveWindowTest, LanguagesAreDeletedOrMovedAndDictionariesRenamed) {
   TFormDizionari form(nullptr, false, false);
   form.LoadDizionari(0);
   TDictionaryArchive& archive = form.Archive();
+  // The window starts on the language highlighted when the last one closed.
+  form.HighlightLanguage(kItalian);
   EXPECT_FALSE(form.Action("Elimina lingua")->isEnabled());  // the primary language
   EXPECT_FALSE(archive.DeleteLanguage());
 

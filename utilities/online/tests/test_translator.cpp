@@ -162,7 +162,8 @@ TEST_F(TranslatorTest, AStopLetsTheRequestUnderWayFinishAndWriteItsRow) {
   ASSERT_FALSE(form.Busy());
   EXPECT_EQ(Translations(form), (QStringList{"fatto", "", ""}));
   EXPECT_EQ(stub.requests().size(), 1);
-  EXPECT_EQ(form.GoButton()->text(), "Avvia");
+  EXPECT_EQ(form.GoButton()->text(), "&Avvia");
+  EXPECT_EQ(form.ImportButton()->text(), "&Importa");
   EXPECT_TRUE(form.ImportButton()->isEnabled());
   EXPECT_TRUE(boxes.shown().empty());
 }

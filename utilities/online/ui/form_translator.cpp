@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/forms/accelerators.h"
 #include "common/forms/form_placement.h"
 #include "common/forms/modal_script.h"
 #include "common/messages/app_message_box.h"
@@ -82,6 +83,8 @@ TFormTranslator::TFormTranslator(QWidget* owner) : TQnDlgStdForm(owner), FLangua
   connect(cancel_, &QPushButton::clicked, this, [this] { done(2); });
   connect(from_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
   connect(to_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
+  AssignAccelerators(this, nullptr, false);
+  goText_ = go_->text();
   IncUsageCounter(QStringLiteral("Bing Translator"));
   RestoreFormPlacement(kTranslatorSettingsKey, this, 0, 0, false, true);
 }
@@ -129,7 +132,7 @@ bool TFormTranslator::Busy() const { return FJobStarted.load() || FTh; }
 
 void TFormTranslator::UpdateControls() {
   const bool running = Busy();
-  go_->setText(running ? ResourceText("Annulla") : ResourceText("Avvia"));
+  go_->setText(running ? ResourceText("Annulla") : goText_);
   if (!running) go_->setEnabled(from_->currentIndex() >= 0 && to_->currentIndex() >= 0);
   for (QWidget* control : std::initializer_list<QWidget*>{from_, to_, grid_, reset_, ok_, cancel_})
     control->setEnabled(!running);

@@ -78,6 +78,7 @@ class TFormTranslator : public TQnDlgStdForm, private TTranslatorSink {
   QComboBox* from_;
   QComboBox* to_;
   QPushButton* go_;
+  QString goText_;  // the start button's idle caption, with its accelerator
   QPushButton* reset_;
   QPushButton* ok_;
   QPushButton* cancel_;
