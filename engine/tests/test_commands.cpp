@@ -56,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using dctest::NotifyLog;
@@ -1079,12 +1080,15 @@ TEST_F(Commands, PdfExportAppliesTheChosenOptions) {
   EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+1191 x 850 pts"))) << "the sheet's 420 x 300 mm: " << info.toStdString();
   const QRect box = ink(colour, &red);
   EXPECT_TRUE(red) << "the line's own colour";
-  // The sheet at 1:1, cut by the margin: 20 top and bottom, 20 x 300 / 420 left and right.
+  // The whole sheet fitted inside the margin (20 top and bottom, 20 x 300 / 420 left and
+  // right) and centred there, never cut by it.
   const double mm = 40 / 25.4;
-  EXPECT_GE(box.left(), int(20 * 300 / 420.0 * mm) - 1);
-  EXPECT_LE(box.left(), int(20 * 300 / 420.0 * mm) + 2);
-  EXPECT_GE(box.top(), int(20 * mm) - 1);
-  EXPECT_NEAR(box.right(), 400 * mm, 3) << "the line's end, inside the margin";
+  const double sides = 20 * 300 / 420.0, ends = 20;
+  const double scale = std::min((420 - 2 * sides) / 420, (300 - 2 * ends) / 300);
+  const double left = sides + (420 - 2 * sides - 420 * scale) / 2, top = ends + (300 - 2 * ends - 300 * scale) / 2;
+  EXPECT_NEAR(box.left(), left * mm, 2) << "the line's start";
+  EXPECT_NEAR(box.top(), (top + 20 * scale) * mm, 2) << "the line's end, 20 below the sheet's top";
+  EXPECT_NEAR(box.right(), (left + 400 * scale) * mm, 3) << "the line's end";
 
   const QString mono = run(QStringLiteral("mono.pdf"), 1, 0, 0);
   const QRect monoBox = ink(mono, &red);

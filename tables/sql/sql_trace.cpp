@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@ namespace qn {
 
 namespace {
 
-std::unique_ptr<TSqlTraceMonitor> gMonitor;  // the process-wide monitor, nil when off
+// The process-wide monitor, nil when off. A plain pointer: the back end frees it from a static
+// destructor at exit, which may run after a static of this file had been destroyed.
+TSqlTraceMonitor* gMonitor = nullptr;
 
 // Opens the trace file for appending without following a link; it must be a regular file
 // of this user. The folder is private, so nobody else can place anything under the name.
@@ -56,7 +60,7 @@ TSqlTraceMonitor::TSqlTraceMonitor(std::unique_ptr<QFile> file) : FFile(std::mov
 
 TSqlTraceMonitor::~TSqlTraceMonitor() = default;
 
-TSqlTraceMonitor* TSqlTraceMonitor::Instance() { return gMonitor.get(); }
+TSqlTraceMonitor* TSqlTraceMonitor::Instance() { return gMonitor; }
 
 QString TSqlTraceMonitor::TraceFileName() {
   const QString dir = win::UserTempDir();
@@ -70,10 +74,10 @@ void TSqlTraceMonitor::InitTrace() {
   if (fileName.isEmpty()) return;
   std::unique_ptr<QFile> file = OpenTraceFile(fileName);
   if (!file) return;
-  gMonitor.reset(new TSqlTraceMonitor(std::move(file)));
+  gMonitor = new TSqlTraceMonitor(std::move(file));
 }
 
-void TSqlTraceMonitor::FreeTrace() { gMonitor.reset(); }
+void TSqlTraceMonitor::FreeTrace() { delete std::exchange(gMonitor, nullptr); }
 
 void TSqlTraceMonitor::Trace(const QString& kind, const QString& text) {
   if (!FTracing) return;
