@@ -281,14 +281,15 @@ void TCEditUpDown::changeEvent(QEvent* event) {
 void TCEditUpDown::showEvent(QShowEvent* event) {
   TCEdit::showEvent(event);
   if (!created_) {
-    // The window is made: the value into the range, then the up-down's limits from it.
+    // The window is made: the value into the range, then the up-down's limits from it. An
+    // edit without a range keeps the limits its owner gave the up-down.
     created_ = true;
     if (RangeActive()) {
       if (fieldValue_ > MaxValue()) fieldValue_ = MaxValue();
       else if (fieldValue_ < MinValue()) fieldValue_ = MinValue();
       Format();
+      UpdateLimits();
     }
-    UpdateLimits();
   }
   PlaceUpDown();
   if (upDown_) upDown_->show();

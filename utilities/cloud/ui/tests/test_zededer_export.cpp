@@ -62,6 +62,7 @@ TEST_F(ZeDederExport, OneFileTypePerMaskAndTheNameCutToTheCallersBuffer) {
 
 TEST_F(ZeDederExport, AFailedLoginGivesTwoAndShowsNoFilesDialog) {
   qn::RegWriteBool(kKey, "DX2", false);  // access not kept: the login asks
+  qn::RegWriteStr(kKey, "DX1", QString());  // and no password stored: a cancelled prompt is a no
   bool filesShown = false;
   AnswerModal(nullptr, [&](QWidget* dialog) {
     filesShown = dialog->objectName() == "FormStorageFiles";
