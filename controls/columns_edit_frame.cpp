@@ -85,15 +85,18 @@ void TRtti::SetValue(QObject* obj, const QString& propertyName, const QVariant& 
   if (!obj) return;
   const QByteArray name = propertyName.toLatin1();
   const int index = obj->metaObject()->indexOfProperty(name.constData());
-  QVariant v = value;
+  // A number with a fraction written into a whole-number member keeps its whole part.
+  const auto fitted = [&value](int type) {
+    if (type == QMetaType::Int && value.typeId() == QMetaType::Double) return QVariant(int(std::trunc(value.toDouble())));
+    if (type == QMetaType::LongLong && value.typeId() == QMetaType::Double)
+      return QVariant(qlonglong(std::trunc(value.toDouble())));
+    return value;
+  };
   if (index >= 0) {
     const QMetaProperty p = obj->metaObject()->property(index);
-    const int type = p.metaType().id();
-    if ((type == QMetaType::Int || type == QMetaType::LongLong) && value.typeId() == QMetaType::Double)
-      v = QVariant(qlonglong(std::trunc(value.toDouble())));
-    p.write(obj, v);
+    p.write(obj, fitted(p.metaType().id()));
   } else if (obj->dynamicPropertyNames().contains(name)) {
-    obj->setProperty(name.constData(), v);
+    obj->setProperty(name.constData(), fitted(obj->property(name.constData()).typeId()));
   }
 }
 

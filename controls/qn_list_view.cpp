@@ -996,6 +996,8 @@ void TQnListView::EditAtPoint(int x, int y) {
   TListItem* item = ItemAt(x, y);
   if (!item) return;
   int right = 0;
+  // At the present scroll however the list was scrolled: the last thumb position alone would
+  // name another column after a scroll by keys or by the wheel.
   const int contentX = x + horizontalOffset();
   for (int p = 0; p < ColumnCount(); ++p) {
     TListColumn* column = ColumnAtPosition(p);

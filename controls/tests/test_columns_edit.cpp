@@ -276,6 +276,22 @@ TEST(ColumnsEdit, SizesTypedIntoTheInlineEditor) {
       EXPECT_DOUBLE_EQ(f.source.cols[0]->Width, c.stored) << c.typed;
     }
   }
+  // A whole-number field (not a property) takes the whole part of a size with a fraction.
+  {
+    Fixture f;
+    f.source.Add("Sigla", 1)->setProperty("Breite", 40);
+    f.frame.FieldSize = "Breite";
+    f.frame.Init(false);
+    QTableWidget* to = f.frame.StringGridTo();
+    QTest::mouseDClick(to->viewport(), Qt::LeftButton, {}, to->visualRect(to->model()->index(0, 1)).center());
+    f.frame.EditCell()->selectAll();
+    QTest::keyClicks(f.frame.EditCell(), "12,7");
+    f.frame.HideEditor();
+    f.frame.Save();
+    const QVariant written = f.source.cols[0]->property("Breite");
+    EXPECT_EQ(written.typeId(), QMetaType::Int);
+    EXPECT_EQ(written.toInt(), 12);
+  }
   FormatSettings().DecimalSeparator = savedSeparator;
 
   // A cleared custom title shows empty while editing and the title again afterwards.

@@ -445,6 +445,7 @@ TEST_F(ViewFixture, BackgroundModesAndPalettes) {
   EXPECT_EQ(device().logicalPalette()[0], 0xFFFFFFu);
   for (int i = 1; i < 256; ++i) ASSERT_EQ(device().logicalPalette()[size_t(i)], 0u) << i;
   EXPECT_EQ(device().backgroundColor(), 0xFFFFFFu);
+  // The background comes back with the colours, rather than staying white.
   view->SetMonochrome(false);
   EXPECT_EQ(device().backgroundColor(), 0x007F7F7Fu);
 }

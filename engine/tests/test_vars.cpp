@@ -858,6 +858,14 @@ TEST_F(VarsTest, OpenedDrawingIsPreparedOnce) {
   ASSERT_NE(secondView, nullptr);
   ASSERT_NE(CurrentDatabase(), prepared);
   EXPECT_EQ(VariableLines(*CurrentDatabase()).size(), 208);
+  // The unit factor of the other unit texts: "2" is centimetres, any other text is 1.
+  for (const auto& [units, factor] : {std::pair{"2", "0.010000"}, std::pair{"3", "1.000000"}}) {
+    SetDrawingVariable(QStringLiteral("UNITAMIS"), QString::fromLatin1(units));
+    qn::TextListAdd(head, QStringLiteral("V"), QString(), QString());
+    EXPECT_EQ(QnEditorCallback(48, &head, 0), 0);
+    EXPECT_EQ(qn::AttrValue(*head), QLatin1String(factor)) << "UNITAMIS " << units;
+    qn::TextListFree(head);
+  }
   FreeDwg(secondView);
   FreeDwg(view);
 
