@@ -31,7 +31,8 @@ namespace qn {
 QString CompanyFindFilter(const QString& text, int mode);
 
 // Opens the desktop's mail compose for the address: 0 when started, 0 and nothing for a
-// blank address, 1 when no mail compose is available.
+// blank address, 1 when no mail compose is available. This platform has no Simple MAPI: the
+// mail program gets a mailto address, which carries no display name for the recipient.
 int SendMapiMail(const QString& recipientName, const QString& recipientAddress);
 
 // The web address opened by the editor's web button: only http and https addresses.

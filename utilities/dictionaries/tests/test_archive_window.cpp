@@ -2,6 +2,7 @@
 // order of the listed entries, the search behind its timer, the entry and dictionary
 // commands, and the modal picker's answers.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPalette>
 #include <QProcess>
@@ -506,11 +509,23 @@ TEST_F(ArchiveWindowTest, ThePickerStartsOnAValidDictionaryAndAnswersTheChosenEn
     EXPECT_EQ(pick.ClassId.size(), 32);
     EXPECT_EQ(GlobalDictionaries().GetDictionary(0)->ItemByClsId(pick.ClassId)->GetText(kEnglish), "zz chosen");
   }
-  // Annulla hands nothing back.
-  TDictionaryPick pick;
-  OnNextModal([](QWidget* window) { static_cast<QDialog*>(window)->done(2); });
-  EXPECT_EQ(ShowDictionaryArchiveModal(pick), 2);
-  EXPECT_TRUE(pick.ClassId.isEmpty());
+  // Annulla, Esc and closing the window hand nothing back and answer 2.
+  const std::function<void(QWidget*)> cancels[] = {
+      [](QWidget* window) {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+          if (button->text() == "Annulla") button->click();
+      },
+      [](QWidget* window) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &esc);
+      },
+      [](QWidget* window) { window->close(); }};
+  for (const auto& cancel : cancels) {
+    TDictionaryPick pick;
+    OnNextModal(cancel);
+    EXPECT_EQ(ShowDictionaryArchiveModal(pick), 2);
+    EXPECT_TRUE(pick.ClassId.isEmpty());
+  }
 }
 
 TEST_F(ArchiveWindowTest, ScreenshotsInTheNormalAndTheDarkStyle) {

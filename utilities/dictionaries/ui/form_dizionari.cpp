@@ -136,6 +136,11 @@ TFormDizionari::TFormDizionari(QWidget* owner, bool fromCad, bool modal, bool is
   if (QAction* separator = findChild<QAction*>("beforeTranslation")) separator->setVisible(isDb);
 }
 
+void TFormDizionari::reject() {
+  if (modal_) done(2);
+  else TRollForm::reject();
+}
+
 TFormDizionari::~TFormDizionari() {
   SaveSettings();
   archive_.SaveLanguageOrder();

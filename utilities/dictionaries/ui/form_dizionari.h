@@ -51,6 +51,8 @@ class TFormDizionari : public TRollForm {
   // window, which shows one file and has no dictionary commands.
   TFormDizionari(QWidget* owner, bool fromCad, bool modal, bool isDb = true);
   ~TFormDizionari() override;
+  // Esc and closing the picker answer as Annulla does (2).
+  void reject() override;
   // A roll-up window: it follows the suite's custom style; rolled up, mini button 15.
   int QnFormType() const override { return 1; }
   int MiniButtonKind() const override { return 15; }
