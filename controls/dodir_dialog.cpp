@@ -287,6 +287,21 @@ class TFieldDelegate : public QStyledItemDelegate {
   TFormSMDialog* dialog_;
 };
 
+// The row navigator: its up arrow goes to the previous row, its down arrow to the next.
+class TRowNavigator : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  void stepBy(int steps) override { QSpinBox::stepBy(-steps); }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    StepEnabled enabled = StepNone;
+    if (value() > minimum()) enabled |= StepUpEnabled;
+    if (value() < maximum()) enabled |= StepDownEnabled;
+    return enabled;
+  }
+};
+
 // The title and hint panels: the form's colour, and on it a rounded frame (outline 0x808080,
 // corner size 6) filled with the panel's own colour, its palette's Base.
 class TFramedPanel : public QWidget {
@@ -377,7 +392,7 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   title_ = new QLabel(titlePanel);
   title_->setObjectName(QStringLiteral("LabelTitle"));
   title_->setWordWrap(true);
-  navigator_ = new QSpinBox(titlePanel);
+  navigator_ = new TRowNavigator(titlePanel);
   navigator_->setObjectName(QStringLiteral("UpDownNav"));
   navigator_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   titleLayout->addWidget(titleImage_, 0, Qt::AlignTop);

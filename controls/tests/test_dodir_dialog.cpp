@@ -204,6 +204,31 @@ TEST(DodirDialog, StartSizesTheTitlePanelAndTheTopRow) {
   EXPECT_EQ(dialog->Grid()->currentIndex(), FindRow(dialog->Grid(), "Riga5", 1));
 }
 
+// The navigator's up arrow goes to the previous row, its down arrow to the next; each move
+// rebuilds the grid on the row reached.
+TEST(DodirDialog, NavigatorUpIsThePreviousRow) {
+  TDodirData data;
+  data.AddField("Nome", smString, 0, "Nome", "", 0);
+  data.ShowNavigator = true;
+  for (const char* name : {"A", "B", "C"}) {
+    data.SetCurRow(data.AddRow());
+    data.SetValue("Nome", name);
+  }
+  data.SetCurRow(1);
+  auto dialog = Dialog(data);
+  auto* nav = dialog->findChild<QSpinBox*>("UpDownNav");
+  ASSERT_NE(nav, nullptr);
+  nav->stepUp();
+  EXPECT_EQ(data.CurRow(), 0);
+  EXPECT_EQ(FindRow(dialog->Grid(), "Nome", 1).data().toString(), "A");
+  nav->stepUp();  // no row before the first
+  EXPECT_EQ(data.CurRow(), 0);
+  nav->stepDown();
+  nav->stepDown();
+  EXPECT_EQ(data.CurRow(), 2);
+  EXPECT_EQ(FindRow(dialog->Grid(), "Nome", 1).data().toString(), "C");
+}
+
 TEST(DodirDialog, ColumnShareEditsAndTheValidationMessage) {
   RegWriteInt(kKey, "ColW", 950);
   EXPECT_EQ(smdialog::ColumnShare(50), 100);
