@@ -918,6 +918,7 @@ void TFormSMDialog::CellButtonClicked(TSMField& f) {
     if (data_->ClickField(f.Name, !parented_)) AfterChange();
     return;
   }
+  // A read-only colour is only shown: its button opens no colour dialog.
   if (f.SMType != smColor || f.ReadOnly) return;
   QColor chosen = WinColor(unsigned(data_->GetInt(f.Name)));
   if (!qn::ChooseColor(chosen, this)) return;
