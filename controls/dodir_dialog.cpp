@@ -1036,7 +1036,6 @@ TFormSMDialog* CreateDodirDataDialog(TDodirData& data, QWidget* parent, bool par
 
 bool ShowDodirDataDialog(TDodirData& data) {
   std::unique_ptr<TFormSMDialog> dialog(CreateDodirDataDialog(data, nullptr, false));
-  if (!data.FocusOnField.isEmpty()) dialog->FocusField(data.FocusOnField);
   return qn::ExecModal(*dialog) == QDialog::Accepted;
 }
 
