@@ -58,6 +58,18 @@ QColor WinColor(unsigned value) { return QColor(int(value & 0xFF), int(value >> 
 
 bool Shown(const TSMField& f) { return f.Visible(); }
 
+// The fields a group row stands for: from its first field on, while the group stays the same.
+template <typename F>
+void ForGroupRun(const TDodirData& data, const TSMField* first, F each) {
+  bool in = false;
+  for (const auto& f : data.Fields()) {
+    in = in || f.get() == first;
+    if (!in) continue;
+    if (f->Group != first->Group) break;
+    each(*f);
+  }
+}
+
 }  // namespace
 
 TQnGridColorsRec GridColors(bool dark, const QColor& window) {
@@ -643,9 +655,10 @@ void TFormSMDialog::Rebuild() {
     rows_[f->Name] = {caption, value};
   }
   view_->expandAll();
-  for (const auto& [item, group] : groupRows_)
-    for (const auto& f : data_->Fields())
-      if (f->Group == group && !f->Expanded) view_->setExpanded(item->index(), false);
+  for (const auto& [item, first] : groupRows_)
+    ForGroupRun(*data_, first, [this, item = item](const TSMField& f) {
+      if (!f.Expanded) view_->setExpanded(item->index(), false);
+    });
   filling_ = false;
   Refresh();
   view_->doItemsLayout();  // the scroll range of the new rows, laid out only later otherwise
@@ -666,7 +679,7 @@ QStandardItem* TFormSMDialog::AddGroupRow(const TSMField& field) {
   group->setBackground(colors_.Group);
   empty->setBackground(colors_.Group);
   model_.appendRow({group, empty});
-  groupRows_[group] = field.Group;
+  groupRows_[group] = &field;
   return group;
 }
 
@@ -890,8 +903,7 @@ void TFormSMDialog::Collapse(bool collapse) {
 void TFormSMDialog::GroupToggled(const QModelIndex& index, bool expanded) {
   const auto it = groupRows_.find(model_.itemFromIndex(index.siblingAtColumn(0)));
   if (filling_ || it == groupRows_.end()) return;
-  for (const auto& f : data_->Fields())
-    if (f->Group == it->second) f->Expanded = expanded;
+  ForGroupRun(*data_, it->second, [expanded](TSMField& f) { f.Expanded = expanded; });
 }
 
 // A check box's new state counts at once.

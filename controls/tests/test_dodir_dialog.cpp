@@ -127,6 +127,29 @@ TEST(DodirDialog, ViewOnlyHiddenFieldsAndCollapsedGroups) {
   EXPECT_TRUE(dialog->Grid()->isExpanded(FindRow(dialog->Grid(), "Generale", 0)));
 }
 
+// A group met again after another one has a row of its own; collapsing the first row folds
+// only its own fields, and a build keeps the later row open.
+TEST(DodirDialog, AGroupRowFoldsItsOwnRunOfFields) {
+  TDodirData data;
+  data.AddGroup("Generale");
+  data.AddField("Nome", smString, 0, "Nome", "", 0);
+  data.AddGroup("Misure");
+  data.AddField("Quantita", smInt, 0, "Quantita", "", 0);
+  data.SetCurGroup(0);
+  data.AddField("Tipo", smString, 0, "Tipo", "", 0);
+  auto dialog = Dialog(data);
+  QTreeView* grid = dialog->Grid();
+  const QAbstractItemModel* m = grid->model();
+  ASSERT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(m->index(2, 0).data().toString(), "Generale");
+  grid->collapse(m->index(0, 0));
+  EXPECT_FALSE(data.GetField("Nome")->Expanded);
+  EXPECT_TRUE(data.GetField("Tipo")->Expanded);
+  dialog->Rebuild();
+  EXPECT_FALSE(grid->isExpanded(m->index(0, 0)));
+  EXPECT_TRUE(grid->isExpanded(m->index(2, 0)));
+}
+
 TEST(DodirDialog, TheWindowPlaceIsKeptAsItsFourBounds) {
   {
     win::TRegistry registry;
