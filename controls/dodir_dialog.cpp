@@ -58,6 +58,18 @@ QColor WinColor(unsigned value) { return QColor(int(value & 0xFF), int(value >> 
 
 bool Shown(const TSMField& f) { return f.Visible(); }
 
+// The fields a group row stands for: from its first field on, while the group stays the same.
+template <typename F>
+void ForGroupRun(const TDodirData& data, const TSMField* first, F each) {
+  bool in = false;
+  for (const auto& f : data.Fields()) {
+    in = in || f.get() == first;
+    if (!in) continue;
+    if (f->Group != first->Group) break;
+    each(*f);
+  }
+}
+
 }  // namespace
 
 TQnGridColorsRec GridColors(bool dark, const QColor& window) {
@@ -287,6 +299,21 @@ class TFieldDelegate : public QStyledItemDelegate {
   TFormSMDialog* dialog_;
 };
 
+// The row navigator: its up arrow goes to the previous row, its down arrow to the next.
+class TRowNavigator : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  void stepBy(int steps) override { QSpinBox::stepBy(-steps); }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    StepEnabled enabled = StepNone;
+    if (value() > minimum()) enabled |= StepUpEnabled;
+    if (value() < maximum()) enabled |= StepDownEnabled;
+    return enabled;
+  }
+};
+
 // The title and hint panels: the form's colour, and on it a rounded frame (outline 0x808080,
 // corner size 6) filled with the panel's own colour, its palette's Base.
 class TFramedPanel : public QWidget {
@@ -377,7 +404,7 @@ TFormSMDialog::TFormSMDialog(bool parented, QWidget* parent)
   title_ = new QLabel(titlePanel);
   title_->setObjectName(QStringLiteral("LabelTitle"));
   title_->setWordWrap(true);
-  navigator_ = new QSpinBox(titlePanel);
+  navigator_ = new TRowNavigator(titlePanel);
   navigator_->setObjectName(QStringLiteral("UpDownNav"));
   navigator_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   titleLayout->addWidget(titleImage_, 0, Qt::AlignTop);
@@ -628,9 +655,10 @@ void TFormSMDialog::Rebuild() {
     rows_[f->Name] = {caption, value};
   }
   view_->expandAll();
-  for (const auto& [item, group] : groupRows_)
-    for (const auto& f : data_->Fields())
-      if (f->Group == group && !f->Expanded) view_->setExpanded(item->index(), false);
+  for (const auto& [item, first] : groupRows_)
+    ForGroupRun(*data_, first, [this, item = item](const TSMField& f) {
+      if (!f.Expanded) view_->setExpanded(item->index(), false);
+    });
   filling_ = false;
   Refresh();
   view_->doItemsLayout();  // the scroll range of the new rows, laid out only later otherwise
@@ -651,7 +679,7 @@ QStandardItem* TFormSMDialog::AddGroupRow(const TSMField& field) {
   group->setBackground(colors_.Group);
   empty->setBackground(colors_.Group);
   model_.appendRow({group, empty});
-  groupRows_[group] = field.Group;
+  groupRows_[group] = &field;
   return group;
 }
 
@@ -875,8 +903,7 @@ void TFormSMDialog::Collapse(bool collapse) {
 void TFormSMDialog::GroupToggled(const QModelIndex& index, bool expanded) {
   const auto it = groupRows_.find(model_.itemFromIndex(index.siblingAtColumn(0)));
   if (filling_ || it == groupRows_.end()) return;
-  for (const auto& f : data_->Fields())
-    if (f->Group == it->second) f->Expanded = expanded;
+  ForGroupRun(*data_, it->second, [expanded](TSMField& f) { f.Expanded = expanded; });
 }
 
 // A check box's new state counts at once.
@@ -903,6 +930,7 @@ void TFormSMDialog::CellButtonClicked(TSMField& f) {
     if (data_->ClickField(f.Name, !parented_)) AfterChange();
     return;
   }
+  // A read-only colour is only shown: its button opens no colour dialog.
   if (f.SMType != smColor || f.ReadOnly) return;
   QColor chosen = WinColor(unsigned(data_->GetInt(f.Name)));
   if (!qn::ChooseColor(chosen, this)) return;
@@ -1020,7 +1048,6 @@ TFormSMDialog* CreateDodirDataDialog(TDodirData& data, QWidget* parent, bool par
 
 bool ShowDodirDataDialog(TDodirData& data) {
   std::unique_ptr<TFormSMDialog> dialog(CreateDodirDataDialog(data, nullptr, false));
-  if (!data.FocusOnField.isEmpty()) dialog->FocusField(data.FocusOnField);
   return qn::ExecModal(*dialog) == QDialog::Accepted;
 }
 

@@ -163,7 +163,7 @@ class TFormSMDialog : public TQnDlgForm {
   TFieldDelegate* fieldDelegate_;
   QStandardItemModel model_;
   std::map<QString, Row> rows_;
-  std::map<QStandardItem*, int> groupRows_;  // group rows and the group number they stand for
+  std::map<QStandardItem*, const TSMField*> groupRows_;  // group rows and the field each begins with
   int columnTag_ = 500;                      // the description column's share, thousandths
   bool filling_ = false;                     // values being put into the rows, not typed
   bool resizing_ = false;                    // the columns being laid out

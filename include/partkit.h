@@ -129,8 +129,8 @@ QN_EXPORT int32_t QnInsertMacroGroup(partkit_hwnd hostWindow, const qn_attr_char
  * docked library is freed and 0 answered. */
 QN_EXPORT partkit_hwnd QnGetMacroLibraryHWND(partkit_hwnd hostWindow, partkit_hwnd cadDocWindow,
                                              partkit_hwnd parentWindow, const TAttr* sections);
-/* The CAD document window of the docked and the modeless library. Answers 1. */
-QN_EXPORT int32_t QnMacroLibUpdate(partkit_hwnd cadDocWindow);
+/* The CAD document window of the docked and the modeless library; no answer. */
+QN_EXPORT void QnMacroLibUpdate(partkit_hwnd cadDocWindow);
 
 /* ---- Schematic generator ----------------------------------------------------------- */
 

@@ -20,7 +20,7 @@ enum class TKeptFormSlot {
   MacroGeneratorModeless,  // TFormMacroGenerator of MacroUtils op 4
   MacroBuild,              // a build of the draw exports still running
   OrbitWindows,            // the open orbit preview windows
-  TableSetup,              // TFormSetupTabella of QnSetupTabella (also freed at CloseDll: no form outlives it)
+  TableSetup,              // TFormSetupTabella of QnSetupTabella (CloseDll frees it too, a fresh one follows)
   DodirPanel,              // TFormDodirMacro of PropDodirMacro
   DodirTool,               // TFormDodirMacroTool of DodirMacroShow
   Count

@@ -325,7 +325,7 @@ TAttr* CompileProfileDataFromIni(const QString& iniFile, const QString& sourceIn
 }
 
 int32_t RunMacroOperation(win::HWND cadWindow, void* sender, int32_t op, qn_attr_char* text, TAttr** chain) {
-  // Every operation but 1, 7, 9 and 12 works on the chain.
+  // Every operation but 1, 7 and 9 works on the chain (12 answers through it).
   if (!chain && op != 1 && op != 7 && op != 9) return 0;
   switch (op) {
     case 0:

@@ -82,13 +82,12 @@ QN_EXPORT partkit_hwnd QnGetMacroLibraryHWND(partkit_hwnd hostWindow, partkit_hw
   }
 }
 
-QN_EXPORT int32_t QnMacroLibUpdate(partkit_hwnd cadDocWindow) {
+QN_EXPORT void QnMacroLibUpdate(partkit_hwnd cadDocWindow) {
   try {
     UpdateMacroLibraries(cadDocWindow);
   } catch (...) {
     qn::ReportUnhandledError();
   }
-  return 1;
 }
 
 QN_EXPORT partkit_hwnd QnMacroGeneratorDocked(partkit_hwnd hostPanel, TAttr* cadData) {

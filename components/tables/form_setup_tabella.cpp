@@ -216,10 +216,12 @@ TFormSetupTabella::TFormSetupTabella(QWidget* owner) : TQnDlgForm(owner) {
 
   // Live values.
   CEditRows->OnChange = [this](TCEdit* e) { if (!settingsData_) logic_.SetRows(e->Value()); };
-  connect(CheckBoxRowsAuto, &QCheckBox::toggled, this, [this](bool on) {
+  connect(CheckBoxRowsAuto, &QCheckBox::toggled, this, [this, rowsForm, rowsBox](bool on) {
     if (!settingsData_) logic_.SetRowsAuto(on);
     CEditRows->setEnabled(!on);
     ComboBoxCols->setEnabled(!on);
+    for (QWidget* field : {rowsBox, static_cast<QWidget*>(ComboBoxCols)})
+      if (QWidget* label = rowsForm->labelForField(field)) label->setEnabled(!on);
   });
   connect(ComboBoxCols, &QComboBox::currentIndexChanged, this, [this](int i) { if (!settingsData_) logic_.SetNrColumns(i); });
   connect(ComboBoxAlign, &QComboBox::currentIndexChanged, this, [this](int i) { if (!settingsData_) logic_.SetAlignment(i); });

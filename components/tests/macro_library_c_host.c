@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   int32_t (*select_macro)(partkit_hwnd, TMacroLibraryFilterRec*, qn_attr_char*, qn_attr_char*);
   int32_t (*insert_group)(partkit_hwnd, const qn_attr_char*, const qn_attr_char*, const qn_attr_char*);
   partkit_hwnd (*library_window)(partkit_hwnd, partkit_hwnd, partkit_hwnd, const TAttr*);
-  int32_t (*library_update)(partkit_hwnd);
+  void (*library_update)(partkit_hwnd);
   int32_t (*macro_utils)(partkit_hwnd, partkit_hwnd, void*, int32_t, qn_attr_char*, TAttr**);
   void (*close_dll)(void);
   qn_attr_char id[PARTKIT_MACRO_PICK_CHARS], variant[PARTKIT_MACRO_PICK_CHARS];
@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
   CHECK(id[0] == 0x1111 && variant[PARTKIT_MACRO_PICK_CHARS - 1] == 0x2222);
   CHECK(insert_group(host, sigla, NULL, NULL) == 0);
 
-  CHECK(library_update(0x77) == 1);
+  library_update(0x77);
   memset(&section, 0, sizeof section);
   docked = library_window(host, 0x77, host, &section);
   CHECK(docked != 0);
   CHECK(library_window(host, 0, host, NULL) == docked);
-  CHECK(library_update(0x78) == 1);
+  library_update(0x78);
   CHECK(library_window(0, 0, 0, NULL) == 0);
   CHECK(macro_utils(host, 0x77, NULL, 1, NULL, NULL) == 1);
   CHECK(macro_utils(host, 0x79, NULL, 1, NULL, NULL) == 1);

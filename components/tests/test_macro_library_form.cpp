@@ -467,7 +467,7 @@ TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   parttest::RunEvents(20);
   EXPECT_EQ(Rows(*dockedForm).size(), 6) << "loaded at its first showing";
   parttest::Screenshot(&host, "library_form_docked");
-  EXPECT_EQ(QnMacroLibUpdate(99), 1);
+  QnMacroLibUpdate(99);
   EXPECT_EQ(dockedForm->AcadDocWnd(), 99u);
   EXPECT_EQ(QnGetMacroLibraryHWND(0, 0, 0, nullptr), 0u);
   EXPECT_EQ(qn::partkit::KeptForm(qn::partkit::TKeptFormSlot::MacroLibraryDocked), nullptr);
@@ -487,7 +487,7 @@ TEST(MacroLibraryForm, ExportsShowTheFourWaysOfUse) {
   EXPECT_EQ(modeless->AcadDocWnd(), 55u);
   EXPECT_EQ(modeless->QnListView->palette().color(QPalette::Base),
             QColor(int(dark & 0xFF), int((dark >> 8) & 0xFF), int((dark >> 16) & 0xFF)));
-  EXPECT_EQ(QnMacroLibUpdate(66), 1);
+  QnMacroLibUpdate(66);
   EXPECT_EQ(modeless->AcadDocWnd(), 66u);
   parttest::Screenshot(modeless, "library_form_macroutils");
   modeless->close();  // the user closes it: freed, its slot emptied

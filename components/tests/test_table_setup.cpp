@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -219,6 +220,20 @@ TEST_F(TableSetup, LiveValuesStylesAndTheViewportBinding) {
   EXPECT_EQ(table.o.NrColumns, 3);
   form.CheckBoxAutoPos->setChecked(true);
   EXPECT_EQ(table.o.AutoPos, 0);
+  // Rows set automatically: the rows and columns edits go grey with their labels.
+  const auto labelOf = [&form](QWidget* field) -> QLabel* {
+    for (QLabel* label : form.findChildren<QLabel*>())
+      if (label->buddy() == field) return label;
+    return nullptr;
+  };
+  QLabel* rowsLabel = labelOf(form.CEditRows->parentWidget());
+  QLabel* colsLabel = labelOf(form.ComboBoxCols);
+  ASSERT_TRUE(rowsLabel && colsLabel);
+  form.CheckBoxRowsAuto->setChecked(true);
+  EXPECT_FALSE(form.CEditRows->isEnabled() || form.ComboBoxCols->isEnabled());
+  EXPECT_FALSE(rowsLabel->isEnabled() || colsLabel->isEnabled());
+  form.CheckBoxRowsAuto->setChecked(false);
+  EXPECT_TRUE(rowsLabel->isEnabled() && colsLabel->isEnabled());
 
   // CVPort 1: the binding stays off whatever the box says; OK stores it 0.
   EXPECT_FALSE(form.CheckBoxOnlyCVPort->isEnabled());

@@ -127,6 +127,29 @@ TEST(DodirDialog, ViewOnlyHiddenFieldsAndCollapsedGroups) {
   EXPECT_TRUE(dialog->Grid()->isExpanded(FindRow(dialog->Grid(), "Generale", 0)));
 }
 
+// A group met again after another one has a row of its own; collapsing the first row folds
+// only its own fields, and a build keeps the later row open.
+TEST(DodirDialog, AGroupRowFoldsItsOwnRunOfFields) {
+  TDodirData data;
+  data.AddGroup("Generale");
+  data.AddField("Nome", smString, 0, "Nome", "", 0);
+  data.AddGroup("Misure");
+  data.AddField("Quantita", smInt, 0, "Quantita", "", 0);
+  data.SetCurGroup(0);
+  data.AddField("Tipo", smString, 0, "Tipo", "", 0);
+  auto dialog = Dialog(data);
+  QTreeView* grid = dialog->Grid();
+  const QAbstractItemModel* m = grid->model();
+  ASSERT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(m->index(2, 0).data().toString(), "Generale");
+  grid->collapse(m->index(0, 0));
+  EXPECT_FALSE(data.GetField("Nome")->Expanded);
+  EXPECT_TRUE(data.GetField("Tipo")->Expanded);
+  dialog->Rebuild();
+  EXPECT_FALSE(grid->isExpanded(m->index(0, 0)));
+  EXPECT_TRUE(grid->isExpanded(m->index(2, 0)));
+}
+
 TEST(DodirDialog, TheWindowPlaceIsKeptAsItsFourBounds) {
   {
     win::TRegistry registry;
@@ -202,6 +225,31 @@ TEST(DodirDialog, StartSizesTheTitlePanelAndTheTopRow) {
   dialog->Rebuild();
   EXPECT_EQ(scroll->value(), 3);
   EXPECT_EQ(dialog->Grid()->currentIndex(), FindRow(dialog->Grid(), "Riga5", 1));
+}
+
+// The navigator's up arrow goes to the previous row, its down arrow to the next; each move
+// rebuilds the grid on the row reached.
+TEST(DodirDialog, NavigatorUpIsThePreviousRow) {
+  TDodirData data;
+  data.AddField("Nome", smString, 0, "Nome", "", 0);
+  data.ShowNavigator = true;
+  for (const char* name : {"A", "B", "C"}) {
+    data.SetCurRow(data.AddRow());
+    data.SetValue("Nome", name);
+  }
+  data.SetCurRow(1);
+  auto dialog = Dialog(data);
+  auto* nav = dialog->findChild<QSpinBox*>("UpDownNav");
+  ASSERT_NE(nav, nullptr);
+  nav->stepUp();
+  EXPECT_EQ(data.CurRow(), 0);
+  EXPECT_EQ(FindRow(dialog->Grid(), "Nome", 1).data().toString(), "A");
+  nav->stepUp();  // no row before the first
+  EXPECT_EQ(data.CurRow(), 0);
+  nav->stepDown();
+  nav->stepDown();
+  EXPECT_EQ(data.CurRow(), 2);
+  EXPECT_EQ(FindRow(dialog->Grid(), "Nome", 1).data().toString(), "C");
 }
 
 TEST(DodirDialog, ColumnShareEditsAndTheValidationMessage) {
