@@ -297,10 +297,9 @@ bool TDbDataFD::EnsureMaxPacket(int size) {
   try {
     FFDServiceQuery->ExecSQL(QStringLiteral("SET GLOBAL MAX_ALLOWED_PACKET = %1;").arg(wanted));
     FMaxPacketSize = static_cast<int>(wanted);
-    // The new limit holds for new sessions only.
-    TFDConnection* connection = Connection();
-    connection->SetConnected(false);
-    connection->SetConnected(true);
+    // The new limit holds for new sessions only. The new session is set up as a connect
+    // sets it up: the server's own mode would refuse the back end's grouped queries.
+    if (!FDReconnect(*Connection())) return false;
     if (FFDQuery->Active()) RefreshMainQuery();
     return true;
   } catch (const std::exception&) {

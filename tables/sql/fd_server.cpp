@@ -142,6 +142,15 @@ bool FDConnect(TDbServer* server, void*& serverHandle) {
   return FDConnect(server, serverHandle, FDDialectServicesFor(server->ServerType));
 }
 
+bool FDReconnect(TFDConnection& connection) {
+  try {
+    connection.SetConnected(false);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return ConnectStep(connection);
+}
+
 void FDDisconnect(void*& serverHandle) {
   TFDConnection* connection = FDConnectionOf(serverHandle);
   if (!connection) return;
