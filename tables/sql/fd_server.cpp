@@ -79,6 +79,8 @@ bool FDConnect(TDbServer* server, void*& serverHandle, const TFDDialectServices&
   TFDConnection* connection = FDConnectionOf(serverHandle);
   if (!connection) {
     if (server->DatabaseName.isEmpty() || type == TFDDbType::Unknown) return false;
+    // SQLite is the library Qt's SQL driver was built with: a SQLite library put beside
+    // this one is not loaded in its place.
     connection = new TFDConnection;
     connection->LoginPrompt = false;
     TFDParams& params = connection->Params;
