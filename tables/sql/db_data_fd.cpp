@@ -217,6 +217,9 @@ void TDbDataFD::ClearTemporaryFields() {
   for (auto i = static_cast<qsizetype>(FFieldFDList.size()) - 1; i >= 0; --i) {
     qn::TFieldFD& field = *FFieldFDList[static_cast<size_t>(i)];
     if (field.Temporary) {
+      // The handle's field object points at this position, which the next query's columns
+      // may take: it is refused from now on.
+      DropField(field.NameA());
       FFieldFDDict.remove(field.Name().toUpper());
       FFieldFDList.erase(FFieldFDList.begin() + i);
     } else {
