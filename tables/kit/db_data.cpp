@@ -200,6 +200,16 @@ void TDbData::ClearFields() {
   FFieldNames.clear();
 }
 
+void TDbData::DropField(const QByteArray& name) {
+  const auto it = FFieldList.find(name.toUpper());
+  if (it == FFieldList.end()) return;
+  const TDbField* field = it->second.get();
+  std::erase_if(FFieldNames, [field](const auto& entry) { return entry.second == field; });
+  it->second->Retire();
+  FRetiredFields.push_back(std::move(it->second));
+  FFieldList.erase(it);
+}
+
 int TDbData::Reopen() {
   const int flags = FOpenFlag;
   FReopening = true;

@@ -217,6 +217,8 @@ class TDbData {
   // Warning message box, caption "Database".
   static void Error(const QString& msg);
   void ClearFields();
+  // The same for the one field object of that name, when there is one.
+  void DropField(const QByteArray& name);
   void LogChanges(IDbUndoManager* receiver, bool alwaysOpen);
 
   // Text of the four file-name exports, kept until the next call.

@@ -223,6 +223,9 @@ void TDbDataFD::ClearTemporaryFields() {
   for (auto i = static_cast<qsizetype>(FFieldFDList.size()) - 1; i >= 0; --i) {
     qn::TFieldFD& field = *FFieldFDList[static_cast<size_t>(i)];
     if (field.Temporary) {
+      // The handle's field object points at this position, which the next query's columns
+      // may take: it is refused from now on.
+      DropField(field.NameA());
       FFieldFDDict.remove(field.Name().toUpper());
       FFieldFDList.erase(FFieldFDList.begin() + i);
     } else {
@@ -303,10 +306,9 @@ bool TDbDataFD::EnsureMaxPacket(int size) {
   try {
     FFDServiceQuery->ExecSQL(QStringLiteral("SET GLOBAL MAX_ALLOWED_PACKET = %1;").arg(wanted));
     FMaxPacketSize = static_cast<int>(wanted);
-    // The new limit holds for new sessions only.
-    TFDConnection* connection = Connection();
-    connection->SetConnected(false);
-    connection->SetConnected(true);
+    // The new limit holds for new sessions only. The new session is set up as a connect
+    // sets it up: the server's own mode would refuse the back end's grouped queries.
+    if (!FDReconnect(*Connection())) return false;
     if (FFDQuery->Active()) RefreshMainQuery();
     return true;
   } catch (const std::exception&) {

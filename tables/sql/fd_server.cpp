@@ -79,6 +79,8 @@ bool FDConnect(TDbServer* server, void*& serverHandle, const TFDDialectServices&
   TFDConnection* connection = FDConnectionOf(serverHandle);
   if (!connection) {
     if (server->DatabaseName.isEmpty() || type == TFDDbType::Unknown) return false;
+    // SQLite is the library Qt's SQL driver was built with: a SQLite library put beside
+    // this one is not loaded in its place.
     connection = new TFDConnection;
     connection->LoginPrompt = false;
     TFDParams& params = connection->Params;
@@ -140,6 +142,15 @@ bool FDConnect(TDbServer* server, void*& serverHandle, const TFDDialectServices&
 
 bool FDConnect(TDbServer* server, void*& serverHandle) {
   return FDConnect(server, serverHandle, FDDialectServicesFor(server->ServerType));
+}
+
+bool FDReconnect(TFDConnection& connection) {
+  try {
+    connection.SetConnected(false);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return ConnectStep(connection);
 }
 
 void FDDisconnect(void*& serverHandle) {

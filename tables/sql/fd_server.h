@@ -40,6 +40,9 @@ TFDConnection* FDConnectionOf(void* serverHandle);
 bool FDConnect(TDbServer* server, void*& serverHandle, const TFDDialectServices& dialect);
 // The same with the dialect of the server's type.
 bool FDConnect(TDbServer* server, void*& serverHandle);
+// Closes a connected connection and connects it again as a connect does (a MySQL session
+// gets the same mode); false, with no message, when it cannot.
+bool FDReconnect(TFDConnection& connection);
 // Clears the handle, then frees the connection.
 void FDDisconnect(void*& serverHandle);
 // SQLite: probes the connection and reconnects it (three rounds) after a SQLite error.

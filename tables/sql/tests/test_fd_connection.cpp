@@ -264,6 +264,19 @@ TEST(FDConnectionTexts, ConnectRefusesEmptyDatabaseAndUnknownType) {
   EXPECT_FALSE(FDServerIsRefCounted(nullptr));
 }
 
+// The back end's own class takes the names whose connection type is FD in that case, with
+// or without the angle brackets.
+TEST(FDConnectionTexts, BackEndClassTakesOnlyUpperCaseFDServers) {
+  const TDbDataClass* fd = DbDataClass();
+  EXPECT_EQ(fd->DbType(), 2);
+  const std::pair<const char*, bool> cases[] = {
+      {"<FD|*SQLITE*|/tmp/a.db>", true}, {"FD|TESTMY|db", true},   {"<FD|TESTMY|?>", true},
+      {"<fd|TESTMY|db>", false},         {"<Fd|TESTMY|db>", false}, {"<FDX|TESTMY|db>", false},
+      {"<CS|host|db>", false},           {"", false},
+  };
+  for (const auto& [name, mine] : cases) EXPECT_EQ(fd->IsMyServer(QByteArray(name)), mine) << name;
+}
+
 // ---- SQLite ----
 
 TEST(FDConnectionSQLite, CreatesTheFileWithItsPragmasAndListsTables) {
@@ -291,6 +304,14 @@ TEST(FDConnectionSQLite, CreatesTheFileWithItsPragmasAndListsTables) {
   // An outside reader sees the same database.
   EXPECT_EQ(SqliteScalar(file, QStringLiteral("SELECT TESTO FROM D_052")), u"àè;€");
   EXPECT_EQ(SqliteScalar(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='T_D_052_00'")), u"1");
+
+  // Several statements are one unit: when one fails, those before it are taken back.
+  EXPECT_THROW(connection->ExecSchema({QStringLiteral("CREATE TABLE D_053 (RECNO INTEGER PRIMARY KEY)"),
+                                       QStringLiteral("INSERT INTO D_052 (TESTO) VALUES ('due')"),
+                                       QStringLiteral("CREATE TABLE D_052 (RECNO INTEGER PRIMARY KEY)")}),
+               EFDDBEngineException);
+  EXPECT_EQ(SqliteScalar(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='D_053'")), u"0");
+  EXPECT_EQ(SqliteScalar(file, QStringLiteral("SELECT COUNT(*) FROM D_052")), u"1");
 
   // A second user restores (probes) the connection and is counted.
   EXPECT_TRUE(entry.Connect(entry.DbDataClass()));

@@ -334,5 +334,46 @@ TEST_P(FDRecords, AppendOnAUniqueTagAddsToTheWholeTable) {
 INSTANTIATE_TEST_SUITE_P(Databases, FDRecords, ::testing::Values(Db::SQLite, Db::MySQL, Db::Firebird),
                          [](const auto& info) { return std::string(DbName(info.param)); });
 
+// A large memo on MariaDB raises the server's packet limit for new sessions (ten times the
+// memo, at most 500,000,000; nothing when the limit is already larger), and the session the
+// table reconnects with groups as the first one did.
+TEST(FDRecordsMariaDB, LargeMemoRaisesThePacketLimitAndReconnectsWithTheSameMode) {
+  TBoxes boxes;
+  TDatabase admin;
+  QString reason, name;
+  if (!admin.Setup(Db::MySQL, reason)) GTEST_SKIP() << reason.toStdString();
+  TDbDataFD* a = OpenCreating(admin, name, QStringLiteral("PKT_"), kFields, nullptr);
+  ASSERT_NE(a, nullptr);
+  TFDConnection& server = *a->Connection();
+  const QVariant oldPacket = server.ExecSQLScalar(QStringLiteral("SELECT @@GLOBAL.max_allowed_packet"));
+  const QVariant oldMode = server.ExecSQLScalar(QStringLiteral("SELECT @@GLOBAL.sql_mode"));
+  server.ExecSQL(QStringLiteral("SET GLOBAL sql_mode = 'ONLY_FULL_GROUP_BY'"));
+  struct Case {
+    int limit, memo, after;
+  };
+  for (const Case c : {Case{4194304, 4000000, 4194304}, Case{1048576, 4000000, 40000000},
+                       Case{67108864, 70000000, 500000000}}) {
+    SCOPED_TRACE(c.memo);
+    server.ExecSQL(QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(c.limit));
+    TDatabase db;  // a new session, which takes the limit just set
+    ASSERT_TRUE(db.Setup(Db::MySQL, reason));
+    TDbDataFD* t = db.Open(name, kFields, nullptr, 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->AppendStart(0), 0);
+    const QByteArray memo(c.memo, 'x');
+    // A character field takes the text cut to its width: only the limit is looked at here.
+    EXPECT_EQ(t->SetMemoN(t->GetField("NAME"), memo.constData(), unsigned(memo.size())), 0);
+    // The server keeps whole kilobytes of the limit it is given.
+    EXPECT_EQ(server.ExecSQLScalar(QStringLiteral("SELECT @@GLOBAL.max_allowed_packet")).toInt(), c.after / 1024 * 1024);
+    EXPECT_FALSE(t->Connection()->ExecSQLScalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString().contains(
+        u"ONLY_FULL_GROUP_BY"));
+    EXPECT_EQ(t->Append(), 0);
+  }
+  server.ExecSQL(QStringLiteral("SET GLOBAL max_allowed_packet = %1").arg(oldPacket.toLongLong()));
+  server.ExecSQL(QStringLiteral("SET GLOBAL sql_mode = ?"), {oldMode});
+  DropAll(*a, name);
+  EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u"\n").toStdString();
+}
+
 }  // namespace
 }  // namespace fdtest

@@ -344,6 +344,13 @@ TEST_P(FDTable, SlaveRelationJoinsTheOtherTable) {
   do seen << Column(*table_, QStringLiteral("NAME")) + u':' + Column(*table_, QStringLiteral("CITY"));
   while (table_->InternalRelateSkip(relate, 1) == DB_OK);
   EXPECT_EQ(seen, (QStringList{"ALPHA:C1", "ALPHA:", "BRAVO:", "CHARLIE:", "DELTA:C4", "ECHO:", "O'Ne\"il:"}));
+  // A joined column's field object lasts until the next query: then it is refused, and a
+  // later query with other columns does not give it theirs.
+  TDbField* city = table_->Field("CITY");
+  ASSERT_NE(city, nullptr);
+  ASSERT_EQ(table_->Select(QStringLiteral("NAME"), {}, {}, {}, {}, {}, 0), DB_OK);
+  EXPECT_TRUE(city->Retired());
+  EXPECT_EQ(table_->Field("CITY"), nullptr);
   DropAll(*cities, other);
 }
 
